@@ -1,0 +1,39 @@
+# The compiler, its flags and the compile cache.
+
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+  message(FATAL_ERROR
+    "Brisquay needs clang 19 or later (use a preset: cmake --preset dev). g++ 12 frees the temporaries of a "
+    "co_await expression twice and rejects a braced list there, and the game is full of both.")
+endif()
+
+option(BRISQUAY_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_CXX_FLAGS_DEBUG "-gline-tables-only")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+add_compile_options(
+  -Wall -Wextra -Werror
+  -Wno-missing-field-initializers # Option structs are meant to be filled in part.
+  -ffp-contract=off               # The same seed gives the same run on every processor.
+  -fno-c++-static-destructors     # Process-wide state lives until the process ends, so no exit order can go wrong.
+  -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+  "SHELL:-Xclang -fno-pch-timestamp")
+add_compile_definitions(_GLIBCXX_ASSERTIONS GLM_FORCE_CTOR_INIT BRISQUAY_DEBUG=$<CONFIG:Debug>)
+add_link_options(-fuse-ld=mold)
+
+if(BRISQUAY_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Paths are made relative to the checkout, so that several work trees share one cache.
+find_program(CCACHE ccache)
+if(CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+    env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
+endif()
