@@ -1,0 +1,110 @@
+#include "engine/render/bitmap.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <stb/stb_image.h>
+#include <zlib.h>
+
+namespace Engine {
+
+namespace {
+
+constexpr int Channels = 4;
+constexpr int MaxSide = 8192;
+constexpr std::string_view PngSignature = "\x89PNG\r\n\x1a\n";
+constexpr std::string_view JpegSignature = "\xff\xd8\xff";
+
+std::string BigEndian(uint32_t value) {
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string PngChunk(std::string_view type, const std::string& data) {
+    const std::string body = std::string(type) + data;
+    const uLong checksum = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+    return BigEndian(data.size()) + body + BigEndian(checksum);
+}
+
+std::string Deflate(const std::string& data) {
+    uLongf size = compressBound(data.size());
+    std::string packed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  data.size(), Z_BEST_SPEED) != Z_OK) {
+        throw std::runtime_error("Cannot compress a picture");
+    }
+    packed.resize(size);
+    return packed;
+}
+
+} // namespace
+
+Bitmap::Bitmap(int width, int height, Pixel fill)
+    : width(width), height(height), pixels(static_cast<size_t>(width) * height, fill) {}
+
+Bitmap Bitmap::Cropped(int left, int top, int cropWidth, int cropHeight) const {
+    if (left < 0 || top < 0 || left + cropWidth > width || top + cropHeight > height) {
+        throw std::out_of_range("The crop reaches outside the picture");
+    }
+    Bitmap part(cropWidth, cropHeight);
+    for (int y = 0; y < cropHeight; ++y) {
+        std::copy_n(&At(left, top + y), cropWidth, &part.At(0, y));
+    }
+    return part;
+}
+
+std::optional<Bitmap> Bitmap::Decode(std::string_view bytes) {
+    // Avatars arrive from the network: keep them away from the decoder's other formats, and from huge allocations.
+    if (bytes.size() > INT_MAX || !(bytes.starts_with(PngSignature) || bytes.starts_with(JpegSignature))) {
+        return std::nullopt;
+    }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels) || std::max(width, height) > MaxSide) {
+        return std::nullopt;
+    }
+    stbi_uc* decoded = stbi_load_from_memory(data, size, &width, &height, &channels, Channels);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    Bitmap bitmap(width, height);
+    std::memcpy(bitmap.pixels.data(), decoded, bitmap.pixels.size() * Channels);
+    stbi_image_free(decoded);
+    return bitmap;
+}
+
+Bitmap Bitmap::Load(const std::string& path) {
+    std::ostringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    std::optional<Bitmap> bitmap = Decode(bytes.view());
+    if (!bitmap) {
+        throw std::runtime_error(path + ": not a readable picture");
+    }
+    return std::move(*bitmap);
+}
+
+// Written here because stb's encoder takes ten times as long as zlib's quickest setting.
+std::string Bitmap::EncodePng() const {
+    std::string rows;
+    rows.reserve(pixels.size() * Channels + height);
+    for (int y = 0; y < height; ++y) {
+        rows += '\0'; // No filter.
+        rows.append(reinterpret_cast<const char*>(&At(0, y)), static_cast<size_t>(width) * Channels);
+    }
+    const std::string eightBitRgba = {8, 6, 0, 0, 0};
+    return std::string(PngSignature) + PngChunk("IHDR", BigEndian(width) + BigEndian(height) + eightBitRgba) +
+           PngChunk("IDAT", Deflate(rows)) + PngChunk("IEND", "");
+}
+
+void Bitmap::SavePng(const std::string& path) const {
+    std::ofstream file(path, std::ios::binary);
+    if (!(file << EncodePng()).flush()) {
+        throw std::runtime_error(path + ": cannot be written");
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,112 @@
+// bake_art ART_FOLDER OUTPUT_FOLDER: turns every SVG file into atlas pages and an index (engine/render/atlas.cpp).
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "atlas.h"
+#include "files.h"
+
+namespace Bake {
+
+namespace {
+
+constexpr const char* IndexName = "index.txt";
+
+void ForEachInParallel(size_t count, const std::function<void(size_t)>& work) {
+    std::atomic<size_t> next = 0;
+    std::vector<std::future<void>> workers(std::max(1u, std::thread::hardware_concurrency()));
+    for (std::future<void>& worker : workers) {
+        worker = std::async(std::launch::async, [&] {
+            for (size_t i = next++; i < count; i = next++) {
+                work(i);
+            }
+        });
+    }
+    for (std::future<void>& worker : workers) {
+        worker.get();
+    }
+}
+
+/// In the order of their names, which are their addresses and so must be unique.
+std::vector<fs::path> FindSources(const fs::path& artFolder) {
+    std::map<std::string, fs::path> byName;
+    if (fs::exists(artFolder)) {
+        for (const fs::path& path : fs::recursive_directory_iterator(artFolder)) {
+            if (path.extension() == ".svg" && !byName.emplace(path.stem(), path).second) {
+                throw std::runtime_error(path.string() + ": has the name of " + byName[path.stem()].string());
+            }
+        }
+    }
+    std::vector<fs::path> sources;
+    for (const auto& [name, path] : byName) {
+        sources.push_back(path);
+    }
+    return sources;
+}
+
+void WriteIndex(const std::vector<Page>& pages, const fs::path& path) {
+    std::ofstream index(path);
+    for (const Page& page : pages) {
+        index << fmt::format("page {} {} {}\n", page.FileName(), page.width, page.height);
+        for (const auto& [picture, x, y] : page.placements) {
+            index << fmt::format("picture {} {} {} {} {} {} {}\n", picture->name, x, y, picture->width, picture->height,
+                                 fmt::join(picture->border, " "), fmt::join(picture->pivot, " "));
+        }
+    }
+    if (!index.flush()) {
+        throw std::runtime_error(path.string() + ": cannot be written");
+    }
+}
+
+void RemoveStalePages(const std::vector<Page>& pages, const fs::path& output) {
+    std::set<std::string> current;
+    for (const Page& page : pages) {
+        current.insert(page.FileName());
+    }
+    for (const fs::path& path : fs::directory_iterator(output)) {
+        if (path.extension() == ".png" && !current.contains(path.filename())) {
+            fs::remove(path);
+        }
+    }
+}
+
+void BakeArt(const fs::path& artFolder, const fs::path& output) {
+    fs::create_directories(output);
+    const fs::path cache = OpenCache(output / "cache");
+
+    const std::vector<fs::path> sources = FindSources(artFolder);
+    std::vector<Picture> pictures(sources.size());
+    ForEachInParallel(sources.size(), [&](size_t i) { pictures[i] = Rasterise(sources[i], artFolder, cache); });
+
+    const std::vector<Page> pages = Pack(pictures);
+    ForEachInParallel(pages.size(), [&](size_t i) {
+        const std::string name = pages[i].FileName();
+        MakeOnce(cache / name, [&](const fs::path& path) { pages[i].Write(path); });
+        MakeOnce(output / name, [&](const fs::path& path) { fs::copy_file(cache / name, path); });
+    });
+
+    Replace(output / IndexName, [&](const fs::path& path) { WriteIndex(pages, path); });
+    RemoveStalePages(pages, output);
+}
+
+} // namespace
+
+} // namespace Bake
+
+int main(int argumentCount, char** arguments) try {
+    if (argumentCount != 3) {
+        fmt::print(stderr, "Usage: bake_art ART_FOLDER OUTPUT_FOLDER\n");
+        return 2;
+    }
+    Bake::BakeArt(std::filesystem::absolute(arguments[1]), arguments[2]);
+    return 0;
+} catch (const std::exception& error) {
+    fmt::print(stderr, "error: {}\n", error.what());
+    return 1;
+}
