@@ -1,0 +1,75 @@
+#include "engine/base/digest.h"
+
+#include <openssl/sha.h>
+
+#include <charconv>
+#include <cstdint>
+
+namespace Engine {
+
+namespace {
+
+constexpr std::string_view Base64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+} // namespace
+
+std::string Sha256(std::string_view bytes) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    return {std::begin(digest), std::end(digest)};
+}
+
+std::string ToHex(std::string_view bytes) {
+    constexpr std::string_view Digits = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes)
+        text += {Digits[byte >> 4], Digits[byte & 15]};
+    return text;
+}
+
+std::optional<std::string> FromHex(std::string_view text) {
+    if (text.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    for (; !text.empty(); text.remove_prefix(2)) {
+        unsigned char byte = 0;
+        if (std::from_chars(text.data(), text.data() + 2, byte, 16).ptr != text.data() + 2)
+            return std::nullopt;
+        bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+std::string ToBase64(std::string_view bytes) {
+    std::string text;
+    uint32_t pending = 0;
+    int pendingBits = 0;
+    for (const unsigned char byte : bytes) {
+        pending = pending << 8 | byte;
+        for (pendingBits += 8; pendingBits >= 6; pendingBits -= 6)
+            text += Base64Digits[pending >> (pendingBits - 6) & 63];
+    }
+    if (pendingBits > 0)
+        text += Base64Digits[pending << (6 - pendingBits) & 63];
+    return text.append((4 - text.size() % 4) % 4, '=');
+}
+
+std::optional<std::string> FromBase64(std::string_view text) {
+    text = text.substr(0, text.find_last_not_of('=') + 1);
+    if (text.size() % 4 == 1)
+        return std::nullopt;
+    std::string bytes;
+    uint32_t pending = 0;
+    int pendingBits = 0;
+    for (const char digit : text) {
+        const size_t value = Base64Digits.find(digit == '-' ? '+' : digit == '_' ? '/' : digit);
+        if (value == std::string_view::npos)
+            return std::nullopt;
+        pending = pending << 6 | static_cast<uint32_t>(value);
+        for (pendingBits += 6; pendingBits >= 8; pendingBits -= 8)
+            bytes += static_cast<char>(pending >> (pendingBits - 8));
+    }
+    return bytes;
+}
+
+} // namespace Engine

@@ -1,0 +1,77 @@
+#include "engine/base/format.h"
+
+#include "engine/base/text_utility.h"
+
+namespace Engine {
+
+namespace {
+
+/// Keeps a stray text from asking for gigabytes of padding.
+constexpr int MaxWidth = 1000;
+
+[[noreturn]] void Reject(std::string_view format, std::string_view reason) {
+    throw FormatError(Format("The format \"{0}\" {1}.", format, reason));
+}
+
+/// Cuts the separator and what follows it off `text`, and gives what followed.
+std::string_view CutAfter(std::string_view& text, char separator) {
+    const size_t position = text.find(separator);
+    if (position == std::string_view::npos)
+        return {};
+    const std::string_view rest = text.substr(position + 1);
+    text = text.substr(0, position);
+    return rest;
+}
+
+std::string Align(std::string text, int width) {
+    width = Clamp(width, -MaxWidth, MaxWidth);
+    return width == 0 ? text : width < 0 ? PadRight(text, -width) : PadLeft(text, width);
+}
+
+} // namespace
+
+std::string FormatArgument::CopyText(const void* text, std::string_view) {
+    return text ? static_cast<const char*>(text) : "";
+}
+
+std::string FormatList(std::string_view format, std::span<const FormatArgument> arguments) {
+    std::string result;
+    int nextIndex = 0;
+    for (size_t position = 0; position < format.size(); ++position) {
+        const char character = format[position];
+        if (character != '{' && character != '}') {
+            result += character;
+            continue;
+        }
+        if (position + 1 < format.size() && format[position + 1] == character) {
+            result += format[++position];
+            continue;
+        }
+
+        const size_t close = format.find('}', position);
+        if (character == '}' || close == std::string_view::npos)
+            Reject(format, "has an unmatched brace");
+        std::string_view item = format.substr(position + 1, close - position - 1);
+        position = close;
+
+        const std::string_view pattern = CutAfter(item, ':');
+        const std::string_view widthText = CutAfter(item, ',');
+        const std::optional<int> index = item.empty() ? nextIndex++ : ParseInt(item);
+        const std::optional<int> width = widthText.empty() ? 0 : ParseInt(widthText);
+        if (!index || !width)
+            Reject(format, "has a malformed item");
+        if (*index < 0 || *index >= std::ssize(arguments))
+            Reject(format, "asks for an argument that was not given");
+        result += Align(arguments[*index].Text(pattern), *width);
+    }
+    return result;
+}
+
+std::string Formatting::Tuple(std::span<const float> values, std::string_view pattern) {
+    std::string text;
+    for (const float value : values)
+        text += (text.empty() ? "(" : ", ") + Real(value, pattern);
+    return text + ")";
+}
+
+} // namespace Engine

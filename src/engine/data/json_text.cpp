@@ -1,0 +1,173 @@
+#include "engine/data/json.h"
+
+#include "engine/base/text_utility.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+
+/// Builds a Json from the parser's events.
+class Builder final : public nlohmann::json::json_sax_t {
+public:
+    explicit Builder(std::string_view text) : text(text) {}
+
+    bool null() override { return Add(nullptr); }
+    bool boolean(bool flag) override { return Add(flag); }
+    bool number_integer(int64_t number) override { return Add(number); }
+    bool number_unsigned(uint64_t number) override {
+        return std::in_range<int64_t>(number) ? Add(number) : Add(static_cast<double>(number));
+    }
+    bool number_float(double number, const std::string&) override { return Add(number); }
+    bool string(std::string& value) override { return Add(std::move(value)); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(size_t) override { return Open(Json::Object()); }
+    bool start_array(size_t) override { return Open(Json::Array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(std::string& name) override {
+        pendingKey = std::move(name);
+        return true;
+    }
+
+    bool parse_error(size_t position, const std::string&, const nlohmann::json::exception& error) override {
+        const std::string_view read = text.substr(0, position > 0 ? position - 1 : 0);
+        const std::string_view message = error.what();
+        const size_t reasonStart = message.find(" - ");
+        throw JsonError(Format("line {0}, column {1}: {2}", std::ranges::count(read, '\n') + 1,
+                               read.size() - read.rfind('\n'),
+                               reasonStart == std::string_view::npos ? message : message.substr(reasonStart + 3)));
+    }
+
+    Json root;
+
+private:
+    Json& NextPlace() {
+        if (open.empty())
+            return root;
+        Json& parent = *open.back();
+        return parent.IsArray() ? parent.AsArray().emplace_back() : parent[pendingKey];
+    }
+    bool Add(Json value) {
+        NextPlace() = std::move(value);
+        return true;
+    }
+    bool Open(Json container) {
+        if (open.size() >= Json::MaxDepth)
+            throw JsonError(Format("nested deeper than {0} levels", Json::MaxDepth));
+        open.push_back(&(NextPlace() = std::move(container)));
+        return true;
+    }
+    bool Close() {
+        open.pop_back();
+        return true;
+    }
+
+    std::string_view text;
+    std::vector<Json*> open;
+    std::string pendingKey;
+};
+
+class Writer {
+public:
+    explicit Writer(int indent) : indent(indent) {}
+
+    void Write(const Json& json) {
+        if (json.IsObject()) {
+            WriteItems('{', json.AsObject(), '}');
+        } else if (json.IsArray()) {
+            WriteItems('[', json.AsArray(), ']');
+        } else if (json.IsString()) {
+            WriteString(json.AsString());
+        } else if (json.IsBool()) {
+            text += json.AsBool() ? "true" : "false";
+        } else if (json.IsInteger()) {
+            text += std::to_string(json.AsInt());
+        } else if (json.IsNumber() && std::isfinite(json.AsDouble())) {
+            WriteReal(json.AsDouble());
+        } else {
+            text += "null";
+        }
+    }
+
+    std::string text;
+
+private:
+    void Write(const Json::Object::value_type& member) {
+        WriteString(member.first);
+        text += indent > 0 ? ": " : ":";
+        Write(member.second);
+    }
+
+    template <class Items>
+    void WriteItems(char open, const Items& items, char close) {
+        text += open;
+        ++depth;
+        for (const auto& item : items) {
+            if (&item != &items.front())
+                text += ',';
+            BreakLine();
+            Write(item);
+        }
+        --depth;
+        if (!items.empty())
+            BreakLine();
+        text += close;
+    }
+
+    void BreakLine() {
+        if (indent > 0)
+            text.append(1, '\n').append(static_cast<size_t>(depth) * indent, ' ');
+    }
+
+    /// A whole value keeps a ".0", so that it is read back as a real number.
+    void WriteReal(double number) {
+        const std::string digits = ToString(number);
+        text += digits;
+        if (digits.find_first_of(".E") == std::string::npos)
+            text += ".0";
+    }
+
+    /// Malformed UTF-8 is replaced, so that whatever is written can be parsed again.
+    void WriteString(std::string_view value) {
+        text += '"';
+        for (size_t position = 0; position < value.size();) {
+            switch (const char32_t codePoint = NextCodePoint(value, position)) {
+            case '"': text += "\\\""; break;
+            case '\\': text += "\\\\"; break;
+            case '\n': text += "\\n"; break;
+            case '\r': text += "\\r"; break;
+            case '\t': text += "\\t"; break;
+            default:
+                if (codePoint < ' ')
+                    text += Format("\\u{0:x4}", codePoint);
+                else
+                    AppendUtf8(text, codePoint);
+            }
+        }
+        text += '"';
+    }
+
+    int indent;
+    int depth = 0;
+};
+
+} // namespace
+
+Json Json::Parse(std::string_view text) {
+    Builder builder(text);
+    nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
+                              /*ignore_comments=*/true);
+    return std::move(builder.root);
+}
+
+std::string Json::Dump(int indent) const {
+    Writer writer(indent);
+    writer.Write(*this);
+    return std::move(writer.text);
+}
+
+} // namespace Engine

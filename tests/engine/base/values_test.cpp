@@ -1,0 +1,154 @@
+#include "engine/base/curves.h"
+#include "engine/base/date_time.h"
+#include "engine/base/digest.h"
+#include "engine/base/log.h"
+#include "engine/base/ordered.h"
+#include "engine/base/random.h"
+#include "engine/base/text_utility.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+TEST(Format, NumberPatterns) {
+    const std::tuple<double, const char*, const char*> cases[] = {
+        {1234567.5, "N0", "1,234,568"},
+        {-0.4, "N0", "0"},
+        {2.5, "F0", "3"},
+        {2.675, "F2", "2.68"},
+        {999.96, "N1", "1,000.0"},
+        {0.004, "F2", "0.00"},
+        {0.005, "F2", "0.01"},
+        {-7, "D2", "-07"},
+        {0.256, "P1", "25.6%"},
+        {1.5, "0.##", "1.5"},
+        {2, "0.##", "2"},
+        {0.5, "#.0", ".5"},
+        {1234, "#,##0", "1,234"},
+        {5, "00", "05"},
+        {3, "+0;-0", "+3"},
+        {-3, "+0;-0", "-3"},
+        {-0.2, "+0;-0", "+0"},
+        {0, "+0;-0;0", "0"},
+        {1250, "0.#,K", "1.3K"},
+        {0.5, "0%", "50%"},
+        {0, "0%", "0%"},
+        {0.1, "", "0.1"},
+        {1e-7, "", "1E-07"},
+        {1e6, "", "1000000"},
+    };
+    for (const auto& [value, pattern, expected] : cases)
+        EXPECT_EQ(ToString(value, pattern), expected) << value << " as " << pattern;
+    EXPECT_EQ(ToString(0.1f), "0.1");
+    EXPECT_EQ(ToString(INT64_MIN, "N0"), "-9,223,372,036,854,775,808");
+}
+
+TEST(Format, Items) {
+    EXPECT_EQ(Format("{{{1,-4}|{0,5:F1}|{2}{3}}}", 2.f, "é", true, std::optional<int>()), "{é   |  2.0|True}");
+    EXPECT_EQ(Format("{untouched}"), "{untouched}");
+    for (const char* bad : {"{1}", "{0", "}", "{name}", "{0,x}"})
+        EXPECT_THROW(Format(bad, 1), FormatError) << bad;
+}
+
+TEST(Maths, RoundingAndLimits) {
+    EXPECT_EQ(RoundToInt(2.5f), 2);
+    EXPECT_EQ(RoundToInt(3.5f), 4);
+    EXPECT_EQ(FloorToInt(1e20), INT32_MAX);
+    EXPECT_EQ(SaturatingAdd(INT64_MAX - 1, 5), INT64_MAX);
+    EXPECT_EQ(Lerp(INT64_MIN, INT64_MAX - 1, 1), INT64_MAX - 1);
+    EXPECT_EQ(Lerp(0, 1, 0.25f), 0.25f);
+}
+
+TEST(Maths, EulerAnglesReadBack) {
+    const std::pair<Vector3, Vector3> cases[] = {
+        {{0, 0, -30}, {0, 0, 330}}, {{20, 200, 45}, {20, 200, 45}}, {{90, 40, 0}, {90, 40, 0}}, {{}, {}}};
+    for (const auto& [given, read] : cases)
+        EXPECT_LT(Distance(ToEuler(FromEuler(given)), read), 0.01f) << ToString(given);
+}
+
+TEST(Maths, ColorsAndCurves) {
+    EXPECT_EQ(Color::Parse("#F80")->ToHex(), "#ff8800");
+    EXPECT_EQ(Color::Parse("#10203040")->ToHex(), "#10203040");
+    EXPECT_FALSE(Color::Parse("#12345"));
+    const Vector3 hsv = Color::Parse("#3366cc")->ToHsv();
+    EXPECT_EQ(Color::FromHsv(hsv.x, hsv.y, hsv.z).ToHex(), "#3366cc");
+
+    const KeyCurve line = KeyCurve::Linear(1, 10, 3, 20);
+    EXPECT_FLOAT_EQ(line.Evaluate(1.5f), 12.5f);
+    EXPECT_EQ(line.Evaluate(0), 10);
+    EXPECT_EQ(line.Evaluate(9), 20);
+}
+
+TEST(DateTime, TextAndBinaryForms) {
+    const DateTime time = DateTime(2024, 2, 29, 17, 5, 0, DateTimeKind::Utc).AddMilliseconds(250);
+    EXPECT_EQ(time.ToIso(), "2024-02-29T17:05:00.25Z");
+    EXPECT_EQ(Format("{0:yyyy-MM-dd h:mm tt}", time.AddYears(1)), "2025-02-28 5:05 PM");
+    EXPECT_EQ(time.ToUnixMilliseconds(), 1'709'226'300'250);
+    EXPECT_EQ(DateTime::UnixEpoch.ToBinary(), 5'233'041'986'427'387'904);
+    EXPECT_EQ(DateTime::Parse("2024-02-29T19:05:00.25+02:00"), time);
+    EXPECT_EQ(DateTime::Parse("Thu, 29 Feb 2024 17:05:00 GMT")->ToString("r"), "Thu, 29 Feb 2024 17:05:00 GMT");
+    for (const char* bad : {"", "2023-02-29", "2024-01-01T24:00", "13/01/2024", "2024-01-01x"})
+        EXPECT_FALSE(DateTime::Parse(bad)) << bad;
+
+    DateTime::SetLocalOffset(TimeSpan::FromHours(-5));
+    EXPECT_EQ(DateTime::FromBinary(time.ToLocalTime().ToBinary()).ToIso(), "2024-02-29T12:05:00.25-05:00");
+    EXPECT_EQ(time + TimeSpan::MaxValue, DateTime::MaxValue);
+
+    EXPECT_EQ(Format("{0} {0:hh\\:mm}", -TimeSpan(1, 2, 3, 4)), "-1.02:03:04 02:03");
+    EXPECT_EQ(TimeSpan::Parse("1.02:03:04.5"), TimeSpan(1, 2, 3, 4, 500));
+}
+
+TEST(Random, SeededSequenceNeverChanges) {
+    SeededRandom random(42);
+    for (const int expected : {66, 14, 12, 52, 16})
+        EXPECT_EQ(random.Next(100), expected);
+    EXPECT_THROW(random.Next(-1), std::out_of_range);
+}
+
+TEST(Random, IntegerRangesExcludeTheTop) {
+    std::set<int> seen;
+    for (int draw = 0; draw < 200; ++draw)
+        seen.insert(Random::Range(-1, 2));
+    EXPECT_EQ(seen, (std::set{-1, 0, 1}));
+    EXPECT_EQ(Random::Range(4, 4), 4);
+}
+
+TEST(OrderedMap, KeepsInsertionOrderThroughErasingAndCopying) {
+    OrderedMap<std::string, int> map{{"c", 1}, {"a", 2}, {"b", 3}};
+    map.erase("c");
+    map["c"] = 4;
+    OrderedMap<std::string, int> copy = map;
+    copy["a"] = 5;
+    EXPECT_EQ(Join(",", copy.Keys()), "a,b,c");
+    EXPECT_EQ(map.at("a"), 2);
+    EXPECT_THROW(map.at("z"), std::out_of_range);
+}
+
+TEST(Text, ParsingAndEncodings) {
+    EXPECT_EQ(ParseInt(" +12 "), 12);
+    for (const char* bad : {"", "1.5", "2147483648", "+-1", "1x"})
+        EXPECT_FALSE(ParseInt(bad)) << bad;
+    EXPECT_FALSE(ParseFloat("nan"));
+    EXPECT_EQ(EncodeUtf8(DecodeUtf8("a€🎰\xc0\x80\xe2")), "a€🎰\ufffd\ufffd");
+    EXPECT_EQ(PercentEncode("a b&é"), "a%20b%26%C3%A9");
+    EXPECT_EQ(PercentDecode("a%20b%zz%"), "a b%zz%");
+    EXPECT_EQ(ToBase64("\xff\xfe"
+                       "ab"),
+              "//5hYg==");
+    EXPECT_EQ(FromBase64("__5hYg"), "\xff\xfe"
+                                    "ab");
+    EXPECT_TRUE(ToHex(Sha256("abc")).starts_with("ba7816bf8f01cfea"));
+}
+
+TEST(Log, ListenersAreNotReentered) {
+    Log::Silence();
+    std::vector<std::string> heard;
+    const int id = Log::Listen([&](LogLevel, std::string_view line) {
+        heard.emplace_back(line);
+        Log::Info("echo");
+    });
+    Log::Warning("{0} left", 3);
+    Log::StopListening(id);
+    Log::Warning("a line that is off is not even formatted: {5}", 3);
+    EXPECT_EQ(heard, std::vector<std::string>{"3 left"});
+}
