@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/base/event.h"
+#include "services/registry.h"
+
+#include <string>
+
+namespace Services {
+
+struct AdInfo {
+    std::string AdUnitIdentifier;
+    std::string AdFormat;
+    std::string NetworkName;
+    double Revenue = 0; ///< US dollars.
+};
+
+struct AdError {
+    static constexpr int NoFill = 204;
+
+    int Code = 0;
+    std::string Message;
+};
+
+class AdNetwork {
+public:
+    struct Callbacks {
+        Engine::Event<const AdInfo&> loaded, displayed, clicked, hidden;
+        Engine::Event<const AdError&> loadFailed, displayFailed;
+    };
+
+    virtual ~AdNetwork() = default;
+
+    virtual std::string PlatformName() const = 0;
+    /// Raises `initialized` on a later frame. Start-up waits for that.
+    virtual void Initialize() = 0;
+    virtual void ShowInterstitial(const std::string& adUnitId) = 0;
+
+    std::string userId;
+    Engine::Event<> initialized;
+    Callbacks interstitial;
+};
+
+inline AdNetwork& Ads() {
+    return Get<AdNetwork>();
+}
+
+} // namespace Services

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/async/task.h"
+#include "engine/data/json.h"
+#include "services/registry.h"
+
+#include <string>
+
+namespace Services {
+
+enum class Visibility { Private, Public };
+
+/// Each player's two records. A record is a JSON object: its values are texts, numbers or any other JSON.
+class PlayerRecords {
+public:
+    virtual ~PlayerRecords() = default;
+
+    /// Writes the members of `items` to the signed-in player's record, all or none, and keeps its other keys.
+    virtual Engine::Task<> Save(Engine::Json items, Visibility visibility = Visibility::Private) = 0;
+    /// The signed-in player's record; an empty object if nothing was ever saved.
+    virtual Engine::Task<Engine::Json> LoadAll(Visibility visibility = Visibility::Private) = 0;
+    /// Any player's public record.
+    virtual Engine::Task<Engine::Json> LoadPublic(std::string playerId) = 0;
+    virtual Engine::Task<> Delete(std::string key, Visibility visibility = Visibility::Private) = 0;
+};
+
+inline PlayerRecords& CloudSave() {
+    return Get<PlayerRecords>();
+}
+
+} // namespace Services

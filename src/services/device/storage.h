@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/async/task.h"
+#include "services/registry.h"
+
+#include <optional>
+#include <string>
+
+namespace Services {
+
+/// Small values kept on this device. Reading a key as another type than it was set gives the fallback.
+class Preferences {
+public:
+    virtual ~Preferences() = default;
+
+    virtual int GetInt(const std::string& key, int fallback = 0) const = 0;
+    virtual float GetFloat(const std::string& key, float fallback = 0) const = 0;
+    virtual std::string GetString(const std::string& key, const std::string& fallback = "") const = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+
+    /// Starts writing the changes to disk, as pause and quit do. Await it only to learn of a failure.
+    virtual Engine::Task<> Save() = 0;
+    /// Blocks until they are on disk, or throws. For when no further frame may come.
+    virtual void SaveNow() = 0;
+};
+
+/// Files in this device's data folder, by relative name ("game_save.json", "avatars/a.png"). A name that leads out
+/// of the folder is an error. A file is replaced whole or not at all, and only its owner can read it.
+class DataFiles {
+public:
+    virtual ~DataFiles() = default;
+
+    virtual bool Exists(const std::string& name) = 0;
+    /// Nothing if there is no such file.
+    virtual std::optional<std::string> Read(const std::string& name) = 0;
+    /// Reads see these two at once; the disk follows off the main thread. Await them only to learn of a failure.
+    virtual Engine::Task<> Write(std::string name, std::string contents) = 0;
+    virtual Engine::Task<> Delete(std::string name) = 0;
+    /// Blocks until the file is on disk, or throws. For when no further frame may come.
+    virtual void WriteNow(const std::string& name, std::string contents) = 0;
+    /// Where the file is, for messages.
+    virtual std::string PathOf(const std::string& name) const = 0;
+};
+
+inline Preferences& Prefs() {
+    return Get<Preferences>();
+}
+inline DataFiles& Files() {
+    return Get<DataFiles>();
+}
+
+} // namespace Services

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Services {
+
+struct LocalOptions {
+    std::string dataFolder; ///< This device's files. Created if need be.
+    std::string cloudFile;  ///< The back end's database; empty for one inside the data folder.
+    std::function<void(const std::string&)> setClipboard; ///< The window's; without it copies are only recorded.
+    bool launchesBrowser = false;                         ///< Otherwise links are only recorded.
+};
+
+/// Installs the embedded back end and the desktop's device services behind every accessor. Call it once.
+void InstallLocal(LocalOptions options);
+
+/// Blocks until preferences and data files are on disk. Pause and quit do this by themselves; call it once more
+/// after the last frame. A failure is logged, and gives false.
+bool FlushLocal();
+
+} // namespace Services

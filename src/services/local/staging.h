@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/base/date_time.h"
+#include "engine/data/json.h"
+#include "services/cloud/authentication.h"
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+/// How tests and the playtest driver steer and watch the local services. Nothing here outlasts the process.
+namespace Services::Staging {
+
+/// Makes every later call of a service misbehave. Throws std::invalid_argument for an unknown name.
+///   service: init signin save load economy functions config time facebook http network ads review crash
+///            analytics files
+///   mode:    error, timeout, lag, cancel (the player backs out of a login), off (works again)
+/// "network" takes the device offline, and every remote service with it.
+void SetFault(std::string_view service, std::string_view mode);
+
+/// Gives a feature this value for everyone, whatever its rules say.
+void SetFlag(const std::string& feature, Engine::Json value);
+/// Serves this value under a remote-configuration key, over what the content's document says.
+void SetRemoteSetting(const std::string& key, Engine::Json value);
+/// How far the back end's clock is ahead of the device's.
+void SetServerClockOffset(Engine::TimeSpan offset);
+
+/// Who the next social login is. By default each device has a user of its own.
+void SetSocialUser(const std::string& userId);
+/// A token such as the provider's own login would hand to the game.
+Engine::Task<std::string> IssueProviderToken(Provider provider, std::string userId);
+
+enum class Channel {
+    AppAnalytics,
+    CloudAnalytics,
+    Attribution,
+    Crash,
+    Haptics,
+    Clipboard,
+    Share,
+    Link,
+    Review,
+    Social
+};
+
+/// Something the game handed to the outside world.
+struct Activity {
+    Channel channel;
+    std::string name; ///< The event, the preset, the text or the address.
+    Engine::Json details;
+};
+
+/// The latest few thousand, oldest first.
+const std::deque<Activity>& RecentActivity();
+/// These two cover the whole run.
+int CountOf(Channel channel, const std::string& name);
+/// Whether either analytics sink or attribution got an event of this name.
+bool WasSent(const std::string& eventName);
+
+} // namespace Services::Staging
