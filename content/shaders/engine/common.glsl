@@ -1,0 +1,49 @@
+// The start of every fragment shader: what text.glsl, main.glsl and effects may use.
+precision highp float;
+precision highp int;
+
+in vec2 vUv;            // In the texture, which is usually an atlas page.
+in vec2 vLocal;         // (0, 0) at the bottom left of the whole mesh, (1, 1) at its top right. Effects only.
+in vec2 vMaskUv;
+in vec4 vColor;         // Tint and vertex colour, with straight alpha.
+in vec4 vSecondColor;
+in vec4 vParameters;
+flat in vec4 vUvBounds; // The least and the greatest vUv of the mesh. Effects only.
+flat in ivec4 vMode;    // Texture slot, shading, mask slot, flags.
+
+uniform vec2 uScreenSize;
+uniform float uTime; // Seconds.
+uniform float uUnscaledTime;
+uniform sampler2D uTexture0, uTexture1, uTexture2, uTexture3, uTexture4, uTexture5, uTexture6, uTexture7;
+
+// Leans to the larger of two mipmaps, which keeps art crisp at sizes between them.
+const float MipBias = -0.4;
+
+// Premultiplied. Samplers cannot be indexed by a variable in GL ES 3.0.
+vec4 SampleSlot(int slot, vec2 uv) {
+    if (slot < 0) return vec4(1.0);
+#if TEXTURE_COUNT > 4
+    if (slot == 7) return texture(uTexture7, uv, MipBias);
+    if (slot == 6) return texture(uTexture6, uv, MipBias);
+    if (slot == 5) return texture(uTexture5, uv, MipBias);
+    if (slot == 4) return texture(uTexture4, uv, MipBias);
+#endif
+#if TEXTURE_COUNT > 2
+    if (slot == 3) return texture(uTexture3, uv, MipBias);
+    if (slot == 2) return texture(uTexture2, uv, MipBias);
+#endif
+#if TEXTURE_COUNT > 1
+    if (slot == 1) return texture(uTexture1, uv, MipBias);
+#endif
+    return texture(uTexture0, uv, MipBias);
+}
+
+// The untinted picture at a place given like vLocal; clear beyond its edges.
+vec4 SampleLocal(vec2 local) {
+    vec2 inside = step(0.0, local) * step(local, vec2(1.0));
+    return SampleSlot(vMode.x, mix(vUvBounds.xw, vUvBounds.zy, local)) * inside.x * inside.y;
+}
+
+vec4 Premultiplied(vec4 color) {
+    return vec4(color.rgb * color.a, color.a);
+}

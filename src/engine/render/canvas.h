@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/base/maths.h"
+#include "engine/render/sorting.h"
+
+namespace Engine {
+
+class Camera;
+class RectTransform;
+
+/// ScreenSpaceOverlay: over the whole world, by order alone. World positions are screen pixels.
+/// ScreenSpaceCamera: fills a camera's view, and is sorted among the sprites.
+ENUM(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace);
+
+/// Draws the graphics below it in the order of the hierarchy. Disabling it hides them. A canvas inside another takes
+/// its mode, camera and scale from the outermost one.
+class Canvas : public Sorted {
+    DERIVED_FIELDS(Sorted, renderMode, worldCamera, planeDistance, overrideSorting, pixelPerfect)
+
+public:
+    Canvas() : Sorted(Role::Canvas) {}
+
+    /// The nearest canvas at or above `object`.
+    static Ref<Canvas> Of(const SceneObject& object);
+
+    Ref<Canvas> RootCanvas() const;
+    bool IsRootCanvas() const;
+    /// Screen pixels to one unit of the canvas.
+    float ScaleFactor() const;
+    /// The camera that shows it. None for an overlay, which is also how a camera canvas shows while there is no camera.
+    Ref<Camera> ViewCamera() const;
+    bool IsOverlay() const;
+    /// Sizes and places a root canvas to fill the screen. Every frame does so before its layout; call it to use a new
+    /// mode or camera sooner.
+    void Fit();
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera; ///< None is the main camera.
+    float planeDistance = 100;
+    bool overrideSorting = false; ///< An inner canvas is then sorted by its own layer and order, and leaves all masks.
+    bool pixelPerfect = false;    ///< Puts each graphic's pivot on a whole pixel.
+
+private:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnParentChanged() override { Fit(); }
+};
+
+ENUM(ScaleMode, ConstantPixelSize, ScaleWithScreenSize);
+
+/// Expand: the canvas is never smaller than the reference.
+/// Shrink: the canvas is never larger than the reference.
+ENUM(ScreenMatchMode, MatchWidthOrHeight, Expand, Shrink);
+
+/// Decides how large the units of the root canvas on its object are. Without one they are pixels.
+class CanvasScaler : public Component {
+    FIELDS(uiScaleMode, referenceResolution, screenMatchMode, matchWidthOrHeight, scaleFactor)
+
+public:
+    float ScaleFor(Vector2 screenSize) const;
+
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1080, 1920};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
+    float matchWidthOrHeight = 0; ///< 0 follows the width, 1 the height.
+    float scaleFactor = 1;        ///< For a constant pixel size.
+};
+
+/// Fades, or shuts off from touch, everything at and below its object, in the world too.
+class CanvasGroup : public DrawComponent {
+    FIELDS(alpha, interactable, blocksRaycasts, ignoreParentGroups, hideBackFace)
+
+public:
+    CanvasGroup() : DrawComponent(Role::CanvasGroup) {}
+
+    /// Whether every group over `object` is interactable.
+    static bool AllowsInteraction(const SceneObject& object);
+
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+    bool hideBackFace = false; ///< Hides it all while the object is turned away: a card's side, a drum's face.
+};
+
+// In these, no camera stands for an overlay, whose world positions are screen points.
+Vector2 WorldToScreenPoint(Ref<Camera> camera, Vector3 worldPoint);
+/// Where `screenPoint` meets the plane of `transform`; none when that is edge on or scaled to nothing.
+std::optional<Vector2> ScreenToLocalPoint(const Transform& transform, Vector2 screenPoint, Ref<Camera> camera);
+std::optional<Vector3> ScreenToWorldPoint(const Transform& transform, Vector2 screenPoint, Ref<Camera> camera);
+bool ContainsScreenPoint(const RectTransform& rectangle, Vector2 screenPoint, Ref<Camera> camera);
+
+/// The camera that shows `object`: its canvas's, or the main one.
+Ref<Camera> CameraOf(const SceneObject& object);
+/// The box around `rectangle` on the screen.
+Rect ScreenRect(const RectTransform& rectangle);
+
+} // namespace Engine

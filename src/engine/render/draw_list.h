@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <deque>
+
+#include "engine/render/blend_mode.h"
+#include "engine/render/mask_shape.h"
+
+namespace Engine {
+
+class Material;
+class PropertyBlock;
+
+/// A vertex as content/shaders/engine/vertex.glsl reads it.
+struct ScreenVertex {
+    /// Values of `maskSlot` other than a texture's slot.
+    static constexpr int8_t NoMask = -1, RoundedMask = -2;
+    enum Flag : int8_t { Additive = 1, InverseMask = 2 };
+
+    Vector2 position; ///< In pixels from the bottom left.
+    Vector2 uv;
+    Vector2 local; ///< From 0 to 1 across the whole mesh.
+    Vector2 maskUv;
+    Vector4 color;
+    Vector4 secondColor;
+    Vector4 parameters;
+    Vector4 uvBounds;
+    int8_t textureSlot = 0;
+    Shading shading = Shading::Picture;
+    int8_t maskSlot = NoMask;
+    int8_t flags = 0;
+};
+
+/// How a mesh is to be drawn. What it points at must last until the list is drawn.
+struct DrawState {
+    Matrix toScreen;
+    Color tint;
+    BlendMode blend = BlendMode::Normal;
+    const Material* material = nullptr; ///< One that has a shader, or none.
+    const PropertyBlock* overrides = nullptr;
+    const MaskUse* masks = nullptr;
+};
+
+/// One draw call.
+struct Batch {
+    /// Half of what every GL ES 3.0 device has; the rest is for materials.
+    static constexpr size_t MaxTextures = 8;
+
+    const Material* material = nullptr; ///< None is the default shader.
+    const PropertyBlock* overrides = nullptr;
+    BlendMode blend = BlendMode::Normal;
+    std::vector<Ref<Texture>> textures;
+    std::vector<uint32_t> indices;
+    std::vector<Extent> covered;
+    bool hasMasks = false;
+};
+
+/// A frame as triangles on the screen, in as few batches as keep its look. It knows nothing of GL.
+class DrawList {
+public:
+    /// Starts again, keeping the memory. What lies outside `size` is dropped.
+    void Reset(Vector2 size);
+    /// Draws `mesh` over everything added so far.
+    void Add(const Mesh& mesh, const DrawState& state);
+
+    Vector2 Size() const { return screen.max; }
+    std::span<const ScreenVertex> Vertices() const { return vertices; }
+    std::span<const Batch> Batches() const { return {batches.data(), batchCount}; }
+
+private:
+    using Polygon = std::vector<ScreenVertex>;
+
+    /// The face on its way through the masks.
+    struct Stroke {
+        const DrawState& state;
+        Ref<Texture> texture;
+        const MaskShape::Piece* fade = nullptr; ///< Only the innermost shaped mask fades; outer ones just cut.
+        MaskSide fadeSide = MaskSide::Inside;
+    };
+
+    void AddMasked(const Polygon& polygon, const Stroke& stroke, const MaskUse* mask, size_t depth);
+    void AddUnder(const Polygon& polygon, Stroke stroke, const MaskUse& mask, const MaskShape::Piece& piece,
+                  size_t depth);
+    void AddAround(const Polygon& polygon, const Stroke& stroke, const MaskUse& mask, size_t firstPiece, size_t depth);
+    void Emit(const Polygon& polygon, const Stroke& stroke);
+    Batch& BatchFor(const Stroke& stroke, const Extent& extent);
+    Polygon& Scratch(size_t depth);
+
+    Extent screen;
+    std::vector<ScreenVertex> vertices;
+    std::vector<Batch> batches;
+    size_t batchCount = 0;
+    std::deque<Polygon> scratch; ///< One for each level of the recursion through the masks.
+};
+
+} // namespace Engine

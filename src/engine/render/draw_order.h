@@ -1,0 +1,104 @@
+#pragma once
+
+#include <compare>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/graphic.h"
+
+namespace Engine {
+
+class SpriteMask;
+
+/// A place among things that are sorted together. Greater is nearer to the player.
+struct SortKey {
+    bool isOverlay = false;
+    int layer = 0;
+    int order = 0;
+    float nearness = 0;
+
+    auto operator<=>(const SortKey&) const = default;
+};
+
+/// Every enabled renderer of the loaded scenes, back to front. Collecting builds no mesh.
+class DrawOrder {
+public:
+    struct Entry {
+        Ref<Renderer> renderer;
+        Ref<Canvas> canvas; ///< The nearest one; none in the world.
+        SortKey key;        ///< Of its outermost canvas or sorting group, or its own.
+        float alpha = 1;    ///< Of its canvas groups together.
+        bool blocksRaycasts = true;
+        bool isHidden = false; ///< It is only the shape of a mask.
+        bool snapsToPixels = false;
+        // Indices into the tables below; -1 is none.
+        int view = 0;
+        int mask = -1;
+        int sortingGroup = 0;
+    };
+
+    /// The graphics that take a touch at `screenPoint`, front to back.
+    static std::vector<Entry> GraphicsAt(Vector2 screenPoint);
+
+    /// Walks the scenes again, keeping the memory.
+    void Collect();
+    std::span<const Entry> Entries() const { return entries; }
+    /// Whether the entry is a graphic that takes a touch there, if nothing covers it.
+    bool IsHit(const Entry& entry, Vector2 screenPoint) const;
+    /// From the entry's mesh to the screen.
+    Matrix ToScreen(const Entry& entry) const;
+    /// Builds the meshes that are out of date, and fills `list`, which is good until the next `Collect`.
+    void Paint(DrawList& list);
+
+private:
+    /// An entry, or a group of them, before sorting.
+    struct Node {
+        int parentGroup = 0;
+        SortKey key;
+        int sequence = 0;
+        int entry = -1;
+        int group = -1;
+    };
+    /// A sorting group, a canvas that sorts by itself, or (the first) the whole screen.
+    struct Group {
+        int parent = -1;
+        size_t firstNode = 0;
+        size_t nodeCount = 0;
+    };
+    struct PlacedMask {
+        MaskBase* mask = nullptr;
+        int view = 0;
+        int outer = -1;
+    };
+    struct PlacedSpriteMask {
+        SpriteMask* mask = nullptr;
+        int view = 0;
+        int sortingGroup = 0;
+    };
+    struct Context;
+
+    void Visit(SceneObject& object, Context context);
+    void EnterCanvas(Canvas& canvas, Context& context);
+    void EnterGroup(const Sorted& sorted, Context& context);
+    void AddRenderer(Renderer& renderer, Context context, bool isHidden);
+    void AddNode(const Sorted& sorted, const Context& context, Node node);
+    int AddView(Ref<Camera> camera);
+    void Flatten(int group, const SortKey* outermost);
+
+    void PlaceMasks();
+    void PaintEntry(DrawList& list, const Entry& entry);
+    void PaintThroughSpriteMasks(DrawList& list, const Entry& entry, const Mesh& mesh, DrawState state);
+
+    std::vector<Entry> entries, unsorted;
+    std::vector<Renderer*> renderers; ///< Of the object being visited.
+    std::vector<Node> nodes;
+    std::vector<Group> groups;
+    std::vector<Matrix> views; ///< From the world to the screen.
+    std::vector<PlacedMask> masks;
+    std::vector<PlacedSpriteMask> spriteMasks;
+
+    std::vector<MaskShape> maskShapes, spriteMaskShapes;
+    std::vector<MaskUse> maskUses, spriteMaskUses;
+    Mesh scratchMesh;
+};
+
+} // namespace Engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+
+namespace Engine {
+
+/// The graphics card's copies of textures.
+class GlTextures {
+public:
+    ~GlTextures();
+
+    /// Uploads what is new. No texture, or one whose pixels cannot be read, is white.
+    void Bind(int unit, Ref<Texture> texture);
+    void ReleaseDestroyed();
+
+private:
+    struct Copy {
+        Ref<Texture> texture;
+        unsigned name = 0;
+    };
+
+    static void UploadWhole(Texture& texture);
+    static void UploadChanges(Texture& texture);
+
+    std::unordered_map<uint64_t, Copy> copies;
+};
+
+/// Shader programs, compiled on first use for each set of keywords and number of textures.
+class GlPrograms {
+public:
+    ~GlPrograms();
+
+    /// Makes the batch's program current and returns it. A custom shader that does not compile is reported once, and
+    /// the default one stands in for it.
+    unsigned Use(const Batch& batch);
+
+private:
+    unsigned Find(const Material* material, size_t textureCount, bool hasMasks);
+
+    std::map<std::string, unsigned, std::less<>> programs;
+    std::string key;
+};
+
+/// Draws draw lists with GL ES 3.0.
+class GlBackend {
+public:
+    GlBackend();
+    ~GlBackend();
+
+    /// Clears `viewport` of the bound framebuffer to `background`, and draws `list` there.
+    void Draw(const DrawList& list, const Rect& viewport, Color background);
+    /// The pixels that `draw` leaves in a framebuffer of `size`.
+    static Bitmap Capture(Vector2Int size, const std::function<void()>& draw);
+
+private:
+    void Upload(const DrawList& list);
+    void Prepare(const Batch& batch, Vector2 screenSize);
+
+    GlTextures textures;
+    GlPrograms programs;
+    unsigned vertexArray = 0;
+    unsigned vertexBuffer = 0;
+    unsigned indexBuffer = 0;
+    std::vector<uint32_t> indices;
+};
+
+} // namespace Engine

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/base/maths.h"
+#include "engine/base/ref.h"
+#include "engine/data/assets.h"
+#include "engine/data/fields.h"
+#include "engine/data/json.h"
+#include "engine/render/blend_mode.h"
+
+namespace Engine {
+
+class Texture;
+
+/// Values for a shader's properties. One that is not set reads as zero.
+class PropertyBlock {
+public:
+    void SetFloat(std::string_view property, float value) { SetVector(property, {value, 0, 0, 0}); }
+    void SetInt(std::string_view property, int value) { SetFloat(property, static_cast<float>(value)); }
+    void SetColor(std::string_view property, Color value) { SetVector(property, value.ToVector()); }
+    void SetVector(std::string_view property, Vector4 value);
+    void SetTexture(std::string_view property, Ref<Texture> texture);
+
+    float GetFloat(std::string_view property) const { return GetVector(property).x; }
+    int GetInt(std::string_view property) const { return RoundToInt(GetFloat(property)); }
+    Color GetColor(std::string_view property) const;
+    Vector4 GetVector(std::string_view property) const;
+    Ref<Texture> GetTexture(std::string_view property) const;
+
+    bool HasValue(std::string_view property) const { return values.contains(property); }
+    bool IsEmpty() const { return values.empty(); }
+    void Clear() { values.clear(); }
+    bool operator==(const PropertyBlock&) const = default;
+
+private:
+    struct Value {
+        Vector4 numbers;
+        Ref<Texture> texture;
+
+        bool operator==(const Value&) const = default;
+    };
+
+    Value& Entry(std::string_view property);
+
+    std::map<std::string, Value, std::less<>> values;
+};
+
+/// An effect over the default shading (docs/drawing.md). "Custom/Glow" is content/shaders/Custom/Glow.glsl.
+class Shader : public Asset {
+public:
+    /// What a material without a shader reports.
+    static constexpr std::string_view DefaultName = "Sprites/Default";
+
+    enum class Type { Int, Float, Vector2, Vector3, Vector4, Texture };
+    struct Property {
+        std::string name;
+        Type type = Type::Float;
+        Vector4 initial;
+    };
+
+    static std::unique_ptr<Shader> LoadAsset(const std::string& address);
+    /// None when there is no such shader.
+    static Ref<Shader> Find(std::string_view shaderName);
+    static std::string ReadSource(std::string_view shaderName);
+
+    std::string address;
+    std::string source;
+    std::vector<Property> properties; ///< The uniforms that the source declares.
+};
+
+/// A shader with its keywords and property values. As an asset it is a file in content/materials.
+class Material : public Asset, public PropertyBlock {
+    FIELDS(shader, keywords, blend, properties)
+
+public:
+    static constexpr std::string_view AssetFolder = "materials";
+
+    /// Starts with the shader's initial values. No shader is the default one.
+    static Ref<Material> Create(Ref<Shader> shader = {});
+    Ref<Material> Copy() const;
+
+    std::string_view ShaderName() const;
+    /// Whether the shader declares it. Setting one that it does not has no effect on the picture.
+    bool HasProperty(std::string_view property) const;
+    void EnableKeyword(std::string_view keyword);
+    void DisableKeyword(std::string_view keyword);
+    bool IsKeywordEnabled(std::string_view keyword) const;
+    /// Whether the two can share a draw call.
+    bool ShadesLike(const Material& other) const;
+
+    Ref<Shader> shader;
+    std::vector<std::string> keywords; ///< Sorted. Each is a macro that the shader is compiled with.
+    BlendMode blend = BlendMode::Normal;
+
+private:
+    void OnLoaded() override;
+    void SetInitialValues();
+    void SetAuthoredValue(const std::string& property, const Json& value);
+
+    Json properties; ///< As the file has them.
+};
+
+} // namespace Engine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/base/maths.h"
+
+namespace Engine {
+
+/// One side of a line.
+struct HalfPlane {
+    Vector2 normal; ///< Points inwards.
+    float offset = 0;
+
+    static HalfPlane Through(Vector2 point, Vector2 normal) { return {normal, glm::dot(normal, point)}; }
+    /// Positive inside.
+    float Depth(Vector2 point) const { return glm::dot(normal, point) - offset; }
+    HalfPlane Opposite() const { return {-normal, -offset}; }
+};
+
+/// Cuts a convex polygon down to its part inside `plane`; it is left empty when no area remains. `Corner` has a
+/// `position`, and a `Mix(from, to, t)` beside it.
+template <class Corner>
+void Clip(std::vector<Corner>& polygon, const HalfPlane& plane) {
+    const auto depth = [&](const Corner& corner) { return plane.Depth(Vector2(corner.position)); };
+    bool anyInside = false, anyOutside = false;
+    for (const Corner& corner : polygon) {
+        anyInside |= depth(corner) > 0;
+        anyOutside |= depth(corner) < 0;
+    }
+    if (!anyInside) {
+        polygon.clear();
+    }
+    if (!anyInside || !anyOutside) {
+        return;
+    }
+
+    // The result is put behind the original, which saves a second buffer.
+    const size_t count = polygon.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Corner from = polygon[i], to = polygon[(i + 1) % count];
+        const float fromDepth = depth(from), toDepth = depth(to);
+        if (fromDepth >= 0) {
+            polygon.push_back(from);
+        }
+        if (fromDepth * toDepth < 0) {
+            polygon.push_back(Mix(from, to, fromDepth / (fromDepth - toDepth)));
+        }
+    }
+    polygon.erase(polygon.begin(), polygon.begin() + count);
+}
+
+/// The smallest rectangle around the points it is given.
+struct Extent {
+    Vector2 min{Infinity};
+    Vector2 max{-Infinity};
+
+    void Add(Vector2 point) {
+        min = glm::min(min, point);
+        max = glm::max(max, point);
+    }
+    bool Overlaps(const Extent& other) const {
+        return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y && other.min.y < max.y;
+    }
+    Rect ToRect() const { return min.x <= max.x ? Rect::FromCorners(min, max) : Rect{}; }
+};
+
+inline Vector2 Project(const Matrix& matrix, Vector3 point) {
+    return Vector2(matrix[0]) * point.x + Vector2(matrix[1]) * point.y + Vector2(matrix[2]) * point.z +
+           Vector2(matrix[3]);
+}
+
+/// The point of the plane z = 0 that `matrix` projects to `point`; none when the plane is edge on or has no size.
+inline std::optional<Vector2> Unproject(const Matrix& matrix, Vector2 point) {
+    const glm::mat2 axes{Vector2(matrix[0]), Vector2(matrix[1])};
+    if (!(std::abs(glm::determinant(axes)) > 1e-12f)) {
+        return std::nullopt;
+    }
+    return glm::inverse(axes) * (point - Vector2(matrix[3]));
+}
+
+} // namespace Engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/base/maths.h"
+#include "engine/data/assets.h"
+#include "engine/render/bitmap.h"
+
+namespace Engine {
+
+struct TextureOptions {
+    /// Halvings kept for drawing it small. 0 suits a texture that changes often.
+    int mipLevels = 12;
+    bool repeats = false;
+};
+
+/// Pixels that can be drawn. They reach the graphics card when they first are. As an asset, a texture is one picture
+/// of content/art by itself, and repeats.
+class Texture : public Asset {
+public:
+    static std::unique_ptr<Texture> LoadAsset(const std::string& address);
+    // What these make lives until `Assets::Release`.
+    static Ref<Texture> Create(Bitmap pixels, TextureOptions options = {});
+    /// `load` runs when the pixels are needed, which in a headless run is never.
+    static Ref<Texture> CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options = {});
+    /// From the bytes of a PNG or JPEG file; none if they are neither.
+    static Ref<Texture> Decode(std::string_view bytes);
+
+    int Width() const { return size.x; }
+    int Height() const { return size.y; }
+    Vector2 Size() const { return size; }
+    Bitmap ReadPixels() const;
+    /// Replaces the pixels from (left, top) on with `patch`, which must fit.
+    void Paint(int left, int top, const Bitmap& patch);
+
+private:
+    friend class GlTextures;
+
+    Vector2Int size;
+    TextureOptions options;
+    std::function<Bitmap()> load;
+    Bitmap pixels; ///< Empty while `load` stands for them.
+    /// The rows painted since the last upload.
+    int changedTop = 0;
+    int changedBottom = 0;
+};
+
+} // namespace Engine
