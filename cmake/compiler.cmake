@@ -18,6 +18,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_compile_options(
   -Wall -Wextra -Werror
   -Wno-missing-field-initializers # Option structs are meant to be filled in part.
+  -Wno-deprecated-declarations    # libstdc++ 12 trips it inside its own std::stable_sort.
   -ffp-contract=off               # The same seed gives the same run on every processor.
   -fno-c++-static-destructors     # Process-wide state lives until the process ends, so no exit order can go wrong.
   -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=

@@ -1,6 +1,6 @@
 #include "engine/base/object.h"
 
-#include <utility>
+#include <cstddef>
 #include <vector>
 
 namespace Engine {
@@ -11,7 +11,7 @@ uint32_t tableBeforeFirstObject[] = {Handle::Forever().generation};
 struct ObjectTable {
     std::vector<uint32_t> generations{Handle::Forever().generation};
     std::vector<uint32_t> freeSlots;
-    std::vector<Object*> retired;
+    std::vector<ManagedObject*> retired;
 };
 
 ObjectTable& Table() {
@@ -46,13 +46,13 @@ void Object::ReleaseHandle() {
     Table().freeSlots.push_back(handle.index);
 }
 
-void Object::Retire(Object* object) {
+void ManagedObject::Retire(ManagedObject* object) {
     object->ReleaseHandle();
     Table().retired.push_back(object);
 }
 
-void Object::FreeRetired() {
-    std::vector<Object*>& retired = Table().retired;
+void ManagedObject::FreeRetired() {
+    std::vector<ManagedObject*>& retired = Table().retired;
     size_t kept = 0;
     // By index: a destructor may retire further objects.
     for (size_t index = 0; index < retired.size(); ++index) {

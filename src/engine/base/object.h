@@ -36,16 +36,28 @@ public:
     /// False once destroyed. Only code that runs on after that (a callback, a task) ever sees it.
     bool IsAlive() const { return handle.IsAlive(); }
 
-    /// Destroys `object` as far as any `Ref` can tell, and frees it at the end of a frame in which no coroutine
-    /// holds it. For whoever allocated it with `new`: the scene and the asset catalogue.
-    static void Retire(Object* object);
+protected:
+    void ReleaseHandle();
+
+private:
+    Handle handle;
+};
+
+/// An object that the engine allocates and frees: a scene, its objects and components, an asset. Its memory outlasts
+/// its destruction, so code that is running on it at that moment comes to no harm.
+class ManagedObject : public Object {
+public:
+    ManagedObject() = default;
+    ManagedObject(const ManagedObject&) : Object() {}
+    ManagedObject& operator=(const ManagedObject&) { return *this; }
+
+    /// Destroys `object` as far as any `Ref` can tell, and frees it at the end of the first frame in which none of its
+    /// coroutines is left.
+    static void Retire(ManagedObject* object);
     static void FreeRetired();
 
 private:
     friend class KeepAlive;
-    void ReleaseHandle();
-
-    Handle handle;
     mutable int holders = 0;
 };
 

@@ -1,0 +1,155 @@
+#include "engine/async/routine.h"
+
+#include "engine/async/task.h"
+
+namespace Engine {
+
+struct Fiber : std::enable_shared_from_this<Fiber> {
+    explicit Fiber(Routine routine) : root(std::move(routine)), next(root->coroutine) {
+        root->coroutine.promise().fiber = this;
+    }
+
+    void Resume();
+    void ResumeIfDue(ResumePoint point);
+    void Stop();
+
+    std::optional<Routine> root;
+    std::coroutine_handle<> next; ///< The innermost routine: the one that is waiting.
+    Wait* wait = nullptr;
+    bool executing = false;
+    bool ended = false;
+    std::vector<std::weak_ptr<Fiber>> joiners;
+
+private:
+    void Finish();
+};
+
+namespace {
+
+std::vector<std::shared_ptr<Fiber>> startedFibers;
+/// Spares the passes that nobody waits for.
+bool wanted[3];
+
+} // namespace
+
+void Fiber::Resume() {
+    wait = nullptr;
+    executing = true;
+    next.resume();
+    executing = false;
+    if (ended || root->coroutine.done())
+        Finish();
+}
+
+void Fiber::ResumeIfDue(ResumePoint point) {
+    if (!wait)
+        return;
+    if (wait->Point() == point) {
+        // A condition is game code, and may stop this very routine.
+        executing = true;
+        const bool over = wait->IsOver();
+        executing = false;
+        if (ended)
+            return Finish();
+        if (over)
+            return Resume();
+    }
+    wanted[static_cast<int>(wait->Point())] = true;
+}
+
+void Fiber::Stop() {
+    if (std::exchange(ended, true) || executing)
+        return;
+    // Those who joined a stopped routine notice in their own turn, not in the middle of whoever stopped it.
+    joiners.clear();
+    Finish();
+}
+
+void Fiber::Finish() {
+    const auto self = shared_from_this();
+    ended = true;
+    wait = nullptr;
+    if (const auto& promise = root->coroutine.promise(); promise.error)
+        ReportCoroutineError(promise.source, promise.error);
+    root.reset();
+    for (const auto& each : std::exchange(joiners, {})) {
+        if (const auto joiner = each.lock(); joiner && !joiner->executing)
+            joiner->ResumeIfDue(ResumePoint::Frame);
+    }
+}
+
+std::coroutine_handle<> Routine::promise_type::Finish::await_suspend(Coroutine coroutine) noexcept {
+    const promise_type& promise = coroutine.promise();
+    if (promise.parent && !promise.fiber->ended)
+        return promise.parent;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::Park(Wait& wait, std::coroutine_handle<> coroutine) {
+    fiber->wait = &wait;
+    fiber->next = coroutine;
+    wanted[static_cast<int>(wait.Point())] = true;
+}
+
+void Routine::promise_type::ParkOnTask(TaskState& task, std::optional<Wait>& storage,
+                                       std::coroutine_handle<> coroutine) {
+    Park(storage.emplace(Until([&task] { return task.IsDone(); })), coroutine);
+}
+
+std::coroutine_handle<> Routine::await_suspend(Coroutine parent) {
+    promise_type& promise = coroutine.promise();
+    promise.fiber = parent.promise().fiber;
+    promise.parent = parent;
+    if (promise.fiber->ended)
+        return std::noop_coroutine();
+    return coroutine;
+}
+
+void Routine::await_resume() const {
+    if (coroutine.promise().error)
+        std::rethrow_exception(coroutine.promise().error);
+}
+
+bool RoutineHandle::IsRunning() const {
+    return fiber && !fiber->ended;
+}
+
+void RoutineHandle::Stop() const {
+    if (fiber)
+        fiber->Stop();
+}
+
+RoutineHandle::Join RoutineHandle::operator co_await() const {
+    return {Until([handle = *this] { return !handle.IsRunning(); }), fiber.get()};
+}
+
+void RoutineHandle::Join::await_suspend(Routine::Coroutine waiter) {
+    awaited->joiners.push_back(waiter.promise().fiber->weak_from_this());
+    waiter.promise().Park(*this, waiter);
+}
+
+RoutineHandle RoutineHost::Start(Routine routine) {
+    RoutineHandle handle;
+    handle.fiber = std::make_shared<Fiber>(std::move(routine));
+    std::erase_if(fibers, [](const auto& fiber) { return fiber->ended; });
+    fibers.push_back(handle.fiber);
+    startedFibers.push_back(handle.fiber);
+    handle.fiber->Resume();
+    return handle;
+}
+
+void RoutineHost::StopAll() {
+    for (const auto& fiber : std::exchange(fibers, {}))
+        fiber->Stop();
+}
+
+void ResumeRoutines(ResumePoint point) {
+    if (!std::exchange(wanted[static_cast<int>(point)], false) && point != ResumePoint::Frame)
+        return;
+    // By index, and only those there now: routines start routines.
+    for (size_t index = 0, count = startedFibers.size(); index < count; ++index)
+        startedFibers[index]->ResumeIfDue(point);
+    std::erase_if(startedFibers, [](const auto& fiber) { return fiber->ended; });
+}
+
+} // namespace Engine

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/async/wait.h"
+
+#include <optional>
+#include <source_location>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+/// One started routine together with the routines it awaits.
+struct Fiber;
+class TaskState;
+
+/// A coroutine that belongs to a host and stops with it. It does nothing until it is handed to
+/// `Component::StartRoutine`, or awaited by another routine, with which it then stops.
+class [[nodiscard]] Routine {
+public:
+    class promise_type;
+    using Coroutine = std::coroutine_handle<promise_type>;
+
+    class promise_type {
+    public:
+        promise_type() = default;
+        template <class Self, class... Parameters>
+        promise_type(const Self& self, const Parameters&...) : keepAlive(self) {}
+
+        struct Finish : std::suspend_always {
+            std::coroutine_handle<> await_suspend(Coroutine coroutine) noexcept;
+        };
+
+        Routine get_return_object() { return Routine(Coroutine::from_promise(*this)); }
+        std::suspend_always initial_suspend(std::source_location place = std::source_location::current()) {
+            source = place.function_name();
+            return {};
+        }
+        Finish final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+
+        void Park(Wait& wait, std::coroutine_handle<> coroutine);
+        void ParkOnTask(TaskState& task, std::optional<Wait>& storage, std::coroutine_handle<> coroutine);
+
+        Fiber* fiber = nullptr;
+        std::coroutine_handle<> parent;
+        std::exception_ptr error;
+        const char* source = "";
+
+    private:
+        KeepAlive keepAlive;
+    };
+
+    Routine(Routine&& other) noexcept : coroutine(std::exchange(other.coroutine, nullptr)) {}
+    ~Routine() {
+        if (coroutine)
+            coroutine.destroy();
+    }
+
+    bool await_ready() const { return false; }
+    /// Only a routine can await an unstarted routine. In a task, write `co_await StartRoutine(...)`.
+    std::coroutine_handle<> await_suspend(Coroutine parent);
+    void await_resume() const;
+
+private:
+    friend struct Fiber;
+    explicit Routine(Coroutine coroutine) : coroutine(coroutine) {}
+
+    Coroutine coroutine;
+};
+
+/// Names a started routine. Awaiting it waits until that routine has ended or was stopped.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    RoutineHandle(std::nullptr_t) {}
+
+    bool IsRunning() const;
+    explicit operator bool() const { return IsRunning(); }
+    /// Does nothing if it has ended. A routine that stops itself runs on to its next wait.
+    void Stop() const;
+
+    struct Join;
+    Join operator co_await() const;
+
+private:
+    friend class RoutineHost;
+    std::shared_ptr<Fiber> fiber;
+};
+
+struct RoutineHandle::Join : Wait {
+    using Wait::await_suspend;
+    /// A routine goes on in the very moment the other one ends.
+    void await_suspend(Routine::Coroutine waiter);
+
+    Fiber* awaited;
+};
+
+/// The routines of one component.
+class RoutineHost {
+public:
+    /// Runs `routine` up to its first wait.
+    RoutineHandle Start(Routine routine);
+    void StopAll();
+
+private:
+    std::vector<std::shared_ptr<Fiber>> fibers;
+};
+
+/// Resumes the routines whose wait is over, in the order they were started.
+void ResumeRoutines(ResumePoint point);
+
+} // namespace Engine

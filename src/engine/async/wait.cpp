@@ -1,0 +1,95 @@
+#include "engine/async/wait.h"
+
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+
+namespace Engine {
+namespace {
+
+/// Sixty sixtieths, summed in floating point, still make a second.
+constexpr double Tolerance = 1e-6;
+
+int64_t passCounts[3];
+
+/// For the frame itself this is the frame's number, so that a wait begun earlier in a frame does not end in it.
+int64_t CurrentPass(ResumePoint point) {
+    return point == ResumePoint::Frame ? Time::FrameCount() : passCounts[static_cast<int>(point)];
+}
+
+} // namespace
+
+void Wait::BeginPass(ResumePoint point) {
+    ++passCounts[static_cast<int>(point)];
+}
+
+bool Wait::await_ready() {
+    startPass = CurrentPass(point);
+    if (kind == Kind::ScaledTime)
+        seconds += Time::Now() - Tolerance;
+    else if (kind == Kind::UnscaledTime)
+        seconds += Time::UnscaledNow() - Tolerance;
+    return IsOver();
+}
+
+bool Wait::IsOver() {
+    if (token.IsCancelled())
+        return true;
+    switch (kind) {
+    case Kind::Pass: return CurrentPass(point) > startPass;
+    case Kind::ScaledTime: return Time::Now() >= seconds && Time::FrameCount() > startPass;
+    case Kind::UnscaledTime: return Time::UnscaledNow() >= seconds && Time::FrameCount() > startPass;
+    case Kind::Condition: break;
+    }
+    try {
+        return condition();
+    } catch (...) {
+        conditionError = std::current_exception();
+        return true;
+    }
+}
+
+void Wait::await_resume() const {
+    if (conditionError)
+        std::rethrow_exception(conditionError);
+    token.ThrowIfCancelled();
+}
+
+Wait NextFrame(CancelToken token) {
+    return {Wait::Kind::Pass, ResumePoint::Frame, 0, nullptr, std::move(token)};
+}
+
+Wait EndOfFrame(CancelToken token) {
+    return {Wait::Kind::Pass, ResumePoint::EndOfFrame, 0, nullptr, std::move(token)};
+}
+
+Wait NextFixedStep(CancelToken token) {
+    return {Wait::Kind::Pass, ResumePoint::FixedStep, 0, nullptr, std::move(token)};
+}
+
+Wait Seconds(double seconds, CancelToken token) {
+    return {Wait::Kind::ScaledTime, ResumePoint::Frame, seconds > 0 ? seconds : 0, nullptr, std::move(token)};
+}
+
+Wait RealSeconds(double seconds, CancelToken token) {
+    return {Wait::Kind::UnscaledTime, ResumePoint::Frame, seconds > 0 ? seconds : 0, nullptr, std::move(token)};
+}
+
+Wait Until(std::function<bool()> condition, CancelToken token) {
+    return {Wait::Kind::Condition, ResumePoint::Frame, 0, std::move(condition), std::move(token)};
+}
+
+Wait While(std::function<bool()> condition, CancelToken token) {
+    return Until([condition = std::move(condition)] { return !condition(); }, std::move(token));
+}
+
+void ReportCoroutineError(const char* source, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Cancelled&) {
+        return;
+    } catch (...) {
+        Log::Exception(source);
+    }
+}
+
+} // namespace Engine

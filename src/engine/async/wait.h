@@ -1,0 +1,131 @@
+#pragma once
+
+#include "engine/base/ref.h"
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace Engine {
+
+/// Ends a task whose token was cancelled. It is not a fault, and is never logged.
+class Cancelled : public std::runtime_error {
+public:
+    Cancelled() : std::runtime_error("The operation was cancelled.") {}
+};
+
+class CancelToken {
+public:
+    /// Never cancelled.
+    CancelToken() = default;
+    /// Cancelled when `owner` is destroyed.
+    explicit CancelToken(Owner owner) : owner(owner) {}
+
+    bool IsCancelled() const { return !owner.IsAlive() || (flag && *flag); }
+    void ThrowIfCancelled() const {
+        if (IsCancelled())
+            throw Cancelled();
+    }
+
+private:
+    friend class CancelSource;
+    Owner owner = Owner::Forever();
+    std::shared_ptr<const bool> flag;
+};
+
+/// Hands out tokens and cancels them. Assign a new source to start afresh.
+class CancelSource {
+public:
+    CancelSource() = default;
+    /// Also cancels when `owner` is destroyed.
+    explicit CancelSource(Owner owner) : owner(owner) {}
+
+    void Cancel() { *flag = true; }
+    bool IsCancelled() const { return Token().IsCancelled(); }
+    CancelToken Token() const {
+        CancelToken token(owner);
+        token.flag = flag;
+        return token;
+    }
+
+private:
+    Owner owner = Owner::Forever();
+    std::shared_ptr<bool> flag = std::make_shared<bool>(false);
+};
+
+/// The three points of a frame at which coroutines are resumed.
+enum class ResumePoint { Frame, FixedStep, EndOfFrame };
+
+/// Something to `co_await` in a routine or a task; made by the functions below. With a token, the wait ends on
+/// cancellation by throwing `Cancelled`.
+class [[nodiscard]] Wait {
+public:
+    enum class Kind : uint8_t { Pass, ScaledTime, UnscaledTime, Condition };
+
+    Wait(Kind kind, ResumePoint point, double seconds, std::function<bool()> condition, CancelToken token)
+        : kind(kind), point(point), seconds(seconds), condition(std::move(condition)), token(std::move(token)) {}
+
+    bool await_ready();
+    template <class Promise>
+    void await_suspend(std::coroutine_handle<Promise> coroutine) {
+        coroutine.promise().Park(*this, coroutine);
+    }
+    void await_resume() const;
+
+    ResumePoint Point() const { return point; }
+    bool IsOver();
+    /// Tells the waits for `point` that it has come round again.
+    static void BeginPass(ResumePoint point);
+
+private:
+    Kind kind;
+    ResumePoint point;
+    int64_t startPass = 0;
+    double seconds; ///< A length until the wait begins, then the time at which it ends.
+    std::function<bool()> condition;
+    CancelToken token;
+    std::exception_ptr conditionError;
+};
+
+Wait NextFrame(CancelToken token = {});
+Wait EndOfFrame(CancelToken token = {});
+Wait NextFixedStep(CancelToken token = {});
+/// Game time. Even 0 waits for the next frame.
+Wait Seconds(double seconds, CancelToken token = {});
+/// Goes on while the game clock is stopped.
+Wait RealSeconds(double seconds, CancelToken token = {});
+/// Asked at once, and then every frame.
+Wait Until(std::function<bool()> condition, CancelToken token = {});
+Wait While(std::function<bool()> condition, CancelToken token = {});
+
+/// Keeps the memory of the object whose member a coroutine is: a component, or a class that derives from
+/// `std::enable_shared_from_this`. Any other object must outlive its coroutines by its own means.
+class KeepAlive {
+public:
+    KeepAlive() = default;
+    template <class Self>
+    explicit KeepAlive(const Self& self) {
+        if constexpr (std::is_convertible_v<const Self*, const ManagedObject*>) {
+            managed = &self;
+            ++managed->holders;
+        } else if constexpr (requires { self.weak_from_this().lock(); }) {
+            shared = self.weak_from_this().lock();
+        }
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    ~KeepAlive() {
+        if (managed)
+            --managed->holders;
+    }
+
+private:
+    const ManagedObject* managed = nullptr;
+    std::shared_ptr<const void> shared;
+};
+
+/// Logs and counts what ended a coroutine, unless it is `Cancelled`.
+void ReportCoroutineError(const char* source, std::exception_ptr error);
+
+} // namespace Engine

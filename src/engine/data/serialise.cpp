@@ -1,0 +1,260 @@
+#include "engine/data/serialise.h"
+
+#include "engine/base/guard.h"
+#include "engine/base/text_utility.h"
+#include "engine/data/content.h"
+
+#include <cxxabi.h>
+
+namespace Engine {
+namespace {
+
+/// An error that gathers its place on the way out: "levels[3].width: expected integer, found string".
+class PlacedError : public JsonError {
+public:
+    PlacedError(std::string place, std::string problem)
+        : JsonError(place + ": " + problem), place(std::move(place)), problem(std::move(problem)) {}
+
+    std::string place;
+    std::string problem;
+};
+
+[[noreturn]] void RethrowAt(std::string_view step) {
+    try {
+        throw;
+    } catch (const PlacedError& error) {
+        throw PlacedError(std::string(step) + (error.place.starts_with('[') ? "" : ".") + error.place, error.problem);
+    } catch (const std::runtime_error& error) {
+        throw PlacedError(std::string(step), error.what());
+    }
+}
+
+std::vector<Kind>& Kinds() {
+    static std::vector<Kind> kinds;
+    return kinds;
+}
+
+const Kind& KindTagged(std::string_view tag, const Kind& declared, JsonForm form) {
+    for (const Kind& kind : Kinds()) {
+        const std::string_view shortTag = kind.tag.substr(kind.tag.rfind('.') + 1);
+        if (kind.base == declared.base && (kind.tag == tag || (form == JsonForm::Content && shortTag == tag)))
+            return kind;
+    }
+    throw JsonError(Format("\"{0}\" is not a type that can stand here", tag));
+}
+
+const Field* FindField(const FieldList& list, std::string_view name, JsonForm form) {
+    auto field = std::ranges::find(list.fields, name, &Field::name);
+    if (field == list.fields.end() && form == JsonForm::Mapped)
+        field = std::ranges::find_if(list.fields, [&](const Field& each) { return EqualsIgnoreCase(each.name, name); });
+    return field == list.fields.end() ? nullptr : &*field;
+}
+
+std::string FieldNames(const FieldList& list) {
+    std::vector<std::string_view> names;
+    for (const Field& field : list.fields)
+        names.push_back(field.name);
+    return Join(", ", names);
+}
+
+Object* HeldObject(const JsonReader& reader, const Json& json) {
+    return json.IsNull() ? nullptr : reader.heldObjects->at(json.AsInt()).Get();
+}
+
+} // namespace
+
+void FieldList::Append(std::string_view names, std::span<const Field> added) {
+    fields.reserve(fields.size() + added.size());
+    for (Field field : added) {
+        names.remove_prefix(std::min(names.find_first_not_of(", "), names.size()));
+        field.name = names.substr(0, names.find_first_of(", "));
+        names.remove_prefix(field.name.size());
+        // A class template names its base's members through `this`.
+        if (field.name.starts_with("this->"))
+            field.name.remove_prefix(6);
+        fields.push_back(field);
+    }
+}
+
+void Kind::Register(Kind kind) {
+    Kinds().push_back(kind);
+}
+
+void JsonReader::At(std::string_view step, const std::function<void()>& read) {
+    try {
+        read();
+    } catch (...) {
+        RethrowAt(step);
+    }
+}
+
+void JsonReader::ReadFields(const FieldList& list, const Json& json) {
+    if (json.IsNull() && form != JsonForm::Content)
+        return;
+    for (const auto& [name, value] : json.AsObject()) {
+        const Field* field = FindField(list, name, form);
+        if (!field && form == JsonForm::Content && !name.starts_with('$'))
+            throw PlacedError(name, "no such field; there are: " + FieldNames(list));
+        if (!field || (value.IsNull() && form == JsonForm::Fields))
+            continue;
+        try {
+            field->read(field->address, value, *this);
+        } catch (...) {
+            RethrowAt(name);
+        }
+    }
+}
+
+void JsonReader::ForEachElement(const Json& json, const std::function<void(const Json&)>& read) {
+    if (json.IsNull() && form != JsonForm::Content)
+        return;
+    const Json::Array& elements = json.AsArray();
+    for (size_t index = 0; index < elements.size(); ++index) {
+        try {
+            read(elements[index]);
+        } catch (...) {
+            RethrowAt(Format("[{0}]", index));
+        }
+    }
+}
+
+void JsonReader::ForEachEntry(const Json& json, const std::function<void(const Json&, const Json&)>& read) {
+    if (!json.IsObject())
+        return ForEachElement(json, [&](const Json& entry) { read(entry["Key"], entry["Value"]); });
+    for (const auto& [key, value] : json.AsObject())
+        At(key, [&] { read(key, value); });
+}
+
+int64_t JsonReader::ReadInteger(const Json& json, int64_t lowest, int64_t highest) const {
+    const int64_t number = json.AsInt();
+    if (number < lowest || number > highest)
+        throw JsonError(Format("{0} is out of range", number));
+    return number;
+}
+
+double JsonReader::ReadReal(const Json& json) const {
+    // A number that is not finite was written as null.
+    return json.IsNull() && form != JsonForm::Content ? 0 : json.AsDouble();
+}
+
+std::string JsonReader::ReadText(const Json& json) const {
+    return json.IsNull() && form != JsonForm::Content ? std::string() : json.AsString();
+}
+
+int64_t JsonReader::ReadEnum(const Json& json, std::string_view declaration) const {
+    if (!json.IsString())
+        return ReadInteger(json, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (const auto value = EnumFromText(declaration, json.AsString(), form == JsonForm::Mapped))
+        return *value;
+    throw JsonError(Format("\"{0}\" is none of: {1}", json.AsString(), declaration));
+}
+
+std::shared_ptr<void> JsonReader::ReadShared(const Json& json, const Kind& declared) {
+    if (json.IsNull())
+        return nullptr;
+    if (const Json* id = json.Find("$ref")) {
+        // An id counts only once its object is whole, so no file can make a cycle.
+        const auto earlier = sharedById.find(id->Dump());
+        if (earlier == sharedById.end() || earlier->second.first != declared.base)
+            throw JsonError(Format("\"$ref\" {0} names no earlier object of this type", id->Dump()));
+        return earlier->second.second;
+    }
+    const Json* tag = json.Find("$type");
+    const Kind& kind = tag ? KindTagged(tag->AsString(), declared, form) : declared;
+    if (!kind.read)
+        throw JsonError("\"$type\" is missing");
+    std::shared_ptr<void> object = kind.read(json, *this);
+    if (const Json* id = json.Find("$id"))
+        sharedById.insert_or_assign(id->Dump(), std::pair(declared.base, object));
+    return object;
+}
+
+Object* JsonReader::ReadAsset(const Json& json, const Assets::Source& source) {
+    if (json.IsNull() || (json.IsString() && json.AsString().empty()))
+        return nullptr;
+    if (heldObjects)
+        return HeldObject(*this, json);
+    if (json.IsObject() && form == JsonForm::Content)
+        return Assets::FromDescription(source, json);
+    Asset* asset = Assets::Find(source, json.AsString());
+    if (!asset)
+        Assets::ThrowMissing(source, json.AsString());
+    return asset;
+}
+
+Object* JsonReader::ReadSceneReference(const Json& json, const std::type_info&, bool (*)(Object&)) {
+    if (json.IsNull() || heldObjects)
+        return HeldObject(*this, json);
+    throw JsonError("only a scene or a template can refer to a scene object");
+}
+
+WiredCall JsonReader::ReadCall(const Json&) {
+    throw JsonError("only a scene or a template can wire a call");
+}
+
+Json JsonWriter::WriteFields(const FieldList& list) {
+    const Finally leave([this] { --depth; });
+    if (++depth > Json::MaxDepth)
+        throw JsonError("nested too deeply");
+    Json::Object members;
+    for (const Field& field : list.fields)
+        members.emplace_back(field.name, field.write(field.address, *this));
+    return members;
+}
+
+Json JsonWriter::WriteEnum(int64_t value, std::string_view declaration) const {
+    const bool byName = form == JsonForm::Tagged || form == JsonForm::Content;
+    return byName ? Json(EnumText(declaration, value)) : Json(value);
+}
+
+Json JsonWriter::WriteShared(const std::shared_ptr<const void>& object, const Kind& declared,
+                             const std::type_info& actual) {
+    Json::Object marks;
+    // The argument is a second holder; a third means that the object may be met again.
+    if (form == JsonForm::Tagged && object.use_count() > 2) {
+        const auto [entry, isNew] = idsByObject.try_emplace(object.get(), static_cast<int>(idsByObject.size()));
+        if (!isNew)
+            return Json::Object{{"$ref", std::to_string(entry->second)}};
+        marks.emplace_back("$id", std::to_string(entry->second));
+    }
+
+    const Kind* kind = &declared;
+    if (declared.type != actual) {
+        const auto derived = std::ranges::find_if(
+            Kinds(), [&](const Kind& each) { return each.base == declared.base && each.type == actual; });
+        if (derived == Kinds().end())
+            throw JsonError(ReadableName(actual) + " is not a registered kind");
+        kind = &*derived;
+        marks.emplace_back("$type", kind->tag);
+    }
+    Json json = kind->write(object.get(), *this);
+    if (json.IsObject())
+        json.AsObject().insert(json.AsObject().begin(), marks.begin(), marks.end());
+    return json;
+}
+
+Json JsonWriter::WriteReference(const Object* object) {
+    if (object && heldObjects) {
+        heldObjects->emplace_back(const_cast<Object*>(object));
+        return heldObjects->size() - 1;
+    }
+    const auto* asset = dynamic_cast<const Asset*>(object);
+    return asset ? Json(asset->name) : Json();
+}
+
+void ReadContentFile(std::string_view path, const std::function<void(const Json&)>& read) {
+    const Json json = Content::ReadJson(path);
+    try {
+        read(json);
+    } catch (const JsonError& error) {
+        throw ContentError(Format("{0}: {1}", path, error.what()));
+    }
+}
+
+std::string ReadableName(const std::type_info& type) {
+    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, nullptr),
+                                                      std::free);
+    return name ? name.get() : type.name();
+}
+
+} // namespace Engine

@@ -1,0 +1,350 @@
+#include "engine/scene/scene_graph.h"
+
+#include "engine/base/log.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+// The raw pointers in this file are safe to hold across a callback: a destroyed object's memory is freed only after
+// the frame, and `IsAlive` tells what became of it.
+
+void ReportHookError(const Component& component) {
+    const std::string place = component.sceneObject ? component.sceneObject->Path() : "a destroyed object";
+    Log::Exception(component.TypeName() + " on " + place);
+}
+
+void CallHook(Component& component, void (Component::*hook)()) {
+    try {
+        (component.*hook)();
+    } catch (...) {
+        ReportHookError(component);
+    }
+}
+
+} // namespace
+
+/// The running components that override one per-frame hook: by execution order, then in the order they were enabled.
+class HookList {
+public:
+    explicit HookList(int hook) : hook(hook) {}
+
+    void Add(Component& component) {
+        if (!component.hasHook[hook] || component.hookSlots[hook] >= 0)
+            return;
+        isSorted &= component.order >= highestOrder;
+        highestOrder = std::max(highestOrder, component.order);
+        component.hookSlots[hook] = static_cast<int>(components.size());
+        components.push_back(&component);
+    }
+
+    void Remove(Component& component) {
+        if (component.hookSlots[hook] < 0)
+            return;
+        components[std::exchange(component.hookSlots[hook], -1)] = nullptr;
+        hasGaps = true;
+    }
+
+    template <void (Component::*Hook)()>
+    void Run() {
+        Tidy();
+        for (size_t index = 0, count = components.size(); index < count; ++index) {
+            Component* component = components[index];
+            try {
+                if (component)
+                    (component->*Hook)();
+            } catch (...) {
+                ReportHookError(*component);
+            }
+        }
+    }
+
+private:
+    void Tidy() {
+        if (!hasGaps && isSorted)
+            return;
+        std::erase(components, nullptr);
+        if (!isSorted)
+            std::ranges::stable_sort(components, {}, &Component::order);
+        for (size_t index = 0; index < components.size(); ++index)
+            components[index]->hookSlots[hook] = static_cast<int>(index);
+        hasGaps = false;
+        isSorted = true;
+    }
+
+    const int hook;
+    std::vector<Component*> components;
+    int highestOrder = std::numeric_limits<int>::min();
+    bool hasGaps = false;
+    bool isSorted = true;
+};
+
+namespace {
+
+HookList hookLists[] = {HookList(0), HookList(1), HookList(2)};
+std::vector<Ref<Component>> unstarted;
+std::vector<Ref<Object>> doomed;
+
+void CollectComponents(const SceneObject& object, std::vector<Component*>& components) {
+    components.insert(components.end(), object.Components().begin(), object.Components().end());
+    for (const Transform* child : object.transform->ChildList())
+        CollectComponents(*child->sceneObject, components);
+}
+
+} // namespace
+
+SceneObject& SceneGraph::Construct(std::string name, TransformKind kind, Transform* parent, Scene* scene) {
+    SceneObject& object = *new SceneObject;
+    object.name = std::move(name);
+    Transform* transform =
+        kind == TransformKind::Rect ? Component::Allocate<RectTransform>() : Component::Allocate<Transform>();
+    object.transform = transform;
+    Attach(object, transform);
+    Link(*transform, parent, scene);
+    if (RectTransform* rect = transform->AsRect())
+        rect->Place();
+    return object;
+}
+
+void SceneGraph::FinishConstruction(SceneObject& object) {
+    object.underConstruction = false;
+    RefreshActivation(object);
+}
+
+void SceneGraph::FinishConstruction(Scene& scene) {
+    std::vector<Component*> components;
+    for (const Transform* root : scene.roots) {
+        root->sceneObject->underConstruction = false;
+        if (root->sceneObject->activeSelf)
+            MarkActive(*root->sceneObject, true, components);
+    }
+    ++hierarchyVersion;
+    WakeAndEnable(components);
+}
+
+void SceneGraph::Attach(SceneObject& object, Component* component) {
+    component->sceneObject = &object;
+    component->transform = object.transform;
+    object.components.push_back(component);
+    ++hierarchyVersion;
+    Wake(*component);
+    SyncRunning(*component);
+}
+
+void SceneGraph::Link(Transform& transform, Transform* parent, Scene* scene) {
+    Unlink(transform);
+    transform.parent = parent;
+    transform.scene = parent ? nullptr : scene;
+    transform.Siblings().push_back(&transform);
+    transform.Invalidate();
+    NoteChildrenChanged(parent);
+}
+
+void SceneGraph::Unlink(Transform& transform) {
+    if (!transform.parent && !transform.scene)
+        return;
+    std::erase(transform.Siblings(), &transform);
+    transform.scene = nullptr;
+    NoteChildrenChanged(std::exchange(transform.parent, nullptr));
+}
+
+Scene* SceneGraph::SceneOf(const Transform& transform) {
+    return transform.parent ? SceneOf(*transform.parent) : transform.scene;
+}
+
+void SceneGraph::NoteChildrenChanged(Transform* parent) {
+    ++hierarchyVersion;
+    if (parent)
+        Notify(*parent->sceneObject, &Component::OnChildrenChanged);
+}
+
+void SceneGraph::RefreshActivation(SceneObject& object) {
+    if (!object.IsAlive())
+        return;
+    const Transform* parent = object.transform->parent;
+    const bool active = object.activeSelf && !object.underConstruction && !object.beingDestroyed &&
+                        (!parent || parent->sceneObject->activeInHierarchy);
+    if (active == object.activeInHierarchy)
+        return;
+    ++hierarchyVersion;
+    if (!active)
+        return Deactivate(object);
+    std::vector<Component*> components;
+    MarkActive(object, true, components);
+    WakeAndEnable(components);
+}
+
+void SceneGraph::MarkActive(SceneObject& object, bool active, std::vector<Component*>& affected) {
+    object.activeInHierarchy = active;
+    affected.insert(affected.end(), object.components.begin(), object.components.end());
+    for (const Transform* childTransform : object.transform->children) {
+        SceneObject& child = *childTransform->sceneObject;
+        if (active ? child.activeSelf && !child.underConstruction && !child.beingDestroyed : child.activeInHierarchy)
+            MarkActive(child, active, affected);
+    }
+}
+
+void SceneGraph::WakeAndEnable(std::vector<Component*>& components) {
+    if (!std::ranges::is_sorted(components, {}, &Component::order))
+        std::ranges::stable_sort(components, {}, &Component::order);
+    for (Component* component : components)
+        Wake(*component);
+    for (Component* component : components)
+        SyncRunning(*component);
+}
+
+void SceneGraph::Deactivate(SceneObject& object) {
+    std::vector<Component*> components;
+    MarkActive(object, false, components);
+    for (Component* component : components)
+        component->routines.StopAll();
+    for (Component* component : components)
+        SyncRunning(*component);
+}
+
+void SceneGraph::Wake(Component& component) {
+    if (component.awake || component.beingDestroyed || !component.sceneObject->activeInHierarchy)
+        return;
+    component.awake = true;
+    CallHook(component, &Component::Awake);
+}
+
+void SceneGraph::SyncRunning(Component& component) {
+    const bool shouldRun =
+        component.awake && component.enabled && !component.beingDestroyed && component.sceneObject->activeInHierarchy;
+    if (shouldRun == component.running)
+        return;
+    component.running = shouldRun;
+    for (HookList& list : hookLists) {
+        if (!shouldRun)
+            list.Remove(component);
+        else if (component.started)
+            list.Add(component);
+    }
+    if (shouldRun && !component.started)
+        unstarted.emplace_back(&component);
+    CallHook(component, shouldRun ? &Component::OnEnable : &Component::OnDisable);
+}
+
+void SceneGraph::StartNewComponents() {
+    while (!unstarted.empty()) {
+        std::vector<Ref<Component>> batch = std::exchange(unstarted, {});
+        std::ranges::stable_sort(batch, {}, [](const Ref<Component>& each) { return each ? each->order : 0; });
+        for (const Ref<Component>& component : batch) {
+            if (!component || !component->running || std::exchange(component->started, true))
+                continue;
+            for (HookList& list : hookLists)
+                list.Add(*component);
+            CallHook(*component, &Component::Start);
+        }
+    }
+}
+
+void SceneGraph::RunFixedUpdate() {
+    hookLists[Component::FixedHook].Run<&Component::FixedUpdate>();
+}
+
+void SceneGraph::RunUpdate() {
+    hookLists[Component::UpdateHook].Run<&Component::Update>();
+}
+
+void SceneGraph::RunLateUpdate() {
+    hookLists[Component::LateHook].Run<&Component::LateUpdate>();
+}
+
+void SceneGraph::Notify(SceneObject& object, void (Component::*notice)()) {
+    // From 1: the transform takes no notices. By index: a notice may add a component.
+    for (size_t index = 1; object.activeInHierarchy && index < object.components.size(); ++index) {
+        if (object.components[index]->awake)
+            CallHook(*object.components[index], notice);
+    }
+}
+
+void SceneGraph::NotifyAll(const std::function<void(Component&)>& notice) {
+    for (const Ref<Component>& each : Scenes::FindComponents<Component>()) {
+        Component* component = each.Get();
+        try {
+            if (component && component->awake && component->sceneObject->activeInHierarchy)
+                notice(*component);
+        } catch (...) {
+            ReportHookError(*component);
+        }
+    }
+}
+
+void SceneGraph::DestroyAtFrameEnd(Ref<Object> target) {
+    doomed.push_back(target);
+}
+
+void SceneGraph::DestroyPending() {
+    for (size_t index = 0; index < doomed.size(); ++index) {
+        const Ref<Object> target = doomed[index];
+        DestroyImmediate(target.As<SceneObject>());
+        DestroyImmediate(target.As<Component>());
+    }
+    doomed.clear();
+}
+
+void SceneGraph::SendDestroy(Component& component) {
+    if (std::exchange(component.beingDestroyed, true))
+        return;
+    component.routines.StopAll();
+    SyncRunning(component);
+    if (component.awake)
+        CallHook(component, &Component::OnDestroy);
+}
+
+void SceneGraph::DestroyNow(Component& component) {
+    SendDestroy(component);
+    if (!component.IsAlive())
+        return;
+    std::erase(component.sceneObject->components, &component);
+    ++hierarchyVersion;
+    ManagedObject::Retire(&component);
+}
+
+void SceneGraph::DestroyNow(SceneObject& object) {
+    if (std::exchange(object.beingDestroyed, true))
+        return;
+    RefreshActivation(object);
+    if (!object.IsAlive())
+        return;
+    // Gathered only now: a child may have gone back to its pool when it was disabled.
+    std::vector<Component*> components;
+    CollectComponents(object, components);
+    for (Component* component : components) {
+        if (component->IsAlive() && component->transform->IsChildOf(object.transform))
+            SendDestroy(*component);
+    }
+    if (object.IsAlive())
+        Unlink(*object.transform);
+    if (object.IsAlive())
+        RetireTree(object);
+}
+
+void SceneGraph::DestroyRoots(Scene& scene) {
+    // Everything is disabled before anything is destroyed, so that `OnDisable` still finds its neighbours.
+    for (const Ref<SceneObject>& root : scene.RootObjects()) {
+        if (root && root->activeInHierarchy && root->transform->scene == &scene)
+            Deactivate(*root);
+    }
+    while (!scene.roots.empty()) {
+        SceneObject& root = *scene.roots.front()->sceneObject;
+        root.beingDestroyed = false; // Also if the scene is unloaded from inside this object's own destruction.
+        DestroyNow(root);
+    }
+}
+
+void SceneGraph::RetireTree(SceneObject& object) {
+    for (const Transform* child : std::exchange(object.transform->children, {}))
+        RetireTree(*child->sceneObject);
+    object.transform->parent = nullptr;
+    for (Component* component : std::exchange(object.components, {})) {
+        component->beingDestroyed = true;
+        ManagedObject::Retire(component);
+    }
+    ManagedObject::Retire(&object);
+}
+
+} // namespace Engine

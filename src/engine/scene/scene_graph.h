@@ -1,0 +1,58 @@
+#pragma once
+
+// The inner workings that the scene's classes share. Nothing outside engine/scene includes this.
+
+#include "engine/scene/scenes.h"
+
+namespace Engine {
+
+enum class TransformKind { Plain, Rect };
+
+/// Builds, activates and destroys objects, and calls their components' hooks.
+class SceneGraph {
+public:
+    /// A new object stays asleep, with all that is put below it, until `FinishConstruction`.
+    static SceneObject& Construct(std::string name, TransformKind kind, Transform* parent, Scene* scene);
+    static void FinishConstruction(SceneObject& object);
+    /// The same for all the roots of a scene together: everything wakes before anything is enabled.
+    static void FinishConstruction(Scene& scene);
+    static void Attach(SceneObject& object, Component* component);
+    static void SetOrder(Component& component, int order) { component.order = order; }
+    static int Order(const Component& component) { return component.order; }
+
+    /// Moves `transform` under `parent` or, if that is null, among the roots of `scene`.
+    static void Link(Transform& transform, Transform* parent, Scene* scene);
+    static Scene* SceneOf(const Transform& transform);
+    static void NoteChildrenChanged(Transform* parent);
+    /// Brings the object and all below it in line with its own flag and its parent's state.
+    static void RefreshActivation(SceneObject& object);
+    /// Calls `OnEnable` or `OnDisable` if one is due.
+    static void SyncRunning(Component& component);
+
+    static void DestroyAtFrameEnd(Ref<Object> target);
+    static void DestroyNow(SceneObject& object);
+    static void DestroyNow(Component& component);
+    static void DestroyRoots(Scene& scene);
+    static void DestroyPending();
+
+    static void StartNewComponents();
+    static void RunFixedUpdate();
+    static void RunUpdate();
+    static void RunLateUpdate();
+    /// Gives a notice to the woken components of one object.
+    static void Notify(SceneObject& object, void (Component::*notice)());
+    static void NotifyAll(const std::function<void(Component&)>& notice);
+
+    static inline uint64_t hierarchyVersion = 0;
+
+private:
+    static void WakeAndEnable(std::vector<Component*>& components);
+    static void Deactivate(SceneObject& object);
+    static void MarkActive(SceneObject& object, bool active, std::vector<Component*>& affected);
+    static void Wake(Component& component);
+    static void SendDestroy(Component& component);
+    static void Unlink(Transform& transform);
+    static void RetireTree(SceneObject& object);
+};
+
+} // namespace Engine

@@ -1,0 +1,225 @@
+#include "engine/scene/transform.h"
+
+#include "engine/scene/scene_graph.h"
+
+namespace Engine {
+namespace {
+
+constexpr float SmallestScale = 1e-8f;
+
+/// Keeps `fallback` along the axes where `divisor` is 0.
+Vector3 Divide(Vector3 value, Vector3 divisor, Vector3 fallback) {
+    for (int axis = 0; axis < 3; ++axis)
+        value[axis] = std::abs(divisor[axis]) > SmallestScale ? value[axis] / divisor[axis] : fallback[axis];
+    return value;
+}
+
+void NotifyParentChanged(const Transform& transform) {
+    if (!transform.IsAlive() || !transform.sceneObject->IsActive())
+        return;
+    SceneGraph::Notify(*transform.sceneObject, &Component::OnParentChanged);
+    for (size_t index = 0; index < transform.ChildList().size(); ++index)
+        NotifyParentChanged(*transform.ChildList()[index]);
+}
+
+} // namespace
+
+uint64_t Transform::HierarchyVersion() {
+    return SceneGraph::hierarchyVersion;
+}
+
+void Transform::SetParent(Ref<Transform> newParent, Keep keep) {
+    if (newParent.Get() == parent)
+        return;
+    if (newParent && newParent->IsChildOf(this))
+        throw std::logic_error("Cannot put " + sceneObject->Path() + " below itself.");
+
+    const Vector3 position = Position();
+    const Quaternion rotation = Rotation();
+    const Vector3 scale = WorldScale();
+    SceneGraph::Link(*this, newParent.Get(), SceneGraph::SceneOf(*this));
+    if (RectTransform* rect = AsRect())
+        keep == Keep::World ? rect->SetSize(rect->Size()) : rect->Place();
+    if (keep == Keep::World) {
+        SetPosition(position);
+        SetRotation(rotation);
+        SetLocalScale(parent ? Divide(scale, parent->WorldScale(), localScale) : scale);
+    }
+    SceneGraph::RefreshActivation(*sceneObject);
+    NotifyParentChanged(*this);
+}
+
+Ref<Transform> Transform::Root() const {
+    return parent ? parent->Root() : transform;
+}
+
+bool Transform::IsChildOf(Ref<Transform> ancestor) const {
+    return ancestor == this || (parent && parent->IsChildOf(ancestor));
+}
+
+Ref<Transform> Transform::Find(std::string_view path) const {
+    const Ref<SceneObject> found = sceneObject->Find(path);
+    return found ? found->transform : nullptr;
+}
+
+std::vector<Transform*>& Transform::Siblings() const {
+    return parent ? parent->children : scene->roots;
+}
+
+int Transform::SiblingIndex() const {
+    return static_cast<int>(std::ranges::find(Siblings(), this) - Siblings().begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    std::vector<Transform*>& siblings = Siblings();
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+    if (siblings[index] == this)
+        return;
+    std::erase(siblings, this);
+    siblings.insert(siblings.begin() + index, this);
+    SceneGraph::NoteChildrenChanged(parent);
+}
+
+void Transform::SetLocalRotation(Quaternion rotation) {
+    localRotation = rotation;
+    Invalidate();
+}
+
+void Transform::SetLocalScale(Vector3 scale) {
+    localScale = scale;
+    Invalidate();
+}
+
+void Transform::SetPosition(Vector3 position) {
+    if (!parent)
+        return SetLocalPosition(position);
+    const Vector3 scale = parent->WorldScale();
+    Vector3 local = parent->InverseTransformPoint(position);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(scale[axis]) <= SmallestScale)
+            local[axis] = localPosition[axis];
+    }
+    SetLocalPosition(local);
+}
+
+Quaternion Transform::Rotation() const {
+    return parent ? parent->Rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quaternion rotation) {
+    SetLocalRotation(parent ? glm::conjugate(parent->Rotation()) * rotation : rotation);
+}
+
+Vector3 Transform::WorldScale() const {
+    return parent ? parent->WorldScale() * localScale : localScale;
+}
+
+void Transform::Rotate(Vector3 degrees) {
+    SetLocalRotation(glm::normalize(localRotation * FromEuler(degrees)));
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    const Vector3 inParent = parent ? parent->InverseTransformPoint(world) : world;
+    return Divide(glm::conjugate(localRotation) * (inParent - localPosition), localScale, Vector3(0));
+}
+
+bool Transform::IsCollapsed() const {
+    const Matrix& matrix = LocalToWorld();
+    return Length(Vector3(matrix[0])) <= SmallestScale || Length(Vector3(matrix[1])) <= SmallestScale;
+}
+
+void Transform::InvalidateTree() {
+    worldIsStale = true;
+    for (Transform* child : children)
+        child->Invalidate();
+}
+
+void Transform::UpdateWorld() const {
+    Matrix local = glm::mat4_cast(localRotation);
+    for (int axis = 0; axis < 3; ++axis)
+        local[axis] *= localScale[axis];
+    local[3] = Vector4(localPosition, 1);
+    localToWorld = parent ? parent->LocalToWorld() * local : local;
+    worldIsStale = false;
+    ++worldVersion;
+}
+
+void Transform::AnchorAtLocalPosition() {
+    RectTransform& rect = *AsRect();
+    rect.anchoredPosition = Vector2(localPosition) - rect.AnchorPoint();
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    anchorMin = min;
+    anchorMax = max;
+    Place();
+}
+
+void RectTransform::SetPivot(Vector2 value) {
+    pivot = value;
+    Place();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 position) {
+    anchoredPosition = position;
+    Place();
+}
+
+void RectTransform::SetSizeDelta(Vector2 delta) {
+    sizeDelta = delta;
+    Place();
+}
+
+void RectTransform::SetSize(Vector2 value) {
+    SetSizeDelta(value - ParentRect().Size() * (anchorMax - anchorMin));
+}
+
+void RectTransform::SetOffsets(Vector2 min, Vector2 max) {
+    sizeDelta = max - min;
+    SetAnchoredPosition(min + sizeDelta * pivot);
+}
+
+void RectTransform::FillParent() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    SetOffsets({0, 0}, {0, 0});
+}
+
+std::array<Vector3, 4> RectTransform::WorldCorners() const {
+    const Vector2 min = LocalRect().Min();
+    const Vector2 max = LocalRect().Max();
+    return {TransformPoint({min.x, min.y, 0}), TransformPoint({min.x, max.y, 0}), TransformPoint({max.x, max.y, 0}),
+            TransformPoint({max.x, min.y, 0})};
+}
+
+Rect RectTransform::ParentRect() const {
+    const RectTransform* rect = parent ? parent->AsRect() : nullptr;
+    return rect ? rect->LocalRect() : Rect{0, 0, 0, 0};
+}
+
+Vector2 RectTransform::AnchorPoint() const {
+    const Rect frame = ParentRect();
+    return frame.Min() + frame.Size() * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
+void RectTransform::Place() {
+    const Vector3 position(AnchorPoint() + anchoredPosition, localPosition.z);
+    if (position != localPosition) {
+        localPosition = position;
+        Invalidate();
+    }
+
+    const Vector2 newSize = ParentRect().Size() * (anchorMax - anchorMin) + sizeDelta;
+    if (newSize == size && pivot == placedPivot)
+        return;
+    size = newSize;
+    placedPivot = pivot;
+    for (size_t index = 0; index < children.size(); ++index) {
+        if (RectTransform* child = children[index]->AsRect())
+            child->Place();
+    }
+    if (sceneObject)
+        SceneGraph::Notify(*sceneObject, &Component::OnRectChanged);
+}
+
+} // namespace Engine
