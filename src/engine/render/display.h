@@ -3,13 +3,12 @@
 #include <memory>
 
 #include "engine/base/ref.h"
-#include "engine/render/bitmap.h"
 
 namespace Engine {
 
 class Sprite;
 
-/// Draws the scenes with GL ES 3.0. A context must be current in `Draw` and `Capture`, and when a display that has
+/// Draws the scenes with GL ES 3.0. A context must be current in `Draw`, and when a display that has
 /// drawn is destroyed; nothing else in the engine touches GL.
 class Display {
 public:
@@ -18,8 +17,6 @@ public:
 
     /// Draws this frame into the bound framebuffer, whose size is `Screen::WindowSize()`.
     void Draw();
-    /// Draws this frame off screen, at the window's size, and returns its pixels.
-    Bitmap Capture();
     /// Of the last frame drawn.
     int DrawCalls() const { return drawCalls; }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
 
 namespace Engine {
@@ -54,8 +53,6 @@ public:
 
     /// Clears `viewport` of the bound framebuffer to `background`, and draws `list` there.
     void Draw(const DrawList& list, const Rect& viewport, Color background);
-    /// The pixels that `draw` leaves in a framebuffer of `size`.
-    static Bitmap Capture(Vector2Int size, const std::function<void()>& draw);
 
 private:
     void Upload(const DrawList& list);

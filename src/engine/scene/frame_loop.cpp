@@ -66,7 +66,7 @@ void FrameLoop::Step() {
     SceneGraph::StartNewComponents();
     SceneGraph::RunLateUpdate();
 
-    for (const Phase phase : {Phase::Particles, Phase::Audio, Phase::Layout, Phase::Draw})
+    for (const Phase phase : {Phase::Particles, Phase::Audio, Phase::Canvases, Phase::Layout, Phase::Draw})
         Raise(phase);
     ResumeCoroutines(ResumePoint::EndOfFrame);
     SceneGraph::DestroyPending();

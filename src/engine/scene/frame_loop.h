@@ -21,6 +21,7 @@ enum class Phase {
     // components made since start, LateUpdate,
     Particles,
     Audio,
+    Canvases,
     Layout,
     Draw,
     // end-of-frame waits, destruction,

@@ -1,0 +1,176 @@
+#include "engine/render/canvas.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/polygon.h"
+#include "engine/render/screen.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/register.h"
+#include "engine/scene/transform.h"
+
+namespace Engine {
+
+REGISTER_COMPONENT(Canvas);
+REGISTER_COMPONENT(CanvasScaler);
+REGISTER_COMPONENT(CanvasGroup);
+
+namespace {
+
+constexpr float SmallestScale = 1e-3f;
+
+std::vector<Ref<Canvas>> enabledCanvases;
+
+void FitCanvases() {
+    // By index, as a rectangle that changes may enable another canvas.
+    for (size_t i = 0; i < enabledCanvases.size(); ++i) {
+        enabledCanvases[i]->Fit();
+    }
+}
+
+// Once for the input that follows a resize, and once after whatever moves a camera, just before the layout.
+EVERY_FRAME(Phase::Input, FitCanvases);
+EVERY_FRAME(Phase::Canvases, FitCanvases);
+
+/// Writes only what differs, so that a still canvas leaves its children's matrices and layout alone.
+void Place(RectTransform& rectangle, Vector2 size, Vector3 center, Quaternion rotation, float scale) {
+    if (rectangle.Pivot() != Vector2(0.5f)) {
+        rectangle.SetPivot(Vector2(0.5f));
+    }
+    if (Distance(rectangle.Size(), size) > 1e-3f) {
+        rectangle.SetSize(size);
+    }
+    const Vector3 parentScale = rectangle.Parent() ? rectangle.Parent()->WorldScale() : Vector3(1);
+    const Vector3 localScale = glm::mix(scale / parentScale, Vector3(1), glm::equal(parentScale, Vector3(0)));
+    if (rectangle.LocalScale() != localScale) {
+        rectangle.SetLocalScale(localScale);
+    }
+    if (rectangle.Rotation() != rotation) {
+        rectangle.SetRotation(rotation);
+    }
+    if (rectangle.Position() != center) {
+        rectangle.SetPosition(center);
+    }
+}
+
+Matrix LocalToScreen(const Transform& transform, Ref<Camera> camera) {
+    return camera ? camera->WorldToScreen() * transform.LocalToWorld() : transform.LocalToWorld();
+}
+
+} // namespace
+
+Ref<Canvas> Canvas::Of(const SceneObject& object) {
+    return object.GetComponentInParent<Canvas>(Include::Inactive);
+}
+
+Ref<Canvas> Canvas::RootCanvas() const {
+    const Ref<Transform> parent = transform->Parent();
+    const Ref<Canvas> outer = parent ? Of(*parent->sceneObject) : nullptr;
+    return outer ? outer->RootCanvas() : const_cast<Canvas*>(this);
+}
+
+bool Canvas::IsRootCanvas() const {
+    return RootCanvas() == this;
+}
+
+float Canvas::ScaleFactor() const {
+    const Ref<Canvas> root = RootCanvas();
+    const Ref<CanvasScaler> scaler = root->GetComponent<CanvasScaler>();
+    const bool isScaled = scaler && scaler->IsEnabled() && root->renderMode != RenderMode::WorldSpace;
+    return isScaled ? std::max(scaler->ScaleFor(Screen::Size()), SmallestScale) : 1;
+}
+
+Ref<Camera> Canvas::ViewCamera() const {
+    const Ref<Canvas> root = RootCanvas();
+    if (root->renderMode == RenderMode::ScreenSpaceOverlay) {
+        return nullptr;
+    }
+    return root->worldCamera ? root->worldCamera : Camera::Main();
+}
+
+bool Canvas::IsOverlay() const {
+    return !ViewCamera() && RootCanvas()->renderMode != RenderMode::WorldSpace;
+}
+
+void Canvas::Fit() {
+    RectTransform* rectangle = transform->AsRect();
+    if (!rectangle || renderMode == RenderMode::WorldSpace || !IsRootCanvas()) {
+        return;
+    }
+    const float scale = ScaleFactor();
+    const Vector2 size = Screen::Size() / scale;
+    if (const Ref<Camera> camera = ViewCamera()) {
+        Place(*rectangle, size, camera->ViewportToWorldPoint({0.5f, 0.5f, planeDistance}),
+              camera->transform->Rotation(), 2 * camera->HalfSize().y / size.y);
+    } else {
+        Place(*rectangle, size, {Screen::Size() / 2.f, 0}, Quaternion(), scale);
+    }
+}
+
+void Canvas::Awake() {
+    Fit();
+}
+
+void Canvas::OnEnable() {
+    enabledCanvases.push_back(this);
+    Fit();
+}
+
+void Canvas::OnDisable() {
+    std::erase(enabledCanvases, this);
+}
+
+float CanvasScaler::ScaleFor(Vector2 screenSize) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) {
+        return scaleFactor;
+    }
+    const Vector2 ratio = screenSize / glm::max(referenceResolution, Vector2(1));
+    switch (screenMatchMode) {
+    case ScreenMatchMode::Expand: return std::min(ratio.x, ratio.y);
+    case ScreenMatchMode::Shrink: return std::max(ratio.x, ratio.y);
+    // A geometric mean: at 0.5, twice as wide and half as high cancel out.
+    default: return std::pow(ratio.x, 1 - matchWidthOrHeight) * std::pow(ratio.y, matchWidthOrHeight);
+    }
+}
+
+bool CanvasGroup::AllowsInteraction(const SceneObject& object) {
+    for (Ref<Transform> at = object.transform; at; at = at->Parent()) {
+        const Ref<CanvasGroup> group = at->GetComponent<CanvasGroup>();
+        if (group && group->IsEnabled() && (!group->interactable || group->ignoreParentGroups)) {
+            return group->interactable;
+        }
+    }
+    return true;
+}
+
+Vector2 WorldToScreenPoint(Ref<Camera> camera, Vector3 worldPoint) {
+    return camera ? camera->WorldToScreenPoint(worldPoint) : worldPoint;
+}
+
+std::optional<Vector2> ScreenToLocalPoint(const Transform& transform, Vector2 screenPoint, Ref<Camera> camera) {
+    return Unproject(LocalToScreen(transform, camera), screenPoint);
+}
+
+std::optional<Vector3> ScreenToWorldPoint(const Transform& transform, Vector2 screenPoint, Ref<Camera> camera) {
+    const std::optional<Vector2> local = ScreenToLocalPoint(transform, screenPoint, camera);
+    return local ? std::optional(transform.TransformPoint({*local, 0})) : std::nullopt;
+}
+
+bool ContainsScreenPoint(const RectTransform& rectangle, Vector2 screenPoint, Ref<Camera> camera) {
+    const std::optional<Vector2> local = ScreenToLocalPoint(rectangle, screenPoint, camera);
+    return local && rectangle.LocalRect().Contains(*local);
+}
+
+Ref<Camera> CameraOf(const SceneObject& object) {
+    const Ref<Canvas> canvas = Canvas::Of(object);
+    return canvas ? canvas->ViewCamera() : Camera::Main();
+}
+
+Rect ScreenRect(const RectTransform& rectangle) {
+    const Ref<Camera> camera = CameraOf(*rectangle.sceneObject);
+    Extent extent;
+    for (const Vector3& corner : rectangle.WorldCorners()) {
+        extent.Add(WorldToScreenPoint(camera, corner));
+    }
+    return extent.ToRect();
+}
+
+} // namespace Engine

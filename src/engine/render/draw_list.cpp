@@ -1,0 +1,225 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+namespace Engine {
+
+/// How many batches back a face may move to join its like.
+constexpr size_t MaxLookBack = 4;
+
+static ScreenVertex Mix(const ScreenVertex& from, const ScreenVertex& to, float t) {
+    ScreenVertex mixed = from;
+    mixed.position = LerpUnclamped(from.position, to.position, t);
+    mixed.uv = LerpUnclamped(from.uv, to.uv, t);
+    mixed.local = LerpUnclamped(from.local, to.local, t);
+    mixed.color = LerpUnclamped(from.color, to.color, t);
+    mixed.secondColor = LerpUnclamped(from.secondColor, to.secondColor, t);
+    mixed.parameters = LerpUnclamped(from.parameters, to.parameters, t);
+    return mixed;
+}
+
+namespace {
+
+Extent ExtentOf(std::span<const ScreenVertex> polygon) {
+    Extent extent;
+    for (const ScreenVertex& corner : polygon) {
+        extent.Add(corner.position);
+    }
+    return extent;
+}
+
+/// With premultiplied alpha, adding is normal blending with an alpha of 0, which the shader sees to.
+BlendMode BatchBlendOf(const DrawState& state) {
+    return state.blend == BlendMode::Additive ? BlendMode::Normal : state.blend;
+}
+
+const PropertyBlock* OverridesOf(const DrawState& state) {
+    return state.material && state.overrides && !state.overrides->IsEmpty() ? state.overrides : nullptr;
+}
+
+/// Materials and overrides are compared by value, so that renderers with their own equal copies share a batch.
+bool LooksAlike(const Batch& batch, const DrawState& state) {
+    const PropertyBlock* overrides = OverridesOf(state);
+    return batch.blend == BatchBlendOf(state) &&
+           (batch.material == state.material ||
+            (batch.material && state.material && batch.material->ShadesLike(*state.material))) &&
+           (batch.overrides == overrides || (batch.overrides && overrides && *batch.overrides == *overrides));
+}
+
+bool HasRoom(const Batch& batch, Ref<Texture> first, Ref<Texture> second) {
+    const auto isNew = [&](Ref<Texture> texture) { return texture && !std::ranges::count(batch.textures, texture); };
+    return batch.textures.size() + isNew(first) + isNew(second) <= Batch::MaxTextures;
+}
+
+/// -1 for no texture.
+int8_t SlotIn(Batch& batch, Ref<Texture> texture) {
+    if (!texture) {
+        return -1;
+    }
+    const size_t slot = std::ranges::find(batch.textures, texture) - batch.textures.begin();
+    if (slot == batch.textures.size()) {
+        batch.textures.push_back(texture);
+    }
+    return static_cast<int8_t>(slot);
+}
+
+} // namespace
+
+void DrawList::Reset(Vector2 size) {
+    screen = {Vector2(0), size};
+    vertices.clear();
+    batchCount = 0;
+}
+
+void DrawList::Add(const Mesh& mesh, const DrawState& state) {
+    if (state.tint.a <= 0) {
+        return;
+    }
+    Extent area, uvs;
+    if (state.material) { // Only custom shaders ask where in its mesh a pixel is.
+        for (const Vertex& vertex : mesh.vertices) {
+            area.Add(Vector2(vertex.position));
+            uvs.Add(vertex.uv);
+        }
+    }
+    const Rect bounds = area.ToRect(), uvBounds = uvs.ToRect();
+    const Vector2 toLocal = 1.f / glm::max(bounds.Size(), Vector2(1e-6f));
+
+    Polygon& polygon = Scratch(0);
+    for (const Face& face : mesh.faces) {
+        polygon.clear();
+        for (const Vertex& corner : mesh.Corners(face)) {
+            polygon.push_back({.position = Project(state.toScreen, corner.position),
+                               .uv = corner.uv,
+                               .local = (Vector2(corner.position) - bounds.Min()) * toLocal,
+                               .color = (corner.color * state.tint).ToVector(),
+                               .secondColor = corner.secondColor.ToVector(),
+                               .parameters = corner.parameters,
+                               .uvBounds = {uvBounds.Min(), uvBounds.Max()},
+                               .shading = face.shading});
+        }
+        const Extent extent = ExtentOf(polygon);
+        if (extent.Overlaps(screen) && extent.Overlaps(extent)) { // Only an extent with an area overlaps itself.
+            AddMasked(polygon, {state, face.texture}, state.masks, 1);
+        }
+    }
+}
+
+void DrawList::AddMasked(const Polygon& polygon, const Stroke& stroke, const MaskUse* mask, size_t depth) {
+    if (polygon.size() < 3) {
+        return;
+    }
+    if (!mask) {
+        Emit(polygon, stroke);
+    } else if (mask->side == MaskSide::Outside) {
+        AddAround(polygon, stroke, *mask, 0, depth);
+    } else {
+        const Extent extent = ExtentOf(polygon);
+        for (const MaskShape::Piece& piece : mask->shape->pieces) {
+            if (piece.extent.Overlaps(extent)) {
+                AddUnder(polygon, stroke, *mask, piece, depth);
+            }
+        }
+    }
+}
+
+/// Adds the part of `polygon` that lies under `piece`, faded by the piece's shape.
+void DrawList::AddUnder(const Polygon& polygon, Stroke stroke, const MaskUse& mask, const MaskShape::Piece& piece,
+                        size_t depth) {
+    if (!stroke.fade && !piece.IsSolid()) {
+        stroke.fade = &piece;
+        stroke.fadeSide = mask.side;
+    } else if (mask.side == MaskSide::Outside) {
+        return;
+    }
+    Polygon& part = Scratch(depth) = polygon;
+    for (const HalfPlane& edge : mask.shape->Edges(piece)) {
+        Clip(part, edge);
+    }
+    AddMasked(part, stroke, mask.outer, depth + 1);
+}
+
+/// Adds `polygon` outside the mask: slices are cut off it round one piece, and each goes on to the remaining pieces.
+void DrawList::AddAround(const Polygon& polygon, const Stroke& stroke, const MaskUse& mask, size_t firstPiece,
+                         size_t depth) {
+    const Extent extent = ExtentOf(polygon);
+    const std::vector<MaskShape::Piece>& pieces = mask.shape->pieces;
+    size_t index = firstPiece;
+    while (index < pieces.size() && !pieces[index].extent.Overlaps(extent)) {
+        ++index;
+    }
+    if (index == pieces.size()) {
+        AddMasked(polygon, stroke, mask.outer, depth);
+        return;
+    }
+    Polygon& rest = Scratch(depth) = polygon;
+    for (const HalfPlane& edge : mask.shape->Edges(pieces[index])) {
+        Polygon& slice = Scratch(depth + 1) = rest;
+        Clip(slice, edge.Opposite());
+        Clip(rest, edge);
+        AddAround(slice, stroke, mask, index + 1, depth + 2);
+    }
+    AddUnder(rest, stroke, mask, pieces[index], depth + 1);
+}
+
+void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
+    const Extent extent = ExtentOf(polygon);
+    Batch& batch = BatchFor(stroke, extent);
+    batch.covered.push_back(extent);
+    batch.hasMasks |= stroke.fade != nullptr;
+
+    const int8_t textureSlot = SlotIn(batch, stroke.texture);
+    const auto first = static_cast<uint32_t>(vertices.size());
+    for (ScreenVertex corner : polygon) {
+        corner.textureSlot = textureSlot;
+        corner.flags = stroke.state.blend == BlendMode::Additive ? ScreenVertex::Additive : 0;
+        if (const MaskShape::Piece* fade = stroke.fade) {
+            corner.maskUv = fade->screenToUv * Vector3(corner.position, 1);
+            corner.maskSlot =
+                fade->shading == Shading::Rounded ? ScreenVertex::RoundedMask : SlotIn(batch, fade->texture);
+            corner.flags |= stroke.fadeSide == MaskSide::Outside ? ScreenVertex::InverseMask : 0;
+        }
+        vertices.push_back(corner);
+    }
+    for (uint32_t i = 1; i + 1 < polygon.size(); ++i) {
+        batch.indices.insert(batch.indices.end(), {first, first + i, first + i + 1});
+    }
+}
+
+Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent) {
+    const Ref<Texture> maskTexture = stroke.fade ? stroke.fade->texture : Ref<Texture>();
+    for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
+        Batch& batch = batches[batchCount - back];
+        if (LooksAlike(batch, stroke.state) && HasRoom(batch, stroke.texture, maskTexture)) {
+            return batch;
+        }
+        // To be drawn before this batch, the face must not touch anything in it.
+        if (std::ranges::any_of(batch.covered, [&](const Extent& other) { return other.Overlaps(extent); })) {
+            break;
+        }
+    }
+    if (batchCount == batches.size()) {
+        batches.emplace_back();
+    }
+    Batch& batch = batches[batchCount++];
+    batch.material = stroke.state.material;
+    batch.overrides = OverridesOf(stroke.state);
+    batch.blend = BatchBlendOf(stroke.state);
+    batch.textures.clear();
+    batch.indices.clear();
+    batch.covered.clear();
+    batch.hasMasks = false;
+    return batch;
+}
+
+DrawList::Polygon& DrawList::Scratch(size_t depth) {
+    if (depth >= scratch.size()) {
+        scratch.resize(depth + 1);
+    }
+    return scratch[depth];
+}
+
+} // namespace Engine

@@ -1,0 +1,235 @@
+#include "engine/render/draw_order.h"
+
+#include <algorithm>
+
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scenes.h"
+
+namespace Engine {
+
+/// What an object inherits from those above it.
+struct DrawOrder::Context {
+    Canvas* canvas = nullptr;
+    bool isOverlay = false;
+    bool snapsToPixels = false;
+    int view = -1;
+    int group = 0;
+    bool groupIsCanvas = false;
+    int sortingGroup = 0; ///< The nearest group that is no canvas.
+    int mask = -1;
+    float alpha = 1;
+    bool blocksRaycasts = true;
+};
+
+namespace {
+
+/// The enabled components of one object that act on what is below it.
+struct Modifiers {
+    /// Also lists the object's enabled renderers.
+    Modifiers(const SceneObject& object, std::vector<Renderer*>& renderers) {
+        using Role = DrawComponent::Role;
+        renderers.clear();
+        for (Component* component : std::span(object.Components()).subspan(1)) {
+            auto* found = dynamic_cast<DrawComponent*>(component);
+            if (!found || !found->IsActiveAndEnabled()) {
+                isHidden |= found && found->role == Role::Canvas;
+                continue;
+            }
+            switch (found->role) {
+            case Role::Renderer: renderers.push_back(static_cast<Renderer*>(found)); break;
+            case Role::Canvas: canvas = static_cast<Canvas*>(found); break;
+            case Role::CanvasGroup: canvasGroup = static_cast<CanvasGroup*>(found); break;
+            case Role::SortingGroup: sortingGroup = static_cast<SortingGroup*>(found); break;
+            case Role::SpriteMask: spriteMask = static_cast<SpriteMask*>(found); break;
+            case Role::Mask: mask = static_cast<MaskBase*>(found); break;
+            }
+        }
+    }
+
+    Canvas* canvas = nullptr;
+    CanvasGroup* canvasGroup = nullptr;
+    SortingGroup* sortingGroup = nullptr;
+    SpriteMask* spriteMask = nullptr;
+    MaskBase* mask = nullptr;
+    bool isHidden = false; ///< By a disabled canvas.
+};
+
+bool FacesAway(const Transform& transform) {
+    return (transform.Rotation() * Vector3(0, 0, 1)).z < 0;
+}
+
+} // namespace
+
+std::vector<DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
+    static DrawOrder order;
+    order.Collect();
+    std::vector<Entry> hits;
+    std::copy_if(order.entries.rbegin(), order.entries.rend(), std::back_inserter(hits),
+                 [&](const Entry& entry) { return order.IsHit(entry, screenPoint); });
+    return hits;
+}
+
+void DrawOrder::Collect() {
+    entries.clear();
+    unsorted.clear();
+    nodes.clear();
+    views.clear();
+    masks.clear();
+    spriteMasks.clear();
+    groups.assign(1, {});
+
+    const Context world{.view = Camera::Main() ? AddView(Camera::Main()) : -1};
+    Scenes::ForEachRoot([&](Transform& root) { Visit(*root.sceneObject, world); });
+
+    std::ranges::sort(nodes, {}, [](const Node& node) { return std::tie(node.parentGroup, node.key, node.sequence); });
+    for (size_t i = nodes.size(); i-- > 0;) {
+        Group& group = groups[nodes[i].parentGroup];
+        group.firstNode = i;
+        ++group.nodeCount;
+    }
+    Flatten(0, nullptr);
+}
+
+void DrawOrder::Visit(SceneObject& object, Context context) {
+    if (!object.IsActive()) {
+        return;
+    }
+    const Modifiers own(object, renderers);
+    if (own.isHidden || (own.canvasGroup && own.canvasGroup->hideBackFace && FacesAway(*object.transform))) {
+        return;
+    }
+    if (const CanvasGroup* group = own.canvasGroup) {
+        context.alpha = Clamp01(group->alpha) * (group->ignoreParentGroups ? 1 : context.alpha);
+        context.blocksRaycasts = group->blocksRaycasts && (group->ignoreParentGroups || context.blocksRaycasts);
+    }
+    if (own.sortingGroup) {
+        if (own.sortingGroup->sortAtRoot) {
+            context.sortingGroup = 0;
+        }
+        EnterGroup(*own.sortingGroup, context);
+        context.sortingGroup = context.group;
+    }
+    if (own.canvas) {
+        EnterCanvas(*own.canvas, context);
+    }
+
+    if (context.view >= 0) {
+        for (Renderer* renderer : renderers) {
+            AddRenderer(*renderer, context, own.mask && own.mask->HidesOwnGraphic());
+        }
+        if (own.spriteMask) {
+            spriteMasks.push_back({own.spriteMask, context.view, context.sortingGroup});
+        }
+        if (own.mask) {
+            masks.push_back({own.mask, context.view, context.mask});
+            context.mask = static_cast<int>(masks.size()) - 1;
+        }
+    }
+    for (Transform* child : object.transform->ChildList()) {
+        Visit(*child->sceneObject, context);
+    }
+}
+
+void DrawOrder::EnterCanvas(Canvas& canvas, Context& context) {
+    const bool isRoot = !context.canvas;
+    context.canvas = &canvas;
+    if (isRoot) {
+        context.isOverlay = canvas.IsOverlay();
+        context.view = context.isOverlay || canvas.ViewCamera() ? AddView(canvas.ViewCamera()) : -1;
+        context.snapsToPixels = canvas.pixelPerfect;
+    }
+    if (isRoot || canvas.overrideSorting) {
+        if (canvas.renderMode != RenderMode::WorldSpace && isRoot) {
+            context.sortingGroup = 0;
+        }
+        context.mask = -1;
+        EnterGroup(canvas, context);
+        context.groupIsCanvas = true;
+    }
+}
+
+/// A group is sorted within the nearest sorting group, never within a canvas.
+void DrawOrder::EnterGroup(const Sorted& sorted, Context& context) {
+    const int group = static_cast<int>(groups.size());
+    groups.push_back({.parent = context.sortingGroup});
+    context.group = context.sortingGroup;
+    context.groupIsCanvas = false;
+    AddNode(sorted, context, {.group = group});
+    context.group = group;
+}
+
+void DrawOrder::AddRenderer(Renderer& renderer, Context context, bool isHidden) {
+    const bool sortsItself = renderer.sortingOrder != 0 || renderer.sortingLayerName != SortingLayers::Default;
+    if (context.groupIsCanvas && sortsItself) {
+        context.group = context.sortingGroup;
+        context.groupIsCanvas = false;
+    }
+    AddNode(renderer, context, {.entry = static_cast<int>(unsorted.size())});
+    unsorted.push_back({.renderer = &renderer,
+                        .canvas = context.canvas,
+                        .alpha = context.alpha,
+                        .blocksRaycasts = context.blocksRaycasts,
+                        .isHidden = isHidden,
+                        .snapsToPixels = context.snapsToPixels,
+                        .view = context.view,
+                        .mask = renderer.maskable ? context.mask : -1,
+                        .sortingGroup = context.sortingGroup});
+}
+
+void DrawOrder::AddNode(const Sorted& sorted, const Context& context, Node node) {
+    node.parentGroup = context.group;
+    node.sequence = static_cast<int>(nodes.size());
+    if (!context.groupIsCanvas) {
+        const float depth = sorted.transform->Position().z;
+        node.key = context.isOverlay
+                       ? SortKey{true, 0, sorted.sortingOrder, 0}
+                       : SortKey{false, sorted.SortingLayerId(), sorted.sortingOrder, std::isnan(depth) ? 0 : -depth};
+    }
+    nodes.push_back(node);
+}
+
+int DrawOrder::AddView(Ref<Camera> camera) {
+    views.push_back(camera ? camera->WorldToScreen() : Matrix());
+    return static_cast<int>(views.size()) - 1;
+}
+
+void DrawOrder::Flatten(int group, const SortKey* outermost) {
+    for (const Node& node : std::span(nodes).subspan(groups[group].firstNode, groups[group].nodeCount)) {
+        const SortKey& key = outermost ? *outermost : node.key;
+        if (node.group >= 0) {
+            Flatten(node.group, &key);
+        } else {
+            entries.emplace_back(unsorted[node.entry]).key = key;
+        }
+    }
+}
+
+Matrix DrawOrder::ToScreen(const Entry& entry) const {
+    Matrix toScreen = views[entry.view] * entry.renderer->MeshToWorld();
+    if (entry.snapsToPixels) {
+        toScreen[3] = glm::round(toScreen[3]);
+    }
+    return toScreen;
+}
+
+bool DrawOrder::IsHit(const Entry& entry, Vector2 screenPoint) const {
+    const auto covers = [&](int view, const Component& component, const Rect& area) {
+        const std::optional<Vector2> local = Unproject(views[view] * component.transform->LocalToWorld(), screenPoint);
+        return local && area.Contains(*local);
+    };
+    const Ref<Graphic> graphic = entry.canvas && entry.blocksRaycasts ? entry.renderer.As<Graphic>() : nullptr;
+    if (!graphic || !graphic->raycastTarget ||
+        !covers(entry.view, *graphic, Inset(graphic->LocalRect(), graphic->raycastPadding))) {
+        return false;
+    }
+    for (int index = entry.mask; index >= 0; index = masks[index].outer) {
+        const MaskBase& mask = *masks[index].mask;
+        if (covers(masks[index].view, mask, mask.Area()) == mask.IsInverse()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Engine

@@ -1,0 +1,127 @@
+#include "engine/render/gl_backend.h"
+
+#include <GLES3/gl3.h>
+
+#include "engine/base/time.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+namespace Engine {
+
+namespace {
+
+const void* BufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+void DescribeVertices() {
+    constexpr size_t FourFloatOffsets[] = {
+        offsetof(ScreenVertex, position),    offsetof(ScreenVertex, local),      offsetof(ScreenVertex, color),
+        offsetof(ScreenVertex, secondColor), offsetof(ScreenVertex, parameters), offsetof(ScreenVertex, uvBounds),
+    };
+    GLuint location = 0;
+    for (const size_t offset : FourFloatOffsets) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location++, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), BufferOffset(offset));
+    }
+    glEnableVertexAttribArray(location);
+    glVertexAttribIPointer(location, 4, GL_BYTE, sizeof(ScreenVertex),
+                           BufferOffset(offsetof(ScreenVertex, textureSlot)));
+}
+
+/// The framebuffer's own alpha stays 1, or a compositor would show the desktop through the window.
+void SetBlend(BlendMode mode) {
+    const GLenum source = mode == BlendMode::Multiply ? GL_DST_COLOR : GL_ONE;
+    const GLenum behind = mode == BlendMode::Screen ? GL_ONE_MINUS_SRC_COLOR : GL_ONE_MINUS_SRC_ALPHA;
+    glBlendFuncSeparate(source, behind, GL_ZERO, GL_ONE);
+}
+
+void Clear(const Rect& viewport, Color color) {
+    const glm::ivec4 area(viewport.x, viewport.y, viewport.width, viewport.height);
+    glViewport(area[0], area[1], area[2], area[3]);
+    glScissor(area[0], area[1], area[2], area[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+} // namespace
+
+GlBackend::GlBackend() {
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    DescribeVertices();
+}
+
+GlBackend::~GlBackend() {
+    glDeleteBuffers(1, &indexBuffer);
+    glDeleteBuffers(1, &vertexBuffer);
+    glDeleteVertexArrays(1, &vertexArray);
+}
+
+void GlBackend::Draw(const DrawList& list, const Rect& viewport, Color background) {
+    textures.ReleaseDestroyed();
+    Clear(viewport, background);
+    glEnable(GL_BLEND);
+    Upload(list);
+    size_t firstIndex = 0;
+    for (const Batch& batch : list.Batches()) {
+        Prepare(batch, list.Size());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
+                       BufferOffset(firstIndex * sizeof(uint32_t)));
+        firstIndex += batch.indices.size();
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlBackend::Upload(const DrawList& list) {
+    indices.clear();
+    for (const Batch& batch : list.Batches()) {
+        indices.insert(indices.end(), batch.indices.begin(), batch.indices.end());
+    }
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, list.Vertices().size_bytes(), list.Vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, std::span(indices).size_bytes(), indices.data(), GL_STREAM_DRAW);
+}
+
+void GlBackend::Prepare(const Batch& batch, Vector2 screenSize) {
+    const GLuint program = programs.Use(batch);
+    SetBlend(batch.blend);
+    glUniform2f(glGetUniformLocation(program, "uScreenSize"), screenSize.x, screenSize.y);
+    for (size_t slot = 0; slot < batch.textures.size(); ++slot) {
+        textures.Bind(static_cast<int>(slot), batch.textures[slot]);
+    }
+    if (!batch.material) {
+        return;
+    }
+
+    glUniform1f(glGetUniformLocation(program, "uTime"), Time::Now());
+    glUniform1f(glGetUniformLocation(program, "uUnscaledTime"), Time::UnscaledNow());
+    int unit = Batch::MaxTextures;
+    for (const Shader::Property& property : batch.material->shader->properties) {
+        const GLint location = glGetUniformLocation(program, property.name.c_str());
+        const bool isOverridden = batch.overrides && batch.overrides->HasValue(property.name);
+        const PropertyBlock& values = isOverridden ? *batch.overrides : *batch.material;
+        const Vector4 value = values.GetVector(property.name);
+        switch (property.type) {
+        case Shader::Type::Int: glUniform1i(location, RoundToInt(value.x)); break;
+        case Shader::Type::Float: glUniform1f(location, value.x); break;
+        case Shader::Type::Vector2: glUniform2f(location, value.x, value.y); break;
+        case Shader::Type::Vector3: glUniform3f(location, value.x, value.y, value.z); break;
+        case Shader::Type::Vector4: glUniform4f(location, value.x, value.y, value.z, value.w); break;
+        case Shader::Type::Texture:
+            textures.Bind(unit, values.GetTexture(property.name));
+            glUniform1i(location, unit++);
+            break;
+        }
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,90 @@
+#include "engine/render/gl_backend.h"
+
+#include <GLES3/gl3.h>
+
+#include "engine/base/log.h"
+#include "engine/render/texture.h"
+
+namespace Engine {
+
+namespace {
+
+/// Filtering straight alpha would drag the colour of invisible pixels into every edge.
+void Premultiply(Bitmap& bitmap) {
+    for (Pixel& pixel : bitmap.pixels) {
+        const auto scaled = [&](int channel) { return static_cast<uint8_t>((channel * pixel.a + 127) / 255); };
+        pixel = {scaled(pixel.r), scaled(pixel.g), scaled(pixel.b), pixel.a};
+    }
+}
+
+void Upload(Bitmap bitmap, const TextureOptions& options) {
+    Premultiply(bitmap);
+    const GLint wrap = options.repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, options.mipLevels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, options.mipLevels > 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bitmap.pixels.data());
+    if (options.mipLevels > 0) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+}
+
+void UploadWhite() {
+    Upload(Bitmap(1, 1, {255, 255, 255, 255}), {.mipLevels = 0});
+}
+
+} // namespace
+
+GlTextures::~GlTextures() {
+    for (const auto& [id, copy] : copies) {
+        glDeleteTextures(1, &copy.name);
+    }
+}
+
+void GlTextures::Bind(int unit, Ref<Texture> texture) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    const auto [entry, isNew] = copies.try_emplace(texture ? texture->GetHandle().Id() : 0, texture);
+    if (isNew) {
+        glGenTextures(1, &entry->second.name);
+    }
+    glBindTexture(GL_TEXTURE_2D, entry->second.name);
+    if (isNew) {
+        texture ? UploadWhole(*texture) : UploadWhite();
+    } else if (texture && texture->changedBottom > texture->changedTop) {
+        UploadChanges(*texture);
+    }
+}
+
+void GlTextures::ReleaseDestroyed() {
+    std::erase_if(copies, [](const auto& entry) {
+        const bool destroyed = entry.first != 0 && !entry.second.texture;
+        if (destroyed) {
+            glDeleteTextures(1, &entry.second.name);
+        }
+        return destroyed;
+    });
+}
+
+void GlTextures::UploadWhole(Texture& texture) try {
+    Upload(texture.ReadPixels(), texture.options);
+    texture.changedTop = texture.changedBottom = 0;
+} catch (const std::exception& error) {
+    Log::Error("{0}", error.what());
+    UploadWhite();
+}
+
+void GlTextures::UploadChanges(Texture& texture) {
+    Bitmap rows =
+        texture.pixels.Cropped(0, texture.changedTop, texture.Width(), texture.changedBottom - texture.changedTop);
+    Premultiply(rows);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, texture.changedTop, rows.width, rows.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rows.pixels.data());
+    if (texture.options.mipLevels > 0) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    texture.changedTop = texture.changedBottom = 0;
+}
+
+} // namespace Engine

@@ -1,0 +1,38 @@
+#include "engine/render/renderer.h"
+
+#include "engine/render/polygon.h"
+#include "engine/scene/transform.h"
+
+namespace Engine {
+
+void Renderer::OnDestroy() {
+    if (ownMaterial) {
+        Assets::Release(ownMaterial);
+    }
+}
+
+Ref<Material> Renderer::OwnMaterial() {
+    if (!ownMaterial || material != ownMaterial) {
+        // An earlier copy is left alone: whoever swapped it out may mean to put it back.
+        ownMaterial = material = material ? material->Copy() : Material::Create();
+    }
+    return ownMaterial;
+}
+
+Rect Renderer::Bounds() {
+    const Matrix toWorld = MeshToWorld();
+    Extent extent;
+    for (const Vertex& vertex : CurrentMesh().vertices) {
+        extent.Add(Project(toWorld, vertex.position));
+    }
+    if (CurrentMesh().vertices.empty()) {
+        extent.Add(transform->Position());
+    }
+    return extent.ToRect();
+}
+
+Matrix Renderer::MeshToWorld() const {
+    return transform->LocalToWorld();
+}
+
+} // namespace Engine

@@ -1,0 +1,48 @@
+#include "engine/render/sprite_renderer.h"
+
+#include "engine/render/shapes.h"
+#include "engine/scene/register.h"
+
+namespace Engine {
+
+REGISTER_COMPONENT(SpriteRenderer);
+REGISTER_COMPONENT(SpriteMask);
+
+namespace {
+
+void AddSprite(Mesh& mesh, const Sprite& sprite, SpriteDrawMode mode, Vector2 size) {
+    const Rect area = Rect::FromCorners(-sprite.pivot * size, (1.f - sprite.pivot) * size);
+    const SliceOptions options{.unitsPerPixel = 1 / sprite.pixelsPerUnit};
+    switch (mode) {
+    case SpriteDrawMode::Simple: return AddStretched(mesh, sprite, sprite.Bounds());
+    case SpriteDrawMode::Sliced: return AddSliced(mesh, sprite, area, options);
+    case SpriteDrawMode::Tiled: return AddTiled(mesh, sprite, area, options);
+    }
+}
+
+} // namespace
+
+const Mesh& SpriteRenderer::CurrentMesh() {
+    const Shape wanted{sprite.Get(), drawMode, size, flipX, flipY};
+    if (std::exchange(built, wanted) == wanted) {
+        return mesh;
+    }
+    mesh.Clear();
+    if (sprite) {
+        AddSprite(mesh, *sprite, drawMode, size);
+    }
+    for (Vertex& vertex : mesh.vertices) {
+        vertex.position *= Vector3(flipX ? -1 : 1, flipY ? -1 : 1, 1);
+    }
+    return mesh;
+}
+
+void SpriteMask::BuildMesh(Mesh& mesh) const {
+    if (sprite) {
+        AddSprite(mesh, *sprite, size == Vector2(0) ? SpriteDrawMode::Simple : SpriteDrawMode::Sliced, size);
+    } else {
+        mesh.AddQuad(-size / 2.f, size / 2.f, {}, {});
+    }
+}
+
+} // namespace Engine

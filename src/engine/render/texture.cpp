@@ -1,0 +1,62 @@
+#include "engine/render/texture.h"
+
+#include "engine/render/atlas.h"
+
+namespace Engine {
+
+std::unique_ptr<Texture> Texture::LoadAsset(const std::string& address) {
+    const BakedPicture* picture = FindBakedPicture(address);
+    if (!picture) {
+        return nullptr;
+    }
+    auto texture = std::make_unique<Texture>();
+    texture->size = picture->rect.Size();
+    texture->options.repeats = true;
+    texture->load = [picture] {
+        const Vector2Int corner = picture->rect.Min(), size = picture->rect.Size();
+        return picture->page->ReadPixels().Cropped(corner.x, corner.y, size.x, size.y);
+    };
+    return texture;
+}
+
+Ref<Texture> Texture::Create(Bitmap pixels, TextureOptions options) {
+    const Ref<Texture> texture = CreateDeferred({pixels.width, pixels.height}, nullptr, options);
+    texture->pixels = std::move(pixels);
+    return texture;
+}
+
+Ref<Texture> Texture::CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options) {
+    const Ref<Texture> texture = Assets::Create<Texture>();
+    texture->size = size;
+    texture->load = std::move(load);
+    texture->options = options;
+    return texture;
+}
+
+Ref<Texture> Texture::Decode(std::string_view bytes) {
+    std::optional<Bitmap> bitmap = Bitmap::Decode(bytes);
+    return bitmap ? Create(std::move(*bitmap)) : nullptr;
+}
+
+Bitmap Texture::ReadPixels() const {
+    return load ? load() : pixels;
+}
+
+void Texture::Paint(int left, int top, const Bitmap& patch) {
+    if (left < 0 || top < 0 || left + patch.width > size.x || top + patch.height > size.y) {
+        throw std::out_of_range("The patch reaches outside the texture");
+    }
+    if (patch.pixels.empty()) {
+        return;
+    }
+    if (load) {
+        pixels = std::exchange(load, nullptr)();
+    }
+    for (int y = 0; y < patch.height; ++y) {
+        std::copy_n(&patch.At(0, y), patch.width, &pixels.At(left, top + y));
+    }
+    changedTop = changedBottom > changedTop ? std::min(changedTop, top) : top;
+    changedBottom = std::max(changedBottom, top + patch.height);
+}
+
+} // namespace Engine

@@ -1,0 +1,131 @@
+#include "engine/data/content.h"
+#include "engine/render/stage.h"
+
+namespace Engine {
+namespace {
+
+using Drawing = Stage;
+
+std::string Names(std::span<const DrawOrder::Entry> entries) {
+    std::string names;
+    for (const DrawOrder::Entry& entry : entries) {
+        names += (names.empty() ? "" : " ") + entry.renderer->Name();
+    }
+    return names;
+}
+
+std::string BackToFront() {
+    DrawOrder order;
+    order.Collect();
+    return Names(order.Entries());
+}
+
+std::string HitAt(Vector2 fromCenter) {
+    return Names(DrawOrder::GraphicsAt(Screen::Size() / 2.f + fromCenter));
+}
+
+size_t DrawCalls() {
+    DrawOrder order;
+    DrawList list;
+    list.Reset(Screen::Size());
+    order.Collect();
+    order.Paint(list);
+    return list.Batches().size();
+}
+
+TEST_F(Drawing, SpritesGroupsAndCanvasesInterleave) {
+    const Ref<Image> lifted = AddImage("lifted", canvas, {10, 10});
+    AddImage("panel", canvas, {10, 10});
+    const Ref<Canvas> inner = lifted->sceneObject->AddComponent<Canvas>();
+    inner->overrideSorting = true;
+    inner->sortingOrder = 7;
+
+    AddSprite("layered", {})->sortingLayerName = "Game";
+    AddSprite("ordered", {})->sortingOrder = 5;
+    const Ref<SortingGroup> group = SceneObject::Create("Group")->AddComponent<SortingGroup>();
+    group->sortingOrder = 2;
+    AddSprite("groupTop", {}, group)->sortingOrder = 99;
+    AddSprite("groupBottom", {}, group)->sortingOrder = -99;
+    AddSprite("near", {});
+    AddSprite("far", {})->transform->SetPosition({0, 0, 1});
+    EXPECT_EQ(BackToFront(), "far near groupBottom groupTop ordered layered panel lifted");
+
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->sortingOrder = 3;
+    EXPECT_EQ(BackToFront(), "far near groupBottom groupTop panel ordered lifted layered");
+
+    canvas->SetEnabled(false);
+    group->sceneObject->SetActive(false);
+    EXPECT_EQ(BackToFront(), "far near ordered layered");
+}
+
+TEST_F(Drawing, TouchesObeyMasksGroupsAndScale) {
+    const Ref<Image> window = AddImage("window", canvas, {20, 20});
+    const Ref<Image> content = AddImage("content", window, {100, 100});
+    const Ref<Mask> mask = window->sceneObject->AddComponent<Mask>();
+    EXPECT_EQ(HitAt({0, 0}), "content window");
+    EXPECT_EQ(HitAt({30, 0}), "");
+
+    mask->inverse = true;
+    EXPECT_EQ(HitAt({0, 0}), "window");
+    EXPECT_EQ(HitAt({30, 0}), "content");
+
+    const Ref<CanvasGroup> group = content->sceneObject->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(HitAt({30, 0}), "");
+
+    window->transform->SetLocalScale(0);
+    EXPECT_EQ(HitAt({0, 0}), "");
+}
+
+TEST_F(Drawing, AnElementKeepsItsPlaceOnScreenInEveryMode) {
+    canvas->sceneObject->AddComponent<CanvasScaler>()->referenceResolution = {240, 300};
+    camera->transform->SetPosition({3, -4, -10});
+    camera->fitWidth = 24;
+    const Ref<RectTransform> corner = AddImage("corner", canvas, {40, 40})->GetRect();
+    corner->SetAnchors({1, 1}, {1, 1});
+    for (const RenderMode mode : {RenderMode::ScreenSpaceOverlay, RenderMode::ScreenSpaceCamera}) {
+        canvas->renderMode = mode;
+        canvas->Fit();
+        EXPECT_LT(Distance(ScreenRect(*corner).Min(), {110, 190}), 0.01f);
+        EXPECT_LT(Distance(ScreenRect(*corner).Size(), {20, 20}), 0.01f);
+    }
+    EXPECT_LT(Distance(corner->Position(), {15, 16, 90}), 0.01f);
+}
+
+TEST_F(Drawing, ABoardOfMaskedGlowingReelsTakesTwoDrawCalls) {
+    Content::Provide("shaders/Glow.glsl", "uniform float _Power; // = 2\n");
+    const Ref<Material> glow = Material::Create(Shader::Find("Glow"));
+    const Ref<Sprite> face = MakeSprite(Bitmap(8, 8)), window = MakeSprite(Bitmap(6, 6));
+    Ref<SpriteRenderer> lastGlow;
+    for (int cell = 0; cell < 90; ++cell) {
+        const Ref<SortingGroup> reel = SceneObject::Create("Reel")->AddComponent<SortingGroup>();
+        reel->transform->SetPosition({cell % 9 - 4, cell / 9 - 5, 0});
+        reel->sceneObject->AddComponent<SpriteMask>()->sprite = window;
+        AddSprite("face", face, reel)->maskInteraction = MaskInteraction::VisibleInsideMask;
+        AddSprite("spark", face, reel)->blend = BlendMode::Additive;
+        lastGlow = AddSprite("glow", face, reel);
+        lastGlow->material = glow;
+        lastGlow->OwnMaterial();
+    }
+    EXPECT_EQ(DrawCalls(), 2u);
+
+    lastGlow->OwnMaterial()->SetFloat("_Power", 3);
+    EXPECT_EQ(glow->GetFloat("_Power"), 2);
+    EXPECT_EQ(DrawCalls(), 3u);
+
+    AddImage("cover", canvas, {100, 100}); // It overlaps the glows, so it cannot join the first batch.
+    EXPECT_EQ(DrawCalls(), 4u);
+}
+
+TEST(Bitmap, SurvivesPngAndRefusesOtherBytes) {
+    Bitmap bitmap(3, 2, {1, 2, 3, 4});
+    bitmap.At(2, 1) = {200, 100, 50, 255};
+    const std::string png = bitmap.EncodePng();
+    EXPECT_EQ(Bitmap::Decode(png).value().pixels, bitmap.pixels);
+    EXPECT_FALSE(Bitmap::Decode(png.substr(0, png.size() / 2)));
+    EXPECT_FALSE(Texture::Decode("<html>Not found</html>"));
+}
+
+} // namespace
+} // namespace Engine
