@@ -1,0 +1,134 @@
+#include "engine/async/worker.h"
+#include "engine/base/guard.h"
+#include "engine/scene/probe.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+namespace {
+
+struct Host : Component {
+    Routine Tick(std::string name, double seconds) {
+        const Finally note([&] { journal.push_back("~" + name); });
+        co_await Seconds(seconds);
+        journal.push_back(name);
+    }
+
+    Routine Nest(RoutineHandle other) {
+        co_await Tick("child", 0);
+        co_await other;
+        journal.push_back("joined");
+        co_await Tick("never", 100);
+    }
+
+    Routine EndOwnHost(bool destroy) {
+        co_await NextFrame();
+        destroy ? DestroyImmediate(sceneObject) : sceneObject->SetActive(false);
+        journal.push_back(word);
+        co_await Tick("never", 0);
+    }
+
+    Task<std::string> Outlive() {
+        co_await NextFrame();
+        DestroyImmediate(sceneObject);
+        co_await Frames(3);
+        co_return word;
+    }
+
+    std::string word = "a word too long for the small buffer";
+};
+
+Ref<Host> MakeHost() {
+    return SceneObject::Create("host")->AddComponent<Host>();
+}
+
+Task<int> Double(Task<int> input) {
+    co_return 2 * co_await input;
+}
+
+Task<> FailAfter(double seconds, CancelToken token = {}) {
+    co_await RealSeconds(seconds, token);
+    throw std::runtime_error("failed");
+}
+
+TEST(Routines, ResumeInStartOrderAndStopWithTheirHost) {
+    const Ref<Host> host = MakeHost();
+    const RoutineHandle slow = host->StartRoutine(host->Tick("slow", 0.5));
+    host->StartRoutine(host->Nest(slow));
+    RunFrames(29);
+    host->StartRoutine(host->Tick("late", 0));
+    EXPECT_EQ(TakeJournal(), "child ~child");
+    RunFrames();
+    EXPECT_EQ(TakeJournal(), "slow ~slow joined late ~late");
+
+    host->sceneObject->SetActive(false);
+    EXPECT_EQ(TakeJournal(), "~never");
+    EXPECT_FALSE(host->StartRoutine(host->Tick("inactive", 0)));
+}
+
+TEST(Routines, OneThatEndsItsOwnHostRunsOnToItsNextWait) {
+    for (const bool destroy : {false, true}) {
+        const Ref<Host> host = MakeHost();
+        const std::string word = host->word;
+        const RoutineHandle handle = host->StartRoutine(host->EndOwnHost(destroy));
+        RunFrames(3);
+        EXPECT_EQ(TakeJournal(), word);
+        EXPECT_FALSE(handle);
+    }
+}
+
+TEST(Tasks, OutliveTheirStarter) {
+    const Ref<Host> host = MakeHost();
+    const std::string word = host->word;
+    const Task<std::string> task = host->Outlive();
+    RunFrames(4);
+    EXPECT_EQ(task.Result(), word);
+}
+
+TEST(Tasks, ShareResultsAndOnlyUnseenErrorsAreLogged) {
+    const CompletionSource<int> source;
+    const Task<int> before = Double(source.GetTask());
+    EXPECT_TRUE(source.Complete(4));
+    EXPECT_FALSE(source.Complete(5));
+    EXPECT_EQ(before.Result() + Double(source.GetTask()).Result(), 16);
+
+    Time::SetScale(0);
+    CancelSource cancel;
+    FailAfter(0.1, cancel.Token());
+    cancel.Cancel();
+    const Task<> all = WhenAll({FailAfter(0.1), AsTask(RealSeconds(0.5))});
+    const Task<> timed = WithTimeout(AsTask(Seconds(0.1)), 0.2);
+    FailAfter(0.2);
+    RunSeconds(0.4);
+    EXPECT_FALSE(all.IsDone());
+    RunSeconds(0.1);
+    EXPECT_THROW(all.Result(), std::runtime_error);
+    EXPECT_THROW(timed.Result(), TimedOut);
+    EXPECT_EQ(Log::ExceptionCount(), 1);
+}
+
+TEST(Tasks, QuitWaitsForTheWorker) {
+    Worker::SetThreaded(true);
+    const Task<int> saved = RunOnWorker([] { return 7; });
+    EXPECT_FALSE(saved.IsDone());
+    Lifecycle::HoldQuit(saved);
+    Lifecycle::Quit([] { FrameLoop::Step(); });
+    EXPECT_EQ(saved.Result(), 7);
+}
+
+TEST(DelayedCalls, StackRepeatAndEndWithTheirOwner) {
+    const Ref<Host> host = MakeHost();
+    int calls = 0;
+    host->CallAfter(0.1, [&] { calls += 100; }, {.name = "cancelled"});
+    host->CallAfter(0.2, [&] { calls += 100; }, {.name = "cancelled"});
+    host->CallAfter(0.5, [&] { ++calls; }, {.repeatSeconds = 0.25});
+    host->CancelCalls("cancelled");
+    host->sceneObject->SetActive(false);
+    RunSeconds(1);
+    DestroyImmediate(host->sceneObject);
+    RunSeconds(1);
+    EXPECT_EQ(calls, 3);
+}
+
+} // namespace
+} // namespace Engine

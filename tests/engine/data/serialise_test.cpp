@@ -1,0 +1,54 @@
+#include "engine/data/serialise.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+namespace {
+
+ENUM(Suit, Hearts, Spades = 4, Clubs);
+
+struct Shape {
+    virtual ~Shape() = default;
+    FIELDS(suit)
+    Suit suit = Suit::Hearts;
+};
+
+struct Circle : Shape {
+    DERIVED_FIELDS(Shape, radius)
+    float radius = 1;
+};
+
+REGISTER_KIND(Shape, Circle, "Test.Circle");
+
+struct Record {
+    FIELDS(big, small, counts, shapes)
+    int64_t big = 0;
+    int small = 7;
+    OrderedMap<Suit, int> counts;
+    std::vector<std::shared_ptr<Shape>> shapes;
+};
+
+TEST(Serialise, TheFormsKeepOrderExactIntegersAndSharing) {
+    const auto circle = std::make_shared<Circle>();
+    circle->suit = Suit::Clubs;
+    circle->radius = 0.1f;
+    Record record{9'007'199'254'740'993, 1, {{Suit::Spades, 2}, {Suit::Hearts, 1}}, {circle}};
+    EXPECT_EQ(ToJsonText(record), R"({"big":9007199254740993,"small":1,"counts":{"Spades":2,"Hearts":1},)"
+                                  R"("shapes":[{"$type":"Test.Circle","suit":5,"radius":0.1}]})");
+
+    record.shapes.push_back(circle);
+    const auto copy = FromJsonText<Record>(ToJsonText(record, JsonForm::Tagged), JsonForm::Tagged);
+    EXPECT_EQ(copy.big, record.big);
+    EXPECT_EQ(copy.shapes.at(0), copy.shapes.at(1));
+    EXPECT_EQ(dynamic_cast<Circle&>(*copy.shapes.at(1)).suit, Suit::Clubs);
+    EXPECT_EQ(FromJsonText<Record>(R"({"unknown": 1, "small": null})").small, 7);
+}
+
+TEST(Serialise, BadInputIsAnError) {
+    for (const char* text : {R"({"small": 3000000000})", R"({"shapes": [{"$type": "Record"}]})",
+                             R"({"shapes": [{"$ref": "9"}]})", R"({"shapes": [{"suit": "Cups"}]})", "[]"})
+        EXPECT_THROW(FromJsonText<Record>(text, JsonForm::Tagged), JsonError) << text;
+}
+
+} // namespace
+} // namespace Engine

@@ -1,0 +1,157 @@
+#include "engine/base/log.h"
+#include "engine/data/content.h"
+#include "engine/scene/probe.h"
+#include "engine/scene/register.h"
+#include "engine/scene/template.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+
+REGISTER_COMPONENT(Probe);
+REGISTER_CALLABLE(Probe, Add);
+
+TEST(Scene, HooksRunInTheirOrder) {
+    Content::Provide("scenes/Hooks.json", R"({"objects": [
+        {"name": "a", "components": {"Probe": {}}, "children": [
+            {"name": "asleep", "active": false, "children": [{"name": "c", "components": {"Probe": {}}}]}]},
+        {"name": "b", "components": {"Probe": {"$order": -1}}}]})");
+    const Ref<Scene> scene = Scenes::Load("Hooks");
+    EXPECT_EQ(TakeJournal(), "b.wake a.wake b.enable a.enable");
+    RunFrames();
+    EXPECT_EQ(TakeJournal(), "b.start a.start b.update a.update b.late a.late");
+
+    Scenes::FindObject("b")->GetComponent<Probe>()->SetEnabled(false);
+    Scenes::FindObject("a/asleep", Include::Inactive)->SetActive(true);
+    EXPECT_EQ(TakeJournal(), "b.disable c.wake c.enable");
+    Scenes::Unload(scene);
+    EXPECT_EQ(TakeJournal(), "a.disable c.disable a.destroy c.destroy b.destroy");
+    RunFrames();
+    EXPECT_EQ(SceneObject::LiveCount(), 0);
+}
+
+TEST(Scene, AnObjectCanBeDestroyedInAnyOfItsOwnHooks) {
+    for (const char* hook : {"start", "update", "late", "disable", "destroy"}) {
+        const Ref<Probe> parent = MakeProbe("parent");
+        const Ref<Probe> child = MakeProbe("child", parent->transform);
+        child->actAt = hook;
+        child->act = [object = parent->sceneObject] { DestroyImmediate(object); };
+        RunFrames();
+        Destroy(child ? child->sceneObject : nullptr);
+        RunFrames(2);
+        EXPECT_FALSE(parent || child) << hook;
+        EXPECT_EQ(std::ranges::count(std::exchange(journal, {}), "child.destroy"), 1) << hook;
+    }
+    EXPECT_EQ(Log::ExceptionCount(), 0);
+    EXPECT_EQ(SceneObject::LiveCount(), 0);
+}
+
+TEST(Scene, ADeadRefThrowsAndTheNextComponentStillUpdates) {
+    const Ref<Probe> gone = MakeProbe("gone");
+    const Ref<Probe> user = MakeProbe("user");
+    user->actAt = "update";
+    user->act = [gone] { gone->Add(1); };
+    DestroyImmediate(gone->sceneObject);
+    MakeProbe("next"); // Takes the freed slots.
+    RunFrames();
+    EXPECT_EQ(Log::ExceptionCount(), 1);
+    EXPECT_TRUE(Contains(TakeJournal(), "user.update next.update"));
+}
+
+TEST(Scene, EventsRunOverASnapshotAndDropDeadOwners) {
+    const Ref<Probe> source = MakeProbe("source");
+    const Ref<Probe> removed = MakeProbe("removed");
+    const Ref<Probe> destroyed = MakeProbe("destroyed");
+    source->onPoked.Add(source, [&] {
+        source->onPoked.Remove(removed, &Probe::Add);
+        DestroyImmediate(destroyed->sceneObject);
+        DestroyImmediate(source->sceneObject);
+    });
+    source->onPoked.Add(destroyed, [] { FAIL(); });
+    source->onPoked.Add(removed, &Probe::Add);
+    source->onPoked.Add(removed, &Probe::Add);
+    source->onPoked.Invoke(3);
+    EXPECT_EQ(removed->number, 6);
+}
+
+TEST(Scene, ReparentingKeepsThePlaceAndSurvivesScaleZero) {
+    const Ref<Transform> parent = SceneObject::Create("parent")->transform;
+    parent->SetLocalPosition({1, 2, 0});
+    parent->SetLocalEulerAngles({0, 0, 90});
+    parent->SetLocalScale(2);
+    const Ref<Transform> child = SceneObject::Create("child")->transform;
+    child->SetPosition({1, 4, 0});
+    child->SetParent(parent);
+    EXPECT_LT(Distance(child->LocalPosition(), Vector3(1, 0, 0)), 1e-5f);
+    EXPECT_NEAR(child->LocalEulerAngles().z, 270, 1e-3f);
+
+    parent->SetLocalScale(0);
+    child->SetPosition({9, 9, 0});
+    EXPECT_TRUE(child->IsCollapsed());
+    parent->SetLocalScale(2);
+    EXPECT_LT(Distance(child->Position(), Vector3(1, 4, 0)), 1e-5f);
+}
+
+class Templates : public testing::Test {
+    void SetUp() override {
+        Content::Provide("templates/test/Base.json", R"({
+            "rect": {"size": [200, 100]}, "components": {"Probe": {"number": 1, "partner": "#Inner"}},
+            "children": [{"name": "Spare"}, {"name": "Frame", "rect": {"anchor": "stretch", "margins": [10, 20, 30, 0]},
+                "children": [{"name": "Inner", "components": {"Probe": {"number": 2}}}]}]})");
+        Content::Provide("templates/test/Derived.json", R"({
+            "template": "Base", "overrides": {"Spare": null, "Frame/Inner": {"components": {"Probe": {"number": 5}}}},
+            "components": {"Probe": {"onPoked": [{"target": "#Inner", "call": "Add"},
+                                                 {"call": "Add", "argument": 100}]}}})");
+    }
+};
+
+TEST_F(Templates, NestOverrideWireAndCopy) {
+    const Ref<SceneObject> first = Instantiate(Assets::Load<Template>("Test/Derived"));
+    EXPECT_EQ(first->name, "Derived");
+    EXPECT_FALSE(first->Find("Spare"));
+    const Ref<Probe> probe = first->GetComponent<Probe>();
+    probe->onPoked.RemoveAll();
+    probe->onPoked.Invoke(3);
+    EXPECT_EQ(probe->number, 101);
+    EXPECT_EQ(probe->partner->number, 8);
+
+    probe->GetRect()->SetSize({400, 100});
+    EXPECT_EQ(probe->partner->GetRect()->Size(), Vector2(360, 80));
+    EXPECT_EQ(probe->partner->transform->Position(), Vector3(-10, -10, 0));
+
+    const Ref<Probe> copy = Instantiate(first)->GetComponent<Probe>();
+    copy->onPoked.Invoke(1);
+    EXPECT_EQ(copy->partner->number, 9);
+    EXPECT_EQ(probe->partner->number, 8);
+}
+
+TEST_F(Templates, AFaultNamesFileAndPlaceAndLeavesNothingBehind) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"components": {"Probe": {)", "line 1"},
+        {R"({"components": {"Prob": {}}})", "Prob: no component"},
+        {R"({"children": [{"name": "x", "components": {"Probe": {"numbr": 1}}}]})", "/x: Probe.numbr: no such field"},
+        {R"({"components": {"Probe": {"number": "1"}}})", "Probe.number: expected"},
+        {R"({"components": {"Probe": {"partner": "Nobody"}}})", "no object at \"Nobody\""},
+        {R"({"components": {"Probe": {"onPoked": [{"call": "Note"}]}}})", "onPoked[0]: nothing"},
+        {R"({"template": "Nothing"})", "no template"},
+        {R"({"template": "Base", "overrides": {"Frame/Outer": {}}})", "no child \"Outer\""},
+        {R"({"children": [{"template": "Bad"}]})", "contains itself"},
+        {R"({"rect": {"anchor": "middle"}})", "rect.anchor"},
+    };
+    int number = 0;
+    for (const auto& [text, expected] : cases) {
+        const std::string folder = Format("bad{0}", ++number);
+        Content::Provide("templates/" + folder + "/Bad.json", Replace(text, "\"Bad\"", "\"" + folder + "/Bad\""));
+        try {
+            Instantiate(Assets::Load<Template>(folder + "/Bad"));
+            ADD_FAILURE() << text;
+        } catch (const ContentError& error) {
+            EXPECT_TRUE(Contains(error.what(), "Bad.json") && Contains(error.what(), expected)) << error.what();
+        }
+    }
+    RunFrames();
+    EXPECT_EQ(SceneObject::LiveCount(), 0);
+    EXPECT_EQ(TakeJournal(), "");
+}
+
+} // namespace Engine
