@@ -30,7 +30,8 @@ public:
     static Vector2 ToWindow(Vector2 screenPoint);
 
     static inline float dpi = 96;
-    static inline Vector4 safeInsets; ///< Left, top, right, bottom, in pixels.
+    static inline int refreshRate = 60; ///< Frames a second.
+    static inline Vector4 safeInsets;   ///< Left, top, right, bottom, in pixels.
     static inline std::vector<Rect> cutouts;
     static inline Event<> onResized;
 

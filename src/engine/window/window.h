@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/window/gl_surface.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct Bitmap;
+
+enum class WindowNotice { FocusLost, FocusGained, Minimized, Restored, CloseRequested };
+
+/// The resizable desktop window that the game is played in.
+class Window {
+public:
+    /// `size` shrinks, keeping its shape, if the display is too small for it. Throws DisplayError.
+    Window(const std::string& title, Vector2Int size);
+
+    void SetIcon(const Bitmap& icon);
+    Vector2Int PixelSize() const { return surface.PixelSize(); }
+    bool IsMinimized() const { return minimized; }
+    /// Frames a second; 60 when the display does not say.
+    int RefreshRate() const;
+
+    /// Queues the fingers, the mouse and the keys with Input, and gives what happened to the window itself.
+    std::vector<WindowNotice> PollEvents();
+    void Present();
+    static void SetClipboard(const std::string& text);
+    /// Sleeps away the rest of this frame.
+    void WaitForNextFrame(int framesPerSecond);
+
+private:
+    std::optional<WindowNotice> NoticeFor(int windowEvent);
+
+    GlSurface surface;
+    std::chrono::steady_clock::time_point frameDue;
+    // A new window is told that it has the focus and is restored, which is no news to the game.
+    bool focused = true;
+    bool minimized = false;
+};
+
+} // namespace Engine
