@@ -1,0 +1,158 @@
+#pragma once
+
+#include "engine/base/enums.h"
+#include "engine/scene/transform.h"
+
+namespace Engine {
+
+class Graphic;
+class Label;
+class LayoutGroup;
+
+/// What a rectangle asks for along one axis. A negative value asks for nothing.
+struct LayoutSizes {
+    float min = -1;
+    float preferred = -1;
+    float flexible = -1; ///< Its weight when spare room is shared out.
+
+    bool operator==(const LayoutSizes&) const = default;
+};
+
+/// Overrides what its object asks of the layout group above it, or takes it out of that group.
+class LayoutElement : public Component {
+public:
+    void OnEnable() override;
+    void OnDestroy() override;
+
+    LayoutSizes Sizes(int axis) const;
+
+    bool ignoreLayout = false;
+    float minWidth = -1;
+    float minHeight = -1;
+    float preferredWidth = -1;
+    float preferredHeight = -1;
+    float flexibleWidth = -1;
+    float flexibleHeight = -1;
+    FIELDS(ignoreLayout, minWidth, minHeight, preferredWidth, preferredHeight, flexibleWidth, flexibleHeight)
+};
+
+/// A rectangle with the components that say what size it wants. Axis 0 is horizontal and 1 vertical.
+class LayoutItem {
+public:
+    explicit LayoutItem(Ref<RectTransform> rect);
+
+    bool IsIgnored() const;
+    /// From its layout element, else its layout group, else its text or picture. Never negative.
+    LayoutSizes Sizes(int axis) const;
+
+    Ref<RectTransform> rect;
+
+private:
+    Ref<LayoutElement> element;
+    Ref<LayoutGroup> group;
+    Ref<Graphic> graphic;
+    Ref<Label> label;
+};
+
+/// A digest of all that a layout depends on.
+class LayoutInputs {
+public:
+    template <class... Values>
+    void Add(const Values&... values) {
+        (AddBytes(&values, sizeof values), ...);
+    }
+
+    uint64_t digest = 0;
+
+private:
+    void AddBytes(const void* bytes, size_t count);
+};
+
+/// A component that sizes or places rectangles. Before a frame is drawn, those whose inputs have changed are run,
+/// widths first and then heights; so fields may simply be assigned.
+class LayoutController : public Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// For a change that `ListInputs` does not see.
+    void MarkDirty() { dirty = true; }
+
+protected:
+    /// Looks up the components that it reads; run again after the hierarchy has changed.
+    virtual void Gather() {}
+    virtual void ListInputs(LayoutInputs& inputs) const = 0;
+    /// Children first: works out what the object asks for.
+    virtual void Measure(int /*axis*/) {}
+    /// Children first, after `Measure`: sets the object's own size.
+    virtual void Fit(int /*axis*/) {}
+    /// Parents first: places the children.
+    virtual void Arrange(int /*axis*/) {}
+
+private:
+    friend class Layout;
+    uint64_t DigestInputs();
+
+    bool dirty = true;
+    uint64_t gatheredVersion = 0;
+    uint64_t laidOutDigest = 0;
+};
+
+class Layout {
+public:
+    /// Lays out whatever has changed. The frame loop calls it before drawing.
+    static void Flush();
+    /// Lays out `rect` and all below it now, changed or not.
+    static void Rebuild(Ref<RectTransform> rect);
+    /// Has the layout that `rect` is part of run again before the frame is drawn.
+    static void MarkDirty(Ref<RectTransform> rect);
+    /// How many rebuilds have run so far.
+    static int RebuildCount();
+
+private:
+    static void MeasureTree(RectTransform& rect, int axis);
+    static void ArrangeTree(RectTransform& rect, int axis);
+    static void RebuildTree(RectTransform& rect);
+    /// Notes the inputs that the tree was laid out for.
+    static void SettleTree(RectTransform& rect);
+};
+
+/// Gives its object the size that it asks for: that of its text, or of its layout group's children.
+class SizeFitter : public LayoutController {
+public:
+    NESTED_ENUM(Mode, Unconstrained, Min, Preferred);
+
+    Mode horizontalFit = Mode::Unconstrained;
+    Mode verticalFit = Mode::Unconstrained;
+    FIELDS(horizontalFit, verticalFit)
+
+protected:
+    void Gather() override;
+    void ListInputs(LayoutInputs& inputs) const override;
+    void Fit(int axis) override;
+
+private:
+    float WantedSize(int axis) const;
+
+    std::optional<LayoutItem> self;
+};
+
+/// Keeps its object's width and height in proportion.
+class AspectFitter : public LayoutController {
+public:
+    NESTED_ENUM(Mode, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent);
+
+    Mode mode = Mode::FitInParent;
+    /// Width over height.
+    float aspectRatio = 1;
+    FIELDS(mode, aspectRatio)
+
+protected:
+    void ListInputs(LayoutInputs& inputs) const override;
+    void Fit(int axis) override;
+
+private:
+    Vector2 WantedSize() const;
+};
+
+} // namespace Engine
