@@ -1,0 +1,62 @@
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_order.h"
+#include "engine/scene/register.h"
+#include "engine/ui/pointer_events.h"
+
+namespace Engine {
+namespace {
+
+struct RankedHit {
+    PointerHit hit;
+    SortKey key;
+};
+
+/// A collider is as far to the front as what it is drawn with.
+SortKey KeyOf(const Collider2D& collider) {
+    const auto groups = collider.GetComponentsInParent<SortingGroup>();
+    const Ref<Sorted> sorted = groups.empty() ? collider.GetComponentInChildren<Sorted>() : Ref<Sorted>(groups.back());
+    return sorted ? SortKey{.layer = sorted->SortingLayerId(), .order = sorted->sortingOrder} : SortKey{};
+}
+
+void AddGraphics(std::vector<RankedHit>& hits, Vector2 screenPoint) {
+    for (const DrawOrder::Entry& entry : DrawOrder::GraphicsAt(screenPoint)) {
+        const Ref<GraphicRaycaster> raycaster = entry.renderer->GetComponentInParent<GraphicRaycaster>();
+        if (!raycaster || raycaster->IsEnabled())
+            hits.push_back({{entry.renderer->sceneObject, true}, entry.key});
+    }
+}
+
+void AddColliders(std::vector<RankedHit>& hits, Vector2 screenPoint) {
+    const Ref<Camera> camera = Camera::Main();
+    if (!camera)
+        return;
+    for (const Ref<Collider2D>& collider : Physics2D::OverlapPointAll(camera->ScreenToWorldPoint(screenPoint))) {
+        if (Pointers::FindHandler<IPointerHandler>(collider->sceneObject))
+            hits.push_back({{collider->sceneObject, false}, KeyOf(*collider)});
+    }
+}
+
+} // namespace
+
+REGISTER_COMPONENT(GraphicRaycaster);
+
+std::vector<PointerHit> Pointers::HitTestAll(Vector2 screenPoint) {
+    std::vector<RankedHit> ranked;
+    AddGraphics(ranked, screenPoint);
+    AddColliders(ranked, screenPoint);
+    std::ranges::stable_sort(ranked, std::greater(), [](const RankedHit& candidate) {
+        return std::tuple(candidate.key.isOverlay, candidate.key.layer, candidate.key.order);
+    });
+
+    std::vector<PointerHit> hits;
+    for (const RankedHit& candidate : ranked)
+        hits.push_back(candidate.hit);
+    return hits;
+}
+
+std::optional<Vector2> PointerEvent::LocalPoint(const RectTransform& rect) const {
+    return ScreenToLocalPoint(rect, position, CameraOf(*rect.sceneObject));
+}
+
+} // namespace Engine

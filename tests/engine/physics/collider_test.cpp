@@ -1,0 +1,77 @@
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/ui/pointer_events.h"
+#include "support/touches.h"
+
+namespace Engine {
+namespace {
+
+class Probe : public Component,
+              public ITriggerHandler,
+              public IPointerClickHandler,
+              public IDragHandler,
+              public IEndDragHandler,
+              public IDropHandler {
+public:
+    void OnTriggerEnter(Ref<Collider2D>) override { heard += "enter "; }
+    void OnTriggerExit(Ref<Collider2D>) override { heard += "exit "; }
+    void OnPointerClick(PointerEvent&) override { heard += "click "; }
+    void OnEndDrag(PointerEvent&) override { heard += "end "; }
+    void OnDrop(PointerEvent&) override { heard += "drop "; }
+    void OnDrag(PointerEvent& event) override {
+        if (cancelsDrags)
+            event.pointerDrag = nullptr;
+    }
+
+    std::string heard;
+    bool cancelsDrags = false;
+};
+
+template <class Shape>
+Ref<Probe> ProbeAt(Vector2 position) {
+    const Ref<SceneObject> object = SceneObject::Create("Probe");
+    object->transform->SetPosition(Vector3(position, 0));
+    object->AddComponent<Shape>();
+    return object->AddComponent<Probe>();
+}
+
+TEST(Colliders, QueriesFollowTheTransform) {
+    const auto box = ProbeAt<BoxCollider2D>({0, 0});
+    ProbeAt<CircleCollider2D>({3, 0});
+    EXPECT_FALSE(Physics2D::OverlapPoint({0.65f, 0}));
+    box->transform->SetLocalEulerAngles({0, 0, 45});
+    EXPECT_TRUE(Physics2D::Raycast({0.65f, 0}, {0, 0}));
+    EXPECT_NEAR(Physics2D::Raycast({5, 0}, {-2, 0}).distance, 1.5f, 0.01f);
+    box->transform->SetLocalScale(0);
+    EXPECT_FALSE(Physics2D::OverlapPoint({0, 0}));
+}
+
+TEST(Colliders, ATriggerReportsEachOverlapOnce) {
+    const auto bar = ProbeAt<BoxCollider2D>({0, 0});
+    const auto flyer = ProbeAt<CircleCollider2D>({2, 0});
+    bar->GetComponent<Collider2D>()->isTrigger = true;
+    RunFrames(5);
+    flyer->transform->SetPosition({0.9f, 0, 0});
+    RunFrames(5);
+    EXPECT_EQ(flyer->heard, "enter ");
+    Destroy(flyer->sceneObject);
+    RunFrames(5);
+    EXPECT_EQ(bar->heard, "enter exit ");
+}
+
+TEST(Colliders, TakeClicksDragsAndDropsUnlessTheDragIsCancelled) {
+    const auto camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    const auto left = ProbeAt<BoxCollider2D>({0, 0});
+    const auto right = ProbeAt<BoxCollider2D>({1, 0});
+    const Vector2 from = camera->WorldToScreenPoint({0, 0, 0});
+    const Vector2 to = camera->WorldToScreenPoint({1, 0, 0});
+    TapAt(from);
+    Drag(from, to);
+    left->cancelsDrags = true;
+    Drag(from, to);
+    EXPECT_EQ(left->heard, "click end ");
+    EXPECT_EQ(right->heard, "drop ");
+}
+
+} // namespace
+} // namespace Engine
