@@ -9,33 +9,31 @@ in vec4 vColor;         // Tint and vertex colour, with straight alpha.
 in vec4 vSecondColor;
 in vec4 vParameters;
 flat in vec4 vUvBounds; // The least and the greatest vUv of the mesh. Effects only.
-flat in ivec4 vMode;    // Texture slot, shading, mask slot, flags.
+flat in ivec4 vMode;    // Texture slot, shading, kind of mask, flags.
 
 uniform vec2 uScreenSize;
 uniform float uTime; // Seconds.
 uniform float uUnscaledTime;
-uniform sampler2D uTexture0, uTexture1, uTexture2, uTexture3, uTexture4, uTexture5, uTexture6, uTexture7;
+uniform sampler2D uTexture0, uTexture1, uTexture2, uTexture3, uMaskTexture;
 
 // Leans to the larger of two mipmaps, which keeps art crisp at sizes between them.
 const float MipBias = -0.4;
 
 // Premultiplied. Samplers cannot be indexed by a variable in GL ES 3.0.
 vec4 SampleSlot(int slot, vec2 uv) {
-    if (slot < 0) return vec4(1.0);
-#if TEXTURE_COUNT > 4
-    if (slot == 7) return texture(uTexture7, uv, MipBias);
-    if (slot == 6) return texture(uTexture6, uv, MipBias);
-    if (slot == 5) return texture(uTexture5, uv, MipBias);
-    if (slot == 4) return texture(uTexture4, uv, MipBias);
-#endif
-#if TEXTURE_COUNT > 2
-    if (slot == 3) return texture(uTexture3, uv, MipBias);
-    if (slot == 2) return texture(uTexture2, uv, MipBias);
+#if TEXTURE_COUNT > 0
+    if (slot == 0) return texture(uTexture0, uv, MipBias);
 #endif
 #if TEXTURE_COUNT > 1
     if (slot == 1) return texture(uTexture1, uv, MipBias);
 #endif
-    return texture(uTexture0, uv, MipBias);
+#if TEXTURE_COUNT > 2
+    if (slot == 2) return texture(uTexture2, uv, MipBias);
+#endif
+#if TEXTURE_COUNT > 3
+    if (slot == 3) return texture(uTexture3, uv, MipBias);
+#endif
+    return vec4(1.0);
 }
 
 // The untinted picture at a place given like vLocal; clear beyond its edges.

@@ -1,6 +1,6 @@
 // The end of every fragment shader. The constants mirror Shading and ScreenVertex in engine/render.
 const int TextShading = 1, RoundedShading = 2;
-const int RoundedMask = -2;
+const int TextureMask = 1, RoundedMask = 2;
 const int AdditiveFlag = 1, InverseMaskFlag = 2;
 
 out vec4 fragmentColor;
@@ -33,9 +33,10 @@ void main() {
 #ifdef HAS_EFFECT
     color = Effect(color);
 #endif
-#ifdef HAS_MASKS
-    float coverage = vMode.z == RoundedMask ? Within(1.0, vMaskUv) : SampleSlot(vMode.z, vMaskUv).a;
-    color *= (vMode.w & InverseMaskFlag) != 0 ? 1.0 - coverage : coverage;
+    float coverage = vMode.z == RoundedMask ? Within(1.0, vMaskUv) : 1.0;
+#ifdef HAS_MASK_TEXTURE
+    if (vMode.z == TextureMask) coverage = texture(uMaskTexture, vMaskUv).a;
 #endif
+    color *= (vMode.w & InverseMaskFlag) != 0 ? 1.0 - coverage : coverage;
     fragmentColor = vec4(color.rgb, (vMode.w & AdditiveFlag) != 0 ? 0.0 : color.a);
 }

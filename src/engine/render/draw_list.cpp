@@ -9,6 +9,9 @@ namespace Engine {
 
 /// How many batches back a face may move to join its like.
 constexpr size_t MaxLookBack = 4;
+/// Without a graphics card, every pixel of a batch pays for every texture of that batch. Beyond this many screens of
+/// needless sampling, another draw call is cheaper.
+constexpr float MaxWastedArea = 0.4f;
 
 static ScreenVertex Mix(const ScreenVertex& from, const ScreenVertex& to, float t) {
     ScreenVertex mixed = from;
@@ -49,9 +52,22 @@ bool LooksAlike(const Batch& batch, const DrawState& state) {
            (batch.overrides == overrides || (batch.overrides && overrides && *batch.overrides == *overrides));
 }
 
-bool HasRoom(const Batch& batch, Ref<Texture> first, Ref<Texture> second) {
-    const auto isNew = [&](Ref<Texture> texture) { return texture && !std::ranges::count(batch.textures, texture); };
-    return batch.textures.size() + isNew(first) + isNew(second) <= Batch::MaxTextures;
+size_t TextureCountWith(const Batch& batch, Ref<Texture> texture) {
+    return batch.textures.size() + (texture && !std::ranges::count(batch.textures, texture));
+}
+
+/// What `batch.wastedArea` would be with one more face.
+float WasteWith(const Batch& batch, Ref<Texture> texture, Ref<Texture> maskTexture, float area) {
+    const size_t samplers = TextureCountWith(batch, texture) + (maskTexture || batch.maskTexture);
+    const size_t newToBatch = samplers - batch.textures.size() - bool(batch.maskTexture);
+    const size_t uselessToFace = samplers - bool(texture) - bool(maskTexture);
+    return batch.wastedArea + batch.area * newToBatch + area * uselessToFace;
+}
+
+bool HasRoom(const Batch& batch, Ref<Texture> texture, Ref<Texture> maskTexture, float area) {
+    return (!maskTexture || !batch.maskTexture || maskTexture == batch.maskTexture) &&
+           TextureCountWith(batch, texture) <= Batch::MaxTextures &&
+           WasteWith(batch, texture, maskTexture, area) <= MaxWastedArea;
 }
 
 /// -1 for no texture.
@@ -169,7 +185,11 @@ void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
     const Extent extent = ExtentOf(polygon);
     Batch& batch = BatchFor(stroke, extent);
     batch.covered.push_back(extent);
-    batch.hasMasks |= stroke.fade != nullptr;
+    batch.wastedArea = WasteWith(batch, stroke.texture, stroke.MaskTexture(), AreaOf(extent));
+    batch.area += AreaOf(extent);
+    if (stroke.MaskTexture()) {
+        batch.maskTexture = stroke.MaskTexture();
+    }
 
     const int8_t textureSlot = SlotIn(batch, stroke.texture);
     const auto first = static_cast<uint32_t>(vertices.size());
@@ -178,8 +198,7 @@ void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
         corner.flags = stroke.state.blend == BlendMode::Additive ? ScreenVertex::Additive : 0;
         if (const MaskShape::Piece* fade = stroke.fade) {
             corner.maskUv = fade->screenToUv * Vector3(corner.position, 1);
-            corner.maskSlot =
-                fade->shading == Shading::Rounded ? ScreenVertex::RoundedMask : SlotIn(batch, fade->texture);
+            corner.mask = fade->shading == Shading::Rounded ? ScreenVertex::RoundedMask : ScreenVertex::TextureMask;
             corner.flags |= stroke.fadeSide == MaskSide::Outside ? ScreenVertex::InverseMask : 0;
         }
         vertices.push_back(corner);
@@ -190,10 +209,9 @@ void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
 }
 
 Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent) {
-    const Ref<Texture> maskTexture = stroke.fade ? stroke.fade->texture : Ref<Texture>();
     for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
         Batch& batch = batches[batchCount - back];
-        if (LooksAlike(batch, stroke.state) && HasRoom(batch, stroke.texture, maskTexture)) {
+        if (LooksAlike(batch, stroke.state) && HasRoom(batch, stroke.texture, stroke.MaskTexture(), AreaOf(extent))) {
             return batch;
         }
         // To be drawn before this batch, the face must not touch anything in it.
@@ -211,8 +229,14 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent) {
     batch.textures.clear();
     batch.indices.clear();
     batch.covered.clear();
-    batch.hasMasks = false;
+    batch.maskTexture = nullptr;
+    batch.area = batch.wastedArea = 0;
     return batch;
+}
+
+float DrawList::AreaOf(const Extent& extent) const {
+    const Vector2 share = extent.ToRect().Intersection(screen.ToRect()).Size() / Size();
+    return share.x * share.y;
 }
 
 DrawList::Polygon& DrawList::Scratch(size_t depth) {

@@ -13,8 +13,7 @@ class PropertyBlock;
 
 /// A vertex as content/shaders/engine/vertex.glsl reads it.
 struct ScreenVertex {
-    /// Values of `maskSlot` other than a texture's slot.
-    static constexpr int8_t NoMask = -1, RoundedMask = -2;
+    enum MaskKind : int8_t { NoMask, TextureMask, RoundedMask };
     enum Flag : int8_t { Additive = 1, InverseMask = 2 };
 
     Vector2 position; ///< In pixels from the bottom left.
@@ -27,7 +26,7 @@ struct ScreenVertex {
     Vector4 uvBounds;
     int8_t textureSlot = 0;
     Shading shading = Shading::Picture;
-    int8_t maskSlot = NoMask;
+    MaskKind mask = NoMask;
     int8_t flags = 0;
 };
 
@@ -43,16 +42,17 @@ struct DrawState {
 
 /// One draw call.
 struct Batch {
-    /// Half of what every GL ES 3.0 device has; the rest is for materials.
-    static constexpr size_t MaxTextures = 8;
+    static constexpr size_t MaxTextures = 4;
 
     const Material* material = nullptr; ///< None is the default shader.
     const PropertyBlock* overrides = nullptr;
     BlendMode blend = BlendMode::Normal;
     std::vector<Ref<Texture>> textures;
+    Ref<Texture> maskTexture;
     std::vector<uint32_t> indices;
     std::vector<Extent> covered;
-    bool hasMasks = false;
+    float area = 0;       ///< Of the boxes in `covered`, in screens.
+    float wastedArea = 0; ///< The same, once for each texture that is bound there but not used.
 };
 
 /// A frame as triangles on the screen, in as few batches as keep its look. It knows nothing of GL.
@@ -76,6 +76,8 @@ private:
         Ref<Texture> texture;
         const MaskShape::Piece* fade = nullptr; ///< Only the innermost shaped mask fades; outer ones just cut.
         MaskSide fadeSide = MaskSide::Inside;
+
+        Ref<Texture> MaskTexture() const { return fade ? fade->texture : nullptr; }
     };
 
     void AddMasked(const Polygon& polygon, const Stroke& stroke, const MaskUse* mask, size_t depth);
@@ -84,6 +86,7 @@ private:
     void AddAround(const Polygon& polygon, const Stroke& stroke, const MaskUse& mask, size_t firstPiece, size_t depth);
     void Emit(const Polygon& polygon, const Stroke& stroke);
     Batch& BatchFor(const Stroke& stroke, const Extent& extent);
+    float AreaOf(const Extent& extent) const;
     Polygon& Scratch(size_t depth);
 
     Extent screen;

@@ -98,13 +98,16 @@ void GlBackend::Prepare(const Batch& batch, Vector2 screenSize) {
     for (size_t slot = 0; slot < batch.textures.size(); ++slot) {
         textures.Bind(static_cast<int>(slot), batch.textures[slot]);
     }
+    if (batch.maskTexture) {
+        textures.Bind(MaskTextureUnit, batch.maskTexture);
+    }
     if (!batch.material) {
         return;
     }
 
     glUniform1f(glGetUniformLocation(program, "uTime"), Time::Now());
     glUniform1f(glGetUniformLocation(program, "uUnscaledTime"), Time::UnscaledNow());
-    int unit = Batch::MaxTextures;
+    int unit = MaskTextureUnit + 1;
     for (const Shader::Property& property : batch.material->shader->properties) {
         const GLint location = glGetUniformLocation(program, property.name.c_str());
         const bool isOverridden = batch.overrides && batch.overrides->HasValue(property.name);

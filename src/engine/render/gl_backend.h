@@ -8,6 +8,9 @@
 
 namespace Engine {
 
+/// A batch's textures take the units before it, and a material's those after.
+inline constexpr int MaskTextureUnit = Batch::MaxTextures;
+
 /// The graphics card's copies of textures.
 class GlTextures {
 public:
@@ -39,7 +42,7 @@ public:
     unsigned Use(const Batch& batch);
 
 private:
-    unsigned Find(const Material* material, size_t textureCount, bool hasMasks);
+    unsigned Find(const Material* material, size_t textureCount, bool hasMaskTexture);
 
     std::map<std::string, unsigned, std::less<>> programs;
     std::string key;

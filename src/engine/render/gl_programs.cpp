@@ -1,7 +1,5 @@
 #include "engine/render/gl_backend.h"
 
-#include <bit>
-
 #include <GLES3/gl3.h>
 
 #include "engine/base/log.h"
@@ -50,12 +48,13 @@ GLuint Link(const std::string& fragmentSource) {
     for (int slot = 0; slot < static_cast<int>(Batch::MaxTextures); ++slot) {
         glUniform1i(glGetUniformLocation(program, Format("uTexture{0}", slot).c_str()), slot);
     }
+    glUniform1i(glGetUniformLocation(program, "uMaskTexture"), MaskTextureUnit);
     return program;
 }
 
-std::string FragmentSource(const Material* material, size_t textureCount, bool hasMasks) {
+std::string FragmentSource(const Material* material, size_t textureCount, bool hasMaskTexture) {
     std::string source = Version + Format("#define TEXTURE_COUNT {0}\n", textureCount);
-    source += hasMasks ? "#define HAS_MASKS\n" : "";
+    source += hasMaskTexture ? "#define HAS_MASK_TEXTURE\n" : "";
     source += Shader::ReadSource("engine/common") + Shader::ReadSource("engine/text");
     if (material) {
         source += "#define HAS_EFFECT\n";
@@ -77,17 +76,18 @@ GlPrograms::~GlPrograms() {
 
 unsigned GlPrograms::Use(const Batch& batch) {
     // Choosing among fewer textures is quicker, above all without a graphics card.
-    const size_t textureCount = std::bit_ceil(batch.textures.size());
-    GLuint program = batch.material ? Find(batch.material, textureCount, batch.hasMasks) : 0;
+    const size_t textureCount = batch.textures.size();
+    const bool hasMaskTexture = bool(batch.maskTexture);
+    GLuint program = batch.material ? Find(batch.material, textureCount, hasMaskTexture) : 0;
     if (!program) {
-        program = Find(nullptr, textureCount, batch.hasMasks);
+        program = Find(nullptr, textureCount, hasMaskTexture);
     }
     glUseProgram(program);
     return program;
 }
 
-unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool hasMasks) {
-    key.assign({static_cast<char>(textureCount), hasMasks});
+unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool hasMaskTexture) {
+    key.assign({static_cast<char>(textureCount), hasMaskTexture});
     if (material) {
         key += material->shader->address;
         for (const std::string& keyword : material->keywords) {
@@ -98,7 +98,7 @@ unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool ha
         return known->second;
     }
     try {
-        const GLuint program = Link(FragmentSource(material, textureCount, hasMasks));
+        const GLuint program = Link(FragmentSource(material, textureCount, hasMaskTexture));
         return programs[key] = program;
     } catch (const std::runtime_error& error) {
         if (!material) {

@@ -90,15 +90,17 @@ void AddRounded(Mesh& mesh, const RoundedBox& box, const Rect& area) {
     constexpr float Never = -1, Always = 2;
     const Vector4 rings(box.outlineWidth > 0 ? 1 - box.outlineWidth / radius : Always,
                         box.strokeWidth > 0 ? 1 - box.strokeWidth / radius : Never, 0, 0);
-    const Grid fromCore = {Vector2(-1), Vector2(0), Vector2(0), Vector2(1)};
-    ForEachCell(GridIn(area, Vector2(radius), Vector2(radius)), fromCore, box.strokeWidth <= 0,
-                [&](const Rect& place, const Rect& uv) {
-                    for (Vertex& corner :
-                         mesh.AddQuad(place.Min(), place.Max(), uv.Min(), uv.Max(), {}, Shading::Rounded)) {
-                        corner.secondColor = box.outlineColor;
-                        corner.parameters = rings;
-                    }
-                });
+    // The faces reach a little beyond the box, to hold the outer half of its smoothed edge.
+    constexpr float Fringe = 1.5f;
+    const Vector2 reach(radius + Fringe);
+    const Grid places = GridIn(Rect::FromCorners(area.Min() - Fringe, area.Max() + Fringe), reach, reach);
+    const Grid fromCore = {-reach / radius, Vector2(0), Vector2(0), reach / radius};
+    ForEachCell(places, fromCore, box.strokeWidth <= 0, [&](const Rect& place, const Rect& uv) {
+        for (Vertex& corner : mesh.AddQuad(place.Min(), place.Max(), uv.Min(), uv.Max(), {}, Shading::Rounded)) {
+            corner.secondColor = box.outlineColor;
+            corner.parameters = rings;
+        }
+    });
 }
 
 void AddClipped(Mesh& mesh, const Mesh& source, std::initializer_list<HalfPlane> planes) {

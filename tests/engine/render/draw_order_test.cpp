@@ -114,7 +114,7 @@ TEST_F(Drawing, ABoardOfMaskedGlowingReelsTakesTwoDrawCalls) {
     EXPECT_EQ(glow->GetFloat("_Power"), 2);
     EXPECT_EQ(DrawCalls(), 3u);
 
-    AddImage("cover", canvas, {100, 100}); // It overlaps the glows, so it cannot join the first batch.
+    AddImage("cover", canvas, {20, 20}); // It overlaps the glows, so it cannot join the first batch.
     EXPECT_EQ(DrawCalls(), 4u);
 }
 

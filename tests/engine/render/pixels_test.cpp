@@ -1,0 +1,163 @@
+#include "engine/data/content.h"
+#include "engine/render/display.h"
+#include "engine/render/stage.h"
+#include "engine/window/headless_window.h"
+
+namespace Engine {
+namespace {
+
+constexpr Pixel RedPixel{255, 0, 0, 255}, BluePixel{0, 0, 255, 255}, WhitePixel{255, 255, 255, 255};
+
+class Pixels : public Stage {
+protected:
+    struct Probe {
+        Vector2Int fromCenter; ///< Y is up.
+        Color color;
+    };
+
+    void Expect(std::initializer_list<Probe> probes, std::source_location place = std::source_location::current()) {
+        if (!window) {
+            window.emplace(Screen::WindowSize());
+        }
+        const Bitmap frame = window->Capture([&] { display.Draw(); });
+        for (const auto& [at, color] : probes) {
+            const Pixel pixel = frame.At(frame.width / 2 + at.x, frame.height / 2 - 1 - at.y);
+            const Color found = Color::FromBytes(pixel.r, pixel.g, pixel.b, pixel.a);
+            EXPECT_LT(Distance(found.ToVector(), color.ToVector()), 0.05f)
+                << "line " << place.line() << ": " << found.ToHex() << " at " << at.x << ", " << at.y;
+        }
+    }
+
+    /// Red, with a blue top left quarter.
+    static Bitmap Marked(int side) {
+        Bitmap bitmap(side, side, RedPixel);
+        for (int y = 0; y < side / 2; ++y) {
+            std::fill_n(&bitmap.At(0, y), side / 2, BluePixel);
+        }
+        return bitmap;
+    }
+
+    std::optional<HeadlessWindow> window;
+    Display display;
+};
+
+TEST_F(Pixels, SpritesStandUprightFlipTurnAndBlend) {
+    const Ref<SpriteRenderer> sprite = AddSprite("sprite", MakeSprite(Marked(40)));
+    Expect({{{-10, 10}, Color::Blue}, {{10, 10}, Color::Red}, {{-10, -10}, Color::Red}, {{25, 0}, Color::Black}});
+
+    sprite->flipX = true;
+    sprite->transform->SetLocalEulerAngles({60, 0, 0});
+    Expect({{{10, 7}, Color::Blue}, {{10, 12}, Color::Black}});
+
+    const Ref<Image> veil = AddImage("veil", canvas, {200, 200}, Color::Green.WithAlpha(0.5f));
+    Expect({{{10, 7}, {0, 0.5f, 0.5f}}});
+    veil->blend = BlendMode::Additive;
+    Expect({{{10, 7}, {0, 0.5f, 1}}});
+    veil->blend = BlendMode::Multiply;
+    Expect({{{10, 7}, {0, 0, 0.5f}}});
+}
+
+TEST_F(Pixels, ImagesSliceTileFillAndRound) {
+    const Ref<Image> image = AddImage("image", canvas, {100, 100});
+    image->sprite = MakeSprite(Marked(40));
+    image->type = ImageType::Tiled;
+    Expect({{{-40, -20}, Color::Blue}, {{-20, -20}, Color::Red}, {{0, 20}, Color::Blue}, {{45, 40}, Color::Red}});
+
+    image->sprite->border = {25, 25, 5, 5};
+    image->type = ImageType::Sliced;
+    Expect({{{-33, 33}, Color::Blue}, {{-27, 33}, Color::Red}, {{-33, 27}, Color::Red}});
+
+    image->sprite = nullptr;
+    image->type = ImageType::Filled;
+    image->fillAmount = 0.75f;
+    Expect({{{22, 0}, Color::White}, {{28, 0}, Color::Black}});
+    image->fillMethod = FillMethod::Radial360;
+    image->fillOrigin = FillOrigin::Top;
+    Expect({{{20, 20}, Color::White}, {{-20, -20}, Color::White}, {{-20, 20}, Color::Black}});
+
+    image->type = ImageType::Simple;
+    image->cornerRadius = 30;
+    image->outlineWidth = 5;
+    image->outlineColor = Color::Green;
+    image->gradientEffect.gradient.keys = {{0, Color::Red}, {0.5f, Color::White}, {1, Color::Blue}};
+    Expect({{{47, 47}, Color::Black}, {{47, 0}, Color::Green}, {{0, 0}, Color::White}, {{0, 25}, {1, 0.5f, 0.5f}}});
+}
+
+TEST_F(Pixels, MasksNestAndInvert) {
+    const Ref<Image> strip = AddImage("strip", canvas, {100, 50}, Color::Clear);
+    strip->sceneObject->AddComponent<RectMask>();
+    const Ref<Image> disc = AddImage("disc", strip, {60, 60});
+    disc->cornerRadius = 30;
+    const Ref<Mask> mask = disc->sceneObject->AddComponent<Mask>();
+    mask->showMaskGraphic = false;
+    AddImage("content", disc, {200, 200}, Color::White.WithAlpha(0.5f));
+    Expect({{{0, 0}, Color::Gray}, {{27, 22}, Color::Black}, {{0, 27}, Color::Black}, {{40, 0}, Color::Black}});
+
+    mask->inverse = true;
+    Expect({{{0, 0}, Color::Black}, {{27, 22}, Color::Gray}, {{40, 0}, Color::Gray}, {{40, 27}, Color::Black}});
+}
+
+TEST_F(Pixels, ASpriteMaskShapesOnlyItsOwnGroup) {
+    Bitmap leftHalf(20, 20);
+    for (int y = 0; y < 20; ++y) {
+        std::fill_n(&leftHalf.At(0, y), 10, WhitePixel);
+    }
+    const Ref<SortingGroup> group = SceneObject::Create("Group")->AddComponent<SortingGroup>();
+    group->sceneObject->AddComponent<SpriteMask>()->sprite = MakeSprite(leftHalf);
+    const Ref<SpriteRenderer> inside = AddSprite("inside", MakeSprite(Bitmap(60, 60, RedPixel)), group);
+    inside->maskInteraction = MaskInteraction::VisibleInsideMask;
+    AddSprite("stranger", MakeSprite(Bitmap(60, 60, BluePixel)))->maskInteraction = inside->maskInteraction;
+    Expect({{{-5, 0}, Color::Red}, {{5, 0}, Color::Black}, {{-15, 0}, Color::Black}});
+
+    inside->maskInteraction = MaskInteraction::VisibleOutsideMask;
+    Expect({{{-5, 0}, Color::Black}, {{5, 0}, Color::Red}, {{-15, 0}, Color::Red}});
+}
+
+TEST_F(Pixels, MaterialsTakeKeywordsPropertiesAndOverrides) {
+    Content::Provide("shaders/Paint.glsl", R"(
+        uniform vec4 _Paint; // = 0 1 0 1
+        vec4 Effect(vec4 color) {
+        #ifdef _ON
+            return _Paint;
+        #endif
+            return color;
+        })");
+    Content::Provide("materials/RedPaint.json", R"({"shader": "Paint", "properties": {"_Paint": "#ff0000"}})");
+    const Ref<Image> image = AddImage("image", canvas, {50, 50});
+    image->material = Assets::Load<Material>("RedPaint");
+    Expect({{{0, 0}, Color::White}});
+    image->OwnMaterial()->EnableKeyword("_ON");
+    Expect({{{0, 0}, Color::Red}});
+    image->overrides.SetColor("_Paint", Color::Blue);
+    Expect({{{0, 0}, Color::Blue}});
+
+    Content::Provide("shaders/Broken.glsl", "not a shader");
+    image->material = Material::Create(Shader::Find("Broken"));
+    Expect({{{0, 0}, Color::White}});
+}
+
+TEST_F(Pixels, MoreTexturesThanABatchHoldsAndRepaintedOnesShowRight) {
+    Ref<Sprite> last;
+    for (int i = 0; i < 10; ++i) {
+        last = MakeSprite(Bitmap(8, 8, {static_cast<uint8_t>(i * 25), 0, 0, 255}));
+        AddSprite("sprite", last)->transform->SetPosition({0, i - 5, 0});
+    }
+    Expect({{{0, -30}, Color::FromBytes(50, 0, 0)},
+            {{0, 20}, Color::FromBytes(175, 0, 0)},
+            {{0, 40}, Color::FromBytes(225, 0, 0)}});
+    EXPECT_EQ(display.DrawCalls(), 3);
+
+    last->page->Paint(0, 0, Bitmap(8, 4, BluePixel));
+    Expect({{{0, 42}, Color::Blue}, {{0, 38}, Color::FromBytes(225, 0, 0)}});
+}
+
+TEST_F(Pixels, AWideWindowIsPillarBoxed) {
+    Screen::SetWindowSize(400, 200);
+    canvas->Fit();
+    AddImage("wide", canvas, {1000, 1000}, Color::Red);
+    Expect({{{-74, 0}, Color::Red}, {{-77, 0}, Color::Black}, {{76, 0}, Color::Black}});
+    EXPECT_EQ(Screen::FromWindow({125, 0}), Vector2(0, 200));
+}
+
+} // namespace
+} // namespace Engine
