@@ -1,0 +1,88 @@
+#include "engine/data/strings.h"
+
+#include "engine/base/ordered.h"
+#include "engine/base/text_utility.h"
+#include "engine/data/content.h"
+
+#include <map>
+
+namespace Engine::Strings {
+
+namespace {
+
+using Table = std::map<std::string, std::string, std::less<>>;
+
+constexpr std::string_view TextFolder = "text";
+
+std::string& SelectedLanguage() {
+    static std::string language(English);
+    return language;
+}
+
+Table ReadTable(const std::string& folder) {
+    Table table;
+    for (const std::string& path : Content::List(folder)) {
+        const Json file = Content::ReadJson(path);
+        if (!file.IsObject())
+            throw ContentError(Format("{0}: expected an object of keys and texts", path));
+        for (const auto& [key, text] : file.AsObject()) {
+            if (!text.IsString())
+                throw ContentError(Format("{0}: \"{1}\" is not a text", path, key));
+            if (table.try_emplace(key, text.AsString()).first->second != text.AsString())
+                throw ContentError(Format("{0}: another file of {1} gives \"{2}\" another text", path, folder, key));
+        }
+    }
+    return table;
+}
+
+const Table& TableOf(std::string_view language, std::string_view name) {
+    static std::map<std::string, Table> tablesByFolder;
+    const std::string folder = Format("{0}/{1}/{2}", TextFolder, language, name);
+    if (!tablesByFolder.contains(folder))
+        tablesByFolder.emplace(folder, ReadTable(folder));
+    return tablesByFolder.at(folder);
+}
+
+} // namespace
+
+std::vector<std::string> Languages() {
+    std::vector<std::string> codes;
+    for (const std::string& path : Content::List(TextFolder)) {
+        const std::vector<std::string> parts = Split(path, '/');
+        if (parts.size() > 3 && !Contains(codes, parts[1]))
+            codes.push_back(parts[1]);
+    }
+    return codes;
+}
+
+const std::string& Language() {
+    return SelectedLanguage();
+}
+
+bool SetLanguage(std::string_view code) {
+    if (!Contains(Languages(), code))
+        return false;
+    if (std::exchange(SelectedLanguage(), std::string(code)) != Language())
+        OnLanguageChanged().Invoke();
+    return true;
+}
+
+Event<>& OnLanguageChanged() {
+    static Event<> event;
+    return event;
+}
+
+std::optional<std::string> Find(std::string_view table, std::string_view key, std::string_view language) {
+    const Table& entries = TableOf(language, table);
+    const auto found = entries.find(key);
+    return found == entries.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::string Get(std::string_view table, std::string_view key) {
+    if (key.empty())
+        return "";
+    const std::optional<std::string> text = Find(table, key);
+    return text ? *text : Format("{0} for '{1}' in {2}", MissingEntryText, key, table);
+}
+
+} // namespace Engine::Strings
