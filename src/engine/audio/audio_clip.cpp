@@ -1,0 +1,27 @@
+#include "engine/audio/audio_clip.h"
+
+#include "engine/data/content.h"
+
+namespace Engine {
+
+std::unique_ptr<AudioClip> AudioClip::LoadAsset(const std::string& address) {
+    // The stem has no folders, so no address leads out of the baked one.
+    const std::string file = Content::BakedFolder() + "/sound/" + std::string(Content::Stem(address)) + ".wav";
+    if (!std::filesystem::is_regular_file(file))
+        return nullptr;
+    auto clip = std::make_unique<AudioClip>();
+    clip->file = file;
+    clip->format = ReadWavFormat(file);
+    return clip;
+}
+
+const SharedSamples& AudioClip::Samples() {
+    if (!samples) {
+        // Silence stays in place if the read throws, so a damaged file is reported once.
+        samples = std::make_shared<std::vector<int16_t>>();
+        samples = std::make_shared<std::vector<int16_t>>(ReadWavSamples(file));
+    }
+    return samples;
+}
+
+} // namespace Engine

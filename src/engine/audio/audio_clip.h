@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/audio/wav.h"
+#include "engine/data/assets.h"
+
+namespace Engine {
+
+using SharedSamples = std::shared_ptr<const std::vector<int16_t>>;
+
+/// A baked sound. Its address is the name of its recipe in content/sound.
+class AudioClip : public Asset {
+public:
+    static std::unique_ptr<AudioClip> LoadAsset(const std::string& address);
+
+    /// Seconds.
+    float Length() const { return static_cast<float>(format.frames) / static_cast<float>(format.sampleRate); }
+    const WavFormat& GetFormat() const { return format; }
+    /// Read at the first need, which a run that nobody hears never has.
+    const SharedSamples& Samples();
+
+private:
+    std::filesystem::path file;
+    WavFormat format;
+    SharedSamples samples;
+};
+
+} // namespace Engine

@@ -1,0 +1,81 @@
+#include "engine/audio/wav.h"
+
+#include <array>
+#include <bit>
+#include <fstream>
+#include <stdexcept>
+
+namespace Engine {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "WAV files are read and written as they lie in memory");
+
+struct WavHeader {
+    using Tag = std::array<char, 4>;
+
+    Tag riff{'R', 'I', 'F', 'F'};
+    uint32_t bytesAfterThis = 0;
+    Tag wave{'W', 'A', 'V', 'E'};
+    Tag format{'f', 'm', 't', ' '};
+    uint32_t formatBytes = 16;
+    uint16_t encoding = 1;
+    uint16_t channels = 0;
+    uint32_t sampleRate = 0;
+    uint32_t bytesPerSecond = 0;
+    uint16_t bytesPerFrame = 0;
+    uint16_t bitsPerSample = 16;
+    Tag data{'d', 'a', 't', 'a'};
+    uint32_t dataBytes = 0;
+
+    bool operator==(const WavHeader&) const = default;
+};
+static_assert(sizeof(WavHeader) == 44);
+
+WavHeader MakeHeader(uint32_t sampleRate, uint16_t channels, uint32_t dataBytes) {
+    const auto bytesPerFrame = static_cast<uint16_t>(channels * sizeof(int16_t));
+    return {.bytesAfterThis = dataBytes + uint32_t{sizeof(WavHeader)} - 8,
+            .channels = channels,
+            .sampleRate = sampleRate,
+            .bytesPerSecond = sampleRate * bytesPerFrame,
+            .bytesPerFrame = bytesPerFrame,
+            .dataBytes = dataBytes};
+}
+
+WavHeader ReadHeader(std::istream& stream, const std::filesystem::path& file) {
+    WavHeader header;
+    if (!stream.read(reinterpret_cast<char*>(&header), sizeof header))
+        throw std::runtime_error("Cannot read " + file.string());
+    const bool isPlain = header == MakeHeader(header.sampleRate, header.channels, header.dataBytes);
+    if (!isPlain || header.channels < 1 || header.channels > 2 || header.sampleRate == 0 ||
+        sizeof header + header.dataBytes > std::filesystem::file_size(file))
+        throw std::runtime_error(file.string() + " is not a whole 16-bit mono or stereo WAV file");
+    return header;
+}
+
+} // namespace
+
+WavFormat ReadWavFormat(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    const WavHeader header = ReadHeader(stream, file);
+    return {static_cast<int>(header.sampleRate), header.channels, header.dataBytes / header.bytesPerFrame};
+}
+
+std::vector<int16_t> ReadWavSamples(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::vector<int16_t> samples(ReadHeader(stream, file).dataBytes / sizeof(int16_t));
+    if (!stream.read(reinterpret_cast<char*>(samples.data()), std::ssize(samples) * sizeof(int16_t)))
+        throw std::runtime_error("Cannot read " + file.string());
+    return samples;
+}
+
+void WriteWav(const std::filesystem::path& file, int sampleRate, int channels, std::span<const int16_t> samples) {
+    const WavHeader header = MakeHeader(sampleRate, channels, samples.size_bytes());
+    std::ofstream stream(file, std::ios::binary);
+    stream.write(reinterpret_cast<const char*>(&header), sizeof header);
+    stream.write(reinterpret_cast<const char*>(samples.data()), header.dataBytes);
+    if (!stream.flush())
+        throw std::runtime_error("Cannot write " + file.string());
+}
+
+} // namespace Engine

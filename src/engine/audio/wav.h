@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace Engine {
+
+struct WavFormat {
+    int sampleRate = 0;
+    int channels = 0;
+    size_t frames = 0; ///< A frame is one sample for each channel.
+};
+
+// Only the plainest form is read and written: a 44-byte header and 16-bit samples. All three throw on failure.
+WavFormat ReadWavFormat(const std::filesystem::path& file);
+std::vector<int16_t> ReadWavSamples(const std::filesystem::path& file);
+void WriteWav(const std::filesystem::path& file, int sampleRate, int channels, std::span<const int16_t> samples);
+
+} // namespace Engine

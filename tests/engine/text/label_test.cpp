@@ -1,0 +1,116 @@
+#include "engine/text/label.h"
+
+#include "engine/data/content.h"
+#include "engine/render/stage.h"
+#include "engine/text/glyph_atlas.h"
+#include "support/frames.h"
+
+namespace Engine {
+namespace {
+
+class Labels : public Stage {
+protected:
+    Ref<Label> AddLabel(std::string_view text, Vector2 size) {
+        const Ref<Label> label = SceneObject::CreateRect("Label", canvas->transform)->AddComponent<Label>();
+        label->GetRect()->SetSize(size);
+        label->SetText(text);
+        return label;
+    }
+
+    static bool StaysInside(Ref<Label> label) {
+        return std::ranges::all_of(label->RestCharacters(), [&](const LabelCharacter& character) {
+            const Rect room = Inset(label->LocalRect(), Vector4(-2));
+            return !character.isVisible || (room.Contains(character.corners[0]) && room.Contains(character.corners[2]));
+        });
+    }
+};
+
+TEST_F(Labels, WrapsShrinksAndElides) {
+    const Ref<Label> label = AddLabel("Match three to win", {2000, 200});
+    const Vector2 natural = label->PreferredSize();
+    label->GetRect()->SetSize(natural);
+    EXPECT_EQ(label->LineCount(), 1);
+    EXPECT_EQ(label->ShownFontSize(), TextStyle::Default()->fontSize);
+
+    label->GetRect()->SetSize({natural.x * 0.8f, 200});
+    EXPECT_EQ(label->LineCount(), 2);
+    EXPECT_FLOAT_EQ(label->PreferredSizeWithin(natural.x * 0.8f).y, 2 * natural.y);
+
+    label->GetRect()->SetSize({natural.x * 0.8f, natural.y});
+    EXPECT_EQ(label->LineCount(), 1);
+    EXPECT_NEAR(label->ShownFontSize(), TextStyle::Default()->fontSize * 0.8f, 0.2f);
+    EXPECT_TRUE(StaysInside(label));
+
+    label->GetRect()->SetSize({natural.x * 0.4f, natural.y});
+    EXPECT_FALSE(StaysInside(label));
+    label->overflow = TextOverflow::Ellipsis;
+    EXPECT_TRUE(StaysInside(label));
+}
+
+TEST_F(Labels, WorkIsDoneOnlyWhenSomethingChangedAndIsNeeded) {
+    const Ref<Label> label = AddLabel("abba", {400, 100});
+    RunFrames(3);
+    EXPECT_EQ(Label::LayoutCount(), 0);
+    label->RestCharacters();
+    EXPECT_EQ(GlyphAtlas::Instance().GlyphCount(), 0u);
+
+    label->CurrentMesh();
+    label->SetText("abba");
+    label->color = Color::Red;
+    EXPECT_EQ(label->CurrentMesh().vertices.back().color, Color::Red);
+    EXPECT_EQ(Label::LayoutCount(), 1);
+    EXPECT_EQ(GlyphAtlas::Instance().GlyphCount(), 2u);
+}
+
+TEST_F(Labels, EditsReachTheMeshUntilTheyAreDropped) {
+    const Ref<Label> label = AddLabel("A <b>B</b>", {400, 100});
+    ASSERT_EQ(label->CharacterCount(), 3);
+    EXPECT_FALSE(label->RestCharacters()[1].isVisible);
+    const float rest = label->CurrentMesh().vertices.back().position.y;
+    for (Vector3& corner : label->EditCharacters()[2].corners) {
+        corner.y -= 10;
+    }
+    EXPECT_NEAR(label->CurrentMesh().vertices.back().position.y, rest - 10, 0.01f);
+    label->ResetCharacters();
+    EXPECT_EQ(label->CurrentMesh().vertices.back().position.y, rest);
+}
+
+TEST_F(Labels, ARevealCompletesOnceAndNotAfterTheTextIsReplaced) {
+    const Ref<Label> label = AddLabel("0123456789", {400, 100});
+    int completions = 0;
+    label->onRevealComplete.Add(label, [&] { ++completions; });
+    label->revealDelay = 0.1f;
+    Time::SetScale(0);
+    RunFrames();
+    label->StartReveal();
+    RunSeconds(0.55);
+    EXPECT_EQ(label->maxVisibleCharacters, 5);
+    RunSeconds(1);
+    label->FinishReveal();
+    EXPECT_EQ(completions, 1);
+
+    label->StartReveal();
+    label->SetText("other");
+    RunSeconds(2);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(label->maxVisibleCharacters, Label::AllCharacters);
+}
+
+TEST_F(Labels, InTheWorldSizesAreThoseOfSprites) {
+    Content::Provide("text/en/Text/label_test.json", R"({"label_test": "Win"})");
+    const Ref<Label> inWorld = SceneObject::Create("World")->AddComponent<Label>();
+    inWorld->SetKey("label_test");
+    EXPECT_FLOAT_EQ(inWorld->PreferredSize().x * 128, AddLabel("Win", {400, 100})->PreferredSize().x);
+}
+
+TEST(TextStyles, EveryShippedOneLoads) {
+    for (const std::string& path : Content::List(TextStyle::AssetFolder)) {
+        Assets::Load<TextStyle>(Content::Stem(path));
+    }
+    for (const std::string& path : Content::List(TextGradient::AssetFolder)) {
+        Assets::Load<TextGradient>(Content::Stem(path));
+    }
+}
+
+} // namespace
+} // namespace Engine
