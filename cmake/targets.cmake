@@ -15,3 +15,8 @@ function(brisquay_layer target folder)
   add_library(${target} OBJECT ${sources})
   brisquay_common(${target})
 endfunction()
+
+# Makes `target` a program that holds every layer.
+function(brisquay_whole_game target)
+  target_link_libraries(${target} PRIVATE engine services game app)
+endfunction()

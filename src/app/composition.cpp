@@ -1,0 +1,53 @@
+#include "app/composition.h"
+
+#include "engine/base/time.h"
+#include "engine/debug_draw/debug_draw.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/scenes.h"
+
+namespace App {
+
+using namespace Engine;
+
+namespace {
+
+constexpr const char* FirstScene = "BootstrapScene";
+constexpr const char* Backdrop = "backdrop_login";
+
+} // namespace
+
+std::vector<Option> LaunchOptions::CommandLine() {
+    return {
+        {"--data", "DIR", "this device's folder", [this](const std::string& value) { services.dataFolder = value; }},
+        {"--cloud", "FILE", "the back end's database (default: inside the data folder)",
+         [this](const std::string& value) { services.cloudFile = value; }},
+        {"--size", "WxH", "the window's size (default: 540x960)",
+         [this](const std::string& value) { size = ParseSize(value); }},
+    };
+}
+
+void Compose(const LaunchOptions& options) {
+    DateTime::SetLocalOffset(Clock::UtcOffset());
+    Screen::SetWindowSize(options.size.x, options.size.y);
+    Services::InstallLocal(options.services);
+}
+
+void LoadFirstScene() {
+    Scenes::Load(FirstScene);
+}
+
+void DrawFrame(Display& display) {
+    if (!display.backdrop)
+        display.backdrop = Assets::Find<Sprite>(Backdrop);
+    display.Draw();
+    DebugDraw::Render();
+}
+
+bool ShutDown(const std::function<void()>& runFrame) {
+    Lifecycle::Quit(runFrame);
+    return Services::FlushLocal();
+}
+
+} // namespace App

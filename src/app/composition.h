@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/command_line.h"
+#include "engine/render/display.h"
+#include "services/local/install.h"
+
+/// How the game is put together, for the game's executable and the playtest driver alike.
+namespace App {
+
+struct LaunchOptions {
+    /// The command-line options that set these.
+    std::vector<Option> CommandLine();
+
+    Services::LocalOptions services;
+    Engine::Vector2Int size{540, 960};
+};
+
+/// Chooses the services and sizes the screen. The clock must be chosen first.
+void Compose(const LaunchOptions& options);
+void LoadFirstScene();
+/// The scenes, then the developer's screens over them. Needs a current OpenGL context.
+void DrawFrame(Engine::Display& display);
+/// Tells the game to quit, runs frames until it has saved, and puts everything on disk. False if that failed.
+bool ShutDown(const std::function<void()>& runFrame);
+
+} // namespace App

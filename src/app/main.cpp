@@ -1,0 +1,112 @@
+#include "app/composition.h"
+#include "engine/async/worker.h"
+#include "engine/audio/audio.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/data/content.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/screen.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/window/window.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <random>
+
+using namespace Engine;
+
+namespace {
+
+constexpr int MinimizedFrameRate = 10;
+
+std::string DefaultDataFolder() {
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome == '/')
+        return Format("{0}/brisquay", dataHome);
+    const char* home = std::getenv("HOME");
+    return Format("{0}/.local/share/brisquay", home ? home : ".");
+}
+
+/// The game in a window, from launch until it is closed.
+class DesktopGame : public Object {
+public:
+    explicit DesktopGame(App::LaunchOptions options) : window("Brisquay", options.size) {
+        window.SetIcon(Bitmap::Load(Content::BakedFolder() + "/icon.png"));
+        Screen::refreshRate = window.RefreshRate();
+        Random::Seed(std::random_device()());
+        Worker::SetThreaded(true);
+
+        options.size = window.PixelSize();
+        options.services.setClipboard = Window::SetClipboard;
+        options.services.launchesBrowser = true;
+        App::Compose(options);
+        Audio::OpenDevice();
+        FrameLoop::On(Phase::Draw).Add(this, &DesktopGame::Draw);
+    }
+
+    ~DesktopGame() override { Audio::CloseDevice(); }
+
+    /// False if the player's data could not be saved.
+    bool Run() {
+        App::LoadFirstScene();
+        while (!Lifecycle::IsQuitRequested())
+            RunFrame();
+        return App::ShutDown([this] { RunFrame(); });
+    }
+
+private:
+    void RunFrame() {
+        for (const WindowNotice notice : window.PollEvents())
+            PassOn(notice);
+        Screen::SetWindowSize(window.PixelSize().x, window.PixelSize().y);
+        FrameLoop::Step();
+        window.WaitForNextFrame(window.IsMinimized() ? MinimizedFrameRate : Lifecycle::targetFrameRate);
+    }
+
+    static void PassOn(WindowNotice notice) {
+        switch (notice) {
+        case WindowNotice::FocusLost: return Lifecycle::NotifyFocus(false);
+        case WindowNotice::FocusGained: return Lifecycle::NotifyFocus(true);
+        case WindowNotice::Minimized: return Lifecycle::NotifyPause(true);
+        case WindowNotice::Restored: return Lifecycle::NotifyPause(false);
+        case WindowNotice::CloseRequested: return Lifecycle::RequestQuit();
+        }
+    }
+
+    void Draw() {
+        if (window.IsMinimized())
+            return;
+        App::DrawFrame(display);
+        window.Present();
+    }
+
+    Window window;
+    Display display;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Lifecycle::arguments.assign(argv + 1, argv + argc);
+    App::LaunchOptions options{.services = {.dataFolder = DefaultDataFolder()}};
+    bool wantsHelp = false;
+    std::vector<App::Option> known = options.CommandLine();
+    known.push_back({"--help", "", "shows this text", [&](const std::string&) { wantsHelp = true; }});
+    known.push_back({"-usecheats", "", "", [](const std::string&) {}}); // The game looks for it by itself.
+    const std::string usage = "Usage: brisquay [OPTION...]\n" + App::DescribeOptions(known);
+
+    try {
+        if (const auto others = App::ApplyOptions(known, Lifecycle::arguments); !others.empty())
+            throw App::UsageError("Unexpected argument " + others.front());
+        if (wantsHelp) {
+            std::cout << usage;
+            return 0;
+        }
+        return DesktopGame(options).Run() ? 0 : 1;
+    } catch (const App::UsageError& error) {
+        std::cerr << error.what() << "\n" << usage;
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "Brisquay cannot run: " << error.what() << "\n";
+        return 1;
+    }
+}

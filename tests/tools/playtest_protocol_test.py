@@ -1,0 +1,53 @@
+"""What outside scripts rely on: one answer a line, a driver that survives bad commands, and its exit status."""
+
+import json
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PLAYTEST = sys.argv.pop(1)
+
+
+def play(*arguments, commands=()):
+    result = subprocess.run([PLAYTEST, *arguments], input="\n".join(commands), capture_output=True, text=True)
+    return result.returncode, [json.loads(line) for line in result.stdout.splitlines()]
+
+
+def play_script(*commands):
+    with tempfile.NamedTemporaryFile("w", suffix=".play") as script:
+        script.write("\n".join(commands))
+        script.flush()
+        return play(script.name)
+
+
+class Protocol(unittest.TestCase):
+    def test_broken_commands_fail_and_the_driver_lives_on(self):
+        broken = ["dance", "wait", "wait soon", "wait -1", "tap Nothing", 'tap "open', "key Nokey", "expect not typo",
+                  "expect time ~ 1", "fail nothing error", "scene Nowhere", "set remote key {"]
+        status, answers = play(commands=[*broken, "# A comment.", "", "wait 0.1"])
+        self.assertEqual([answer["ok"] for answer in answers], [False] * len(broken) + [True])
+        self.assertEqual(status, 0)
+
+    def test_a_new_process_reads_on(self):
+        commands = ["set preference kept 1", "wait 1", "remember before time", "relaunch", "expect preference kept",
+                    "kill", "expect remembered.before == 1", "expect time == 0"]
+        for status, answers in (play(commands=commands), play_script(*commands)):
+            self.assertEqual(answers, [{"ok": True}] * len(commands))
+            self.assertEqual(status, 0)
+
+    def test_a_script_stops_at_its_first_failure(self):
+        status, answers = play_script("wait 0.5", "until time > 100 within 1", "wait 1")
+        self.assertEqual((status, [answer["ok"] for answer in answers]), (1, [True, False]))
+
+    def test_the_same_seed_gives_the_same_run(self):
+        first, second = (play("--seed", "7", commands=["wait 8", "state", "tree"]) for _ in range(2))
+        self.assertEqual(first, second)
+
+    def test_an_unknown_option_prints_the_usage(self):
+        result = subprocess.run([PLAYTEST, "--bogus"], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("Usage:", result.stderr)
+
+
+unittest.main()

@@ -1,0 +1,117 @@
+// Time, expectations, the log and the engine's part of the state.
+
+#include "engine/base/ordered.h"
+#include "engine/base/text_utility.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/scenes.h"
+#include "playtest/driver.h"
+#include "playtest/expression.h"
+
+namespace Playtest {
+namespace {
+
+using namespace Engine;
+
+constexpr double DefaultPatienceSeconds = 60;
+
+void Help(Driver&, Arguments&, Json& reply) {
+    for (const auto& [name, command] : Registry::Get().commands)
+        reply["commands"].Push(Trim(name + " " + command.usage));
+    for (const auto& [name, condition] : Registry::Get().conditions)
+        reply["conditions"].Push(name);
+}
+PLAYTEST_COMMAND("help", "", Help);
+
+void LetTimePass(Driver& driver, Arguments& arguments, Json&) {
+    driver.Wait(arguments.Seconds());
+}
+PLAYTEST_COMMAND("wait", "SECONDS", LetTimePass);
+
+/// As on a phone: no frame runs while the app is away.
+void GoToBackground(Driver& driver, Arguments& arguments, Json&) {
+    const double seconds = arguments.Seconds();
+    driver.Launch();
+    Lifecycle::NotifyFocus(false);
+    Lifecycle::NotifyPause(true);
+    // The system grants a moment in which to finish saving.
+    const double grace = std::min(std::floor(seconds), 1.0);
+    driver.Wait(grace);
+    driver.SkipTime(seconds - grace);
+    Lifecycle::NotifyPause(false);
+    Lifecycle::NotifyFocus(true);
+    driver.Step();
+}
+PLAYTEST_COMMAND("background", "SECONDS", GoToBackground);
+
+void Require(const Verdict& verdict, const std::string& complaint) {
+    if (!verdict.holds)
+        throw Failure(verdict.seen.empty() ? complaint : Format("{0} (it is {1})", complaint, verdict.seen));
+}
+
+void Expect(Driver& driver, Arguments& arguments, Json&) {
+    const std::string expression = arguments.Rest();
+    Require(Evaluate(driver, expression), "Not true: " + expression);
+}
+PLAYTEST_COMMAND("expect", "EXPR", Expect);
+
+void WaitUntil(Driver& driver, Arguments& arguments, Json&) {
+    constexpr std::string_view Within = " within ";
+    std::string expression = arguments.Rest();
+    std::optional<double> limit;
+    if (const size_t at = expression.rfind(Within); at != std::string::npos) {
+        limit = ParseDouble(expression.substr(at + Within.size()));
+        expression.resize(limit ? at : expression.size());
+    }
+    const double seconds = limit.value_or(DefaultPatienceSeconds);
+    Verdict verdict;
+    driver.RunUntil([&] { return (verdict = Evaluate(driver, expression)).holds; }, seconds);
+    Require(verdict, Format("Not true within {0} s: {1}", seconds, expression));
+}
+PLAYTEST_COMMAND("until", "EXPR [within SECONDS]", WaitUntil);
+
+void ShowState(Driver& driver, Arguments& arguments, Json& reply) {
+    if (arguments.IsEmpty()) {
+        const Json state = driver.State();
+        AppendAll(reply.AsObject(), state.AsObject());
+    } else {
+        reply["value"] = ReadPath(driver, arguments.Word());
+    }
+}
+PLAYTEST_COMMAND("state", "[PATH]", ShowState);
+
+/// Keeps a value of the state as `remembered.NAME`, also over a relaunch.
+void Remember(Driver& driver, Arguments& arguments, Json&) {
+    const std::string name = arguments.Word();
+    const Json value = ReadPath(driver, arguments.Word());
+    driver.remembered[name] = value;
+}
+PLAYTEST_COMMAND("remember", "NAME PATH", Remember);
+
+/// Exceptions and errors that contain the text do not fail the script.
+void Allow(Driver& driver, Arguments& arguments, Json&) {
+    driver.log.Allow(arguments.Text());
+}
+PLAYTEST_COMMAND("allow", "\"TEXT\"", Allow, Lasts::Run);
+
+/// `logged "text"`, or with a count: `logged "text" == 2`. A line that a script looks for is one it expects.
+bool WasLogged(Driver& driver, Arguments& arguments) {
+    const std::string text = arguments.Word();
+    const int count = driver.log.Count(text);
+    if (count > 0)
+        driver.log.Allow(text);
+    return arguments.IsEmpty() ? count > 0 : Compare(driver, count, arguments);
+}
+PLAYTEST_CONDITION("logged", WasLogged);
+
+Json SceneNames(Driver&) {
+    return Mapped(Scenes::Loaded(), [](Ref<Scene> scene) { return Json(scene->name); });
+}
+PLAYTEST_STATE("scenes", SceneNames);
+PLAYTEST_STATE("time", [](Driver&) { return Json(std::round(Time::Real() * 1000) / 1000); });
+PLAYTEST_STATE("exceptions", [](Driver&) { return Json(Log::ExceptionCount()); });
+PLAYTEST_STATE("objects", [](Driver&) { return Json(SceneObject::LiveCount()); });
+PLAYTEST_STATE("drawCalls", [](Driver& driver) { return Json(driver.DrawCalls()); });
+PLAYTEST_STATE("remembered", [](Driver& driver) { return driver.remembered; });
+
+} // namespace
+} // namespace Playtest

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/composition.h"
+#include "engine/base/time.h"
+#include "engine/window/headless_window.h"
+#include "playtest/log_watch.h"
+#include "playtest/registry.h"
+
+namespace Playtest {
+
+struct DriverOptions {
+    App::LaunchOptions launch;
+    uint64_t seed = 1;
+    std::vector<std::string> overlays; ///< Later ones win.
+    Engine::DateTime date{2026, 3, 4, 12, 0, 0, Engine::DateTimeKind::Utc};
+};
+
+/// The real game without a window, on a virtual clock. There is one in a process. The first scene is loaded when a
+/// command first needs the game, so that staging can come before it.
+class Driver {
+public:
+    static constexpr int FramesPerSecond = 60;
+
+    explicit Driver(const DriverOptions& options);
+    Driver(const Driver&) = delete;
+    ~Driver();
+
+    /// Runs one command and gives what it answers beside "ok". Throws if it fails.
+    Engine::Json Run(std::string_view line);
+
+    void Launch();
+    /// Launching will load nothing: the caller sets the scene itself.
+    void SkipLaunch() { launched = true; }
+    bool IsLaunched() const { return launched; }
+    /// Quits cleanly.
+    void Quit();
+
+    void Step();
+    void Wait(double seconds);
+    /// Runs frames until `done`, which is asked first. False if that many seconds were not enough.
+    bool RunUntil(const std::function<bool()>& done, double withinSeconds);
+    /// Time passes with no frame, as for a suspended app.
+    void SkipTime(double seconds) { clock.Advance(seconds); }
+
+    Engine::Json State();
+    /// Throws for an unknown name.
+    Engine::Json StateField(const std::string& name);
+    Engine::Bitmap Screenshot();
+    int DrawCalls() const { return display.DrawCalls(); }
+
+    LogWatch log;
+    /// What `remember` has kept. This and the next go on to the next process.
+    Engine::Json remembered = Engine::Json::Object();
+    std::vector<std::string> lastingCommands;
+
+private:
+    Engine::VirtualClock clock;
+    Engine::HeadlessWindow window;
+    Engine::Display display;
+    bool launched = false;
+};
+
+/// A data folder that nothing else uses. The caller removes it.
+std::string CreateTemporaryFolder();
+
+} // namespace Playtest

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/base/log.h"
+
+#include <vector>
+
+namespace Playtest {
+
+/// Keeps what the game logs, and knows which faults the script said it expects.
+class LogWatch {
+public:
+    struct Line {
+        Engine::LogLevel level;
+        std::string text;
+    };
+
+    LogWatch();
+    LogWatch(const LogWatch&) = delete;
+    ~LogWatch();
+
+    const std::vector<Line>& Lines() const { return lines; }
+    /// How many lines contain `text`.
+    int Count(std::string_view text) const;
+    /// Lines that contain `text`, past or future, are no surprise.
+    void Allow(std::string text);
+    /// The lines of this level or a worse one that were not allowed.
+    std::vector<std::string> Unexpected(Engine::LogLevel lowest) const;
+
+private:
+    int listener;
+    std::vector<Line> lines;
+    std::vector<std::string> allowed;
+};
+
+} // namespace Playtest
