@@ -10,6 +10,6 @@ find_library(BOX2D box2d REQUIRED)
 add_library(engine_dependencies INTERFACE)
 target_link_libraries(engine_dependencies INTERFACE PkgConfig::engine_libraries ${BOX2D} fmt::fmt Threads::Threads)
 
-pkg_check_modules(services_libraries REQUIRED IMPORTED_TARGET sqlite3 libcurl libcrypto zlib)
+pkg_check_modules(services_libraries REQUIRED IMPORTED_TARGET sqlite3 libcurl libcrypto)
 add_library(services_dependencies INTERFACE)
 target_link_libraries(services_dependencies INTERFACE PkgConfig::services_libraries Threads::Threads)

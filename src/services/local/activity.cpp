@@ -1,0 +1,38 @@
+#include "services/local/activity.h"
+
+#include <map>
+
+namespace Services {
+namespace {
+
+using Staging::Channel;
+
+constexpr size_t ActivitiesKept = 4000;
+
+std::deque<Staging::Activity> recent;
+std::map<std::pair<Channel, std::string>, int> counts;
+
+} // namespace
+
+void RecordActivity(Channel channel, const std::string& name, Engine::Json details) {
+    ++counts[{channel, name}];
+    recent.push_back({channel, name, std::move(details)});
+    if (recent.size() > ActivitiesKept)
+        recent.pop_front();
+}
+
+const std::deque<Staging::Activity>& Staging::RecentActivity() {
+    return recent;
+}
+
+int Staging::CountOf(Channel channel, const std::string& name) {
+    const auto found = counts.find({channel, name});
+    return found == counts.end() ? 0 : found->second;
+}
+
+bool Staging::WasSent(const std::string& eventName) {
+    return CountOf(Channel::AppAnalytics, eventName) > 0 || CountOf(Channel::CloudAnalytics, eventName) > 0 ||
+           CountOf(Channel::Attribution, eventName) > 0;
+}
+
+} // namespace Services

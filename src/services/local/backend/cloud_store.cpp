@@ -1,0 +1,187 @@
+#include "services/local/backend/cloud_store.h"
+
+#include "services/local/backend/crypto.h"
+
+namespace Services {
+namespace {
+
+using Access = Database::Access;
+
+constexpr Database::Sql Schema = R"(
+    CREATE TABLE secrets (name TEXT PRIMARY KEY, value TEXT NOT NULL);
+    CREATE TABLE players (
+        number INTEGER PRIMARY KEY AUTOINCREMENT,
+        id TEXT UNIQUE,
+        name TEXT UNIQUE,
+        last_seen INTEGER NOT NULL DEFAULT 0,
+        economy_window_start INTEGER NOT NULL DEFAULT 0,
+        economy_calls INTEGER NOT NULL DEFAULT 0);
+    CREATE TABLE devices (
+        secret_digest TEXT PRIMARY KEY,
+        player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE);
+    CREATE TABLE identities (
+        provider TEXT NOT NULL,
+        subject TEXT NOT NULL,
+        player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+        PRIMARY KEY (provider, subject));
+    CREATE TABLE records (
+        player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+        is_public INTEGER NOT NULL,
+        key TEXT NOT NULL,
+        value TEXT NOT NULL,
+        PRIMARY KEY (player, is_public, key));
+    CREATE TABLE balances (
+        player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+        currency TEXT NOT NULL,
+        amount INTEGER NOT NULL,
+        PRIMARY KEY (player, currency));
+    PRAGMA user_version = 1;
+)";
+
+constexpr int MaxItemsPerPage = 100;
+
+/// False for an empty file. Throws for one that is not ours to write.
+bool HasSchema(Database& database) {
+    Database::Rows file = database.Query("SELECT user_version, (SELECT count(*) FROM sqlite_master) "
+                                         "FROM pragma_user_version");
+    file.Next();
+    const int64_t version = file.Integer(0);
+    if (version == CloudStore::SchemaVersion)
+        return true;
+    if (version == 0 && file.Integer(1) == 0)
+        return false;
+    throw ServiceError(ErrorKind::Database,
+                       "The database has schema version " + std::to_string(version) + ", which this game cannot use");
+}
+
+int64_t IsPublic(Visibility visibility) {
+    return visibility == Visibility::Public;
+}
+
+} // namespace
+
+void CloudStore::Open() {
+    if (database)
+        return;
+    Database opened(file);
+    const bool isNew = !HasSchema(opened);
+    opened.UseWriteAheadLog();
+    if (isNew) {
+        Database::Transaction transaction(opened, Access::Write);
+        // Another process may have got there first.
+        if (!HasSchema(opened)) {
+            opened.ExecuteScript(Schema);
+            opened.Execute("INSERT INTO secrets VALUES ('signing', ?)", {Crypto::NewSecret()});
+        }
+        transaction.Commit();
+    }
+    database = std::move(opened);
+}
+
+Database::Transaction CloudStore::Begin(Access access) {
+    Open();
+    return {*database, access};
+}
+
+void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& items) {
+    auto transaction = Begin(Access::Write);
+    const std::string player = Authenticate(caller);
+    for (const auto& [key, value] : items) {
+        if (key.empty())
+            throw ValidationError("key", "must not be empty");
+        database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET value = excluded.value",
+                          {player, IsPublic(visibility), key, value});
+    }
+    transaction.Commit();
+}
+
+CloudStore::Items CloudStore::Load(const Caller& caller, Visibility visibility) {
+    const auto transaction = Begin(Access::Read);
+    return ItemsOf(Authenticate(caller), visibility);
+}
+
+CloudStore::Items CloudStore::LoadPublic(const Caller& caller, const std::string& playerId) {
+    const auto transaction = Begin(Access::Read);
+    Authenticate(caller);
+    return ItemsOf(playerId, Visibility::Public);
+}
+
+void CloudStore::Delete(const Caller& caller, Visibility visibility, const std::string& key) {
+    auto transaction = Begin(Access::Write);
+    database->Execute("DELETE FROM records WHERE player = ? AND is_public = ? AND key = ?",
+                      {Authenticate(caller), IsPublic(visibility), key});
+    transaction.Commit();
+}
+
+CloudStore::Items CloudStore::ItemsOf(const std::string& playerId, Visibility visibility) {
+    auto rows = database->Query("SELECT key, value FROM records WHERE player = ? AND is_public = ? ORDER BY rowid",
+                                {playerId, IsPublic(visibility)});
+    Items items;
+    while (rows.Next())
+        items.emplace_back(rows.Text(0), rows.Text(1));
+    return items;
+}
+
+BalancesPage CloudStore::Balances(const Caller& caller, int itemsPerPage, const std::string& afterCurrencyId) {
+    auto transaction = Begin(Access::Write);
+    const std::string player = Authenticate(caller);
+    CountEconomyCall(player, caller.now);
+    if (itemsPerPage < 1 || itemsPerPage > MaxItemsPerPage)
+        throw ValidationError("itemsPerPage", "must be between 1 and " + std::to_string(MaxItemsPerPage));
+
+    BalancesPage page;
+    // One more than asked for tells whether there is a next page.
+    auto rows = database->Query("SELECT currency, amount FROM balances WHERE player = ? AND currency > ? "
+                                "ORDER BY currency LIMIT ?",
+                                {player, afterCurrencyId, int64_t{itemsPerPage} + 1});
+    while (rows.Next()) {
+        page.HasNext = std::ssize(page.Balances) == itemsPerPage;
+        if (!page.HasNext)
+            page.Balances.push_back({rows.Text(0), rows.Integer(1)});
+    }
+    transaction.Commit();
+    return page;
+}
+
+int64_t CloudStore::ChangeBalance(const Caller& caller, const std::string& currencyId, int64_t change) {
+    auto transaction = Begin(Access::Write);
+    const std::string player = Authenticate(caller);
+    CountEconomyCall(player, caller.now);
+    if (currencyId.empty())
+        throw ValidationError("currencyId", "must not be empty");
+
+    const auto held =
+        database->QueryInteger("SELECT amount FROM balances WHERE player = ? AND currency = ?", {player, currencyId});
+    int64_t balance = 0;
+    if (__builtin_add_overflow(held.value_or(0), change, &balance) || balance < 0)
+        throw ValidationError("amount", "would take the balance out of range");
+    database->Execute("REPLACE INTO balances VALUES (?, ?, ?)", {player, currencyId, balance});
+    transaction.Commit();
+    return balance;
+}
+
+void CloudStore::CountEconomyCall(const std::string& playerId, int64_t now) {
+    const int64_t windowStart = now - now % EconomyWindowSeconds;
+    const int64_t calls = database
+                              ->QueryInteger("SELECT economy_calls FROM players "
+                                             "WHERE id = ? AND economy_window_start = ?",
+                                             {playerId, windowStart})
+                              .value_or(0);
+    if (calls >= EconomyCallsPerWindow)
+        throw RateLimitedError(int(windowStart + EconomyWindowSeconds - now));
+    database->Execute("UPDATE players SET economy_window_start = ?, economy_calls = ? WHERE id = ?",
+                      {windowStart, calls + 1, playerId});
+}
+
+std::string CloudStore::CallFunction(const Caller& caller, const std::string& name) {
+    auto transaction = Begin(Access::Write);
+    const std::string player = Authenticate(caller);
+    if (name != "UpdateUserState_Dev" && name != "UpdateUserState_Prod")
+        throw RequestFailedError(ErrorCode::NotFound, "There is no cloud function named " + name);
+
+    database->Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+    transaction.Commit();
+    return "User state updated";
+}
+
+} // namespace Services

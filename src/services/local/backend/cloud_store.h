@@ -1,0 +1,87 @@
+#pragma once
+
+#include "services/cloud/authentication.h"
+#include "services/cloud/cloud_save.h"
+#include "services/cloud/economy.h"
+#include "services/local/backend/token.h"
+#include "services/local/storage/database.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Services {
+
+/// The back end itself: accounts, records and balances in one SQLite file, which several processes may share.
+/// Each call blocks, and is one transaction. It learns who is calling from the access token and from nothing else.
+class CloudStore {
+public:
+    struct Caller {
+        std::string accessToken;
+        int64_t now = 0; ///< The server's clock, in Unix seconds.
+    };
+
+    struct Session {
+        std::string playerId;
+        std::string playerName;
+        std::string accessToken;
+        int64_t expiresAt = 0;
+    };
+
+    /// Keys with the JSON text of their values.
+    using Items = std::vector<std::pair<std::string, std::string>>;
+
+    static constexpr int SchemaVersion = 1;
+    static constexpr int EconomyCallsPerWindow = 60;
+    static constexpr int EconomyWindowSeconds = 60;
+
+    /// The file is first touched by a call, and tried again by the next if that failed.
+    explicit CloudStore(std::filesystem::path file) : file(std::move(file)) {}
+    void Open();
+
+    // A device proves itself by a secret, which stays bound to the account it signed in to last.
+    Session SignInAsGuest(const std::string& deviceSecret, int64_t now);
+    Session SignInWith(Provider provider, const std::string& token, const std::string& deviceSecret, int64_t now);
+    /// Nothing if the device is no longer bound to that player.
+    std::optional<Session> Renew(const std::string& deviceSecret, const std::string& playerId, int64_t now);
+    void Link(const Caller& caller, Provider provider, const std::string& token, LinkMode mode);
+    void Unlink(const Caller& caller, Provider provider);
+    void DeleteAccount(const Caller& caller);
+    std::string PlayerName(const Caller& caller, IfUnnamed ifUnnamed);
+    std::string Rename(const Caller& caller, const std::string& name);
+
+    // The identity provider that stands in for the outside ones.
+    std::string IssueProviderToken(Provider provider, TokenClaims claims);
+    TokenClaims VerifyProviderToken(Provider provider, const std::string& token, int64_t now);
+
+    void Save(const Caller& caller, Visibility visibility, const Items& items);
+    Items Load(const Caller& caller, Visibility visibility);
+    Items LoadPublic(const Caller& caller, const std::string& playerId);
+    void Delete(const Caller& caller, Visibility visibility, const std::string& key);
+
+    BalancesPage Balances(const Caller& caller, int itemsPerPage, const std::string& afterCurrencyId);
+    int64_t ChangeBalance(const Caller& caller, const std::string& currencyId, int64_t change);
+
+    std::string CallFunction(const Caller& caller, const std::string& name);
+
+private:
+    [[nodiscard]] Database::Transaction Begin(Database::Access access);
+    std::string SigningKey(std::string_view issuer);
+    /// The caller's player id.
+    std::string Authenticate(const Caller& caller);
+    std::string CreatePlayer();
+    Session StartSession(const std::string& playerId, const std::string& deviceSecret, int64_t now);
+    std::optional<std::string> PlayerOfDevice(const std::string& deviceSecret);
+    std::optional<std::string> PlayerOfIdentity(Provider provider, const std::string& subject);
+    std::string SubjectOf(Provider provider, const std::string& token, int64_t now);
+    std::string NameOfPlayer(const std::string& playerId);
+    std::string AssignName(const std::string& playerId, const std::string& name);
+    Items ItemsOf(const std::string& playerId, Visibility visibility);
+    void CountEconomyCall(const std::string& playerId, int64_t now);
+
+    std::filesystem::path file;
+    std::optional<Database> database;
+};
+
+} // namespace Services

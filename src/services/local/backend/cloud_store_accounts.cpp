@@ -1,0 +1,191 @@
+#include "services/local/backend/cloud_store.h"
+#include "services/local/backend/crypto.h"
+
+#include <algorithm>
+
+namespace Services {
+namespace {
+
+using Access = Database::Access;
+
+constexpr std::string_view BackEndIssuer = "back-end";
+constexpr int64_t SessionSeconds = 3600;
+constexpr size_t PlayerIdLength = 28;
+constexpr size_t MaxNameBytes = 100;
+constexpr int FirstNameSuffix = 1000;
+
+std::string_view IssuerOf(Provider provider) {
+    switch (provider) {
+    case Provider::Facebook: return "facebook";
+    case Provider::Apple: return "apple";
+    case Provider::Google: return "google";
+    }
+    throw ValidationError("provider", "is unknown");
+}
+
+bool IsValidName(const std::string& name) {
+    const auto isForbidden = [](unsigned char letter) { return letter <= ' ' || letter == '#'; };
+    return !name.empty() && name.size() <= MaxNameBytes && std::ranges::none_of(name, isForbidden);
+}
+
+} // namespace
+
+CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now) {
+    auto transaction = Begin(Access::Write);
+    const auto known = PlayerOfDevice(deviceSecret);
+    const Session session = StartSession(known ? *known : CreatePlayer(), deviceSecret, now);
+    transaction.Commit();
+    return session;
+}
+
+CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string& token, const std::string& deviceSecret,
+                                           int64_t now) {
+    auto transaction = Begin(Access::Write);
+    const std::string subject = SubjectOf(provider, token, now);
+    auto player = PlayerOfIdentity(provider, subject);
+    if (!player) {
+        player = CreatePlayer();
+        database->Execute("INSERT INTO identities VALUES (?, ?, ?)", {IssuerOf(provider), subject, *player});
+    }
+    const Session session = StartSession(*player, deviceSecret, now);
+    transaction.Commit();
+    return session;
+}
+
+std::optional<CloudStore::Session> CloudStore::Renew(const std::string& deviceSecret, const std::string& playerId,
+                                                     int64_t now) {
+    auto transaction = Begin(Access::Write);
+    if (PlayerOfDevice(deviceSecret) != playerId)
+        return std::nullopt;
+    const Session session = StartSession(playerId, deviceSecret, now);
+    transaction.Commit();
+    return session;
+}
+
+void CloudStore::Link(const Caller& caller, Provider provider, const std::string& token, LinkMode mode) {
+    auto transaction = Begin(Access::Write);
+    const std::string player = Authenticate(caller);
+    const std::string subject = SubjectOf(provider, token, caller.now);
+
+    const auto holder = PlayerOfIdentity(provider, subject);
+    if (holder && *holder != player) {
+        // The identity may be the only way back to the holder's progress.
+        const bool hasProgress =
+            database->QueryInteger("SELECT 1 FROM records WHERE player = ?", {*holder}).has_value();
+        if (mode != LinkMode::Force || hasProgress)
+            throw AuthenticationError(ErrorCode::AlreadyLinked, "The identity is already linked to another account");
+    }
+    database->Execute("DELETE FROM identities WHERE provider = ? AND player = ?", {IssuerOf(provider), player});
+    database->Execute("REPLACE INTO identities VALUES (?, ?, ?)", {IssuerOf(provider), subject, player});
+    transaction.Commit();
+}
+
+void CloudStore::Unlink(const Caller& caller, Provider provider) {
+    auto transaction = Begin(Access::Write);
+    const std::string player = Authenticate(caller);
+    if (!database->Execute("DELETE FROM identities WHERE provider = ? AND player = ?", {IssuerOf(provider), player}))
+        throw AuthenticationError(ErrorCode::NotFound, "The account is not linked to that provider");
+    transaction.Commit();
+}
+
+void CloudStore::DeleteAccount(const Caller& caller) {
+    auto transaction = Begin(Access::Write);
+    database->Execute("DELETE FROM players WHERE id = ?", {Authenticate(caller)});
+    transaction.Commit();
+}
+
+std::string CloudStore::PlayerName(const Caller& caller, IfUnnamed ifUnnamed) {
+    auto transaction = Begin(ifUnnamed == IfUnnamed::Generate ? Access::Write : Access::Read);
+    const std::string player = Authenticate(caller);
+    std::string name = NameOfPlayer(player);
+    if (name.empty() && ifUnnamed == IfUnnamed::Generate)
+        name = AssignName(player, "Player");
+    transaction.Commit();
+    return name;
+}
+
+std::string CloudStore::Rename(const Caller& caller, const std::string& name) {
+    auto transaction = Begin(Access::Write);
+    const std::string player = Authenticate(caller);
+    if (!IsValidName(name))
+        throw ValidationError("name", "must be short, and free of white space and '#'");
+    const std::string fullName = AssignName(player, name);
+    transaction.Commit();
+    return fullName;
+}
+
+std::string CloudStore::IssueProviderToken(Provider provider, TokenClaims claims) {
+    const auto transaction = Begin(Access::Read);
+    claims.issuer = IssuerOf(provider);
+    if (claims.nonce.empty())
+        claims.nonce = Crypto::NewSecret();
+    return SignToken(claims, SigningKey(claims.issuer));
+}
+
+TokenClaims CloudStore::VerifyProviderToken(Provider provider, const std::string& token, int64_t now) {
+    const auto transaction = Begin(Access::Read);
+    return VerifyToken(token, SigningKey(IssuerOf(provider)), IssuerOf(provider), now);
+}
+
+std::string CloudStore::SigningKey(std::string_view issuer) {
+    const auto secret = database->QueryText("SELECT value FROM secrets WHERE name = 'signing'");
+    if (!secret)
+        throw ServiceError(ErrorKind::Database, "The database has no signing key");
+    return Crypto::Signature(*secret, issuer);
+}
+
+std::string CloudStore::Authenticate(const Caller& caller) {
+    const std::string player =
+        VerifyToken(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now).subject;
+    if (!database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {player}))
+        throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
+    return player;
+}
+
+std::string CloudStore::SubjectOf(Provider provider, const std::string& token, int64_t now) {
+    return VerifyToken(token, SigningKey(IssuerOf(provider)), IssuerOf(provider), now).subject;
+}
+
+std::string CloudStore::CreatePlayer() {
+    // Ids are public and decide experiment buckets. Deriving them from a number that is never reused keeps them
+    // unique, and the same in every replay of a run.
+    database->Execute("INSERT INTO players DEFAULT VALUES");
+    const int64_t number = database->QueryInteger("SELECT last_insert_rowid()").value();
+    const std::string id = Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
+    database->Execute("UPDATE players SET id = ? WHERE number = ?", {id, number});
+    return id;
+}
+
+CloudStore::Session CloudStore::StartSession(const std::string& playerId, const std::string& deviceSecret,
+                                             int64_t now) {
+    if (PlayerOfDevice(deviceSecret) != playerId)
+        database->Execute("REPLACE INTO devices VALUES (?, ?)", {Crypto::Digest(deviceSecret), playerId});
+    const TokenClaims claims{.issuer = std::string(BackEndIssuer),
+                             .subject = playerId,
+                             .nonce = Crypto::NewSecret(),
+                             .issuedAt = now,
+                             .expiresAt = now + SessionSeconds};
+    return {playerId, NameOfPlayer(playerId), SignToken(claims, SigningKey(BackEndIssuer)), claims.expiresAt};
+}
+
+std::optional<std::string> CloudStore::PlayerOfDevice(const std::string& deviceSecret) {
+    return database->QueryText("SELECT player FROM devices WHERE secret_digest = ?", {Crypto::Digest(deviceSecret)});
+}
+
+std::optional<std::string> CloudStore::PlayerOfIdentity(Provider provider, const std::string& subject) {
+    return database->QueryText("SELECT player FROM identities WHERE provider = ? AND subject = ?",
+                               {IssuerOf(provider), subject});
+}
+
+std::string CloudStore::NameOfPlayer(const std::string& playerId) {
+    return database->QueryText("SELECT name FROM players WHERE id = ?", {playerId}).value_or("");
+}
+
+std::string CloudStore::AssignName(const std::string& playerId, const std::string& name) {
+    const int64_t number = database->QueryInteger("SELECT number FROM players WHERE id = ?", {playerId}).value();
+    const std::string fullName = name + "#" + std::to_string(FirstNameSuffix + number);
+    database->Execute("UPDATE players SET name = ? WHERE id = ?", {fullName, playerId});
+    return fullName;
+}
+
+} // namespace Services

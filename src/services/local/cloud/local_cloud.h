@@ -1,0 +1,35 @@
+#pragma once
+
+#include "services/cloud/back_end.h"
+#include "services/cloud/cloud_save.h"
+#include "services/cloud/economy.h"
+#include "services/local/cloud/local_authentication.h"
+
+namespace Services {
+
+/// The client side of records, balances and functions: each call is one call of the store, as the signed-in player.
+class LocalCloud : public BackEnd, public PlayerRecords, public EconomyBalances {
+public:
+    LocalCloud(CloudLink& link, LocalAuthentication& signIn) : link(link), signIn(signIn) {}
+
+    Engine::Task<> Initialize(std::string environment) override;
+    Engine::Task<std::string> CallFunction(std::string name, Engine::Json parameters) override;
+    Engine::Task<Engine::DateTime> FetchServerTime() override;
+
+    Engine::Task<> Save(Engine::Json items, Visibility visibility) override;
+    Engine::Task<Engine::Json> LoadAll(Visibility visibility) override;
+    Engine::Task<Engine::Json> LoadPublic(std::string playerId) override;
+    Engine::Task<> Delete(std::string key, Visibility visibility) override;
+
+    Engine::Task<BalancesPage> GetBalances(int itemsPerPage, std::string afterCurrencyId) override;
+    Engine::Task<int64_t> IncrementBalance(std::string currencyId, int64_t amount) override;
+    Engine::Task<int64_t> DecrementBalance(std::string currencyId, int64_t amount) override;
+
+private:
+    Engine::Task<int64_t> ChangeBalance(std::string currencyId, int64_t amount, int sign);
+
+    CloudLink& link;
+    LocalAuthentication& signIn;
+};
+
+} // namespace Services

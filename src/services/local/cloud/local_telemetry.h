@@ -1,0 +1,64 @@
+#pragma once
+
+#include "services/cloud/analytics.h"
+#include "services/local/storage/line_log.h"
+
+#include <deque>
+
+namespace Services {
+
+// Each of these appends to a file of its own in the data folder. Nothing leaves the machine.
+
+class LocalCloudAnalytics : public CloudAnalyticsSink {
+public:
+    explicit LocalCloudAnalytics(LineLog log) : log(std::move(log)) {}
+
+    void StartDataCollection() override { collecting = true; }
+    void Record(const AnalyticsEvent& event) override;
+    std::string UserId() override;
+
+private:
+    LineLog log;
+    bool collecting = false;
+};
+
+class LocalAppAnalytics : public AppAnalyticsSink {
+public:
+    explicit LocalAppAnalytics(LineLog log) : log(std::move(log)) {}
+
+    void LogEvent(const std::string& name, const AnalyticsParameters& parameters) override;
+
+private:
+    LineLog log;
+};
+
+class LocalAttribution : public InstallAttribution {
+public:
+    explicit LocalAttribution(LineLog log) : log(std::move(log)) {}
+
+    void SendEvent(const std::string& name, const std::map<std::string, std::string>& values) override;
+    std::string InstallId() override;
+
+private:
+    LineLog log;
+};
+
+class LocalCrashReports : public CrashReportSink {
+public:
+    explicit LocalCrashReports(LineLog log) : log(std::move(log)) {}
+
+    Engine::Task<DependencyStatus> CheckDependencies() override;
+    void ReportUncaughtExceptionsAsFatal() override;
+    void Log(const std::string& line) override;
+    void SetCustomKey(const std::string& key, const std::string& value) override { keys[key] = value; }
+    void LogException(const std::exception& error) override;
+
+private:
+    Engine::Json Report(const std::string& severity, const std::string& message) const;
+
+    LineLog log;
+    std::deque<std::string> breadcrumbs;
+    Engine::Json keys = Engine::Json::Object();
+};
+
+} // namespace Services

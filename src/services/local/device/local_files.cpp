@@ -1,0 +1,112 @@
+#include "services/local/device/local_files.h"
+
+#include "engine/async/worker.h"
+#include "services/errors.h"
+#include "services/local/faults.h"
+#include "services/local/storage/disk.h"
+
+#include <algorithm>
+
+namespace Services {
+namespace {
+
+void ThrowIfStagedFull() {
+    if (IsDown(Service::Files))
+        throw ServiceError(ErrorKind::Io, "No space left on device");
+}
+
+} // namespace
+
+bool LocalFiles::Exists(const std::string& name) {
+    const std::string path = PathOf(name);
+    const Change change = HeldChange(path);
+    return change ? change->has_value() : std::filesystem::exists(path);
+}
+
+std::optional<std::string> LocalFiles::Read(const std::string& name) {
+    const std::string path = PathOf(name);
+    const Change change = HeldChange(path);
+    return change ? *change : Disk::Read(path);
+}
+
+Engine::Task<> LocalFiles::Write(std::string name, std::string contents) {
+    const std::string path = PathOf(name);
+    Hold(path, std::move(contents));
+    co_await CommitLater(path);
+}
+
+Engine::Task<> LocalFiles::Delete(std::string name) {
+    const std::string path = PathOf(name);
+    Hold(path, std::nullopt);
+    co_await CommitLater(path);
+}
+
+void LocalFiles::WriteNow(const std::string& name, std::string contents) {
+    const std::string path = PathOf(name);
+    Hold(path, std::move(contents));
+    ThrowIfStagedFull();
+    Commit(path);
+}
+
+std::string LocalFiles::PathOf(const std::string& name) const {
+    const std::filesystem::path relative(name);
+    const bool climbs = std::ranges::any_of(relative, [](const auto& part) { return part == ".."; });
+    if (name.empty() || name.find('\0') != std::string::npos || relative.is_absolute() || climbs)
+        throw ServiceError(ErrorKind::UnauthorizedAccess, "'" + name + "' is not a name inside the data folder");
+    return folder / relative.lexically_normal();
+}
+
+void LocalFiles::Flush() {
+    std::vector<std::string> paths;
+    {
+        const std::scoped_lock lock(heldMutex);
+        for (const auto& [path, change] : held)
+            paths.push_back(path);
+    }
+    std::exception_ptr failure;
+    for (const std::string& path : paths) {
+        try {
+            ThrowIfStagedFull();
+            Commit(path);
+        } catch (const ServiceError&) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void LocalFiles::Hold(const std::string& path, std::optional<std::string> contents) {
+    const std::scoped_lock lock(heldMutex);
+    held[path] = std::make_shared<const std::optional<std::string>>(std::move(contents));
+}
+
+LocalFiles::Change LocalFiles::HeldChange(const std::string& path) {
+    const std::scoped_lock lock(heldMutex);
+    const auto found = held.find(path);
+    return found == held.end() ? nullptr : found->second;
+}
+
+Engine::Task<> LocalFiles::CommitLater(std::string path) {
+    ThrowIfStagedFull();
+    co_await Engine::RunOnWorker([this, path] { Commit(path); });
+}
+
+void LocalFiles::Commit(const std::string& path) {
+    const std::scoped_lock diskLock(diskMutex);
+    const Change change = HeldChange(path);
+    if (!change)
+        return;
+
+    if (!change->has_value())
+        Disk::Remove(path);
+    else if (Disk::Read(path) != *change)
+        Disk::Replace(path, **change);
+
+    // A newer change may have come in meanwhile.
+    const std::scoped_lock lock(heldMutex);
+    if (held.at(path) == change)
+        held.erase(path);
+}
+
+} // namespace Services

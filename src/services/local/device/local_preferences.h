@@ -1,0 +1,40 @@
+#pragma once
+
+#include "services/device/storage.h"
+
+#include <map>
+#include <variant>
+
+namespace Services {
+
+/// Preferences as one JSON file in the data folder. A file that cannot be understood is set aside.
+class LocalPreferences : public Preferences {
+public:
+    explicit LocalPreferences(DataFiles& files);
+
+    int GetInt(const std::string& key, int fallback) const override;
+    float GetFloat(const std::string& key, float fallback) const override;
+    std::string GetString(const std::string& key, const std::string& fallback) const override;
+    void SetInt(const std::string& key, int value) override { values[key] = value; }
+    void SetFloat(const std::string& key, float value) override { values[key] = value; }
+    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+    bool HasKey(const std::string& key) const override { return values.contains(key); }
+    void DeleteKey(const std::string& key) override { values.erase(key); }
+    void DeleteAll() override { values.clear(); }
+    Engine::Task<> Save() override;
+    void SaveNow() override;
+
+private:
+    using Values = std::map<std::string, std::variant<int, float, std::string>>;
+
+    template <class T>
+    T ValueOr(const std::string& key, const T& fallback) const;
+    static Values Parse(const std::string& text);
+    std::string Serialize() const;
+    bool HasNothingToKeep() const;
+
+    DataFiles& files;
+    Values values;
+};
+
+} // namespace Services

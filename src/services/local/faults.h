@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/async/task.h"
+#include "engine/base/enums.h"
+
+namespace Services {
+
+ENUM(Service, Init, SignIn, Save, Load, Economy, Functions, Config, Time, Facebook, Http, Network, Ads, Review, Crash,
+     Analytics, Files);
+ENUM(Fault, Off, Error, Timeout, Lag, Cancel);
+
+Fault FaultOf(Service service);
+/// Whether the fault makes calls fail, not merely slow.
+bool IsDown(Service service);
+/// The way to a remote service: at once when all is well, else as slow and as fruitless as its fault says.
+/// A failure arrives on a later frame.
+Engine::Task<> Reach(Service service);
+
+} // namespace Services

@@ -1,0 +1,94 @@
+#include "services/local/install.h"
+
+#include "engine/base/log.h"
+#include "engine/scene/frame_loop.h"
+#include "services/local/cloud/local_ads.h"
+#include "services/local/cloud/local_cloud.h"
+#include "services/local/cloud/local_feature_flags.h"
+#include "services/local/cloud/local_remote_settings.h"
+#include "services/local/cloud/local_social_network.h"
+#include "services/local/cloud/local_telemetry.h"
+#include "services/local/device/local_device.h"
+#include "services/local/device/local_files.h"
+#include "services/local/device/local_http.h"
+#include "services/local/device/local_preferences.h"
+
+namespace Services {
+namespace {
+
+using namespace Engine;
+using std::make_shared;
+using std::filesystem::path;
+
+void InstallDevice(const LocalOptions& options, const path& folder) {
+    const auto files = make_shared<LocalFiles>(folder);
+    Install<LocalFiles>(files);
+    Install<DataFiles>(files);
+    Install<Preferences>(make_shared<LocalPreferences>(*files));
+    Install<DeviceShell>(make_shared<LocalDevice>(options));
+    Install<HapticDevice>(make_shared<LocalHaptics>());
+    Install<StoreReview>(make_shared<LocalReview>());
+    Install<HttpClient>(make_shared<LocalHttp>());
+}
+
+void InstallCloud(const path& file) {
+    const auto link = make_shared<CloudLink>(file);
+    const auto signIn = make_shared<LocalAuthentication>(*link);
+    const auto cloud = make_shared<LocalCloud>(*link, *signIn);
+    Install<CloudLink>(link);
+    Install<Authentication>(signIn);
+    Install<BackEnd>(cloud);
+    Install<PlayerRecords>(cloud);
+    Install<EconomyBalances>(cloud);
+    Install<RemoteSettingsClient>(make_shared<LocalRemoteSettings>(*link));
+    Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
+    Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
+    Install<AdNetwork>(make_shared<LocalAds>());
+}
+
+void InstallTelemetry(const path& folder) {
+    Install<CloudAnalyticsSink>(make_shared<LocalCloudAnalytics>(LineLog(folder / "cloud_analytics.jsonl")));
+    Install<AppAnalyticsSink>(make_shared<LocalAppAnalytics>(LineLog(folder / "app_analytics.jsonl")));
+    Install<InstallAttribution>(make_shared<LocalAttribution>(LineLog(folder / "attribution.jsonl")));
+    Install<CrashReportSink>(make_shared<LocalCrashReports>(LineLog(folder / "crashes.jsonl")));
+}
+
+/// Once now, as no frame may follow; and once more for what the listeners after this one store.
+Task<> FlushOnLeaving() {
+    FlushLocal();
+    co_await NextFrame();
+    FlushLocal();
+}
+
+bool Attempt(const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const std::exception& error) {
+        Log::Error("Could not save to this device: {0}", error);
+        return false;
+    }
+}
+
+} // namespace
+
+void InstallLocal(LocalOptions options) {
+    const path folder = std::filesystem::absolute(options.dataFolder);
+    InstallDevice(options, folder);
+    InstallCloud(options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile));
+    InstallTelemetry(folder / "telemetry");
+
+    Lifecycle::OnPause().Add(Owner::Forever(), [](bool paused) {
+        if (paused)
+            FlushOnLeaving();
+    });
+    Lifecycle::OnQuit().Add(Owner::Forever(), [] { Lifecycle::HoldQuit(FlushOnLeaving()); });
+}
+
+bool FlushLocal() {
+    Worker::Drain();
+    const bool savedPreferences = Attempt([] { Prefs().SaveNow(); });
+    return Attempt([] { Get<LocalFiles>().Flush(); }) && savedPreferences;
+}
+
+} // namespace Services

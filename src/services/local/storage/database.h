@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Services {
+
+/// One connection to an SQLite file. Failures throw a ServiceError of kind Database or Sql.
+class Database {
+public:
+    /// Only a literal can be a statement, so values cannot get into one except as bound parameters.
+    struct Sql {
+        consteval Sql(const char* text) : text(text) {}
+        const char* text;
+    };
+    using Parameters = std::initializer_list<std::variant<int64_t, std::string_view>>;
+
+    class Rows {
+    public:
+        /// Moves to the next row; false when there is none.
+        bool Next();
+        int64_t Integer(int column) const;
+        std::string Text(int column) const;
+
+    private:
+        friend class Database;
+        explicit Rows(sqlite3_stmt* prepared);
+
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement;
+    };
+
+    enum class Access { Read, Write };
+
+    /// Rolls back unless it is committed.
+    class Transaction {
+    public:
+        Transaction(Database& database, Access access);
+        Transaction(const Transaction&) = delete;
+        ~Transaction();
+        void Commit();
+
+    private:
+        Database& database;
+    };
+
+    /// Creates the file, for its owner only, if there is none.
+    explicit Database(const std::filesystem::path& file);
+
+    Rows Query(Sql sql, Parameters parameters = {});
+    /// The first column of the first row.
+    std::optional<std::string> QueryText(Sql sql, Parameters parameters = {});
+    std::optional<int64_t> QueryInteger(Sql sql, Parameters parameters = {});
+    /// Gives the number of rows changed.
+    int Execute(Sql sql, Parameters parameters = {});
+    /// Several statements, without parameters.
+    void ExecuteScript(Sql sql);
+    void UseWriteAheadLog();
+
+private:
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection;
+};
+
+} // namespace Services

@@ -1,0 +1,121 @@
+#include "services/local/storage/disk.h"
+
+#include "services/errors.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace Services::Disk {
+namespace {
+
+using std::filesystem::path;
+
+[[noreturn]] void ThrowLastError(const char* action, const path& file) {
+    const int code = errno;
+    const ErrorKind kind = code == EACCES || code == EPERM ? ErrorKind::UnauthorizedAccess : ErrorKind::Io;
+    throw ServiceError(kind, std::string("Cannot ") + action + " " + file.string() + ": " +
+                                 std::generic_category().message(code));
+}
+
+class OpenFile {
+public:
+    OpenFile(const path& file, int flags) : file(file), descriptor(open(file.c_str(), flags | O_CLOEXEC, 0600)) {
+        if (descriptor < 0)
+            ThrowLastError("open", file);
+    }
+    OpenFile(const OpenFile&) = delete;
+    ~OpenFile() { close(descriptor); }
+
+    std::string ReadAll() const {
+        std::string contents;
+        char buffer[16384];
+        while (const ssize_t count = read(descriptor, buffer, sizeof buffer)) {
+            if (count > 0)
+                contents.append(buffer, count);
+            else if (errno != EINTR)
+                ThrowLastError("read", file);
+        }
+        return contents;
+    }
+
+    void WriteAll(std::string_view contents) const {
+        while (!contents.empty()) {
+            const ssize_t count = write(descriptor, contents.data(), contents.size());
+            if (count >= 0)
+                contents.remove_prefix(count);
+            else if (errno != EINTR)
+                ThrowLastError("write", file);
+        }
+    }
+
+    void Sync() const {
+        if (fsync(descriptor) != 0)
+            ThrowLastError("sync", file);
+    }
+
+    size_t Size() const { return lseek(descriptor, 0, SEEK_END); }
+
+private:
+    path file;
+    int descriptor;
+};
+
+bool IsMissing(const path& file) {
+    return access(file.c_str(), F_OK) != 0 && errno == ENOENT;
+}
+
+} // namespace
+
+void CreateFolders(const path& folder) {
+    if (folder.empty() || !IsMissing(folder))
+        return;
+    CreateFolders(folder.parent_path());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        ThrowLastError("create", folder);
+}
+
+std::optional<std::string> Read(const path& file) {
+    if (IsMissing(file))
+        return std::nullopt;
+    return OpenFile(file, O_RDONLY).ReadAll();
+}
+
+void Replace(const path& file, std::string_view contents) {
+    const path folder = absolute(file).parent_path();
+    const path draft = file.string() + "." + std::to_string(getpid()) + ".tmp";
+    CreateFolders(folder);
+    try {
+        const OpenFile output(draft, O_WRONLY | O_CREAT | O_TRUNC);
+        output.WriteAll(contents);
+        output.Sync();
+        Rename(draft, file);
+    } catch (const ServiceError&) {
+        unlink(draft.c_str());
+        throw;
+    }
+    // The new name survives a power cut only once its folder is synced.
+    OpenFile(folder, O_RDONLY | O_DIRECTORY).Sync();
+}
+
+size_t Append(const path& file, std::string_view contents) {
+    CreateFolders(file.parent_path());
+    const OpenFile output(file, O_WRONLY | O_CREAT | O_APPEND);
+    output.WriteAll(contents);
+    return output.Size();
+}
+
+void Rename(const path& from, const path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        ThrowLastError("rename", from);
+}
+
+void Remove(const path& file) {
+    if (unlink(file.c_str()) != 0 && errno != ENOENT)
+        ThrowLastError("remove", file);
+}
+
+} // namespace Services::Disk

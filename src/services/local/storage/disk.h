@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Blocking file operations. What they create only its owner can read; what fails throws a ServiceError.
+namespace Services::Disk {
+
+void CreateFolders(const std::filesystem::path& folder);
+/// Nothing if the file does not exist.
+std::optional<std::string> Read(const std::filesystem::path& file);
+/// Whenever the process dies, the file holds either the old contents or the new ones.
+void Replace(const std::filesystem::path& file, std::string_view contents);
+/// Creates the file if need be, and gives its size afterwards.
+size_t Append(const std::filesystem::path& file, std::string_view contents);
+void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+/// A file that is not there counts as removed.
+void Remove(const std::filesystem::path& file);
+
+} // namespace Services::Disk

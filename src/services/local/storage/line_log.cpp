@@ -1,0 +1,40 @@
+#include "services/local/storage/line_log.h"
+
+#include "engine/async/worker.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "services/errors.h"
+#include "services/local/storage/disk.h"
+
+#include <atomic>
+
+namespace Services {
+namespace {
+
+std::string Stamped(Engine::Json line) {
+    line["time"] = Engine::Clock::UtcNow().ToIso();
+    return line.Dump() + "\n";
+}
+
+} // namespace
+
+void LineLog::Append(Engine::Json line) const {
+    Engine::RunOnWorker([log = *this, text = Stamped(std::move(line))] { log.Write(text); });
+}
+
+void LineLog::AppendNow(Engine::Json line) const {
+    Write(Stamped(std::move(line)));
+}
+
+void LineLog::Write(const std::string& text) const {
+    static std::atomic_flag hasWarned;
+    try {
+        if (Disk::Append(file, text) > maxBytes)
+            Disk::Rename(file, file.string() + ".1");
+    } catch (const ServiceError& error) {
+        if (!hasWarned.test_and_set())
+            Engine::PostToMain([error] { Engine::Log::Warning("Telemetry is being lost: {0}", error); });
+    }
+}
+
+} // namespace Services

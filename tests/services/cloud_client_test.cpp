@@ -1,0 +1,113 @@
+#include "engine/data/content.h"
+#include "services/cloud/back_end.h"
+#include "services/cloud/cloud_save.h"
+#include "services/cloud/feature_flags.h"
+#include "services/cloud/remote_settings.h"
+#include "services/cloud/social_login.h"
+#include "support/services_fixture.h"
+
+using namespace Engine;
+using namespace Services;
+
+using CloudClient = ServicesFixture;
+
+TEST_F(CloudClient, AGuestKeepsTheAccountOverLaunchesAndPastTheTokensLife) {
+    const Json record = Json::Object{{"text", "a"}, {"number", INT64_MAX}, {"flag", true}};
+    Await(SignIn().SignInAnonymously());
+    const std::string player = SignIn().PlayerId();
+    clock.Advance(2 * 3600);
+    Await(CloudSave().Save(record));
+
+    Relaunch();
+    EXPECT_THROW(Await(CloudSave().LoadAll()), AuthenticationError);
+    Await(SignIn().SignInAnonymously());
+    EXPECT_EQ(SignIn().PlayerId(), player);
+    EXPECT_EQ(Await(CloudSave().LoadAll()), record);
+
+    SignIn().SignOut(Credentials::Clear);
+    Await(SignIn().SignInAnonymously());
+    EXPECT_NE(SignIn().PlayerId(), player);
+}
+
+TEST_F(CloudClient, CallsEndOnALaterFrameWhateverTheFault) {
+    Await(SignIn().SignInAnonymously());
+    const std::pair<const char*, std::optional<ErrorKind>> cases[] = {
+        {"error", ErrorKind::HttpRequest}, {"timeout", ErrorKind::Timeout}, {"lag", {}}, {"off", {}}};
+    for (const auto& [mode, failure] : cases) {
+        Staging::SetFault("load", mode);
+        const Task<> load = CloudSave().LoadAll();
+        EXPECT_FALSE(load.IsDone()) << mode;
+        EXPECT_EQ(FailureOf(load), failure) << mode;
+    }
+    EXPECT_THROW(Staging::SetFault("lode", "off"), std::invalid_argument);
+}
+
+TEST_F(CloudClient, ASlowSaveStaysWithThePlayerWhoMadeIt) {
+    Await(SignIn().SignInAnonymously());
+    Staging::SetFault("save", "lag");
+    const Task<> save = CloudSave().Save(Json::Object{{"coins", 1}});
+    Await(SignIn().SignInWith(Provider::Apple, Await(Staging::IssueProviderToken(Provider::Apple, "other"))));
+    Await(save);
+    EXPECT_EQ(Await(CloudSave().LoadAll()), Json(Json::Object()));
+}
+
+TEST_F(CloudClient, RemoteSettingsFollowEnvironmentAttributesAndFilter) {
+    Content::Provide("cloud/dev.json", R"({"settings": {"b": 1, "a": 1},
+        "overrides": [{"condition": {"coins": {"atLeast": 10}}, "settings": {"a": 2}}]})");
+    ConfigResponse response;
+    RemoteSettings().fetchCompleted.Add(Owner::Forever(), [&](const ConfigResponse& latest) { response = latest; });
+    Await(Cloud().Initialize("dev"));
+
+    Await(RemoteSettings().Fetch({.userAttributes = Json::Object{{"coins", 9}}}));
+    EXPECT_EQ(response.body.Dump(), R"({"b":1,"a":1})");
+    EXPECT_EQ(DateTime::Parse(FindHeader(response.headers, "date").value()), clock.dateAtLaunch);
+    Await(RemoteSettings().Fetch({.userAttributes = Json::Object{{"coins", 10}}, .keys = {"a"}}));
+    EXPECT_EQ(response.body.Dump(), R"({"a":2})");
+
+    Staging::SetFault("network", "error");
+    EXPECT_EQ(FailureOf(RemoteSettings().Fetch({})), ErrorKind::Web);
+    EXPECT_EQ(response.origin, ConfigOrigin::Cached);
+}
+
+TEST_F(CloudClient, ASocialLoginCanBeCancelledLastsAndGivesAPicture) {
+    Await(Facebook().Initialize());
+    Staging::SetFault("facebook", "cancel");
+    EXPECT_TRUE(Await(Facebook().LogIn({"public_profile"})).cancelled);
+    EXPECT_FALSE(Facebook().IsLoggedIn());
+    Staging::SetFault("facebook", "off");
+    Await(Facebook().LogIn({"public_profile"}));
+
+    Relaunch();
+    Await(Facebook().Initialize());
+    Await(SignIn().SignInWith(Provider::Facebook, Facebook().CurrentAccessToken().value().text));
+    const GraphResult me = Await(Facebook().Graph("/me?fields=picture"));
+    EXPECT_EQ(Await(Http().Send({me.body["picture"]["data"]["url"].AsString()})).body.substr(1, 3), "PNG");
+}
+
+TEST_F(CloudClient, FlagsFollowRulesSplitByWeightAndExposeOnce) {
+    const Json features = Json::Parse(R"({"test": {"defaultValue": -1, "rules": [
+        {"condition": {"id": "boss"}, "force": 9},
+        {"coverage": 0.5, "variations": [0, 1], "weights": [0.2, 0.8]}]},
+        "off": {"defaultValue": "False"}, "broken": {"defaultValue": 3, "rules": [{"variations": 1}]}})");
+    int exposures = 0;
+    const auto clientFor = [&](const std::string& id) {
+        return FeatureFlags().CreateClient({.features = features,
+                                            .attributes = Json::Object{{"id", id}},
+                                            .onExposure = [&](auto&&...) { ++exposures; }});
+    };
+
+    std::map<int64_t, int> players;
+    for (int id = 0; id < 2000; ++id) {
+        const auto client = clientFor(std::to_string(id));
+        ++players[client->Value("test").AsInt()];
+        client->IsOn("test");
+    }
+    EXPECT_NEAR(players[-1], 1000, 80);
+    EXPECT_NEAR(players[0], 200, 50);
+    EXPECT_EQ(exposures, players[0] + players[1]);
+
+    const auto boss = clientFor("boss");
+    EXPECT_EQ(boss->Value("test"), Json(9));
+    EXPECT_EQ(boss->Value("broken"), Json(3));
+    EXPECT_FALSE(boss->IsOn("off") || boss->IsOn("unknown"));
+}

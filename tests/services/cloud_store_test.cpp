@@ -1,0 +1,142 @@
+#include "services/local/backend/cloud_store.h"
+#include "services/local/storage/disk.h"
+#include "support/services_fixture.h"
+
+#include <sys/wait.h>
+
+using namespace Services;
+using enum Visibility;
+using Items = CloudStore::Items;
+
+namespace {
+
+class Store : public ServicesFixture {
+protected:
+    CloudStore::Caller Guest(const std::string& device) { return {store.SignInAsGuest(device, 0).accessToken}; }
+    std::string IdOf(const std::string& device) { return store.SignInAsGuest(device, 0).playerId; }
+    std::string Token(Provider provider, const std::string& user) {
+        return store.IssueProviderToken(provider, {.subject = user, .expiresAt = 100});
+    }
+
+    const std::filesystem::path file = folder / "world.sqlite";
+    CloudStore store{file};
+};
+
+int RefusalOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const RequestFailedError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
+    const Items hostile{{"'; DROP TABLE records; --", std::string("\"%_\0' OR 1=1", 12)}};
+    store.Save(Guest("a"), Private, hostile);
+    store.Save(Guest("a"), Public, {{"name", "A"}});
+
+    CloudStore otherProcess(file);
+    const CloudStore::Caller b = Guest("b");
+    EXPECT_EQ(otherProcess.LoadPublic(b, IdOf("a")), (Items{{"name", "A"}}));
+    EXPECT_TRUE(otherProcess.LoadPublic(b, "' OR '1'='1").empty());
+    EXPECT_TRUE(otherProcess.Load(b, Private).empty());
+    otherProcess.Save(b, Public, {{"name", "B"}});
+
+    // A's claims under B's signature, and a provider's token that names A.
+    const std::string a = Guest("a").accessToken;
+    const std::string spliced = a.substr(0, a.rfind('.')) + b.accessToken.substr(b.accessToken.rfind('.'));
+    for (const std::string& token : {spliced, Token(Provider::Apple, IdOf("a")), std::string()}) {
+        EXPECT_EQ(RefusalOf([&] { store.Load({token}, Private); }), ErrorCode::Unauthorized);
+        EXPECT_EQ(RefusalOf([&] { store.Save({token}, Public, {{"name", "B"}}); }), ErrorCode::Unauthorized);
+    }
+    EXPECT_EQ(store.Load(Guest("a"), Private), hostile);
+    EXPECT_EQ(store.Load(Guest("a"), Public), (Items{{"name", "A"}}));
+}
+
+TEST_F(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {
+    const std::string token = Token(Provider::Facebook, "user");
+    store.Link(Guest("a"), Provider::Facebook, token, LinkMode::OnlyIfFree);
+    EXPECT_EQ(RefusalOf([&] { store.Link(Guest("b"), Provider::Facebook, token, LinkMode::OnlyIfFree); }),
+              ErrorCode::AlreadyLinked);
+    store.Link(Guest("b"), Provider::Facebook, token, LinkMode::Force);
+    store.Save(Guest("b"), Private, {{"coins", "1"}});
+    EXPECT_EQ(RefusalOf([&] { store.Link(Guest("a"), Provider::Facebook, token, LinkMode::Force); }),
+              ErrorCode::AlreadyLinked);
+
+    EXPECT_EQ(store.SignInWith(Provider::Facebook, token, "c", 0).playerId, IdOf("b"));
+    EXPECT_EQ(IdOf("c"), IdOf("b"));
+    EXPECT_EQ(RefusalOf([&] { store.SignInWith(Provider::Apple, token, "c", 0); }), ErrorCode::Unauthorized);
+    EXPECT_EQ(RefusalOf([&] { store.SignInWith(Provider::Facebook, token, "c", 100); }), ErrorCode::Unauthorized);
+
+    const CloudStore::Caller b = Guest("b");
+    const std::string deleted = IdOf("b");
+    EXPECT_NE(store.Rename(b, "Sam"), store.Rename(Guest("a"), "Sam"));
+    store.DeleteAccount(b);
+    EXPECT_EQ(RefusalOf([&] { store.Save(b, Private, {{"coins", "2"}}); }), ErrorCode::Unauthorized);
+    EXPECT_NE(store.SignInWith(Provider::Facebook, token, "b", 0).playerId, deleted);
+}
+
+TEST_F(Store, BalancesArePagedCheckedAndRateLimited) {
+    CloudStore::Caller caller = Guest("a");
+    for (const char* currency : {"C", "A", "B"})
+        store.ChangeBalance(caller, currency, 5);
+    EXPECT_TRUE(store.Balances(caller, 2, "").HasNext);
+    const BalancesPage last = store.Balances(caller, 2, "A");
+    EXPECT_FALSE(last.HasNext);
+    EXPECT_EQ(last.Balances.at(1).CurrencyId, "C");
+    EXPECT_THROW(store.ChangeBalance(caller, "A", -6), ValidationError);
+    EXPECT_THROW(store.ChangeBalance(caller, "A", INT64_MAX), ValidationError);
+
+    caller.now = 45;
+    try {
+        for (int call = 0; call < CloudStore::EconomyCallsPerWindow; ++call)
+            store.Balances(caller, 1, "");
+        ADD_FAILURE() << "never limited";
+    } catch (const RateLimitedError& error) {
+        caller.now += error.RetryAfter;
+    }
+    EXPECT_EQ(caller.now, 60);
+    EXPECT_EQ(store.ChangeBalance(caller, "A", -5), 0);
+}
+
+TEST_F(Store, ProcessesThatStartTogetherAllGetAnAccount) {
+    constexpr int Players = 4;
+    for (int player = 0; player < Players; ++player) {
+        if (fork() == 0) {
+            try {
+                store.Save(Guest(std::to_string(player)), Private, {{"who", std::to_string(player)}});
+            } catch (const ServiceError& error) {
+                std::fprintf(stderr, "%s\n", error.what());
+            }
+            _exit(0);
+        }
+    }
+    while (wait(nullptr) > 0) {
+    }
+    for (int player = 0; player < Players; ++player)
+        EXPECT_EQ(store.Load(Guest(std::to_string(player)), Private), (Items{{"who", std::to_string(player)}}));
+}
+
+TEST_F(Store, ACorruptNewerOrLockedFileFailsAndIsLeftAlone) {
+    const auto expectUntouched = [&] {
+        const auto before = Disk::Read(file);
+        EXPECT_THROW(Guest("a"), ServiceError);
+        EXPECT_EQ(Disk::Read(file), before);
+        std::filesystem::remove(file);
+    };
+    Disk::Replace(file, std::string(4096, 'x'));
+    expectUntouched();
+    Database(file).ExecuteScript("PRAGMA user_version = 99");
+    expectUntouched();
+
+    const CloudStore::Caller caller = Guest("a");
+    Database other(file);
+    {
+        const Database::Transaction lock(other, Database::Access::Write);
+        EXPECT_THROW(store.Save(caller, Private, {{"key", "1"}}), ServiceError);
+    }
+    EXPECT_NO_THROW(store.Save(caller, Private, {{"key", "1"}}));
+}

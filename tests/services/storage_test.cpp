@@ -1,0 +1,138 @@
+#include "services/device/device.h"
+#include "services/device/storage.h"
+#include "services/local/backend/cloud_store.h"
+#include "services/local/storage/disk.h"
+#include "services/local/storage/line_log.h"
+#include "support/services_fixture.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <thread>
+
+using namespace Services;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Storage = ServicesFixture;
+
+ino_t InodeOf(const fs::path& file) {
+    struct stat status{};
+    stat(file.c_str(), &status);
+    return status.st_ino;
+}
+
+} // namespace
+
+TEST_F(Storage, PreferencesKeepTheirTypesOverALaunchAndAreWrittenOnlyWhenChanged) {
+    Prefs().SetInt("int", -7);
+    Prefs().SetFloat("float", 2);
+    Prefs().SetString("text", "a \"b\"\n");
+    Engine::Lifecycle::NotifyPause(true);
+    const ino_t written = InodeOf(folder / "preferences.json");
+    Await(Prefs().Save());
+    EXPECT_EQ(InodeOf(folder / "preferences.json"), written);
+    EXPECT_EQ(fs::status(folder / "preferences.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    Relaunch();
+    EXPECT_EQ(Prefs().GetInt("int"), -7);
+    EXPECT_EQ(Prefs().GetFloat("float"), 2);
+    EXPECT_EQ(Prefs().GetInt("float", 5), 5);
+    EXPECT_EQ(Prefs().GetString("text"), "a \"b\"\n");
+}
+
+TEST_F(Storage, CorruptPreferencesAreSetAside) {
+    Disk::Replace(folder / "preferences.json", R"({"ints": {"a": 1}, "flo)");
+    Relaunch();
+    EXPECT_FALSE(Prefs().HasKey("a"));
+    EXPECT_TRUE(fs::exists(folder / "preferences.json.corrupt"));
+}
+
+TEST_F(Storage, NamesAndLinksCannotLeadElsewhere) {
+    for (const char* name : {"../outside", "/etc/passwd", "a/../../b", ""})
+        EXPECT_THROW(Files().Read(name), ServiceError) << name;
+    for (const char* url : {"file:///etc/passwd", "--help", "https://a b", "javascript:alert(1)"})
+        EXPECT_FALSE(Device().OpenLink(url)) << url;
+    EXPECT_TRUE(Device().OpenLink("https://example.com/?a=1"));
+}
+
+TEST_F(Storage, TheNewestOfOverlappingWritesIsReadAndKept) {
+    Engine::Worker::SetThreaded(true);
+    Engine::Task<> last;
+    for (int version = 0; version < 50; ++version) {
+        last = Files().Write("saves/board", std::to_string(version));
+        ASSERT_EQ(Files().Read("saves/board"), std::to_string(version));
+    }
+    Await(last);
+    EXPECT_EQ(Disk::Read(folder / "saves/board"), "49");
+    Await(Files().Delete("saves/board"));
+    EXPECT_FALSE(Files().Exists("saves/board"));
+}
+
+TEST_F(Storage, AFullDiskIsAnErrorAndLeavesTheOldValue) {
+    CloudStore store(folder / "cloud.sqlite");
+    const CloudStore::Caller caller{store.SignInAsGuest("device", 0).accessToken};
+    store.Save(caller, Visibility::Private, {{"key", "old"}});
+    Files().WriteNow("file", "old");
+
+    const std::string tooLarge(1 << 20, 'x');
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{tooLarge.size() / 2, limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    EXPECT_THROW(Await(Files().Write("file", tooLarge)), ServiceError);
+    EXPECT_THROW(store.Save(caller, Visibility::Private, {{"key", tooLarge}}), ServiceError);
+    EXPECT_FALSE(FlushLocal());
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    EXPECT_EQ(Disk::Read(folder / "file"), "old");
+    EXPECT_EQ(store.Load(caller, Visibility::Private).at(0).second, "old");
+    EXPECT_TRUE(FlushLocal());
+    EXPECT_EQ(Disk::Read(folder / "file"), tooLarge);
+}
+
+TEST_F(Storage, AKilledWriterLeavesOldValuesOrNewOnes) {
+    constexpr size_t Length = 100'000;
+    const auto writeEverywhere = [&](CloudStore& store, char letter) {
+        const std::string value(Length, letter);
+        store.Save({store.SignInAsGuest("device", 0).accessToken}, Visibility::Private, {{"a", value}, {"b", value}});
+        Files().WriteNow("file", value);
+        Prefs().SetString("key", value);
+        Prefs().SaveNow();
+    };
+    const auto isWhole = [&](const std::string& value) { return value == std::string(Length, value[0]); };
+    {
+        CloudStore store(folder / "cloud.sqlite");
+        writeEverywhere(store, 'a');
+    }
+
+    for (int round = 0; round < 20; ++round) {
+        const pid_t writer = fork();
+        if (writer == 0) {
+            CloudStore store(folder / "cloud.sqlite");
+            for (int turn = 0;; ++turn)
+                writeEverywhere(store, char('a' + turn % 26));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(3000 + 2300 * round));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+
+        Relaunch();
+        CloudStore store(folder / "cloud.sqlite");
+        const auto items = store.Load({store.SignInAsGuest("device", 0).accessToken}, Visibility::Private);
+        ASSERT_TRUE(isWhole(items.at(0).second) && items.at(0).second == items.at(1).second);
+        ASSERT_TRUE(isWhole(Files().Read("file").value()));
+        ASSERT_TRUE(isWhole(Prefs().GetString("key")));
+    }
+}
+
+TEST_F(Storage, ALineLogStaysWithinTwiceItsSize) {
+    const LineLog log(folder / "log", 1000);
+    for (int line = 0; line < 200; ++line)
+        log.Append(Engine::Json::Object{{"line", line}});
+    EXPECT_LT(Disk::Read(folder / "log").value_or("").size() + fs::file_size(folder / "log.1"), 2100u);
+}
