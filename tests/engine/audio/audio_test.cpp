@@ -1,0 +1,68 @@
+#include "engine/audio/audio_source.h"
+#include "engine/audio/mix.h"
+#include "engine/base/maths.h"
+#include "support/frames.h"
+
+namespace Engine {
+namespace {
+
+Ref<AudioSource> AddSource(std::string_view clip) {
+    RunFrames();
+    const Ref<AudioSource> source = SceneObject::Create("Source")->AddComponent<AudioSource>();
+    source->clip = Assets::Load<AudioClip>(clip);
+    return source;
+}
+
+TEST(Audio, ASourceFollowsTheRealClockWithoutADevice) {
+    const Ref<AudioSource> source = AddSource("velvet_lounge");
+    Time::SetScale(0);
+    source->pitch = 2;
+    source->SetPlaybackTime(10);
+    source->Play();
+    RunSeconds(1);
+    EXPECT_NEAR(source->PlaybackTime(), 12, 0.05);
+
+    Lifecycle::NotifyPause(true);
+    RunSeconds(5);
+    Lifecycle::NotifyPause(false);
+    EXPECT_NEAR(source->PlaybackTime(), 12, 0.05);
+
+    for (const bool loop : {true, false}) {
+        source->loop = loop;
+        source->SetPlaybackTime(source->clip->Length() - 0.5f);
+        RunSeconds(0.5);
+        EXPECT_EQ(source->IsPlaying(), loop);
+    }
+}
+
+TEST(Audio, APileOfVoicesIsLimitedAndStoppedOnesFadeOut) {
+    const auto samples = std::make_shared<std::vector<int16_t>>(100, 20000);
+    std::vector<Voice> voices;
+    for (uint64_t id = 1; id <= 8; ++id) {
+        voices.push_back({.id = id, .samples = samples, .framesPerSecond = 30000, .loops = true});
+    }
+    Mix mix;
+    std::vector<int16_t> output(2000);
+    mix.SetVoices(voices);
+    mix.Render(output);
+    EXPECT_GT(std::ranges::min(output), 20000);
+    EXPECT_LT(std::ranges::max(output), INT16_MAX);
+
+    mix.SetVoices({});
+    mix.Render(output);
+    EXPECT_GT(output.front(), 20000);
+    EXPECT_EQ(output.back(), 0);
+}
+
+TEST(Audio, TheSpectrumFindsATone) {
+    std::array<float, SpectrumSamples> tone;
+    for (size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = 0.5f * std::sin(2 * Pi * 20 * i / tone.size());
+    }
+    const Spectrum spectrum = Analyse(tone, SpectrumWindow::Rectangular);
+    EXPECT_NEAR(spectrum[20], 0.5f, 1e-3);
+    EXPECT_NEAR(spectrum[21], 0, 1e-3);
+}
+
+} // namespace
+} // namespace Engine
