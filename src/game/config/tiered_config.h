@@ -22,7 +22,7 @@ public:
     void SetRemoteConfigFromJson(std::string_view json);
     void ClearRemote() { remote = remote.Empty(); }
     void CopyLocalToRemote();
-    void PasteJSONToLocal();
+    void PasteJSONToLocal(std::string_view pasted);
 
     std::string LocalConfigJSON() const;
     void CopyLocalJSON() const;

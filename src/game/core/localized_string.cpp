@@ -1,0 +1,35 @@
+#include "game/core/localized_string.h"
+
+#include "engine/data/strings.h"
+
+namespace Tarv {
+
+std::string SerializableLocalizedString::GetLocalizedString(const Parameters& parameters) const {
+    if (IsEmpty())
+        return "[Empty Localized String]";
+    std::string text = GetStringFromStringKey(StringKey);
+    for (const auto& [name, value] : parameters)
+        text = Replace(text, "{" + name + "}", value);
+    return text;
+}
+
+std::string SerializableLocalizedString::GetEnglishLocalizedString() const {
+    if (!Contains(Strings::Languages(), Strings::English)) {
+        Log::Warning("English locale not found.");
+        return "English locale not available";
+    }
+    const std::string text = Strings::Find(GetDefaultTableForSerialization(), StringKey, Strings::English).value_or("");
+    return text.empty() ? "English translation not available" : text;
+}
+
+std::string SerializableLocalizedString::GetStringFromStringKey(std::string_view stringKey) {
+    return Strings::Get(GetDefaultTableForSerialization(), stringKey);
+}
+
+bool SerializableLocalizedString::Exists(std::string_view stringKey, bool& notLoaded) {
+    const std::string text = GetStringFromStringKey(stringKey);
+    notLoaded = text.empty();
+    return !notLoaded && !Contains(text, Strings::MissingEntryText);
+}
+
+} // namespace Tarv

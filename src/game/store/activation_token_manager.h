@@ -1,0 +1,18 @@
+#pragma once
+
+#include "game/config/token_activator.h"
+#include "game/core/singleton.h"
+
+namespace Tarv {
+
+/// Knows who can activate the tokens that time-limited offers wait for.
+class ActivationTokenManager : public Singleton<ActivationTokenManager> {
+public:
+    void RegisterActivator(Ref<ITokenActivator> activator);
+    // TODO: the store's schedule does not ask for the active tokens yet.
+
+private:
+    std::vector<Ref<ITokenActivator>> activators;
+};
+
+} // namespace Tarv

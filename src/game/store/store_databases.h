@@ -1,0 +1,23 @@
+#pragma once
+
+#include "game/core/image_database.h"
+
+namespace Tarv {
+
+// TODO: the store has no prices, awards, offer chains, calendars or subscriptions yet, and these tables are empty.
+class StoreBaseItemElement : public StaticChildElement {};
+class StoreLocalItem : public StoreBaseItemElement {};
+class StoreOnlineItem : public StoreBaseItemElement {};
+class StoreChainElement : public StaticChildElement {};
+class StoreScheduleItem : public StaticChildElement {};
+class StoreSubscriptionElement : public StaticChildElement {};
+
+/// What is sold for game currency.
+class StoreLocalItemsDatabase : public ScriptableDatabase<StoreLocalItemsDatabase, StoreLocalItem> {};
+/// What is sold for money.
+class StoreOnlineItemsDatabase : public ScriptableDatabase<StoreOnlineItemsDatabase, StoreOnlineItem> {};
+class StoreChainDatabase : public ScriptableDatabase<StoreChainDatabase, StoreChainElement> {};
+class StoreScheduleDatabase : public ScriptableDatabase<StoreScheduleDatabase, StoreScheduleItem> {};
+class StoreSubscriptionDatabase : public ScriptableDatabase<StoreSubscriptionDatabase, StoreSubscriptionElement> {};
+
+} // namespace Tarv
