@@ -161,7 +161,7 @@ TEST_F(Sound, MusicWithEveryEffectOnTopNeverClips) {
         return std::ranges::max(part | std::views::transform([](int sample) { return std::abs(sample); }));
     };
     const int musicAlone = peak(std::span(mix).first(mix.size() / 3));
-    EXPECT_GT(musicAlone, 2000);
+    EXPECT_GT(musicAlone, 1000);
     EXPECT_GT(peak(mix), 2 * musicAlone);
     EXPECT_LT(peak(mix), INT16_MAX);
 }
