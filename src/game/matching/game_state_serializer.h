@@ -1,0 +1,34 @@
+#pragma once
+
+#include "game/board/level/level.h"
+
+namespace Tarv {
+
+struct GameSaveState;
+
+struct TileColorData {
+    FIELDS(x, y, color)
+
+    int x = 0;
+    int y = 0;
+    /// Wild for a tile that is no gem; `None` for an empty cell.
+    Velvorn::Game::Common::CandyColor color{};
+};
+
+/// A board in progress. The level's cell records say what stands where; the colours of its gems are listed apart.
+struct GameBoardSaveState {
+    FIELDS(Level, TileColors)
+
+    std::shared_ptr<Velvorn::Game::Common::Level> Level;
+    /// Column by column from the left, each from the bottom up.
+    std::vector<TileColorData> TileColors;
+};
+
+namespace GameStateSerializer {
+/// Null when there is no board to describe.
+std::shared_ptr<GameSaveState> CaptureState(Ref<Velvorn::Game::Common::GameBoard> gameBoard);
+/// Rebuilds the board inside the call. A save from which no whole board can be built gives a fresh level.
+Task<> ApplyState(Ref<Velvorn::Game::Common::GameBoard> gameBoard, std::shared_ptr<GameSaveState> gameState);
+} // namespace GameStateSerializer
+
+} // namespace Tarv

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "game/board/game_board.h"
+
+namespace Velvorn::Game::Common {
+
+class Marshmallow;
+
+ENUM(SpecialTileType, None, VavuzColorEliminator, VavuzBomb, VavuzLineBomb, Dice, Collectable);
+
+/// What a cell holds, for saves and reports.
+struct TileSummary {
+    /// Wild for a tile that is no gem; `None` for an empty cell.
+    CandyColor Color = CandyColor::None;
+    Common::ElementType ElementType = Common::ElementType::None;
+    bool HasMarshmallow = false;
+    bool HasChocolate = false;
+    Common::SpecialTileType SpecialTileType = Common::SpecialTileType::None;
+    Common::ExplosionModeType ExplosionModeType = Common::ExplosionModeType::Adjacent;
+    Common::CollectableType CollectableType = Common::CollectableType::None;
+};
+
+/// A cell as it was at the cache's last refresh.
+struct TileInfo {
+    bool Valid() const { return bool(TileObject); }
+    bool HasCandy() const { return color != CandyColor::None; }
+
+    Ref<Tile> TileObject;
+    Ref<Marshmallow> MarshmallowComponent;
+    bool hasChocolate = false;
+    /// `None` unless the tile is a gem.
+    CandyColor color = CandyColor::None;
+};
+
+/// A copy of the board's cells on which swaps are tried, and from which the match detectors read.
+class ZevodDetectorGameBoard : public Component {
+public:
+    /// Puts strayed tiles back on their cells, and copies the board.
+    void CallReinitializeTileCache();
+    void ResetState() { CallReinitializeTileCache(); }
+    /// As last refreshed; built now if it never was.
+    const CellGrid<TileInfo>& GetTileCache();
+    /// An empty record outside the board.
+    const TileInfo& GetCachedTileInfoPublic(int x, int y) const;
+    const CellGrid<TileInfo>& CheatGetTileCache();
+
+    // These two refresh first.
+    std::vector<GameBoard::Swap> DetectPossibleSwaps();
+    bool HasZevod(int x, int y);
+
+    /// Its rows count from the bottom.
+    CellGrid<TileSummary> GetBoardTileSummary() const;
+    TileSummary GetTileSummary(Ref<Tile> tile) const;
+    bool HasIce(Ref<Tile> tile) const;
+    bool RequiresMovingMarshmallow(Ref<Tile> tile) const;
+    /// Whether the cell is free.
+    bool IsValidPosition(int x, int y) const;
+    TileList GetAllTiles() const;
+
+    FIELDS(gameBoard)
+
+    /// By default the one on this object.
+    Ref<GameBoard> gameBoard;
+
+private:
+    void Awake() override;
+    void Start() override;
+    Routine RefreshWhenLevelIsReady();
+
+    ElementType GetElementTypeAtLocation(int x, int y) const;
+    bool CanBeSwapped(int x, int y) const;
+    bool SwapMakesZevod(GridPosition first, GridPosition second);
+    bool CheckAllZevodTypes(GridPosition cell) const;
+    bool HasRunThrough(GridPosition cell, GridPosition step) const;
+    bool HasSquareAt(GridPosition cell) const;
+
+    CellGrid<TileInfo> tileCache;
+};
+
+} // namespace Velvorn::Game::Common
