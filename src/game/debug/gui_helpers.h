@@ -1,0 +1,28 @@
+#pragma once
+
+#include "game/core/prelude.h"
+
+namespace Tarv {
+
+class LongPressHandler;
+
+/// What the developer screens draw with. Rectangles are pixels from the top left; fonts grow with the screen's width.
+class GUIHelpers {
+public:
+    enum class ButtonText { Dark, White };
+
+    static void DrawBox(Rect position, Color color);
+    static void DrawLabel(Rect region, std::string_view text, Color color = Color::White);
+    /// Smaller than `DrawLabel`, and smaller still if the text does not fit.
+    static void DrawScaledLabel(Rect region, std::string_view text, Color color = Color::White);
+    /// True for a click, unless it follows another too closely or ends a drag.
+    static bool DrawButton(Color buttonColor, Rect region, std::string_view text,
+                           LongPressHandler* longPressHandler = nullptr, ButtonText textColor = ButtonText::Dark);
+    static Vector2 UpdateScrollForTouchDrag(Rect viewRegion, Vector2 scrollPosition);
+
+    static float FontSize(int baseSize);
+    /// The safe area, measured from the top left.
+    static Rect SafeRegion();
+};
+
+} // namespace Tarv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/scene/container.h"
+#include "game/core/prelude.h"
+
+namespace Tarv {
+
+struct GameIntegrationSettings;
+
+/// The first phase of start-up: it brings up the cloud services and the ads SDK, then hands over to the loading screen.
+class BootstrapInitiator : public Object {
+public:
+    static constexpr const char* FirstInstallPrefKey = "BQY_FirstInstall";
+    static constexpr int TotalProgressSteps = 5;
+
+    explicit BootstrapInitiator(Container& container);
+
+    /// True only on a device's first launch, and only if that is set to go without the cloud.
+    static bool IsFirstInstall() { return _isFirstInstall; }
+
+    Task<> StartAsync(CancelToken);
+
+private:
+    void SetupDebugMenu();
+    bool CheckFirstInstallOfflineLaunchFlow();
+    void InitialiseOnlineServices();
+    Task<> OnOrvaneServicesReady();
+    void OnSdksPermissionsReady();
+
+    static inline bool _isFirstInstall = false;
+
+    const GameIntegrationSettings& _gameIntegrationSettings;
+    Container& _container;
+};
+
+/// Covers the screen from launch until the loading screen takes over.
+class LaunchView : public Component {
+    FIELDS(_loadingScreenContainer)
+
+public:
+    void Awake() override;
+
+    Ref<SceneObject> _loadingScreenContainer;
+
+private:
+    void OnLoadingScreenLoaded();
+};
+
+} // namespace Tarv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "game/core/prelude.h"
+
+namespace Tarv {
+
+class ExperimentToggleOverrides;
+
+/// How the game starts, and its keys to outside services.
+struct GameIntegrationSettings {
+    FIELDS(GameStartSceneName, AdwellSdkKey, TrackwellDevKey, TrackwellAppIdiOS, TrackwellAppIdAndroid,
+           TrackwellAppIdOther, PreLoginExperimentsConfig, ExperimentOverrides, AutoAnonLogin, DisableConsoleLogs,
+           EnableFirstInstallOfflineLauch, GameScenes)
+
+    const std::string& TrackwellAppId() const { return TrackwellAppIdAndroid; }
+
+    std::string GameStartSceneName = "GameScene";
+    std::string AdwellSdkKey;
+    std::string TrackwellDevKey;
+    std::string TrackwellAppIdiOS;
+    std::string TrackwellAppIdAndroid;
+    std::string TrackwellAppIdOther;
+    std::string PreLoginExperimentsConfig; ///< A feature set, as JSON text.
+    std::shared_ptr<ExperimentToggleOverrides> ExperimentOverrides;
+    bool AutoAnonLogin = false; ///< Signs in as a guest without showing the login buttons.
+    bool DisableConsoleLogs = false;
+    bool EnableFirstInstallOfflineLauch = false;
+    std::vector<std::string> GameScenes; ///< What a session restart unloads.
+};
+
+struct AdsIntegrationSettings {
+    FIELDS(DefaultRewardedAdIdIOS, DefaultRewardedAdIdAndroid, InterstitialAdId)
+
+    std::string DefaultRewardedAdIdIOS;
+    std::string DefaultRewardedAdIdAndroid;
+    std::string InterstitialAdId;
+};
+
+} // namespace Tarv
