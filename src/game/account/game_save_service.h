@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/data/json.h"
+#include "game/core/prelude.h"
+
+namespace Tarv {
+
+/// The board in progress. Its parts stay in the tagged JSON form here; the board's save system reads and writes them.
+struct GameSaveState {
+    FIELDS(DataVersion, GameBoardSaveState, ObjectiveManagerSaveState)
+
+    uint32_t DataVersion = 1;
+    Json GameBoardSaveState;
+    Json ObjectiveManagerSaveState;
+};
+
+/// Keeps the board in progress for the next launch.
+class IGameSaveService {
+public:
+    virtual ~IGameSaveService() = default;
+
+    /// A file that cannot be read counts as none.
+    virtual bool IsSaveAvailable() const = 0;
+    virtual void Save() = 0;
+    virtual void Load() = 0;
+    virtual void Clear() = 0;
+    /// Width and height; zero when no level is saved.
+    virtual Vector2Int GetSavedBoardDimensions() const = 0;
+};
+
+class LocalGameSaveService : public IGameSaveService, public Object {
+public:
+    LocalGameSaveService();
+
+    bool IsSaveAvailable() const override { return LoadAndReturnGameState().has_value(); }
+    void Save() override { SaveAsync(); }
+    void Load() override;
+    void Clear() override;
+    Vector2Int GetSavedBoardDimensions() const override;
+
+    /// A save that is asked for while another runs is dropped.
+    Task<> SaveAsync();
+    /// Empty when the file is missing or unreadable.
+    std::optional<GameSaveState> LoadAndReturnGameState() const;
+
+private:
+    bool isSaving = false;
+};
+
+namespace GameSaveServiceFactory {
+std::unique_ptr<IGameSaveService> Create();
+}
+
+} // namespace Tarv
