@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/animation/animation_set.h"
+#include "engine/tween/properties.h"
+
+namespace Engine {
+
+class SceneObject;
+
+/// How a channel's values are written in content.
+enum class ChannelType { Number, Vector, Factor, Turn, Color, Sprite, Flag };
+
+/// A property that clips can animate.
+struct ChannelKind {
+    /// How a key's value meets the one that the object had at rest.
+    enum class Mix { Replace, Add, Multiply };
+    struct Target {
+        Ref<Object> subject; ///< Empty if the object lacks the property.
+        TweenProperty property;
+    };
+
+    /// Throws `ContentError` for an unknown name.
+    static const ChannelKind& Named(std::string_view name);
+
+    std::string_view name;
+    ChannelType type;
+    Target (*find)(SceneObject&);
+    Mix mix = Mix::Replace;
+};
+
+/// A channel, bound to one animator's objects.
+class AnimatedValue {
+public:
+    /// Throws `ContentError` if there is no such object below `root`, or it lacks the property.
+    AnimatedValue(SceneObject& root, const AnimationChannel& channel);
+
+    /// Notes the present value as the one to go back to, unless one is noted already.
+    void Hold();
+    void Write(const AnimationValue& value);
+    void Release();
+
+private:
+    void Store(const AnimationValue& value) const;
+
+    const ChannelKind* kind;
+    ChannelKind::Target target;
+    std::optional<AnimationValue> rest;
+};
+
+} // namespace Engine

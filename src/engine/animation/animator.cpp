@@ -1,0 +1,338 @@
+#include "engine/animation/animator.h"
+
+#include "engine/animation/animated_value.h"
+#include "engine/base/guard.h"
+#include "engine/base/time.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/register.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+/// Frame times do not add up exactly.
+constexpr float Tolerance = 1e-5f;
+
+std::vector<Ref<Animator>> enabledAnimators;
+
+EVERY_FRAME(Phase::Animators, &Animator::AdvanceAll);
+
+} // namespace
+
+REGISTER_COMPONENT(Animator);
+REGISTER_CALLABLE(Animator, SetTrigger);
+REGISTER_CALLABLE(Animator, SetSkin);
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+void Animator::Awake() {
+    Bind();
+}
+
+void Animator::OnEnable() {
+    if (!std::exchange(isListed, true))
+        enabledAnimators.push_back(this);
+    if (!Bind())
+        return;
+    const auto plays = std::exchange(deferredPlays, {});
+    if (plays.empty() && controller->start)
+        Enter(&controller->states[*controller->start], {});
+    for (const auto& [state, options] : plays)
+        Play(state, options);
+}
+
+void Animator::OnDisable() {
+    tracks.clear();
+    triggers.clear();
+    if (!sceneObject->IsActive())
+        RestoreUnanimated();
+}
+
+/// False when there is nothing to play. Notices a change of `controller`.
+bool Animator::Bind() {
+    if (controller == boundSet)
+        return bool(controller);
+    tracks.clear();
+    RestoreUnanimated();
+    values.clear();
+    boundSet = nullptr;
+    if (!controller)
+        return false;
+
+    // A set that does not fit the objects is reported once, and dropped.
+    const Ref<AnimationSet> set = std::exchange(controller, nullptr);
+    for (const AnimationChannel& channel : set->channels)
+        values.emplace_back(*sceneObject, channel);
+    controller = boundSet = set;
+    parameters.insert(set->parameters.begin(), set->parameters.end());
+    if (!skin.empty())
+        SetSkin(skin);
+    return true;
+}
+
+void Animator::Play(std::string_view state, PlayOptions options) {
+    if (!HasState(state)) {
+        Log::Warning("The animator of {0} has no state '{1}'.", Name(), state);
+    } else if (!IsActiveAndEnabled()) {
+        std::erase_if(deferredPlays, [&](const auto& play) { return play.second.track == options.track; });
+        deferredPlays.emplace_back(state, std::move(options));
+    } else if (Bind()) {
+        Enter(controller->Find(state), std::move(options));
+    }
+}
+
+void Animator::ClearTrack(int track) {
+    std::erase_if(deferredPlays, [track](const auto& play) { return play.second.track == track; });
+    if (!FindTrack(track))
+        return;
+    const AnimationState* left = std::exchange(tracks[track], {}).state;
+    onStateExited.Invoke(left->name);
+}
+
+void Animator::Rebind() {
+    tracks.clear();
+    triggers.clear();
+    deferredPlays.clear();
+    if (!Bind())
+        return;
+    parameters = controller->parameters;
+    RestoreUnanimated();
+    if (IsActiveAndEnabled() && controller->start)
+        Enter(&controller->states[*controller->start], {});
+}
+
+void Animator::SetSkin(std::string_view name) {
+    if (!Bind())
+        return;
+    const auto found = controller->skins.find(name);
+    if (found == controller->skins.end()) {
+        Log::Warning("The animator of {0} has no skin '{1}'.", Name(), name);
+        return;
+    }
+    skin = found->first;
+    for (const auto& [channel, value] : found->second) {
+        // Released first, so that the skin's value becomes the one at rest.
+        values[channel].Release();
+        values[channel].Write(value);
+    }
+}
+
+void Animator::Enter(const AnimationState* state, PlayOptions options) {
+    static uint64_t runs = 0;
+    const auto index = static_cast<size_t>(std::max(options.track, 0));
+    if (tracks.size() <= index)
+        tracks.resize(index + 1);
+
+    const float time = Clamp01(options.startFraction) * state->length;
+    const auto passed =
+        std::ranges::lower_bound(state->events, time, {}, &AnimationEvent::time) - state->events.begin();
+    const uint64_t run = ++runs;
+    const AnimationState* left = tracks[index].state;
+    tracks[index] = {.state = state,
+                     .options = std::move(options),
+                     .time = time,
+                     .nextEvent = static_cast<size_t>(passed),
+                     .run = run};
+
+    if (!state->keep)
+        RestoreUnanimated();
+    for (const AnimationCurve& curve : state->curves)
+        values[curve.channel].Hold();
+    Show(index, run);
+    if (left)
+        onStateExited.Invoke(left->name);
+    if (IsCurrent(index, run))
+        onStateEntered.Invoke(state->name);
+}
+
+void Animator::RestoreUnanimated() {
+    for (size_t channel = values.size(); channel-- > 0;) {
+        const auto animates = [channel](const Track& track) {
+            return track.state && std::ranges::count(track.state->curves, channel, &AnimationCurve::channel) > 0;
+        };
+        if (std::ranges::none_of(tracks, animates))
+            values[channel].Release();
+    }
+}
+
+void Animator::AdvanceAll() {
+    // By index: a clip may activate objects that have animators of their own.
+    for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
+        Animator* animator = enabledAnimators[i].Get();
+        if (!animator || !animator->IsActiveAndEnabled())
+            continue;
+        const float seconds = animator->unscaledTime ? Time::UnscaledDelta() : Time::Delta();
+        Guarded("Animator", [&] { animator->Advance(seconds); });
+    }
+    std::erase_if(enabledAnimators, [](const Ref<Animator>& animator) {
+        if (animator)
+            animator->isListed = animator->IsActiveAndEnabled();
+        return !animator || !animator->isListed;
+    });
+}
+
+void Animator::Advance(float seconds) {
+    if (!IsActiveAndEnabled() || !Bind())
+        return;
+    TakeTransition();
+    for (size_t index = 0; index < tracks.size(); ++index)
+        AdvanceTrack(index, seconds * speed);
+}
+
+void Animator::TakeTransition() {
+    if (triggers.empty() && parameters.empty())
+        return;
+    const AnimationState* current = tracks.empty() ? nullptr : tracks[0].state;
+    const auto take = [&](const AnimationTransition& transition) {
+        const AnimationState* next = &controller->states[transition.state];
+        const bool isTrigger = transition.test == AnimationTransition::Test::Trigger;
+        if ((!isTrigger && next == current) || !Passes(transition))
+            return false;
+        ResetTrigger(transition.name);
+        Enter(next, {});
+        return true;
+    };
+    if (current && std::ranges::any_of(current->transitions, take))
+        return;
+    std::ranges::any_of(controller->fromAnyState, take);
+}
+
+bool Animator::Passes(const AnimationTransition& transition) const {
+    using Test = AnimationTransition::Test;
+    const float value = transition.test == Test::Trigger ? 0 : GetFloat(transition.name);
+    switch (transition.test) {
+    case Test::Trigger: return std::ranges::count(triggers, transition.name) > 0;
+    case Test::Equal: return value == transition.operand;
+    case Test::NotEqual: return value != transition.operand;
+    case Test::Less: return value < transition.operand;
+    case Test::LessOrEqual: return value <= transition.operand;
+    case Test::Greater: return value > transition.operand;
+    case Test::GreaterOrEqual: return value >= transition.operand;
+    }
+    return false;
+}
+
+void Animator::AdvanceTrack(size_t index, float seconds) {
+    Track& track = tracks[index];
+    if (!track.state || track.hasEnded)
+        return;
+    const AnimationState& state = *track.state;
+    const uint64_t run = track.run;
+    const float time = track.time + std::max(seconds * state.speed, 0.f);
+    const bool reachesEnd = time >= state.length - Tolerance;
+
+    track.time = reachesEnd ? state.length : time;
+    Show(index, run);
+    FireEvents(index, run);
+    if (reachesEnd && IsCurrent(index, run))
+        Complete(index, time - state.length);
+}
+
+void Animator::Complete(size_t index, float secondsOver) {
+    Track& track = tracks[index];
+    const AnimationState& state = *track.state;
+    const uint64_t run = track.run;
+    const PlayOptions options = track.options;
+    const bool loops = options.loop.value_or(state.loop) && state.length > 0;
+    if (loops) {
+        track.time = std::fmod(std::max(secondsOver, 0.f), state.length);
+        track.nextEvent = 0;
+        ++track.loopsDone;
+        Show(index, run);
+    } else {
+        track.hasEnded = true;
+    }
+
+    onStateCompleted.Invoke(state.name);
+    if (options.onComplete && options.owner.IsAlive())
+        Guarded("an animation's completion", options.onComplete);
+    if (!loops && state.next && IsCurrent(index, run))
+        Enter(&boundSet->states[*state.next], {.track = options.track});
+}
+
+void Animator::Show(size_t index, uint64_t run) {
+    if (!IsCurrent(index, run))
+        return;
+    for (const AnimationCurve& curve : tracks[index].state->curves) {
+        // Activating an object runs its components, which may do anything to this animator.
+        if (!IsCurrent(index, run))
+            return;
+        values[curve.channel].Write(curve.Evaluate(tracks[index].time));
+    }
+}
+
+void Animator::FireEvents(size_t index, uint64_t run) {
+    while (IsCurrent(index, run) && tracks[index].nextEvent < tracks[index].state->events.size()) {
+        const AnimationEvent& event = tracks[index].state->events[tracks[index].nextEvent];
+        if (event.time > tracks[index].time + Tolerance)
+            return;
+        ++tracks[index].nextEvent;
+        Guarded(event.name, [&] { CallListed(sceneObject, event.name, event.argument); });
+        onEvent.Invoke(event.name);
+    }
+}
+
+bool Animator::IsCurrent(size_t index, uint64_t run) const {
+    return index < tracks.size() && tracks[index].run == run;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (controller && controller->UsesTrigger(name) && std::ranges::count(triggers, name) == 0)
+        triggers.emplace_back(name);
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    std::erase(triggers, name);
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    if (HasParameter(name))
+        parameters.insert_or_assign(std::string(name), value);
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    if (const auto found = parameters.find(name); found != parameters.end())
+        return found->second;
+    return HasParameter(name) ? controller->parameters.find(name)->second : 0;
+}
+
+bool Animator::HasParameter(std::string_view name) const {
+    return controller && controller->parameters.contains(name);
+}
+
+std::vector<std::string> Animator::ParameterNames() const {
+    std::vector<std::string> names;
+    if (controller) {
+        for (const auto& [name, value] : controller->parameters)
+            names.push_back(name);
+    }
+    return names;
+}
+
+bool Animator::HasState(std::string_view state) const {
+    return controller && controller->Find(state);
+}
+
+float Animator::StateLength(std::string_view state) const {
+    return HasState(state) ? controller->Find(state)->length : 0;
+}
+
+std::string_view Animator::CurrentState(int track) const {
+    const Track* found = FindTrack(track);
+    return found ? std::string_view(found->state->name) : std::string_view();
+}
+
+float Animator::NormalizedTime(int track) const {
+    const Track* found = FindTrack(track);
+    if (!found)
+        return 0;
+    return found->state->length > 0 ? static_cast<float>(found->loopsDone) + found->time / found->state->length : 1;
+}
+
+const Animator::Track* Animator::FindTrack(int track) const {
+    return track >= 0 && track < std::ssize(tracks) && tracks[track].state ? &tracks[track] : nullptr;
+}
+
+} // namespace Engine

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "engine/data/assets.h"
+#include "engine/scene/component.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class AnimationSet;
+class AnimatedValue;
+struct AnimationState;
+struct AnimationTransition;
+
+/// How to play a state from code.
+struct PlayOptions {
+    /// Each track plays one state; a higher track overrides a lower one where both animate the same value.
+    int track = 0;
+    float startFraction = 0;
+    /// Overrides what the state says.
+    std::optional<bool> loop;
+    /// Runs at the state's end, and at the end of each loop, for as long as `owner` lives.
+    Owner owner = Owner::Forever();
+    std::function<void()> onComplete;
+};
+
+/// Plays the states of an `AnimationSet` on its object and the objects below. It starts afresh whenever it is enabled.
+/// When its object is deactivated it puts back what it has changed, so that pooled objects return whole.
+class Animator : public Component {
+public:
+    Animator();
+    ~Animator() override;
+
+    /// Shows the state's first pose at once. An unknown name is a warning; while disabled, it is kept for the enabling.
+    void Play(std::string_view state, PlayOptions options = {});
+    /// Stops a track where it is.
+    void ClearTrack(int track = 0);
+    /// Puts back what it has changed, forgets triggers and parameters, and goes to the start state.
+    void Rebind();
+    /// Moves on by `seconds`, as a frame does; 0 takes pending triggers.
+    void Advance(float seconds);
+    /// An unknown name is a warning.
+    void SetSkin(std::string_view name);
+
+    /// A trigger stays set until a transition uses it. One that the set knows nothing of is ignored.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetFloat(std::string_view name, float value);
+    void SetInteger(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
+    void SetBool(std::string_view name, bool value) { SetFloat(name, value ? 1 : 0); }
+    float GetFloat(std::string_view name) const;
+    bool GetBool(std::string_view name) const { return GetFloat(name) != 0; }
+    bool HasParameter(std::string_view name) const;
+    std::vector<std::string> ParameterNames() const;
+
+    bool HasState(std::string_view state) const;
+    /// In seconds at speed 1; 0 for an unknown state.
+    float StateLength(std::string_view state) const;
+    /// Empty when the track plays nothing.
+    std::string_view CurrentState(int track = 0) const;
+    /// 1 at the end of the current state; a loop counts on.
+    float NormalizedTime(int track = 0) const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// The frame loop calls this.
+    static void AdvanceAll();
+
+    Ref<AnimationSet> controller;
+    float speed = 1;
+    bool unscaledTime = false;
+    std::string skin;
+
+    // Each carries the name of the state, or of the event.
+    Event<const std::string&> onStateEntered;
+    Event<const std::string&> onStateExited;
+    /// The state has reached its end, or the end of a loop.
+    Event<const std::string&> onStateCompleted;
+    Event<const std::string&> onEvent;
+
+    FIELDS(controller, speed, unscaledTime, skin, onStateEntered, onStateExited, onStateCompleted, onEvent)
+
+private:
+    struct Track {
+        const AnimationState* state = nullptr;
+        PlayOptions options;
+        float time = 0; ///< Into this loop.
+        int loopsDone = 0;
+        size_t nextEvent = 0;
+        bool hasEnded = false;
+        /// Changes whenever the track is given another state, which any listener may do.
+        uint64_t run = 0;
+    };
+
+    bool Bind();
+    void Enter(const AnimationState* state, PlayOptions options);
+    void TakeTransition();
+    bool Passes(const AnimationTransition& transition) const;
+    void AdvanceTrack(size_t index, float seconds);
+    void FireEvents(size_t index, uint64_t run);
+    void Complete(size_t index, float secondsOver);
+    void Show(size_t index, uint64_t run);
+    bool IsCurrent(size_t index, uint64_t run) const;
+    void RestoreUnanimated();
+    const Track* FindTrack(int track) const;
+
+    Ref<AnimationSet> boundSet;
+    std::vector<AnimatedValue> values; ///< One for each of the set's channels.
+    std::vector<Track> tracks;
+    std::vector<std::pair<std::string, PlayOptions>> deferredPlays;
+    std::vector<std::string> triggers;
+    std::map<std::string, float, std::less<>> parameters;
+    bool isListed = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,100 @@
+#include "engine/particles/particle_system.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+
+namespace Engine {
+namespace {
+
+Ref<Sprite> SoftDot() {
+    constexpr int Side = 64;
+    static const Ref<Sprite> dot = [] {
+        Bitmap pixels(Side, Side);
+        for (int y = 0; y < Side; ++y) {
+            for (int x = 0; x < Side; ++x) {
+                const float strength = Clamp01(1 - SquaredLength(Vector2(x, y) * (2.f / (Side - 1)) - 1.f));
+                pixels.At(x, y) = {255, 255, 255, static_cast<uint8_t>(255 * strength * strength)};
+            }
+        }
+        return Sprite::Create(Texture::Create(std::move(pixels)));
+    }();
+    return dot;
+}
+
+struct Motion {
+    Vector2 travel;
+    Vector2 velocity;
+};
+
+/// Under a steady acceleration, and a drag in proportion to the speed.
+Motion MotionAfter(float age, Vector2 startVelocity, Vector2 acceleration, float drag) {
+    if (drag < 0.01f)
+        return {(startVelocity + acceleration * (age / 2)) * age, startVelocity + acceleration * age};
+    const Vector2 terminal = acceleration / drag;
+    const float left = std::exp(-drag * age);
+    return {terminal * age + (startVelocity - terminal) * ((1 - left) / drag),
+            terminal + (startVelocity - terminal) * left};
+}
+
+/// Starts at zero, and stays within about one unit.
+Vector2 Wander(float lane, float along) {
+    const auto noise = [](float x, float y) { return Vector2(PerlinNoise(x, y), PerlinNoise(x + 57.3f, y + 11.7f)); };
+    return 2.f * (noise(lane, along) - noise(lane, 0));
+}
+
+} // namespace
+
+Matrix ParticleSystem::MeshToWorld() const {
+    return space == ParticleSpace::World ? Matrix(1) : Renderer::MeshToWorld();
+}
+
+const Mesh& ParticleSystem::CurrentMesh() {
+    DropDead();
+    mesh.Clear();
+    for (const Particle& particle : particles)
+        AddToMesh(particle, static_cast<float>(clock - particle.bornAt));
+    return mesh;
+}
+
+void ParticleSystem::AddToMesh(const Particle& particle, float age) {
+    const float life = age / particle.lifetime;
+
+    Ref<Sprite> sprite;
+    if (!sprites.empty())
+        sprite = sprites[static_cast<size_t>(particle.chance * sprites.size() + age * frameRate) % sprites.size()];
+    if (!sprite)
+        sprite = SoftDot();
+
+    Color tint = particle.color * colorOverLifetime.Evaluate(life);
+    if (life < fadeIn)
+        tint.a *= life / fadeIn;
+    if (1 - life < fadeOut)
+        tint.a *= (1 - life) / fadeOut;
+
+    Motion motion = MotionAfter(age, particle.velocity, (force - Vector2(0, gravity)) * particle.unit, drag);
+    if (noiseStrength > 0)
+        motion.travel += Wander(particle.chance * 200, age * noiseFrequency) * noiseStrength * particle.unit;
+
+    float length = particle.size * particle.unit * Lerp(1, endSize, life);
+    if (!sizeOverLifetime.keys.empty())
+        length *= sizeOverLifetime.Evaluate(life);
+    const Vector2 pixels = sprite->PixelSize();
+    Vector2 half = pixels * (length / 2 / std::max(pixels.x, pixels.y));
+    if (particle.tumble != 0)
+        half.x *= std::cos(particle.tumble * age * DegreesToRadians + particle.chance * 100);
+
+    const float radians = (particle.rotation + particle.spin * age) * DegreesToRadians;
+    Vector2 right{std::cos(radians), std::sin(radians)};
+    if (const float pace = Length(motion.velocity); stretch > 0 && pace > 0) {
+        right = motion.velocity / pace;
+        half.x += pace * stretch / 2;
+    }
+
+    const Vector2 centre = Vector2(particle.origin) + motion.travel;
+    for (Vertex& corner : mesh.AddQuad(-half, half, sprite->Uv({0, 0}), sprite->Uv({1, 1}), sprite->page)) {
+        const Vector2 turned = right * corner.position.x + Vector2(-right.y, right.x) * corner.position.y;
+        corner.position = Vector3(centre + turned, particle.origin.z);
+        corner.color = tint;
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,282 @@
+#include "engine/particles/particle_system.h"
+
+#include "engine/base/random.h"
+#include "engine/base/time.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/register.h"
+
+#include <algorithm>
+
+template <>
+struct Engine::Codec<Engine::FloatRange> {
+    static void Read(FloatRange& range, const Json& json, JsonReader& reader) {
+        Vector2 ends;
+        ReadValue(ends, json, reader);
+        range = {ends.x, ends.y};
+    }
+    static Json Write(const FloatRange& range, JsonWriter& writer) {
+        return WriteValue(Vector2(range.min, range.max), writer);
+    }
+};
+
+namespace Engine {
+namespace {
+
+constexpr float ShortestLoop = 0.01f;
+
+std::vector<Ref<ParticleSystem>> runningSystems;
+
+/// Particles have a stream of their own, so that changing an effect never changes how a game plays out.
+float Chance() {
+    static SeededRandom stream(1);
+    return static_cast<float>(stream.NextDouble());
+}
+
+float Draw(FloatRange range) {
+    return LerpUnclamped(range.min, range.max, Chance());
+}
+
+Vector2 Heading(float degrees) {
+    return {std::cos(degrees * DegreesToRadians), std::sin(degrees * DegreesToRadians)};
+}
+
+/// Takes the whole particles out of `owed`.
+int Collect(float& owed, int limit) {
+    const int count = std::min(FloorToInt(owed), limit);
+    owed = glm::fract(owed);
+    return count;
+}
+
+EVERY_FRAME(Phase::Particles, &ParticleSystem::AdvanceAll);
+
+} // namespace
+
+REGISTER_COMPONENT(ParticleSystem);
+REGISTER_CALLABLE(ParticleSystem, Play);
+REGISTER_CALLABLE(ParticleSystem, Stop);
+REGISTER_CALLABLE(ParticleSystem, Emit);
+
+void ParticleSystem::Play() {
+    for (const auto& system : GetComponentsInChildren<ParticleSystem>()) {
+        if (!std::exchange(system->isPaused, false))
+            system->Begin();
+    }
+}
+
+void ParticleSystem::Pause() {
+    for (const auto& system : GetComponentsInChildren<ParticleSystem>())
+        system->isPaused = system->isRunning;
+}
+
+void ParticleSystem::Stop() {
+    for (const auto& system : GetComponentsInChildren<ParticleSystem>())
+        system->isEmitting = system->isPaused = false;
+}
+
+void ParticleSystem::Clear() {
+    for (const auto& system : GetComponentsInChildren<ParticleSystem>()) {
+        system->particles.clear();
+        system->lastDeath = 0;
+    }
+}
+
+void ParticleSystem::StopAndClear() {
+    for (const auto& system : GetComponentsInChildren<ParticleSystem>())
+        system->OnDisable();
+}
+
+void ParticleSystem::Emit(int count) {
+    if (!IsActiveAndEnabled())
+        return;
+    Enlist();
+    Spawn(count, clock);
+}
+
+int ParticleSystem::ParticleCount() const {
+    const auto lives = [this](const Particle& particle) { return particle.bornAt + particle.lifetime > clock; };
+    return static_cast<int>(std::ranges::count_if(particles, lives));
+}
+
+void ParticleSystem::OnEnable() {
+    if (playOnEnable)
+        Begin();
+}
+
+void ParticleSystem::OnDisable() {
+    particles.clear();
+    lastDeath = 0;
+    isRunning = isEmitting = isPaused = false;
+}
+
+/// Nothing is emitted before the frame's end, so whoever started the system can still place and tint it.
+void ParticleSystem::Begin() {
+    if (!sceneObject->IsActive() || !IsEnabled() || (loop && isEmitting))
+        return;
+    isEmitting = true;
+    needsPrewarm = loop && prewarm;
+    timeline = needsPrewarm ? 0 : -startDelay;
+    owedByTime = owedByDistance = 0;
+    lastPosition.reset();
+    Enlist();
+}
+
+void ParticleSystem::Enlist() {
+    isRunning = true;
+    if (!std::exchange(isListed, true))
+        runningSystems.push_back(this);
+}
+
+void ParticleSystem::AdvanceAll() {
+    // By index: a stop action may start other systems.
+    for (size_t i = 0; i < runningSystems.size(); ++i) {
+        ParticleSystem* system = runningSystems[i].Get();
+        if (!system || !system->IsPlaying())
+            continue;
+        system->Advance((system->unscaledTime ? Time::UnscaledDelta() : Time::Delta()) * system->simulationSpeed);
+        system->FinishIfSpent();
+    }
+    std::erase_if(runningSystems, [](const Ref<ParticleSystem>& system) {
+        if (system)
+            system->isListed = system->isRunning;
+        return !system || !system->isListed;
+    });
+}
+
+void ParticleSystem::Advance(float seconds) {
+    if (std::exchange(needsPrewarm, false))
+        seconds += lifetime.max;
+    if (seconds <= 0)
+        return;
+    clock += seconds;
+    if (!isEmitting)
+        return;
+    if (rateOverDistance > 0 && timeline >= 0)
+        EmitAlongWay();
+    EmitAlongTimeline(seconds);
+}
+
+void ParticleSystem::EmitAlongTimeline(float seconds) {
+    const float length = std::max(duration, ShortestLoop);
+    while (isEmitting && seconds > 0) {
+        const float from = std::max(timeline, 0.f);
+        const float step = std::min(seconds, std::max(length - timeline, 0.f));
+        timeline = step < seconds ? length : timeline + step;
+        seconds -= step;
+        if (timeline <= 0)
+            return;
+
+        EmitBursts(from, timeline, seconds);
+        // Births are spread over the step, or a fast stream would come in clumps.
+        const float span = std::max(timeline - from, 0.f);
+        owedByTime += std::max(rate, 0.f) * span;
+        for (int i = Collect(owedByTime, maxParticles); i > 0; --i)
+            Spawn(1, clock - seconds - span * Chance());
+
+        if (timeline >= length) {
+            timeline = 0;
+            isEmitting = loop;
+        }
+    }
+}
+
+void ParticleSystem::EmitBursts(float from, float to, float secondsAgo) {
+    const auto fire = [&](float time, int count) {
+        if (time >= from && time < to)
+            Spawn(count, clock - secondsAgo - (to - time));
+    };
+    fire(0, burst);
+    for (const ParticleBurst& series : bursts) {
+        for (int cycle = 0; cycle < series.cycles; ++cycle)
+            fire(series.time + static_cast<float>(cycle) * series.interval, series.count);
+    }
+}
+
+void ParticleSystem::EmitAlongWay() {
+    const Vector3 position = transform->Position();
+    const Vector3 back = lastPosition.value_or(position) - position;
+    lastPosition = position;
+    const float unit = std::abs(transform->WorldScale().x);
+    if (unit == 0)
+        return;
+
+    owedByDistance += rateOverDistance * Length(back) / unit;
+    const int count = Collect(owedByDistance, maxParticles);
+    for (int i = 0; i < count; ++i)
+        Spawn(1, clock, back * (static_cast<float>(i) / static_cast<float>(count)));
+}
+
+void ParticleSystem::Spawn(int count, double bornAt, Vector3 worldShift) {
+    if (count <= 0)
+        return;
+    if (particles.size() == particles.capacity() || std::ssize(particles) + count > maxParticles)
+        DropDead();
+
+    for (; count > 0 && std::ssize(particles) < maxParticles; --count) {
+        const Vector2 point = PointInShape();
+        const Vector2 heading =
+            radial && point != Vector2(0) ? glm::normalize(point) : Heading(direction + spread * (Chance() - 0.5f));
+        Particle particle{.bornAt = bornAt,
+                          .lifetime = Draw(lifetime),
+                          .origin = Vector3(point, 0),
+                          .velocity = heading * Draw(speed),
+                          .unit = 1,
+                          .size = Draw(size),
+                          .rotation = Draw(rotation),
+                          .spin = Draw(spin),
+                          .tumble = Draw(tumble),
+                          .chance = Chance(),
+                          .color = startColor};
+        if (!colors.empty())
+            particle.color *= colors[static_cast<size_t>(Chance() * colors.size()) % colors.size()];
+        if (space == ParticleSpace::World) {
+            const Matrix& toWorld = transform->LocalToWorld();
+            particle.origin = transform->TransformPoint(particle.origin) + worldShift;
+            particle.velocity = Vector2(toWorld * Vector4(particle.velocity, 0, 0));
+            particle.unit = Length(Vector3(toWorld[0]));
+        }
+        lastDeath = std::max(lastDeath, bornAt + particle.lifetime);
+        particles.push_back(particle);
+    }
+}
+
+Vector2 ParticleSystem::PointInShape() {
+    switch (shape) {
+    case EmitterShape::Point: return {0, 0};
+    case EmitterShape::Circle: {
+        const float distance = radius * std::sqrt(Chance());
+        return Heading(360 * Chance()) * distance;
+    }
+    case EmitterShape::Ring: return Heading(360 * Chance()) * radius;
+    case EmitterShape::Box: return area * Vector2{Chance() - 0.5f, Chance() - 0.5f};
+    case EmitterShape::Frame: {
+        const float along = Chance() - 0.5f, side = Chance() < 0.5f ? -0.5f : 0.5f;
+        return area * (Chance() * (area.x + area.y) < area.x ? Vector2(along, side) : Vector2(side, along));
+    }
+    }
+    return {0, 0};
+}
+
+void ParticleSystem::DropDead() {
+    std::erase_if(particles, [this](const Particle& particle) { return particle.bornAt + particle.lifetime <= clock; });
+}
+
+void ParticleSystem::FinishIfSpent() {
+    if (isEmitting || clock < lastDeath)
+        return;
+    if (stopAction != ParticleStopAction::None) {
+        for (const auto& system : GetComponentsInChildren<ParticleSystem>()) {
+            if (system->isEmitting || system->clock < system->lastDeath)
+                return;
+        }
+    }
+
+    particles.clear();
+    isRunning = false;
+    if (stopAction == ParticleStopAction::Deactivate)
+        sceneObject->SetActive(false);
+    else if (stopAction == ParticleStopAction::Destroy)
+        Destroy(sceneObject);
+}
+
+} // namespace Engine

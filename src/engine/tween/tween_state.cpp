@@ -1,0 +1,309 @@
+#include "engine/tween/tween_state.h"
+
+#include "engine/base/log.h"
+
+#include <deque>
+#include <ranges>
+
+namespace Engine {
+namespace {
+
+/// Frame times do not add up exactly; without this a tween of thirty frames could take thirty-one.
+constexpr double Tolerance = 1e-6;
+
+struct Store {
+    std::deque<TweenState> states;
+    std::vector<TweenState*> spare;
+    std::vector<TweenState*> running;
+};
+
+/// Never destroyed: objects that die at exit may still kill their tweens.
+Store& TheStore() {
+    static Store& store = *new Store;
+    return store;
+}
+
+} // namespace
+
+TweenState& TweenState::Create(float seconds) {
+    Store& store = TheStore();
+    if (store.spare.empty())
+        store.spare.push_back(&store.states.emplace_back());
+    TweenState& state = *store.spare.back();
+    store.spare.pop_back();
+    store.running.push_back(&state);
+    state.duration = seconds > 0 ? seconds : 0;
+    return state;
+}
+
+const std::vector<TweenState*>& TweenState::All() {
+    return TheStore().running;
+}
+
+void TweenState::UpdateAll(float scaledSeconds, float unscaledSeconds) {
+    std::vector<TweenState*>& running = TheStore().running;
+    // Tweens that callbacks start get their first step next frame.
+    const size_t count = running.size();
+    for (size_t i = 0; i < count; ++i) {
+        TweenState& state = *running[i];
+        if (!state.isOver && !state.isMember && !state.isPaused)
+            state.Tick(state.isUnscaled ? unscaledSeconds : scaledSeconds);
+    }
+
+    // Recycling frees callbacks, whose captures may run any code as they go; so the list is settled first.
+    static std::vector<TweenState*> over;
+    std::erase_if(running, [](TweenState* state) {
+        if (state->isOver && !state->isMember)
+            over.push_back(state);
+        return state->isOver || state->isMember;
+    });
+    for (TweenState* state : over)
+        state->Recycle();
+    over.clear();
+}
+
+Tween TweenState::ToTween() {
+    Tween tween;
+    tween.state = this;
+    tween.generation = generation;
+    return tween;
+}
+
+TweenDetails& TweenState::Details() {
+    if (!details)
+        details = std::make_unique<TweenDetails>();
+    return *details;
+}
+
+double TweenState::TotalSeconds() const {
+    return loops == Tween::Endless ? Infinity : duration * loops;
+}
+
+void TweenState::Tick(float seconds) {
+    if (delay > 0) {
+        delay -= seconds;
+        if (delay > Tolerance)
+            return;
+        seconds = std::max(-delay, 0.f);
+        delay = 0;
+    }
+    AdvanceTo(time + seconds);
+    if (phase == Phase::Finished)
+        Kill(KillMode::Complete);
+}
+
+void TweenState::AdvanceTo(double newTime) {
+    if (phase == Phase::Finished)
+        return;
+    if (phase == Phase::Waiting) {
+        phase = Phase::Running;
+        Notify(&TweenDetails::onStart);
+        if (isOver)
+            return;
+        CaptureEnds();
+    }
+
+    const double total = TotalSeconds();
+    const bool isAtEnd = newTime >= total - Tolerance;
+    time = isAtEnd ? total : newTime;
+    const LoopPosition position = Locate(time);
+    if (isSequence)
+        AdvanceMembers(position);
+    else
+        Pose(position);
+    if (phase == Phase::Finished)
+        return; // A callback has completed it already.
+
+    const bool hasLooped = isAtEnd || position.loop > loopsDone;
+    loopsDone = position.loop;
+    if (isAtEnd)
+        phase = Phase::Finished;
+    if (!details)
+        return;
+    if (!isOver)
+        Notify(&TweenDetails::onUpdate);
+    if (!isOver && hasLooped)
+        Notify(&TweenDetails::onLoop);
+    if (!isOver && isAtEnd && isMember)
+        Notify(&TweenDetails::onComplete);
+}
+
+TweenState::LoopPosition TweenState::Locate(double atTime) const {
+    if (loops == 1 || atTime < duration)
+        return {0, std::min(atTime, duration)};
+    if (duration == 0)
+        return {std::max(loops - 1, 0), 0};
+    int loop = Saturate<int>(atTime / duration);
+    if (loops != Tween::Endless)
+        loop = std::min(loop, loops - 1);
+    return {loop, atTime >= TotalSeconds() ? duration : atTime - loop * duration};
+}
+
+void TweenState::AdvanceMembers(LoopPosition position) {
+    for (int loop = loopsDone; loop <= position.loop; ++loop) {
+        if (loop > loopsDone && !RunsBackwards(loop)) {
+            PoseMembers(0);
+            RearmMembers();
+        }
+        const double seconds = EasedSeconds({loop, loop < position.loop ? duration : position.seconds});
+        if (RunsBackwards(loop)) {
+            PoseMembers(seconds);
+            continue;
+        }
+        // By index: a callback may add members.
+        for (size_t i = 0; i < details->members.size(); ++i) {
+            const TweenDetails::Member member = details->members[i];
+            if (isOver || member.start > seconds + Tolerance)
+                break;
+            member.state->AdvanceTo(std::max(seconds - member.start, 0.0));
+        }
+        if (isOver)
+            return;
+    }
+}
+
+double TweenState::EasedSeconds(LoopPosition position) const {
+    const double seconds = RunsBackwards(position.loop) ? duration - position.seconds : position.seconds;
+    const bool isLinear = ease == Ease::Linear && details->curve.keys.empty();
+    if (isLinear || seconds >= duration || std::isinf(duration))
+        return seconds;
+    return duration * Clamp01(Progress(static_cast<float>(seconds / duration)));
+}
+
+void TweenState::Pose(LoopPosition position) {
+    if (isSequence) {
+        PoseMembers(EasedSeconds(position));
+        return;
+    }
+    const float fraction = duration > 0 ? static_cast<float>(position.seconds / duration) : 1;
+    const float progress = Progress(RunsBackwards(position.loop) ? 1 - fraction : fraction);
+    Write(loopType == LoopType::Incremental ? progress + static_cast<float>(position.loop) : progress);
+}
+
+void TweenState::PoseMembers(double seconds) {
+    // Members may share a property: undo the later ones last to first, then replay the earlier ones in order.
+    for (const auto& [member, start] : details->members | std::views::reverse) {
+        if (start <= seconds || !member->hasEnds)
+            continue;
+        if (member->isSequence)
+            member->PoseMembers(-1);
+        else
+            member->Write(0);
+    }
+    for (const auto& [member, start] : details->members) {
+        if (start <= seconds && member->hasEnds)
+            member->Pose(member->Locate(seconds - start));
+    }
+}
+
+void TweenState::RearmMembers() {
+    for (const auto& [member, start] : details->members) {
+        member->phase = Phase::Waiting;
+        member->loopsDone = 0;
+        if (member->isSequence)
+            member->RearmMembers();
+    }
+}
+
+float TweenState::Progress(float fraction) const {
+    if (easesInShape)
+        return fraction;
+    if (details && !details->curve.keys.empty())
+        return details->curve.Evaluate(fraction * details->curve.keys.back().time);
+    return Eased(ease, fraction, overshoot);
+}
+
+void TweenState::CaptureEnds() {
+    if (std::exchange(hasEnds, true))
+        return;
+    if (property.read && subjectHandle.IsAlive())
+        from = property.read(*subject);
+    if (isRelative) {
+        to += from;
+    } else if (turnsShortWay) {
+        for (int axis = 0; axis < 3; ++axis)
+            from[axis] = to[axis] - DeltaAngle(from[axis], to[axis]);
+    }
+}
+
+void TweenState::Write(float progress) {
+    if (!subjectHandle.IsAlive())
+        return;
+    // Exact at the end, which a sum with the difference is not.
+    Vector4 value = progress == 1 ? to : from + (to - from) * progress;
+    try {
+        if (details && details->shape)
+            value = details->shape(from, to, progress);
+        if (property.write)
+            property.write(*subject, value);
+        else
+            details->apply(value);
+    } catch (...) {
+        Log::Exception("a tween");
+        subjectHandle = {};
+    }
+}
+
+void TweenState::Notify(TweenCallback TweenDetails::* which) {
+    if (!details)
+        return;
+    TweenCallback& slot = (*details).*which;
+    if (!slot.function || !slot.owner.IsAlive())
+        return;
+    // Taken out while it runs, since it may replace itself or complete the tween.
+    Tween::Callback function = std::exchange(slot.function, nullptr);
+    try {
+        function();
+    } catch (...) {
+        Log::Exception("a tween callback");
+    }
+    if (!slot.function)
+        slot.function = std::move(function);
+}
+
+void TweenState::Kill(KillMode mode) {
+    if (isOver || isMember)
+        return;
+    const bool completes = mode == KillMode::Complete && !std::isinf(TotalSeconds());
+    if (completes)
+        AdvanceTo(TotalSeconds());
+    if (isOver)
+        return;
+
+    // Over before its callbacks run, so that they find the target at rest.
+    MarkOver();
+    if (completes)
+        Notify(&TweenDetails::onComplete);
+    NotifyKilled();
+}
+
+void TweenState::MarkOver() {
+    isOver = true;
+    ++generation;
+    if (!isSequence)
+        return;
+    for (const auto& member : details->members)
+        member.state->MarkOver();
+}
+
+void TweenState::NotifyKilled() {
+    if (isSequence) {
+        for (const auto& member : details->members)
+            member.state->NotifyKilled();
+    }
+    Notify(&TweenDetails::onKill);
+}
+
+void TweenState::Recycle() {
+    if (isSequence) {
+        for (const auto& member : details->members)
+            member.state->Recycle();
+    }
+    const auto oldDetails = std::move(details);
+    const uint32_t nextGeneration = generation;
+    *this = {};
+    generation = nextGeneration;
+    TheStore().spare.push_back(this);
+}
+
+} // namespace Engine

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/base/curves.h"
+#include "engine/tween/properties.h"
+#include "engine/tween/tween.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+/// Stands in for the straight line between a tween's two ends.
+using TweenShape = std::function<Vector4(Vector4 from, Vector4 to, float progress)>;
+
+struct TweenCallback {
+    Handle owner;
+    Tween::Callback function;
+};
+
+/// What only some tweens need, kept apart so that a plain one stays small.
+struct TweenDetails {
+    struct Member {
+        TweenState* state;
+        double start; ///< Seconds into the sequence, with the member's delay.
+    };
+
+    TweenCallback onStart, onUpdate, onLoop, onComplete, onKill;
+    std::string id;
+    KeyCurve curve;
+    /// Stands in for the property in a value tween.
+    std::function<void(Vector4)> apply;
+    TweenShape shape;
+    std::vector<Member> members; ///< In order of start.
+    double lastAppendedAt = 0;
+};
+
+/// The inside of a tween, for this folder only. States are recycled, never freed, so a stale handle can be checked.
+struct TweenState {
+    enum class Phase : uint8_t { Waiting, Running, Finished };
+
+    /// Starts a tween that drives nothing yet.
+    static TweenState& Create(float seconds);
+    /// Every tween that is not a member of a sequence, oldest first. Some may be over.
+    static const std::vector<TweenState*>& All();
+    static void UpdateAll(float scaledSeconds, float unscaledSeconds);
+
+    Tween ToTween();
+    TweenDetails& Details();
+    double TotalSeconds() const;
+    /// Reads the start value, and settles the end value against it.
+    void CaptureEnds();
+    void Write(float progress);
+    void Kill(KillMode mode);
+
+    Vector4 from{0}, to{0};
+    TweenProperty property;
+    Object* subject = nullptr;
+    Handle subjectHandle; ///< Nothing is written once it is dead.
+    Handle target;
+    std::unique_ptr<TweenDetails> details;
+    double time = 0;     ///< Since the start, over all loops.
+    double duration = 0; ///< Of one loop.
+    float delay = 0;     ///< What is left of it.
+    float overshoot = DefaultOvershoot;
+    int loops = 1;
+    int loopsDone = 0;
+    uint32_t generation = 1;
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
+    Phase phase = Phase::Waiting;
+    bool isSequence = false;
+    bool isMember = false;
+    bool isOver = false;
+    bool isPaused = false;
+    bool isUnscaled = false;
+    bool isRelative = false;
+    bool turnsShortWay = false;
+    bool easesInShape = false; ///< The shape takes the plain fraction of the time.
+    bool hasEnds = false;
+
+private:
+    struct LoopPosition {
+        int loop;
+        double seconds;
+    };
+
+    void Tick(float seconds);
+    /// Moves forwards to `newTime`, running callbacks on the way.
+    void AdvanceTo(double newTime);
+    void AdvanceMembers(LoopPosition position);
+    /// Shows the values of any time, without callbacks.
+    void Pose(LoopPosition position);
+    void PoseMembers(double seconds);
+    /// Lets the members run, callbacks and all, once more.
+    void RearmMembers();
+    LoopPosition Locate(double atTime) const;
+    bool RunsBackwards(int loop) const { return loopType == LoopType::Yoyo && loop % 2 == 1; }
+    double EasedSeconds(LoopPosition position) const;
+    float Progress(float fraction) const;
+    void Notify(TweenCallback TweenDetails::* which);
+    void MarkOver();
+    void NotifyKilled();
+    void Recycle();
+};
+
+} // namespace Engine
