@@ -1,11 +1,12 @@
 #include "game/core/crash_reporter.h"
 
+#include "game/online/cloud_startup.h"
 #include "services/cloud/analytics.h"
 
 namespace Tarv {
 
 void CrashReporterCore::Log(std::string_view line) {
-    if (IsCrashReporterInitialized)
+    if (CrashReporterLoader::IsCrashReporterInitialized)
         Services::CrashReports().Log(std::string(line));
 }
 
@@ -14,12 +15,12 @@ void CrashReporterCore::LogException(std::string_view message) {
 }
 
 void CrashReporterCore::LogException(const std::exception& exception) {
-    if (IsCrashReporterInitialized)
+    if (CrashReporterLoader::IsCrashReporterInitialized)
         Services::CrashReports().LogException(exception);
 }
 
 void CrashReporterCore::SetCustomKey(const std::string& key, const std::string& value) {
-    if (IsCrashReporterInitialized)
+    if (CrashReporterLoader::IsCrashReporterInitialized)
         Services::CrashReports().SetCustomKey(key, value);
 }
 

@@ -15,9 +15,6 @@ public:
     static void LogException(std::string_view message);
     static void LogException(const std::exception& exception);
     static void SetCustomKey(const std::string& key, const std::string& value);
-
-    /// Set by CrashReporterLoader.
-    static inline bool IsCrashReporterInitialized = false;
 };
 
 } // namespace Tarv

@@ -1,6 +1,7 @@
 #include "game/core/date_values.h"
 
 #include "engine/data/content.h"
+#include "game/online/server_time.h"
 
 namespace Tarv {
 
@@ -22,6 +23,11 @@ std::string TimeAgoFormatter::FormatTimeSpanAsAgo(TimeSpan span) {
     if (span.Minutes() > 0)
         return Format("{0}m ago", span.Minutes());
     return "Just now";
+}
+
+DateTime TimeAgoFormatter::GetCurrentTime() {
+    const ServerTime& server = ServerTime::Instance();
+    return server.HasServerTime() ? server.GetServerTimeUTC() : Clock::UtcNow();
 }
 
 DateTime DateTimeHelper::SubtractDays(DateTime dateTime, int days) {

@@ -1,8 +1,12 @@
 #include "game/core/localized_string.h"
 
 #include "engine/data/strings.h"
+#include "engine/scene/register.h"
+#include "engine/text/label.h"
 
 namespace Tarv {
+
+REGISTER_COMPONENT(LocalizedTextSetter);
 
 std::string SerializableLocalizedString::GetLocalizedString(const Parameters& parameters) const {
     if (IsEmpty())
@@ -30,6 +34,11 @@ bool SerializableLocalizedString::Exists(std::string_view stringKey, bool& notLo
     const std::string text = GetStringFromStringKey(stringKey);
     notLoaded = text.empty();
     return !notLoaded && !Contains(text, Strings::MissingEntryText);
+}
+
+void LocalizedTextSetter::ApplyLocalizedText() {
+    if (const Ref<Label> label = GetComponent<Label>(); label && !localizedString.IsEmpty())
+        label->SetText(localizedString.GetLocalizedString());
 }
 
 } // namespace Tarv
