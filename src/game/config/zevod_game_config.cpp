@@ -1,5 +1,6 @@
 #include "game/config/zevod_game_config.h"
 
+#include "game/account/award_visuals.h"
 #include "game/cards/card_pack_config.h"
 #include "game/config/config_registration.h"
 #include "game/core/auto_load.h"
@@ -79,6 +80,12 @@ std::optional<int> ZevodGameConfig::GetPackSizeFromCurrency(const std::string& c
     }
     Log::Warning("[ZevodGameConfig] No CardPackConfig available, using fallback for {0}", currencyType);
     return currencyType == "RarePack" ? 8 : currencyType == "NormalPack" ? 4 : 2;
+}
+
+std::string ZevodGameConfig::GetCurrencyKeyFromAwardVisual(const AwardVisual& awardVisual) {
+    if (awardVisual.CurrencyKey.empty())
+        Log::Warning("[ZevodGameConfig] No CurrencyKey available in AwardVisual for title: {0}", awardVisual.TitleText);
+    return awardVisual.CurrencyKey;
 }
 
 } // namespace Velvorn::Game::Common
