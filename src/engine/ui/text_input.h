@@ -38,12 +38,12 @@ public:
 private:
     void OnAnyPress(const PointerEvent& event);
     void OnKey(const InputEvent& event);
-    void Replace(size_t first, size_t last, std::string_view inserted);
-    void MoveCaret(size_t index);
+    void Replace(int first, int last, std::string_view inserted);
+    void MoveCaret(int index);
     void Show();
 
     std::string text;
-    size_t caretIndex = 0; ///< In code points.
+    int caretIndex = 0; ///< In code points.
     double caretMovedAt = 0;
 };
 

@@ -1,0 +1,241 @@
+#include "engine/ui/layout.h"
+
+#include "engine/base/guard.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/register.h"
+#include "engine/text/label.h"
+#include "engine/ui/layout_groups.h"
+
+namespace Engine {
+
+REGISTER_COMPONENT(LayoutElement);
+REGISTER_COMPONENT(SizeFitter);
+REGISTER_COMPONENT(AspectFitter);
+
+EVERY_FRAME(Phase::Layout, Layout::Flush);
+
+namespace {
+
+/// One rebuild can resize a rectangle that holds another layout; this bounds the chain.
+constexpr int MaxPasses = 4;
+
+std::vector<Ref<LayoutController>> controllers;
+int rebuildCount = 0;
+
+template <class Visit>
+void ForEachController(const RectTransform& rect, Visit visit) {
+    for (size_t index = 0; index < rect.sceneObject->Components().size(); ++index) {
+        Component* component = rect.sceneObject->Components()[index];
+        if (auto* controller = component->IsActiveAndEnabled() ? dynamic_cast<LayoutController*>(component) : nullptr)
+            visit(*controller);
+    }
+}
+
+template <class Visit>
+void ForEachActiveChild(const RectTransform& rect, Visit visit) {
+    for (size_t index = 0; index < rect.ChildList().size(); ++index) {
+        Transform* child = rect.ChildList()[index];
+        if (child->AsRect() && child->sceneObject->IsActive())
+            visit(*child->AsRect());
+    }
+}
+
+/// The outermost rectangle of the unbroken chain of groups above `rect`.
+Ref<RectTransform> LayoutRoot(Ref<RectTransform> rect) {
+    for (;;) {
+        const Ref<RectTransform> parent = rect->Parent().As<RectTransform>();
+        const Ref<LayoutGroup> group = parent ? parent->GetComponent<LayoutGroup>() : nullptr;
+        if (!group || !group->IsActiveAndEnabled())
+            return rect;
+        rect = parent;
+    }
+}
+
+void Override(LayoutSizes& sizes, const LayoutSizes& with) {
+    sizes.min = with.min >= 0 ? with.min : sizes.min;
+    sizes.preferred = with.preferred >= 0 ? with.preferred : sizes.preferred;
+    sizes.flexible = with.flexible >= 0 ? with.flexible : sizes.flexible;
+}
+
+void SetSizeAlongAxis(RectTransform& rect, int axis, float length) {
+    Vector2 size = rect.Size();
+    size[axis] = length;
+    rect.SetSize(size);
+}
+
+} // namespace
+
+void LayoutElement::OnEnable() {
+    Layout::MarkDirty(GetRect());
+}
+
+void LayoutElement::OnDestroy() {
+    Layout::MarkDirty(GetRect());
+}
+
+LayoutSizes LayoutElement::Sizes(int axis) const {
+    return axis == 0 ? LayoutSizes{minWidth, preferredWidth, flexibleWidth}
+                     : LayoutSizes{minHeight, preferredHeight, flexibleHeight};
+}
+
+LayoutItem::LayoutItem(Ref<RectTransform> rect)
+    : rect(rect), element(rect->GetComponent<LayoutElement>()), group(rect->GetComponent<LayoutGroup>()),
+      graphic(rect->GetComponent<Graphic>()), label(graphic.As<Label>()) {}
+
+bool LayoutItem::IsIgnored() const {
+    return element && element->IsEnabled() && element->ignoreLayout;
+}
+
+LayoutSizes LayoutItem::Sizes(int axis) const {
+    LayoutSizes sizes{0, 0, 0};
+    if (group && group->IsEnabled())
+        Override(sizes, group->Sizes(axis));
+    else if (axis == 1 && label && label->IsEnabled() && label->wrap)
+        sizes.preferred = label->PreferredSizeWithin(rect->Size().x).y;
+    else if (graphic && graphic->IsEnabled())
+        sizes.preferred = graphic->PreferredSize()[axis];
+    if (element && element->IsEnabled())
+        Override(sizes, element->Sizes(axis));
+    sizes.preferred = std::max(sizes.preferred, sizes.min);
+    return sizes;
+}
+
+void LayoutInputs::AddBytes(const void* bytes, size_t count) {
+    constexpr uint64_t Prime = 0x100000001b3; // The product is meant to wrap.
+    digest = (digest + 1) * Prime ^ std::hash<std::string_view>()({static_cast<const char*>(bytes), count});
+}
+
+void LayoutController::OnEnable() {
+    controllers.emplace_back(this);
+    Layout::MarkDirty(GetRect());
+}
+
+void LayoutController::OnDisable() {
+    std::erase(controllers, this);
+}
+
+uint64_t LayoutController::DigestInputs() {
+    if (dirty || gatheredVersion != Transform::HierarchyVersion()) {
+        gatheredVersion = Transform::HierarchyVersion();
+        Gather();
+    }
+    LayoutInputs inputs;
+    ListInputs(inputs);
+    return inputs.digest;
+}
+
+void Layout::Flush() {
+    bool changed = true;
+    for (int pass = 0; pass < MaxPasses && changed; ++pass) {
+        changed = false;
+        for (size_t index = 0; index < controllers.size(); ++index) {
+            const Ref<LayoutController> controller = controllers[index];
+            Guarded("Layout", [&] {
+                const Ref<RectTransform> rect = controller->GetRect();
+                if (!rect || (!controller->dirty && controller->DigestInputs() == controller->laidOutDigest))
+                    return;
+                RebuildTree(*LayoutRoot(rect));
+                changed = true;
+            });
+        }
+    }
+}
+
+void Layout::Rebuild(Ref<RectTransform> rect) {
+    if (rect)
+        RebuildTree(*rect);
+}
+
+void Layout::MarkDirty(Ref<RectTransform> rect) {
+    if (!rect)
+        return;
+    ForEachController(*rect, std::mem_fn(&LayoutController::MarkDirty));
+    if (const Ref<RectTransform> parent = rect->Parent().As<RectTransform>())
+        ForEachController(*parent, std::mem_fn(&LayoutController::MarkDirty));
+}
+
+int Layout::RebuildCount() {
+    return rebuildCount;
+}
+
+void Layout::RebuildTree(RectTransform& rect) {
+    ++rebuildCount;
+    for (int axis = 0; axis < 2; ++axis) {
+        MeasureTree(rect, axis);
+        ArrangeTree(rect, axis);
+    }
+    SettleTree(rect);
+}
+
+void Layout::MeasureTree(RectTransform& rect, int axis) {
+    ForEachActiveChild(rect, [axis](RectTransform& child) { MeasureTree(child, axis); });
+    ForEachController(rect, [axis](LayoutController& controller) {
+        if (axis == 0)
+            controller.Gather();
+        controller.Measure(axis);
+    });
+    ForEachController(rect, [axis](LayoutController& controller) { controller.Fit(axis); });
+}
+
+void Layout::ArrangeTree(RectTransform& rect, int axis) {
+    ForEachController(rect, [axis](LayoutController& controller) { controller.Fit(axis); });
+    ForEachController(rect, [axis](LayoutController& controller) { controller.Arrange(axis); });
+    ForEachActiveChild(rect, [axis](RectTransform& child) { ArrangeTree(child, axis); });
+}
+
+void Layout::SettleTree(RectTransform& rect) {
+    ForEachController(rect, [](LayoutController& controller) {
+        controller.dirty = false;
+        controller.laidOutDigest = controller.DigestInputs();
+    });
+    ForEachActiveChild(rect, SettleTree);
+}
+
+void SizeFitter::Gather() {
+    self.emplace(GetRect());
+}
+
+float SizeFitter::WantedSize(int axis) const {
+    const Mode mode = axis == 0 ? horizontalFit : verticalFit;
+    if (mode == Mode::Unconstrained)
+        return self->rect->Size()[axis];
+    return mode == Mode::Min ? self->Sizes(axis).min : self->Sizes(axis).preferred;
+}
+
+void SizeFitter::ListInputs(LayoutInputs& inputs) const {
+    inputs.Add(self->rect->Size(), WantedSize(0), WantedSize(1));
+}
+
+void SizeFitter::Fit(int axis) {
+    SetSizeAlongAxis(*GetRect(), axis, WantedSize(axis));
+}
+
+Vector2 AspectFitter::WantedSize() const {
+    const Vector2 size = GetRect()->Size();
+    const Ref<RectTransform> parent = transform->Parent().As<RectTransform>();
+    if (aspectRatio <= 0)
+        return size;
+    if (mode == Mode::WidthControlsHeight)
+        return {size.x, size.x / aspectRatio};
+    if (mode == Mode::HeightControlsWidth)
+        return {size.y * aspectRatio, size.y};
+
+    const Vector2 room = parent ? parent->Size() : size;
+    const float width =
+        mode == Mode::FitInParent ? std::min(room.x, room.y * aspectRatio) : std::max(room.x, room.y * aspectRatio);
+    return {width, width / aspectRatio};
+}
+
+void AspectFitter::ListInputs(LayoutInputs& inputs) const {
+    inputs.Add(GetRect()->Size(), WantedSize());
+}
+
+void AspectFitter::Fit(int axis) {
+    // A width that follows from a height is final only in the second pass.
+    if (axis == 1)
+        GetRect()->SetSize(WantedSize());
+    else if (mode != Mode::WidthControlsHeight)
+        SetSizeAlongAxis(*GetRect(), 0, WantedSize().x);
+}
+
+} // namespace Engine

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "game/account/persistent_data.h"
+#include "game/menus/prefab_state_key.h"
+
+namespace Tarv {
+
+/// What a menu state shows: a copy of a template, an object of the scene, or both.
+struct PrefabState {
+    FIELDS(Key, Prefab, PrefabParentForSpawn, ObjectToEnable, OnStateEnter, OnStateExit)
+
+    PrefabStateKeyEditable Key;
+    Ref<Template> Prefab;
+    Ref<SceneObject> PrefabParentForSpawn; ///< By default the machine's own object.
+    Ref<SceneObject> ObjectToEnable;
+    Event<> OnStateEnter;
+    Event<> OnStateExit;
+};
+
+ENUM(PrefabStateMachineStep, Start, Run, Stop);
+
+/// Shows one of its states at a time, as menu events ask.
+class PrefabStateMachine : public Component, public IPersistentDataListener<std::string> {
+    FIELDS(Name, Default, PrevState, PersistentDataStateSource, IsGlobalUIContext, States)
+
+public:
+    virtual void Change(const PrefabStateKey& key);
+    virtual bool Contains(const PrefabStateKey& key) const;
+    virtual std::string ToString() const;
+    void RebroadcastCurrentState() const;
+    const std::string& GetMenuMetricsContext() const { return CurrentKey; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override { RunStep(); }
+    void OnDestroy() override;
+    void OnPersistentDataChange(const PersistentDataNode<std::string>& node) override;
+
+    std::string Name;
+    PrefabStateKey Default;
+    PrefabStateKey PrevState; ///< The event that goes back to the state before.
+    std::string PersistentDataStateSource;
+    bool IsGlobalUIContext = false;
+    std::vector<PrefabState> States;
+
+    PrefabStateMachineStep Step = PrefabStateMachineStep::Start;
+    std::string CurrentKey, NextKey, PrevKey;
+    Ref<SceneObject> SpawnedInstance;
+
+protected:
+    enum class Previous { Clear, Keep };
+
+    virtual void DoSpawnNext() { EnterNext(Previous::Clear); }
+    /// Returns the state's object.
+    Ref<SceneObject> EnterNext(Previous previous);
+    /// What a state's own content asks for as it opens waits until that state is entered. True if `key` must wait.
+    bool Defer(const PrefabStateKey& key);
+
+private:
+    void RunStep();
+    void ClearPrevious(Ref<SceneObject> stateObject);
+
+    std::vector<PrefabStateKey> deferredKeys;
+    bool _registered = false;
+};
+
+/// Opens each state on top of the last; its pop key closes the newest.
+class PrefabStackMachine : public PrefabStateMachine {
+    DERIVED_FIELDS(PrefabStateMachine, PopStackState)
+
+public:
+    struct Entry {
+        std::string key;
+        Ref<SceneObject> copy;
+        Ref<SceneObject> stateObject;
+    };
+
+    void Change(const PrefabStateKey& key) override;
+    bool Contains(const PrefabStateKey& key) const override;
+    void PopMenu();
+
+    PrefabStateKey PopStackState;
+    std::vector<Entry> menuStack; ///< The newest is last.
+
+protected:
+    void DoSpawnNext() override;
+};
+
+/// Hands each menu event to every machine that knows it.
+class PrefabStateMachineManager : public Singleton<PrefabStateMachineManager> {
+public:
+    void AddStateMachine(Ref<PrefabStateMachine> machine);
+    void RemoveStateMachine(Ref<PrefabStateMachine> machine);
+    Ref<PrefabStateMachine> GetStateMachine(std::string_view name) const;
+
+    /// `menuContext` names the screen that asks, and `sourceContext` the element or feature.
+    void SendMenuEvent(std::string menuEvent, std::string menuContext = "", std::string sourceContext = "",
+                       bool metricsEvent = true);
+
+    std::vector<Ref<PrefabStateMachine>> Listeners;
+    std::string DefaultMenuMetricsContext;
+};
+
+} // namespace Tarv

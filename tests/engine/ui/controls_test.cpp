@@ -1,0 +1,124 @@
+#include "engine/scene/scenes.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text_input.h"
+#include "support/touches.h"
+
+namespace Engine {
+namespace {
+
+class Controls : public testing::Test {
+protected:
+    void SetUp() override {
+        Scenes::Load("KitGallery");
+        RunFrames(2);
+    }
+    void TearDown() override { EXPECT_EQ(Log::ExceptionCount(), 0); }
+
+    template <class T>
+    static Ref<T> Find(std::string_view name) {
+        return Scenes::FindObject(name)->GetComponent<T>();
+    }
+    void CountClicks(Ref<Button> button) {
+        button->onClick.Add(button, [this] { ++clicks; });
+    }
+
+    int clicks = 0;
+};
+
+TEST_F(Controls, AButtonClicksOnlyWhenReleasedOverItWhileInteractable) {
+    const auto button = Find<Button>("Match");
+    const Vector2 center = ScreenCenterOf(button->sceneObject);
+    int presses = 0;
+    Selectable::onAnyPressed.Add(button, [&] { ++presses; });
+    CountClicks(button);
+
+    TapAt(center);
+    EXPECT_EQ(clicks, 1);
+    Drag(center, center + Vector2(0, 400));
+    Input::QueuePointerDown(0, center);
+    Input::QueueReleaseAll();
+    Input::QueuePointerUp(0, center);
+    RunFrames();
+    EXPECT_EQ(presses, 3);
+
+    button->interactable = false;
+    TapAt(center);
+    button->interactable = true;
+    Find<GraphicRaycaster>("Gallery")->SetEnabled(false);
+    TapAt(center);
+    EXPECT_EQ(presses, 3);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Controls, ASquashLeavesTheScaleThatGameCodeSet) {
+    const auto button = Find<Button>("Match");
+    button->onClick.Add(button, [&] { button->transform->SetLocalScale(button->transform->LocalScale() * 2.f); });
+    Input::QueuePointerDown(0, ScreenCenterOf(button->sceneObject));
+    RunFrames();
+    EXPECT_LT(button->transform->LocalScale().y, 0.95f);
+    Input::QueuePointerUp(0, ScreenCenterOf(button->sceneObject));
+    RunSeconds(1);
+    EXPECT_EQ(button->transform->LocalScale(), Vector3(2));
+}
+
+TEST_F(Controls, AListTakesTheDragFromItsButtonCoastsAndSpringsBack) {
+    const auto list = Find<ScrollView>("List");
+    const Ref<SceneObject> row = Scenes::FindObject("Row3");
+    CountClicks(row->AddComponent<Button>());
+    EXPECT_FLOAT_EQ(list->VerticalNormalizedPosition(), 1);
+
+    Drag(ScreenCenterOf(row), ScreenCenterOf(row) + Vector2(0, 150));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_GT(list->VerticalNormalizedPosition(), 0.3f);
+    RunSeconds(3);
+    EXPECT_NEAR(list->VerticalNormalizedPosition(), 0, 0.001f);
+
+    list->SetVerticalNormalizedPosition(1);
+    EXPECT_NEAR(list->content->AnchoredPosition().y, 0, 0.01f);
+    Tap(row);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Controls, SlidersAndTogglesFollowTheFinger) {
+    const auto slider = Find<Slider>("Slider");
+    slider->SetMaxValue(2);
+    Tap(slider->sceneObject);
+    EXPECT_NEAR(slider->Value(), 1, 0.01f);
+    Drag(ScreenCenterOf(slider->sceneObject), {2000, 0});
+    EXPECT_EQ(slider->Value(), 2);
+
+    const auto first = Find<Toggle>("Toggle");
+    const auto second = Find<Toggle>("Off");
+    first->group = second->group = first->sceneObject->AddComponent<ToggleGroup>();
+    Tap(second->sceneObject);
+    Tap(second->sceneObject);
+    EXPECT_FALSE(first->IsOn());
+    EXPECT_TRUE(second->IsOn());
+}
+
+TEST_F(Controls, ATextInputEditsWholeCharactersWithinItsLimit) {
+    const auto input = Find<TextInput>("Name");
+    std::string submitted;
+    input->characterLimit = 4;
+    input->onSubmit.Add(input, [&](const std::string& text) { submitted = text; });
+    Tap(input->sceneObject);
+    Input::QueueText("Zoë\n🎰!!");
+    PressKey(Key::LeftArrow);
+    PressKey(Key::Backspace);
+    Input::QueueText("ey");
+    PressKey(Key::Enter);
+    EXPECT_EQ(submitted, "Zoe🎰");
+    EXPECT_FALSE(Input::wantsText);
+}
+
+TEST_F(Controls, AStillScreenIsNotLaidOutAgain) {
+    const int rebuilds = Layout::RebuildCount();
+    SceneObject::Create("Unrelated");
+    RunFrames(5);
+    EXPECT_EQ(Layout::RebuildCount(), rebuilds);
+}
+
+} // namespace
+} // namespace Engine
