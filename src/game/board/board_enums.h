@@ -35,6 +35,17 @@ inline constexpr int PlainColorCount = 6;
 inline constexpr std::array OverlayKinds{ElementType::Honey, ElementType::Ice, ElementType::Syrup1,
                                          ElementType::Syrup2};
 
+/// How a level records a boost; nothing for any other type.
+constexpr std::optional<SpecialCandyType> SpecialCandyOf(BombType boost) {
+    switch (boost) {
+    case BombType::VavuzBomb: return SpecialCandyType::VavuzBomb;
+    case BombType::VavuzLineBomb: return SpecialCandyType::VavuzLineBomb;
+    case BombType::VavuzColorEliminator: return SpecialCandyType::VavuzColorEliminator;
+    case BombType::VavuzDice: return SpecialCandyType::VavuzApache;
+    default: return std::nullopt;
+    }
+}
+
 namespace CandyColorExtensions {
 inline std::string ToDisplayString(CandyColor color) {
     return EnumName(color);

@@ -9,7 +9,8 @@
 
 namespace Engine {
 class Camera;
-}
+class SpriteMask;
+} // namespace Engine
 
 namespace Velvorn::Game::Common {
 
@@ -23,6 +24,10 @@ public:
     struct Swap {
         Ref<Tile> tileA;
         Ref<Tile> tileB;
+
+        bool Is(Ref<Tile> first, Ref<Tile> second) const {
+            return (tileA == first && tileB == second) || (tileA == second && tileB == first);
+        }
     };
     /// As detected: horizontal, vertical, T, L, four-square, line. As ranked: see `PrioritizeMatches`.
     using MatchesByKind = std::array<ZevodList, 6>;
@@ -32,12 +37,16 @@ public:
     static constexpr GridPosition RightDirection{1, 0};
     static constexpr GridPosition UpDirection{0, -1};
     static constexpr GridPosition DownDirection{0, 1};
+    /// The four squares that a cell is a corner of.
+    static constexpr GridPosition SquareOffsets[4][4] = {{{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+                                                         {{0, 0}, {-1, 0}, {0, 1}, {-1, 1}},
+                                                         {{0, 0}, {1, 0}, {0, -1}, {1, -1}},
+                                                         {{0, 0}, {-1, 0}, {0, -1}, {-1, -1}}};
     static constexpr float SMOOTH_ANIM_BASE_TIME = 0.05f;
     static constexpr float SMOOTH_ANIM_SPEED_MODIFIER = 1.2f;
     static constexpr float SMOOTH_ANIM_MIN_SPEED = 1;
     static constexpr float SMOOTH_ANIM_MAX_SPEED = 2.5f;
     static constexpr float SMOOTH_ANIM_SPEED_STEP = 0.3f;
-    static constexpr float DIAGONAL_FILL_SPEED_MODIFIER = 1.5f;
 
     GameBoard();
 
@@ -72,6 +81,8 @@ public:
 
     /// Whether a slot machine stands there. Nothing falls into such a cell.
     bool IsOccupied(int x, int y) const { return occupiedPositions.Contains(x, y) && occupiedPositions.At(x, y); }
+    /// On the board, and neither a tile nor a hole nor a slot machine.
+    bool IsFreeCell(int x, int y) const;
     void MarkPositionAsOccupied(int x, int y) { occupiedPositions.At(x, y) = true; }
     /// Ignores a cell that is not on the board.
     void MarkTilePositionAsOccupied(int x, int y);
@@ -142,7 +153,7 @@ public:
     /// The same for one tile that a booster explodes.
     void LogZevodDetails(Ref<Tile> singleTile, PayoutNames payoutType);
 
-    // Falling and refilling (game_board_gravity.cpp, game_board_diagonals.cpp)
+    // Falling and refilling (game_board_gravity.cpp, diagonal_moves.cpp)
 
     /// `onComplete` runs when the last tile that this call set moving has landed, or at once if there was none.
     void ProcessSingleColumnGravity(int columnIndex, float gameSpeedMultiplier, Callback onComplete = nullptr);
@@ -228,8 +239,9 @@ public:
     void ActivateTombstoneSlotMachine();
     void InvokeVavuzScoreKeeperProcessCompleted();
 
-    FIELDS(gameScene, gameUi, boosterBar, tilePool, fxPool, boardCenter, GameSceneCamera, _spawnTilesGameBoardHelper,
-           _ftue_TutorialManagerGameBoardHelper, _zevodDetectorGameboard, _explodeTilesGameboardHelper, useDebugLogs)
+    FIELDS(gameScene, gameUi, boosterBar, tilePool, fxPool, boardCenter, tileWindow, GameSceneCamera,
+           _spawnTilesGameBoardHelper, _ftue_TutorialManagerGameBoardHelper, _zevodDetectorGameboard,
+           _explodeTilesGameboardHelper, useDebugLogs)
 
     // The scene
     Ref<Scenes::GameScene> gameScene;
@@ -238,6 +250,8 @@ public:
     Ref<TilePool> tilePool;
     Ref<FxPool> fxPool;
     Ref<Transform> boardCenter;
+    /// Hides new tiles until they have fallen into the board.
+    Ref<SpriteMask> tileWindow;
     Ref<Camera> GameSceneCamera;
     Ref<SpawnTilesGameBoardHelper> _spawnTilesGameBoardHelper;
     Ref<FTUE_TutorialManagerGameBoardHelper> _ftue_TutorialManagerGameBoardHelper;
@@ -321,16 +335,14 @@ public:
 
 private:
     struct ColumnPass;
-    struct DiagonalMove;
+    enum class FallKind { Gravity, Refill };
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
+    static void DeactivateLoadingScreenCamera();
+    void LinkToScene();
     void AddListeners();
-    void RemoveListeners();
     void OnFirstCasinoCompleted();
-    void OnGameboardIdleEntered();
-    void OnTilesDestroyed(int totalExplodedTileCount);
 
     bool IsIced(int index) const;
     int IndexOfHit(Ref<SceneObject> hit) const;
@@ -338,24 +350,23 @@ private:
     void RefuseSwap(Ref<Tile> selected, Ref<Tile> hitTile);
 
     MatchesByKind DetectAllShapes();
+    void BookPlayerMove();
     void ProcessMatchesWithOriginalLogic(const ZevodList& matches, const ZevodSource& zevodSource);
     Routine ProcessMatchesWithBoostFormation(ZevodList matches, ZevodSource zevodSource, int recursionDepth);
     Task<> ExecuteBoostFormationAsync(std::shared_ptr<BoostFormationManager> manager, Zevod match,
                                       ZevodSourceType source);
     /// The number of tiles it exploded.
-    int ProcessRegularZevod(const Zevod& match, bool& didAnySpecialCandyExplode, const ZevodSource& zevodSource);
+    int ProcessRegularZevod(const Zevod& match, const ZevodSource& zevodSource);
     void UpdateZevodProcessingResults(int totalExplodedTileCount, const ZevodList& matches,
-                                      const ZevodSource& zevodSource, bool didAnySpecialCandyExplode);
+                                      const ZevodSource& zevodSource);
     void UpdateSelectedTileReferences(const Zevod& match);
     void ClearSelectedTileReferences();
 
     bool HasOccupiedGridOfLevelSize() const;
-    bool IsFreeCell(int x, int y) const;
     int LandingRow(int column, int row) const;
-    void StartFall(Ref<Tile> tile, GridPosition cell, int rows, std::shared_ptr<ColumnPass> pass, Callback onLanded);
+    void StartFall(Ref<Tile> tile, GridPosition cell, int rows, std::shared_ptr<ColumnPass> pass, FallKind kind);
+    void Land(Ref<Tile> tile, GridPosition cell, ColumnPass& pass, FallKind kind);
     Routine TurnOffAsyncAutoZevod(float delay);
-    std::vector<DiagonalMove> ScanDiagonalMoves() const;
-    Task<> SlideDiagonally(DiagonalMove move, float speed);
 
     void Shuffle();
 
@@ -363,7 +374,9 @@ private:
     RoutineHandle disableAutoZevodCoroutine;
     bool selectedTileInZevod = false;
     bool swapTileInZevod = false;
-    int regenerationsInARow = 0;
+    std::optional<double> tapControlsFreeSince;
+    /// What the camera was last fitted to.
+    Vector2 fittedSize;
 };
 
 } // namespace Velvorn::Game::Common

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/tween/tween.h"
 #include "game/board/cell_grid.h"
 #include "game/board/zevod.h"
 
@@ -59,6 +60,11 @@ public:
     CandyColor GetTileColor() const;
     std::string GetTileType() const;
     GridPosition Cell() const { return {x, y}; }
+    void SetCell(GridPosition cell) {
+        x = cell.x;
+        y = cell.y;
+    }
+    bool IsNextTo(const Tile& other) const { return std::abs(x - other.x) + std::abs(y - other.y) == 1; }
 
     void AdjustSortingOrder(int order);
     void SetSpriteMaskInteractions(MaskInteraction maskInteraction);
@@ -87,6 +93,8 @@ public:
     bool hasTracked = false;
     bool spawnedByColorEliminator = false;
     bool isMoving = false;
+    /// The latest swap, fall or slide. It is killed when the tile goes back to its pool.
+    Tween movement;
     Ref<GameBoard> board;
     int x = 0;
     /// A falling tile gets its new row only as it lands.
@@ -126,6 +134,21 @@ private:
     bool IsRegisteredKind() const { return candy || IsBoost(); }
 
     std::vector<std::pair<Ref<SpriteRenderer>, MaskInteraction>> cachedMaskInteractions;
+};
+
+/// Remembers a tile across a wait. Pools hand the same object out again at once, so a `Ref` alone cannot tell.
+class TileUse {
+public:
+    explicit TileUse(Ref<Tile> tile) : tile(tile), reuseCount(tile->sceneObject->reuseCount) {}
+
+    /// Empty if the tile has gone back to its pool since.
+    Ref<Tile> Get() const {
+        return tile && tile->sceneObject->IsActive() && tile->sceneObject->reuseCount == reuseCount ? tile : nullptr;
+    }
+
+private:
+    Ref<Tile> tile;
+    uint32_t reuseCount;
 };
 
 } // namespace Velvorn::Game::Common

@@ -10,6 +10,8 @@ using PoolRef = Ref<Velvorn::Core::ObjectPool>;
 Ref<Tile> TakeTile(PoolRef pool);
 /// Takes an object from a pool and puts it at `position`; nothing happens if the pool is empty.
 Ref<SceneObject> TakeAt(PoolRef pool, Vector3 position);
+/// Empty for an object that came from no pool.
+PoolRef PoolOf(Ref<SceneObject> object);
 /// Hands a tile, an overlay or an effect back to the pool it came from. False if it came from none.
 bool ReturnToPool(Ref<SceneObject> object);
 
