@@ -1,0 +1,39 @@
+#pragma once
+
+#include "game/config/common_settings.h"
+
+namespace Engine {
+class Button;
+}
+
+/// Walks a player who is out of Moves through the offers on screen, by pressing each offer's button when the popup of
+/// the one before has closed. It does so once each time the Moves run out; after that it opens the store.
+class OutOfMovesPopupSequence {
+public:
+    using Step = Tarv::BQY::OutOfMovesSequence;
+
+    static void StartSequence();
+    static void ResetAndStartSequence();
+    static void ResetSequenceState();
+    static std::vector<Step> BuildSequenceList();
+    static std::vector<Ref<Button>> GetActiveButtonsForKey(const std::string& key);
+    /// Presses the current step, or completes the chain.
+    static void ClickNextButton();
+    /// Ignored unless it is the key of the current step.
+    static void ClickAllButtonsByKey(const std::string& key);
+    static void ClickAllVipButtons() { ClickAllButtonsByKey("VIPButton"); }
+    static std::string GetExpectedButtonKey(Step step);
+    /// Presses the key's interactable buttons, chain or no chain.
+    static void ClickButtonByKey(const std::string& key);
+
+    static inline bool IsSequenceActive = false;
+    /// The board clears it when there are Moves again.
+    static inline bool HasShownFullSequence = false;
+    static inline Event<> OnSequenceEnded;
+
+private:
+    static void CompleteSequence();
+
+    static inline std::vector<Step> currentOrder;
+    static inline int currentIndex = 0;
+};

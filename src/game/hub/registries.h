@@ -1,0 +1,58 @@
+#pragma once
+
+#include "game/core/gameplay_forward.h"
+#include "game/core/prelude.h"
+
+namespace Engine {
+class Button;
+class Canvas;
+} // namespace Engine
+
+/// Scene objects by key, so that features find each other's objects without searching the scene.
+class GameObjectRegistry {
+public:
+    using Objects = std::vector<Ref<SceneObject>>;
+
+    void RegisterGameObject(const std::string& key, Ref<SceneObject> object);
+    void UnregisterGameObject(const std::string& key, Ref<SceneObject> object);
+    Ref<SceneObject> GetFirstRegisteredGameObject(const std::string& key) const;
+    Ref<SceneObject> GetFirstActiveRegisteredGameObject(const std::string& key) const;
+    /// The registry's own list: copy it before a loop that may register or destroy objects.
+    const Objects& GetRegisteredGameObjects(const std::string& key) const;
+    const OrderedMap<std::string, Objects>& GetAllRegisteredObjects() const { return registeredObjects; }
+    void Clear() { registeredObjects.clear(); }
+
+private:
+    OrderedMap<std::string, Objects> registeredObjects;
+};
+
+/// The manager's companion: the scene objects that have a slot of their own, and the lists of buttons.
+class GameObjectManagerHelper : public Component {
+public:
+    // A slot's name may be written in any case. An unknown name does nothing.
+    void SetActiveGameObjectByName(const std::string& key, bool isActive, GameManagerVavuzZevod3& manager);
+    void MapGameSceneGameObject(const std::string& key, Ref<SceneObject> object);
+    Ref<SceneObject> GetGameObjectByKey(const std::string& key) const;
+
+    void RegisterButtonsForKey(const std::string& key, const std::vector<Ref<Button>>& buttons);
+    std::vector<Ref<Button>> GetButtonsByKey(const std::string& key) const;
+    void UnregisterButtonsForKey(const std::string& key);
+
+    Ref<Canvas> gameCanvas;
+    Ref<SceneObject> DooberCoinTextPrime, DooberCoinTextSecondaryDisplayValue, MovesDisplay, CoinDisplay;
+    Ref<SceneObject> ZevodButton, ZevodButtonParent, BetButton, buildbutton, playerLevelBar;
+    Ref<SceneObject> RaycastBlocker, maskmatchbutton, maskcanvasgameuibuttons, maskbetbutton, maskpausebutton;
+    Ref<SceneObject> ftueGloveBetButton, ftueGloveZevodButton;
+    Ref<SceneObject> canvasObjectives, objectivesWorldCanvas, blackScreenTransitionCanvas, canvascardmatchingbonusgame;
+
+    std::vector<Ref<SceneObject>> UniversalCoinTextDoober;
+    std::vector<Ref<SceneObject>> CanvasZevod3GoalElements;
+    std::vector<Ref<SceneObject>> activeFireworksBoosts;
+    std::vector<Ref<Button>> buttonsToDisableWhenMatchesInProgress;
+    std::vector<Ref<Button>> buttonsToEnableWhenMatchesInProgress;
+    /// Boosts whose animations still run.
+    int activeBoostsQueue = 0;
+
+private:
+    OrderedMap<std::string, std::vector<Ref<Button>>> registeredButtonsByKey;
+};
