@@ -60,6 +60,8 @@ public:
     static void ShowFacebookLoginFailed();
 
     std::string Token;
+    /// A link ended on another account. Nothing is saved until that one has been loaded.
+    Event<> onAccountSwitched;
 
 private:
     void InitializeRetryPolicies();

@@ -44,6 +44,8 @@ private:
     void OnHideOrvane(bool isGameShown);
 
     Task<bool> ConnectExistingSession(bool link);
+    Task<bool> ResumeClassic(bool link);
+    Task<bool> ResumeLimited(bool link);
     Task<bool> ConnectClassic(bool link);
     Task<bool> ConnectLimited(bool link);
     void DispatchFacebookLoginEventIfNotSent();

@@ -7,7 +7,8 @@ namespace Tarv::BQY {
 /// The base of the game's records: adds the balances, lifetime counters and level as they are when it is built.
 class BQYAnalyticsEventData : public TarvAnalyticsEventData {
 public:
-    explicit BQYAnalyticsEventData(std::string eventName);
+    explicit BQYAnalyticsEventData(std::string eventName, const Services::AnalyticsParameters& own = {},
+                                   const MetricsFieldsPassthrough& fields = {});
 };
 
 class LevelStartEventData : public TarvAnalyticsEventData {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/data/json.h"
 #include "game/core/prelude.h"
 
 namespace Tarv {
@@ -20,7 +21,7 @@ struct GameIntegrationSettings {
     std::string TrackwellAppIdiOS;
     std::string TrackwellAppIdAndroid;
     std::string TrackwellAppIdOther;
-    std::string PreLoginExperimentsConfig; ///< A feature set, as JSON text.
+    Json PreLoginExperimentsConfig; ///< A flag payload, written out or as a text.
     std::shared_ptr<ExperimentToggleOverrides> ExperimentOverrides;
     bool AutoAnonLogin = false; ///< Signs in as a guest without showing the login buttons.
     bool DisableConsoleLogs = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/async/task.h"
+#include "engine/base/enums.h"
 #include "services/registry.h"
 
 #include <cstdint>
@@ -82,7 +83,7 @@ public:
 
 class CrashReportSink {
 public:
-    enum class DependencyStatus { Available, Unavailable };
+    NESTED_ENUM(DependencyStatus, Available, Unavailable);
 
     virtual ~CrashReportSink() = default;
 
