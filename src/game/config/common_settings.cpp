@@ -1,6 +1,7 @@
 #include "game/config/common_settings.h"
 
 #include "game/config/config_registration.h"
+#include "game/hub/game_manager.h"
 
 namespace Tarv::BQY {
 
@@ -70,6 +71,12 @@ std::optional<std::string> ZevodGameConfigCommon::GetValue(std::string_view key)
 
 void ZevodGameConfigCommon::SetValue(std::string_view key, std::string value) {
     CurrentVariantRules().SetValue(key, std::move(value));
+}
+
+ZevodGameConfigCommon::CategoryData& ZevodGameConfigCommon::CurrentVariantRules() {
+    const bool noObjectives = GameManagerVavuzZevod3::Exists() && GameManagerVavuzZevod3::Instance()->IsNoObjectives();
+    SelectedVariant = noObjectives ? GameVariant::NoObjectives : GameVariant::Default;
+    return noObjectives ? NoObjectivesVariantRules : DefaultVariantRules;
 }
 
 } // namespace Tarv::BQY
