@@ -16,7 +16,7 @@ Services::AnalyticsParameter AdPlatform() {
 }
 
 Services::AnalyticsParameter AttributionId() {
-    return {"attributionId", Services::Attribution().InstallId()};
+    return {"attribution_ID", Services::Attribution().InstallId()};
 }
 
 } // namespace
