@@ -1,0 +1,51 @@
+#pragma once
+
+#include "game/core/prelude.h"
+
+namespace Engine {
+class Renderer;
+} // namespace Engine
+
+/// `Manual`: only when asked. `OnEnable`: at every enabling. `OnStart`: once, before the first frame.
+ENUM(EffectPlayMode, Manual, OnEnable, OnStart);
+
+/// What many small effects have in common.
+namespace Effects {
+
+constexpr Timing UnscaledIf(bool ignoreTimeScale) {
+    return ignoreTimeScale ? Timing::Unscaled : Timing::Scaled;
+}
+float Delta(Timing timing);
+Wait Pause(float seconds, Timing timing);
+
+using Step = std::function<void(float fraction)>;
+/// Calls `step` every frame with the fraction of `seconds` that has passed, this frame's time included. It ends with
+/// a step of 1, a frame after the time is up.
+Routine Ramp(float seconds, Timing timing, Step step);
+/// The same, but the first step is 0.
+Routine RampFromZero(float seconds, Timing timing, Step step);
+
+// A target that is not set is skipped, and its alpha reads as 0.
+float AlphaOf(Ref<Renderer> target);
+void SetAlpha(Ref<Renderer> target, float alpha);
+Routine FadeAlpha(Ref<Renderer> target, float from, float to, float seconds, Timing timing = Timing::Scaled);
+Routine FadeAlphaFromStart(Ref<Renderer> target, float from, float to, float seconds);
+void SetActive(Ref<SceneObject> object, bool active);
+void SetActive(const std::vector<Ref<SceneObject>>& objects, bool active);
+
+/// Fills an unset field with the component of that class on `self`'s object, and says whether it is set now.
+template <class T>
+bool FindIfUnset(Ref<T>& field, const Component& self) {
+    if (!field)
+        field = self.GetComponent<T>();
+    return bool(field);
+}
+
+/// The list's entry at `index`, or `fallback` if it is too short.
+float EntryOr(const std::vector<float>& list, size_t index, float fallback);
+
+} // namespace Effects
+
+/// `REGISTER_CALLABLE` for a method with overloads: it lists the one that takes nothing.
+#define REGISTER_PLAIN_CALLABLE(Type, Method)                                                                          \
+    AT_STARTUP(Callable::Register(Callable::Describe<Type>(#Method, static_cast<void (Type::*)()>(&Type::Method))))
