@@ -1,0 +1,78 @@
+#include "game/effects/text/character_edits.h"
+
+#include "engine/text/label.h"
+#include "game/effects/effect_helpers.h"
+
+namespace Effects {
+namespace {
+
+bool IsShown(const Ref<Label>& label, int index) {
+    return label && index >= 0 && index < label->CharacterCount() && label->RestCharacters()[index].isVisible;
+}
+
+} // namespace
+
+bool PoseCharacter(Ref<Label> label, int index, const CharacterPose& pose) {
+    if (!IsShown(label, index))
+        return false;
+    const LabelCharacter rest = label->RestCharacters()[index];
+    const Quaternion turn = FromEuler({0, 0, pose.degrees});
+    auto& corners = label->EditCharacters()[index].corners;
+    for (size_t i = 0; i < corners.size(); ++i)
+        corners[i] = rest.Center() + Vector3(pose.offset, 0) + turn * (rest.corners[i] - rest.Center()) * pose.scale;
+    return true;
+}
+
+void TintCharacter(Ref<Label> label, int index, Color color) {
+    if (IsShown(label, index))
+        label->EditCharacters()[index].colors.fill(color);
+}
+
+std::vector<int> VisibleCharacters(Ref<Label> label) {
+    std::vector<int> indices;
+    for (int index = 0; label && index < label->CharacterCount(); ++index) {
+        if (IsShown(label, index))
+            indices.push_back(index);
+    }
+    return indices;
+}
+
+std::pair<float, float> SpanOfText(Label& label) {
+    float left = Infinity, right = -Infinity;
+    for (const LabelCharacter& character : label.RestCharacters()) {
+        if (!character.isVisible)
+            continue;
+        left = std::min(left, character.corners[0].x);
+        right = std::max(right, character.corners[2].x);
+    }
+    return left <= right ? std::pair(left, right) : std::pair(0.f, 0.f);
+}
+
+void TintAcross(Label& label, const std::function<Color(float x)>& colorAt) {
+    for (LabelCharacter& character : label.EditCharacters())
+        character.colors.fill(colorAt(character.Center().x));
+}
+
+std::vector<Bounce> BounceSeries(int count, const std::vector<float>& durations, const std::vector<float>& depths,
+                                 Bounce plain) {
+    const auto covers = [](const std::vector<float>& list, int index) {
+        return list.empty() || index < std::ssize(list);
+    };
+    std::vector<Bounce> series;
+    for (int i = 0; i < count && covers(durations, i) && covers(depths, i); ++i)
+        series.push_back(
+            {EntryOr(durations, i, plain.phaseSeconds), EntryOr(depths, i, plain.depth / static_cast<float>(i + 1))});
+    return series;
+}
+
+Routine BounceCharacter(Ref<Label> label, int index, std::vector<Bounce> bounces, Timing timing) {
+    for (const Bounce& bounce : bounces) {
+        if (!IsShown(label, index))
+            co_return;
+        const auto dip = [&](float share) { PoseCharacter(label, index, {.offset = {0, -bounce.depth * share}}); };
+        co_await Ramp(bounce.phaseSeconds, timing, dip);
+        co_await Ramp(bounce.phaseSeconds, timing, [&](float t) { dip(1 - t); });
+    }
+}
+
+} // namespace Effects

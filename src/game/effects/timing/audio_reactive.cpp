@@ -1,0 +1,68 @@
+#include "game/effects/timing/audio_reactive.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/render/image.h"
+#include "engine/scene/register.h"
+#include "game/effects/effect_helpers.h"
+
+REGISTER_COMPONENT(RhythmBasedActivation);
+REGISTER_COMPONENT(AudioActivatedGameObjects);
+
+void RhythmBasedActivation::Start() {
+    if (bassGameObjects.size() != bassDanceModes.size() || melodyGameObjects.size() != melodyDanceModes.size())
+        Log::Error("GameObjects arrays and DanceModes arrays must be of the same length.");
+}
+
+void RhythmBasedActivation::Update() {
+    if (!audioSource)
+        return;
+    const Spectrum spectrum = audioSource->GetSpectrum(SpectrumWindow::Blackman);
+    const size_t quarter = spectrum.size() / 4;
+    const auto listen = [&](const auto& objects, const auto& modes, size_t firstBin, float threshold) {
+        for (size_t bin = firstBin; bin < std::min({firstBin + quarter, objects.size(), modes.size()}); ++bin) {
+            if (spectrum[bin] > threshold)
+                ActivateGameObject(objects[bin], modes[bin]);
+        }
+    };
+    listen(bassGameObjects, bassDanceModes, 0, bassThreshold);
+    listen(melodyGameObjects, melodyDanceModes, quarter, melodyThreshold);
+}
+
+void RhythmBasedActivation::ActivateGameObject(Ref<SceneObject> object, DanceMode mode) {
+    if (!object || pulses[object].IsRunning())
+        return;
+    switch (mode) {
+    case DanceMode::SimpleOnOff: object->SetActive(true); break;
+    case DanceMode::Flash: StartRoutine(FlashRoutine(object->GetComponent<Image>())); break;
+    case DanceMode::Pulse: pulses[object] = StartRoutine(PulseRoutine(object->GetComponent<Image>())); break;
+    }
+}
+
+Routine RhythmBasedActivation::FlashRoutine(Ref<Image> image) {
+    Effects::SetAlpha(image, maxTransparency);
+    co_await Seconds(0.1);
+    Effects::SetAlpha(image, 0);
+}
+
+Routine RhythmBasedActivation::PulseRoutine(Ref<Image> image) {
+    co_await Effects::FadeAlphaFromStart(image, 0, maxTransparency, pulseDuration);
+    co_await Seconds(pulseCooldown);
+    co_await Effects::FadeAlphaFromStart(image, maxTransparency, 0, pulseDuration);
+    co_await Seconds(pulseCooldown);
+}
+
+void AudioActivatedGameObjects::Update() {
+    constexpr size_t BinsApart = 16;
+    if (!audioSource)
+        return;
+    const Spectrum spectrum = audioSource->GetSpectrum(SpectrumWindow::Rectangular);
+    const std::array objects{basslineObject, melodyObject1, melodyObject2};
+    for (size_t band = 0; band < objects.size(); ++band) {
+        if (spectrum[band * BinsApart] * sensitivity > threshold) {
+            activationTimes[band] = Time::Now();
+            Effects::SetActive(objects[band], true);
+        } else if (Time::Now() - activationTimes[band] > activationDuration) {
+            Effects::SetActive(objects[band], false);
+        }
+    }
+}
