@@ -2,10 +2,12 @@
 
 #include "game/config/config_registration.h"
 #include "game/hub/game_manager.h"
+#include "game/matching/cascades/cascade_strategy.h"
 
 namespace Tarv::BQY {
 
 REGISTER_CONFIG_TYPE(ZevodGameConfigCommon);
+REGISTER_CONFIG_TYPE(DefaultCascadeStrategy);
 
 std::string OutOfMovesSequenceExtensions::GetButtonKey(OutOfMovesSequence sequence) {
     switch (sequence) {
