@@ -87,7 +87,7 @@ private:
     std::vector<Ref<CanvasGroup>> OriginalTouchBlockingSetting;
     OrderedMap<std::string, std::string> exceptionTraces;
     std::unique_ptr<ExperimentOverlay> experimentOverlay;
-    int logListener = 0;
+    std::optional<int> logListener;
 };
 
 } // namespace Tarv

@@ -3,7 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/base/time.h"
 #include "game/core/random_extensions.h"
-#include "game/debug/debug_toggles.h"
+#include "game/debug/debug_switches.h"
 #include "game/sound/audio_log.h"
 
 namespace Tarv {

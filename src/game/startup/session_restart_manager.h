@@ -9,7 +9,7 @@ class SceneLoader;
 struct GameIntegrationSettings;
 
 /// Reloads the game behind the loading screen when the player comes back after a long absence.
-class SessionRestartManager {
+class SessionRestartManager : public Object {
 public:
     static constexpr const char* SESSION_RESTART_THRESHOLD_KEY = "SessionRestartThresholdSeconds";
     static constexpr const char* LAST_BACKGROUND_TIME_KEY = "LastBackgroundTime";
@@ -33,6 +33,7 @@ public:
     void SimulateBackground(double secondsAgo);
 
 private:
+    Task<> LoadSwitchedAccount();
     void CleanupServices();
     Task<> ReloadGameScene();
     Task<> UnloadGameScenes();

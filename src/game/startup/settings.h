@@ -2,6 +2,7 @@
 
 #include "engine/data/json.h"
 #include "game/core/prelude.h"
+#include "game/store/purchase_manager.h"
 
 namespace Tarv {
 
@@ -35,6 +36,16 @@ struct AdsIntegrationSettings {
     std::string DefaultRewardedAdIdIOS;
     std::string DefaultRewardedAdIdAndroid;
     std::string InterstitialAdId;
+};
+
+/// The settings that are needed before any configuration has loaded.
+class SettingsContainer : public Asset {
+    FIELDS(gameIntegrationSettings, purchaseManagerSettings, adsIntegrationSettings)
+
+public:
+    GameIntegrationSettings gameIntegrationSettings;
+    PurchaseManagerSettings purchaseManagerSettings;
+    AdsIntegrationSettings adsIntegrationSettings;
 };
 
 } // namespace Tarv

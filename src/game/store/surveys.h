@@ -46,4 +46,12 @@ public:
     std::vector<SurveyConfig> _activeSurveys;
 };
 
+/// Offers surveys at quiet moments. An entry point of the bootstrap container.
+class SurveyManager {
+public:
+    // TODO: Listen for the moments at which a survey may be offered.
+    void Start() {}
+    void Dispose() {}
+};
+
 } // namespace Tarv

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace Tarv {
+
+/// Brings the cloud's friends service up once for each sign-in.
+class FriendsServiceUtil {
+public:
+    // TODO: There is no friends service yet, so there is nothing to start or to forget.
+    static void InitializeFriendsService() {}
+    static void ResetFriendsServiceState() {}
+};
+
+/// Signs the player in to the text chat.
+class MurmexLogin {
+public:
+    // TODO: There is no chat service yet.
+    static void InitializeMurmexAfterLogin() {}
+};
+
+} // namespace Tarv

@@ -1,0 +1,199 @@
+#include "game/startup/loading_screen.h"
+
+#include "engine/render/screen.h"
+#include "engine/scene/register.h"
+#include "engine/text/label.h"
+#include "engine/ui/slider.h"
+#include "game/account/core_local_save_data.h"
+#include "game/core/debug_logs.h"
+#include "game/core/global_events.h"
+#include "game/core/random_extensions.h"
+#include "game/online/ads.h"
+#include "game/online/network_utils.h"
+#include "game/online/server_time.h"
+#include "game/startup/bootstrap.h"
+#include "game/startup/login_controller.h"
+#include "game/startup/scene_loader.h"
+
+namespace Tarv {
+
+namespace {
+
+constexpr float LerpDuration = 0.25f;
+constexpr float CreepLimit = 0.95f;
+constexpr float CreepStep = 0.01f;
+constexpr float CreepInterval = 0.5f;
+constexpr int64_t ResumeGapTicks = 100;
+
+DateTime ServerNow() {
+    return ServerTime::Instance().GetServerTime();
+}
+
+/// Keeps the loading screen's scenery a moment longer than the screen, so that what is behind it fades in.
+class LoadingScenery : public Component {
+    FIELDS(screen, fadeSeconds)
+
+public:
+    void LateUpdate() override {
+        const Ref<CanvasGroup> group = GetComponent<CanvasGroup>();
+        group->alpha = screen->IsActive() ? 1 : MoveTowards(group->alpha, 0, Time::UnscaledDelta() / fadeSeconds);
+        for (const Transform* child : transform->ChildList())
+            child->sceneObject->SetActive(group->alpha > 0);
+    }
+
+    Ref<SceneObject> screen;
+    float fadeSeconds = 0.3f;
+};
+
+} // namespace
+
+REGISTER_COMPONENT(LoadingScreen);
+REGISTER_COMPONENT(LoadingScenery);
+
+void LoadingScreen::Inject(Container& container) {
+    sceneLoader = &container.Resolve<SceneLoader>();
+    networkUtils = &container.Resolve<NetworkUtils>();
+}
+
+void LoadingScreen::Awake() {
+    SingletonComponent::Awake();
+    Lifecycle::targetFrameRate = TargetFrameRateMenu >= 1 ? TargetFrameRateMenu : Screen::refreshRate;
+    thisSessionTimeCheckpoint = ServerNow();
+    _lastSessionMetricsSendRequestTime = thisSessionTimeCheckpoint.Ticks();
+
+    GlobalEvents& events = GlobalEvents::Instance();
+    events.onSequenceProgress.Add(this, &LoadingScreen::OnSequenceProgress);
+    RestartRoutine(tipRoutine, CycleTips());
+
+    if (AdsSdkStarter::IsSdkInitialized() || BootstrapInitiator::IsFirstInstall()) {
+        OnSdksPermissionsReady();
+        return;
+    }
+    events.onSdksPermissionsReady.Add(this, &LoadingScreen::OnSdksPermissionsReady);
+    // The offline first launch starts no SDK, and is only decided after this has woken.
+    events.onLoadingScreenLoaded.Add(this, [this] {
+        if (BootstrapInitiator::IsFirstInstall())
+            OnSdksPermissionsReady();
+    });
+}
+
+Task<> LoadingScreen::OnSdksPermissionsReady() {
+    GlobalEvents::Instance().onSDKsReady.Invoke(static_cast<float>(Time::Real()));
+    co_await sceneLoader->LoadSceneAsync(LoginController::SceneName);
+}
+
+void LoadingScreen::Show() {
+    LoadingScreenObject->SetActive(true);
+    if (!std::exchange(_wasLoadingScreenHidden, false))
+        return;
+    RestartRoutine(tipRoutine, CycleTips());
+    _progress.clear();
+    UpdateSlider(0);
+    RestartRoutine(incrementalProgressCoroutine, CreepForward());
+}
+
+void LoadingScreen::Hide() {
+    tipRoutine.Stop();
+    incrementalProgressCoroutine.Stop();
+    _currentLerpRoutine.Stop();
+    _wasLoadingScreenHidden = true;
+    if (ProgressSlider)
+        ProgressSlider->SetValue(1);
+    LoadingScreenObject->SetActive(false);
+}
+
+Routine LoadingScreen::CycleTips() {
+    std::vector<SerializableLocalizedString> tips = LoadingTips;
+    RandomExtensions::Shuffle(tips);
+    for (size_t index = 0; !tips.empty(); index = (index + 1) % tips.size()) {
+        LoadingTipsText->SetText(tips[index].GetLocalizedString());
+        co_await Seconds(TimeToCycleTips);
+    }
+}
+
+void LoadingScreen::OnSequenceProgress(const std::string& sequence, const std::string& stepKey, int current,
+                                       int total) {
+    _progress[sequence] = {static_cast<float>(current), static_cast<float>(total)};
+    SequenceProgress sum;
+    for (const auto& [name, progress] : _progress) {
+        sum.current += progress.current;
+        sum.total += progress.total;
+    }
+    DebugLogs::Add("Startup", "Loading Screen Progress: {0}:{1} = {2}/{3}", sequence, stepKey, sum.current, sum.total);
+    SetProgress(sum.total > 0 ? sum.current / sum.total : 0);
+    if (sequence == LoginController::ProgressSequence)
+        GlobalEvents::Instance().onGameLoadStep.Invoke(current, static_cast<float>(Time::Real()));
+}
+
+void LoadingScreen::SetProgress(float targetValue) {
+    RestartRoutine(_currentLerpRoutine, AnimateBar(targetValue));
+}
+
+Routine LoadingScreen::AnimateBar(float target) {
+    const float start = ShownProgress();
+    // Counting this frame keeps the bar moving even when a new target arrives in every frame.
+    for (float elapsed = Time::UnscaledDelta(); elapsed < LerpDuration; elapsed += Time::UnscaledDelta()) {
+        UpdateSlider(Lerp(start, target, elapsed / LerpDuration));
+        co_await NextFrame();
+    }
+    UpdateSlider(target);
+}
+
+Routine LoadingScreen::CreepForward() {
+    while (true) {
+        if (ShownProgress() < CreepLimit)
+            UpdateSlider(ShownProgress() + CreepStep);
+        co_await Seconds(CreepInterval);
+    }
+}
+
+float LoadingScreen::ShownProgress() const {
+    return ProgressSlider ? ProgressSlider->Value() : 0;
+}
+
+void LoadingScreen::UpdateSlider(float percent) {
+    if (ProgressSlider) {
+        ProgressSlider->SetValue(std::min(percent, 1.f));
+        ProgressContainer->SetActive(percent != 0);
+    }
+    if (ProgressText)
+        ProgressText->SetText(Format("{0}%", static_cast<int>(ShownProgress() * 100)));
+}
+
+void LoadingScreen::OnPause(bool paused) {
+    if (paused) {
+        Log::Info("App is in background");
+        const DateTime sessionStart = std::exchange(thisSessionTimeCheckpoint, ServerNow());
+        // Without a known start, the session would seem to have lasted since year 1.
+        const TimeSpan length =
+            sessionStart == DateTime() ? ServerTime::Instance().GetCurrentSessionTime() : ServerNow() - sessionStart;
+        GlobalEvents::Instance().onSessionExit.Invoke(length.Ticks());
+        return;
+    }
+    Log::Info("App is resumed");
+    if (ServerNow().Ticks() - _lastSessionMetricsSendRequestTime > ResumeGapTicks)
+        UpdateSessionTimers();
+}
+
+Task<> LoadingScreen::UpdateSessionTimers() {
+    _lastSessionMetricsSendRequestTime = ServerNow().Ticks();
+    if (co_await networkUtils->StartNetworkTestAsync()) {
+        if (const int days = CoreLocalSaveData::Instance().CalcAbsoluteDaysSinceLastSessionStart(); days > 0)
+            DebugLogs::Add("Startup", "Days since last session: {0}", days);
+        const int minutes = CalcMinutesSinceLastSessionStart();
+        if (minutes > 0)
+            DebugLogs::Add("Startup", "Minutes since last session: {0}", minutes);
+        GlobalEvents::Instance().onSessionResume.Invoke(minutes);
+    }
+    thisSessionTimeCheckpoint = ServerNow();
+}
+
+int LoadingScreen::CalcMinutesSinceLastSessionStart() const {
+    if (thisSessionTimeCheckpoint == DateTime())
+        return 0;
+    if (!ServerTime::Instance().HasServerTime())
+        return -1;
+    return Saturate<int>((ServerNow() - thisSessionTimeCheckpoint).TotalMinutes());
+}
+
+} // namespace Tarv

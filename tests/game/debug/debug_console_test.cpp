@@ -1,0 +1,130 @@
+#include "engine/input/input.h"
+#include "engine/render/canvas.h"
+#include "game/account/core_local_save_data.h"
+#include "game/debug/debug_alert.h"
+#include "game/debug/debug_main.h"
+#include "game/debug/experiment_overlay.h"
+#include "game/game_test.h"
+
+using namespace Tarv;
+
+namespace {
+
+std::string Listing(const DebugCommandCatalog& catalog) {
+    return Join("|", Mapped(catalog.Rows(), [](const auto& row) { return row.Command->GetDisplayText(); }));
+}
+
+TEST(DebugCommands, IdsNameTheInnermostFolderFirstAndFavouritesAreListedOnce) {
+    DebugCommandCatalog catalog("Catalog");
+    catalog.StartFavoritesFolder("Favorite").Opened = true;
+    catalog.EndFolder();
+    const DebugCommandFolder& outer = catalog.StartFolder("Outer");
+    catalog.StartFolder("Inner");
+    DebugCommand& run = catalog.AddSimpleCommand("Run", nullptr);
+
+    EXPECT_EQ(outer.GetID(), std::nullopt);
+    EXPECT_EQ(catalog.FindCommand("Inner.Outer.Run"), &run);
+    EXPECT_EQ(Listing(catalog), "Outer");
+    run.SetFavorite(true);
+    run.SetFavorite(true);
+    EXPECT_EQ(Listing(catalog), "Favorite|Run|Outer");
+    run.DoLongCommand();
+    EXPECT_EQ(Listing(catalog), "Outer");
+}
+
+TEST(DebugCommands, TogglesFlipAndCyclesWrap) {
+    DebugCommandCatalog catalog("Catalog");
+    std::vector<int> values;
+    catalog.AddToggle("Lag", "LAG").DoCommand();
+    DebugCommandValue& cycle = catalog.AddValueCycle("Tier", "TIER", [&](int value) { values.push_back(value); }, 3);
+    for (int tap = 0; tap < 4; ++tap)
+        cycle.DoCommand();
+
+    EXPECT_EQ(values, (std::vector{1, 2, 0, 1}));
+    EXPECT_EQ(Listing(catalog), "Lag -True-|Tier -1-");
+}
+
+TEST(ExperimentInfo, OffersChoicesByTheKindOfValue) {
+    const std::pair<Json, const char*> cases[] = {
+        {nullptr, "[false,true]"}, {true, "[false,true]"}, {1, "[0,1,2]"}, {5, "[0,5]"}, {"blue", R"(["blue"])"}};
+    for (const auto& [value, choices] : cases)
+        EXPECT_EQ(Json(ExperimentInfo::From("feature", value).PossibleValues).Dump(), choices);
+}
+
+class Console : public GameTest {
+protected:
+    void SetUp() override {
+        if (!DebugMain::AllowDebugMain())
+            GTEST_SKIP() << "A release build has no console.";
+        Driver().SkipLaunch();
+        console = SceneObject::Create("DebugMenu")->AddComponent<DebugMain>();
+        Time::SetScale(0); // It must work in a paused game.
+    }
+
+    Ref<DebugMain> console;
+};
+
+TEST_F(Console, OpensAndClosesByKeysAndGestures) {
+    const std::pair<const char*, bool> steps[] = {
+        {"key Backquote", true},
+        {"key Escape", false},
+        {"key Escape", false},
+        {"key LeftBracket", false},
+        {"key LeftBracket RightBracket", true},
+        {"hold 20 20 1", true},
+        {"hold 20 480 2", true},
+        {"hold 20 20 3", false},
+    };
+    for (const auto& [command, isOpen] : steps) {
+        Run(command);
+        EXPECT_EQ(console->IsVisible(), isOpen) << command;
+    }
+    for (int finger = 0; finger < 4; ++finger)
+        Input::QueuePointerDown(finger, {300, 400});
+    Run("wait 1");
+    EXPECT_TRUE(console->IsVisible());
+}
+
+TEST_F(Console, ClosingRestoresOnlyWhatItSwitchedOff) {
+    const Ref<CanvasGroup> blocking = SceneObject::Create("Same")->AddComponent<CanvasGroup>();
+    const Ref<CanvasGroup> open = SceneObject::Create("Same")->AddComponent<CanvasGroup>();
+    open->blocksRaycasts = false;
+    Run("key Backquote");
+    EXPECT_FALSE(blocking->blocksRaycasts);
+    Run("key Escape");
+    EXPECT_TRUE(blocking->blocksRaycasts);
+    EXPECT_FALSE(open->blocksRaycasts);
+}
+
+TEST_F(Console, ATapRunsACommandButAHoldOnlyStarsIt) {
+    int runs = 0;
+    console->Commands.StartFolder("Account").Opened = true;
+    const DebugCommand& reset = console->Commands.AddSimpleCommand("Reset", [&] { ++runs; });
+    const CoreLocalSaveData& device = CoreLocalSaveData::Instance();
+    Run("key Backquote");
+    Run("wait 0.1");
+
+    Run("tap 400 140");
+    EXPECT_EQ(runs, 1);
+    Run("hold 400 140 3.2");
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(reset.IsFavorite());
+    EXPECT_EQ(device.favoriteCommands.CheatIDs, std::vector<std::string>{"Account.Reset"});
+}
+
+TEST_F(Console, TheCommandLineTakesText) {
+    for (const char* command : {"key Backquote", "wait 0.1", "tap 400 910", "type  hello `", "key Enter"})
+        Run(command);
+    EXPECT_TRUE(Holds(R"(logged "Pressed Enter : [hello `]")"));
+}
+
+TEST_F(Console, AnEleventhAlertIsDroppedAndTheOthersFade) {
+    Time::SetScale(1);
+    for (int number = 1; number <= 11; ++number)
+        DebugAlert::ShowAlert(ToString(number));
+    Run("wait 5");
+    EXPECT_EQ(DebugAlert::Instance().messages.back().Text, "10");
+    EXPECT_NEAR(DebugAlert::Instance().messages.front().Color.a, 0.5f, 0.01f);
+}
+
+} // namespace

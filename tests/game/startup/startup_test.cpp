@@ -1,0 +1,75 @@
+#include "engine/text/label.h"
+#include "game/core/global_events.h"
+#include "game/game_test.h"
+#include "game/startup/lifetime_scopes.h"
+#include "game/startup/loading_screen.h"
+#include "game/startup/session_restart_manager.h"
+
+using namespace Tarv;
+
+namespace {
+
+class Startup : public GameTest, public Object {
+protected:
+    Startup() {
+        GlobalEvents::Instance().onSequenceProgress.Add(
+            this, [this](const std::string& sequence, const std::string&, int step, int total) {
+                reports[sequence] += Format("{0}/{1} ", step, total);
+            });
+    }
+
+    std::map<std::string, std::string> reports;
+};
+
+TEST_F(Startup, ReportsItsSequencesInOrder) {
+    Run("start");
+
+    std::string bootstrap;
+    for (int step = 1; step <= 32; ++step)
+        bootstrap += Format("{0}/{1} ", step, step <= 5 ? 30 : 32);
+    EXPECT_EQ(reports["Bootstrap"], bootstrap);
+    EXPECT_EQ(reports["CloudLogin"], "1/3 2/3 ");
+    EXPECT_TRUE(reports["Login"].starts_with("1/11 2/11 3/11 4/11 5/11 6/11 7/11 8/11 9/11 9/11 10/11 11/11 "));
+}
+
+TEST_F(Startup, TheBarShowsTheSumOfAllSequencesAndStopsAtFull) {
+    Run("start");
+    const Ref<LoadingScreen> screen = LoadingScreen::Instance();
+    screen->Show();
+    const auto shownAfter = [&](const std::string& sequence, int step, int total) {
+        GlobalEvents::Instance().onSequenceProgress.Invoke(sequence, "", step, total);
+        Run("wait 0.3");
+        return screen->ProgressText->Text();
+    };
+
+    EXPECT_EQ(shownAfter("First", 32, 32), "100%");
+    EXPECT_EQ(shownAfter("Second", 1, 11), "76%");
+    EXPECT_EQ(shownAfter("Second", 15, 11), "100%");
+}
+
+TEST_F(Startup, TipsComeRoundWithoutRepeatsEachTimeTheScreenShows) {
+    Run("start");
+    const Ref<LoadingScreen> screen = LoadingScreen::Instance();
+    screen->Show();
+    std::set<std::string> seen;
+    for (size_t count = 0; count < screen->LoadingTips.size(); ++count) {
+        seen.insert(screen->LoadingTipsText->Text());
+        Run("wait 6.1");
+    }
+    EXPECT_EQ(seen.size(), screen->LoadingTips.size());
+}
+
+TEST_F(Startup, ASecondSignInOrRestartLoadsNoSecondGameScene) {
+    GlobalEvents::Instance().onPlayerAboutToLoad.Add(
+        this, [] { GlobalEvents::Instance().onLoginComplete.Invoke(LoginType::Guest); });
+    Run("start");
+    SessionRestartManager& restarts = GLifetimeScope::Resolve<SessionRestartManager>();
+    restarts.ForceSessionRestart();
+    restarts.ForceSessionRestart();
+    Run("wait 10");
+
+    EXPECT_EQ(reports["SessionRestart"], "1/5 2/5 3/5 4/5 5/5 ");
+    EXPECT_TRUE(Holds(R"(scenes == ["BootstrapScene", "GameScene"])"));
+}
+
+} // namespace
