@@ -1,3 +1,4 @@
+#include "engine/animation/animation_set.h"
 #include "engine/data/content.h"
 #include "engine/data/serialise.h"
 #include "engine/render/material.h"
@@ -38,6 +39,7 @@ TEST_F(ShippedContent, EveryAssetLoads) {
             Assets::Load<Asset>(address);
     });
     ForEachFile("materials", [](std::string, std::string address) { Assets::Load<Material>(address); });
+    ForEachFile("animations", [](std::string, std::string address) { Assets::Load<AnimationSet>(address); });
 }
 
 TEST_F(ShippedContent, EveryTemplateInstantiates) {

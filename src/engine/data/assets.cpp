@@ -1,6 +1,7 @@
 #include "engine/data/assets.h"
 
 #include "engine/base/guard.h"
+#include "engine/data/asset_list.h"
 #include "engine/data/content.h"
 #include "engine/data/serialise.h"
 
@@ -115,6 +116,12 @@ void Assets::Release(Ref<Asset> asset) {
         return;
     Guarded(asset->name, [&] { asset->OnReleased(); });
     ManagedObject::Retire(asset.Get());
+}
+
+std::vector<Ref<Asset>> Assets::AllLoaded() {
+    std::vector<Ref<Asset>> all(TheCatalogue().owned.begin(), TheCatalogue().owned.end());
+    std::ranges::sort(all, {}, [](const Ref<Asset>& asset) { return std::pair(asset->name, asset.GetHandle().Id()); });
+    return all;
 }
 
 } // namespace Engine

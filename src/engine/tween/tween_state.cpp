@@ -107,12 +107,16 @@ void TweenState::AdvanceTo(double newTime) {
     const bool isAtEnd = newTime >= total - Tolerance;
     time = isAtEnd ? total : newTime;
     const LoopPosition position = Locate(time);
-    if (isSequence)
+    if (isSequence) {
         AdvanceMembers(position);
-    else
+    } else {
+        // Before the last write, which may ask for the completion that is under way.
+        if (isAtEnd)
+            phase = Phase::Finished;
         Pose(position);
-    if (phase == Phase::Finished)
-        return; // A callback has completed it already.
+    }
+    if (isOver)
+        return;
 
     const bool hasLooped = isAtEnd || position.loop > loopsDone;
     loopsDone = position.loop;
@@ -120,8 +124,7 @@ void TweenState::AdvanceTo(double newTime) {
         phase = Phase::Finished;
     if (!details)
         return;
-    if (!isOver)
-        Notify(&TweenDetails::onUpdate);
+    Notify(&TweenDetails::onUpdate);
     if (!isOver && hasLooped)
         Notify(&TweenDetails::onLoop);
     if (!isOver && isAtEnd && isMember)

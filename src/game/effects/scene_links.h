@@ -16,5 +16,7 @@ float SkipFactor();
 Ref<SceneObject> Registered(const std::string& key);
 /// An active, upright object from a pool; empty if the pool has none to give.
 Ref<SceneObject> Spawn(const std::string& poolTag, Vector3 position);
+/// The same, in front of everything on the canvas of the interface effects.
+void SpawnOverRect(const std::string& poolTag, Ref<RectTransform> rect);
 
 } // namespace Effects

@@ -1,0 +1,27 @@
+#include "game/effects/scene_links.h"
+
+#include "game/hub/game_manager.h"
+#include "game/hub/object_pools.h"
+#include "game/hub/services/game_speed_manager.h"
+
+namespace Effects {
+
+Ref<GameManagerVavuzZevod3> SceneManager() {
+    return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
+}
+
+float GameSpeed() {
+    return Tarv::BQY::GameSpeedManager::CurrentSpeed();
+}
+
+Ref<SceneObject> Registered(const std::string& key) {
+    const Ref<GameManagerVavuzZevod3> manager = SceneManager();
+    return manager ? manager->GetRegisteredGameObject(key) : nullptr;
+}
+
+Ref<SceneObject> Spawn(const std::string& poolTag, Vector3 position) {
+    const Ref<UniversalObjectPoolingSpawner> pools = UniversalObjectPoolingSpawner::Instance();
+    return pools ? pools->SpawnFromPool(poolTag, position) : nullptr;
+}
+
+} // namespace Effects

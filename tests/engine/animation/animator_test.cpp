@@ -1,0 +1,91 @@
+#include "engine/animation/animator.h"
+
+#include "engine/animation/animation_set.h"
+#include "engine/data/content.h"
+#include "engine/scene/template.h"
+#include "support/frames.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+namespace {
+
+class AnimatorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Content::Provide("templates/Puppet.json", R"({
+            "components": {"Animator": {"controller": {
+                "start": "Open", "parameters": {"Rating": 0}, "on": {"Rating >= 4": "Cheer"},
+                "states": {
+                    "Open": {"Arm:scale": [[0, 0], [0.5, 2, "Linear"]], "events": [[0.25, "Half"]], "next": "Idle"},
+                    "Idle": {"loop": true, "Arm:offsetY": [[0, 0], [1, 4, "Linear"]], "on": {"Hide": "Gone"}},
+                    "Gone": {"Arm:active": false},
+                    "Cheer": {"Arm:rotation": [[0, 0], [0.5, 90]]}},
+                "skins": {"long": {"Arm:x": 7}}}}},
+            "children": [{"name": "Arm", "position": [0, 1]}]})");
+        RunFrames();
+        animator = Instantiate(Assets::Load<Template>("Puppet"))->GetComponent<Animator>();
+        arm = animator->transform->Find("Arm");
+    }
+
+    Ref<Animator> animator;
+    Ref<Transform> arm;
+};
+
+TEST_F(AnimatorTest, PlaysOnIntoALoopAndPutsBackWhatItLeaves) {
+    std::string notes;
+    for (auto* event : {&animator->onEvent, &animator->onStateCompleted})
+        event->Add(animator, [&](const std::string& name) { notes += name + " "; });
+    EXPECT_EQ(arm->LocalScale().x, 0);
+    RunSeconds(0.25);
+    EXPECT_NEAR(arm->LocalScale().x, 1, 1e-3f);
+    RunSeconds(1.75);
+    EXPECT_EQ(notes, "Half Open Idle ");
+    EXPECT_EQ(arm->LocalScale().x, 1);
+    EXPECT_NEAR(arm->LocalPosition().y, 3, 1e-3f);
+
+    animator->sceneObject->SetActive(false);
+    EXPECT_EQ(arm->LocalPosition().y, 1);
+    animator->sceneObject->SetActive(true);
+    EXPECT_EQ(animator->CurrentState(), "Open");
+}
+
+TEST_F(AnimatorTest, TriggersWaitForTheirStateAndParametersLeadFromAnywhere) {
+    animator->SetTrigger("Hide");
+    RunSeconds(0.4);
+    EXPECT_EQ(animator->CurrentState(), "Open");
+    RunSeconds(0.2);
+    EXPECT_FALSE(arm->sceneObject->IsActive());
+
+    animator->SetTrigger("Idle");
+    RunFrames();
+    EXPECT_TRUE(arm->sceneObject->IsActive());
+    animator->SetFloat("Rating", 5);
+    RunSeconds(1);
+    EXPECT_NEAR(arm->LocalEulerAngles().z, 90, 0.01f);
+}
+
+TEST_F(AnimatorTest, TracksAndSkinsCombineAndACompletionMayDestroyTheObject) {
+    animator->SetSkin("long");
+    animator->Play("Cheer", {.track = 1, .onComplete = [&] {
+                                 EXPECT_EQ(animator->CurrentState(), "Idle");
+                                 EXPECT_EQ(arm->LocalPosition().x, 7);
+                                 DestroyImmediate(animator->sceneObject);
+                             }});
+    RunSeconds(1);
+    EXPECT_FALSE(animator);
+}
+
+TEST(AnimationSetTest, AFaultNamesItsPlace) {
+    Content::Provide("animations/Bad.json", R"({"states": {"Open": {"Arm:scale": [[0, 1], [1, 2, "Wobbly"]]}}})");
+    try {
+        Assets::Load<AnimationSet>("Bad");
+        FAIL();
+    } catch (const ContentError& error) {
+        EXPECT_NE(std::string(error.what()).find("Bad: Open: Arm:scale: unknown easing Wobbly"), std::string::npos)
+            << error.what();
+    }
+}
+
+} // namespace
+} // namespace Engine

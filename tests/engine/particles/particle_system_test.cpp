@@ -1,0 +1,64 @@
+#include "engine/particles/particle_system.h"
+
+#include "engine/base/random.h"
+#include "engine/scene/transform.h"
+#include "support/frames.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+namespace {
+
+Ref<ParticleSystem> MakeSystem(Ref<Transform> parent = nullptr) {
+    RunFrames();
+    return SceneObject::Create("Particles", parent)->AddComponent<ParticleSystem>();
+}
+
+TEST(Particles, ARootDeactivatesOnlyOnceItsChildrenAreSpentAndPlaysAgainFromItsPool) {
+    const auto root = MakeSystem();
+    root->duration = 0.1f;
+    root->stopAction = ParticleStopAction::Deactivate;
+    const auto child = MakeSystem(root->transform);
+    child->duration = 0.3f;
+    child->bursts = {{.time = 0.1f, .count = 5, .cycles = 2}};
+    for (int use = 0; use < 2; ++use) {
+        root->sceneObject->SetActive(true);
+        RunSeconds(1);
+        EXPECT_EQ(child->ParticleCount(), 10);
+        RunSeconds(0.3);
+        EXPECT_FALSE(root->sceneObject->IsActive());
+    }
+}
+
+TEST(Particles, AStreamKeepsItsRateAndLeavesTheGamesRandomNumbersAlone) {
+    Random::Seed(7);
+    const uint64_t expected = Random::Bits();
+    Random::Seed(7);
+    const auto system = MakeSystem();
+    system->loop = true;
+    system->duration = 0.37f;
+    system->rate = 100;
+    RunSeconds(3);
+    EXPECT_NEAR(system->ParticleCount(), 100, 3);
+    system->Stop();
+    RunSeconds(1.1);
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_EQ(Random::Bits(), expected);
+}
+
+TEST(Particles, WorldParticlesFallFromWhereTheyWereBornAtTheEmittersScale) {
+    const auto system = MakeSystem();
+    system->transform->SetPosition({10, 0, 0});
+    system->transform->SetLocalScale(2);
+    system->space = ParticleSpace::World;
+    system->direction = system->spread = 0;
+    system->gravity = 8;
+    system->Emit(1);
+    system->transform->SetPosition({-50, 0, 0});
+    RunSeconds(0.5);
+    EXPECT_LT(Distance(system->Bounds().Center(), Vector2(11, -2)), 0.01f);
+    EXPECT_NEAR(system->Bounds().width, 0.5f, 0.01f);
+}
+
+} // namespace
+} // namespace Engine

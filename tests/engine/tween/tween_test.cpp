@@ -1,0 +1,133 @@
+#include "engine/tween/tweens.h"
+
+#include "engine/base/log.h"
+#include "engine/scene/transform.h"
+#include "support/frames.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+namespace {
+
+class TweenTest : public testing::Test {
+protected:
+    void SetUp() override { RunFrames(); }
+    Tween::Callback Note(std::string text) {
+        return [this, text] { notes += text; };
+    }
+    Tween Slide(float x, float seconds) { return Tweens::MoveX(box, x, seconds).SetEase(Ease::Linear); }
+    float X() const { return box->Position().x; }
+
+    Ref<Transform> box = SceneObject::Create("Box")->transform;
+    Owner forever = Owner::Forever();
+    std::string notes;
+};
+
+TEST(Easing, MatchesTheStandardCurves) {
+    const std::tuple<Ease, float, float> cases[] = {
+        {Ease::InSine, 0.5f, 0.2929f},      {Ease::OutQuad, 0.5f, 0.75f},       {Ease::InOutCubic, 0.75f, 0.9375f},
+        {Ease::OutExpo, 0.5f, 0.9688f},     {Ease::OutElastic, 0.15f, 1.3536f}, {Ease::OutBack, 0.5f, 1.0877f},
+        {Ease::InOutBack, 0.25f, -0.0997f}, {Ease::OutBounce, 6 / 11.f, 0.75f}};
+    for (const auto& [ease, t, expected] : cases)
+        EXPECT_NEAR(Eased(ease, t), expected, 1e-3f) << EnumName(ease);
+}
+
+TEST_F(TweenTest, ReadsItsStartAfterTheDelayAndEndsOnTime) {
+    const Tween tween =
+        Slide(10, 0.5f).SetDelay(0.5f).OnComplete(forever, [&] { notes = Tweens::IsTweening(box) ? "busy" : "done"; });
+    RunSeconds(0.25);
+    box->SetPosition({6, 0, 0});
+    RunSeconds(0.5);
+    EXPECT_NEAR(X(), 8, 1e-3f);
+    RunSeconds(0.25);
+    EXPECT_EQ(X(), 10);
+    EXPECT_EQ(notes, "done");
+
+    // The state is handed out again; the old handle must not reach it.
+    const Tween next = Slide(0, 1);
+    tween.Kill();
+    EXPECT_TRUE(next.IsActive());
+}
+
+TEST_F(TweenTest, SequenceLoopsReplayMembersAndCallbacksEvenInOneLongStep) {
+    Tweens::Sequence()
+        .Append(Slide(4, 1))
+        .Join(Tweens::Scale(box, 2, 0.25f).SetLoops(2, LoopType::Yoyo))
+        .AppendCallback(forever, Note("a"))
+        .Append(Slide(10, 1).OnComplete(forever, Note("b")))
+        .SetLoops(3)
+        .OnComplete(forever, Note("!"));
+    Tweens::Advance(2.25f, 0);
+    EXPECT_FLOAT_EQ(X(), 1);
+    EXPECT_FLOAT_EQ(box->LocalScale().x, 2);
+    Tweens::Advance(10, 0);
+    EXPECT_EQ(notes, "ababab!");
+    EXPECT_EQ(X(), 10);
+    EXPECT_EQ(box->LocalScale().x, 1);
+}
+
+TEST_F(TweenTest, YoyoSequenceRetracesItsWay) {
+    Tweens::Sequence().Append(Slide(4, 1)).Append(Slide(10, 1)).SetLoops(Tween::Endless, LoopType::Yoyo);
+    for (const float expected : {2.f, 4.f, 7.f, 10.f, 7.f, 4.f, 2.f, 0.f, 2.f}) {
+        Tweens::Advance(0.5f, 0);
+        EXPECT_FLOAT_EQ(X(), expected);
+    }
+}
+
+TEST_F(TweenTest, KillsByTargetOrIdAndResumesWhoeverAwaits) {
+    const Task<> waiter = [](Tween tween, std::string* notes) -> Task<> {
+        co_await tween;
+        *notes += "resumed";
+    }(Slide(10, 1).OnComplete(forever, Note("never")), &notes);
+    EXPECT_EQ(Tweens::Kill(box), 1);
+    Tweens::Sequence().Append(Slide(5, 1)).SetId("intro").OnComplete(forever, Note("complete "));
+    EXPECT_EQ(Tweens::Kill("intro", KillMode::Complete), 1);
+    RunFrames();
+    EXPECT_EQ(X(), 5);
+    EXPECT_EQ(notes, "complete resumed");
+}
+
+TEST_F(TweenTest, SurvivesDeathsKillsAndExceptionsInItsCallbacks) {
+    Log::Silence();
+    Slide(10, 0.1f)
+        .OnUpdate(box, [&] { DestroyImmediate(box->sceneObject); })
+        .OnComplete(forever, Note("a"))
+        .OnKill(box, Note("dead"));
+    Tweens::DelayedCall(forever, 0, [] { throw std::runtime_error("boom"); });
+    Sequence sequence = Tweens::Sequence();
+    sequence.AppendCallback(forever, [&] { sequence.Kill(); }).AppendCallback(forever, Note("never"));
+    Tween self = Tweens::Value(forever, 0, 1, 1, [&](float) { self.Complete(); }).OnComplete(forever, Note("s"));
+    RunSeconds(0.2);
+    EXPECT_EQ(notes, "sa");
+    EXPECT_EQ(Log::ExceptionCount(), 1);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, OnlyUnscaledTweensRunWhileTheClockIsStopped) {
+    Time::SetScale(0);
+    Slide(10, 0.1f);
+    Tweens::Scale(box, 2, 0.1f).SetUnscaled();
+    RunSeconds(0.2);
+    EXPECT_EQ(X(), 0);
+    EXPECT_EQ(box->LocalScale().x, 2);
+}
+
+TEST_F(TweenTest, ShapesPassThroughTheirPointsAndEndExactly) {
+    const auto check = [&](Tween tween, Vector3 halfway, Vector3 end) {
+        Tweens::Advance(tween.Duration() / 2, 0);
+        EXPECT_LT(Distance(box->Position(), halfway), 0.01f);
+        Tweens::Advance(tween.Duration(), 0);
+        EXPECT_EQ(box->Position(), end);
+    };
+    check(Tweens::Path(box, {{2, 3, 0}, {4, 0, 0}}, 1, PathType::CatmullRom).SetEase(Ease::Linear), {2, 3, 0},
+          {4, 0, 0});
+    check(Tweens::Jump(box, {0, 0, 0}, 5, 1, 1), {2, 5, 0}, {0, 0, 0});
+    check(Tweens::PunchPosition(box, {4, 0, 0}, 1, {.vibrato = 1}).SetEase(Ease::Linear), {3, 0, 0}, {0, 0, 0});
+
+    Tweens::Rotate(box, {0, 0, 340}, 1).SetEase(Ease::Linear);
+    Tweens::Advance(0.5f, 0);
+    EXPECT_NEAR(box->EulerAngles().z, 350, 0.01f);
+}
+
+} // namespace
+} // namespace Engine
