@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/data/json.h"
+#include "game/core/singleton.h"
+
+namespace Sorbel3Kit::Scripts::Game::Objectives {
+
+struct Goal {
+    std::string goalName;
+    int activeAmount = 0;
+    int currentProgress = 0;
+};
+
+struct Objective {
+    std::vector<std::shared_ptr<Goal>> goals;
+};
+
+// TODO: the board's objectives. No scene has a manager yet, so none is ever active or saved.
+class ObjectiveManager : public Tarv::SingletonComponent<ObjectiveManager> {
+public:
+    bool IsObjectiveCompleted(const Objective&) const { return false; }
+    Json GetSaveState() const { return {}; }
+    void ApplySaveState(const Json&) {}
+
+    std::vector<std::shared_ptr<Objective>> activeObjectives;
+};
+
+} // namespace Sorbel3Kit::Scripts::Game::Objectives

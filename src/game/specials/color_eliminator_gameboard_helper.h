@@ -1,0 +1,11 @@
+#pragma once
+
+#include "game/board/zevod.h"
+
+namespace Velvorn::Game::Common::ColorEliminatorGameboardHelper {
+
+inline bool ColorEliminatorNormalBoostActive = false;
+
+void StartColorEliminatorEvent(GameBoard& gameBoard, const ColorEliminatorRequest& request);
+
+} // namespace Velvorn::Game::Common::ColorEliminatorGameboardHelper

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "game/core/gameplay_forward.h"
+#include "game/core/prelude.h"
+
+/// A tile that has one is fenced off by a tutorial, and cannot be selected.
+class TutorialBlock : public Component {};
+
+// TODO: the first-time tutorials of the board. No scene has this helper yet.
+class FTUE_TutorialManagerGameBoardHelper : public Component {
+public:
+    Ref<Velvorn::Game::Common::GameBoard> _gameBoard;
+};
