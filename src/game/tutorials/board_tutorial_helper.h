@@ -9,5 +9,7 @@ class TutorialBlock : public Component {};
 // TODO: the first-time tutorials of the board. No scene has this helper yet.
 class FTUE_TutorialManagerGameBoardHelper : public Component {
 public:
+    /// Ends the tutorial of the pause button.
+    void StartHaveFun1() {}
     Ref<Velvorn::Game::Common::GameBoard> _gameBoard;
 };

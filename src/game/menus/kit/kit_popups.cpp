@@ -1,0 +1,183 @@
+#include "game/menus/kit/kit_popups.h"
+
+#include "engine/scene/register.h"
+#include "engine/text/label.h"
+#include "game/account/player_account_data.h"
+#include "game/board/game_board.h"
+#include "game/core/debug_logs.h"
+#include "game/hub/game_manager.h"
+#include "game/hub/game_scene.h"
+#include "game/menus/kit/animated_button.h"
+#include "game/menus/kit/goal_ui_element.h"
+#include "game/menus/kit/kit_preferences.h"
+#include "game/menus/kit/settings_toggles.h"
+#include "game/slots/vavuz_score_keeper.h"
+#include "game/sound/core_sound_player.h"
+#include "game/sound/haptic_manager.h"
+#include "game/tutorials/board_tutorial_helper.h"
+#include "services/device/device.h"
+#include "services/device/storage.h"
+
+namespace Velvorn::Game::Popups {
+
+REGISTER_COMPONENT(AlertPopup);
+REGISTER_CALLABLE(AlertPopup, OnButtonPressed);
+REGISTER_CALLABLE(AlertPopup, OnCloseButtonPressed);
+REGISTER_COMPONENT(EndGamePopup);
+REGISTER_CALLABLE(EndGamePopup, OnReplayButtonPressed);
+REGISTER_CALLABLE(EndGamePopup, OnEndGamePressed);
+REGISTER_COMPONENT(ExitGamePopup);
+REGISTER_CALLABLE(ExitGamePopup, OnCloseButtonPressed);
+REGISTER_CALLABLE(ExitGamePopup, OnResumeButtonPressed);
+REGISTER_CALLABLE(ExitGamePopup, OnExitButtonPressed);
+REGISTER_COMPONENT(LoadingPopup);
+REGISTER_COMPONENT(InGameSettingsPopup);
+REGISTER_CALLABLE(InGameSettingsPopup, OnSoundButtonPressed);
+REGISTER_CALLABLE(InGameSettingsPopup, OnMusicButtonPressed);
+REGISTER_CALLABLE(InGameSettingsPopup, OnHapticsButtonPressed);
+REGISTER_CALLABLE(InGameSettingsPopup, OnExitButtonPressed);
+REGISTER_CALLABLE(InGameSettingsPopup, OpenURL);
+REGISTER_CALLABLE(InGameSettingsPopup, OpenAccountDeletion);
+REGISTER_CALLABLE(InGameSettingsPopup, InstantClose);
+REGISTER_CALLABLE(InGameSettingsPopup, UpdateButtons);
+REGISTER_COMPONENT(LevelGoalsPopup);
+
+using Services::Prefs;
+using Tarv::HapticManager;
+
+namespace {
+
+void ShowSwitch(Ref<Core::AnimatedButton> button, bool isOn) {
+    if (const auto swapper = button ? button->GetComponentInChildren<Core::SpriteSwapper>() : nullptr)
+        swapper->ShowEnabled(isOn);
+}
+
+bool OpenLink(const std::string& url) {
+    const bool opened = Services::Device().OpenLink(url);
+    if (!opened)
+        Log::Warning("Could not open the address \"{0}\"", url);
+    return opened;
+}
+
+} // namespace
+
+void AlertPopup::SetTitle(std::string_view text) {
+    titleText->SetText(text);
+}
+
+void AlertPopup::SetText(std::string_view text) {
+    bodyText->SetText(text);
+}
+
+void EndGamePopup::SetLevel(int level) {
+    levelText->SetText(Format("Level {0}", level));
+}
+
+void EndGamePopup::SetScore(int score) {
+    scoreText->SetText(ToString(score));
+}
+
+void EndGamePopup::OnReplayButtonPressed() {
+    const auto gameScene = parentScene.As<Scenes::GameScene>();
+    if (!gameScene)
+        return;
+    if (Prefs().GetInt(KitPreferences::Lives) < 1)
+        return gameScene->OpenPopup("Popups/BuyLivesPopup");
+    gameScene->RestartGame();
+    Close();
+}
+
+void EndGamePopup::OnEndGamePressed() {
+    if (OnEndGamePressedAction)
+        OnEndGamePressedAction();
+}
+
+void ExitGamePopup::OnCloseButtonPressed() {
+    const auto board = VavuzScoreKeeper::Exists() ? VavuzScoreKeeper::Instance()->_gameBoard : nullptr;
+    if (board && board->_ftue_TutorialManagerGameBoardHelper)
+        board->_ftue_TutorialManagerGameBoardHelper->StartHaveFun1();
+    if (GameManagerVavuzZevod3::Exists())
+        GameManagerVavuzZevod3::Instance()->onGameUnpaused.Invoke();
+    Close();
+}
+
+void InGameSettingsPopup::Start() {
+    Popup::Start();
+    UpdateButtons();
+    if (PlayerIDText)
+        PlayerIDText->SetText("Player ID: " + Tarv::PlayerAccountData::Instance().PlayerId());
+}
+
+void InGameSettingsPopup::UpdateButtons() {
+    // A switch that was never stored is on, as it is for the sound player.
+    ShowSwitch(soundButton, Prefs().GetInt(KitPreferences::Sound, 1) == 1);
+    ShowSwitch(musicButton, Prefs().GetInt(KitPreferences::Music, 1) == 1);
+    ShowSwitch(hapticsButton, HapticManager::Instance() && HapticManager::Instance()->HapticsEnabled());
+}
+
+void InGameSettingsPopup::OnSoundButtonPressed() {
+    Tarv::CoreSoundPlayer::Instance()->ToggleSoundMute();
+}
+
+void InGameSettingsPopup::OnMusicButtonPressed() {
+    Tarv::CoreSoundPlayer::Instance()->ToggleMusicMute();
+}
+
+void InGameSettingsPopup::OnHapticsButtonPressed() {
+    HapticManager::Instance()->ToggleHaptics();
+}
+
+void InGameSettingsPopup::OnExitButtonPressed() {
+    parentScene->CloseCurrentPopup();
+    parentScene->OpenPopup("Popups/ExitGamePopup");
+}
+
+void InGameSettingsPopup::OpenURL(const std::string& url) {
+    if (OpenLink(url))
+        DebugLogs::Add("Session", "Opening URL: {0}", url);
+}
+
+void InGameSettingsPopup::OpenAccountDeletion() {
+    const std::string& id = Tarv::PlayerAccountData::Instance().PlayerId();
+    if (OpenLink(Format("{0}?playerid={1}", contactPageUrl, PercentEncode(id))))
+        DebugLogs::Add("AccountDeletion", "Opening account deletion URL with player ID: {0}", id);
+}
+
+void InGameSettingsPopup::InstantClose() {
+    AnnounceClose();
+    Destroy(sceneObject);
+}
+
+bool GoalListDisplay::ShowGoals(const Common::GoalList& goals, std::string_view scoreTemplate) {
+    const Common::ReachScoreGoal* scoreGoal = nullptr;
+    for (const std::shared_ptr<Common::Goal>& goal : goals) {
+        const auto* asScoreGoal = dynamic_cast<const Common::ReachScoreGoal*>(goal.get());
+        if (!asScoreGoal)
+            Instantiate(goalPrefab, goalGroup->transform)->GetComponent<UI::GoalUiElement>()->Fill(goal);
+        else if (!scoreGoal)
+            scoreGoal = asScoreGoal;
+    }
+
+    const bool isAlone = goals.size() == 1;
+    scoreGoalGroup->SetActive(scoreGoal && !isAlone);
+    scoreGoalOnlyItem->SetActive(scoreGoal && isAlone);
+    if (const Ref<Label> label = isAlone ? scoreGoalAmountOnlyRichText : scoreGoalAmountRichText; label && scoreGoal)
+        label->SetText(Format(scoreTemplate, scoreGoal->score));
+    return scoreGoal && !isAlone;
+}
+
+void LevelGoalsPopup::Start() {
+    GamePopup::Start();
+    StartRoutine(AutoKill());
+    LeavingSound.Play();
+}
+
+Routine LevelGoalsPopup::AutoKill() {
+    constexpr double ShownSeconds = 2.4;
+    co_await Seconds(ShownSeconds);
+    Close();
+    if (const auto gameScene = parentScene.As<Scenes::GameScene>())
+        gameScene->StartGame();
+}
+
+} // namespace Velvorn::Game::Popups
