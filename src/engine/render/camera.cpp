@@ -45,7 +45,7 @@ float Camera::Aspect() const {
 }
 
 Vector2 Camera::HalfSize() const {
-    const float halfHeight = std::max({orthographicSize, fitWidth / 2 / Aspect(), SmallestSize});
+    const float halfHeight = std::max({orthographicSize / zoom, fitWidth / 2 / Aspect(), SmallestSize});
     return {halfHeight * Aspect(), halfHeight};
 }
 

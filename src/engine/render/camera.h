@@ -7,7 +7,7 @@ namespace Engine {
 
 /// An orthographic view along its transform's z axis. In a screen or viewport point, z is the distance from the camera.
 class Camera : public Component {
-    FIELDS(orthographicSize, fitWidth, backgroundColor, depth)
+    FIELDS(orthographicSize, zoom, fitWidth, backgroundColor, depth)
 
 public:
     /// The camera that the world is drawn through: of the enabled ones with the greatest depth, the last enabled.
@@ -27,6 +27,7 @@ public:
     Vector3 ViewportToWorldPoint(Vector3 viewportPoint) const;
 
     float orthographicSize = 7.5f; ///< Half the height in view. The default shows art at its own size on 1080 x 1920.
+    float zoom = 1;                ///< Magnifies the view, whatever size code gives it.
     float fitWidth = 0;            ///< On a screen too narrow to show this many units, the view grows until it does.
     Color backgroundColor = Color::Black;
     float depth = 0;

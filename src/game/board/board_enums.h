@@ -35,6 +35,9 @@ inline constexpr int PlainColorCount = 6;
 inline constexpr std::array OverlayKinds{ElementType::Honey, ElementType::Ice, ElementType::Syrup1,
                                          ElementType::Syrup2};
 
+/// Throws for a number that names no special candy.
+void RequireKnown(SpecialCandyType type);
+
 /// How a level records a boost; nothing for any other type.
 constexpr std::optional<SpecialCandyType> SpecialCandyOf(BombType boost) {
     switch (boost) {

@@ -17,6 +17,9 @@ struct TileColorData {
 
 /// A board in progress. The level's cell records say what stands where; the colours of its gems are listed apart.
 struct GameBoardSaveState {
+    /// Throws `JsonError` unless a playable board can be built from it.
+    static GameBoardSaveState Read(const Json& json);
+
     FIELDS(Level, TileColors)
 
     std::shared_ptr<Velvorn::Game::Common::Level> Level;

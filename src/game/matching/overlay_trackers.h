@@ -52,6 +52,7 @@ private:
         bool used = false;
     };
 
+    const Slot* Find(Cell cell) const;
     std::vector<Cell> Where(const std::function<bool(const Slot&)>& test) const;
     std::vector<Cell> Pickable() const;
     bool IsOnBoard(Cell cell) const;

@@ -24,6 +24,8 @@ struct TileSummary {
 struct TileInfo {
     bool Valid() const { return bool(TileObject); }
     bool HasCandy() const { return color != CandyColor::None; }
+    /// Whether it is a gem that fits a run. A run that is wild so far takes the gem's colour.
+    bool Joins(CandyColor& runColor) const;
 
     Ref<Tile> TileObject;
     Ref<Marshmallow> MarshmallowComponent;
@@ -42,6 +44,7 @@ public:
     const CellGrid<TileInfo>& GetTileCache();
     /// An empty record outside the board.
     const TileInfo& GetCachedTileInfoPublic(int x, int y) const;
+    const TileInfo& At(GridPosition cell) const { return GetCachedTileInfoPublic(cell.x, cell.y); }
     const CellGrid<TileInfo>& CheatGetTileCache();
 
     // These two refresh first.
@@ -64,11 +67,9 @@ public:
 
 private:
     void Awake() override;
-    void Start() override;
-    Routine RefreshWhenLevelIsReady();
 
     ElementType GetElementTypeAtLocation(int x, int y) const;
-    bool CanBeSwapped(int x, int y) const;
+    bool CanBeSwapped(GridPosition cell) const;
     bool SwapMakesZevod(GridPosition first, GridPosition second);
     bool CheckAllZevodTypes(GridPosition cell) const;
     bool HasRunThrough(GridPosition cell, GridPosition step) const;

@@ -32,8 +32,8 @@ void LoadAndBroadcastGoalsFromResources(int resourcesLevel, int gameboardLevel);
 void BroadcastTutorialEvents(const GameboardLevelData& levelData);
 
 int DetermineLastSelectedLevel(GameBoard& board);
-/// Stores the endless board's level, or the test level for 0, in `board.level`.
-void LoadLevelFromLastSelectedLevel(GameBoard& board, int lastSelectedLevel);
+/// The endless board's level, or the test level for 0.
+std::shared_ptr<Level> LoadLevelFromLastSelectedLevel(GameBoard& board, int lastSelectedLevel);
 ElementType DetermineElementType(GameBoard& board, int index);
 
 /// Clears what an interrupted turn left behind, repairs the board's lists, and sees that a move exists.

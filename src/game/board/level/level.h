@@ -90,6 +90,9 @@ using GoalList = std::vector<std::shared_ptr<Goal>>;
 
 ENUM(AwardedSpecialCandyType, Striped, Wrapped);
 
+/// The text of a file below content/levels, by an address such as "Levels/12".
+std::optional<std::string> ReadTextResource(std::string_view address);
+
 /// How a board starts. While it is played, the board keeps `tiles` in step with its cells.
 struct Level {
     /// The id of the endless slot board.

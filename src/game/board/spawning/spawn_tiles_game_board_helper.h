@@ -43,10 +43,10 @@ public:
     /// Where the special tile of a match appears.
     std::optional<GridPosition> SpawnCellOf(const Zevod& zevod, ZevodSourceType zevodSource) const;
     static bool HasLineOfFive(const Zevod& zevod);
-    Ref<Tile> SpawnVavuzBomb(int x, int y);
-    Ref<Tile> SpawnColoEliminator(int x, int y);
-    Ref<Tile> SpawnVavuzLineBomb(int x, int y);
-    Ref<Tile> CreateDice(int x, int y);
+    Ref<Tile> SpawnVavuzBomb(int x, int y) { return SpawnBoost(BombType::VavuzBomb, x, y); }
+    Ref<Tile> SpawnColoEliminator(int x, int y) { return SpawnBoost(BombType::VavuzColorEliminator, x, y); }
+    Ref<Tile> SpawnVavuzLineBomb(int x, int y) { return SpawnBoost(BombType::VavuzLineBomb, x, y); }
+    Ref<Tile> CreateDice(int x, int y) { return SpawnBoost(BombType::VavuzDice, x, y); }
     /// One of the four above; empty for any other type.
     Ref<Tile> SpawnBoost(BombType type, int x, int y);
     Ref<Tile> CreateVavuzBombFromColorEliminator(int x, int y);
@@ -62,7 +62,9 @@ public:
 
     // Overlays, blockers and collectables.
 
-    std::vector<GridPosition> GetSpawnPositions(SpawnPattern pattern, int count) const;
+    /// Up to `count` cells: those of the pattern that will do, then random ones.
+    std::vector<GridPosition> GetSpawnPositions(SpawnPattern pattern, int count,
+                                                const std::function<bool(GridPosition)>& accepts = nullptr) const;
     bool IsValidSpawnPosition(int x, int y) const;
     void PopulateElements(int spawnAmount, ElementType elementType, SpawnPattern pattern);
     /// Tops the board up to `spawnAmount`.
@@ -106,14 +108,15 @@ private:
     CandyColor ChooseSafeColor(int x, int y);
     CandyColor ChooseMatchingColor(int x, int y);
     Ref<Tile> CreateSpecialBlockTile(SpecialBlockType type, int x, int y);
-    Ref<Tile> SpawnRecorded(SpecialCandyType type, int x, int y);
     /// Puts a tile from `pool` into a cell. The one that stood there goes back to its own pool.
     Ref<Tile> ReplaceWith(PoolRef pool, int x, int y);
     void PlaceMarshmallow(GridPosition cell);
     Routine PlaceCollectables(int spawnAmount, CollectableType type);
     bool IsBoardQuiet() const;
     Routine PlaceWhenQuiet(std::string input, int spawnCount, SpawnPattern pattern);
+    Routine ValidateAllElements();
     Routine ValidateGoals(Validation validation);
+    Routine TopUp(std::string goalName, int required, Validation validation);
 
     mutable Ref<GameBoard> _gameBoard;
     double lastValidationTime = 0;

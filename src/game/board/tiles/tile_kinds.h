@@ -50,9 +50,7 @@ public:
     SpecialBlockType type = SpecialBlockType::Marshmallow;
 };
 
-class Chocolate : public SpecialBlock {
-    void OnDisable() override;
-};
+class Chocolate : public SpecialBlock {};
 
 class Unbreakable : public SpecialBlock {};
 

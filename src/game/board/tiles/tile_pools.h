@@ -15,6 +15,11 @@ PoolRef PoolOf(Ref<SceneObject> object);
 /// Hands a tile, an overlay or an effect back to the pool it came from. False if it came from none.
 bool ReturnToPool(Ref<SceneObject> object);
 
+/// For an effect that ends by switching itself off.
+class ReturnToPoolWhenDisabled : public Component {
+    void OnDisable() override { ReturnToPool(sceneObject); }
+};
+
 /// The pools of everything that stands on the board. A kind that is out of range is warned of and gives no pool.
 class TilePool : public Component {
 public:
@@ -63,6 +68,9 @@ public:
     PoolRef GetElementExplosion(ElementType element) const;
     PoolRef GetSpecialBlockExplosion(SpecialBlockType block) const;
 
+    void ShowGemBurst(CandyColor color, Vector3 position);
+    int RunningGemBursts();
+
     FIELDS(spawnParticles, blueCandyExplosion, greenCandyExplosion, orangeCandyExplosion, purpleCandyExplosion,
            redCandyExplosion, yellowCandyExplosion, horizontalStripedCandyExplosion, verticalStripedCandyExplosion,
            wrappedCandyExplosion, colorBombExplosion, honeyExplosion, iceExplosion, syrupExplosion,
@@ -79,6 +87,8 @@ public:
 private:
     void Awake() override { InitializePools(); }
     std::vector<PoolRef> PrefilledPools() const;
+
+    std::vector<Ref<SceneObject>> gemBursts;
 };
 
 } // namespace Velvorn::Game::Common

@@ -68,15 +68,18 @@ private:
     using ParkedCells = std::vector<Vector2Int>;
 
     Task<> CascadeColumn(int columnIndex);
+    /// Null if the cell can cascade now.
+    ParkedCells* ParkingFor(Vector2Int cell);
     void CascadeParked(ParkedCells& parked);
     Wait Frame() const;
-    Task<> WaitForFallingTiles() const;
+    Wait WhileOnBoard(std::function<bool()> condition) const;
 
     Task<> HandleAllCascadeComplete();
     Task<bool> SettleOnce();
     Task<bool> VerifyBoardStabilityBeforeCompletion();
     Task<bool> CheckForPotentialDiagonalFills();
     bool IsTileValidForDiagonalFill(int x, int y) const;
+    bool StartDiagonalMoves(OrderedSet<int>& columns, float& highestSpeed);
 
     Ref<GameBoard> _gameBoard;
     /// As it was when the board started.

@@ -11,7 +11,6 @@ public:
     struct SwapHighlight {
         bool playSound = false;
         bool normalHighlightBehavior = true;
-        bool includeSwapTiles = true;
         Ref<Tile> tileToExclude;
     };
 

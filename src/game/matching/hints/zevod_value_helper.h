@@ -15,7 +15,8 @@ public:
     /// The tile at `start`, then the gems of exactly `color` in a run forwards, then backwards.
     TileList GetLineMatches(GridPosition start, CandyColor color, GridPosition step) const;
     /// The cell's row and column, each if it makes a line of three.
-    TileList GetMatchesAt(GridPosition cell) const;
+    TileList GetMatchesAt(GridPosition cell) const { return GetMatchesAt(cell, ColorAt(cell)); }
+    TileList GetMatchesAt(GridPosition cell, CandyColor color) const;
     /// The square to the right of and below the cell, if its gems agree with the cell's; otherwise nothing.
     TileList SquareAt(GridPosition cell) const;
 

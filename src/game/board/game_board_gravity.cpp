@@ -1,0 +1,248 @@
+#include "engine/tween/tweens.h"
+#include "game/board/board_scene.h"
+#include "game/board/game_board.h"
+#include "game/board/spawning/spawn_tiles_game_board_helper.h"
+#include "game/board/tiles/tile.h"
+#include "game/hub/game_manager.h"
+#include "game/hub/services/slot_reel_registry.h"
+#include "game/matching/cascades/cascade_manager.h"
+#include "game/slots/vavuz_score_keeper.h"
+
+namespace Velvorn::Game::Common {
+
+using enum InputLockState;
+
+namespace {
+
+constexpr float FallSeconds = 0.2f;
+constexpr float LockReleaseSeconds = 0.5f;
+constexpr float SecondMatchCheckSeconds = 0.05f;
+
+bool CanFall(const Tile& tile) {
+    return tile.destructable && !tile.HasSpecialBlock();
+}
+
+} // namespace
+
+/// The tiles that one call has set moving in one column.
+struct GameBoard::ColumnPass {
+    float gameSpeedMultiplier;
+    Callback onComplete;
+    /// It counts itself while tiles are being started, so that it also completes when there are none.
+    int unfinished = 1;
+    bool hasSounded = false;
+
+    void FinishOne() {
+        if (--unfinished == 0 && onComplete)
+            onComplete();
+    }
+};
+
+float GameBoard::GetSmoothAdaptiveSpeedMultiplier(int totalEmptySpaces) {
+    const int steps = std::max(totalEmptySpaces - 5, 0) / 5;
+    return std::min(SMOOTH_ANIM_MIN_SPEED + SMOOTH_ANIM_SPEED_STEP * static_cast<float>(steps), SMOOTH_ANIM_MAX_SPEED);
+}
+
+bool GameBoard::IsFreeCell(int x, int y) const {
+    return IsInside(x, y) && !GetTile(x, y) && !IsHole(x, y) && !IsOccupied(x, y);
+}
+
+int GameBoard::LandingRow(int column, int row) const {
+    int landing = row;
+    // A tile falls through holes, but does not come to rest in one.
+    for (int below = row + 1; below < Height() && !GetTile(column, below) && !IsOccupied(column, below); ++below) {
+        if (!IsHole(column, below))
+            landing = below;
+    }
+    return landing;
+}
+
+void GameBoard::StartFall(Ref<Tile> tile, GridPosition cell, int rows, std::shared_ptr<ColumnPass> pass,
+                          FallKind kind) {
+    const float secondsPerRow = SMOOTH_ANIM_BASE_TIME * SMOOTH_ANIM_SPEED_MODIFIER;
+    const float seconds =
+        _isDiagonalFillRunning
+            ? secondsPerRow / GetSmoothAdaptiveSpeedMultiplier(GetTotalEmptySpaces()) * static_cast<float>(rows)
+            : FallSeconds;
+    SetTile(tile, cell.x, cell.y);
+    ++activeTweenCounter;
+    ++_columnTweenCounters[cell.x];
+    ++pass->unfinished;
+    tile->isMoving = true;
+
+    const auto landed = std::make_shared<bool>(false);
+    const auto end = [=, this, use = TileUse(tile)] {
+        activeTweenCounter = std::max(activeTweenCounter - 1, 0);
+        --_columnTweenCounters[cell.x];
+        if (!*landed) {
+            // Cut short from inside other code, which must not find the board changing under it.
+            CallAfter(0, [pass] { pass->FinishOne(); });
+            return;
+        }
+        const Finally finish([&] { pass->FinishOne(); });
+        Land(use.Get(), cell, *pass, kind);
+    };
+    tile->movement = Tweens::Move(tile->transform, CellPosition(cell.x, cell.y), seconds / pass->gameSpeedMultiplier)
+                         .SetEase(Ease::InOutQuad)
+                         .SetUnscaled()
+                         .OnComplete(this, [landed] { *landed = true; })
+                         .OnKill(this, end);
+}
+
+void GameBoard::Land(Ref<Tile> tile, GridPosition cell, ColumnPass& pass, FallKind kind) {
+    if (tile) {
+        // It may have been sent further down meanwhile.
+        if (GetTile(cell.x, cell.y) == tile) {
+            tile->SetCell(cell);
+            tile->isMoving = false;
+        }
+        tile->TriggerFallingAnimation();
+        if (kind == FallKind::Refill || !pass.hasSounded)
+            SetInputLock(AttemptingZevod, false);
+        if (kind == FallKind::Gravity && !std::exchange(pass.hasSounded, true))
+            BoardScene::PlaySound("CandyFalling");
+    }
+    if (kind == FallKind::Refill)
+        CheckAllTileCascadeAnimationCompleted();
+    else
+        ValidateTilePositions();
+}
+
+void GameBoard::ProcessSingleColumnGravity(int columnIndex, float gameSpeedMultiplier, Callback onComplete) {
+    const auto pass = std::make_shared<ColumnPass>(ColumnPass{gameSpeedMultiplier, std::move(onComplete)});
+    const Finally finish([&] { pass->FinishOne(); });
+    if (!HasOccupiedGridOfLevelSize())
+        return;
+    for (int row = Height() - 2; row >= 0; --row) {
+        const Ref<Tile> tile = GetTile(columnIndex, row);
+        const int landing = tile && CanFall(*tile) ? LandingRow(columnIndex, row) : row;
+        if (landing == row)
+            continue;
+        SetTile(nullptr, columnIndex, row);
+        StartFall(tile, {columnIndex, landing}, landing - row, pass, FallKind::Gravity);
+    }
+}
+
+void GameBoard::CreateNewTilesAtTopOfColumn(float gameSpeedMultiplier, int colIndex, Callback onComplete) {
+    const auto pass = std::make_shared<ColumnPass>(ColumnPass{gameSpeedMultiplier, std::move(onComplete)});
+    const Finally finish([&] { pass->FinishOne(); });
+    int freeRows = 0;
+    while (IsFreeCell(colIndex, freeRows))
+        ++freeRows;
+
+    for (int row = 0; row < freeRows; ++row) {
+        _tileDestructionTracker->EndSequence();
+        const Ref<Tile> tile = _spawnTilesGameBoardHelper->CreateTile(colIndex, row, true);
+        if (!tile)
+            continue;
+        // The new tiles wait above the board in their final order, so that all fall equally far.
+        tile->transform->SetPosition(CellPosition(colIndex, 0) +
+                                     Vector3(0, tileH * static_cast<float>(freeRows - row), 0));
+        StartFall(tile, {colIndex, row}, row + 1, pass, FallKind::Refill);
+        _cascadeManager->HandleTileSpawn(colIndex, row);
+    }
+}
+
+void GameBoard::ProcessEmptySpaceAndTileCreationForColumn(float gameSpeedMultiplier, int colIndex,
+                                                          Callback onComplete) {
+    ProcessSingleColumnGravity(colIndex, gameSpeedMultiplier, [=, this] {
+        if (GetEmptyTilesCountInColumn(colIndex) > 0)
+            CreateNewTilesAtTopOfColumn(gameSpeedMultiplier, colIndex, onComplete);
+        else if (onComplete)
+            onComplete();
+    });
+}
+
+int GameBoard::GetEmptyTilesCountInColumn(int column) const {
+    int count = 0;
+    for (int row = 0; row < Height() && HasOccupiedGridOfLevelSize(); ++row) {
+        if (const Ref<Tile> tile = GetTile(column, row); tile && tile->HasSpecialBlock() && !tile->HasLockTile())
+            break;
+        count += IsFreeCell(column, row);
+    }
+    return count;
+}
+
+bool GameBoard::IsBelowMarshmallow(int x, int y) const {
+    for (int row = y - 1; row >= 0; --row) {
+        if (const Ref<Tile> above = GetTile(x, row))
+            return above->IsMarshmallow();
+    }
+    return false;
+}
+
+int GameBoard::GetTotalEmptySpaces() const {
+    int count = 0;
+    for (int x = 0; x < Width(); ++x) {
+        for (int y = 0; y < Height(); ++y)
+            count += !GetTile(x, y) && !IsHole(x, y) && !IsBelowMarshmallow(x, y);
+    }
+    return count;
+}
+
+int GameBoard::GetColumnActiveTweenCount(int columnIndex) const {
+    const auto count = _columnTweenCounters.find(columnIndex);
+    return count == _columnTweenCounters.end() ? 0 : count->second;
+}
+
+bool GameBoard::NeedsCascadeProcessing() const {
+    return activeTweenCounter > 0 || (GetTotalEmptySpaces() > 0 && !IsInputLockedForState(CascadeInProgress));
+}
+
+bool GameBoard::IsGravityLocked() const {
+    return _cascadeManager->IsCascadeLocked() || _gameManagerVavuzZevod3->BoostsAreActive() ||
+           (selectedTile && Tweens::IsTweening(selectedTile->transform));
+}
+
+void GameBoard::BeginCascade() {
+    SetInputLock(CascadeInProgress, true);
+    disableAutoZevodCoroutine.Stop();
+}
+
+void GameBoard::CheckAllTileCascadeAnimationCompleted() {
+    if (activeTweenCounter > 0)
+        return;
+    disableAutoZevodCoroutine = StartRoutine(TurnOffAsyncAutoZevod(LockReleaseSeconds));
+    if (!Tarv::BQY::SlotReelRegistry::Instance().AreSlotMachinesActive())
+        ResetOccupiedPositions();
+    if (RefreshPossibleSwaps().empty() && _gameManagerVavuzZevod3->GameboardIdle())
+        StartRoutine(RegenerateLevel());
+    HandleMatches(ZevodSource::Cascade);
+    CallAfter(SecondMatchCheckSeconds, [this] {
+        const Finally release([this] { SetInputLock(CascadeInProgress, false); });
+        HandleMatches(ZevodSource::Cascade);
+    });
+}
+
+Routine GameBoard::TurnOffAsyncAutoZevod(float delay) {
+    co_await Seconds(delay);
+    SetInputLock(AsyncAutoMatching, false);
+}
+
+void GameBoard::ApplyGravity() {
+    if (_cascadeManager->IsCascadeLocked())
+        return;
+    int& queueCount = _vavuzScoreKeeper->activeQueueCount;
+    ++queueCount;
+    const Finally leaveQueue([&] { queueCount = std::max(queueCount - 1, 0); });
+    StopSuggestingZevod();
+    RefreshPossibleSwaps();
+    if (IsGameActionBlocked() && !IsInputLockedForState(InFreeSequence))
+        return;
+    if (HandleMatches(ZevodSource::Cascade, true)) {
+        _spawnTilesGameBoardHelper->ExpandChocolate();
+        SetAllInputLocksToFalse();
+        explodedChocolate = false;
+    }
+}
+
+void GameBoard::VavuzApplyGravityAsync() {
+    if (IsAlive())
+        ApplyGravity();
+}
+
+void GameBoard::OnGameBoardIdle() {
+    _tileDestructionTracker->StartSequence();
+}
+
+} // namespace Velvorn::Game::Common

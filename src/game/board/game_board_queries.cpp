@@ -1,0 +1,119 @@
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/account/player_account_data.h"
+#include "game/board/game_board.h"
+#include "game/board/tiles/tile_kinds.h"
+#include "game/hub/game_manager.h"
+#include "game/matching/tile_views.h"
+#include "game/matching/zevod_detector_game_board.h"
+
+namespace Velvorn::Game::Common {
+namespace {
+
+bool HasGem(const GameBoard& board, GridPosition cell, CandyColor color) {
+    const Ref<Tile> tile = board.GetTile(cell.x, cell.y);
+    return tile && tile->candy && tile->candy->color == color;
+}
+
+} // namespace
+
+int64_t GameBoard::CalcMovesRemaining() const {
+    return Tarv::PlayerAccountData::Instance().wallet.Get(Tarv::BQY::GameCurrencies::Moves);
+}
+
+int GameBoard::GetSequenceLength(int startX, int startY, GridPosition direction, CandyColor color) const {
+    int length = 0;
+    while (HasGem(*this, GridPosition(startX, startY) + direction * (length + 1), color))
+        ++length;
+    return length;
+}
+
+bool GameBoard::CheckForSquareZevod(int x, int y, CandyColor color) const {
+    return std::ranges::any_of(SquareOffsets, [&](const auto& square) {
+        return std::ranges::all_of(
+            square, [&](GridPosition offset) { return HasGem(*this, GridPosition(x, y) + offset, color); });
+    });
+}
+
+int GameBoard::GetBestZevodTypeForColor(int x, int y, CandyColor color) const {
+    const auto lineLength = [&](GridPosition direction) {
+        return GetSequenceLength(x, y, direction, color) + 1 + GetSequenceLength(x, y, -direction, color);
+    };
+    const int longest = std::max(lineLength(RightDirection), lineLength(DownDirection));
+    if (longest > 5)
+        return 0;
+    return longest < 4 && CheckForSquareZevod(x, y, color) ? 4 : longest;
+}
+
+std::vector<CandyColor> GameBoard::GetPotentialMatchingColors(int x, int y) const {
+    std::vector<CandyColor> colors;
+    for (const CandyColor color : level->availableColors) {
+        if (!Contains(colors, color))
+            colors.push_back(color);
+    }
+    std::ranges::stable_sort(colors, std::greater(),
+                             [&](CandyColor color) { return GetBestZevodTypeForColor(x, y, color); });
+    return colors;
+}
+
+float GameBoard::GetBoardEmptiness() const {
+    int empty = 0;
+    for (int y = 0; y < Height(); ++y) {
+        for (int x = 0; x < Width(); ++x)
+            empty += !GetTile(x, y) && !IsHole(x, y);
+    }
+    return static_cast<float>(empty) / static_cast<float>(Width() * Height());
+}
+
+int GameBoard::GetTopTileYPosition(int column) const {
+    for (int row = 0; row < Height(); ++row) {
+        if (GetTile(column, row) && !IsHole(column, row))
+            return row;
+    }
+    return -1;
+}
+
+float GameBoard::GetTopTileWorldYPosition(int column) const {
+    return IsInside(column, 0) ? CellPosition(column, std::max(GetTopTileYPosition(column), 0)).y : 0;
+}
+
+bool GameBoard::IsIceTile(Ref<SceneObject> hit) const {
+    const int index = IndexOfHit(hit);
+    return index >= 0 && hit->GetComponent<Ice>() && tiles.at(index) && tiles.at(index)->candy;
+}
+
+CellGrid<TileSummary> GameBoard::GetBoardTileSummary() const {
+    return _zevodDetectorGameboard->GetBoardTileSummary();
+}
+
+void GameBoard::ComputeBoardScale(float boardWidth, float boardHeight) {
+    constexpr float Tightness = 0.85f;
+    constexpr float RoomForInterface = 2.8f;
+    const Ref<Camera> camera = GameSceneCamera ? GameSceneCamera : Camera::Main();
+    camera->orthographicSize = std::max(boardHeight, boardWidth / Screen::Aspect() / 2) * Tightness + RoomForInterface;
+    fittedSize = {boardWidth, boardHeight};
+}
+
+void GameBoard::StopSuggestingZevod() {
+    suggestedZevodCoroutine.Stop();
+    ClearSuggestedZevod();
+}
+
+void GameBoard::SetGhostTrailOff() {
+    if (IsInputLockedForState(InputLockState::TapControls))
+        return;
+    if (const Ref<SceneObject> trail = _gameManagerVavuzZevod3->GetRegisteredGameObject("SelectedTileGhostTrail"))
+        trail->SetActive(false);
+}
+
+void GameBoard::ActivateTombstoneSlotMachine() {
+    if (const Ref<SceneObject> counter = _gameManagerVavuzZevod3->GetRegisteredGameObject("StaticCoinCounter"))
+        counter->SetActive(true);
+}
+
+void GameBoard::InvokeVavuzScoreKeeperProcessCompleted() {
+    _gameManagerVavuzZevod3->onAllProcessesComplete.Invoke();
+}
+
+} // namespace Velvorn::Game::Common

@@ -1,0 +1,76 @@
+#include "game/matching/game_state_serializer.h"
+
+#include "engine/data/serialise.h"
+#include "game/account/game_save_service.h"
+#include "game/board/board_scene.h"
+#include "game/board/level/game_board_helper.h"
+#include "game/core/debug_logs.h"
+#include "game/matching/game_manager_gameboard_helper.h"
+#include "game/matching/zevod_detector_game_board.h"
+#include "game/objectives/objective_manager.h"
+#include "game/slots/vavuz_score_keeper.h"
+
+namespace Tarv {
+
+using namespace Velvorn::Game::Common;
+using Sorbel3Kit::Scripts::Game::Objectives::ObjectiveManager;
+
+namespace {
+
+std::vector<TileColorData> ListTileColors(const CellGrid<TileSummary>& summary) {
+    std::vector<TileColorData> colors;
+    for (int x = 0; x < summary.Width(); ++x) {
+        for (int fromBottom = 0; fromBottom < summary.Height(); ++fromBottom)
+            colors.push_back({x, summary.Height() - 1 - fromBottom, summary.At(x, fromBottom).Color});
+    }
+    return colors;
+}
+
+} // namespace
+
+GameBoardSaveState GameBoardSaveState::Read(const Json& json) {
+    auto state = FromJson<GameBoardSaveState>(json, JsonForm::Tagged);
+    if (!state.Level)
+        throw JsonError("The saved board has no level");
+    state.Level->Validate();
+    // With fewer, refills would match without end, or never come.
+    if (Count(OrderedSet<CandyColor>(state.Level->availableColors.begin(), state.Level->availableColors.end())) < 3)
+        throw JsonError("The saved board has too few colours");
+    return state;
+}
+
+std::shared_ptr<GameSaveState> GameStateSerializer::CaptureState(Ref<GameBoard> gameBoard) {
+    if (!gameBoard || !gameBoard->level) {
+        Log::Error("GameStateSerializer:: CaptureState: gameBoard is null");
+        return nullptr;
+    }
+    gameBoard->ValidateTilePositions();
+    const auto state = std::make_shared<GameSaveState>();
+    const GameBoardSaveState board{gameBoard->level, ListTileColors(gameBoard->GetBoardTileSummary())};
+    state->GameBoardSaveState = ToJson(board, JsonForm::Tagged);
+    if (ObjectiveManager::Exists())
+        state->ObjectiveManagerSaveState = ObjectiveManager::Instance()->GetSaveState();
+    return state;
+}
+
+Task<> GameStateSerializer::ApplyState(Ref<GameBoard> gameBoard, std::shared_ptr<GameSaveState> gameState) {
+    DebugLogs::Add("Session", "GameStateSerializer:: ApplyState");
+    gameBoard->hasGameboardStartedGame = false;
+    BoardScene::ScoreKeeper().areSlotMachinesInProgress = false;
+    try {
+        GameBoardHelper::ResetLevelDataFromSaveState(*gameBoard,
+                                                     GameBoardSaveState::Read(gameState->GameBoardSaveState));
+    } catch (const std::exception& error) {
+        Log::Warning("The saved board cannot be restored, so a fresh one is dealt: {0}", error);
+        GameManagerGameboardHelper::LoadLevel(*gameBoard);
+        co_return;
+    }
+
+    if (!ObjectiveManager::Exists())
+        co_await NextFrame();
+    if (ObjectiveManager::Exists() && !gameState->ObjectiveManagerSaveState.IsNull())
+        ObjectiveManager::Instance()->ApplySaveState(gameState->ObjectiveManagerSaveState);
+    DebugLogs::Add("Session", "GameStateSerializer:: ApplyState completed successfully");
+}
+
+} // namespace Tarv
