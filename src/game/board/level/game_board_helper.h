@@ -21,8 +21,8 @@ void ResetLevelDataToDifferentLevel(GameBoard& board);
 void ResetLevelDataToSpecificLevel(GameBoard& board, int levelNumber);
 /// Steps to the next level file.
 void ResetLevelData2(GameBoard& board);
-/// A full rebuild from a level in hand.
-void ResetLevelDataTo(GameBoard& board, std::shared_ptr<Level> level);
+/// Lays out a level in hand just as it is, even one without a move.
+void StageLevel(GameBoard& board, std::shared_ptr<Level> level);
 
 // Levels of the goal-and-moves mode's database.
 void LoadLevelFromDatabase(GameBoard& board);

@@ -182,8 +182,9 @@ void ResetLevelDataToSpecificLevel(GameBoard& board, int levelNumber) {
     RebuildFromFile(board, levelNumber);
 }
 
-void ResetLevelDataTo(GameBoard& board, std::shared_ptr<Level> level) {
-    RebuildFully(board, [&] { return level; }, {});
+void StageLevel(GameBoard& board, std::shared_ptr<Level> level) {
+    const auto changing = ChangingGameboard();
+    Construct(board, std::move(level), {});
 }
 
 void ResetLevelData2(GameBoard& board) {

@@ -1,0 +1,163 @@
+#include "playtest/board.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/ui/pointer_events.h"
+#include "game/board/board_scene.h"
+#include "game/board/tiles/tile_kinds.h"
+#include "game/flyins/doober_manager_ui_space.h"
+#include "game/hub/game_manager.h"
+#include "game/hub/game_scene.h"
+#include "game/hub/services/slot_reel_registry.h"
+#include "game/matching/cascades/board_states.h"
+#include "game/matching/cascades/cascade_manager.h"
+#include "game/menus/kit/popup.h"
+#include "game/menus/unified_popup_behaviour.h"
+#include "game/slots/vavuz_score_keeper.h"
+#include "playtest/driver.h"
+#include "playtest/screen.h"
+
+namespace Playtest {
+
+using namespace Velvorn::Game::Common;
+
+namespace {
+
+constexpr double QuietSeconds = 1;
+constexpr double PatienceSeconds = 300;
+constexpr double SecondsBetweenTouches = 0.5;
+
+char LetterOf(const Tile& tile) {
+    if (tile.candy)
+        return "BGOPRYW"[static_cast<int>(tile.candy->color)];
+    switch (tile.BoostType()) {
+    case BombType::VavuzBomb: return '*';
+    case BombType::VavuzColorEliminator: return '@';
+    case BombType::VavuzDice: return 'D';
+    case BombType::VavuzLineBomb:
+        return tile.vavuzLineBombComponent->ExplosionMode == ExplosionModeType::Horizontal ? '-' : '|';
+    default: break;
+    }
+    if (tile.HasCollectable())
+        return 'c';
+    if (tile.IsMarshmallow())
+        return 'M';
+    return tile.specialBlock.As<Chocolate>() ? 'C' : 'X';
+}
+
+Vector2 PointOf(GridPosition cell) {
+    GameBoard& board = TheBoard();
+    if (!board.IsInside(cell.x, cell.y))
+        throw Failure(Format("There is no cell {0}", cell));
+    return board.GameSceneCamera->WorldToScreenPoint(board.CellPosition(cell.x, cell.y));
+}
+
+/// Does what a player in a hurry would with whatever covers the board. Content tags what moves a popup on: "Continue"
+/// for something to tap, and "Pull" for something to drag down.
+void TouchWhatMovesThingsOn(Driver& driver) {
+    for (const Ref<SceneObject>& handle : Engine::Scenes::FindObjectsWithTag("Pull")) {
+        if (const std::optional<Vector2> point = TouchPoint(handle))
+            return Drag(driver, *point, *point - Vector2(0, Screen::Size().y / 5));
+    }
+    for (const Ref<SceneObject>& button : Engine::Scenes::FindObjectsWithTag("Continue")) {
+        if (const std::optional<Vector2> point = TouchPoint(button); point && Pointers::IsTappable(button))
+            return Tap(driver, *point);
+    }
+    if (const std::optional<Vector2> point = TouchPoint("CloseButton"))
+        Tap(driver, *point);
+}
+
+} // namespace
+
+GameBoard& TheBoard() {
+    const Ref<GameBoard> board = BoardScene::Board();
+    if (!board || !board->level)
+        throw Failure("There is no board");
+    return *board;
+}
+
+std::vector<std::string> BoardLetters() {
+    const Ref<GameBoard> board = BoardScene::Board();
+    std::vector<std::string> rows(board ? board->Height() : 0);
+    for (int y = 0; y < Count(rows); ++y) {
+        for (int x = 0; x < board->Width(); ++x) {
+            const Ref<Tile> tile = board->GetTile(x, y);
+            rows[y] += tile ? LetterOf(*tile) : board->IsOccupied(x, y) ? 'S' : board->IsHole(x, y) ? '_' : '.';
+        }
+    }
+    return rows;
+}
+
+std::vector<std::string> OpenPopups() {
+    OrderedSet<std::string> names;
+    if (const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready()) {
+        for (const GameManagerVavuzZevod3::PopupInfo& info : manager->popupsActive) {
+            if (info.popup)
+                names.insert(info.popup->name);
+        }
+    }
+    for (const auto& component : Engine::Scenes::FindComponents<Velvorn::Core::Popup>())
+        names.insert(component->Name());
+    for (const auto& component : Engine::Scenes::FindComponents<Tarv::UnifiedPopupBehaviour>())
+        names.insert(component->Name());
+    return {names.begin(), names.end()};
+}
+
+std::string_view BusyWith() {
+    const Ref<GameBoard> board = BoardScene::Board();
+    if (!board || !board->hasGameboardStartedGame)
+        return "starting";
+    const GameManagerVavuzZevod3& manager = BoardScene::Manager();
+    const VavuzScoreKeeper& scoreKeeper = BoardScene::ScoreKeeper();
+    if (scoreKeeper.areSlotMachinesInProgress || Tarv::BQY::SlotReelRegistry::Instance().AreSlotMachinesActive())
+        return "slot machines";
+    if (board->_cascadeManager->IsBusy() || board->_cascadeManager->IsCascadeLocked() ||
+        board->activeTweenCounter > 0 || board->activeDiagonalTweenCounter > 0 ||
+        !board->_gameboardStateController->IsIn<Tarv::BQY::IdleState>())
+        return "a cascade";
+    if (board->IsAnyInputLockSet(InputLockState::CurrentlySwapping | InputLockState::AttemptingZevod))
+        return "a swap";
+    if (manager.BoostsAreActive() || scoreKeeper.activeQueueCount > 0)
+        return "a boost";
+    if (board->regeneratingLevel)
+        return "a reshuffle";
+    if (board->IsGameActionBlocked() || scoreKeeper.bonusGameInProgress() ||
+        board->IsInputLockedForState(InputLockState::InFreeSequence))
+        return "a minigame";
+    if (manager.dooberManagerUISpace && manager.dooberManagerUISpace->IsDoobersActive())
+        return "a fly-in";
+    if (!manager.GameboardIdle())
+        return "the scene manager";
+    return OpenPopups().empty() ? "" : "a popup";
+}
+
+void TapCell(Driver& driver, GridPosition cell) {
+    Tap(driver, PointOf(cell));
+}
+
+void SwapCells(Driver& driver, GridPosition from, GridPosition to) {
+    Drag(driver, PointOf(from), PointOf(to));
+}
+
+void Settle(Driver& driver) {
+    const double start = Time::UnscaledNow();
+    double lastBusy = start;
+    double lastTouch = start;
+    while (Time::UnscaledNow() - lastBusy < QuietSeconds) {
+        driver.Step();
+        if (BusyWith().empty())
+            continue;
+        if (Time::UnscaledNow() - start > PatienceSeconds) {
+            throw Failure(Format("Still busy with {0}; popups: [{1}]; locks: {2}; board: {3}", BusyWith(),
+                                 Join(", ", OpenPopups()), TheBoard()._inputLockManager._inputLockState,
+                                 Join("/", BoardLetters())));
+        }
+        if (Time::UnscaledNow() - lastTouch >= SecondsBetweenTouches) {
+            TouchWhatMovesThingsOn(driver);
+            lastTouch = Time::UnscaledNow();
+        }
+        lastBusy = Time::UnscaledNow();
+    }
+}
+
+} // namespace Playtest

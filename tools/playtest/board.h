@@ -1,0 +1,26 @@
+#pragma once
+
+#include "game/board/game_board.h"
+
+/// The board as scripts and the soak's bot see it.
+namespace Playtest {
+
+class Driver;
+using Velvorn::Game::Common::GameBoard;
+using Velvorn::Game::Common::GridPosition;
+
+/// Throws Failure when there is no board with a level.
+GameBoard& TheBoard();
+/// One text for each row, from the top, in the letters of docs/playtest.md.
+std::vector<std::string> BoardLetters();
+/// What keeps the game from being idle; empty if it is.
+std::string_view BusyWith();
+/// The names of the popups on screen.
+std::vector<std::string> OpenPopups();
+
+void TapCell(Driver& driver, GridPosition cell);
+void SwapCells(Driver& driver, GridPosition from, GridPosition to);
+/// Plays through whatever comes up until the game has been idle for a second. Throws Failure if it never is.
+void Settle(Driver& driver);
+
+} // namespace Playtest
