@@ -9,6 +9,11 @@ class AdaptorBase : public Component {
 public:
     /// Makes `object` a button whose only listener asks for this tooltip.
     static void CreateButtonForTooltip(Ref<SceneObject> object, const std::string& text, TooltipLocation location);
+
+    /// A countdown, as "03:04" in the simple format and otherwise as "3m 4s". From an hour up it shows its two largest
+    /// units only, unless days are hidden.
+    static std::string HelperFormatTimer(TimeSpan duration, bool simpleFormat, bool hideSeconds, bool hideDays);
+    static std::string HelperFormatTimer(int64_t seconds, bool simpleFormat, bool hideSeconds, bool hideDays);
 };
 
 } // namespace Tarv

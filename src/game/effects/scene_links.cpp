@@ -1,8 +1,11 @@
 #include "game/effects/scene_links.h"
 
+#include "engine/render/canvas.h"
+#include "game/flyins/doober_manager_ui_space.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/object_pools.h"
 #include "game/hub/services/game_speed_manager.h"
+#include "game/slots/vavuz_score_keeper.h"
 
 namespace Effects {
 
@@ -14,6 +17,11 @@ float GameSpeed() {
     return Tarv::BQY::GameSpeedManager::CurrentSpeed();
 }
 
+float SkipFactor() {
+    const Ref<GameManagerVavuzZevod3> manager = SceneManager();
+    return manager && manager->vavuzScoreKeeper ? manager->vavuzScoreKeeper->skipSpeedMultiplier : 1;
+}
+
 Ref<SceneObject> Registered(const std::string& key) {
     const Ref<GameManagerVavuzZevod3> manager = SceneManager();
     return manager ? manager->GetRegisteredGameObject(key) : nullptr;
@@ -22,6 +30,15 @@ Ref<SceneObject> Registered(const std::string& key) {
 Ref<SceneObject> Spawn(const std::string& poolTag, Vector3 position) {
     const Ref<UniversalObjectPoolingSpawner> pools = UniversalObjectPoolingSpawner::Instance();
     return pools ? pools->SpawnFromPool(poolTag, position) : nullptr;
+}
+
+void SpawnOverRect(const std::string& poolTag, Ref<RectTransform> rect) {
+    const Ref<GameManagerVavuzZevod3> manager = SceneManager();
+    const auto canvas = manager ? manager->GetRegisteredComponent<Canvas>("CanvasParticleImageEffects") : nullptr;
+    if (!rect || !canvas || !manager->dooberManagerUISpace)
+        return;
+    manager->dooberManagerUISpace->SpawnPrefabOnUIWithOffset(poolTag, canvas, rect, {0, 0}, {},
+                                                             /*setAsLastSibling=*/true, /*preserveScale=*/false);
 }
 
 } // namespace Effects

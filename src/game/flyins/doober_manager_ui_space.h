@@ -2,6 +2,10 @@
 
 #include "game/board/zevod.h"
 
+namespace Engine {
+class Canvas;
+}
+
 /// Flies rewards to their counters.
 class DooberManagerUISpace : public Component {
 public:
@@ -13,4 +17,8 @@ public:
                                         int betMultiplier, bool usePointsForDooberCount = false,
                                         std::optional<PayoutNames> overridePayoutType = {});
     bool IsDoobersActive() const;
+    /// Takes an object from a pool and puts it on `targetCanvas`, over `target`. Empty if the pool has none to give.
+    Ref<SceneObject> SpawnPrefabOnUIWithOffset(const std::string& poolTag, Ref<Canvas> targetCanvas,
+                                               Ref<RectTransform> target, Vector2 localPositionOffset,
+                                               Quaternion rotation, bool setAsLastSibling, bool preserveScale);
 };
