@@ -227,6 +227,7 @@ private:
     uint32_t cloudDataVersion = 0;
     bool isLoading = true;
     bool isSaving = false;
+    CloudRecord unreadableTexts;               ///< Set aside under keys of their own, before a save replaces them.
     std::optional<std::string> loadedPlayerId; ///< Whose cloud record, full or empty, this account continues.
 };
 

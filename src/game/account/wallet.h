@@ -90,7 +90,7 @@ public:
     using Wallet::Add;
     using Wallet::Spend;
 
-    /// Stops at the currency's configured maximum and at 0; a negative amount counts only with `allowNegative`. It is
+    /// Keeps a balance between 0 and its configured maximum; a negative amount counts only with `allowNegative`. It is
     /// done on return unless the economy service must be told. Fails for a currency that is not registered.
     Task<> Add(Deposit deposit, bool allowNegative, bool saveToVantel);
     /// Takes no more than there is.

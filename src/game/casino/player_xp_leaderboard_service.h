@@ -10,6 +10,9 @@ public:
     // TODO: There is no leaderboard service yet, so the player has no entry.
     void Initialize() {}
     void Cleanup() {}
+    void CheckScheduledUpdate() {}
+
+    bool isInitialized = false;
 };
 
 } // namespace Tarv

@@ -4,6 +4,11 @@
 
 namespace Tarv {
 
+struct AvatarCacheEntry {
+    std::string ImageUrl;
+    std::string AvatarFilename;
+};
+
 /// The players' pictures.
 // TODO: Loading, caching and choosing avatars. Until then nobody has one.
 class AvatarManager : public Singleton<AvatarManager> {
@@ -20,6 +25,7 @@ public:
         GetAvatarForPlayer(std::move(playerId), std::move(profileImageUrl), std::move(avatarFilename));
     }
     std::optional<std::string> GetCachedProfileImageUrl(const std::string& /*playerId*/) const { return std::nullopt; }
+    std::optional<AvatarCacheEntry> GetCacheEntry(const std::string& /*playerId*/) const { return std::nullopt; }
     /// Sets the player's own; an empty sprite clears it.
     void SetAvatar(Ref<Sprite> /*sprite*/, std::string /*avatarFilename*/, std::string /*avatarUrl*/) {}
 };

@@ -13,4 +13,13 @@ void ActivationTokenManager::RegisterActivator(Ref<ITokenActivator> activator) {
                    SimpleTypeName(typeid(*added)), activators.size());
 }
 
+std::vector<TokenInfo> ActivationTokenManager::GetActiveTokens() const {
+    std::vector<TokenInfo> tokens;
+    for (const Ref<ITokenActivator>& activator : activators) {
+        if (activator)
+            AppendAll(tokens, activator->GetActiveTokens());
+    }
+    return tokens;
+}
+
 } // namespace Tarv

@@ -9,7 +9,7 @@ namespace Tarv {
 class ActivationTokenManager : public Singleton<ActivationTokenManager> {
 public:
     void RegisterActivator(Ref<ITokenActivator> activator);
-    // TODO: the store's schedule does not ask for the active tokens yet.
+    std::vector<TokenInfo> GetActiveTokens() const;
 
 private:
     std::vector<Ref<ITokenActivator>> activators;

@@ -10,7 +10,14 @@ class StoreLocalItem : public StoreBaseItemElement {};
 class StoreOnlineItem : public StoreBaseItemElement {};
 class StoreChainElement : public StaticChildElement {};
 class StoreScheduleItem : public StaticChildElement {};
-class StoreSubscriptionElement : public StaticChildElement {};
+
+class StoreSubscriptionElement : public StaticChildElement {
+public:
+    bool HasSubscriptionStarted() const;
+    // TODO: subscriptions have no durations yet.
+    bool HasExpired() const { return false; }
+    void ClearSubscription() const;
+};
 
 /// What is sold for game currency.
 class StoreLocalItemsDatabase : public ScriptableDatabase<StoreLocalItemsDatabase, StoreLocalItem> {};
@@ -18,6 +25,12 @@ class StoreLocalItemsDatabase : public ScriptableDatabase<StoreLocalItemsDatabas
 class StoreOnlineItemsDatabase : public ScriptableDatabase<StoreOnlineItemsDatabase, StoreOnlineItem> {};
 class StoreChainDatabase : public ScriptableDatabase<StoreChainDatabase, StoreChainElement> {};
 class StoreScheduleDatabase : public ScriptableDatabase<StoreScheduleDatabase, StoreScheduleItem> {};
-class StoreSubscriptionDatabase : public ScriptableDatabase<StoreSubscriptionDatabase, StoreSubscriptionElement> {};
+class StoreSubscriptionDatabase : public ScriptableDatabase<StoreSubscriptionDatabase, StoreSubscriptionElement> {
+public:
+    /// Null for an unknown key.
+    static ElementPointer GetSubscription(std::string_view subscriptionKey);
+    /// Starts it, and its daily claims, afresh. False, after an error line, for an unknown key.
+    static bool GrantSubscription(const std::string& subscriptionKey);
+};
 
 } // namespace Tarv

@@ -1,0 +1,113 @@
+#include "game/account/currency_configs.h"
+#include "game/account/vantel_utils.h"
+#include "game/account/wallet.h"
+#include "game/config/core_game_config.h"
+#include "game/core/crash_reporter.h"
+#include "services/cloud/economy.h"
+#include "services/errors.h"
+
+namespace Tarv {
+namespace {
+
+constexpr int64_t NoLimit = -1;
+
+int64_t MaximumOf(const std::string& currency) {
+    if (!CoreGameConfig::Exists())
+        return NoLimit;
+    return CoreGameConfig::Instance()->Currencies.Current()->GetCurrencyMax(currency, NoLimit);
+}
+
+int64_t Magnitude(int64_t amount) {
+    return amount < 0 ? SaturatingSubtract(int64_t{0}, amount) : amount;
+}
+
+/// Tells the economy service of a change. False, after logging why, if it did not take it.
+Task<bool> Mirror(Wallet::Deposit change, std::string_view operation) {
+    const bool isGain = change.Amount >= 0;
+    const auto send = [&]() -> Task<> {
+        return isGain ? Services::Economy().IncrementBalance(change.Type, change.Amount)
+                      : Services::Economy().DecrementBalance(change.Type, Magnitude(change.Amount));
+    };
+    try {
+        co_await VantelUtils::TryAsync(send, isGain ? "IncrementBalanceAsync" : "DecrementBalanceAsync");
+        co_return true;
+    } catch (const Services::ValidationError& error) {
+        Log::Error("Validation error details:");
+        for (const auto& detail : error.details) {
+            Log::Error("- Field: {0}", detail.field);
+            for (const std::string& message : detail.messages)
+                Log::Error("  Message: {0}", message);
+        }
+    } catch (const std::exception& error) {
+        Log::Error("Error in {0} method: {1}", operation, error.what());
+    }
+    co_return false;
+}
+
+} // namespace
+
+Task<> BroadcastingWallet::Add(Deposit deposit, bool allowNegative, bool saveToVantel) {
+    const auto currency = CurrencyManager::Instance().GetCurrency(deposit.Type);
+    if (!currency)
+        throw std::invalid_argument(Format("'{0}' is not a currency.", deposit.Type));
+
+    // A balance that is above the maximum comes down to it.
+    const bool isLoss = deposit.Amount < 0;
+    if (const int64_t maximum = MaximumOf(deposit.Type); maximum != NoLimit && !isLoss)
+        deposit.Amount = std::min(deposit.Amount, SaturatingSubtract(maximum, Get(deposit.Type)));
+    const Deposit change(deposit.Type, isLoss && !allowNegative ? 0 : deposit.Amount);
+
+    const bool isNew = !Find(change.Type);
+    if (isNew)
+        Deposits.push_back(change);
+    const bool isMirrored = saveToVantel && currency->Economy == EconomyType::Economy && change.Amount != 0;
+    if (isMirrored && !co_await Mirror(change, "Add"))
+        co_return;
+
+    // Looked up only now, because other changes may have been made during the wait.
+    if (Deposit* held = Find(change.Type); held && !isNew) {
+        held->Amount = SaturatingAdd(held->Amount, change.Amount);
+        if (isLoss && allowNegative)
+            held->Amount = std::max<int64_t>(held->Amount, 0);
+    }
+    onWalletChanged(WalletChangeType::Add, deposit);
+}
+
+void BroadcastingWallet::Spend(const Deposit& cost) {
+    Deposit* held = Find(cost.Type);
+    if (!held) {
+        const std::string problem = "Currency doesn't exist in Wallet. We shouldn't ever get here. " + cost.Type;
+        Log::Warning("{0}", problem);
+        return CrashReporterCore::LogException(problem);
+    }
+
+    const int64_t spent = std::min(Magnitude(cost.Amount), std::max<int64_t>(held->Amount, 0));
+    held->Amount -= spent;
+    if (spent > 0 && held->Economy() == EconomyType::Economy)
+        FinishMirroredSpend({held->Type, spent});
+    else
+        onWalletChanged(WalletChangeType::Spend, *held);
+}
+
+Task<> BroadcastingWallet::FinishMirroredSpend(Deposit spent) {
+    if (co_await Mirror({spent.Type, -spent.Amount}, "Spend"))
+        onWalletChanged(WalletChangeType::Spend, {spent.Type, Get(spent.Type)});
+}
+
+void BroadcastingWallet::onWalletChanged(WalletChangeType changeType, Deposit delta) {
+    OnWalletChanged.Invoke(changeType, delta);
+}
+
+CloudWallet CloudWallet::From(Wallet& source) {
+    CloudWallet snapshot;
+    for (Deposit& deposit : source.Deposits) {
+        if (!CurrencyManager::Instance().IsCloudCurrency(deposit.Type))
+            continue;
+        if (const int64_t maximum = MaximumOf(deposit.Type); maximum != NoLimit)
+            deposit.Amount = std::min(deposit.Amount, maximum);
+        snapshot.Add(deposit, true, false);
+    }
+    return snapshot;
+}
+
+} // namespace Tarv

@@ -1,0 +1,145 @@
+#include "game/account/coin_history/chunked_storage.h"
+
+#include "engine/data/serialise.h"
+#include "services/device/storage.h"
+
+namespace Tarv::BQY {
+
+using Services::Prefs;
+
+static constexpr const char* MetadataKey = "CoinHistory_Metadata";
+
+static std::string ChunkKey(int index) {
+    return Format("CoinHistory_Chunk_{0:D3}", index);
+}
+
+void ChunkedCoinHistoryStorage::AddEntry(std::shared_ptr<CoinHistoryEntry> entry) {
+    Place(std::move(entry));
+    savePending = true;
+    if (++entriesSinceLastSave >= EntriesPerBatch)
+        ForceSave();
+}
+
+bool ChunkedCoinHistoryStorage::AddEntries(const CoinHistory& entries) {
+    for (const auto& entry : entries)
+        Place(entry);
+    return entries.empty() || ForceSave();
+}
+
+void ChunkedCoinHistoryStorage::Place(std::shared_ptr<CoinHistoryEntry> entry) {
+    ChunkMetadata& metadata = GetCachedMetadata();
+    if (metadata.TotalEntries == Capacity) {
+        metadata.StartChunkIndex = (metadata.StartChunkIndex + 1) % MaxChunks;
+        metadata.TotalEntries -= ChunkSize;
+    }
+
+    const int index = (metadata.StartChunkIndex + metadata.TotalEntries / ChunkSize) % MaxChunks;
+    const auto [chunk, isNew] = dirtyChunks.try_emplace(index);
+    if (isNew)
+        chunk->second = LoadChunk(index);
+    metadata.LastEntryTimestamp = entry->Timestamp.Ticks();
+    chunk->second.resize(metadata.TotalEntries % ChunkSize);
+    chunk->second.push_back(std::move(entry));
+
+    ++metadata.TotalEntries;
+    metadata.TotalChunksUsed = (metadata.TotalEntries + ChunkSize - 1) / ChunkSize;
+    metadataDirty = true;
+}
+
+bool ChunkedCoinHistoryStorage::ForceSave() {
+    try {
+        for (const auto& [index, chunk] : dirtyChunks)
+            Prefs().SetString(ChunkKey(index), ToJsonText(CoinHistoryData{chunk}));
+        if (metadataDirty)
+            SaveMetadata();
+    } catch (const std::exception& error) {
+        log.error(Format("[CoinHistory] Force save failed: {0}", error.what()));
+        return false;
+    }
+
+    if (Lifecycle::IsDebugBuild)
+        log.info(Format("[CoinHistory] Forced save completed - {0} chunks saved", dirtyChunks.size()));
+    dirtyChunks.clear();
+    savePending = false;
+    entriesSinceLastSave = 0;
+    lastSaveTime = Time::UnscaledNow();
+    return true;
+}
+
+void ChunkedCoinHistoryStorage::CheckDelayedSave() {
+    if (savePending && CanSaveBasedOnTime())
+        ForceSave();
+}
+
+CoinHistory ChunkedCoinHistoryStorage::LoadAllEntries() {
+    const ChunkMetadata& metadata = GetCachedMetadata();
+    CoinHistory entries;
+    for (int first = 0; first < metadata.TotalEntries; first += ChunkSize) {
+        const int index = (metadata.StartChunkIndex + first / ChunkSize) % MaxChunks;
+        CoinHistory chunk = dirtyChunks.contains(index) ? dirtyChunks.at(index) : LoadChunk(index);
+        chunk.resize(std::min(ChunkSize, metadata.TotalEntries - first));
+        std::erase(chunk, nullptr);
+        AppendAll(entries, chunk);
+    }
+    return entries;
+}
+
+CoinHistory ChunkedCoinHistoryStorage::LoadChunk(int index) const {
+    try {
+        return FromJsonText<CoinHistoryData>(Prefs().GetString(ChunkKey(index), "{}")).entries;
+    } catch (const JsonError& error) {
+        log.error(Format("[CoinHistory] Failed to load chunk {0}: {1}", index, error.what()));
+        return {};
+    }
+}
+
+ChunkedCoinHistoryStorage::ChunkMetadata& ChunkedCoinHistoryStorage::GetCachedMetadata() {
+    if (!cachedMetadata)
+        cachedMetadata = LoadMetadata();
+    return *cachedMetadata;
+}
+
+ChunkedCoinHistoryStorage::ChunkMetadata ChunkedCoinHistoryStorage::LoadMetadata() const {
+    try {
+        const auto stored = FromJsonText<ChunkMetadata>(Prefs().GetString(MetadataKey, "{}"));
+        if (stored.TotalEntries < 0 || stored.TotalEntries > Capacity || stored.StartChunkIndex < 0 ||
+            stored.StartChunkIndex >= MaxChunks)
+            throw JsonError("it points outside the ring");
+        return stored;
+    } catch (const JsonError& error) {
+        log.error(Format("[CoinHistory] Failed to load metadata: {0}", error.what()));
+        return {};
+    }
+}
+
+void ChunkedCoinHistoryStorage::SaveMetadata() {
+    Prefs().SetString(MetadataKey, ToJsonText(GetCachedMetadata()));
+    Prefs().Save();
+    metadataDirty = false;
+}
+
+void ChunkedCoinHistoryStorage::ClearAllData() {
+    dirtyChunks.clear();
+    savePending = false;
+    entriesSinceLastSave = 0;
+    for (int index = 0; index < MaxChunks; ++index) {
+        Prefs().DeleteKey(ChunkKey(index));
+        Prefs().DeleteKey(ChunkKey(index) + "_Compressed");
+    }
+    cachedMetadata = ChunkMetadata();
+    SaveMetadata();
+}
+
+StorageStats ChunkedCoinHistoryStorage::GetStorageStats() {
+    const ChunkMetadata& metadata = GetCachedMetadata();
+    return {.TotalEntries = metadata.TotalEntries,
+            .TotalChunksUsed = metadata.TotalChunksUsed,
+            .StartChunkIndex = metadata.StartChunkIndex,
+            .MaxCapacity = Capacity,
+            .IsAtCapacity = metadata.TotalEntries >= Capacity,
+            .DirtyChunksInMemory = Count(dirtyChunks),
+            .SavePending = savePending,
+            .EntriesSinceLastSave = entriesSinceLastSave};
+}
+
+} // namespace Tarv::BQY

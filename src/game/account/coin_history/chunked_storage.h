@@ -1,0 +1,73 @@
+#pragma once
+
+#include "game/account/coin_history/coin_history_entry.h"
+
+#include <map>
+
+namespace Tarv::BQY {
+
+struct StorageStats {
+    int TotalEntries = 0;
+    int TotalChunksUsed = 0;
+    int StartChunkIndex = 0;
+    int MaxCapacity = 0;
+    bool IsAtCapacity = false;
+    int DirtyChunksInMemory = 0;
+    bool SavePending = false;
+    int EntriesSinceLastSave = 0;
+    int PendingEntriesInTracker = 0;
+    bool TrackerUpdatePending = false;
+};
+
+/// Keeps the latest entries in the preferences as a ring of chunks, so that a save rewrites only those it touched. When
+/// the ring is full, the oldest chunk is dropped whole.
+class ChunkedCoinHistoryStorage {
+public:
+    static constexpr int ChunkSize = 50;
+    static constexpr int MaxChunks = 100;
+    static constexpr int Capacity = ChunkSize * MaxChunks;
+    static constexpr int EntriesPerBatch = 10;
+    static constexpr double SaveDelaySeconds = 5;
+
+    struct ChunkMetadata {
+        FIELDS(TotalEntries, StartChunkIndex, TotalChunksUsed, LastEntryTimestamp)
+
+        int TotalEntries = 0;
+        int StartChunkIndex = 0; ///< The chunk with the oldest entries.
+        int TotalChunksUsed = 0;
+        int64_t LastEntryTimestamp = 0; ///< Ticks.
+    };
+
+    explicit ChunkedCoinHistoryStorage(CoinHistoryLog log = {}) : log(std::move(log)) {}
+
+    /// Saves once a batch is full; until then `CheckDelayedSave` does.
+    void AddEntry(std::shared_ptr<CoinHistoryEntry> entry);
+    /// Saves at once. False if that failed; the next save then writes them.
+    bool AddEntries(const CoinHistory& entries);
+    bool ForceSave();
+    void CheckDelayedSave();
+    bool CanSaveBasedOnTime() const { return Time::UnscaledNow() - lastSaveTime > SaveDelaySeconds; }
+
+    CoinHistory LoadAllEntries();
+    CoinHistory LoadRecentEntries(int count) { return LastEntries(LoadAllEntries(), count); }
+    void ClearAllData();
+    StorageStats GetStorageStats();
+
+private:
+    void Place(std::shared_ptr<CoinHistoryEntry> entry);
+    ChunkMetadata& GetCachedMetadata();
+    ChunkMetadata LoadMetadata() const;
+    void SaveMetadata();
+    /// A slot of a chunk may be null.
+    CoinHistory LoadChunk(int index) const;
+
+    CoinHistoryLog log;
+    std::map<int, CoinHistory> dirtyChunks;
+    std::optional<ChunkMetadata> cachedMetadata;
+    bool metadataDirty = false;
+    bool savePending = false;
+    int entriesSinceLastSave = 0;
+    double lastSaveTime = Time::UnscaledNow();
+};
+
+} // namespace Tarv::BQY

@@ -1,0 +1,283 @@
+#include "game/account/coin_history/coin_history_tracker.h"
+
+#include "game/account/player_account_data.h"
+#include "game/core/game_events.h"
+#include "game/slots/payout_strategies.h"
+#include "game/slots/vavuz_score_keeper.h"
+#include "services/device/storage.h"
+
+namespace Tarv::BQY {
+namespace {
+
+using Entry = CoinHistoryEntry;
+using Storage = ChunkedCoinHistoryStorage;
+using Velvorn::Game::Common::ZevodSourceType;
+
+constexpr int LargestLikelyXpGain = 10'000;
+constexpr int LargestLikelyMovesGain = 100;
+constexpr int NotableCoins = 3000;
+
+/// What is implausible about an entry, given the one before.
+std::vector<std::string> ProblemsOf(const Entry& entry, const Entry& previous) {
+    static constexpr std::pair<const char*, int Entry::*> Counters[] = {
+        {"LifetimeXP", &Entry::LifetimeXP},
+        {"LifetimeMoves", &Entry::LifetimeMoves},
+        {"LifetimeAutoMoves", &Entry::LifetimeAutoMoves},
+        {"LifetimeObjectivesDone", &Entry::LifetimeObjectivesDone},
+        {"LifetimeBoosts", &Entry::LifetimeBoosts},
+        {"ZevodCount", &Entry::ZevodCount},
+        {"SpinCount", &Entry::SpinCount},
+    };
+    std::vector<std::string> problems;
+    for (const auto& [name, counter] : Counters) {
+        if (entry.*counter < previous.*counter)
+            problems.push_back(Format("{0} decreased: {1} → {2}", name, previous.*counter, entry.*counter));
+    }
+    if (const int gain = SaturatingSubtract(entry.LifetimeXP, previous.LifetimeXP); gain > LargestLikelyXpGain)
+        problems.push_back(Format("LifetimeXP jumped unrealistically: +{0} XP in one transaction", gain));
+    if (const int gain = SaturatingSubtract(entry.LifetimeMoves, previous.LifetimeMoves); gain > LargestLikelyMovesGain)
+        problems.push_back(Format("LifetimeMoves jumped unrealistically: +{0} moves in one transaction", gain));
+    return problems;
+}
+
+int64_t SumOfCoins(const CoinHistory& history, CoinSourceType sourceType, int sign) {
+    int64_t sum = 0;
+    for (const auto& entry : history) {
+        if (entry->SourceType == sourceType)
+            sum += std::max<int64_t>(int64_t{entry->CoinChange} * sign, 0);
+    }
+    return sum;
+}
+
+} // namespace
+
+PlayerCoinHistoryTracker::PlayerCoinHistoryTracker() : history(storage.LoadAllEntries()) {
+    const StorageStats stats = storage.GetStorageStats();
+    LogCoinHistoryDetail("[CoinHistory] Loaded {0} entries. Storage: {1} chunks used, {2}", history.size(),
+                         stats.TotalChunksUsed, stats.IsAtCapacity ? "at capacity" : "not at capacity");
+    GlobalEvents::Instance().onSessionExit.Add(this, [this] { ForceSave(); });
+}
+
+void PlayerCoinHistoryTracker::RecordPayoutResult(const PayoutResult& result, const PayoutCalculationContext& context) {
+    Log::Info("[ZevodSourceTracker] PlayerCoinHistoryTracker.RecordPayoutResult: Received ZevodSource.Type = {0}, "
+              "HasContext = {1}, Coins = {2}",
+              context.ZevodSource.Type(), context.ZevodSource.HasContext(), result.Coins);
+
+    const PlayerAccountData& account = PlayerAccountData::Instance();
+    const auto entry = std::make_shared<Entry>();
+    entry->OriginalPayoutResult = {EnumName(result.PayoutType), result.TileCount, result.Coins, result.Moves};
+    entry->CoinChange = SaturatingMultiply(result.Coins, context.BetMultiplier);
+    entry->MovesChange = SaturatingMultiply(result.Moves, context.BetMultiplier);
+    entry->SpinCount = context.SpinCount;
+    entry->ZevodCount = account.GetPlayerInputMatchesCount();
+    entry->TileCount = context.TileState.TileCount;
+    entry->BetMultiplier = context.BetMultiplier;
+    entry->ZevodSource = context.ZevodSource.Type();
+    entry->StrategyUsed = result.StrategyUsed;
+    entry->PayoutTableUsed = result.PayoutTableUsed;
+    entry->Probability = result.Probability;
+    entry->LifetimeMoves = VavuzScoreKeeper::GetTotalLifetimeMovesCount();
+    entry->LifetimeAutoMoves = VavuzScoreKeeper::GetTotalLifetimeAutoMovesCount();
+    entry->LifetimeObjectivesDone = VavuzScoreKeeper::GetTotalLifetimeObjectivesCompletedCount();
+    entry->LifetimeBoosts = VavuzScoreKeeper::GetTotalLifetimeBoostActivationsCount();
+    entry->LifetimeXP = Saturate<int>(account.GetPlayerCommulativeXP());
+
+    Log::Info("[ZevodSourceTracker] PlayerCoinHistoryTracker: DEDUPLICATION DISABLED - proceeding to add - Coins={0}, "
+              "ZevodSource={1}",
+              entry->CoinChange, context.ZevodSource);
+    AddEntry(entry, WalletState::Unchanged);
+}
+
+void PlayerCoinHistoryTracker::RecordPurchase(const std::string&, int64_t coinsPurchased, WalletState wallet) {
+    Record(CoinSourceType::Purchase, CoinSourceSubtype::IAP, coinsPurchased, wallet);
+}
+
+void PlayerCoinHistoryTracker::RecordReward(CoinSourceSubtype rewardType, int64_t coinsRewarded) {
+    Record(CoinSourceType::Reward, rewardType, coinsRewarded, WalletState::Unchanged);
+}
+
+void PlayerCoinHistoryTracker::RecordSpend(CoinSourceSubtype spendType, int64_t coinsSpent) {
+    Record(CoinSourceType::Spend, spendType, SaturatingSubtract(int64_t{0}, coinsSpent),
+           spendType == CoinSourceSubtype::SocialAttack ? WalletState::AlreadyChanged : WalletState::Unchanged);
+}
+
+void PlayerCoinHistoryTracker::Record(CoinSourceType type, CoinSourceSubtype subtype, int64_t coinChange,
+                                      WalletState wallet) {
+    const auto entry = std::make_shared<Entry>();
+    entry->SourceType = type;
+    entry->SourceSubtype = subtype;
+    entry->CoinChange = Saturate<int>(coinChange);
+    AddEntry(entry, wallet);
+}
+
+void PlayerCoinHistoryTracker::AddEntry(std::shared_ptr<Entry> entry, WalletState wallet) {
+    const Wallet& balances = PlayerAccountData::Instance().wallet;
+    const int64_t coinsBefore = SaturatingSubtract(balances.Get(GameCurrencies::Coins),
+                                                   wallet == WalletState::AlreadyChanged ? entry->CoinChange : 0);
+    entry->BalanceBefore = Saturate<int>(coinsBefore);
+    entry->BalanceAfter = Saturate<int>(SaturatingAdd(coinsBefore, entry->CoinChange));
+    entry->MovesBefore = Saturate<int>(balances.Get(GameCurrencies::Moves));
+    entry->MovesAfter = SaturatingAdd(entry->MovesBefore, entry->MovesChange);
+    ValidateEntry(*entry);
+
+    history.push_back(entry);
+    pendingEntries.push_back(entry);
+    Log::Info("[ZevodSourceTracker] PlayerCoinHistoryTracker: Added entry to _history. Count now: {0}, Entry: "
+              "ZevodSource={1}, Coins={2}, Timestamp={3:HH:mm:ss}",
+              history.size(), entry->ZevodSource, entry->CoinChange, entry->Timestamp);
+    if (entry->SourceType == CoinSourceType::Payout) {
+        Log::Info("[ZevodResult] TRANSMIT: Sending analytics event - ZevodSource={0}, Coins={1}, Moves={2}, "
+                  "TileCount={3}",
+                  entry->ZevodSource, entry->CoinChange, entry->MovesChange, entry->TileCount);
+        GameEvents::Instance().onMovesMetricsEvent.Invoke(*entry);
+    }
+    if (Count(pendingEntries) >= Storage::EntriesPerBatch)
+        FlushPendingEntriesToStorage();
+}
+
+void PlayerCoinHistoryTracker::ValidateEntry(Entry& entry) const {
+    if (history.empty())
+        return;
+    const std::vector<std::string> problems = ProblemsOf(entry, *history.back());
+    entry.HasValidationError = !problems.empty();
+    if (entry.HasValidationError) {
+        Log::Error("⚠️ DATA VALIDATION ERROR in CoinHistoryEntry:\nTimestamp: {0:yyyy-MM-dd HH:mm:ss}\n"
+                   "Source: {1}/{2}\nZevod: {3}/{4}\nErrors:\n  - {5}",
+                   entry.Timestamp, entry.SourceType, entry.SourceSubtype, entry.ZevodCount, entry.SpinCount,
+                   Join("\n  - ", problems));
+    }
+}
+
+bool PlayerCoinHistoryTracker::TryDeduplicateEntry(const Entry& entry) {
+    if (entry.ZevodSource != ZevodSourceType::Player && entry.ZevodSource != ZevodSourceType::Auto)
+        return false;
+    for (auto it = history.rbegin(); it != history.rend() && (*it)->LifetimeMoves == entry.LifetimeMoves; ++it) {
+        Entry& earlier = **it;
+        if (earlier.ZevodSource != entry.ZevodSource)
+            continue;
+        if (earlier.TileCount < entry.TileCount) {
+            LogCoinHistoryDetail("[CoinHistory] Deduplicated entry: Updated tile count from {0} to {1} "
+                                 "(LifetimeMoves: {2}, ZevodSource: {3})",
+                                 earlier.TileCount, entry.TileCount, entry.LifetimeMoves, entry.ZevodSource);
+            earlier.TileCount = entry.TileCount;
+            earlier.TilesGuessed = true;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool PlayerCoinHistoryTracker::CanUpdateStorageBasedOnTime() const {
+    return Time::UnscaledNow() - lastStorageUpdateTime > Storage::SaveDelaySeconds;
+}
+
+void PlayerCoinHistoryTracker::CheckDelayedSave() {
+    if (!pendingEntries.empty() && CanUpdateStorageBasedOnTime())
+        FlushPendingEntriesToStorage();
+}
+
+bool PlayerCoinHistoryTracker::FlushPendingEntriesToStorage() {
+    if (!pendingEntries.empty())
+        LogCoinHistoryDetail("[CoinHistory] Flushing {0} pending entries to storage", pendingEntries.size());
+    lastStorageUpdateTime = Time::UnscaledNow();
+    return storage.AddEntries(std::exchange(pendingEntries, {}));
+}
+
+bool PlayerCoinHistoryTracker::ForceSave(int timeoutMilliseconds) {
+    if (isSaving) {
+        LogCoinHistoryDetail("[CoinHistory] Save already in progress, skipping duplicate save");
+        return false;
+    }
+    isSaving = true;
+    const Finally done([this] { isSaving = false; });
+    const auto elapsed = [start = Time::Real()] { return (Time::Real() - start) * 1000; };
+
+    try {
+        FlushPendingEntriesToStorage();
+        if (elapsed() > timeoutMilliseconds * 0.8) {
+            LogCoinHistoryDetail("[CoinHistory] Force save timeout approaching ({0:F0}ms), skipping storage save",
+                                 elapsed());
+            return false;
+        }
+        if (!storage.ForceSave())
+            return false;
+        Services::Prefs().SaveNow(); // Only this shows whether the disk took it.
+        LogCoinHistoryDetail("[CoinHistory] Force save completed in {0:F0}ms", elapsed());
+        return true;
+    } catch (const std::exception& error) {
+        Log::Error("[CoinHistory] Force save failed: {0}", error.what());
+        return false;
+    }
+}
+
+StorageStats PlayerCoinHistoryTracker::GetStorageStats() {
+    StorageStats stats = storage.GetStorageStats();
+    stats.PendingEntriesInTracker = Count(pendingEntries);
+    stats.TrackerUpdatePending = !pendingEntries.empty();
+    return stats;
+}
+
+void PlayerCoinHistoryTracker::ClearHistory() {
+    history.clear();
+    pendingEntries.clear();
+    storage.ClearAllData();
+}
+
+CoinHistory PlayerCoinHistoryTracker::GetRecentEntriesWithSessionTime(int count) const {
+    const CoinHistory recent = GetRecentEntries(count);
+    LogCoinHistoryDetail("[CoinHistory] Recent {0} entries with session time:", recent.size());
+    for (const auto& entry : recent)
+        LogCoinHistoryDetail("  {0}", *entry);
+    return recent;
+}
+
+CoinHistory PlayerCoinHistoryTracker::GetEntriesBySourceType(CoinSourceType sourceType, int maxEntries) const {
+    static constexpr std::string_view Prefix = "[ZevodSourceTracker] GetEntriesBySourceType:";
+    const CoinHistory matches = Filtered(history, [=](const auto& entry) { return entry->SourceType == sourceType; });
+    Log::Info("{0} _history has {1} total entries, filtered to {2} {3} entries", Prefix, history.size(), matches.size(),
+              sourceType);
+
+    const CoinHistory notable = Filtered(matches, [](const auto& entry) { return entry->CoinChange >= NotableCoins; });
+    if (!notable.empty())
+        Log::Info("{0} Found {1} entries with 3000+ coins:", Prefix, notable.size());
+    for (const auto& entry : notable) {
+        Log::Info("{0} - {1} coins, ZevodSource.Type={2}, Timestamp={3:HH:mm:ss}", Prefix, entry->CoinChange,
+                  entry->ZevodSource, entry->Timestamp);
+    }
+    return maxEntries > 0 ? LastEntries(matches, maxEntries) : matches;
+}
+
+CoinHistory PlayerCoinHistoryTracker::GetEntriesInTimeRange(Bound startTime, Bound endTime) const {
+    return Filtered(history, [&](const auto& entry) {
+        return entry->Timestamp >= startTime.value_or(DateTime::MinValue) &&
+               entry->Timestamp <= endTime.value_or(DateTime::MaxValue);
+    });
+}
+
+CoinHistory PlayerCoinHistoryTracker::GetEntriesInSessionTimeRange(double startSeconds, double endSeconds) const {
+    return Filtered(history, [=](const auto& entry) {
+        return entry->TotalSessionTimeSeconds >= startSeconds && entry->TotalSessionTimeSeconds <= endSeconds;
+    });
+}
+
+int64_t PlayerCoinHistoryTracker::GetTotalCoinsFromSource(CoinSourceType sourceType) const {
+    return SumOfCoins(history, sourceType, 1);
+}
+
+int64_t PlayerCoinHistoryTracker::GetTotalCoinsSpentOnSource(CoinSourceType sourceType) const {
+    return SumOfCoins(history, sourceType, -1);
+}
+
+PayoutAnalysisData PlayerCoinHistoryTracker::GetPayoutAnalysis(Bound startTime, Bound endTime) const {
+    return PayoutAnalysisData::Of(GetEntriesInTimeRange(startTime, endTime));
+}
+
+PlayerEconomyAnalysis PlayerCoinHistoryTracker::GetPlayerEconomyAnalysis(Bound startTime, Bound endTime) const {
+    return PlayerEconomyAnalysis::Of(GetEntriesInTimeRange(startTime, endTime));
+}
+
+SessionTimeAnalysis PlayerCoinHistoryTracker::GetSessionTimeAnalysis(Bound startTime, Bound endTime) const {
+    return SessionTimeAnalysis::Of(GetEntriesInTimeRange(startTime, endTime));
+}
+
+} // namespace Tarv::BQY

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "game/account/coin_history/chunked_storage.h"
+#include "game/account/coin_history/coin_history_analysis.h"
+#include "game/core/singleton.h"
+
+namespace Tarv::BQY {
+
+struct PayoutCalculationContext;
+struct PayoutResult;
+
+/// Whether the wallet already shows a change that is being recorded.
+enum class WalletState { Unchanged, AlreadyChanged };
+
+/// This device's ledger of the changes of coins and moves that features report to it.
+class PlayerCoinHistoryTracker : public Singleton<PlayerCoinHistoryTracker> {
+public:
+    using Bound = std::optional<DateTime>;
+
+    PlayerCoinHistoryTracker();
+
+    /// Before the payout is credited.
+    void RecordPayoutResult(const PayoutResult& result, const PayoutCalculationContext& context);
+    void RecordPurchase(const std::string& productId, int64_t coinsPurchased,
+                        WalletState wallet = WalletState::Unchanged);
+    void RecordReward(CoinSourceSubtype rewardType, int64_t coinsRewarded);
+    /// The coins of a social attack have left the wallet by now; any others have not.
+    void RecordSpend(CoinSourceSubtype spendType, int64_t coinsSpent);
+    /// True if the entry repeats one of the same move; that one then takes the larger tile count.
+    bool TryDeduplicateEntry(const CoinHistoryEntry& entry);
+
+    void CheckDelayedSave();
+    /// False if it failed, or used up most of its time.
+    bool ForceSave(int timeoutMilliseconds = 5000);
+    bool FlushPendingEntriesToStorage();
+    bool CanUpdateStorageBasedOnTime() const;
+    StorageStats GetStorageStats();
+    void ClearHistory();
+
+    const CoinHistory& History() const { return history; }
+    int TotalEntries() const { return Count(history); }
+    CoinHistory GetRecentEntries(int count) const { return LastEntries(history, count); }
+    CoinHistory GetRecentEntriesWithSessionTime(int count) const;
+    /// All of them unless `maxEntries` is positive.
+    CoinHistory GetEntriesBySourceType(CoinSourceType sourceType, int maxEntries = -1) const;
+    // Both ends are included.
+    CoinHistory GetEntriesInTimeRange(Bound startTime, Bound endTime) const;
+    CoinHistory GetEntriesInSessionTimeRange(double startSeconds, double endSeconds) const;
+
+    int64_t GetTotalCoinsFromSource(CoinSourceType sourceType) const;
+    int64_t GetTotalCoinsSpentOnSource(CoinSourceType sourceType) const;
+    PayoutAnalysisData GetPayoutAnalysis(Bound startTime = {}, Bound endTime = {}) const;
+    PlayerEconomyAnalysis GetPlayerEconomyAnalysis(Bound startTime = {}, Bound endTime = {}) const;
+    SessionTimeAnalysis GetSessionTimeAnalysis(Bound startTime = {}, Bound endTime = {}) const;
+
+private:
+    void Record(CoinSourceType type, CoinSourceSubtype subtype, int64_t coinChange, WalletState wallet);
+    void AddEntry(std::shared_ptr<CoinHistoryEntry> entry, WalletState wallet);
+    void ValidateEntry(CoinHistoryEntry& entry) const;
+
+    ChunkedCoinHistoryStorage storage;
+    CoinHistory history;
+    CoinHistory pendingEntries; ///< Not yet handed to the storage.
+    double lastStorageUpdateTime = Time::UnscaledNow();
+    bool isSaving = false;
+};
+
+} // namespace Tarv::BQY

@@ -1,0 +1,82 @@
+#include "game/account/game_save_service.h"
+
+#include "engine/data/serialise.h"
+#include "game/core/debug_logs.h"
+#include "game/core/global_events.h"
+#include "game/hub/game_manager.h"
+#include "game/matching/game_state_serializer.h"
+#include "services/device/storage.h"
+
+namespace Tarv {
+namespace {
+
+constexpr const char* SaveFile = "game_save.json";
+constexpr double WriteTimeoutSeconds = 0.5;
+
+Ref<Velvorn::Game::Common::GameBoard> CurrentBoard() {
+    return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance()->Board() : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<IGameSaveService> GameSaveServiceFactory::Create() {
+    return std::make_unique<LocalGameSaveService>();
+}
+
+LocalGameSaveService::LocalGameSaveService() {
+    GlobalEvents::Instance().onPlayerReset.Add(this, &LocalGameSaveService::Clear);
+}
+
+Task<> LocalGameSaveService::SaveAsync() {
+    if (isSaving)
+        co_return Log::Error("LocalGameSaveService:: Save already in progress, skipping");
+    isSaving = true;
+    const Finally done([this] { isSaving = false; });
+
+    const std::shared_ptr<GameSaveState> state = GameStateSerializer::CaptureState(CurrentBoard());
+    if (!state)
+        co_return Log::Error("LocalGameSaveService:: Save: gameSaveState is null");
+
+    // The file is replaced whole or not at all, so a write that is no longer waited for does no harm.
+    const Task<> writing = Services::Files().Write(SaveFile, ToJsonText(*state, JsonForm::Tagged));
+    try {
+        co_await WithTimeout(writing, WriteTimeoutSeconds);
+        DebugLogs::Add("Session", "LocalGameSaveService:: Save completed successfully");
+    } catch (const TimedOut&) {
+        Log::Warning("LocalGameSaveService:: Save operation timed out");
+    } catch (const std::exception& error) {
+        Log::Error("LocalGameSaveService:: Save failed: {0}", error.what());
+    }
+}
+
+std::optional<GameSaveState> LocalGameSaveService::LoadAndReturnGameState() const {
+    try {
+        if (const std::optional<std::string> text = Services::Files().Read(SaveFile)) {
+            GameSaveState state = FromJsonText<GameSaveState>(*text, JsonForm::Tagged);
+            if (state.GameBoardSaveState.IsObject())
+                return state;
+        }
+    } catch (const std::exception& error) {
+        Log::Warning("LocalGameSaveService:: The saved board cannot be read: {0}", error.what());
+    }
+    return std::nullopt;
+}
+
+void LocalGameSaveService::Load() {
+    if (std::optional<GameSaveState> state = LoadAndReturnGameState())
+        GameStateSerializer::ApplyState(CurrentBoard(), std::make_shared<GameSaveState>(std::move(*state)));
+}
+
+void LocalGameSaveService::Clear() {
+    Services::Files().Delete(SaveFile);
+}
+
+Vector2Int LocalGameSaveService::GetSavedBoardDimensions() const {
+    const GameSaveState state = LoadAndReturnGameState().value_or(GameSaveState());
+    const Json& level = state.GameBoardSaveState["Level"];
+    if (!level["width"].IsInteger() || !level["height"].IsInteger())
+        return {0, 0};
+    return {Saturate<int>(level["width"].AsInt()), Saturate<int>(level["height"].AsInt())};
+}
+
+} // namespace Tarv

@@ -1,0 +1,157 @@
+#include "game/account/persisted_account_data.h"
+
+#include "engine/data/serialise.h"
+#include "game/core/debug_logs.h"
+#include "game/core/global_events.h"
+#include "game/online/server_time.h"
+#include "game/social/avatar_manager.h"
+#include "services/cloud/authentication.h"
+
+namespace Tarv {
+namespace {
+
+constexpr int LongestLoggedValue = 100;
+
+std::string Shortened(const std::string& text) {
+    return Utf8Length(text) > LongestLoggedValue ? Utf8Prefix(text, LongestLoggedValue) + "..." : text;
+}
+
+bool IsWebAddress(std::string_view address) {
+    return StartsWithIgnoreCase(address, "https://") || StartsWithIgnoreCase(address, "http://");
+}
+
+bool IsBareFileName(std::string_view name) {
+    using namespace std::string_view_literals;
+    return !name.starts_with('.') && name.find_first_of("/\\:\0"sv) == std::string_view::npos;
+}
+
+/// Takes keys from a loaded record. One that cannot be decoded is set aside, and does not stop the others.
+struct RecordReader {
+    bool Text(const char* key, std::string& text) const {
+        const std::string* stored = record.TryGet(key);
+        if (stored)
+            text = *stored;
+        return stored != nullptr;
+    }
+
+    template <class T>
+    void Decode(const char* key, std::string_view label, std::string& text, std::optional<T>& decoded,
+                JsonForm form = JsonForm::Fields) const {
+        if (!Text(key, text))
+            return;
+        try {
+            const Json json = Json::Parse(text);
+            if (!json.IsObject())
+                throw JsonError("expected an object");
+            decoded.emplace(FromJson<T>(json, form));
+        } catch (const JsonError& error) {
+            unreadable[key] = text;
+            DebugLogs::AddError("Session", "Could not load {0} data. Exception: {1}", label, error.what());
+            GlobalEvents::Instance().onInitializationError.Invoke("RemoteLoadCloudSaveParse_Failed", error.what());
+        }
+    }
+
+    const CloudRecord& record;
+    CloudRecord& unreadable;
+};
+
+} // namespace
+
+std::string PersistedAccountData::Loggable(std::string_view key, std::string_view value) {
+    const bool isPrivate =
+        EndsWithIgnoreCase(key, "AccountIds") || EqualsIgnoreCase(key, "FacebookUserId") || key == "profileImageUrl";
+    return std::string(isPrivate && !value.empty() ? "***" : value);
+}
+
+PersistedAccountData PersistedAccountData::FromPlayerAccountData(PlayerAccountData& data) {
+    DebugLogs::Add("Save", "FromPlayerAccountData - Source PlayerId: '{0}'", data.PlayerId());
+    PersistedAccountData record;
+    record.PlayerId = data.PlayerId();
+    record.GamePropertyStorage = GetPlayerGamePropertiesSaveField(data);
+    record.Chargers = ToJsonText(data.Chargers);
+    record.PurchasesStorage = ToJsonText(data.Purchases);
+    record.CloudWallet = ToJsonText(Tarv::CloudWallet::From(data.wallet));
+    record.AccountIds = ToJsonText(data.AllAccountIds, JsonForm::Mapped);
+    record.LocalInterstitialHistory = ToJsonText(LocalInterstitialAds::Instance().history, JsonForm::Mapped);
+    record.FbRewardsGrantDate = data.FbRewardsGrantDate;
+    record.Objectives = ToJsonText(*data.Objectives);
+    record.FacebookUserId = data.facebookUserId;
+    record.LastSaveTimestamp = ToString(ServerTime::Instance().GetServerTimeUTC().ToUnixSeconds());
+    DebugLogs::Add("Save", "FromPlayerAccountData - Created PersistedAccountData with PlayerId: '{0}'",
+                   record.PlayerId);
+    return record;
+}
+
+CloudRecord PersistedAccountData::ToCloudSaveDictionary() const {
+    const auto record = FromJson<CloudRecord>(ToJson(*this));
+    DebugLogs::Add("Save", "ToCloudSaveDictionary - PlayerId being saved: '{0}'", PlayerId);
+    DebugLogs::Add("Save", "ToCloudSaveDictionary created with {0} entries:", record.size());
+    for (const auto& [key, value] : record)
+        DebugLogs::Add("Save", "  {0}: '{1}'", key, Shortened(Loggable(key, value)));
+    return record;
+}
+
+bool PersistedAccountData::ValidatePlayerIdZevod(const CloudRecord& remoteData) const {
+    const std::string* cloudId = remoteData.TryGet("PlayerId");
+    if (!cloudId) {
+        DebugLogs::Add("Session", "No PlayerId found in cloud save data - proceeding with deserialization");
+        return true;
+    }
+    DebugLogs::Add("Session", "PlayerId validation - Current: '{0}', Cloud: '{1}'", PlayerId, *cloudId);
+    if (*cloudId == PlayerId) {
+        DebugLogs::Add("Session", "PlayerId validation passed - cloud save matches current player");
+        return true;
+    }
+
+    DebugLogs::AddError("Session", "PlayerId mismatch detected! Current PlayerId: '{0}', Cloud Save PlayerId: '{1}'",
+                        PlayerId, *cloudId);
+    DebugLogs::AddError("Session", "Auth Service - IsSignedIn: {0}, AuthPlayerId: '{1}'",
+                        Services::SignIn().IsSignedIn(), Services::SignIn().PlayerId());
+    DebugLogs::AddError("Session", "Cloud save contains {0} total keys", remoteData.size());
+    DebugLogs::AddError("Session", "This suggests either: 1) Wrong account data loaded, 2) PlayerId changed during "
+                                   "session, 3) Authentication state mismatch");
+    return false;
+}
+
+bool PersistedAccountData::DeserializeFromCloudSave(const CloudRecord& remoteData) {
+    if (!ValidatePlayerIdZevod(remoteData))
+        return false;
+    for (const auto& [key, value] : remoteData)
+        DebugLogs::Add("Session", "You have {0} - {1}", key, Loggable(key, value));
+
+    const RecordReader read{remoteData, Unreadable};
+    if (read.Text("Version", RemoteDataVersionOnLoad) && RemoteDataVersionOnLoad != DataVersion)
+        Log::Info("Version mismatch detected, attempting to patch data.");
+
+    read.Decode("GamePropertyStorage", "GameProperties", GamePropertyStorage, GamePropertiesDeserialized);
+    read.Decode("Chargers", "Chargers", Chargers, ChargersDeserialized);
+    read.Decode("PurchasesStorage", "Purchase", PurchasesStorage, PurchasesDeserialized);
+    read.Decode("CloudWallet", "Cloud Wallet", CloudWallet, CloudWalletDeserialized);
+    read.Decode("LocalInterstitialHistory", "LocalInterstitialHistory", LocalInterstitialHistory,
+                LocalInterstitialHistoryDeserialized, JsonForm::Mapped);
+    read.Decode("Objectives", "Objectives", Objectives, ObjectivesDeserialized);
+    read.Text("AccountIds", AccountIds);
+    read.Text("FbRewardsGrantDate", FbRewardsGrantDate);
+    read.Text("FacebookUserId", FacebookUserId);
+    read.Text("LastSaveTimestamp", LastSaveTimestamp);
+    PreCacheAvatar(remoteData);
+    return true;
+}
+
+// Both values come from outside, and one names a file.
+void PersistedAccountData::PreCacheAvatar(const CloudRecord& remoteData) const {
+    const std::string* address = remoteData.TryGet("profileImageUrl");
+    const std::string* file = remoteData.TryGet("avatarFilename");
+    AvatarManager::Instance().PreCacheAvatar(PlayerId, address && IsWebAddress(*address) ? *address : "",
+                                             file && IsBareFileName(*file) ? *file : "");
+}
+
+std::string PersistedAccountData::AsJsonText() const {
+    return ToJsonText(*this);
+}
+
+std::string PersistedAccountData::GetPlayerGamePropertiesSaveField(const PlayerAccountData& data) {
+    return ToJsonText(data.GameProperties);
+}
+
+} // namespace Tarv

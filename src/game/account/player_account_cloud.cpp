@@ -1,0 +1,197 @@
+// Loading the account's cloud record, and working out what a save must send.
+
+#include "engine/data/serialise.h"
+#include "game/account/persisted_account_data.h"
+#include "game/account/player_account_data.h"
+#include "game/casino/casino_database.h"
+#include "game/core/debug_logs.h"
+#include "game/online/service_retry_handler.h"
+#include "services/cloud/authentication.h"
+#include "services/cloud/cloud_save.h"
+#include "services/device/storage.h"
+
+namespace Tarv {
+namespace {
+
+std::string LoggableLocalCopy() {
+    try {
+        Json copy = Json::Parse(Services::Files().Read(PlayerAccountData::LocalCopyFilename).value_or(""));
+        for (auto& [key, value] : copy.AsObject()) {
+            if (const std::string shown = PersistedAccountData::Loggable(key, value.Dump()); shown != value.Dump())
+                value = shown;
+        }
+        return copy.Dump();
+    } catch (const std::exception&) {
+        return "(unreadable)";
+    }
+}
+
+/// Empty, after reporting why, if the record could not be fetched.
+Task<std::optional<CloudRecord>> FetchRecord() {
+    try {
+        const Json items = co_await ServiceRetryHandler::Instance().ExecuteWithRetry(
+            "CloudSave.LoadAllAsync", [] { return Services::CloudSave().LoadAll(); });
+        CloudRecord record;
+        for (const auto& [key, value] : items.AsObject())
+            record[key] = value.IsString() ? value.AsString() : value.IsNull() ? "" : value.Dump();
+        co_return record;
+    } catch (const std::exception& error) {
+        for (const char* category : {"Startup", "Vantel"})
+            DebugLogs::Add(category, "Vantels: Unable to fetch cloud save. Exception: {0}", error.what());
+        Log::Error("Vantel: Unable to fetch cloud save. Exception: {0}", error.what());
+        GlobalEvents::Instance().onInitializationError.Invoke("RemoteLoadCloudSave_Failed", error.what());
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
+
+Task<CloudLoadResult> PlayerAccountData::LoadCloudSave() {
+    const bool hasPlayedBefore = Services::Files().Exists(LocalCopyFilename);
+    const std::string localCopy = hasPlayedBefore ? LoggableLocalCopy() : "";
+    if (hasPlayedBefore)
+        DebugLogs::Add("Session", "Player account data file loaded: {0}", localCopy);
+    else
+        DebugLogs::Add("Session", "Player account data file does not exist. Possibly initial load.");
+
+    isLoading = true;
+    const CloudLoadResult result = co_await AwaitableRemoteLoadCloudSave();
+    DebugLogs::Add("Session", "Cloud Save Loaded: {0}", result == CloudLoadResult::Loaded);
+    if (result != CloudLoadResult::NewPlayer || !hasPlayedBefore)
+        co_return result;
+
+    DebugLogs::Add("Session", "Cloud Save returned no data. Vantel might be down.");
+    DebugLogs::Add("Session", "Vantel Cloud Save Empty and SaveFile: {0}", localCopy);
+    co_return CloudLoadResult::EmptyButPlayedBefore;
+}
+
+Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
+    const std::string fetchedFor = playerId;
+    const std::optional<CloudRecord> record = co_await FetchRecord();
+    if (!record || playerId != fetchedFor)
+        co_return CloudLoadResult::FetchFailed;
+    for (const char* category : {"Startup", "Vantel"})
+        DebugLogs::Add(category, "Loading Cloud Save.");
+
+    if (loadedPlayerId && loadedPlayerId != playerId)
+        ForgetPlayer();
+    CloudDataBackup.clear();
+    if (record->empty()) {
+        DebugLogs::Add("Startup", "Cloud Save returned no data.");
+        loadedPlayerId = playerId;
+        co_return CloudLoadResult::NewPlayer;
+    }
+
+    loadedPlayerId.reset();
+    UpdateSaveData();
+    if (!SaveData->DeserializeFromCloudSave(*record))
+        co_return CloudLoadResult::WrongPlayer;
+
+    // A key that the cloud lacks stays out of the backup, so that the next save sends it.
+    for (const auto& [key, value] : SaveData->ToCloudSaveDictionary()) {
+        if (record->contains(key))
+            CloudDataBackup[key] = value;
+    }
+    for (const auto& [key, text] : SaveData->Unreadable)
+        unreadableTexts[Format("{0}_Unreadable_{1}", key, Clock::UtcNow().ToUnixSeconds())] = text;
+    ParseCloudSaveData();
+    loadedPlayerId = playerId;
+    co_return CloudLoadResult::Loaded;
+}
+
+void PlayerAccountData::ForgetPlayer() {
+    wallet.ForceClear();
+    GameProperties.Clear();
+    Purchases.Clear();
+    Chargers.ForceClear();
+    Objectives = std::make_shared<PlayerObjectivesData>();
+    LocalInterstitialAds::Instance().history = {};
+    Name = FbRewardsGrantDate = inviteLink = "";
+    SaveData = nullptr;
+    unreadableTexts.clear();
+    Initialized = false;
+    IncrementVersion();
+}
+
+void PlayerAccountData::ParseCloudSaveData() {
+    DebugLogs::Add("Session", "ParseCloudSaveData");
+    // Loaded XP must not count as newly earned; `Init` listens again.
+    wallet.OnWalletChanged.RemoveAll(this);
+    Initialized = false;
+
+    const std::shared_ptr<const PersistedAccountData> loaded = SaveData;
+    FbRewardsGrantDate = loaded->FbRewardsGrantDate;
+    GameProperties = loaded->GamePropertiesDeserialized.value_or(GameProperties);
+    Chargers = loaded->ChargersDeserialized.value_or(Chargers);
+    Purchases = loaded->PurchasesDeserialized.value_or(Purchases);
+    if (loaded->ObjectivesDeserialized)
+        Objectives = std::make_shared<PlayerObjectivesData>(*loaded->ObjectivesDeserialized);
+    if (loaded->LocalInterstitialHistoryDeserialized)
+        LocalInterstitialAds::Instance().history = *loaded->LocalInterstitialHistoryDeserialized;
+
+    const Wallet balances = loaded->CloudWalletDeserialized.value_or(Wallet());
+    for (const Wallet::Deposit& deposit : balances.Deposits) {
+        if (CurrencyManager::Instance().GetCurrency(deposit.Type))
+            wallet.Replace(deposit.Type, deposit.Amount);
+    }
+
+    try {
+        if (!loaded->AccountIds.empty()) {
+            const auto ids = FromJsonText<DeviceAccountDataCache>(loaded->AccountIds, JsonForm::Mapped);
+            for (const DeviceAccountData& pair : ids.Data)
+                AllAccountIds.Add(pair);
+        }
+    } catch (const JsonError& error) {
+        DebugLogs::Add("Startup", "Unable to add account ids to cache. Exception: {0}", error.what());
+    }
+}
+
+void PlayerAccountData::PerformMigrationChecks() {
+    if (!SaveData)
+        UpdateSaveData();
+    wallet.WipeLocalSessionCurrencies();
+    if (BQY::CasinoDatabase::Exists())
+        BQY::CasinoDatabase::Instance()->InitializeElements();
+    isLoading = false;
+}
+
+bool PlayerAccountData::MayWriteToCloud() const {
+    return loadedPlayerId == playerId && Services::SignIn().IsSignedIn() && Services::SignIn().PlayerId() == playerId;
+}
+
+CloudRecord PlayerAccountData::GetSaveDictionary() {
+    DebugLogs::Add("Save", "GetSaveDictionary - Current PlayerAccountData.PlayerId: '{0}'", playerId);
+    UpdateSaveData();
+    const CloudRecord full = SaveData->ToCloudSaveDictionary();
+    DebugLogs::Add("Save", "GetSaveDictionary - Full dictionary has {0} entries", full.size());
+
+    CloudRecord changes = unreadableTexts;
+    for (const auto& [key, value] : full) {
+        if (const std::string* saved = CloudDataBackup.TryGet(key); saved && *saved == value) {
+            DebugLogs::Add("Save", "GetSaveDictionary - Skipping unchanged entry: {0}", key);
+            continue;
+        }
+        changes[key] = value;
+        DebugLogs::Add("Save", "GetSaveDictionary - Including changed entry: {0} = '{1}'", key,
+                       PersistedAccountData::Loggable(key, value));
+    }
+    DebugLogs::Add("Save", "GetSaveDictionary - Final updates dictionary has {0} entries", changes.size());
+    return changes;
+}
+
+void PlayerAccountData::BackupSaveState(const CloudRecord& saved) {
+    for (const auto& [key, value] : saved) {
+        if (unreadableTexts.erase(key) == 0)
+            CloudDataBackup[key] = value;
+    }
+}
+
+void PlayerAccountData::UpdateSaveData() {
+    SaveData = std::make_shared<PersistedAccountData>(PersistedAccountData::FromPlayerAccountData(*this));
+}
+
+std::string PlayerAccountData::GetLastSaveTimestamp() const {
+    return SaveData ? SaveData->LastSaveTimestamp : "";
+}
+
+} // namespace Tarv

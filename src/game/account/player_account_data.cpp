@@ -1,0 +1,287 @@
+#include "game/account/player_account_data.h"
+
+#include "engine/data/serialise.h"
+#include "game/account/currency_configs.h"
+#include "game/account/save_monitor.h"
+#include "game/config/core_game_config.h"
+#include "game/config/token_activator.h"
+#include "game/core/debug_logs.h"
+#include "game/core/global_events.h"
+#include "game/objectives/player_objectives_data.h"
+#include "game/store/activation_token_manager.h"
+#include "game/store/store_listeners.h"
+#include "game/tutorials/unlockables_database.h"
+#include "services/device/storage.h"
+
+namespace Tarv {
+
+PlayerAccountData::PlayerAccountData() : Objectives(std::make_shared<PlayerObjectivesData>()) {}
+
+PlayerAccountData::~PlayerAccountData() = default;
+
+void PlayerAccountData::IncrementVersion() {
+    SingletonVersionedData::IncrementVersion();
+    ++cloudDataVersion;
+}
+
+void PlayerAccountData::SetPlayerId(const std::string& id) {
+    const bool changed = playerId != id;
+    playerId = id;
+    if (auto ids = PlayerAccountPersistenceHelper::PersistAllTimePlayerIds(playerId))
+        AllAccountIds = std::move(*ids);
+    if (changed)
+        IncrementVersion();
+}
+
+// Game properties
+
+void PlayerAccountData::SetBool(std::string_view name, bool value) {
+    if (GameProperties.SetBool(name, value)) {
+        IncrementVersion();
+        UnlockablesDatabase::RecheckAllUnlockables();
+    }
+}
+
+void PlayerAccountData::SetInt(std::string_view name, int value) {
+    if (GameProperties.SetInt(name, value)) {
+        IncrementVersion();
+        UnlockablesDatabase::RecheckAllUnlockables();
+    }
+}
+
+void PlayerAccountData::SetLong(std::string_view name, int64_t value) {
+    if (GameProperties.SetLong(name, value))
+        IncrementVersion();
+}
+
+void PlayerAccountData::SetFloat(std::string_view name, float value) {
+    if (GameProperties.SetFloat(name, value))
+        IncrementVersion();
+}
+
+void PlayerAccountData::SetString(std::string_view name, std::string value) {
+    if (GameProperties.SetString(name, std::move(value)))
+        IncrementVersion();
+}
+
+void PlayerAccountData::ResetProperty(std::string_view name) {
+    if (GameProperties.ResetProperty(name))
+        IncrementVersion();
+}
+
+void PlayerAccountData::CheatRemoveProperty(std::string_view name) {
+    GameProperties.CheatRemoveProperty(name);
+    IncrementVersion();
+}
+
+bool PlayerAccountData::TryGetBool(std::string_view name, bool defaultValue) const {
+    return GameProperties.TryGetBool(name, defaultValue);
+}
+
+int PlayerAccountData::TryGetInt(std::string_view name, int defaultValue) const {
+    return GameProperties.TryGetInt(name, defaultValue);
+}
+
+int64_t PlayerAccountData::TryGetLong(std::string_view name, int64_t defaultValue) const {
+    return GameProperties.TryGetLong(name, defaultValue);
+}
+
+std::string PlayerAccountData::TryGetString(std::string_view name, std::string defaultValue) const {
+    return GameProperties.TryGetString(name, std::move(defaultValue));
+}
+
+DateTime PlayerAccountData::TryGetDateTime(std::string_view name, DateTime defaultValue) const {
+    return DateTime::FromBinary(TryGetLong(name, defaultValue.ToBinary()));
+}
+
+bool PlayerAccountData::PropertyExists(std::string_view name, PropertyType type) const {
+    return GameProperties.HasProperty(name, type);
+}
+
+std::vector<std::string> PlayerAccountData::GetPropertyKeysStartingWith(std::string_view prefix) const {
+    return GameProperties.GetPropertyKeysStartingWith(prefix);
+}
+
+bool PlayerAccountData::CheckUnlock(const std::string& unlockKey, const std::string&, std::string* logBuilder) {
+    const bool isUnlocked = GetBool(UnlockablesDatabase::UnlockKeyPrefix + unlockKey);
+    if (isUnlocked && logBuilder)
+        *logBuilder += "Unlock condition met in gamesave : " + unlockKey;
+    return isUnlocked;
+}
+
+// Purchases
+
+int PlayerAccountData::TryGetIntPurchases(std::string_view name, int defaultValue) const {
+    return Purchases.TryGetInt(name, defaultValue);
+}
+
+std::optional<int64_t> PlayerAccountData::GetPurchaseEpochTimestamp(std::string_view name) const {
+    return Purchases.GetPropertyEpochTimestamp(name);
+}
+
+bool PlayerAccountData::IsPurchaseOlderThanEpoch(std::string_view name, int64_t cutoffEpochTime) const {
+    return Purchases.IsPropertyOlderThanEpoch(name, cutoffEpochTime);
+}
+
+int PlayerAccountData::GetTotalPurchases() const {
+    int total = 0;
+    for (const TimestampedSerializedProperty& record : Purchases.GetProperties())
+        total = SaturatingAdd(total, ParseInt(record.data).value_or(0));
+    return total;
+}
+
+void PlayerAccountData::SetIntPurchases(std::string_view name, int value) {
+    SetIntPurchasesWithTokenInfo(name, value, nullptr);
+}
+
+void PlayerAccountData::SetIntPurchasesWithToken(std::string_view name, int value, std::string_view activationToken) {
+    if (activationToken.empty())
+        return SetIntPurchases(name, value);
+    const std::vector<TokenInfo> tokens = ActivationTokenManager::Instance().GetActiveTokens();
+    SetIntPurchasesWithTokenInfo(
+        name, value, FindFirst(tokens, [&](const TokenInfo& it) { return it.TokenName == activationToken; }));
+}
+
+void PlayerAccountData::SetIntPurchasesWithTokenInfo(std::string_view name, int value, const TokenInfo* tokenInfo) {
+    if (tokenInfo && tokenInfo->InstanceTime > 0)
+        Purchases.SetIntWithCustomTimestamp(name, value, tokenInfo->InstanceTime);
+    else
+        Purchases.SetInt(name, value);
+    IncrementVersion();
+}
+
+void PlayerAccountData::CheatResetPurchaseHistory() {
+    Purchases.Clear();
+    IncrementVersion();
+}
+
+// Currencies
+
+Task<> PlayerAccountData::AddToWallet(CurrencyName currency, int64_t amount, std::string metricsContext,
+                                      std::string metricsAction, std::string batchId, bool allowNegative,
+                                      MetricsFieldsPassthrough fields) {
+    const auto registered = CurrencyManager::Instance().GetCurrency(currency);
+    if (!registered) {
+        DebugLogs::Add("Currency", "Error: Unable to add currency of type {0} because it is invalid. {1}",
+                       currency.text, metricsContext);
+        co_return Log::Error("Unable to add currency of type {0} because it is invalid", currency.text);
+    }
+
+    co_await wallet.Add(Wallet::Deposit(currency, amount), allowNegative, true);
+    if (registered->Economy != EconomyType::LocalSession) {
+        GlobalEvents::Instance().onCurrencyEvent.Invoke(
+            {currency.text, amount, metricsContext, metricsAction, wallet.Get(currency), fields, batchId});
+    }
+}
+
+Task<> PlayerAccountData::AddToWallet(Wallet credit, std::string metricsContext, std::string metricsAction,
+                                      std::string batchId, bool allowNegative, MetricsFieldsPassthrough fields) {
+    for (const Wallet::Deposit& part : credit.Deposits)
+        co_await AddToWallet(part.Type, part.Amount, metricsContext, metricsAction, batchId, allowNegative, fields);
+}
+
+void PlayerAccountData::Spend(const CurrencyName& currency, int64_t amount, const std::string& metricsContext,
+                              const std::string& metricsAction, const std::string& batchId,
+                              const MetricsFieldsPassthrough& fields) {
+    const auto registered = CurrencyManager::Instance().GetCurrency(currency);
+    if (!registered)
+        return Log::Error("Unable to spend currency of type {0} because it is invalid", currency.text);
+
+    wallet.Spend(Wallet::Deposit(currency, amount));
+    if (registered->Economy != EconomyType::LocalSession) {
+        GlobalEvents::Instance().onCurrencyEvent.Invoke({currency.text, SaturatingSubtract(int64_t{0}, amount),
+                                                         metricsContext, metricsAction, wallet.Get(currency), fields,
+                                                         batchId});
+    }
+}
+
+void PlayerAccountData::Spend(const Wallet::Deposit& cost, const std::string& metricsContext,
+                              const std::string& metricsAction, const std::string& batchId,
+                              const MetricsFieldsPassthrough& fields) {
+    Spend(cost.Type, cost.Amount, metricsContext, metricsAction, batchId, fields);
+}
+
+void PlayerAccountData::Spend(const Wallet& cost, const std::string& metricsContext, const std::string& metricsAction,
+                              const std::string& batchId, const MetricsFieldsPassthrough& fields) {
+    for (const Wallet::Deposit& part : std::vector(cost.Deposits))
+        Spend(part, metricsContext, metricsAction, batchId, fields);
+}
+
+void PlayerAccountData::OnWalletChanged(Wallet::WalletChangeType changeType, const Wallet::Deposit& delta) {
+    if (delta.Economy() == EconomyType::LocalSession)
+        SingletonVersionedData::IncrementVersion(); // The interface shows it, but it is never saved.
+    else
+        IncrementVersion();
+    GameOnWalletChanged(changeType, delta);
+}
+
+// Life of the account
+
+void PlayerAccountData::Init() {
+    try {
+        UpdateChargerTier();
+        wallet.OnWalletChanged.RemoveAll(this);
+        wallet.OnWalletChanged.Add(this, &PlayerAccountData::OnWalletChanged);
+        if (Chargers.Init())
+            IncrementVersion();
+        StoreListeners::OnPlayerInit();
+        Objectives->OnPlayerDataLoaded();
+        Initialized = true;
+    } catch (const std::exception& error) {
+        Log::Error("PlayerData GameInit failed. {0}", error.what());
+        GlobalEvents::Instance().onInitializationError.Invoke("PlayerDataInitGame_Failed", error.what());
+    }
+}
+
+Task<> PlayerAccountData::ResetPlayer() {
+    Init();
+    SaveMonitor::NewAccountResetSessionTime();
+    if (CoreGameConfig::Exists())
+        co_await CoreGameConfig::Instance()->Currencies.Current()->InitCurrencies(*this);
+    else
+        Log::Error("CoreGameConfig is null");
+}
+
+void PlayerAccountData::DoDeveloperDetection() {
+    if (!CoreGameConfig::Exists() || !CoreGameConfig::Instance()->Currencies.Current())
+        return Log::Error("CoreGameConfig is not loaded when doing developer test.");
+    if (CoreGameConfig::Instance()->Currencies.Current()->IsCheater(*this)) {
+        Log::Info("Currency is over debug threshold.  Marking account as developer.");
+        SetIsDeveloper(true);
+    }
+}
+
+void PlayerAccountData::Update() {
+    if (Initialized && Chargers.Update(*this))
+        IncrementVersion();
+}
+
+void PlayerAccountData::Dispose() {
+    UnlockablesDatabase::UnregisterUnlockChecker(this);
+}
+
+void PlayerAccountData::Save() {
+    if (isSaving)
+        return Log::Warning("Save operation already in progress. Skipping current save request.");
+    isSaving = true;
+    const Finally done([this] { isSaving = false; });
+
+    try {
+        FieldList fields;
+        fields.Add("_cloudDataVersion, wallet, playerId, Name, facebookLinked, facebookUserId, FbRewardsGrantDate, "
+                   "inviteLink, AllAccountIds, GameProperties, Purchases, Chargers, _objectives, Initialized",
+                   cloudDataVersion, wallet, playerId, Name, facebookLinked, facebookUserId, FbRewardsGrantDate,
+                   inviteLink, AllAccountIds, GameProperties, Purchases, Chargers, Objectives, Initialized);
+        Services::Files().WriteNow(LocalCopyFilename, JsonWriter(JsonForm::Fields).WriteFields(fields).Dump());
+        DebugLogs::Add("Session", "Player data saved successfully.");
+    } catch (const std::exception& error) {
+        Log::Error("Error saving player data: {0}", error.what());
+    }
+}
+
+bool PlayerAccountData::IsValidNamespace(std::string_view namespaceToCheck) {
+    return namespaceToCheck.empty() || StartsWithIgnoreCase(namespaceToCheck, "Tarv") ||
+           StartsWithIgnoreCase(namespaceToCheck, "Velvorn.Game.Common");
+}
+
+} // namespace Tarv

@@ -1,0 +1,108 @@
+#include "game/account/public_player_record.h"
+
+#include "engine/data/serialise.h"
+#include "game/account/player_account_data.h"
+#include "game/casino/casino_database.h"
+#include "game/core/debug_logs.h"
+#include "game/online/server_time.h"
+#include "game/online/service_retry_handler.h"
+#include "game/social/avatar_manager.h"
+#include "services/cloud/authentication.h"
+#include "services/cloud/cloud_save.h"
+
+namespace Tarv {
+
+using Services::SignIn;
+
+static std::string LatestCasino() {
+    using BQY::CasinoDatabase;
+    const std::string name = CasinoDatabase::Exists() ? CasinoDatabase::Instance()->FarthestUnlockedCasino() : "";
+    return name.empty() ? "Davo Doved" : name;
+}
+
+std::string PublicPlayerRecord::StatusForXp(int64_t lifetimeXp) {
+    static constexpr std::array Tiers = {"Bronze", "Silver", "Gold", "Platinum", "Diamond"};
+    static constexpr int XpPerTier = 48;
+    return Tiers[std::clamp<int64_t>(lifetimeXp / XpPerTier, 0, Tiers.size() - 1)];
+}
+
+PublicPlayerRecord::Watched PublicPlayerRecord::Watched::Now() {
+    const PlayerAccountData& account = PlayerAccountData::Instance();
+    return {Saturate<int>(account.GetPlayerCommulativeXP()), SignIn().PlayerName(),
+            Saturate<int>(account.wallet.Get(BQY::GameCurrencies::Shields)), account.GetShieldsUsedInSocialAttacks(),
+            account.HasCompletedFtueFirstCasino()};
+}
+
+Json PublicPlayerRecord::Build(const Watched& current, std::string_view& step) {
+    step = "Getting latest casino information";
+    const std::string casino = LatestCasino();
+    const std::string status = StatusForXp(current.xp);
+
+    step = "Getting avatar information";
+    const std::string playerId = SignIn().PlayerId();
+    AvatarCacheEntry avatar;
+    if (AvatarManager::Exists())
+        avatar = AvatarManager::Instance().GetCacheEntry(playerId).value_or(avatar);
+
+    step = "Building public data dictionary";
+    DebugLogs::Add("Save",
+                   "SavePublicData starting - PlayerName: {0}, PlayerId: {1}, XP: {2}, Casino: {3}, Status: {4}",
+                   current.playerName, playerId, current.xp, casino, status);
+    return Json::Object{
+        {"playerName", current.playerName},
+        {"playerID", playerId},
+        {"playerXP", current.xp},
+        {"latestCasino", casino},
+        {"status", status},
+        {"LastSaveTimestamp", ToString(ServerTime::Instance().GetServerTimeUTC().ToUnixSeconds())},
+        {"profileImageUrl", avatar.ImageUrl},
+        {"avatarFilename", avatar.AvatarFilename},
+        {"CloudWallet", ToJsonText(CloudWallet::From(PlayerAccountData::Instance().wallet))},
+        {PlayerAccountData::ShieldsUsedInSocialAttacksKey, current.shieldsUsedInSocialAttacks},
+        {PlayerAccountData::FtueFirstCasinoCompletedKey, current.ftueCompleted},
+    };
+}
+
+Task<> PublicPlayerRecord::SaveIfChanged() {
+    if (!PlayerAccountData::Instance().MayWriteToCloud())
+        co_return;
+
+    std::string_view step = "Getting player data and checking if save is needed";
+    try {
+        const Watched current = Watched::Now();
+        if (current == lastSaved)
+            co_return DebugLogs::Add("Save", "SavePublicData skipped - no changes detected");
+        const Json record = Build(current, step);
+
+        step = "Executing cloud save for public data";
+        co_await ServiceRetryHandler::Instance().ExecuteWithRetry("CloudSave.SavePublicData", [&] {
+            if (SignIn().PlayerId() != record["playerID"].AsString())
+                throw std::runtime_error("The player changed between attempts to save.");
+            return Services::CloudSave().Save(record, Services::Visibility::Public);
+        });
+        lastSaved = current;
+        DebugLogs::Add("Save", "Public data (level, coins, shields, and FTUE status) saved successfully.");
+    } catch (const std::exception& error) {
+        LogFailure(step, error.what());
+    }
+}
+
+void PublicPlayerRecord::LogFailure(std::string_view step, const std::string& message) const {
+    DebugLogs::AddError("Save", "SavePublicData failed during: {0} - Exception: {1}", step, message);
+    DebugLogs::AddError("Save", "SavePublicData context - IsSignedIn: {0}, PlayerId: {1}, PlayerName: {2}",
+                        SignIn().IsSignedIn(), SignIn().PlayerId(), SignIn().PlayerName());
+    try {
+        const Watched now = Watched::Now();
+        DebugLogs::AddError("Save",
+                            "SavePublicData context - Current XP: {0}, Last Saved XP: {1}, Last Saved Name: {2}, "
+                            "Current Shields: {3}, Last Saved Shields: {4}, Current Shields Used: {5}, "
+                            "Last Saved Shields Used: {6}, Current FTUE: {7}, Last Saved FTUE: {8}",
+                            now.xp, lastSaved.xp, lastSaved.playerName, now.shieldCount, lastSaved.shieldCount,
+                            now.shieldsUsedInSocialAttacks, lastSaved.shieldsUsedInSocialAttacks, now.ftueCompleted,
+                            lastSaved.ftueCompleted);
+    } catch (const std::exception& error) {
+        DebugLogs::AddError("Save", "Failed to gather SavePublicData context: {0}", error.what());
+    }
+}
+
+} // namespace Tarv

@@ -1,0 +1,301 @@
+#include "game/account/save_monitor.h"
+
+#include "engine/scene/container.h"
+#include "game/account/coin_history/coin_history_tracker.h"
+#include "game/account/player_account_data.h"
+#include "game/board/game_board.h"
+#include "game/casino/player_xp_leaderboard_service.h"
+#include "game/core/debug_logs.h"
+#include "game/core/game_events.h"
+#include "game/events/event_manager.h"
+#include "game/hub/game_manager.h"
+#include "game/online/remote_config.h"
+#include "game/online/server_time.h"
+#include "game/online/service_retry_handler.h"
+#include "game/startup/session_restart_manager.h"
+#include "game/store/local_interstitial_ads.h"
+#include "services/cloud/authentication.h"
+#include "services/cloud/cloud_save.h"
+#include "services/device/storage.h"
+
+namespace Tarv {
+namespace {
+
+using BQY::PlayerCoinHistoryTracker;
+
+constexpr const char* SavePolicy = "CloudSave.Save";
+constexpr const char* TotalSessionTimeKey = "TotalSessionTimeSeconds";
+constexpr size_t KeysPerBatch = 20;
+constexpr int CoinHistoryBudgetMilliseconds = 3000;
+
+void RegisterRetryPolicy() {
+    ServiceRetryHandler& handler = ServiceRetryHandler::Instance();
+    if (!handler.HasPolicyForService(SavePolicy))
+        handler.RegisterStandardPolicy(SavePolicy, ServiceRetryHandler::RetryPolicyTemplate::FileOperation);
+}
+
+/// In the game scene, with nothing spinning, falling or waiting to be played.
+bool IsGameAtRest() {
+    if (!GameManagerVavuzZevod3::Exists())
+        return false;
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Instance();
+    const auto board = manager->Board();
+    return !manager->HasActiveGameplayStates() && (!board || board->minigameQueueCount == 0);
+}
+
+void StampTimes(CloudRecord& changes) {
+    const ServerTime& clock = ServerTime::Instance();
+    changes["LastSaveTimestamp"] = ToString(clock.GetServerTimeUTC().ToUnixSeconds());
+    changes[TotalSessionTimeKey] = ToString(clock.GetTotalSessionTimeSeconds());
+    changes["CurrentSessionTimeSeconds"] = ToString(clock.GetCurrentSessionTimeSeconds());
+}
+
+Task<> WriteBatches(const CloudRecord& changes) {
+    std::vector<Json::Object> batches;
+    for (const auto& [key, value] : changes) {
+        if (batches.empty() || batches.back().size() == KeysPerBatch)
+            batches.emplace_back();
+        batches.back().emplace_back(key, value);
+    }
+    return WhenAll(Mapped(batches, [](const Json::Object& batch) { return Services::CloudSave().Save(batch); }));
+}
+
+void LogSaveFailure(std::string_view step, std::string_view message) {
+    DebugLogs::AddError("Save", "Save operation failed during: {0} - Exception: {1}", step, message);
+    DebugLogs::AddError("Save", "PlayerAccountData exists - PlayerId: {0}", PlayerAccountData::Instance().PlayerId());
+    DebugLogs::AddError("Save", "Auth state - IsSignedIn: {0}, PlayerId: {1}", Services::SignIn().IsSignedIn(),
+                        Services::SignIn().PlayerId());
+}
+
+} // namespace
+
+IGameSaveService& SaveMonitor::GameSaveService() {
+    static const std::unique_ptr<IGameSaveService> service = GameSaveServiceFactory::Create();
+    return *service;
+}
+
+SaveMonitor::SaveMonitor(Container& container) : sessionRestartManager(&container.Resolve<SessionRestartManager>()) {}
+
+void SaveMonitor::Initialize() {
+    RegisterRetryPolicy();
+    StoreCurrentVersions();
+    MarkSaveBatchesIncoming();
+    if (std::exchange(Initialized, true))
+        return;
+
+    Subscribe();
+    GameSaveService(); // It listens for the reset of the player.
+    InitializeSessionTime();
+    if (sessionRestartManager)
+        sessionRestartManager->Initialize();
+}
+
+void SaveMonitor::Subscribe() {
+    BQY::GameEvents::Instance().onRequestDelaySave.Add(this, &SaveMonitor::DelayNextSave);
+    Lifecycle::OnQuit().Add(this, &SaveMonitor::OnApplicationQuitting);
+    Lifecycle::OnFocus().Add(this, &SaveMonitor::OnApplicationFocusChanged);
+
+    GlobalEvents& events = GlobalEvents::Instance();
+    events.onPlayerNameUpdated.Add(this, &SaveMonitor::SavePublicData);
+    events.onPlayerSaveLoaded.Add(this, [this] { publicRecord.MarkUpToDate(); });
+    events.onRequestImmediateSave.Add(this, &SaveMonitor::SaveImmediately);
+    events.onServerTimeSyncCompleted.Add(this, &SaveMonitor::OnServerTimeSyncCompleted);
+}
+
+void SaveMonitor::PostFixedTick() {
+    if (CheatPaused || !Initialized)
+        return;
+    PlayerAccountData::Instance().Update();
+    ServerTime::Instance().Update();
+    if (PlayerXPLeaderboardService::Exists() && PlayerXPLeaderboardService::Instance().isInitialized)
+        PlayerXPLeaderboardService::Instance().CheckScheduledUpdate();
+    if (PlayerCoinHistoryTracker::Exists())
+        PlayerCoinHistoryTracker::Instance().CheckDelayedSave();
+    if (!IsGameAtRest())
+        return;
+
+    if (AreCurrentVersionsOutOfDate()) {
+        StoreCurrentVersions();
+        Save(false);
+        GlobalEvents::Instance().onPlayerAccountUpdate.Invoke();
+    }
+    if (savePending && !PauseSave && CanSaveBasedOnLastSave() && saveInFlight.IsDone())
+        Save(true);
+}
+
+void SaveMonitor::StoreCurrentVersions() {
+    playerAccountDataVersion = PlayerAccountData::Instance().CloudDataVersion();
+    localInterstitialVersion = LocalInterstitialAds::Instance().history.DataVersion;
+}
+
+bool SaveMonitor::AreCurrentVersionsOutOfDate() const {
+    return PlayerAccountData::Instance().CloudDataVersion() > playerAccountDataVersion ||
+           LocalInterstitialAds::Instance().history.DataVersion > localInterstitialVersion;
+}
+
+Task<bool> SaveMonitor::Save(bool force) {
+    if (!force && !(CanSaveBasedOnLastSave() && saveInFlight.IsDone())) {
+        savePending = true;
+        co_return false;
+    }
+    // One at a time, so that an older record can never land after a newer one.
+    while (!saveInFlight.IsDone())
+        co_await Task<>(saveInFlight);
+
+    savePending = false;
+    const Task<bool> sending = SendChanges();
+    saveInFlight = sending;
+    const bool saved = co_await sending;
+    savePending |= !saved;
+    co_return saved;
+}
+
+Task<bool> SaveMonitor::SendChanges() {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    if (!account.MayWriteToCloud()) {
+        DebugLogs::Add("Save", "The signed-in player's record has not been loaded - nothing is written");
+        MarkSaveBatchesIncoming();
+        co_return false;
+    }
+
+    std::string_view step = "Getting save dictionary from PlayerAccountData";
+    try {
+        const std::string playerId = account.PlayerId();
+        CloudRecord changes = account.GetSaveDictionary();
+        DebugLogs::Add("Save", "Save operation started - Dictionary contains {0} entries", changes.size());
+        if (changes.empty()) {
+            DebugLogs::Add("Save", "Save dictionary is empty - skipping save operation");
+            co_return true;
+        }
+        StampTimes(changes);
+        MarkSaveBatchesIncoming();
+        co_await NextFrame(); // Building the record was enough work for this one.
+
+        step = "Executing cloud save operation";
+        const auto requireSamePlayer = [&] {
+            if (!account.MayWriteToCloud() || account.PlayerId() != playerId)
+                throw std::runtime_error("The player changed during the save.");
+        };
+        requireSamePlayer();
+        DebugLogs::Add("Save", "Starting cloud save with {0} entries", changes.size());
+        co_await Save(changes);
+
+        step = "Backing up save state";
+        requireSamePlayer();
+        account.BackupSaveState(changes);
+        MarkSaveBatchesIncoming();
+        Lifecycle::HoldQuit(SavePublicData());
+        DebugLogs::Add("Save", "Save operation completed successfully");
+        co_return true;
+    } catch (const std::exception& error) {
+        LogSaveFailure(step, error.what());
+        MarkSaveBatchesIncoming();
+        co_return false;
+    }
+}
+
+Task<> SaveMonitor::Save(CloudRecord playerAccountDataDictionary) {
+    RegisterRetryPolicy();
+    const std::string playerId = Services::SignIn().PlayerId();
+    co_await ServiceRetryHandler::Instance().ExecuteWithRetry(SavePolicy, [&] {
+        if (Services::SignIn().PlayerId() != playerId)
+            throw std::runtime_error("The player changed between attempts to save.");
+        return WriteBatches(playerAccountDataDictionary);
+    });
+}
+
+void SaveMonitor::SaveImmediately() {
+    if (!Initialized)
+        return;
+    StoreCurrentVersions();
+    Save(true);
+}
+
+void SaveMonitor::DelayNextSave() {
+    if (Time::UnscaledNow() - lastSaveTime < MinimumSaveDelay)
+        lastSaveTime = Time::UnscaledNow() - (TimeBetweenNormalSaves - MinimumSaveDelay);
+}
+
+void SaveMonitor::OnApplicationQuitting() {
+    DebugLogs::Add("Session", "Application quitting - saving game data");
+    Lifecycle::HoldQuit(SaveOnAppLifecycleEvent("quit"));
+}
+
+Task<> SaveMonitor::OnApplicationFocusChanged(bool hasFocus) {
+    if (!hasFocus) {
+        DebugLogs::Add("Session", "Application losing focus - saving game data");
+        SaveOnAppLifecycleEvent("focus_lost");
+        if (sessionRestartManager)
+            sessionRestartManager->OnApplicationBackgrounded();
+        co_return;
+    }
+
+    if (sessionRestartManager)
+        co_await sessionRestartManager->OnApplicationForegrounded();
+    DebugLogs::Add("Session", "App gaining focus - requesting server time sync and marking rollover test pending");
+    pendingRolloverTestAfterServerTimeSync = true;
+    RemoteConfig::Instance().FetchServerTime();
+}
+
+Task<> SaveMonitor::SaveOnAppLifecycleEvent(std::string_view eventType) {
+    DebugLogs::Add("Session", "Saving on app lifecycle event: {0}", eventType);
+    SaveSessionTime();
+    if (PlayerCoinHistoryTracker::Exists() &&
+        !PlayerCoinHistoryTracker::Instance().ForceSave(CoinHistoryBudgetMilliseconds))
+        DebugLogs::AddError("Session", "Coin history force save failed or timed out during app lifecycle event");
+    StoreCurrentVersions();
+    return Save(true);
+}
+
+void SaveMonitor::OnServerTimeSyncCompleted(const GlobalEvents::ServerTimeSyncResult& result) {
+    if (!std::exchange(pendingRolloverTestAfterServerTimeSync, false))
+        return;
+    if (!result.Success) {
+        return DebugLogs::Add("Session",
+                              "Server time sync failed ({0}), skipping rollover test to avoid using stale time data",
+                              result.ErrorMessage);
+    }
+    DebugLogs::Add("Session", "Server time sync successful, triggering rollover test");
+    if (EventManager::Exists())
+        EventManager::Instance().DoRolloverTest(true);
+}
+
+void SaveMonitor::InitializeSessionTime() {
+    lastSavedTotalSessionTime = Services::Prefs().GetFloat(TotalSessionTimeKey);
+    ServerTime::Instance().InitializeSessionTime(lastSavedTotalSessionTime);
+}
+
+void SaveMonitor::SaveSessionTime() {
+    const double total = ServerTime::Instance().GetTotalSessionTimeSeconds();
+    if (std::abs(total - lastSavedTotalSessionTime) > 1) {
+        Services::Prefs().SetFloat(TotalSessionTimeKey, static_cast<float>(total));
+        lastSavedTotalSessionTime = total;
+    }
+}
+
+void SaveMonitor::NewAccountResetSessionTime() {
+    Services::Prefs().SetFloat(TotalSessionTimeKey, 0);
+    Services::Prefs().Save();
+    ServerTime::Instance().InitializeSessionTime(0);
+    DebugLogs::Add("Session", "Session time reset for new account");
+}
+
+void SaveMonitor::SetSessionRestartThreshold(double thresholdSeconds) {
+    if (sessionRestartManager)
+        sessionRestartManager->SetSessionRestartThreshold(thresholdSeconds);
+}
+
+void SaveMonitor::SetSessionRestartEnabled(bool enabled) {
+    if (sessionRestartManager)
+        sessionRestartManager->SetSessionRestartEnabled(enabled);
+}
+
+Task<> SaveMonitor::ForceSessionRestart() {
+    return sessionRestartManager ? sessionRestartManager->ForceSessionRestart() : Task<>();
+}
+
+std::string SaveMonitor::GetSessionRestartStatus() const {
+    return sessionRestartManager ? sessionRestartManager->GetSessionRestartStatus() : "";
+}
+
+} // namespace Tarv

@@ -1,0 +1,218 @@
+#include "game/tutorials/unlockables_database.h"
+
+#include "game/account/player_account_data.h"
+#include "game/core/auto_load.h"
+#include "game/tutorials/unlockable_adaptors.h"
+
+namespace Tarv {
+namespace {
+
+using Adaptors = std::vector<Ref<AdaptorUnlockable>>;
+
+/// What outlasts scenes, and exists before the asset has loaded.
+struct Registry {
+    std::vector<Ref<IUnlockChecker>> checkers;
+    OrderedMap<std::string, Adaptors> adaptors;
+    std::unordered_map<std::string, bool> announcedStates;
+    std::unordered_map<std::string, std::string> normalizedKeys;
+    bool isRechecking = false;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+// Both are copies, since whoever is called may register or unregister.
+std::vector<Ref<IUnlockChecker>> LiveCheckers() {
+    RemoveIf(TheRegistry().checkers, [](const Ref<IUnlockChecker>& checker) { return !checker; });
+    return TheRegistry().checkers;
+}
+
+Adaptors AdaptorsOf(const std::string& unlockKey) {
+    const Adaptors* adaptors = TheRegistry().adaptors.TryGet(unlockKey);
+    return adaptors ? *adaptors : Adaptors();
+}
+
+void PushToAdaptors(const std::string& unlockKey, bool isUnlocked) {
+    for (const Ref<AdaptorUnlockable>& adaptor : AdaptorsOf(unlockKey)) {
+        if (adaptor)
+            adaptor->UpdateUnlockStateNow(isUnlocked);
+    }
+}
+
+std::string PropertyOf(const std::string& unlockKey) {
+    return UnlockablesDatabase::UnlockKeyPrefix + unlockKey;
+}
+
+template <class T>
+std::string TypeNameOf(const T& object) {
+    return SimpleTypeName(typeid(object));
+}
+
+std::string CheckerLines() {
+    std::string lines;
+    for (const Ref<IUnlockChecker>& checker : LiveCheckers())
+        lines += Format("  - {0}\n", TypeNameOf(*checker));
+    return lines;
+}
+
+} // namespace
+
+AUTO_LOAD_SINGLETON(UnlockablesDatabase, 17);
+
+Event<const std::string&, bool> UnlockablesDatabase::OnUnlockStateChanged;
+
+bool UnlockablesDatabase::IsUnlocked(const std::string& unlockKey, std::string* logBuilder) {
+    const auto note = [logBuilder](std::string_view text) {
+        if (logBuilder)
+            *logBuilder += text;
+    };
+    if (unlockKey.empty()) {
+        note("Empty Unlock Key");
+        return true;
+    }
+
+    note("FRESH EVAL: ");
+    bool isUnlocked = false;
+    if (KeyExists(unlockKey)) {
+        const std::string normalizedKey = Normalize(unlockKey);
+        isUnlocked = std::ranges::any_of(LiveCheckers(), [&](const Ref<IUnlockChecker>& checker) {
+            return checker->CheckUnlock(unlockKey, normalizedKey, logBuilder);
+        });
+        note(isUnlocked ? "UNLOCKED" : "LOCKED (no checker returned true)");
+    } else {
+        const std::string problem = Format("No unlockable exists in UnlockablesDatabase with key [{0}]", unlockKey);
+        note(problem);
+        Log::Error("UnlockablesDatabase: {0}", problem);
+    }
+    UpdateUnlockables(unlockKey, isUnlocked);
+    return isUnlocked;
+}
+
+bool UnlockablesDatabase::KeyExists(const std::string& unlockKey) {
+    return Exists() && Instance()->TryFind(unlockKey);
+}
+
+void UnlockablesDatabase::UpdateUnlockables(const std::string& unlockKey, bool isUnlocked) {
+    auto& announced = TheRegistry().announcedStates;
+    if (const auto last = announced.find(unlockKey); last != announced.end() && last->second == isUnlocked)
+        return;
+
+    // This starts a recheck, which can come back here for the same key.
+    if (isUnlocked)
+        PlayerAccountData::Instance().SetBool(PropertyOf(unlockKey), true);
+    announced[unlockKey] = isUnlocked;
+    OnUnlockStateChanged.Invoke(unlockKey, isUnlocked);
+    PushToAdaptors(unlockKey, isUnlocked);
+}
+
+void UnlockablesDatabase::RegisterUnlockChecker(Ref<IUnlockChecker> checker) {
+    if (Contains(TheRegistry().checkers, checker))
+        return Log::Error("Unlock checker {0} already registered", TypeNameOf(*checker));
+    TheRegistry().checkers.push_back(checker);
+}
+
+void UnlockablesDatabase::UnregisterUnlockChecker(Ref<IUnlockChecker> checker) {
+    RemoveFirst(TheRegistry().checkers, checker);
+}
+
+void UnlockablesDatabase::RegisterUnlockable(Ref<AdaptorUnlockable> unlockable) {
+    Adaptors& adaptors = TheRegistry().adaptors[unlockable->UnlockableKey];
+    if (!Contains(adaptors, unlockable))
+        adaptors.push_back(unlockable);
+    unlockable->UpdateUnlockStateNow(IsUnlocked(unlockable->UnlockableKey));
+}
+
+void UnlockablesDatabase::UnregisterUnlockable(Ref<AdaptorUnlockable> unlockable) {
+    if (Adaptors* adaptors = TheRegistry().adaptors.TryGet(unlockable->UnlockableKey))
+        RemoveFirst(*adaptors, unlockable);
+}
+
+void UnlockablesDatabase::RecheckAllUnlockables() {
+    Registry& registry = TheRegistry();
+    if (registry.isRechecking)
+        return Log::Warning("RecheckAllUnlockables called recursively - ignoring subsequent call");
+
+    registry.isRechecking = true;
+    const Finally done([&registry] { registry.isRechecking = false; });
+    for (const std::string& unlockKey : registry.adaptors.Keys())
+        PushToAdaptors(unlockKey, IsUnlocked(unlockKey));
+}
+
+void UnlockablesDatabase::ManuallyUnlock(const std::string& unlockKey) {
+    if (unlockKey.empty())
+        return Log::Warning("Cannot manually unlock empty or null key");
+    if (!KeyExists(unlockKey))
+        return Log::Warning("Cannot manually unlock '{0}' - key not found in UnlockablesDatabase", unlockKey);
+    PlayerAccountData::Instance().SetBool(PropertyOf(unlockKey), true);
+    UpdateUnlockables(unlockKey, true);
+    Log::Info("Manually unlocked: {0}", unlockKey);
+}
+
+void UnlockablesDatabase::ManuallyLock(const std::string& unlockKey) {
+    if (unlockKey.empty())
+        return Log::Warning("Cannot manually lock empty or null key");
+    PlayerAccountData::Instance().SetBool(PropertyOf(unlockKey), false);
+    UpdateUnlockables(unlockKey, false);
+    Log::Info("Manually locked: {0}", unlockKey);
+}
+
+void UnlockablesDatabase::ClearUnlockStatesCache() {
+    TheRegistry().announcedStates.clear();
+    Log::Info("Unlock states cache cleared");
+}
+
+void UnlockablesDatabase::ClearAllCaches() {
+    TheRegistry().normalizedKeys.clear();
+    ClearUnlockStatesCache();
+    Log::Info("All unlockables caches cleared");
+}
+
+const std::string& UnlockablesDatabase::Normalize(const std::string& unlockKey) {
+    const auto [entry, isNew] = TheRegistry().normalizedKeys.try_emplace(unlockKey);
+    if (isNew)
+        entry->second = ToLower(Replace(Replace(unlockKey, " ", ""), "-", ""));
+    return entry->second;
+}
+
+std::string UnlockablesDatabase::GetDump() const {
+    const Registry& registry = TheRegistry();
+    std::string dump = "=== UNLOCKABLES DUMP ===\n\n--- CACHE STATE ---\n";
+    dump += Format("Normalized Key Cache Count: {0}\n", registry.normalizedKeys.size());
+    dump += Format("Is Rechecking Unlockables: {0}\n", registry.isRechecking);
+
+    dump += Format("\n--- REGISTERED CHECKERS ({0}) ---\n", LiveCheckers().size());
+    dump += LiveCheckers().empty() ? "  No checkers registered\n" : CheckerLines();
+
+    dump += Format("\n--- REGISTERED UNLOCKABLES ({0}) ---\n", registry.adaptors.size());
+    for (const auto& [unlockKey, adaptors] : registry.adaptors)
+        dump += Format("  {0}: {1} adaptors\n", unlockKey, adaptors.size());
+    if (registry.adaptors.empty())
+        dump += "  No unlockables registered\n";
+
+    dump += "\n--- UNLOCKABLE STATES ---\n";
+    for (const ElementPointer& element : Elements) {
+        std::string reason;
+        const bool isUnlocked = IsUnlocked(element->key, &reason);
+        dump += Format("{0} = {1} {2}\n", element->key, isUnlocked, reason);
+    }
+    // TODO: there are no tutorial sequences yet; list each with its done test and the reason.
+    return dump + "\n--- TUTORIAL COMPLETION ---\n";
+}
+
+std::string UnlockablesDatabase::GetDetailedUnlockState(const std::string& unlockKey) {
+    std::string text = Format("=== DETAILED UNLOCK STATE FOR: {0} ===\n", unlockKey);
+    text += Format("Exists in UnlockablesDatabase: {0}\n", KeyExists(unlockKey));
+    text += Format("Persistent state: {0}\n", PlayerAccountData::Instance().GetBool(PropertyOf(unlockKey)));
+
+    const Adaptors adaptors = AdaptorsOf(unlockKey);
+    text += adaptors.empty() ? "No registered adaptors\n" : Format("Registered adaptors: {0}\n", adaptors.size());
+    for (const Ref<AdaptorUnlockable>& adaptor : adaptors)
+        text += Format("  - {0} (Enabler: {1})\n", TypeNameOf(*adaptor), !adaptor->EnableIfUnlocked.Empty());
+
+    text += Format("Normalized key: '{0}'\n", Normalize(unlockKey));
+    return text + Format("Registered checkers ({0}):\n", LiveCheckers().size()) + CheckerLines();
+}
+
+} // namespace Tarv
