@@ -89,6 +89,10 @@ void Input::QueuePointerDown(int pointerId, glm::vec2 position) {
 }
 
 void Input::QueuePointerMove(int pointerId, glm::vec2 position) {
+    // A mouse reports many times a frame, and each move costs a hit test.
+    const InputEvent* last = state.queued.empty() ? nullptr : &state.queued.back();
+    if (last && last->type == Type::PointerMove && last->pointerId == pointerId)
+        state.queued.pop_back();
     state.queued.push_back({.type = Type::PointerMove, .pointerId = pointerId, .position = position});
 }
 
