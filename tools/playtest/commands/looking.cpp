@@ -16,7 +16,7 @@ namespace {
 using namespace Engine;
 
 constexpr Color StageColor = Color::FromBytes(0x2a, 0x0b, 0x55);
-constexpr int StageOrder = 1000;
+constexpr int StageOrder = 10000;
 
 void Screenshot(Driver& driver, Arguments& arguments, Json& reply) {
     const std::string file = arguments.Text();
