@@ -84,6 +84,7 @@ void SpinWheelPopup::OnSpinButtonPressed() {
         account.Spend(GameCurrencies::Coins, spinCost, "Purchase", "WheelSpin");
 
     isSpinning = true;
+    sceneObject->GetOrAddComponent<CanvasGroup>()->interactable = false; // Closing now would forfeit the prize.
     selectedItem = Random::Range(0, WinnableSlots);
     wheelAnimator->SetTrigger(SlotTriggers.at(selectedItem));
     Prefs().SetInt(NumSpinsKey, SaturatingAdd(Prefs().GetInt(NumSpinsKey), 1));
