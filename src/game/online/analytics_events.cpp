@@ -1,5 +1,6 @@
 #include "game/online/analytics_events.h"
 
+#include "game/account/coin_history/coin_history_entry.h"
 #include "game/online/service_performance_monitor.h"
 #include "services/cloud/ads.h"
 
@@ -130,6 +131,20 @@ AdFailureEventData::AdFailureEventData(const Services::AdError&, const std::stri
                                                {"currentAdTypeName", currentAdTypeName},
                                                AttributionId()}) {
     UseAccountPlayerId();
+}
+
+MovesMetricsEventData::MovesMetricsEventData(const BQY::CoinHistoryEntry& entry,
+                                             const MetricsFieldsPassthrough& passthrough)
+    : TarvAnalyticsEventData("ZevodResult", {{"ZevodSource", entry.GetZevodSource()}}) {
+    if (entry.OriginalPayoutResult) {
+        SetParameter("ZevodProbability", entry.Probability);
+        SetParameter("ZevodPayoutCoins", entry.CoinChange);
+        SetParameter("ZevodPayoutMoves", entry.MovesChange);
+        SetParameter("ZevodTiles", entry.TileCount);
+        SetParameter("ZevodMultiplier", entry.BetMultiplier);
+        SetParameter("ZevodPayout", entry.OriginalPayoutResult->PayoutType);
+    }
+    AddPassthroughFields(passthrough);
 }
 
 AdClickEventData::AdClickEventData(const std::string& adEventId)
