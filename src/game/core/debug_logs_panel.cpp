@@ -9,7 +9,7 @@ using Tarv::GUIHelpers;
 namespace {
 
 constexpr Color PanelColor{0.8f, 1, 0.9f, 1};
-constexpr Color TextColor{0.5f, 0.5f, 0.8f, 1};
+constexpr Color TextColor{0.8f, 0.8f, 1, 1};
 constexpr int BaseFontSize = 34;
 constexpr int MaxLinesShown = 500;
 constexpr float Margin = 10;
@@ -33,7 +33,7 @@ void DebugLogs::DrawLog(Rect region) {
     }
     ScrollPosition = GUIHelpers::UpdateScrollForTouchDrag(region, ScrollPosition);
 
-    DebugDraw::Box(region, PanelColor);
+    GUIHelpers::DrawBox(region, PanelColor);
     ScrollPosition.y = DebugDraw::BeginScrollView(region, ScrollPosition.y, LastHeightOfText + 2 * Margin);
     DebugDraw::Label({Margin, Margin, textWidth, LastHeightOfText + Margin}, text, style);
     DebugDraw::EndScrollView();

@@ -2,6 +2,7 @@
 
 #include "game/account/player_account_data.h"
 #include "game/core/global_events.h"
+#include "game/debug/debug_alert.h"
 #include "game/debug/debug_switches.h"
 #include "game/online/experimentation_manager.h"
 #include "game/startup/loading_screen.h"
@@ -67,7 +68,7 @@ bool IsInGame() {
 void Start(Driver& driver, Arguments&, Json&) {
     const bool arrived = driver.RunUntil(
         [&] {
-            for (const char* button : {"ConfirmGuestButton", "GuestButton"}) {
+            for (const char* button : {"Dialog/Frame/Buttons/Ok", "ConfirmGuestButton", "GuestButton"}) {
                 if (Scenes::Find(Tarv::LoginController::SceneName) && TouchPoint(button))
                     Tap(driver, button);
             }
@@ -76,8 +77,8 @@ void Start(Driver& driver, Arguments&, Json&) {
         StartPatienceSeconds);
     if (!arrived)
         throw Failure(Format("The game did not start; the scenes are {0}", driver.StateField("scenes").Dump()));
-    if (Registry::Get().stateFields.contains("idle"))
-        driver.Run("until idle");
+    Tarv::DebugAlert::Instance().messages = {}; // Those of start-up would lie over the first screenshots.
+    driver.Run("until idle");
 }
 PLAYTEST_COMMAND("start", "", Start);
 
