@@ -1,0 +1,88 @@
+#include "game/account/account_fixture.h"
+#include "game/account/coin_history/coin_history_tracker.h"
+#include "game/account/coin_history/debug_commands.h"
+#include "game/account/coin_history/storage_manager.h"
+#include "game/core/debug_logs.h"
+#include "game/debug/debug_command_catalog.h"
+#include "services/device/storage.h"
+
+using namespace Tarv;
+using namespace Tarv::BQY;
+using Tracker = PlayerCoinHistoryTracker;
+using Ledger = AccountFixture;
+
+static CoinHistory Numbered(int count) {
+    CoinHistory entries;
+    for (int number = 1; number <= count; ++number)
+        entries.emplace_back(std::make_shared<CoinHistoryEntry>())->CoinChange = number;
+    return entries;
+}
+
+TEST_F(Ledger, TheStatisticsPageShowsWhatWasStored) {
+    DebugCommandCatalog catalog("Catalog");
+    SceneObject::Create("Commands")->AddComponent<CoinHistoryDebugCommands>()->AddCommands(catalog);
+    const auto run = [&](std::string_view name) {
+        const auto& folder = dynamic_cast<DebugCommandFolder&>(*catalog.GetChildren().at(0));
+        (*FindFirst(folder.GetChildren(), [&](const auto& it) { return it->GetName() == name; }))->DoCommand();
+    };
+    for (const char* name : {"Statistics", "Add Test Entries", "Force Save"})
+        run(name);
+    Tracker::ForceDestroyIKnowWhatIAmDoing();
+
+    run("Statistics");
+    EXPECT_TRUE(Contains(DebugLogs::Instance().Get("CoinHistoryStats"),
+                         "Purchases: 5000 coins\n  Rewards: 1500 coins\n  Spent: 1200 coins"));
+}
+
+TEST_F(Ledger, AFullRingDropsItsOldestChunk) {
+    ChunkedCoinHistoryStorage().AddEntries(Numbered(5001));
+    const CoinHistory stored = ChunkedCoinHistoryStorage().LoadAllEntries();
+    ASSERT_EQ(stored.size(), 4951u);
+    EXPECT_EQ(stored.front()->CoinChange, 51);
+    EXPECT_EQ(stored.back()->CoinChange, 5001);
+
+    Services::Prefs().SetString("CoinHistory_Chunk_007", "{cut");
+    EXPECT_EQ(ChunkedCoinHistoryStorage().LoadAllEntries().size(), 4901u);
+}
+
+TEST_F(Ledger, ATheftIsNotTakenTwiceAndAFailedSaveIsReported) {
+    Account().wallet.Replace("Coins", 500);
+    Tracker& tracker = Tracker::Instance();
+    tracker.RecordSpend(CoinSourceSubtype::SocialAttack, 200);
+    EXPECT_TRUE(Contains(tracker.History().back()->ToString(), "-200 coins (Balance: 700 → 500), +0 moves"));
+
+    Services::Staging::SetFault("files", "error");
+    EXPECT_FALSE(tracker.ForceSave());
+    Services::Staging::SetFault("files", "off");
+
+    tracker.RecordReward(CoinSourceSubtype::LevelUp, 1);
+    tracker.ClearHistory();
+    EXPECT_TRUE(tracker.ForceSave());
+    EXPECT_EQ(tracker.GetStorageStats().TotalEntries, 0);
+}
+
+TEST_F(Ledger, SessionsSplitWherePlayTimeGoesBack) {
+    const CoinHistory entries = Numbered(5);
+    for (int index = 0; const double seconds : {10, 50, 120, 5, 40})
+        entries[index++]->CurrentSessionTimeSeconds = seconds;
+    const SessionTimeAnalysis analysis = SessionTimeAnalysis::Of(entries);
+    EXPECT_EQ(analysis.TotalSessions, 2);
+    EXPECT_EQ(analysis.LongestSessionSeconds, 110);
+    EXPECT_EQ(analysis.TotalPlayTimeSeconds, 145);
+}
+
+TEST_F(Ledger, TheWholeListIsSavedCompressedAfterADelay) {
+    CoinHistory entries = Numbered(200);
+    CoinHistoryStorageManager manager(entries, SceneObject::Create("Host")->AddComponent<Component>());
+    manager.ScheduleSave();
+    RunSeconds(1.9);
+    EXPECT_FALSE(Services::Prefs().HasKey("PlayerCoinHistoryCompressed"));
+    RunSeconds(0.3);
+    ASSERT_TRUE(Services::Prefs().HasKey("PlayerCoinHistoryCompressed"));
+
+    entries.clear();
+    manager.LoadHistory();
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_EQ(entries.back()->CoinChange, 200);
+    EXPECT_FALSE(CoinHistoryStorageManager::DecompressString("not gzip"));
+}

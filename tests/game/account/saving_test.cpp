@@ -1,0 +1,141 @@
+#include "engine/data/serialise.h"
+#include "game/account/account_fixture.h"
+#include "game/account/game_save_service.h"
+#include "game/core/global_events.h"
+#include "services/device/storage.h"
+
+using namespace Tarv;
+using Services::Visibility;
+using Services::Staging::SetFault;
+using Saving = AccountFixture;
+
+TEST_F(Saving, ANewAccountIsWrittenWholeAndComesBackUnchanged) {
+    Services::Files().WriteNow("IdsCache.thh", "{broken");
+    ASSERT_EQ(LogIn(), CloudLoadResult::NewPlayer);
+    EXPECT_EQ(Record().AsObject().size(), 14u);
+    EXPECT_EQ(Account().GetPlayerLevel(), 1);
+    EXPECT_EQ(Account().AllAccountIds.Data.size(), 1u);
+
+    Account().AddToWallet("PlayerXP", 50, "Test", "Add");
+    Account().Spend("PlayerXP", 20, "Test", "Spend");
+    Account().SetFloat("speed", 0.1f);
+    Account().SetIntPurchases("pack", 2);
+    const std::string balances = Account().wallet.ToString();
+    Account().AddToWallet("LevelUsedMoves", 3, "Test", "Add");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.ToString(), balances);
+    EXPECT_EQ(Account().GetPlayerCommulativeXP(), 50);
+    EXPECT_EQ(Account().GetFloat("speed"), 0.1f);
+    EXPECT_TRUE(Account().GetPurchaseEpochTimestamp("pack"));
+    EXPECT_TRUE(Account().GetSaveDictionary().empty());
+}
+
+TEST_F(Saving, ARecordThatWasNotLoadedIsNeverOverwritten) {
+    LogIn();
+    const Json saved = Record();
+    SetFault("load", "error");
+    EXPECT_EQ(LogInAfresh(), CloudLoadResult::FetchFailed);
+    EXPECT_FALSE(Await(monitor.Save(true)));
+    SetFault("load", "off");
+    EXPECT_EQ(Record(), saved);
+
+    Await(Services::CloudSave().Save(Json::Object{{"PlayerId", "somebody else"}}));
+    const Json foreign = Record();
+    EXPECT_EQ(LogInAfresh(), CloudLoadResult::WrongPlayer);
+    EXPECT_FALSE(Await(monitor.Save(true)));
+    EXPECT_EQ(Record(), foreign);
+}
+
+TEST_F(Saving, AnotherPlayerGetsNothingOfTheLastOne) {
+    LogIn();
+    Account().SetInt("progress", 7);
+    Services::SignIn().SignOut(Services::Credentials::Clear);
+    Await(Services::SignIn().SignInAnonymously());
+    Account().SetPlayerId(Services::SignIn().PlayerId());
+
+    EXPECT_FALSE(Await(monitor.Save(true)));
+    EXPECT_TRUE(Record().AsObject().empty());
+    EXPECT_EQ(LogIn(), CloudLoadResult::NewPlayer);
+    EXPECT_FALSE(Account().PropertyExists("progress"));
+    EXPECT_EQ(Account().GetPlayerLevel(), 1);
+}
+
+TEST_F(Saving, AnUnreadableKeyIsSetAsideAndTheOthersLoad) {
+    LogIn();
+    Await(Services::CloudSave().Save(Json::Object{{"GamePropertyStorage", "{\"data\": [cut"}}));
+    EXPECT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_GT(Account().wallet.Get("Coins"), 0);
+
+    Await(monitor.Save(true));
+    const Json record = Record();
+    const auto* kept = FindFirst(record.AsObject(), [](const auto& it) { return Contains(it.first, "_Unreadable_"); });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->second, "{\"data\": [cut");
+    EXPECT_EQ(record["GamePropertyStorage"], R"({"data":{"m_keys":[]}})");
+}
+
+TEST_F(Saving, ChangesSurviveFailedAndOverlappingSavesAndQuitting) {
+    LogIn();
+    Account().SetInt("first", 1);
+    SetFault("save", "error");
+    EXPECT_FALSE(Await(monitor.Save(true)));
+
+    SetFault("save", "lag");
+    const Task<bool> slow = monitor.Save(true);
+    RunFrames(2);
+    Account().SetIntPurchases("second", 2);
+    Lifecycle::Quit([] { RunFrames(); });
+    EXPECT_TRUE(slow.Result());
+
+    const Json record = Record();
+    EXPECT_TRUE(Contains(record["GamePropertyStorage"].AsString(), "first"));
+    EXPECT_TRUE(Contains(record["PurchasesStorage"].AsString(), "second"));
+}
+
+TEST_F(Saving, ThePublicRecordFollowsXpButNotCoins) {
+    LogIn();
+    const Json atLogin = Record(Visibility::Public);
+    GlobalEvents::Instance().onPlayerSaveLoaded.Invoke();
+    Account().AddToWallet("Coins", 5, "Test", "Add");
+    Await(monitor.Save(true));
+    EXPECT_EQ(Record(Visibility::Public), atLogin);
+
+    for (const auto& [xp, status] : {std::pair{47, "Bronze"}, {48, "Silver"}, {191, "Platinum"}, {9000, "Diamond"}}) {
+        Account().wallet.Replace("PlayerXP", xp);
+        Await(monitor.Save(true));
+        const Json published = Record(Visibility::Public);
+        EXPECT_EQ(published["playerXP"], xp);
+        EXPECT_EQ(published["status"], status);
+    }
+}
+
+TEST_F(Saving, ADamagedBoardFileCountsAsNone) {
+    const IGameSaveService& service = SaveMonitor::GameSaveService();
+    for (const char* text : {"", "{\"DataVersion\":1,\"GameBoa", "[1]", "{}"}) {
+        Services::Files().WriteNow("game_save.json", text);
+        EXPECT_FALSE(service.IsSaveAvailable()) << text;
+    }
+    Services::Files().WriteNow("game_save.json", R"({"GameBoardSaveState":{"Level":{"width":9,"height":8}}})");
+    EXPECT_EQ(service.GetSavedBoardDimensions(), Vector2Int(9, 8));
+    GlobalEvents::Instance().onPlayerReset.Invoke();
+    EXPECT_FALSE(service.IsSaveAvailable());
+}
+
+TEST_F(Saving, PropertiesKeepTheirStoredForm) {
+    SimplePropertiesStorage storage;
+    storage.SetInt("a", 5);
+    storage.SetBool("a", true);
+    EXPECT_FALSE(storage.SetInt("a", 5));
+    EXPECT_EQ(ToJsonText(storage), R"({"data":{"m_keys":[{"name":"a","type":"System.Int32","data":"5"},)"
+                                   R"({"name":"a","type":"System.Boolean","data":"True"}]}})");
+    storage.SetFloat("a", 1.5f);
+    EXPECT_TRUE(storage.ResetProperty("a"));
+    EXPECT_EQ(storage.GetFloat("a"), 0);
+
+    TimestampedPropertiesStorage purchases;
+    purchases.SetIntWithCustomTimestamp("offer", 1, 1000);
+    EXPECT_FALSE(purchases.IsPropertyOlderThanEpoch("offer", 1000));
+    EXPECT_TRUE(purchases.IsPropertyOlderThanEpoch("offer", 1001));
+}

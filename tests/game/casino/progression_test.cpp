@@ -1,0 +1,95 @@
+#include "engine/data/serialise.h"
+#include "game/account/account_fixture.h"
+#include "game/casino/casino_database.h"
+#include "game/casino/player_account_levels.h"
+#include "game/core/global_events.h"
+#include "game/tutorials/unlockable_adaptors.h"
+
+using namespace Tarv;
+using namespace Tarv::BQY;
+using Progression = AccountFixture;
+
+static CasinoBuildingData BuildingPriced(std::vector<int> prices) {
+    return {"", Mapped(prices, [](int price) { return CasinoUpgrade{.Cost = {{"Coins", price}}}; })};
+}
+
+TEST_F(Progression, PricesAreCountedAsTheyAreCharged) {
+    CasinoDataElement casino;
+    casino.Buildings = {BuildingPriced({100, 300}), BuildingPriced({150, 150})};
+    EXPECT_EQ(casino.GetBuildCountAvailable(300, true), 2);
+    EXPECT_EQ(casino.GetBuildCountAvailable(300, false), 3);
+    EXPECT_TRUE(casino.GetEnoughBalanceForAnyBuildingComplete(300));
+    EXPECT_FALSE(casino.GetEnoughBalanceForCasinoComplete(699));
+
+    casino.Buildings = {BuildingPriced({999})};
+    casino.casinoPriceMultiplier = 1.25f;
+    EXPECT_EQ(casino.GetUpgradeCost(0, 0), 1249);
+    EXPECT_EQ(casino.GetBuildCountAvailable(1248), 0);
+}
+
+TEST_F(Progression, TheCasinoAfterTheLastCompletedOneIsCurrent) {
+    CasinoDatabase& casinos = *CasinoDatabase::Instance();
+    EXPECT_EQ(Join(" ", casinos.CasinoOrder()), "VoreDadozi DuvuvoZezevi RadaDudo ZozEvoza");
+    const auto second = casinos.GetCasinoByIndex(1);
+    for (int building = 0; building < Count(second->Buildings); ++building)
+        second->SetBuildingLevel(building, 99);
+    LogIn();
+    EXPECT_EQ(second->PercentageCompleted(), 1);
+
+    casinos.ValidateAndFixCasinoProgression();
+    EXPECT_EQ(casinos.FarthestUnlockedCasino(), "Rada Dudo");
+    EXPECT_TRUE(casinos.GetCurrentCasino()->IsUnlocked());
+    EXPECT_FALSE(casinos.GetCasinoByIndex(3)->IsUnlocked());
+}
+
+TEST_F(Progression, TheShippedLevelsHaveNoGapsAndRaiseTheChargerTier) {
+    LogIn();
+    const auto& levels = PlayerAccountLevels::Current()->GetPlayerLevels();
+    ASSERT_GT(levels.size(), 1u);
+    for (int position = 0; position < Count(levels); ++position)
+        EXPECT_EQ(levels[position]->playerLevel, position + 1);
+    EXPECT_TRUE(UnlockablesDatabase::IsUnlocked("triple-flip"));
+    EXPECT_FALSE(UnlockablesDatabase::IsUnlocked("shield-rush"));
+
+    const int64_t atFirst = Account().Chargers.GetMax("Moves");
+    Account().wallet.Replace("PlayerLevel", Count(levels));
+    EXPECT_GT(Account().Chargers.GetMax("Moves"), atFirst);
+}
+
+TEST_F(Progression, AnExperimentChoosesALevelsVariant) {
+    PlayerAccountLevels table;
+    EXPECT_EQ(table.GetNextLevelRequirement(1), 0);
+    ReadInto(table, Json::Parse(R"({"playerLevelData": [
+        {"variants": [{"playerLevel": 3}]},
+        {"variants": [{"playerLevel": 1}]},
+        {"variants": [{"playerLevel": 2, "levelReq": 10},
+                      {"playerLevel": 2, "levelReq": 20, "experimentKey": "pace", "experimentRequiredValue": 1},
+                      {"playerLevel": 2, "levelReq": 30, "experimentKey": "pace", "isLastLevel": true}]}]})"));
+    table.Initialize();
+    EXPECT_EQ(table.GetNextLevelRequirement(1), 10);
+
+    experiments.OverrideFeatureToggle("pace", true, 2);
+    GlobalEvents::Instance().onExperimentsInitialized.Invoke();
+    EXPECT_EQ(table.GetNextLevelRequirement(1), 30);
+    EXPECT_TRUE(table.IsLastLevel(2));
+}
+
+TEST_F(Progression, AnUnlockReachesItsObjectsAndOutlastsItsCause) {
+    LogIn();
+    UnlockablesDatabase::RegisterUnlockChecker(&Account());
+    const Ref<SceneObject> host = SceneObject::Create("Host");
+    const Ref<SceneObject> feature = SceneObject::Create("Feature");
+    host->SetActive(false);
+    const Ref<AdaptorUnlockable> adaptor = host->AddComponent<AdaptorUnlockable>();
+    adaptor->UnlockableKey = "bombarda";
+    adaptor->EnableIfUnlocked.EnableIfTrue = {feature};
+    host->SetActive(true);
+
+    for (const auto& [level, shown] : {std::pair{2, false}, {3, true}, {1, true}}) {
+        Account().wallet.Replace("PlayerLevel", level);
+        UnlockablesDatabase::RecheckAllUnlockables();
+        EXPECT_EQ(feature->IsActiveSelf(), shown) << level;
+    }
+    UnlockablesDatabase::ManuallyLock("bombarda");
+    EXPECT_FALSE(feature->IsActiveSelf());
+}
