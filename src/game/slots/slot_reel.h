@@ -1,9 +1,10 @@
 #pragma once
 
-#include "engine/tween/tween.h"
 #include "game/slots/payout_names.h"
 
 namespace Engine {
+class AudioClip;
+class AudioSource;
 class ParticleSystem;
 class SpriteRenderer;
 } // namespace Engine
@@ -27,8 +28,8 @@ public:
 
     FIELDS(randomVibration, _particleSystems, onEnableEvent, onPreStopEvent, preStopDelay, backgroundRenderer,
            slotHeight, slotSprites, maskCenter, pigsSprite, coinsSprite, bonusSprite, shieldSprite,
-           attackMinigameSprite, movesCurrencySprite, raidMinigameSprite, bonusReelSprite, fallbackSprite, spinDuration,
-           defaultSprite)
+           attackMinigameSprite, movesCurrencySprite, raidMinigameSprite, bonusReelSprite, cardFlipSprite,
+           fallbackSprite, spinDuration, defaultSprite)
 
     Ref<RandomVibration> randomVibration;
     std::vector<Ref<ParticleSystem>> _particleSystems;
@@ -42,7 +43,7 @@ public:
     /// Its local y is the middle of the window.
     Ref<Transform> maskCenter;
     Ref<Sprite> pigsSprite, coinsSprite, bonusSprite, shieldSprite, attackMinigameSprite, movesCurrencySprite,
-        raidMinigameSprite, bonusReelSprite;
+        raidMinigameSprite, bonusReelSprite, cardFlipSprite;
     /// For the outcomes that have no symbol of their own.
     Ref<Sprite> fallbackSprite;
     /// The blank face.
@@ -60,7 +61,6 @@ private:
     struct Face {
         Ref<Transform> transform;
         Ref<SpriteRenderer> renderer;
-        Ref<Sprite> previousSprite;
     };
 
     void Awake() override;
@@ -73,7 +73,7 @@ private:
     Routine WindUp();
     void MoveFaces(float distance);
     void StopReel();
-    void RollTowardsStop(float distance);
+    std::optional<size_t> FindLandingFace(float distance) const;
     Routine Land(size_t faceIndex);
     void SetParticlesLooping(bool looping);
 
@@ -94,7 +94,23 @@ private:
     float _pitchSFX = 0;
     bool turnWhiteBackgroundRed = false;
     bool _preStopFunctionCalled = false;
-    size_t stopFace = 0;
+    size_t predefinedStopIndex = 0; ///< Successive stops use successive faces.
+};
+
+/// Chimes when a reel of a promising spin stops, higher for each further reel.
+class SlotMachineBonusSoundListener : public Component {
+public:
+    FIELDS(bonusAudioSource, bonusSoundClip, basePitch, conversionFactor)
+
+    Ref<AudioSource> bonusAudioSource;
+    Ref<AudioClip> bonusSoundClip;
+    float basePitch = 1;
+    float conversionFactor = 0.1f; ///< Pitch for each reel that has stopped before.
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void PlayBonusSound(float pitchStep);
 };
 
 } // namespace Velvorn::Game::Common

@@ -179,7 +179,6 @@ public:
     Ref<SceneObject> _coinTextDooberDisplayPosition, _skipButton, bonusReelSpawnReferencePoint;
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void Start() override;

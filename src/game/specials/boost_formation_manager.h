@@ -14,6 +14,7 @@ public:
     Task<> ExecuteBoostFormationSequence(Zevod match, ZevodSourceType zevodSource, int middleTileIdx,
                                          CandyColor randomColor, int explodedTileCount);
     static void ClearProcessingTiles();
+    static bool IsActiveWithExperiment();
 };
 
 } // namespace Velvorn::Game::Common

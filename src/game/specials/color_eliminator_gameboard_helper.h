@@ -5,6 +5,7 @@
 namespace Velvorn::Game::Common::ColorEliminatorGameboardHelper {
 
 inline bool ColorEliminatorNormalBoostActive = false;
+inline bool DoubleColorEliminatorBoostActive = false;
 
 void StartColorEliminatorEvent(GameBoard& gameBoard, const ColorEliminatorRequest& request);
 

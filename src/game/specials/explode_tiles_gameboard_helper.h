@@ -13,6 +13,10 @@ public:
     void ExplodeTileNonRecursive(Ref<Tile> tile);
     void TriggerAllBombTypes(Ref<Tile> tile, ZevodSourceType zevodSource);
     void HandleBoostAutoDetect(Ref<Tile> targetTile);
+    void ExplodeCandy(Ref<Tile> candy, float delay);
+    void ResolveSingleBoostAfterZevod(Ref<Tile> boost, ZevodSourceType zevodSource);
+
+    bool shouldSpawnSlots = true;
 };
 
 } // namespace Velvorn::Game::Common
