@@ -4,8 +4,11 @@
 #include "engine/data/content.h"
 #include "engine/scene/frame_loop.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace Playtest {
 
@@ -28,7 +31,7 @@ const Command& TakeCommand(Arguments& arguments) {
 
 } // namespace
 
-Driver::Driver(const DriverOptions& options) : clock(options.date), window(options.launch.size) {
+Driver::Driver(const DriverOptions& options) : seed(options.seed), clock(options.date), window(options.launch.size) {
     Clock::SetSource(&clock);
     Random::Seed(options.seed);
     for (const std::string& overlay : options.overlays)
@@ -102,6 +105,12 @@ Bitmap Driver::Screenshot() {
     if (Time::FrameCount() == 0)
         Step();
     return window.Capture([this] { App::DrawFrame(display); });
+}
+
+int64_t ResidentBytes() {
+    int64_t mappedPages = 0, residentPages = 0;
+    std::ifstream("/proc/self/statm") >> mappedPages >> residentPages;
+    return residentPages * sysconf(_SC_PAGESIZE);
 }
 
 std::string CreateTemporaryFolder() {

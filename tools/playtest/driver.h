@@ -48,6 +48,7 @@ public:
     Engine::Bitmap Screenshot();
     int DrawCalls() const { return display.DrawCalls(); }
 
+    const uint64_t seed;
     LogWatch log;
     /// What `remember` has kept. This and the next go on to the next process.
     Engine::Json remembered = Engine::Json::Object();
@@ -60,6 +61,8 @@ private:
     bool launched = false;
 };
 
+/// The memory that this process holds.
+int64_t ResidentBytes();
 /// A data folder that nothing else uses. The caller removes it.
 std::string CreateTemporaryFolder();
 

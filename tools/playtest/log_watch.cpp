@@ -20,7 +20,7 @@ int LogWatch::Count(std::string_view text) const {
 }
 
 void LogWatch::Allow(std::string text) {
-    allowed.push_back(std::move(text));
+    allowed.insert(std::move(text));
 }
 
 std::vector<std::string> LogWatch::Unexpected(LogLevel lowest) const {

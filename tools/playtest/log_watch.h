@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 
+#include <set>
 #include <vector>
 
 namespace Playtest {
@@ -23,13 +24,15 @@ public:
     int Count(std::string_view text) const;
     /// Lines that contain `text`, past or future, are no surprise.
     void Allow(std::string text);
+    /// Drops the lines so far, for a run so long that they would fill the memory.
+    void Forget() { lines.clear(); }
     /// The lines of this level or a worse one that were not allowed.
     std::vector<std::string> Unexpected(Engine::LogLevel lowest) const;
 
 private:
     int listener;
     std::vector<Line> lines;
-    std::vector<std::string> allowed;
+    std::set<std::string> allowed;
 };
 
 } // namespace Playtest

@@ -79,6 +79,9 @@ void ShowState(Driver& driver, Arguments& arguments, Json& reply) {
 }
 PLAYTEST_COMMAND("state", "[PATH]", ShowState);
 
+// Not a part of the state, which is the same in every run of a script.
+PLAYTEST_COMMAND("memory", "", [](Driver&, Arguments&, Json& reply) { reply["bytes"] = ResidentBytes(); });
+
 /// Keeps a value of the state as `remembered.NAME`, also over a relaunch.
 void Remember(Driver& driver, Arguments& arguments, Json&) {
     const std::string name = arguments.Word();

@@ -37,11 +37,20 @@ std::shared_ptr<LevelTile> RecordOf(char letter) {
     }
 }
 
+/// Turns each '~' into a gem that is not red, and too far from others of its colour for any swap to match them.
+std::string WithFillerGems(std::string letters, int width) {
+    for (int index = 0; index < Count(letters); ++index) {
+        if (letters[index] == '~')
+            letters[index] = "BGOPY"[(index % width + 2 * (index / width)) % 5];
+    }
+    return letters;
+}
+
 void SetBoard(Driver&, Arguments& arguments, Json&) {
     const std::vector<std::string> rows = Split(arguments.Word(), '/');
-    const std::string letters = Join("", rows);
     if (std::ranges::any_of(rows, [&](const std::string& row) { return row.size() != rows[0].size(); }))
         throw Failure("The rows differ in length");
+    const std::string letters = WithFillerGems(Join("", rows), Count(rows[0]));
     GameBoard& board = TheBoard();
     const auto level = std::make_shared<Level>(*board.level);
     level->width = Count(rows[0]);

@@ -39,7 +39,15 @@ void SetPreference(Driver&, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("set preference", "KEY JSON", SetPreference);
 
+/// Writes a file of the data folder.
+void SetFile(Driver&, Arguments& arguments, Json&) {
+    const std::string name = arguments.Word();
+    Services::Files().WriteNow(name, arguments.Rest());
+}
+PLAYTEST_COMMAND("set file", "NAME TEXT", SetFile);
+
 PLAYTEST_CONDITION("sent", [](Driver&, Arguments& arguments) { return Staging::WasSent(arguments.Text()); });
+PLAYTEST_CONDITION("file", [](Driver&, Arguments& arguments) { return Services::Files().Exists(arguments.Text()); });
 PLAYTEST_CONDITION("preference",
                    [](Driver&, Arguments& arguments) { return Services::Prefs().HasKey(arguments.Text()); });
 
