@@ -28,10 +28,10 @@ add_link_options(-fuse-ld=mold)
 
 if(BRISQUAY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table) # Guides the fuzzers, and costs little.
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Paths are made relative to the checkout, so that several work trees share one cache.
 find_program(CCACHE ccache)
 if(CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER

@@ -1,0 +1,102 @@
+// Plays the real game under the playtest driver, and prints what it costs.
+
+#include "engine/render/draw_list.h"
+#include "engine/render/draw_order.h"
+#include "engine/render/screen.h"
+#include "playtest/board.h"
+#include "playtest/driver.h"
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+using namespace Engine;
+
+namespace {
+
+constexpr int Explosions = 10;
+constexpr double AutoPlaySeconds = 1800;
+
+double CpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// Runs frames as the game's window does, up to where OpenGL would take over.
+struct FrameMeter {
+    void Step(Playtest::Driver& driver) {
+        const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        driver.Step();
+        list.Reset(Screen::Size());
+        order.Collect();
+        order.Paint(list);
+        milliseconds.push_back((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) * 1000);
+        mostDrawCalls = std::max(mostDrawCalls, list.Batches().size());
+    }
+
+    void Report(std::string_view title) {
+        std::ranges::sort(milliseconds);
+        const auto percentile = [this](size_t percent) {
+            return milliseconds[(milliseconds.size() - 1) * percent / 100];
+        };
+        std::cout << Format("{0}: {1} frames; median {2:F2} ms, 99th percentile {3:F2} ms, worst {4:F2} ms; at most "
+                            "{5} draw calls\n",
+                            title, milliseconds.size(), percentile(50), percentile(99), percentile(100), mostDrawCalls);
+    }
+
+    DrawOrder order;
+    DrawList list;
+    std::vector<double> milliseconds;
+    size_t mostDrawCalls = 0;
+};
+
+void MeasureIdleBoard(Playtest::Driver& driver) {
+    FrameMeter meter;
+    for (int frame = 0; frame < 10 * Playtest::Driver::FramesPerSecond; ++frame)
+        meter.Step(driver);
+    meter.Report("Idle board");
+}
+
+/// Two colour eliminators turn every cell into a slot machine.
+void MeasureWholeBoardExplosions(Playtest::Driver& driver) {
+    std::vector<std::string> rows(9, "~~~~~~~~~");
+    rows[4] = "~~~~@@~~~";
+    FrameMeter meter;
+    for (int explosion = 0; explosion < Explosions; ++explosion) {
+        driver.Run("set board " + Join("/", rows));
+        driver.Run("swap 4 4 5 4");
+        while (!Playtest::BusyWith().empty() && Playtest::OpenPopups().empty())
+            meter.Step(driver);
+        driver.Run("settle");
+    }
+    meter.Report("Whole-board explosion");
+}
+
+void MeasureAutoPlay(Playtest::Driver& driver) {
+    const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double gameStart = Time::Real();
+    while (Time::Real() - gameStart < AutoPlaySeconds) {
+        driver.Run("swap-any");
+        driver.Run("settle");
+    }
+    std::cout << Format("Headless play: {0:F0} game seconds for each CPU second\n",
+                        (Time::Real() - gameStart) / (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart));
+}
+
+} // namespace
+
+int main() {
+    const std::string folder = Playtest::CreateTemporaryFolder();
+    Log::SetOutputLevel(LogLevel::Error);
+    Playtest::Driver driver({.launch = {.services = {.dataFolder = folder}, .size = {1080, 1920}}});
+    for (const char* command : {"stage veteran", "start", "set wallet Moves 100000"})
+        driver.Run(command);
+
+    MeasureIdleBoard(driver);
+    MeasureWholeBoardExplosions(driver);
+    MeasureAutoPlay(driver);
+
+    driver.Quit();
+    std::filesystem::remove_all(folder);
+}
