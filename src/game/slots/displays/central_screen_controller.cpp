@@ -14,13 +14,19 @@
 using namespace Velvorn::Game::Common;
 using State = CentralScreenController::GameboardState;
 
+/// Content may call a cue by its name, or by that name after "Trigger".
+#define REGISTER_CUE(Method)                                                                                           \
+    REGISTER_CALLABLE(CentralScreenController, Method);                                                                \
+    AT_STARTUP(Callable::Register(                                                                                     \
+        Callable::Describe<CentralScreenController>("Trigger" #Method, &CentralScreenController::Method)))
+
 REGISTER_COMPONENT(CentralScreenController);
-REGISTER_CALLABLE(CentralScreenController, VaultHeistArrival);
-REGISTER_CALLABLE(CentralScreenController, VaultHeistDeparture);
-REGISTER_CALLABLE(CentralScreenController, TripleFlipArrival);
-REGISTER_CALLABLE(CentralScreenController, TripleFlipDeparture);
-REGISTER_CALLABLE(CentralScreenController, CasinoCashoutArrival);
-REGISTER_CALLABLE(CentralScreenController, CasinoCashoutDeparture);
+REGISTER_CUE(VaultHeistArrival);
+REGISTER_CUE(VaultHeistDeparture);
+REGISTER_CUE(TripleFlipArrival);
+REGISTER_CUE(TripleFlipDeparture);
+REGISTER_CUE(CasinoCashoutArrival);
+REGISTER_CUE(CasinoCashoutDeparture);
 
 namespace {
 
