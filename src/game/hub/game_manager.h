@@ -71,7 +71,7 @@ public:
     /// It wakes before the rest of its scene.
     static constexpr int ExecutionOrder = -300;
 
-    // Start-up and rules (game_manager.cpp)
+    // Start-up and rules (manager/start_up.cpp)
 
     static bool InstanceExistsAndIsInitialised() { return Exists() && isInitialized; }
     /// The manager once its start-up has finished, and empty otherwise.
@@ -100,7 +100,7 @@ public:
     /// `delay` is in game seconds. The callback lives as long as the manager, so it must capture `Ref`s.
     void StartCoroutineWithDelay(std::function<void()> callback, float delay);
 
-    // Registries (game_manager_registries.cpp)
+    // Registries (manager/registries.cpp)
 
     void RegisterGameObject(Text key, Ref<SceneObject> object, bool shouldRespectTutorialState = false,
                             bool shouldKeepButtonsDisabled = false);
@@ -143,7 +143,7 @@ public:
     void ReEnableGameObject(Ref<SceneObject> object);
     void SetAllRegisteredSortingGroupsToDefault();
 
-    // Idle tests and loops (game_manager_idle.cpp). Without a board every test is false.
+    // Idle tests and loops (manager/idle.cpp). Without a board every test is false.
 
     bool GameboardIdle() const;
     bool GameboardIdleSaveMonitor() const;
@@ -168,7 +168,7 @@ public:
     void ProcessRegisteredTilesInstantly();
     Routine CheckInputActionAllowedCoroutine(std::shared_ptr<WaitForInputActionAllowed> action);
 
-    // Levels of the goal-and-moves mode (game_manager_levels.cpp, game_manager_level_results.cpp)
+    // Levels of the goal-and-moves mode (manager/levels.cpp, manager/level_results.cpp)
 
     /// Null for level 0.
     std::shared_ptr<Velvorn::Game::Common::Level> LoadLevel(int levelNumber) const;
@@ -206,7 +206,7 @@ public:
     void MarkAreaRewardRevealPending();
     void ClearAreaRewardRevealPending();
 
-    // Minigames, boosts and payouts (game_manager_payouts.cpp)
+    // Minigames, boosts and payouts (manager/payouts.cpp)
 
     /// Sets the board's count to 1, so one release frees the board however many were queued.
     void IncreaseMinigameQueueCount();
@@ -239,7 +239,7 @@ public:
     void TriggerGoalProgressEvent(Text goalType, int amount) { onGoalProgress.Invoke(goalType, amount); }
     void RewardObjective(Text objectiveName) { objectiveRewarded.Invoke(objectiveName); }
 
-    // Short presentations and the player's first steps (game_manager_presentation.cpp)
+    // Short presentations and the player's first steps (manager/presentation.cpp)
 
     void PlayPlayerLevelsPanelEvent(bool showDoobers);
     void ShowPlayerLevelsPanel() { PlayPlayerLevelsPanelEvent(false); }
@@ -264,7 +264,7 @@ public:
     void AdjustObjectivesPivotPosition(float heightOffset);
     void SetAllGoalElementsScale(bool setToZero);
 
-    // Reports for developers (game_manager_diagnostics.cpp)
+    // Reports for developers (manager/diagnostics.cpp)
 
     /// Everything that keeps the board from taking input. Out of Moves, asking starts the out-of-moves popups.
     std::string GetGameSceneSummary();
@@ -283,7 +283,7 @@ public:
     void DebugForceCheckFTUE();
     void ResetBoolFTUE_TutorialSave2();
 
-    /// The list is in game_manager_content.cpp, where it costs the compiler least.
+    /// The list is in manager/content.cpp, where it costs the compiler least.
     template <class Visitor>
     void VisitFields(Visitor& fieldVisitor);
 

@@ -20,4 +20,11 @@ public:
     Task<> FetchSocialAttackMessagesAsync(bool /*forceRefresh*/) { return {}; }
 };
 
+/// Tells the player, once in a run, of the attacks that happened while they were away.
+class SocialAttackAnnouncementManager {
+public:
+    // TODO: Ask the inbox for unread attacks.
+    static bool ShouldShowAnnouncementPopup() { return false; }
+};
+
 } // namespace Tarv

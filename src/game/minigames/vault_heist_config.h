@@ -9,6 +9,7 @@ public:
     int GetEarned() const { return Earned; }
 
     int Earned = 0;
+    bool inputLocked = false;
 };
 
 } // namespace Tarv

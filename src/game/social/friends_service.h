@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/core/prelude.h"
+
 namespace Tarv {
 
 /// Brings the cloud's friends service up once for each sign-in.
@@ -7,6 +9,7 @@ class FriendsServiceUtil {
 public:
     // TODO: There is no friends service yet, so there is nothing to start or to forget.
     static void InitializeFriendsService() {}
+    static Task<> InitializeAsync() { return {}; }
     static void ResetFriendsServiceState() {}
 };
 

@@ -7,8 +7,12 @@ namespace Velvorn::Common {
 /// The button that makes matches by itself.
 class autopilothandler : public Component {
 public:
-    void StopAutoZevodCompletely();
+    NESTED_ENUM(AutoPilotState, Idle, Active, Cooldown);
 
+    void StopAutoZevodCompletely();
+    void StopAutoZevodOnButtonInterruption();
+
+    AutoPilotState autoPilotState = AutoPilotState::Idle;
     bool autoPilotActive = false;
 };
 

@@ -11,6 +11,7 @@ public:
     void ExplodeTile(Ref<Tile> tile, bool didAnySpecialCandyExploded, bool spawnSlotMachine);
     Ref<VavuzSlotMachineSpriteRenderer> ExplodeTileViaBooster(Ref<Tile> tile, bool spawnSlots);
     void ExplodeTileNonRecursive(Ref<Tile> tile);
+    void ClearProcessedMarshmallows();
     void TriggerAllBombTypes(Ref<Tile> tile, ZevodSourceType zevodSource);
     void HandleBoostAutoDetect(Ref<Tile> targetTile);
     void ExplodeCandy(Ref<Tile> candy, float delay);

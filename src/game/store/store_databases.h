@@ -16,6 +16,7 @@ public:
     bool HasSubscriptionStarted() const;
     // TODO: subscriptions have no durations yet.
     bool HasExpired() const { return false; }
+    std::optional<TimeSpan> GetRemainingTime() const { return std::nullopt; }
     void ClearSubscription() const;
 };
 
@@ -31,6 +32,8 @@ public:
     static ElementPointer GetSubscription(std::string_view subscriptionKey);
     /// Starts it, and its daily claims, afresh. False, after an error line, for an unknown key.
     static bool GrantSubscription(const std::string& subscriptionKey);
+    // TODO: restart the daily claims that have run out, once there are any.
+    static void UpdateSubscriptions() {}
 };
 
 } // namespace Tarv

@@ -12,4 +12,6 @@ public:
     /// Ends the tutorial of the pause button.
     void StartHaveFun1() {}
     Ref<Velvorn::Game::Common::GameBoard> _gameBoard;
+    Ref<SceneObject> buttonZevod;
+    Ref<SceneObject> PauseButton;
 };

@@ -4,9 +4,19 @@
 
 namespace Game::Tutorials {
 
+struct TutorialEvent {
+    bool waitForAction = false;
+};
+
 // TODO: the gameplay tutorials and their queue. No scene has this asset yet.
 class GameplayTutorialsDatabase : public Asset {
 public:
+    void StartTutorialEvent(Ref<Component> /*host*/, const std::string& /*categoryName*/,
+                            const std::string& /*eventName*/, bool /*bypassQueue*/, bool /*skipSteps*/) {}
+    TutorialEvent* GetTutorialEvent(const std::string& /*categoryName*/, const std::string& /*eventName*/) {
+        return nullptr;
+    }
+
     bool IsProcessingQueue = false;
 };
 

@@ -5,9 +5,7 @@
 class PackOpeningView;
 
 namespace Tarv {
-class Award;
 class GroupedAwardResult;
-struct MailMessage;
 } // namespace Tarv
 
 /// The game scene's queue of popups and minigames. It shows the most urgent entry whenever the board is idle, and runs

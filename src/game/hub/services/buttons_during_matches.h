@@ -23,6 +23,7 @@ public:
     private:
         Ref<HapticsButtonDisableDuringMatchesManager> manager;
         Ref<Button> button;
+        std::optional<int64_t> frameOfLastClick;
     };
 
     /// Buttons join while they wake.
@@ -42,7 +43,8 @@ public:
     void DisableButtonsForProgressAnimation();
     void RestoreButtonsFromProgressAnimation();
 
-    void HandleButtonClickedWhileDisabled(Ref<Button> button);
+    /// `hasActed` says that the button took the tap itself, so that its action must not run again.
+    void HandleButtonClickedWhileDisabled(Ref<Button> button, bool hasActed = false);
     static bool IsAutoPilotHandlerActive();
     static bool IsAutoZevodInSelectingTargetPhase(const Velvorn::Game::Common::GameBoard& board);
     static void TriggerWarningHapticFeedback();

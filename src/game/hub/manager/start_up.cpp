@@ -1,0 +1,198 @@
+#include "game/hub/game_manager.h"
+
+#include "game/account/player_account_data.h"
+#include "game/casino/casino_database.h"
+#include "game/config/common_settings.h"
+#include "game/core/debug_logs.h"
+#include "game/hub/load_progress.h"
+#include "game/matching/hints/highlight_helper.h"
+#include "game/matching/hints/hint_animations.h"
+#include "game/online/experimentation_manager.h"
+#include "game/slots/vavuz_score_keeper.h"
+#include "game/startup/loading_screen.h"
+#include "game/tutorials/gameplay_tutorials_database.h"
+#include "game/tutorials/unlockables_database.h"
+
+using namespace Tarv;
+using namespace Tarv::BQY;
+using namespace Velvorn::Game::Common;
+
+namespace {
+
+constexpr int ContainerLoadedStep = 14;
+constexpr int ManagerReadyStep = 15;
+
+bool IsFlagOn(const std::string& flag) {
+    const Ref<ExperimentationManager> experiments = ExperimentationManager::Instance();
+    return experiments && experiments->IsOn(flag);
+}
+
+int FlagValue(const std::string& flag) {
+    const Ref<ExperimentationManager> experiments = ExperimentationManager::Instance();
+    return experiments ? experiments->GetFeatureValue(flag, 0) : 0;
+}
+
+void LogRule(std::string_view text) {
+    DebugLogs::Add("Session", "🧪🧪🧪 GamemanagerVavuzZevod3: {0}", text);
+}
+
+Routine CallAfterSeconds(std::function<void()> callback, float delay) {
+    co_await Seconds(delay);
+    if (callback)
+        callback();
+}
+
+} // namespace
+
+void GameManagerVavuzZevod3::Awake() {
+    SingletonComponent::Awake();
+    eventAggregator = std::make_shared<GameEventAggregator>();
+    eventAggregator->Initialize(this);
+    AddInternalListeners();
+    SetExperimentRelatedStates();
+    GameEvents::Instance().onGameManagerVavuzZevod3Loaded.Invoke();
+
+    CasinoDatabase::Instance()->ValidateAndFixCasinoProgression();
+    LoadGameContainer();
+    CasinoDatabase::Instance()->PreloadCurrentCasinoAssets();
+}
+
+void GameManagerVavuzZevod3::AddInternalListeners() {
+    onZevodMade.Add(this, [this] {
+        DebugLogs::Add("ZEVOD_LOG", "Zevod made detected internally");
+        UpdateButtonInteractivity();
+    });
+    onCascadeCompleted.Add(this, [this] {
+        DebugLogs::Add("ZEVOD_LOG", "Cascade completed detected internally");
+        UpdateButtonInteractivity();
+    });
+    onPauseButtonGameScene.Add(this, &GameManagerVavuzZevod3::StopSuggestHighlight);
+    onExitGameScene.Add(this, &GameManagerVavuzZevod3::StopSuggestHighlight);
+}
+
+void GameManagerVavuzZevod3::SetExperimentRelatedStates() {
+    CurrentAutomatchBehavior = AutomatchBehavior::Quick;
+    useControlGameboardSize = false;
+    if (IsFlagOn("aa-test"))
+        LogRule("AA TEST flag is ON");
+
+    LogRule("FTUE PAYOUTS 1-6 flag is ON");
+    GameplayRules["ftue-payouts-1-6"] = true;
+    GameplayRules["bounties"] = 1;
+    GameplayRules["gameboard-hints"] = false;
+
+    const bool startsWithLevels = IsFlagOn("ftue-zevod3");
+    LogRule(startsWithLevels ? "FTUE ZEVOD3 flag is ON" : "FTUE ZEVOD3 flag is OFF");
+    GameplayRules["ftue-zevod3"] = startsWithLevels;
+
+    if (IsFlagOn("boosts-auto-trigger")) {
+        LogRule("Boost Auto Trigger Boost Formation flag is ON");
+        GameplayRules["boosts-auto-trigger"] = true;
+    }
+
+    if (const int levelMeta = FlagValue("exp-m3-level-meta"); levelMeta >= 1) {
+        LogRule(Format("M3 Level Meta flag is ON, value is: {0}", levelMeta));
+        GameplayRules["m3levelmeta"] = levelMeta;
+    } else {
+        LogRule("M3 Level Meta flag is OFF");
+    }
+}
+
+void GameManagerVavuzZevod3::LoadGameContainer() {
+    UnlockablesDatabase::RegisterUnlockChecker(this);
+    // The container's objects enter their buttons and slots here as they wake.
+    gameObjectManagerHelper = sceneObject->GetOrAddComponent<GameObjectManagerHelper>();
+    if (gameContainerTemplate)
+        gameContainer = Instantiate(gameContainerTemplate, transform);
+    ReportLoadStep(ContainerLoadedStep);
+
+    if (HighlightHelper::Exists())
+        HighlightHelper::Instance()->IsHighlightExperimentOn();
+    isInitialized = true;
+    ProcessPendingCallbacks();
+
+    ReportLoadStep(ManagerReadyStep);
+    if (LoadingScreen::Exists())
+        LoadingScreen::Instance()->Hide();
+}
+
+void GameManagerVavuzZevod3::WhenReady(std::function<void()> callback) {
+    if (!callback)
+        return;
+    if (InstanceExistsAndIsInitialised())
+        callback();
+    else
+        pendingCallbacks.push_back(std::move(callback));
+}
+
+void GameManagerVavuzZevod3::ProcessPendingCallbacks() {
+    for (const std::function<void()>& callback : std::exchange(pendingCallbacks, {})) {
+        try {
+            callback();
+        } catch (...) {
+            // Typically its owner was destroyed while it waited. That must not fail the start-up.
+            DebugLogs::Add("Startup", "A callback that waited for the game scene failed: {0}", ExceptionMessage());
+        }
+    }
+}
+
+void GameManagerVavuzZevod3::OnQuit() {
+    isQuitting = true;
+}
+
+void GameManagerVavuzZevod3::OnDestroy() {
+    if (isQuitting || !Exists() || Instance() != this)
+        return;
+    // Its listeners, routines and registries go with it.
+    if (eventAggregator)
+        eventAggregator->Cleanup();
+    UnlockablesDatabase::UnregisterUnlockChecker(this);
+    SingletonComponent::OnDestroy();
+}
+
+Ref<GameBoard> GameManagerVavuzZevod3::Board() const {
+    return vavuzScoreKeeper ? vavuzScoreKeeper->_gameBoard : nullptr;
+}
+
+bool GameManagerVavuzZevod3::IsRuleOn(Text key) const {
+    const RuleValue* rule = GameplayRules.TryGet(key);
+    return rule && std::visit([](auto value) { return static_cast<bool>(value); }, *rule);
+}
+
+void GameManagerVavuzZevod3::StartGameplayTutorialHelperMethod(Text nextCategory, Text nextStep, bool bypassQueue,
+                                                               bool skipSteps) {
+    if (gameplayTutorialsDatabase)
+        gameplayTutorialsDatabase->StartTutorialEvent(this, nextCategory, nextStep, bypassQueue, skipSteps);
+}
+
+bool GameManagerVavuzZevod3::CheckForTutorialInProgress() const {
+    return gameplayTutorialsDatabase && gameplayTutorialsDatabase->IsProcessingQueue;
+}
+
+void GameManagerVavuzZevod3::SetWaitForAction(Text categoryName, Text eventName, bool value) {
+    if (!gameplayTutorialsDatabase)
+        return;
+    if (const auto tutorialEvent = gameplayTutorialsDatabase->GetTutorialEvent(categoryName, eventName))
+        tutorialEvent->waitForAction = value;
+}
+
+bool GameManagerVavuzZevod3::CheckUnlock(Text, Text normalizedKey, std::string* logBuilder) {
+    const auto settings = ZevodGameConfig::Common();
+    if (!settings)
+        return false;
+    const auto entry = settings->GetCategory("Control").GetEntryForKey("unlock_" + normalizedKey);
+    if (!entry || !PlayerAccountData::Instance().PropertyExists(entry->value))
+        return false;
+    if (logBuilder)
+        *logBuilder += "Unlock condition met: " + entry->value;
+    return true;
+}
+
+void GameManagerVavuzZevod3::ForceUnlockAll() {
+    UnlockablesDatabase::RecheckAllUnlockables();
+}
+
+void GameManagerVavuzZevod3::StartCoroutineWithDelay(std::function<void()> callback, float delay) {
+    if (!isQuitting)
+        StartRoutine(CallAfterSeconds(std::move(callback), delay));
+}

@@ -1,0 +1,86 @@
+#include "game/hub/popups/popup_systems_manager.h"
+
+#include "game/board/game_board.h"
+#include "game/hub/game_manager.h"
+#include "game/hub/popups/popup_names.h"
+#include "game/menus/prefab_state_machine.h"
+#include "game/minigames/social_attack_services.h"
+#include "game/slots/bonus/bomb_rocket_game_board.h"
+
+using namespace Tarv;
+using namespace Tarv::BQY;
+using Velvorn::Game::Common::BombRocketGameBoard;
+
+namespace {
+
+struct MinigameMenu {
+    std::string_view bonusGameType;
+    const char* menuEvent;
+    const char* menuContext;
+};
+
+constexpr MinigameMenu MinigameMenus[] = {
+    {"CardMinigame", "TripleFlipPopup", "TripleFlipMinigameStart"},
+    {"AttackMinigame", "VaultHeistPopup", "VaultHeistMinigameStart"},
+    {"RaidMinigame", "RaidMiniGame", "RaidMinigameStart"},
+    {"BonusReelMinigame", "PopupBonusReel", "PopupBonusReelStart"},
+};
+
+} // namespace
+
+bool PopupSystemsManager::CanInterruptPlayer() const {
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Instance();
+    return !HasActiveMinigame() && !manager->HasPopupBlockers() && manager->ShouldButtonsBeInteractive() &&
+           manager->IsSceneUpdating();
+}
+
+bool PopupSystemsManager::QueueSocialAttackAnnouncementPopup() {
+    // The announcer says yes only once, so it is asked last.
+    if (!CanInterruptPlayer() || !SocialAttackAnnouncementManager::ShouldShowAnnouncementPopup())
+        return false;
+    AddPopup({.popupName = "SocialAnnouncementPanel",
+              .header = "Recent Attacks",
+              .description = "Here's what happened while you were away:",
+              .priority = SOCIAL_ATTACK_ANNOUNCEMENT_PRIORITY,
+              .onShowAction = [] {
+                  PrefabStateMachineManager::Instance().SendMenuEvent("SocialAnnouncementPanel", "Announcement",
+                                                                      "SocialAttack");
+              }});
+    return true;
+}
+
+bool PopupSystemsManager::QueueDailyLoginRewardPopup() {
+    if (!CanInterruptPlayer())
+        return false;
+    PrefabStateMachineManager::Instance().SendMenuEvent("DailyRewardPopup", "DailyRewards");
+    return true;
+}
+
+void PopupSystemsManager::QueueMinigamePopup(const std::string& bonusGameType) {
+    const MinigameMenu* menu =
+        FindFirst(MinigameMenus, [&](const MinigameMenu& entry) { return entry.bonusGameType == bonusGameType; });
+    if (!menu)
+        return;
+    AddPopup({.popupName = "BonusGame", .priority = BONUS_GAME_PRIORITY, .onShowAction = [menu] {
+                  PrefabStateMachineManager::Instance().SendMenuEvent(menu->menuEvent, menu->menuContext);
+              }});
+}
+
+void PopupSystemsManager::QueueBombardaPopup(SpecialEvent eventType) {
+    if (FindFirst(popupQueue, [](const PopupQueueItem& item) { return item.priority == SPECIAL_MINIGAME_PRIORITY; }))
+        return;
+    const auto play = [this, eventType] {
+        GameEvents::Instance().onSpecialMinigameEvent.Invoke(eventType);
+        const auto bombBoard = GameManagerVavuzZevod3::Instance()->Board()->GetComponent<BombRocketGameBoard>();
+        if (eventType == SpecialEvent::BombsCombo && bombBoard && !bombBoard->IsSequenceRunning)
+            StartRoutine(bombBoard->BombSequence());
+    };
+    AddPopup({.popupName = "SpecialMinigame", .priority = SPECIAL_MINIGAME_PRIORITY, .onShowAction = play});
+    if (!isPackOpeningInProgress)
+        ShowNextPopup();
+}
+
+void PopupSystemsManager::QueueCardPackOpening(Ref<PackOpeningView> packOpeningView) {
+    if (!IsQueued(PopupNames::PackOpening))
+        AddPopup({.popupName = PopupNames::PackOpening, .packOpeningView = packOpeningView});
+}

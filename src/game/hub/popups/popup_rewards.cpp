@@ -1,0 +1,191 @@
+// The kinds of queue entry that also pay: the tiers of timed events, and leaderboard placements.
+
+#include "game/hub/popups/popup_systems_manager.h"
+
+#include "game/account/awards.h"
+#include "game/account/persistent_data.h"
+#include "game/board/game_board.h"
+#include "game/events/event_image_databases.h"
+#include "game/events/event_manager.h"
+#include "game/hub/game_manager.h"
+#include "game/hub/popups/popup_names.h"
+#include "game/menus/prefab_state_machine.h"
+#include "game/online/metrics_collector.h"
+#include "game/social/mailbox.h"
+
+using namespace Tarv;
+using namespace Tarv::BQY;
+
+namespace {
+
+using Manager = GameManagerVavuzZevod3;
+
+constexpr int MilestonePriority = 100;
+constexpr int AwardResultsPriority = 50;
+
+struct ReachedAwards {
+    AwardSet milestones;
+    AwardSet regular;
+};
+
+/// The awards of the tiers that an event has reached since its progress was last consumed.
+ReachedAwards NewlyReachedAwards(const std::string& eventTypeId) {
+    ReachedAwards reached;
+    for (const IEventSchedule* schedule : EventManager::Instance().Schedules()) {
+        const TieredAwards* tiers = schedule->GetProgressTieredAwards();
+        const IEventProgression* progression = schedule->GetProgressionData();
+        if (!tiers || !progression || schedule->GetMetricsEventTypeID() != eventTypeId)
+            continue;
+        int64_t threshold = 0;
+        for (const std::shared_ptr<TieredAward>& tier : tiers->Awards) {
+            threshold += tier->Threshold;
+            if (progression->GetConsumedProgress() < threshold && threshold <= progression->GetProgress())
+                (tier->isMilestone ? reached.milestones : reached.regular).AddAwards(tier->Award);
+        }
+    }
+    return reached;
+}
+
+template <class Database>
+void TakePictures(AwardResult& result, const std::string& imageKey) {
+    if (const auto images = Database::Exists() ? Database::Instance()->TryFind(imageKey) : nullptr) {
+        result.StickerImage = images->StickerImage;
+        result.BannerImage = images->BannerImage;
+        result.ThemeColor = images->BackgroundColor.WithAlpha(1);
+    }
+}
+
+/// An event's result as it is shown after a milestone's popup: with its regular awards only.
+std::shared_ptr<AwardResult> RegularPartOf(const AwardResult& whole, const AwardSet& regular) {
+    auto result = std::make_shared<AwardResult>(whole);
+    result->Awards = regular.Collapse();
+    if (result->Title.empty())
+        result->Title = "Event Rewards";
+    if (result->Message.empty())
+        result->Message = "Congratulations! You've earned these rewards from your event progress!";
+    if (!result->StickerImage)
+        TakePictures<SlotsCollectEventImageDatabase>(*result, result->key);
+    return result;
+}
+
+void Celebrate() {
+    Manager::Instance()->spawnConfetti.Invoke(1, 0.02f);
+}
+
+void ShowAwardResults(std::shared_ptr<GroupedAwardResult> results) {
+    PersistentData::Instance().Set(GroupedAwardResult::LastAwardResultsKey, std::move(results));
+    PrefabStateMachineManager::Instance().SendMenuEvent(PopupNames::AwardResults, "EventRewards");
+}
+
+std::vector<std::shared_ptr<MailMessage>> EventMail() {
+    return MailboxManager::Instance().GetMessagesBySource(MailboxSourceEnum::Event);
+}
+
+} // namespace
+
+bool PopupSystemsManager::QueueEventAwardsPopup(bool onlyCheckRewards) {
+    const auto board = Manager::Instance()->Board();
+    if ((board && board->minigameQueueCount > 0) || IsProgressAnimationBlockingPopups)
+        return false;
+    if (isProcessingEventAwards && !onlyCheckRewards)
+        return false;
+    const std::shared_ptr<GroupedAwardResult> pending = EventManager::Instance().GetAllPendingAutoAwards();
+    if (!pending || pending->Results.empty())
+        return false;
+    if (onlyCheckRewards)
+        return true;
+
+    isProcessingEventAwards = true;
+    Finally done([this] { isProcessingEventAwards = false; });
+    Celebrate();
+
+    AwardSet milestones, regular;
+    std::vector<std::shared_ptr<AwardResult>> regularResults;
+    for (const std::shared_ptr<AwardResult>& result : pending->Results) {
+        GlobalEvents::Instance().onUIEvent.Invoke(
+            {"EventClaimProgress", result->key, ToString(result->Progress), ToString(result->HighestTierIndex)});
+        result->Awards = result->Awards.Collapse();
+        const ReachedAwards reached = NewlyReachedAwards(result->key);
+        milestones.AddAwards(reached.milestones);
+        regular.AddAwards(reached.regular);
+        if (reached.regular.Count() > 0)
+            regularResults.push_back(RegularPartOf(*result, reached.regular));
+    }
+
+    // Everything is paid as it is consumed, so that nothing is lost if the game ends before the popups are seen.
+    EventManager::Instance().ConsumeAllPendingProgress();
+    const std::string batchId = MetricsCollector::CreateMetricsBatchID();
+    for (const AwardSet* awards : {&milestones, &regular}) {
+        for (const std::shared_ptr<Award>& award : awards->Awards)
+            award->Grant("EventAutoCollect", "Claim", batchId);
+    }
+
+    PopupQueueItem resultsPopup{
+        .popupName = PopupNames::AwardResults, .header = "EventRewards", .priority = AwardResultsPriority};
+    if (milestones.Count() == 0) {
+        resultsPopup.onShowAction = [pending] { ShowAwardResults(pending); };
+        AddPopup(std::move(resultsPopup));
+        return true;
+    }
+
+    AddPopup({.popupName = "EvergreenEventMilestonePopup",
+              .header = "MilestoneRewards",
+              .priority = MilestonePriority,
+              .onShowAction = [this] {
+                  isMilestonePopupCurrentlyActive = true;
+                  PrefabStateMachineManager::Instance().SendMenuEvent("EvergreenEventMilestonePopup",
+                                                                      "MilestoneRewards");
+              }});
+    if (!regularResults.empty() && !pendingRegularGroupedResult) {
+        pendingRegularGroupedResult = std::make_shared<GroupedAwardResult>();
+        resultsPopup.onShowAction = [this] { ShowRegularRewardsPopup(); };
+        AddPopup(std::move(resultsPopup));
+    }
+    if (pendingRegularGroupedResult)
+        AppendAll(pendingRegularGroupedResult->Results, regularResults);
+    return true;
+}
+
+void PopupSystemsManager::ShowRegularRewardsPopup() {
+    if (!pendingRegularGroupedResult)
+        return;
+    Celebrate();
+    ShowAwardResults(std::exchange(pendingRegularGroupedResult, nullptr));
+}
+
+bool PopupSystemsManager::QueueMailboxRewardPopup() {
+    constexpr const char* PopupName = "LeaderboardRolloverMailboxPopup";
+    if (isPayingRolloverMail || IsQueued(PopupName) || !Manager::Instance()->ShouldButtonsBeInteractive())
+        return false;
+    const auto messages = EventMail();
+    if (messages.empty())
+        return false;
+    Celebrate();
+    AddPopup({.popupName = PopupName,
+              .header = messages.front()->Subject,
+              .description = messages.front()->Content,
+              .priority = LEADERBOARD_ROLLOVER_PRIORITY,
+              .onShowAction = [this] { ShowLeaderboardRolloverPopup(); }});
+    return true;
+}
+
+Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
+    if (std::exchange(isPayingRolloverMail, true))
+        co_return;
+    Finally done([this] { isPayingRolloverMail = false; });
+
+    const std::string batchId = MetricsCollector::CreateMetricsBatchID();
+    const auto result = std::make_shared<AwardResult>();
+    for (const std::shared_ptr<MailMessage>& message : EventMail()) {
+        result->Awards.AddAwards(message->Rewards);
+        result->Title = message->Subject;
+        result->Message = message->Content;
+        TakePictures<CompetitiveEventImageDatabase>(*result, message->DataKey);
+        // First, so that a credit that fails halfway cannot have the others paid again.
+        MailboxLocalData::Instance().RemoveMessage(message);
+        for (const std::shared_ptr<Award>& award : message->Rewards.Awards)
+            co_await award->Grant("LeaderboardRollover", message->Content, batchId);
+    }
+    PersistentData::Instance().Set(GroupedAwardResult::LastAwardResultsKey, result);
+    PrefabStateMachineManager::Instance().SendMenuEvent("PopupLeaderboardRollover", "LeaderboardRollover");
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "game/hub/canvas_settings.h"
+
+/// Lets a tutorial lift its canvas above a mask, and put it back.
+class CanvasMapper : public Component {
+public:
+    /// `CanvasTutorial` draws the canvas through the camera, and so below the pause menu, while that is open.
+    NESTED_ENUM(EventListeningMode, None, CanvasTutorial);
+
+    void SetNewSortingSettings(int newSortingOrder, const std::string& newSortingLayerName);
+    void RevertToOriginalSettings();
+
+    void Start() override;
+
+    FIELDS(listeningMode)
+
+    EventListeningMode listeningMode = EventListeningMode::None;
+
+private:
+    void OnGamePaused();
+
+    Ref<Canvas> canvas;
+    CanvasSettings original;
+};
