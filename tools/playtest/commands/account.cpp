@@ -1,9 +1,11 @@
 // From launch into the game, and the player's account.
 
+#include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/core/global_events.h"
 #include "game/debug/debug_alert.h"
 #include "game/debug/debug_switches.h"
+#include "game/menus/system_popups.h"
 #include "game/online/experimentation_manager.h"
 #include "game/startup/loading_screen.h"
 #include "game/startup/login_controller.h"
@@ -65,17 +67,27 @@ bool IsInGame() {
            !Tarv::LoadingScreen::Instance()->IsVisible() && !FindShown("LoadingScreen");
 }
 
+/// Taps the next thing that leads a guest through the login screen, if there is one.
+void PlayLoginScreen(Driver& driver, int& dialogsSeen) {
+    constexpr const char* DialogButton = "SystemPopups/Dialog/Frame/Buttons/Ok";
+    if (TouchPoint(DialogButton) && ++dialogsSeen > 1) {
+        const std::string message = Tarv::SystemPopups::Instance()->descriptionLabel->PlainText();
+        throw Failure(Format("The login keeps failing: {0}", message));
+    }
+    for (const char* button : {DialogButton, "ConfirmGuestButton", "GuestButton"}) {
+        if (TouchPoint(button))
+            return Tap(driver, button);
+    }
+}
+
 void Start(Driver& driver, Arguments&, Json&) {
-    const bool arrived = driver.RunUntil(
-        [&] {
-            for (const char* button : {"Dialog/Frame/Buttons/Ok", "ConfirmGuestButton", "GuestButton"}) {
-                if (Scenes::Find(Tarv::LoginController::SceneName) && TouchPoint(button))
-                    Tap(driver, button);
-            }
-            return IsInGame();
-        },
-        StartPatienceSeconds);
-    if (!arrived)
+    int dialogsSeen = 0;
+    const auto hasArrived = [&] {
+        if (Scenes::Find(Tarv::LoginController::SceneName))
+            PlayLoginScreen(driver, dialogsSeen);
+        return IsInGame();
+    };
+    if (!driver.RunUntil(hasArrived, StartPatienceSeconds))
         throw Failure(Format("The game did not start; the scenes are {0}", driver.StateField("scenes").Dump()));
     Tarv::DebugAlert::Instance().messages = {}; // Those of start-up would lie over the first screenshots.
     driver.Run("until idle");
