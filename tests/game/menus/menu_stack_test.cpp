@@ -1,0 +1,134 @@
+#include "game/core/global_events.h"
+#include "game/menus/button_script.h"
+#include "game/menus/menu_test.h"
+#include "game/menus/prefab_state_machine.h"
+#include "game/menus/system_popups.h"
+#include "game/menus/unified_popup_behaviour.h"
+
+namespace Tarv {
+namespace {
+
+void Send(std::string menuEvent) {
+    PrefabStateMachineManager::Instance().SendMenuEvent(std::move(menuEvent));
+}
+
+class MenuStack : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        machine = Spawn("PopupStack")->GetComponent<PrefabStackMachine>();
+        for (const char* key : {"A", "B", "C"})
+            machine->States.push_back({.Key = key, .Prefab = Assets::Load<Template>("StackPopup")});
+        GlobalEvents::Instance().onUIEvent.Add(machine, [this](const GlobalEvents::UIEvent& event) {
+            pops += event.Data == UnifiedPopupBehaviour::POPUP_STATE_KEY;
+        });
+    }
+
+    Ref<UnifiedPopupBehaviour> Open(std::string key) {
+        Send(std::move(key));
+        return machine->SpawnedInstance->GetComponent<UnifiedPopupBehaviour>();
+    }
+
+    Ref<PrefabStackMachine> machine;
+    int pops = 0;
+};
+
+TEST_F(MenuStack, OnePopOrOneBackKeyClosesOnlyTheNewest) {
+    const auto first = Open("A"), second = Open("B"), third = Open("C");
+    EXPECT_EQ(Open("C"), third);
+    Run("expect logged \"Menu Change [C]\"");
+    Send("PopupMainPopState");
+    Run("wait 1");
+    EXPECT_TRUE(first && second && !third);
+
+    Run("key Escape");
+    Run("wait 1");
+    EXPECT_TRUE(first && !second);
+    EXPECT_EQ(machine->CurrentKey, "A");
+}
+
+TEST_F(MenuStack, APopupIsDeadAtFirstAndThenClosesWithOnePop) {
+    const auto popup = Open("A");
+    EXPECT_FLOAT_EQ(popup->transform->LocalScale().x, 0.8f);
+    Run("wait 0.33");
+    EXPECT_FLOAT_EQ(popup->transform->LocalScale().x, 1);
+    Run("tap 5 5");
+    EXPECT_FALSE(popup->IsCloseEnabled());
+    Run("wait 0.4");
+    ASSERT_TRUE(popup && popup->IsCloseEnabled());
+
+    Run("tap 5 5");
+    popup->ClosePopup();
+    Run("wait 0.1");
+    EXPECT_EQ(pops, 0);
+    Run("wait 0.2");
+    EXPECT_EQ(pops, 1);
+    EXPECT_EQ(machine->transform->ChildCount(), 0);
+}
+
+TEST_F(MenuStack, APopupThatIsGoneNeverTakesAnotherClose) {
+    const auto lowest = Open("A"), middle = Open("B"), top = Open("C");
+    Run("wait 1");
+    middle->sceneObject->SetActive(false);
+    top->ClosePopup();
+    Send("PopupMainPopState");
+    Run("wait 1");
+    EXPECT_EQ(pops, 1);
+    EXPECT_EQ(UnifiedPopupRegistry::Instance().popups, std::vector{lowest});
+}
+
+TEST_F(MenuStack, AStateMayOpenAnotherAsItIsEntered) {
+    machine->States.back().OnStateEnter.Add(machine, [] { Send("A"); });
+    Send("C");
+    ASSERT_EQ(machine->menuStack.size(), 3u);
+    EXPECT_EQ(machine->menuStack[1].key + machine->menuStack[2].key, "CA");
+}
+
+TEST_F(MenuStack, AButtonScriptWaitsInRealTimeAndRestartsOnASecondTap) {
+    Make("Go", R"({"template": "ButtonGreen", "components": {"ButtonScript": {"ButtonID": "GO", "Script": [
+        {"Action": "DelaySeconds", "Command": "1"},
+        {"Action": "OrvaneComponentAction", "TargetObject": ".", "ComponentType": "Image", "MethodName": "Nothing"},
+        {"Action": "MenuChange", "State": "B"}]}}})");
+    Time::SetScale(4);
+    Run("tap Go");
+    Run("wait 0.8");
+    ButtonManager::Instance().Find("GO").at(0).Owner->ForceTriggerButton(false);
+    Run("wait 0.8");
+    EXPECT_NE(machine->CurrentKey, "B");
+    Run("wait 0.4");
+    EXPECT_EQ(machine->CurrentKey, "B");
+    Run("expect logged \"Force stopping previous script\" == 1");
+    Run("expect logged \"Could not find method Nothing on component Image\" == 1");
+}
+
+TEST_F(MenuTest, ASingleStateMachineSwapsWithTheStateBefore) {
+    const auto machine = Make("Menu", R"({"children": [{"name": "Home"}, {"name": "Shop"}], "components": {
+        "PrefabStateMachine": {"Default": "Home", "PrevState": "Back", "States": [
+            {"Key": "Home", "ObjectToEnable": "Home"}, {"Key": "Shop", "ObjectToEnable": "Shop"}]}}})");
+    for (const auto& [event, showsShop] : {std::pair{"Back", false}, {"Shop", true}, {"Back", false}, {"Back", true}}) {
+        Send(event);
+        EXPECT_EQ(machine->Find("Shop")->IsActive(), showsShop) << event;
+        EXPECT_NE(machine->Find("Home")->IsActive(), showsShop) << event;
+    }
+}
+
+TEST_F(MenuTest, TheSystemDialogCanBeFollowedByAnotherAndAnswersTheBackKey) {
+    const auto dialog = Spawn("SystemPopups")->GetComponent<SystemPopups>();
+    std::string answers;
+    dialog->ShowPopupOk(
+        "First",
+        [&] { dialog->ShowPopupOkCancel("Second", " ", [&] { answers += "ok"; }, "No", [&] { answers += "cancel"; }); },
+        "Go on");
+    Run("wait 0.5");
+    Run("key Escape");
+    Run("wait 0.5");
+    Run("expect text Message == \"Second\"");
+    Run("expect text Ok/Label == \"OK\"");
+    Run("expect not shown Retry");
+    Run("key Escape");
+    Run("expect not shown Message");
+    EXPECT_EQ(answers, "cancel");
+}
+
+} // namespace
+} // namespace Tarv
