@@ -1,4 +1,5 @@
 #include "engine/animation/animation_set.h"
+#include "engine/base/text_utility.h"
 #include "engine/data/content.h"
 #include "engine/data/serialise.h"
 #include "engine/render/material.h"
@@ -42,10 +43,23 @@ TEST_F(ShippedContent, EveryAssetLoads) {
     ForEachFile("animations", [](std::string, std::string address) { Assets::Load<AnimationSet>(address); });
 }
 
+bool IsPlacedInOtherContent(std::string_view templateName) {
+    const std::string mention = Format(R"("template":"{0}")", templateName);
+    return std::ranges::any_of(Content::List(""), [&](const std::string& path) {
+        return path.ends_with(".json") && Contains(Content::ReadJson(path).Dump(), mention);
+    });
+}
+
 TEST_F(ShippedContent, EveryTemplateInstantiates) {
-    // Inactive, because most components expect the game around them when they wake.
-    ForEachFile("templates", [](std::string, std::string address) {
-        DestroyImmediate(Instantiate(Assets::Load<Template>(address), {.active = false}));
+    ForEachFile("templates", [](std::string path, std::string address) {
+        try {
+            // Inactive, because most components expect the game around them when they wake.
+            DestroyImmediate(Instantiate(Assets::Load<Template>(address), {.active = false}));
+        } catch (const ContentError&) {
+            // One that refers to its surroundings is checked along with them.
+            if (!Contains(ExceptionMessage(), "there is no object at") || !IsPlacedInOtherContent(Content::Stem(path)))
+                throw;
+        }
     });
 }
 
