@@ -1,7 +1,7 @@
 #include "game/effects/scene_links.h"
 
 #include "engine/render/canvas.h"
-#include "game/flyins/doober_manager_ui_space.h"
+#include "game/flyins/canvas_spawning.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/object_pools.h"
 #include "game/hub/services/game_speed_manager.h"
@@ -35,10 +35,8 @@ Ref<SceneObject> Spawn(const std::string& poolTag, Vector3 position) {
 void SpawnOverRect(const std::string& poolTag, Ref<RectTransform> rect) {
     const Ref<GameManagerVavuzZevod3> manager = SceneManager();
     const auto canvas = manager ? manager->GetRegisteredComponent<Canvas>("CanvasParticleImageEffects") : nullptr;
-    if (!rect || !canvas || !manager->dooberManagerUISpace)
-        return;
-    manager->dooberManagerUISpace->SpawnPrefabOnUIWithOffset(poolTag, canvas, rect, {0, 0}, {},
-                                                             /*setAsLastSibling=*/true, /*preserveScale=*/false);
+    if (rect && canvas)
+        DooberSpawnHelper::SpawnPrefabOnUI(poolTag, canvas, rect);
 }
 
 } // namespace Effects

@@ -17,7 +17,13 @@ public:
 
 // TODO: each kind of event has pictures and colours of its own; they come with the events' screens.
 class ShieldRushEventImageSet : public EventImageSetBase {};
-class SlotsCollectEventImageSet : public EventImageSetBase {};
+class SlotsCollectEventImageSet : public EventImageSetBase {
+    DERIVED_FIELDS(EventImageSetBase, ProgressiveToken, ProgressiveSnakeToken, SlotReelImageKey)
+
+public:
+    Ref<Sprite> ProgressiveToken, ProgressiveSnakeToken;
+    std::string SlotReelImageKey;
+};
 class CompetitiveEventImageSet : public EventImageSetBase {};
 class MinigameEventImageSet : public EventImageSetBase {};
 

@@ -19,6 +19,7 @@ struct Objective {
 class ObjectiveManager : public Tarv::SingletonComponent<ObjectiveManager> {
 public:
     bool IsObjectiveCompleted(const Objective&) const { return false; }
+    void IncrementGoalByName(const std::string& /*goalName*/, int /*amount*/) {}
     Json GetSaveState() const { return {}; }
     void ApplySaveState(const Json&) {}
 

@@ -5,6 +5,7 @@
 #include "game/board/game_board.h"
 #include "game/casino/casino_database.h"
 #include "game/casino/casino_manager.h"
+#include "game/flyins/canvas_spawning.h"
 #include "game/flyins/doober_manager_ui_space.h"
 #include "game/hub/icons_database.h"
 #include "game/hub/wiring/layout_mappers.h"
@@ -125,7 +126,7 @@ Task<> GameManagerVavuzZevod3::StartShieldProtectionTutorial(Ref<SceneObject> sh
     Time::SetScale(0);
 
     const auto doobers = dooberManagerUISpace->SpawnDoobersFromObjectToCenter(
-        shield, vavuzScoreKeeper->betMultiplier, iconsDatabase->GetSprite("shield-rush"), true, true);
+        shield, vavuzScoreKeeper->betMultiplier, iconsDatabase->GetSprite("shield-rush"), /*keepActive=*/true);
     co_await RealSeconds(ShieldFlightSeconds, DestroyToken());
     dooberManagerUISpace->MoveDoobersToTarget(doobers, GetRegisteredGameObject("UIShield2"),
                                               GetRegisteredGameObject("CanvasGameButtons"), 1,
@@ -151,8 +152,8 @@ void GameManagerVavuzZevod3::SpawnWorldSpaceUIEffect(Text registeredKey, Text po
     if (!target)
         target = GetRegisteredComponent<RectTransform>(registeredKey);
     const Ref<Canvas> canvas = GetRegisteredComponent<Canvas>("CanvasDooberManagerUISpace");
-    if (target && canvas && dooberManagerUISpace)
-        dooberManagerUISpace->SpawnPrefabOnUIWithOffset(poolTag, canvas, target, {0, 0}, {1, 0, 0, 0}, false, false);
+    if (target && canvas)
+        DooberSpawnHelper::SpawnPrefabOnUI(poolTag, canvas, target, {1, 0, 0, 0}, /*setAsLastSibling=*/false);
 }
 
 void GameManagerVavuzZevod3::InvokeParticleEffectOnRectTransform(Text poolTag, Ref<RectTransform> target) {

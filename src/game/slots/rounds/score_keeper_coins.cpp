@@ -109,7 +109,6 @@ Routine VavuzScoreKeeper::UpdateCentralCoinDooberValue(float delay) {
         co_return;
 
     const bool isBrief = opensCounter && hadClosed;
-    counter->shouldSpawnCoins = true;
     counter->shouldSpawnCoinsAfterAccumulation |= isBrief;
     counter->SetCoinTextDoober(std::exchange(BoostMergeScores, 0), !isBrief, false);
 }
