@@ -4,7 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/canvas.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/flyins/doober_manager_ui_space.h"
+#include "game/flyins/canvas_spawning.h"
 #include "game/hub/wiring/scene_link.h"
 
 using namespace SceneLink;
@@ -118,8 +118,7 @@ private:
         if (!canvas)
             canvas = Manager()->GetRegisteredComponent<Canvas>("CanvasParticleImageEffects");
         if (canvas)
-            Manager()->dooberManagerUISpace->SpawnPrefabOnUIWithOffset(poolTag, canvas, target, {0, 0}, {1, 0, 0, 0},
-                                                                       true, false);
+            DooberSpawnHelper::SpawnPrefabOnUI(poolTag, canvas, target);
     }
 
     RoutineHandle spawning;
