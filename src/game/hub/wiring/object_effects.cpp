@@ -112,7 +112,7 @@ private:
 
     void Spawn(const std::string& poolTag) const {
         const Ref<RectTransform> target = targetRectTransform;
-        if (!target || !target->sceneObject->IsActive() || !Manager() || !Manager()->dooberManagerUISpace)
+        if (!target || !target->sceneObject->IsActive() || !Manager())
             return;
         Ref<Canvas> canvas = Canvas::Of(*target->sceneObject);
         if (!canvas)
