@@ -1,0 +1,242 @@
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/text/label.h"
+#include "engine/ui/selectable.h"
+#include "game/account/player_account_data.h"
+#include "game/board_test.h"
+#include "game/hub/dialogue/modal_dialog_bubble_controller.h"
+#include "game/hub/game_manager.h"
+#include "game/hub/object_pools.h"
+#include "game/hub/popups/out_of_moves_popup_sequence.h"
+#include "game/hub/popups/popup_systems_manager.h"
+#include "game/hub/services/game_speed_manager.h"
+#include "game/hub/wiring/variant_controller.h"
+#include "game/social/mailbox.h"
+#include "game/sound/haptic_manager.h"
+#include "game/specials/autopilothandler.h"
+#include "services/device/storage.h"
+
+namespace {
+
+using namespace Tarv;
+using namespace Tarv::BQY;
+using PopupType = GameManagerVavuzZevod3::PopupType;
+
+class HubTest : public BoardTest {
+protected:
+    static GameManagerVavuzZevod3& Manager() { return *GameManagerVavuzZevod3::Instance(); }
+    static Ref<SceneObject> Registered(const std::string& key) { return Manager().GetRegisteredGameObject(key); }
+    static void SetBusy(bool busy) { Board().SetInputLock(InputLockState::GameplayAction, busy); }
+};
+
+TEST_F(HubTest, TheRegistryPrefersAnActiveObject) {
+    const Ref<SceneObject> first = SceneObject::Create("First"), second = SceneObject::Create("Second");
+    first->SetActive(false);
+    for (const Ref<SceneObject>& object : {first, second, second})
+        Manager().RegisterGameObject("Pair", object);
+    EXPECT_EQ(Registered("Pair"), second);
+
+    second->SetActive(false);
+    EXPECT_EQ(Registered("Pair"), first);
+    Manager().UnregisterGameObject("Pair", first);
+    Manager().UnregisterGameObject("Pair", second);
+    EXPECT_FALSE(Registered("Pair"));
+}
+
+TEST_F(HubTest, PlayResumesWhenTheOnlyPopupsLeftWereDestroyed) {
+    const Ref<SceneObject> lost = SceneObject::Create("Lost"), closed = SceneObject::Create("Closed");
+    Manager().RegisterPopup(lost, PopupType::Blocking);
+    Manager().RegisterPopup(closed, PopupType::Blocking);
+    DestroyImmediate(lost);
+    EXPECT_FALSE(Manager().IsSceneUpdating());
+
+    Manager().UnregisterPopup(closed);
+    EXPECT_TRUE(Manager().IsSceneUpdating());
+}
+
+TEST_F(HubTest, QueuedPopupsWaitForTheBoardAndShowByPriority) {
+    std::vector<int> shown;
+    SetBusy(true);
+    for (const int priority : {-100, 400, 0})
+        PopupSystemsManager::Instance()->AddPopup(
+            {.priority = priority, .onShowAction = [&, priority] { shown.push_back(priority); }});
+    Run("wait 2");
+    EXPECT_TRUE(shown.empty());
+
+    SetBusy(false);
+    Run("wait 1");
+    EXPECT_EQ(shown, (std::vector{400, 0, -100}));
+}
+
+TEST_F(HubTest, EventMailIsPaidOnce) {
+    const auto message = std::make_shared<MailMessage>(MailMessage{.Source = "Event"});
+    message->Rewards.AddAward(Award::OfCurrency(GameCurrencies::Moves, 25));
+    MailboxLocalData::Instance().messages = {message};
+    PopupSystemsManager::Instance()->QueueMailboxRewardPopup();
+    PopupSystemsManager::Instance()->QueueMailboxRewardPopup();
+    Run("wait 2");
+    EXPECT_EQ(Moves(), StartingMoves + 25);
+}
+
+TEST_F(HubTest, ANewKindOfTileIsIntroducedOnce) {
+    Manager().honeyTileElementSpawned.Invoke();
+    Manager().honeyTileElementSpawned.Invoke();
+    Run("until shown NewTilePanel/Frame within 1");
+    EXPECT_TRUE(Holds(R"(text TileName == "Slime")"));
+    Run("settle");
+    EXPECT_EQ(PopupSystemsManager::Instance()->CheckPopupQueueCount(), 0);
+    EXPECT_EQ(Time::Scale(), 1);
+}
+
+TEST_F(HubTest, ARegisteredButtonRefusesTapsWhileTheBoardIsBusy) {
+    int clicks = 0, warnings = 0;
+    const Ref<Button> button = Registered("PauseButton")->GetComponent<Button>();
+    button->onClick.Add(button, [&] { ++clicks; });
+    HapticManager::Instance()->SetHapticsCanPlay(true);
+    HapticManager::Instance()->OnHapticFeedback.Add(button, [&] { ++warnings; });
+
+    SetBusy(true);
+    Run("wait 0.3");
+    Run("tap 502 51");
+    Run("wait 0.2");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(warnings, 1);
+
+    SetBusy(false);
+    Run("wait 0.3");
+    Run("tap Settings");
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(HubTest, TheOutOfMovesOffersFollowOneAnotherAndThenFreeTheBoard) {
+    std::vector<std::string> pressed;
+    const Ref<SceneObject> popup = SceneObject::Create("Offer");
+    for (const std::string key : {"VIPButton", "StoreButton"}) {
+        const Ref<SceneObject> offer = SceneObject::CreateRect(key);
+        offer->AddComponent<Button>()->onClick.Add(offer, [&, key] {
+            pressed.push_back(key);
+            Manager().RegisterPopup(popup, PopupType::Blocking);
+        });
+        Manager().RegisterGameObject(key, offer);
+    }
+
+    OutOfMovesPopupSequence::StartSequence();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"VIPButton"}));
+    EXPECT_TRUE(Board().IsInputLockedForState(InputLockState::NoMovesPopupShowing));
+
+    Manager().UnregisterPopup(popup);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"VIPButton", "StoreButton"}));
+    Manager().UnregisterPopup(popup);
+    EXPECT_FALSE(Board().IsInputLockedForState(InputLockState::NoMovesPopupShowing));
+    EXPECT_TRUE(Manager().IsSceneUpdating());
+}
+
+TEST_F(HubTest, TheSpeedStaysWithinWhatThePlayerMayHave) {
+    for (const auto& [stored, loaded] : {std::pair{0.f, 1.f}, {-3.f, 1.f}, {3.f, 3.f}, {99.f, 4.f}}) {
+        Services::Prefs().SetFloat("gameSpeedMultiplier", stored);
+        EXPECT_EQ(GameSpeedManager().GameSpeed(), loaded) << stored;
+    }
+    GameSpeedManager speed;
+    speed.SetGameSpeed(2);
+    EXPECT_EQ(speed.GameSpeed(), 1.5f);
+    EXPECT_EQ(Services::Prefs().GetFloat("gameSpeedMultiplier"), 1.5f);
+}
+
+TEST_F(HubTest, ACasinoDressesTheCabinetAndTheFirstOneRestoresIt) {
+    const Ref<Transform> cabinet = Registered("GameboardCabinetBaseFrame")->transform;
+    Manager().onCasinoInfoChanged.Invoke("ZozEvoza", nullptr, nullptr, true);
+    EXPECT_EQ(cabinet->LocalPosition(), Vector3(0, -1.2f, 0));
+    EXPECT_EQ(cabinet->LocalScale(), Vector3(0.8f, 1.1f, 0));
+    EXPECT_FALSE(Registered("GameboardCabinetOuterGlow")->IsActive());
+    EXPECT_EQ(Services::Prefs().GetString("CurrentCasinoName"), "ZozEvoza");
+
+    Manager().onCasinoInfoChanged.Invoke("VoreDadozi", nullptr, nullptr, true);
+    EXPECT_EQ(cabinet->LocalScale(), Vector3(1));
+    EXPECT_EQ(cabinet->GetComponent<SpriteRenderer>()->sprite->name, "cabinet_neon");
+    EXPECT_TRUE(Registered("GameboardCabinetOuterGlow")->IsActive());
+}
+
+TEST_F(HubTest, TheLevelModeHidesTheSlotDisplayAndTakesOnlyTheFirstResult) {
+    EXPECT_TRUE(Manager().IsBrisquayMode());
+    Manager().onGameModeChanged.Invoke(SceneEvents::GameMode::Traditional, "Traditional");
+    EXPECT_FALSE(Holds("shown BetButton"));
+
+    std::vector<std::string> results;
+    Manager().onGameboardLevelsResultEnd.Add(Owner::Forever(),
+                                             [&](const std::string& result) { results.push_back(result); });
+    Manager().AddToGameboardLevelsQueue("Defeat");
+    Manager().AddToGameboardLevelsQueue("Victory");
+    Run("wait 0.5");
+    EXPECT_EQ(results, (std::vector<std::string>{"Defeat"}));
+
+    Manager().onGameModeChanged.Invoke(SceneEvents::GameMode::Brisquay, "Brisquay");
+    EXPECT_TRUE(Holds("shown BetButton"));
+}
+
+TEST_F(HubTest, APoolReusesFreeObjectsBeforeItGrows) {
+    using Spawner = UniversalObjectPoolingSpawner;
+    Spawner& pools = *Spawner::Instance();
+    const Ref<Template> source = Assets::Load<Template>("Badge");
+    pools.InitializePool({.tag = "Growing", .templateObject = source, .size = 2});
+    pools.InitializePool(
+        {.tag = "Fixed", .templateObject = source, .size = 1, .expandMode = Spawner::PoolExpandMode::FixedSize});
+    pools.InitializePool({.tag = "Slow", .templateObject = source, .cooldownSeconds = 0.5f});
+    const auto take = [&](const std::string& tag) { return pools.SpawnFromPool(tag, Vector3(0)); };
+
+    const Ref<SceneObject> held = take("Growing"), returned = take("Growing");
+    returned->SetActive(false);
+    EXPECT_EQ(take("Growing"), returned);
+    EXPECT_TRUE(take("Growing"));
+    EXPECT_EQ(held->transform->Parent()->ChildCount(), 3);
+
+    for (const char* tag : {"Fixed", "Slow"}) {
+        EXPECT_TRUE(take(tag)) << tag;
+        EXPECT_FALSE(take(tag)) << tag;
+    }
+    Run("wait 0.6");
+    EXPECT_TRUE(take("Slow"));
+}
+
+TEST_F(HubTest, TheShieldTutorialDoesNotLeaveTheClockStopped) {
+    Manager().StartShieldProtectionTutorial(Registered("GameboardCabinetBaseFrame"));
+    EXPECT_EQ(Time::Scale(), 0);
+    Run("wait 3.5");
+    EXPECT_EQ(Time::Scale(), 1);
+}
+
+TEST_F(HubTest, ADialogueNamesThePlayerSafelyAndCompletesOnce) {
+    int completions = 0;
+    Manager().onModalSequenceCompleted.Add(Owner::Forever(), [&] { ++completions; });
+    PlayerAccountData::Instance().Name = "<b>Ada #42";
+    const Ref<SceneObject> object =
+        Instantiate(Assets::Load<Template>("ModalDialogBubble"), Manager().GameCanvas()->transform);
+    const Ref<ModalDialogBubbleController> bubble = object->GetComponent<ModalDialogBubbleController>();
+    bubble->ScaleLerpWithPunch();
+    bubble->SetTexts({"Hello <username>", "Good luck!"});
+    EXPECT_EQ(bubble->textLabel->Text(), "Hello <lt>b>Ada.");
+
+    for (int taps = 0; taps < 2; ++taps) {
+        EXPECT_FALSE(bubble->confirmButton->interactable);
+        Run("wait 0.6");
+        Run("tap 270 480");
+    }
+    Manager().autoProgressModalSequence.Invoke();
+    Run("wait 1");
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(object->IsActive());
+}
+
+TEST_F(HubTest, AVariantThatReEnablesItsObjectRunsOnceForEachShowing) {
+    const Ref<SceneObject> object = SceneObject::Create("Varied");
+    object->SetActive(false);
+    const Ref<VariantController> variants = object->AddComponent<VariantController>();
+    variants->executionTime = VariantController::ExecutionTime::OnEnable;
+    variants->reEnableGameObject = true;
+    variants->variantSettings = {{VariantController::GameplayVariant::NoObjectives,
+                                  {VariantController::VariantType::WorldPositionOffset},
+                                  {0, 2, 0}}};
+    object->SetActive(true);
+    EXPECT_EQ(object->transform->Position().y, 2);
+}
+
+} // namespace
