@@ -104,9 +104,14 @@ Ref<Collider2D> Physics2D::OverlapPoint(Vector2 point) {
     return found.empty() ? nullptr : found.front();
 }
 
-RaycastHit Physics2D::Raycast(Vector2 origin, Vector2 direction, float maxDistance) {
-    if (const Ref<Collider2D> around = OverlapPoint(origin))
-        return {.collider = around, .point = origin, .normal = -Normalized(direction)};
+RaycastHit Physics2D::Raycast(Vector2 origin, Vector2 direction, float maxDistance, int layerMask) {
+    const auto counts = [layerMask](const Collider2D& collider) {
+        return layerMask >> collider.sceneObject->layer & 1;
+    };
+    for (const Ref<Collider2D>& around : OverlapPointAll(origin)) {
+        if (counts(*around))
+            return {.collider = around, .point = origin, .normal = -Normalized(direction)};
+    }
 
     const Vector2 reach = Normalized(direction) * std::min(maxDistance, LongestRay);
     b2RayCastInput ray{ToBox2D(origin), ToBox2D(origin + reach), 1};
@@ -114,7 +119,8 @@ RaycastHit Physics2D::Raycast(Vector2 origin, Vector2 direction, float maxDistan
     for (Collider2D* collider : enabledColliders) {
         const PlacedShape placed(collider->Shape());
         b2RayCastOutput hit;
-        if (collider->transform->IsCollapsed() || !placed.shape->RayCast(&hit, ray, placed.place, 0))
+        if (!counts(*collider) || collider->transform->IsCollapsed() ||
+            !placed.shape->RayCast(&hit, ray, placed.place, 0))
             continue;
         ray.maxFraction = hit.fraction;
         nearest = {collider, origin + reach * hit.fraction, {hit.normal.x, hit.normal.y}, Length(reach) * hit.fraction};

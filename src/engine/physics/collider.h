@@ -78,7 +78,8 @@ namespace Physics2D {
 std::vector<Ref<Collider2D>> OverlapPointAll(Vector2 point);
 Ref<Collider2D> OverlapPoint(Vector2 point);
 /// The first collider along the ray. One that holds `origin` is hit at distance 0, so the direction may be zero.
-RaycastHit Raycast(Vector2 origin, Vector2 direction, float maxDistance = Infinity);
+/// `layerMask` has a bit for each object layer that counts.
+RaycastHit Raycast(Vector2 origin, Vector2 direction, float maxDistance = Infinity, int layerMask = ~0);
 
 } // namespace Physics2D
 } // namespace Engine

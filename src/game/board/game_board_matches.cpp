@@ -262,8 +262,7 @@ Task<> GameBoard::ExecuteBoostFormationAsync(std::shared_ptr<BoostFormationManag
                                              ZevodSourceType source) {
     try {
         const Ref<Tile> middle = MiddleTile(match);
-        const CandyColor color = middle->candy ? middle->candy->color : CandyColor::Red;
-        co_await manager->ExecuteBoostFormationSequence(match, source, IndexOf(middle), color, Count(match.tiles));
+        co_await manager->ExecuteBoostFormationSequence(match, source, IndexOf(middle), Count(match.tiles));
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& error) {

@@ -74,7 +74,7 @@ void Candy::ShowTraditionalZevod3ExplosionFx(FxPool& pool) {
         return;
     const Ref<SceneObject> effect =
         UniversalObjectPoolingSpawner::Instance()->SpawnFromPool("TM3_TileDestroy", transform->Position());
-    if (const auto animation = effect ? effect->GetComponent<TileDestructionAnimation>() : nullptr)
+    if (const auto animation = effect ? effect->GetComponent<Brisquay::Gameboard::TileDestructionAnimation>() : nullptr)
         animation->SetSprite(CartoonIcon(EnumName(color)), &pool, this);
 }
 

@@ -72,7 +72,7 @@ void DecreaseBetMultiplier(int multiplier) {
     DebugLogs::Add("Session", "Bet multiplier decreased");
 
     const auto autopilot = Manager().autoPilotHandler;
-    const bool isAutomatching = autopilot && autopilot->autoPilotActive;
+    const bool isAutomatching = autopilot && autopilot->IsContinuousAutoMatchingActive();
     DebugLogs::Add("Session", "Continuous automatching active: {0}", isAutomatching);
     if (!isAutomatching)
         return;
