@@ -2,7 +2,7 @@
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/board/level/game_state.h"
-#include "game/menus/kit/base_scene.h"
+#include "game/hub/game_scene.h"
 #include "game/menus/kit/goal_ui_element.h"
 #include "game/menus/kit/kit_popups.h"
 #include "game/menus/kit/object_pool.h"
@@ -102,6 +102,18 @@ TEST_F(KitScene, TheWheelIsFreeOnceAndThenSpinsOnlyForThoseWhoCanPay) {
     EXPECT_EQ(spinAndCountCoins(), 140);
     EXPECT_EQ(spinAndCountCoins(), 140);
     EXPECT_EQ(Services::Prefs().GetInt("num_spins", -1), 2);
+}
+
+TEST_F(GameTest, TheGoalsPopupStartsTheLevelAsItCloses) {
+    Run("stage veteran");
+    Run("start");
+    const auto scene = Engine::Scenes::FindComponent<Game::Scenes::GameScene>();
+    scene->RestartGame();
+    Run("wait 2.2");
+    Run("expect popups contains LevelGoalsPopup");
+    EXPECT_FALSE(scene->gameStarted);
+    Run("wait 0.4");
+    EXPECT_TRUE(scene->gameStarted);
 }
 
 TEST_F(MenuTest, AGoalIsReachedOnceHoweverMuchIsCollected) {
