@@ -34,7 +34,17 @@ Vector3 CenterOf(Ref<GameBoard> board) {
     return board && board->boardCenter ? board->boardCenter->Position() : Vector3();
 }
 
+/// The counter closes when the board comes to rest, which is sooner than a floating amount is gone. Showing its total
+/// again keeps it open for that long.
+void HoldCounterOpen(Vector3 position) {
+    if (!IsShown(CentralCoinText()))
+        SpawnPooled("CoinGoldText", position);
+    if (const Ref<CoinTextDoober> counter = CentralCounter())
+        counter->SetCoinTextDoober(counter->GetCoins(), true, true);
+}
+
 Ref<SceneObject> ShowFloatingAmount(int coins, Vector3 position) {
+    HoldCounterOpen(position);
     const auto text = SpawnPooled<UniversalSuperTextMeshProChanger>("PayoutRewardTextDoober", position);
     if (!text)
         return nullptr;
