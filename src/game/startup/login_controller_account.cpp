@@ -17,6 +17,7 @@
 #include "game/online/service_retry_handler.h"
 #include "game/social/friends_service.h"
 #include "game/startup/bootstrap.h"
+#include "game/startup/loading_screen.h"
 #include "game/startup/scene_loader.h"
 #include "game/startup/settings.h"
 #include "game/store/purchase_manager.h"
@@ -103,6 +104,7 @@ Task<> LoginController::OnLoginComplete() {
     // A second sign-in event must not load a second game scene.
     if (std::exchange(isLoadingAccount, true))
         co_return;
+    LoadingScreen::Instance()->Show(); // The sign-in may have been retried from a dialog over the buttons.
     try {
         co_await OnLoginCompleteDo();
     } catch (...) {
