@@ -1,0 +1,160 @@
+#include "engine/render/sprite_renderer.h"
+#include "game/account/player_account_data.h"
+#include "game/board/board_scene.h"
+#include "game/board/game_board.h"
+#include "game/config/zevod_game_config.h"
+#include "game/game_test.h"
+#include "game/hub/game_manager.h"
+#include "game/hub/services/slot_reel_registry.h"
+#include "game/slots/payout_tables.h"
+#include "game/slots/slot_machine.h"
+#include "game/slots/slot_reel_helper.h"
+#include "game/slots/vavuz_score_keeper.h"
+
+namespace {
+
+using namespace Velvorn::Game::Common;
+using namespace Tarv::BQY;
+using BoardScene::ScoreKeeper;
+using enum PayoutNames;
+
+class RoundsTest : public GameTest {
+protected:
+    void SetUp() override {
+        Run("stage veteran");
+        Run("start");
+        Run("set wallet Moves 50");
+        GameEvents::Instance().onSlotSpinResultEvent.Add(
+            &listener, [this](const GameEvents::SlotSpinResultEvent& spin) { spins.push_back(spin); });
+    }
+
+    static Tarv::PlayerAccountData& Account() { return Tarv::PlayerAccountData::Instance(); }
+    static int64_t CoinBalance() { return Account().wallet.Get(GameCurrencies::Coins); }
+    static int MachinesOnBoard() { return SlotReelRegistry::Instance().ActiveCount(); }
+
+    /// Leaves one outcome in the odds, worth 40 coins.
+    static void RigOdds(PayoutNames outcome) {
+        ZevodGameConfig& config = *ZevodGameConfig::Instance();
+        config.ZevodOdds.Current()->gameStateOddsEntries = {{PayoutGameState::Normal, {{outcome, {1, 1, 1, 1, 1}}}}};
+        config.ZevodPayouts.Current()->payoutEntries = {{outcome, {40}}};
+    }
+
+    SlotMachineList StartRound(int count, int bet = 1) {
+        spins.clear();
+        ScoreKeeper().SetBetMultiplier(ScoreKeeper().lastUsedBetMultiplier = bet);
+        const SlotMachineList machines =
+            SlotReelHelper::ExplodeTilesSpawnSlots(*BoardScene::Board(), count, 1, true).tiles;
+        ScoreKeeper().ProcessInitialSlotMachines({.machines = machines,
+                                                  .middleMachine = machines[count / 2],
+                                                  .explodedTilesCount = count,
+                                                  .coinTextReference = machines[0]->sceneObject});
+        return machines;
+    }
+
+    /// Until the turn is over and the last amount has had time to reach the wallet.
+    void FinishTurn() {
+        Run("settle");
+        Run("wait 5");
+        EXPECT_EQ(MachinesOnBoard(), 0);
+        EXPECT_FALSE(ScoreKeeper().areSlotMachinesInProgress);
+        EXPECT_TRUE(std::ranges::all_of(BoardScene::Board()->tiles, [](Ref<Tile> tile) { return bool(tile); }));
+    }
+
+    int64_t CoinsAnnounced() const {
+        int64_t sum = 0;
+        for (const auto& spin : spins)
+            sum += spin.CoinsAwarded;
+        return sum;
+    }
+
+    /// The symbol in the middle of the window.
+    static Ref<Sprite> Showing(Ref<VavuzSlotMachineSpriteRenderer> machine) {
+        const auto distance = [](Ref<Transform> face) { return std::abs(face->LocalPosition().y); };
+        return std::ranges::min(machine->_slotReel->transform->Children(), {}, distance)
+            ->GetComponent<SpriteRenderer>()
+            ->sprite;
+    }
+
+    bool WaitFor(std::function<bool()> condition) { return Driver().RunUntil(std::move(condition), 30); }
+
+    Object listener;
+    std::vector<GameEvents::SlotSpinResultEvent> spins;
+};
+
+TEST_F(RoundsTest, OneDrawPaysAllMachinesOnce) {
+    RigOdds(Pigs);
+    const int64_t coins = CoinBalance();
+    const int spinCount = Account().GetSpinCount();
+    const SlotMachineList machines = StartRound(5, 3);
+    EXPECT_EQ(Account().GetSpinCount(), spinCount + 1);
+
+    ASSERT_TRUE(WaitFor([&] { return !spins.empty(); }));
+    EXPECT_EQ(spins[0].CoinsAwarded, 600);
+    for (const auto& machine : machines)
+        EXPECT_EQ(Showing(machine), machine->_slotReel->pigsSprite);
+    FinishTurn();
+    EXPECT_EQ(CoinBalance() - coins, CoinsAnnounced());
+}
+
+TEST_F(RoundsTest, TheLastReelOfANearMissStopsLateAndMisses) {
+    RigOdds(NearMissBonusReel);
+    const SlotMachineList machines = StartRound(5, 3);
+    ASSERT_TRUE(WaitFor([&] { return machines[3]->_slotReel->spinComplete; }));
+    Run("wait 0.2");
+    EXPECT_FALSE(machines[4]->_slotReel->spinComplete);
+
+    ASSERT_TRUE(WaitFor([&] { return !spins.empty(); }));
+    EXPECT_EQ(spins[0].CoinsAwarded, 120);
+    EXPECT_EQ(Showing(machines[3]), machines[3]->_slotReel->bonusReelSprite);
+    EXPECT_NE(Showing(machines[4]), machines[4]->_slotReel->bonusReelSprite);
+}
+
+TEST_F(RoundsTest, ABonusAddsMachinesForFourStagesAtMost) {
+    RigOdds(Bonus);
+    Account().SetForcedPayoutType("Bonus");
+    const int64_t coins = CoinBalance();
+    StartRound(3);
+    for (const int machines : {9, 18, 30, 45})
+        ASSERT_TRUE(WaitFor([&] { return MachinesOnBoard() == machines; })) << machines;
+    ASSERT_TRUE(WaitFor([] { return bool(Scenes::FindObject("MaxBonusReelsLogo")); }));
+    RigOdds(Coins);
+    FinishTurn();
+    EXPECT_EQ(CoinBalance() - coins, 40 * (9 + 18 + 30 + 45) + CoinsAnnounced());
+}
+
+TEST_F(RoundsTest, EveryOutcomeEndsItsRoundAndFreesItsCells) {
+    RigOdds(Coins);
+    for (const PayoutNames outcome : EnumValues<PayoutNames>()) {
+        if (outcome == AttackMinigame || outcome == EventSlotsCollect)
+            continue;
+        SCOPED_TRACE(EnumName(outcome));
+        Account().SetForcedPayoutType(EnumName(outcome));
+        const double started = Time::Now();
+        StartRound(3);
+        ASSERT_TRUE(WaitFor([&] { return !spins.empty(); }));
+        EXPECT_EQ(spins[0].PayoutType, outcome);
+        EXPECT_LT(Time::Now() - started, 5) << "a reel never landed";
+        FinishTurn();
+    }
+}
+
+TEST_F(RoundsTest, ABonusWithoutMachinesEndsTheTurn) {
+    Account().SetForcedPayoutType("Bonus");
+    ScoreKeeper().ProcessInitialSlotMachines({});
+    Run("wait 1");
+    EXPECT_FALSE(ScoreKeeper().IsGameActionBlocked());
+}
+
+TEST_F(RoundsTest, ASavedBetIsHeldToWhatThePlayerCanPay) {
+    struct Case {
+        int saved, moves, expected;
+    };
+    for (const Case& row : std::vector<Case>{{0, 50, 1}, {101, 5000, 1}, {10, 45, 3}, {3, 0, 1}, {2, 45, 2}}) {
+        Run(Format("set wallet Moves {0}", row.moves));
+        Run(Format("set preference LastActiveBetMultiplier {0}", row.saved));
+        ScoreKeeper().LoadBetMultiplier();
+        EXPECT_EQ(ScoreKeeper().betMultiplier, row.expected) << row.saved;
+    }
+}
+
+} // namespace
