@@ -10,6 +10,7 @@
 #include "game/matching/game_manager_gameboard_helper.h"
 #include "game/menus/kit/booster_bar.h"
 #include "game/slots/payout_tables.h"
+#include "game/specials/boosters.h"
 #include "game/specials/color_eliminator_gameboard_helper.h"
 #include "game/specials/combo.h"
 #include "game/specials/combo_detector.h"
@@ -33,6 +34,8 @@ void GameBoard::HandleBoosterInput() {
     if (tapBoostsDisabled || !IsBoost(selectedTile) || !_explodeTilesGameboardHelper)
         return;
     _tileDestructionTracker->StartSequence();
+    if (!BoardScene::IsLevelMode())
+        AwardBoostActivation(selectedTile);
     _explodeTilesGameboardHelper->HandleBoostAutoDetect(selectedTile);
     ChargeForBoost();
     _gameManagerVavuzZevod3->onGameboardLevelsBoostTapped.Invoke();
@@ -47,7 +50,7 @@ void GameBoard::ChargeForBoost() {
 
 void GameBoard::ConsumeBooster(UI::BuyBoosterButton& button) {
     PlayerAccountData& account = PlayerAccountData::Instance();
-    const auto currency = UI::CurrencyOf(button.boosterType);
+    const auto currency = BoostersHelpers::ConvertBoosterToCurrency(button.boosterType);
     account.Spend(currency, 1, "Gameplay", "Activate");
     button.UpdateAmount(account.wallet.Get(currency));
 }

@@ -136,6 +136,7 @@ void GameScene::EnableBoosterMode(Ref<UI::BuyBoosterButton> button) {
 }
 
 void GameScene::DisableBoosterMode() {
+    currentBoosterButton = nullptr;
     FadeBoosterOverlay(1, 0, OverlayFadeOutSeconds);
     gameBoard->OnBoosterModeDisabled();
 }

@@ -8,6 +8,7 @@
 #include "game/board/game_board.h"
 #include "game/board/tiles/tile.h"
 #include "game/hub/game_manager.h"
+#include "game/hub/game_scene.h"
 #include "game/levels/gameboard_levels_moves_counter.h"
 
 namespace Tarv::BQY {
@@ -49,6 +50,8 @@ bool TileInputHandler::CanHandleInput() const {
     if (!gameBoard || !tile || tile->isMoving ||
         gameBoard->IsInputLockedForState(InputLockState::TutorialFromDatabase) || Tweens::IsTweening(transform) ||
         ShouldBlockInputForAutoTriggerFTUE())
+        return false;
+    if (gameBoard->gameScene && gameBoard->gameScene->currentBoosterButton)
         return false;
     if (BoardScene::IsLevelMode())
         return LevelHasMovesLeft();

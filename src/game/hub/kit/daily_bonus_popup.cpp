@@ -5,6 +5,7 @@
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/menus/kit/booster_bar.h"
+#include "game/specials/boosters.h"
 
 namespace Velvorn::Game::Popups {
 
@@ -24,7 +25,7 @@ GameCurrencies CurrencyOfBonus(DailyBonusType type) {
         return GameCurrencies::Moves;
     if (type == DailyBonusType::Lives)
         return GameCurrencies::Lives;
-    return UI::CurrencyOf(
+    return Common::BoostersHelpers::ConvertBoosterToCurrency(
         static_cast<BoosterType>(static_cast<int>(type) - static_cast<int>(DailyBonusType::Lollipop)));
 }
 

@@ -5,6 +5,7 @@
 #include "game/account/player_account_data.h"
 #include "game/board/level/level.h"
 #include "game/hub/game_scene.h"
+#include "game/specials/boosters.h"
 
 namespace Velvorn::Game::UI {
 
@@ -17,11 +18,6 @@ REGISTER_CALLABLE(BuyCoinsBar, OnBuyButtonPressed);
 using Tarv::PlayerAccountData;
 using Tarv::BQY::GameCurrencies;
 
-GameCurrencies CurrencyOf(Common::BoosterType booster) {
-    using enum GameCurrencies;
-    return std::array{Booster1, Booster2, Booster3, Booster4}.at(static_cast<size_t>(booster));
-}
-
 void BuyBoosterButton::UpdateAmount(int64_t amount) {
     amountGroup->SetActive(amount != 0);
     moreGroup->SetActive(amount == 0);
@@ -30,7 +26,7 @@ void BuyBoosterButton::UpdateAmount(int64_t amount) {
 }
 
 void BuyBoosterButton::OnButtonPressed() {
-    if (PlayerAccountData::Instance().wallet.Get(CurrencyOf(boosterType)) > 0)
+    if (PlayerAccountData::Instance().wallet.Get(Common::BoostersHelpers::ConvertBoosterToCurrency(boosterType)) > 0)
         gameScene->EnableBoosterMode(this);
     else
         gameScene->OpenPopup("Popups/BuyBoostersPopup");
@@ -42,7 +38,8 @@ void BoosterBar::SetData(const Common::Level& level) {
         const Ref<BuyBoosterButton> button = buttons.at(static_cast<size_t>(booster));
         if (!button)
             continue;
-        button->UpdateAmount(PlayerAccountData::Instance().wallet.Get(CurrencyOf(booster)));
+        button->UpdateAmount(
+            PlayerAccountData::Instance().wallet.Get(Common::BoostersHelpers::ConvertBoosterToCurrency(booster)));
         button->sceneObject->SetActive(level.availableBoosters.contains(booster) &&
                                        level.availableBoosters.at(booster));
     }

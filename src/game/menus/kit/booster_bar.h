@@ -13,8 +13,6 @@ class BaseScene;
 
 namespace Velvorn::Game::UI {
 
-Tarv::BQY::GameCurrencies CurrencyOf(Common::BoosterType booster);
-
 /// Uses a booster if the player owns one, and otherwise offers to sell some.
 class BuyBoosterButton : public Component {
     FIELDS(boosterType, gameScene, amountGroup, moreGroup, amountText)

@@ -9,6 +9,7 @@
 #include "game/menus/kit/booster_bar.h"
 #include "game/menus/kit/kit_preferences.h"
 #include "game/slots/coin_bonus_calculator.h"
+#include "game/specials/boosters.h"
 #include "services/device/storage.h"
 
 namespace Velvorn::Game::Popups {
@@ -111,7 +112,8 @@ void SpinWheelPopup::AwardPrize() {
         Prefs().SetInt(KitPreferences::Lives, FullLives);
     } else if (prize.type >= DailyBonusType::Lollipop) {
         const int booster = static_cast<int>(prize.type) - static_cast<int>(DailyBonusType::Lollipop);
-        award(UI::CurrencyOf(static_cast<Common::BoosterType>(booster)), prize.amount);
+        award(Common::BoostersHelpers::ConvertBoosterToCurrency(static_cast<Common::BoosterType>(booster)),
+              prize.amount);
     }
 }
 
