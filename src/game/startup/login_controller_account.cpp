@@ -126,7 +126,11 @@ Task<> LoginController::OnLoginCompleteDo() {
         });
     }
     DebugLogs::Add(Category, "Switching to Game Scene");
-    co_await sceneLoader->SwitchSceneAsync(gameIntegrationSettings->GameStartSceneName, SceneName);
+    co_await SwitchToGameScene();
+}
+
+Task<> LoginController::SwitchToGameScene() {
+    return sceneLoader->SwitchSceneAsync(gameIntegrationSettings->GameStartSceneName, SceneName);
 }
 
 void LoginController::OfferRetry() {
