@@ -106,13 +106,14 @@ void AdaptorLastPurchaseAwardSource::OnEnable() {
     store.Remove(TitleKey);
     store.Remove(DescriptionKey);
 
-    const auto awards = store.Get<std::shared_ptr<AwardSet>>(AwardSetKey);
-    if (!awards)
+    const std::vector<std::string> keys = store.GetAllKeys();
+    if (std::ranges::find(keys, AwardSetKey) == keys.end())
         return Log::Error("No Last Purchase Award Set found.  Need to set LastPurchaseAwardSet with an AwardSet "
                           "structure.");
+    const auto awards = store.Get<AwardSet>(AwardSetKey);
     Log::Info("Setting Last Purchase Award Set");
     DataList shown;
-    for (const std::shared_ptr<Award>& award : awards->Awards) {
+    for (const std::shared_ptr<Award>& award : awards.Awards) {
         if (award && !award->SkipVisual)
             shown.push_back(award);
     }

@@ -67,7 +67,7 @@ class AdaptorLastPurchaseAwardSource : public Component {
 public:
     static constexpr const char* TitleKey = "LastPurchaseTitle";
     static constexpr const char* DescriptionKey = "LastPurchaseDescription";
-    /// Holds a `shared_ptr<AwardSet>`; it stays, so that the popup shows the same awards when it opens again.
+    /// Holds an `AwardSet`; it stays, so that the popup shows the same awards when it opens again.
     static constexpr const char* AwardSetKey = "LastPurchaseAwardSet";
 
     void OnEnable() override;
