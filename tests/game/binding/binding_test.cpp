@@ -6,10 +6,12 @@
 #include "game/account/player_account_data.h"
 #include "game/binding/account_adaptors.h"
 #include "game/binding/adaptor_list.h"
+#include "game/binding/scene_bridges.h"
 #include "game/config/core_game_config.h"
 #include "game/core/stowable_loader.h"
 #include "game/menus/menu_test.h"
 #include "game/menus/prefab_state_machine.h"
+#include "services/device/storage.h"
 
 namespace Tarv {
 namespace {
@@ -225,3 +227,64 @@ TEST_F(BindingInGame, AChargerReadsItsAmountAndFillsAsItsCycleRuns) {
 
 } // namespace
 } // namespace Tarv
+
+namespace Tarv::BQY {
+namespace {
+
+using Tarv::Binding;
+using Tarv::BindingInGame;
+
+TEST_F(BindingInGame, AnimationClipsReachOnlyTheSceneManagersListedOperations) {
+    Run(R"(allow "[AnimatorEventBridge]")");
+    const auto bridge = SceneObject::Create("Bridge")->AddComponent<AnimatorEventBridge>();
+    bridge->enableDebugLogs = true;
+    bridge->InvokeGameManagerMethod("ForceUnlockAll");
+    EXPECT_TRUE(Holds(R"(logged "[AnimatorEventBridge] Method ForceUnlockAll not found on GameManagerVavuzZevod3")"));
+    bridge->InvokeGameManagerMethod("CloseDoors");
+    EXPECT_TRUE(Holds(R"(logged "[AnimatorEventBridge] Error invoking CloseDoors: ")"));
+    EXPECT_TRUE(Holds(R"(logged "[AnimatorEventBridge] Stack trace: ")"));
+    bridge->InvokeGameManagerMethod("StopSuggestHighlight");
+    EXPECT_TRUE(Holds(R"(logged "[AnimatorEventBridge] Successfully invoked StopSuggestHighlight")"));
+}
+
+TEST_F(Binding, ABridgeWithoutASceneManagerRaisesOnlyItsFirstEvent) {
+    Run(R"(allow "[AnimatorEventBridge]")");
+    const auto bridge =
+        Make("Bridge", R"({"components": {"AnimatorEventBridge": {}}})")->GetComponent<AnimatorEventBridge>();
+    int started = 0, ended = 0;
+    bridge->OnAnimatorEvent.Add(bridge, [&] { ++started; });
+    bridge->OnAnimatorEventEnd.Add(bridge, [&] { ++ended; });
+    bridge->GameboardLevelsOutOfMovesPopupComplete();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(Holds(
+        R"(logged "GameManagerVavuzZevod3 instance is null! Cannot invoke GameboardLevelsOutOfMovesPopupComplete.")"));
+}
+
+TEST_F(Binding, APreferenceToggleShowsItsObjectOnlyWhileTheFlagIsSetAndWanted) {
+    struct Case {
+        std::optional<int> stored;
+        bool toggleOnValue;
+        bool shown;
+    };
+    for (const Case& it : std::vector<Case>{{1, true, true}, {1, false, false}, {{}, true, false}, {0, true, false}}) {
+        if (it.stored)
+            Services::Prefs().SetInt("binding_test_flag", *it.stored);
+        else
+            Services::Prefs().DeleteKey("binding_test_flag");
+        const auto owner = Make(Format("PrefToggle{0}", it.toggleOnValue),
+                                Format(R"({{"active": false, "components": {{"ToggleOnPlayerPrefProperty": {{
+            "targetObject": "Target", "playerPrefKey": "binding_test_flag", "toggleOnValue": {0},
+            "resetOnDisable": true}}}}, "children": [{{"name": "Target"}}]}})",
+                                       it.toggleOnValue ? "true" : "false"));
+        owner->SetActive(true);
+        EXPECT_EQ(owner->Find("Target")->IsActive(), it.shown) << it.stored.value_or(-1) << it.toggleOnValue;
+        owner->SetActive(false);
+        owner->SetActive(true);
+        EXPECT_FALSE(owner->Find("Target")->IsActive()); // The flag was reset as it closed.
+        Destroy(owner);
+    }
+}
+
+} // namespace
+} // namespace Tarv::BQY
