@@ -1,7 +1,9 @@
+#include "engine/render/image.h"
 #include "engine/text/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "game/account/award_visuals.h"
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
 #include "game/binding/account_adaptors.h"
@@ -152,6 +154,51 @@ TEST_F(Binding, ATooltipButtonHasOneListenerThatAsksForItsText) {
     EXPECT_EQ(asked, std::vector<std::string>{"Shields keep your coins safe"});
 }
 
+TEST_F(Binding, AnAwardRowShowsASetAgainOnlyWhenItDiffersFromTheOneItShowedLast) {
+    StowableLoader::LoadAllNow();
+    const auto row = Make("Row", R"({"rect": {"size": [600, 100]}, "children": [
+        {"name": "A", "children": [{"name": "Amount", "components": {"Label": {}}},
+                                   {"name": "Icon", "components": {"Image": {}}}]},
+        {"name": "B", "children": [{"name": "Amount", "components": {"Label": {}}},
+                                   {"name": "Icon", "components": {"Image": {}}}]},
+        {"name": "C", "children": [{"name": "Amount", "components": {"Label": {}}},
+                                   {"name": "Icon", "components": {"Image": {}}}]}]})");
+    AwardVisualSetConverter converter;
+    for (const char* name : {"A", "B", "C"}) {
+        const Ref<SceneObject> widget = row->Find(name);
+        converter.Awards.push_back({.Icon = widget->Find("Icon")->GetComponent<Image>(),
+                                    .AmountText = widget->Find("Amount"),
+                                    .AdditionalEnables = {.EnableIfTrue = {widget}}});
+    }
+    const auto amountOf = [&](const char* name) { return TextOf(row->Find(name)->Find("Amount")); };
+
+    AwardSet set({Coins(100), Coins(1), Coins(200)});
+    set.Awards[1]->SkipVisual = true;
+    converter.Convert(set);
+    EXPECT_EQ(amountOf("B"), "200"); // The skipped award takes no widget.
+    EXPECT_FALSE(row->Find("C")->IsActive());
+
+    row->Find("A")->Find("Amount")->GetComponent<Label>()->SetText("untouched");
+    converter.Convert(AwardSet({Coins(100), set.Awards[1], Coins(200)})); // Equal, though another instance.
+    EXPECT_EQ(amountOf("A"), "untouched");
+
+    set.Awards[0]->Amount = 150; // A change made in place is a change.
+    converter.Convert(set);
+    EXPECT_EQ(amountOf("A"), "150");
+
+    converter.Convert(Wallet{{"Coins", 7}});
+    EXPECT_EQ(amountOf("A"), "7");
+    EXPECT_FALSE(row->Find("B")->IsActive());
+    converter.Convert(set);
+    EXPECT_EQ(amountOf("A"), "150");
+
+    AwardVisualSet noIcon;
+    noIcon.Add({.TitleText = "Rare Pack", .AmountText = "1", .PackSize = 5});
+    converter.Convert(noIcon);
+    EXPECT_FALSE(row->Find("A")->Find("Icon")->IsActive());
+    EXPECT_EQ(AwardVisualSetConverter::GetPackCurrencyTypeFromVisual(noIcon.VisualDataList[0]), "RarePack");
+}
+
 class BindingInGame : public GameTest {
 protected:
     void SetUp() override {
@@ -196,6 +243,31 @@ TEST_F(BindingInGame, ThePurchasePopupListsItsAwardsAndTheWalletAsItChanges) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->GetComponentInChildren<AdaptorList>()->GameObjectsCreated.size(), 2u);
     EXPECT_EQ(TextOf(again->Find("Body/Heading")), "");
+}
+
+TEST_F(BindingInGame, TheResultsPopupShowsEachResultOnceWithItsAwards) {
+    auto group = std::make_shared<GroupedAwardResult>();
+    auto result = std::make_shared<AwardResult>();
+    result->Title = "Event Rewards";
+    result->Message = "3";
+    result->Awards = AwardSet({Coins(1200), Award::OfCurrency("Moves", 5)});
+    group->Results.push_back(result);
+    PersistentData::Instance().Set(GroupedAwardResult::LastAwardResultsKey, group);
+    PrefabStateMachineManager::Instance().SendMenuEvent("PopupAwardResults", "EventRewards");
+    Run("wait 0.5");
+
+    const Ref<SceneObject> popup = Scenes::FindObject("PopupAwardResults");
+    ASSERT_TRUE(popup);
+    const Ref<SceneObject> row = popup->GetComponentInChildren<AdaptorList>()->GetElement(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(TextOf(row->Find("Title")), "Event Rewards");
+    EXPECT_EQ(TextOf(row->Find("Message")), "3");
+    const auto awards = row->Find("Awards")->GetComponent<AdaptorList>();
+    ASSERT_EQ(awards->GameObjectsCreated.size(), 2u);
+    EXPECT_EQ(TextOf(awards->GetElement(0)->Find("Amount")), "1,200");
+    EXPECT_FALSE(
+        PersistentData::Instance().Get<std::shared_ptr<GroupedAwardResult>>(GroupedAwardResult::LastAwardResultsKey));
+    Run("screenshot /tmp/binding-award-results.png");
 }
 
 TEST_F(BindingInGame, AChargerReadsItsAmountAndFillsAsItsCycleRuns) {
