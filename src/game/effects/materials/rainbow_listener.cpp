@@ -179,9 +179,12 @@ void RainbowListener::InitialiseMaterial() {
         return;
     }
     lastAppliedPreset = preset;
-    // Without this, a first request for the preset that the field starts at would be taken for a repeat.
-    lastPreset = preset;
-    requestedPreset = preset;
+    // Without this, a first request for the preset that the field starts at would be taken for a repeat. A request
+    // recorded while the object was inactive stays, to be shown now.
+    if (!std::exchange(hasInitialised, true)) {
+        lastPreset = preset;
+        requestedPreset = preset;
+    }
     ApplyKeywordAndPattern(preset);
     materialInstance->SetFloat("_TransitionProgress", 1);
     materialInstance->SetFloat("_PrevPreset", static_cast<float>(preset));

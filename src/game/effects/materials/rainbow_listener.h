@@ -99,6 +99,7 @@ private:
     static std::vector<Ref<Renderer>> RainbowRenderers();
 
     int activeSwitches = 0; ///< Set-ups and mid-blend switches under way.
+    bool hasInitialised = false;
     int _frameCounter = 0;
     bool _hasPropertyChanges = false;
     std::map<std::string, float, std::less<>> _pendingFloatProperties;

@@ -4,8 +4,11 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scenes.h"
+#include "game/board/board_scene.h"
+#include "game/board/game_board.h"
 #include "game/effects/materials/rainbow_preset_controller.h"
 #include "game/game_test.h"
+#include "game/hub/game_manager.h"
 
 namespace {
 
@@ -62,11 +65,25 @@ protected:
         return nullptr;
     }
 
+    /// Keeps every announcement from now on, but the idle look that a quiet board takes after five seconds.
+    void Record() {
+        GameManagerVavuzZevod3::Instance()->onRainbowPresetChanges.Add(&recorder, [this](Preset preset, float seconds) {
+            if (preset != Preset::IdleGameboardState)
+                announced.emplace_back(preset, seconds);
+        });
+    }
+
     bool Shows(const Ref<RainbowListener>& listener, Preset preset) {
         return listener->preset == preset &&
                listener->materialInstance->IsKeywordEnabled(RainbowShader::PresetKeyword(preset));
     }
+
+    Object recorder;
+    std::vector<std::pair<Preset, float>> announced;
 };
+
+using State = RainbowPresetController::RainbowPresetControllerState;
+using Announced = std::vector<std::pair<Preset, float>>;
 
 TEST_F(RainbowGlow, RestsOnOceanTurnsToFireForABombAndComesBack) {
     Run("start");
@@ -75,6 +92,7 @@ TEST_F(RainbowGlow, RestsOnOceanTurnsToFireForABombAndComesBack) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(Controller()->currentPreset, Preset::Ocean);
     EXPECT_TRUE(Shows(frame, Preset::Ocean));
+    EXPECT_FLOAT_EQ(frame->cachedRenderer->overrides.GetFloat("_TransitionProgress"), 1);
     EXPECT_EQ(frame->materialInstance->keywords, (std::vector<std::string>{"_EMANATIONTYPE_UNIFORM", "_PRESET_OCEAN"}));
     const Bitmap ocean = Driver().Screenshot();
 
@@ -110,6 +128,81 @@ TEST_F(RainbowGlow, GoesIdleFiveSecondsAfterTheAutoMatchIsLetGo) {
     EXPECT_EQ(Controller()->currentPreset, Preset::IdleGameboardState);
     Run("wait 1");
     EXPECT_TRUE(Shows(FrameListener(), Preset::IdleGameboardState));
+}
+
+TEST_F(RainbowGlow, TurnsTheGamesEventsIntoPresets) {
+    Run("start");
+    Run("wait 1");
+    const Ref<RainbowPresetController> controller = Controller();
+    GameManagerVavuzZevod3& manager = *GameManagerVavuzZevod3::Instance();
+    Record();
+
+    manager.onZevodMade.Invoke();
+    manager.onZevodMade.Invoke();
+    EXPECT_EQ(announced, Announced{}) << "already on Ocean";
+
+    manager.onEvergreenDooberCollectStart.Invoke(true, "Flamingo");
+    manager.onEvergreenDooberCollectStart.Invoke(false, "");
+    EXPECT_EQ(announced, (Announced{{Preset::RainbowPink, 1}, {Preset::Ocean, 1}}));
+    EXPECT_EQ(controller->currentState, State::IdleGameboardState);
+
+    announced.clear();
+    Velvorn::Game::Common::BoardScene::Board()->minigameQueueCount = 1;
+    manager.onColorEliminatorActiveEvent.Invoke(true);
+    Velvorn::Game::Common::BoardScene::Board()->minigameQueueCount = 0;
+    manager.onColorEliminatorActiveEvent.Invoke(true);
+    EXPECT_EQ(announced, (Announced{{Preset::Neon, 1}}));
+
+    announced.clear();
+    manager.onVaultHeistArrival.Invoke();
+    Run("wait 0.2");
+    EXPECT_EQ(announced, Announced{});
+    Run("wait 0.1");
+    EXPECT_EQ(announced, (Announced{{Preset::VaultHeist, 1}}));
+    manager.onVaultHeistDeparture.Invoke();
+    EXPECT_EQ(announced.back(), std::pair(Preset::Ocean, 1.0f));
+
+    // A boost that starts twice within a second restarts its look once, and the board rests again after a second.
+    controller->currentState = State::None;
+    announced.clear();
+    manager.onBoostAnimationActivated.Invoke(true);
+    Run("wait 0.5");
+    manager.onBoostAnimationActivated.Invoke(true);
+    EXPECT_EQ(announced, (Announced{{Preset::BoostActivate, 1}}));
+    EXPECT_TRUE(controller->HasStateFlag(State::BoostActivate));
+    manager.onShortBoostGlowEntered.Invoke();
+    Run("wait 0.6");
+    EXPECT_EQ(announced, (Announced{{Preset::BoostActivate, 1}, {Preset::Ocean, 1}}));
+    EXPECT_FALSE(controller->HasStateFlag(State::BoostActivate));
+}
+
+TEST_F(RainbowGlow, RequestsGoByPriority) {
+    Run("start");
+    Run("wait 1");
+    const Ref<RainbowPresetController> controller = Controller();
+    Record();
+
+    controller->RequestState(State::TripleFlip, false);
+    controller->RequestState(State::CasinoCashout, false);
+    EXPECT_EQ(controller->currentState, State::TripleFlip);
+    Run("wait 0.25");
+    EXPECT_EQ(announced, (Announced{{Preset::Default, 0.1f}}));
+    Run("wait 0.02");
+    EXPECT_EQ(announced, (Announced{{Preset::Default, 0.1f}, {Preset::TripleFlip, 1}}));
+
+    announced.clear();
+    controller->RequestState(State::TripleFlip, false);
+    controller->RequestState(State::VaultHeist, false);
+    EXPECT_EQ(controller->currentState, State::VaultHeist);
+    Run("wait 0.5");
+    EXPECT_EQ(announced, Announced{});
+    EXPECT_FALSE(controller->isStateTransitioning);
+
+    controller->RequestState(State::IdleGameboardState, false);
+    Run("wait 0.5");
+    EXPECT_EQ(announced, (Announced{{Preset::Default, 0.1f}, {Preset::Ocean, 2}}));
+    EXPECT_EQ(RainbowPresetController::PresetOfEvent("GoldenCougar"), Preset::RainbowYellow);
+    EXPECT_EQ(RainbowPresetController::PresetOfEvent(""), Preset::RainbowSpectrum);
 }
 
 } // namespace
