@@ -12,6 +12,7 @@
 #include "game/slots/bonus/free_reel.h"
 #include "game/slots/pooled_objects.h"
 #include "game/slots/vavuz_score_keeper.h"
+#include "game/specials/projectiles.h"
 
 namespace {
 
@@ -197,6 +198,30 @@ TEST_F(InGameEffects, TheGemGoalPicksAColourAndACountAndTheShrinkRunsInRealTime)
     Wait(0.6f);
     EXPECT_EQ(shrink->transform->LocalScale(), Vector3(0));
     Time::SetScale(1);
+}
+
+TEST_F(InGameEffects, ADiceSwappedWithABombCarriesTheBombRoundItsFlight) {
+    Run("set board ~~~~~/~~~~~/~~~~~/~~~~~/~D*~~");
+    Run("swap 1 4 2 4");
+    Ref<vavuzDiceFollower> follower;
+    for (int frame = 0; frame < 120 && !follower; ++frame) {
+        Wait(0.02f);
+        follower = Scenes::FindComponent<vavuzDiceFollower>();
+    }
+    ASSERT_TRUE(follower);
+    EXPECT_EQ(follower->GetComponent<SpriteRenderer>()->sprite, follower->bombSprite);
+    ASSERT_TRUE(follower->targetPointgameObject);
+    const auto apart = [&] {
+        return Distance(Vector2(follower->transform->Position()),
+                        Vector2(follower->targetPointgameObject->transform->Position()));
+    };
+    const float angle = follower->angle;
+    Wait(0.1f);
+    ASSERT_TRUE(follower->sceneObject->IsActive());
+    EXPECT_NEAR(apart(), follower->orbitRadius, 0.01f);
+    EXPECT_NE(follower->angle, angle);
+    EXPECT_LT(follower->angle, 2 * Pi);
+    Run("settle");
 }
 
 } // namespace
