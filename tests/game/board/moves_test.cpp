@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(, MatchShape, testing::Combine(testing::ValuesIn(Shapes
                              return std::get<0>(info.param).name + std::string(std::get<1>(info.param) ? "Show" : "");
                          });
 
+TEST_F(PlayerMove, FormsNoSpecialDuringFreeSpins) {
+    Lay("~~R~/RR~R", {2, 2});
+    Board().SetInputLock(InputLockState::InFreeSequence, true);
+    Swap({4, 2}, {4, 3});
+    Run("wait 2");
+    EXPECT_EQ(Letters().find_first_of("-|"), std::string::npos) << Join("\n", Playtest::BoardLetters());
+    Board().SetInputLock(InputLockState::InFreeSequence, false);
+    Run("settle");
+}
+
 using TappedBomb = BoardTest;
 
 TEST_F(TappedBomb, IsFreeOnlyDuringTheScriptedFirstMatches) {
