@@ -54,10 +54,8 @@ TEST_F(PlayerMove, CostsTheBetOnceAndItsCellsSpinBeforeTheyFill) {
 }
 
 TEST_F(PlayerMove, CannotTakeAnIcedGemAlsoAfterEarlierMatches) {
+    MeetObstacles();
     Lay("RR~R", {0, 8});
-    Board().ChangeTileType(5, 8, CandyColor::Red);
-    Board().ChangeTileType(7, 8, CandyColor::Red);
-    Board().ChangeTileType(8, 8, CandyColor::Red);
     Run("set overlay Ice 6 8");
     Swap({3, 8}, {2, 8});
     Run("settle");

@@ -74,6 +74,7 @@ TEST(OverlayTracker, OfSyrupPicksWithoutLookingAtTheBoard) {
 using OverlayTrackerOnBoard = BoardTest;
 
 TEST_F(OverlayTrackerOnBoard, AimsAtStandingUnmarkedMarshmallowsOnly) {
+    MeetObstacles();
     Lay("M~M~M", {2, 2});
     MarshmallowTracker::ClearAllMarshmallows();
     for (const int x : {2, 4, 6})
