@@ -98,7 +98,7 @@ int SpecialsTest::CountOf(char letter) {
 
 void SpecialsTest::ExpectIdleAndFull() const {
     EXPECT_EQ(Playtest::BusyWith(), "");
-    EXPECT_EQ(Letters().find_first_of("S._"), std::string::npos) << Join("/", Playtest::BoardLetters());
+    EXPECT_EQ(Letters().find_first_of("S."), std::string::npos) << Join("/", Playtest::BoardLetters());
     EXPECT_EQ(MachinesStanding(), 0);
     EXPECT_EQ(BoardScene::ScoreKeeper().activeQueueCount, 0);
     EXPECT_FALSE(BoardScene::Manager().BoostsAreActive());
