@@ -53,6 +53,8 @@ TEST_P(FormedWithAShow, MergesThenGoesOffByItselfOnTheSlotBoardOnly) {
         // The gems fly together for half a second, then the special stands in the cell.
         Watch(0.3);
         if (!levelMode)
+            EXPECT_TRUE(Scenes::FindObject("BoostFormationGlow"));
+        if (!levelMode)
             EXPECT_FALSE(Contains(std::string_view(shape.leaves), Letter(shape.to)));
         EXPECT_TRUE(Driver().RunUntil([&] { return Contains(std::string_view(shape.leaves), Letter(shape.to)); }, 1))
             << Join("/", Playtest::BoardLetters());
@@ -67,6 +69,7 @@ TEST_P(FormedWithAShow, MergesThenGoesOffByItselfOnTheSlotBoardOnly) {
                 Driver().RunUntil([&] { return !Contains(std::string_view(shape.leaves), Letter(shape.to)); }, 1));
         }
         Settle();
+        EXPECT_FALSE(Scenes::FindObject("BoostFormationGlow"));
         const auto events = FormationEvents(before);
         using Event = std::pair<std::string, std::string>;
         const std::vector<Event> expected = {{"boost_merge_start", shape.boostType},
