@@ -19,9 +19,8 @@ struct Formation {
 };
 
 const Formation Formations[] = {
-    {"Four", "~~R~/RR~R", {4, 2}, {4, 3}, "-|", "Rocket"},
-    {"Five", "~~R~~/RR~RR", {4, 2}, {4, 3}, "@", "ColorWheel"},
-    {"L", "~R~~/~R~~/R~RR", {2, 4}, {3, 4}, "*", "Bomb"},
+    {"Four", "~~R~/RR~R", {4, 2}, {4, 3}, "-|", "Rocket"}, {"Five", "~~R~~/RR~RR", {4, 2}, {4, 3}, "@", "ColorWheel"},
+    {"L", "~R~~/~R~~/R~RR", {2, 4}, {3, 4}, "*", "Bomb"},  {"T", "~R~/R~R/~R~/~R~", {3, 2}, {3, 3}, "*", "Bomb"},
     {"Square", "RR~/R~R", {4, 3}, {3, 3}, "D", "Dice"},
 };
 
@@ -59,9 +58,12 @@ TEST_P(FormedWithAShow, MergesThenGoesOffByItselfOnTheSlotBoardOnly) {
         EXPECT_TRUE(Driver().RunUntil([&] { return Contains(std::string_view(shape.leaves), Letter(shape.to)); }, 1))
             << Join("/", Playtest::BoardLetters());
         if (levelMode) {
+            // It stays, though it may fall into the cells that its gems left.
             Settle();
-            EXPECT_TRUE(Contains(std::string_view(shape.leaves), Letter(shape.to)));
-            Run(Format("tap-cell {0} {1}", shape.to.x, shape.to.y));
+            const std::string letters = Letters();
+            const size_t index = letters.find_first_of(shape.leaves);
+            ASSERT_NE(index, std::string::npos) << letters;
+            Run(Format("tap-cell {0} {1}", index % 9, index / 9));
         } else {
             Watch(0.8);
             EXPECT_TRUE(Contains(std::string_view(shape.leaves), Letter(shape.to)));
