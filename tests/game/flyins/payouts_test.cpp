@@ -4,10 +4,14 @@
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
 #include "game/core/game_events.h"
+#include "game/flyins/coin_text_doober.h"
 #include "game/flyins/doober_manager_ui_space.h"
+#include "game/flyins/missile.h"
 #include "game/flyins/moves_celebration.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
+#include "game/hub/game_scene.h"
+#include "game/slots/bonus/gold_win_popup.h"
 #include "game/slots/slot_machine.h"
 #include "game/slots/slot_reel_helper.h"
 #include "game/slots/vavuz_score_keeper.h"
@@ -163,6 +167,69 @@ TEST_F(FlyInsTest, ShieldsArriveAsManyAsTheBet) {
     EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
     Run("settle");
     EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
+}
+
+TEST_F(FlyInsTest, AChainOfPayoutsCountsUpOnOneCounterAndCreditsEachOnce) {
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    const Ref<SceneObject> over = BoardScene::Board()->GetTile(4, 4)->sceneObject;
+    const auto counter = [] { return BoardScene::Manager().gameObjectManagerHelper->DooberCoinTextPrime; };
+    const auto missiles = [] {
+        return static_cast<int>(std::ranges::count_if(Scenes::FindComponents<TopDownMissileMovement>(),
+                                                      [](auto missile) { return missile->Name() == "CoinMissile"; }));
+    };
+
+    ScoreKeeper().SpawnPayoutDooberAndApply(1000, over);
+    ASSERT_TRUE(WaitFor([&] { return Balance(GameCurrencies::Coins) == coins + 1000; }, 5));
+    ScoreKeeper().SpawnPayoutDooberAndApply(250, over);
+    ASSERT_TRUE(WaitFor([&] { return Balance(GameCurrencies::Coins) == coins + 1250; }, 5));
+    const Ref<SceneObject> shown = counter();
+    ASSERT_TRUE(shown && shown->IsActive());
+    const Ref<Label> amount = shown->GetComponent<CoinTextDoober>()->textLabels.at(0);
+    Run("wait 0.35");
+    EXPECT_NE(amount->Text(), "+1,250") << "it counts up for 0.4 s";
+    Run("wait 0.1");
+    EXPECT_EQ(amount->Text(), "+1,250");
+    EXPECT_EQ(Count(Scenes::FindComponents<CoinTextDoober>()), 1);
+
+    int most = 0;
+    WaitFor([&] {
+        most = std::max(most, missiles());
+        return !shown->IsActive();
+    });
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, 10);
+    Run("wait 0.05");
+    EXPECT_EQ(missiles(), 5) << "as it vanishes";
+    Run("settle");
+    Run("wait 5");
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1250);
+}
+
+TEST_F(FlyInsTest, AClosedWinPopupShowersCoinsThatAddNothing) {
+    ScoreKeeper().SetBetMultiplier(1);
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    BoardScene::Board()->gameScene->OpenSureWinGoldPopup(1500);
+    ASSERT_TRUE(WaitFor([] {
+        const auto popup = Scenes::FindComponent<Velvorn::Game::Popups::GoldWinPopup>();
+        return popup && popup->textContinuegameObject->IsActive();
+    }));
+    Run("tap 270 600");
+    ASSERT_TRUE(WaitFor([] { return !Scenes::FindComponent<Velvorn::Game::Popups::GoldWinPopup>(); }, 5));
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1500);
+
+    bool showedAmount = false;
+    int most = 0;
+    WaitFor(
+        [&] {
+            showedAmount |= Shows("1.5k") || Shows("+1.5k");
+            most = std::max(most, Count(Scenes::FindComponents<DooberUISpaceMapper>()));
+            return false;
+        },
+        3);
+    EXPECT_EQ(most, 20);
+    EXPECT_TRUE(showedAmount);
+    Run("settle");
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1500);
 }
 
 } // namespace
