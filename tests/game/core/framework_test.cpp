@@ -125,6 +125,10 @@ TEST(SerializableHashSet, StoredFormAndAlgebra) {
     EXPECT_EQ(ToJsonText(set), R"({"m_keys":[3,2]})");
     EXPECT_TRUE(set.IsProperSubsetOf(std::vector{1, 2, 3}));
     EXPECT_TRUE(set.SetEquals(std::vector{2, 3, 3}));
+    EXPECT_EQ(ToJsonText(SerializableHashSet<int>()), R"({"m_keys":[]})");
+    int found = 7;
+    EXPECT_FALSE(set.TryGetValue(1, found));
+    EXPECT_EQ(found, 0);
     EXPECT_EQ(HashUtils::GenerateHashCode(std::vector<int>()), -1580379313); // SHA-256 of "[]" starts 4f 53 cd a1.
 }
 
