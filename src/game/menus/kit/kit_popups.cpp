@@ -16,6 +16,7 @@
 #include "game/sound/haptic_manager.h"
 #include "game/tutorials/board_tutorial_helper.h"
 #include "services/device/device.h"
+#include "services/device/http.h"
 #include "services/device/storage.h"
 
 namespace Velvorn::Game::Popups {
@@ -52,7 +53,12 @@ void ShowSwitch(Ref<Core::AnimatedButton> button, bool isOn) {
         swapper->ShowEnabled(isOn);
 }
 
+/// Only web addresses: content or a link may name any text, and a file or a program must not open from it.
 bool OpenLink(const std::string& url) {
+    if (!Services::IsWebAddress(url)) {
+        Log::Warning("Refusing to open \"{0}\": only http and https addresses are opened", url);
+        return false;
+    }
     const bool opened = Services::Device().OpenLink(url);
     if (!opened)
         Log::Warning("Could not open the address \"{0}\"", url);
