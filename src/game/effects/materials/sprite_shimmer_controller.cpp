@@ -48,7 +48,8 @@ void SpriteShimmerController::OnDestroy() {
 
 void SpriteShimmerController::PlaySoon() {
     if (initialShimmerDelay > 0)
-        CallAfter(initialShimmerDelay, [this] { PlayShimmer(); }, {.name = "PlayShimmer"});
+        CallAfter(initialShimmerDelay, [this] { PlayShimmer(); },
+                  {.name = "PlayShimmer", .timing = useUnscaledTime ? Timing::Unscaled : Timing::Scaled});
     else
         PlayShimmer();
 }
