@@ -232,7 +232,7 @@ void ShimmerExample::Start() {
         Log::Info("Shimmer controller initialized with {0} component",
                   shimmerController->componentType == SpriteShimmerController::ComponentType::UIImage
                       ? "UI Image"
-                      : "Sprite Renderer");
+                      : "SpriteRenderer");
 }
 
 void ShimmerExample::Update() {
