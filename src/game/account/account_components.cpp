@@ -13,9 +13,18 @@ REGISTER_COMPONENT(PlayerNameManager);
 static constexpr const char* NamePolicy = "Authentication.GetPlayerName";
 
 void PlayerNameManager::Start() {
+    RegisterRetryPolicies();
+    StartRoutine(AwaitedFetchAndSetPlayerNameAsync());
+}
+
+void PlayerNameManager::RegisterRetryPolicies() {
     ServiceRetryHandler::Instance().RegisterStandardPolicy(NamePolicy,
                                                            ServiceRetryHandler::RetryPolicyTemplate::NetworkService);
+}
+
+Routine PlayerNameManager::AwaitedFetchAndSetPlayerNameAsync() {
     FetchAndSetPlayerNameAsync();
+    co_await NextFrame();
 }
 
 Task<> PlayerNameManager::FetchAndSetPlayerNameAsync() {

@@ -5,10 +5,13 @@
 /// Fetches the signed-in player's name into the account when it starts.
 class PlayerNameManager : public Component {
 public:
+    static void RegisterRetryPolicies();
     static Task<> FetchAndSetPlayerNameAsync();
 
 private:
     void Start() override;
+    /// Starts the fetch and lets the frame go on; nothing waits for the name.
+    Routine AwaitedFetchAndSetPlayerNameAsync();
 };
 
 namespace Tarv {

@@ -44,7 +44,7 @@ struct RecordReader {
             if (!json.IsObject())
                 throw JsonError("expected an object");
             decoded.emplace(FromJson<T>(json, form));
-        } catch (const JsonError& error) {
+        } catch (const std::exception& error) { // Whatever is wrong with one key, the others still load.
             unreadable[key] = text;
             DebugLogs::AddError("Session", "Could not load {0} data. Exception: {1}", label, error.what());
             GlobalEvents::Instance().onInitializationError.Invoke("RemoteLoadCloudSaveParse_Failed", error.what());

@@ -122,6 +122,7 @@ void PlayerAccountData::ParseCloudSaveData() {
     const std::shared_ptr<const PersistedAccountData> loaded = SaveData;
     FbRewardsGrantDate = loaded->FbRewardsGrantDate;
     GameProperties = loaded->GamePropertiesDeserialized.value_or(GameProperties);
+    _cachedPlayerInputMatchesCountVersion.reset();
     Chargers = loaded->ChargersDeserialized.value_or(Chargers);
     Purchases = loaded->PurchasesDeserialized.value_or(Purchases);
     if (loaded->ObjectivesDeserialized)

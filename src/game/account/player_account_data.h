@@ -225,6 +225,9 @@ private:
 
     std::string playerId;
     uint32_t cloudDataVersion = 0;
+    // The match count is read for every match; it is looked up again only after the account changed.
+    mutable int _cachedPlayerInputMatchesCount = 0;
+    mutable std::optional<uint32_t> _cachedPlayerInputMatchesCountVersion;
     bool isLoading = true;
     bool isSaving = false;
     CloudRecord unreadableTexts;               ///< Set aside under keys of their own, before a save replaces them.

@@ -96,11 +96,17 @@ void PlayerAccountData::SetSpinCount(int spinCount) {
 }
 
 int PlayerAccountData::GetPlayerInputMatchesCount() const {
-    return GetInt(MatchesCountKey);
+    if (_cachedPlayerInputMatchesCountVersion != CloudDataVersion()) {
+        _cachedPlayerInputMatchesCount = GetInt(MatchesCountKey);
+        _cachedPlayerInputMatchesCountVersion = CloudDataVersion();
+    }
+    return _cachedPlayerInputMatchesCount;
 }
 
 void PlayerAccountData::SetPlayerInputMatchesCount(int count) {
     SetInt(MatchesCountKey, count);
+    _cachedPlayerInputMatchesCount = count;
+    _cachedPlayerInputMatchesCountVersion = CloudDataVersion();
 }
 
 std::string PlayerAccountData::GetForcedPayoutType() const {

@@ -26,23 +26,58 @@ std::string PublicPlayerRecord::StatusForXp(int64_t lifetimeXp) {
     return Tiers[std::clamp<int64_t>(lifetimeXp / XpPerTier, 0, Tiers.size() - 1)];
 }
 
+/// The record holds 32-bit numbers; a balance beyond them fails the save rather than publish a wrong value.
+static int CheckedInt(int64_t amount, std::string_view what) {
+    if (amount < INT32_MIN || amount > INT32_MAX)
+        throw std::overflow_error(Format("{0} {1} does not fit the public record.", what, amount));
+    return static_cast<int>(amount);
+}
+
 PublicPlayerRecord::Watched PublicPlayerRecord::Watched::Now() {
     const PlayerAccountData& account = PlayerAccountData::Instance();
-    return {Saturate<int>(account.GetPlayerCommulativeXP()), SignIn().PlayerName(),
-            Saturate<int>(account.wallet.Get(BQY::GameCurrencies::Shields)), account.GetShieldsUsedInSocialAttacks(),
-            account.HasCompletedFtueFirstCasino()};
+    return {CheckedInt(account.GetPlayerCommulativeXP(), "XP"), SignIn().PlayerName(),
+            CheckedInt(account.wallet.Get(BQY::GameCurrencies::Shields), "Shields"),
+            account.GetShieldsUsedInSocialAttacks(), account.HasCompletedFtueFirstCasino()};
+}
+
+void PublicPlayerRecord::MarkUpToDate() {
+    const Watched now = Watched::Now();
+    lastSavedXp = now.xp;
+    lastSavedPlayerName = now.playerName;
+    lastSavedShieldCount = now.shieldCount;
+    lastSavedShieldsUsedInSocialAttacks = now.shieldsUsedInSocialAttacks;
+    lastSavedFtueCompleted = now.ftueCompleted;
+}
+
+bool PublicPlayerRecord::IsPublished(const Watched& current) const {
+    return current.xp == lastSavedXp && current.playerName == lastSavedPlayerName &&
+           current.shieldCount == lastSavedShieldCount &&
+           current.shieldsUsedInSocialAttacks == lastSavedShieldsUsedInSocialAttacks &&
+           current.ftueCompleted == lastSavedFtueCompleted;
 }
 
 Json PublicPlayerRecord::Build(const Watched& current, std::string_view& step) {
+    step = "Calculating casino status tier";
+    const std::string status = StatusForXp(current.xp);
     step = "Getting latest casino information";
     const std::string casino = LatestCasino();
-    const std::string status = StatusForXp(current.xp);
 
     step = "Getting avatar information";
     const std::string playerId = SignIn().PlayerId();
     AvatarCacheEntry avatar;
     if (AvatarManager::Exists())
         avatar = AvatarManager::Instance().GetCacheEntry(playerId).value_or(avatar);
+
+    step = "Getting shield and FTUE information";
+    std::string wallet;
+    bool ftueCompleted = false;
+    try {
+        wallet = ToJsonText(CloudWallet::From(PlayerAccountData::Instance().wallet));
+        ftueCompleted = PlayerAccountData::Instance().HasCompletedFtueFirstCasino();
+    } catch (const std::exception& error) {
+        DebugLogs::AddError("Save", "Error getting shield/FTUE data for public save: {0}", error.what());
+        wallet.clear();
+    }
 
     step = "Building public data dictionary";
     DebugLogs::Add("Save",
@@ -57,9 +92,9 @@ Json PublicPlayerRecord::Build(const Watched& current, std::string_view& step) {
         {"LastSaveTimestamp", ToString(ServerTime::Instance().GetServerTimeUTC().ToUnixSeconds())},
         {"profileImageUrl", avatar.ImageUrl},
         {"avatarFilename", avatar.AvatarFilename},
-        {"CloudWallet", ToJsonText(CloudWallet::From(PlayerAccountData::Instance().wallet))},
+        {"CloudWallet", wallet},
         {PlayerAccountData::ShieldsUsedInSocialAttacksKey, current.shieldsUsedInSocialAttacks},
-        {PlayerAccountData::FtueFirstCasinoCompletedKey, current.ftueCompleted},
+        {PlayerAccountData::FtueFirstCasinoCompletedKey, ftueCompleted},
     };
 }
 
@@ -67,10 +102,16 @@ Task<> PublicPlayerRecord::SaveIfChanged() {
     if (!PlayerAccountData::Instance().MayWriteToCloud())
         co_return;
 
-    std::string_view step = "Getting player data and checking if save is needed";
+    std::string_view step = "Unknown";
     try {
+        step = "Checking PlayerAccountData existence";
+        if (!PlayerAccountData::Exists()) {
+            Log::Info("PlayerAccountData.instance is null");
+            co_return DebugLogs::AddError("Save", "SavePublicData failed - PlayerAccountData.instance is null");
+        }
+        step = "Getting player data and checking if save is needed";
         const Watched current = Watched::Now();
-        if (current == lastSaved)
+        if (IsPublished(current))
             co_return DebugLogs::Add("Save", "SavePublicData skipped - no changes detected");
         const Json record = Build(current, step);
 
@@ -80,7 +121,12 @@ Task<> PublicPlayerRecord::SaveIfChanged() {
                 throw std::runtime_error("The player changed between attempts to save.");
             return Services::CloudSave().Save(record, Services::Visibility::Public);
         });
-        lastSaved = current;
+        step = "Updating last saved values";
+        lastSavedXp = current.xp;
+        lastSavedPlayerName = current.playerName.empty() ? PlayerAccountData::Instance().Name : current.playerName;
+        lastSavedShieldCount = current.shieldCount;
+        lastSavedShieldsUsedInSocialAttacks = current.shieldsUsedInSocialAttacks;
+        lastSavedFtueCompleted = current.ftueCompleted;
         DebugLogs::Add("Save", "Public data (level, coins, shields, and FTUE status) saved successfully.");
     } catch (const std::exception& error) {
         LogFailure(step, error.what());
@@ -88,6 +134,7 @@ Task<> PublicPlayerRecord::SaveIfChanged() {
 }
 
 void PublicPlayerRecord::LogFailure(std::string_view step, const std::string& message) const {
+    Log::Info("SavePublicData failed during: {0}\nException: {1}", step, message);
     DebugLogs::AddError("Save", "SavePublicData failed during: {0} - Exception: {1}", step, message);
     DebugLogs::AddError("Save", "SavePublicData context - IsSignedIn: {0}, PlayerId: {1}, PlayerName: {2}",
                         SignIn().IsSignedIn(), SignIn().PlayerId(), SignIn().PlayerName());
@@ -97,9 +144,9 @@ void PublicPlayerRecord::LogFailure(std::string_view step, const std::string& me
                             "SavePublicData context - Current XP: {0}, Last Saved XP: {1}, Last Saved Name: {2}, "
                             "Current Shields: {3}, Last Saved Shields: {4}, Current Shields Used: {5}, "
                             "Last Saved Shields Used: {6}, Current FTUE: {7}, Last Saved FTUE: {8}",
-                            now.xp, lastSaved.xp, lastSaved.playerName, now.shieldCount, lastSaved.shieldCount,
-                            now.shieldsUsedInSocialAttacks, lastSaved.shieldsUsedInSocialAttacks, now.ftueCompleted,
-                            lastSaved.ftueCompleted);
+                            now.xp, lastSavedXp, lastSavedPlayerName, now.shieldCount, lastSavedShieldCount,
+                            now.shieldsUsedInSocialAttacks, lastSavedShieldsUsedInSocialAttacks, now.ftueCompleted,
+                            lastSavedFtueCompleted);
     } catch (const std::exception& error) {
         DebugLogs::AddError("Save", "Failed to gather SavePublicData context: {0}", error.what());
     }

@@ -8,16 +8,22 @@ namespace Tarv {
 class PublicPlayerRecord {
 public:
     /// Takes the account as it is now for what has been published.
-    void MarkUpToDate() { lastSaved = Watched::Now(); }
+    void MarkUpToDate();
     /// Never fails: an error is logged, and the next call tries again.
     Task<> SaveIfChanged();
 
     static std::string StatusForXp(int64_t lifetimeXp);
 
+    // What was last published, or what the account held when it was loaded.
+    int lastSavedXp = -1;
+    std::string lastSavedPlayerName;
+    int lastSavedShieldCount = -1;
+    int lastSavedShieldsUsedInSocialAttacks = -1;
+    bool lastSavedFtueCompleted = false;
+
 private:
     struct Watched {
         static Watched Now();
-        bool operator==(const Watched&) const = default;
 
         int xp = -1;
         std::string playerName;
@@ -26,10 +32,9 @@ private:
         bool ftueCompleted = false;
     };
 
+    bool IsPublished(const Watched& current) const;
     static Json Build(const Watched& current, std::string_view& step);
     void LogFailure(std::string_view step, const std::string& message) const;
-
-    Watched lastSaved;
 };
 
 } // namespace Tarv

@@ -24,7 +24,6 @@ namespace {
 using BQY::PlayerCoinHistoryTracker;
 
 constexpr const char* SavePolicy = "CloudSave.Save";
-constexpr const char* TotalSessionTimeKey = "TotalSessionTimeSeconds";
 constexpr size_t KeysPerBatch = 20;
 constexpr int CoinHistoryBudgetMilliseconds = 3000;
 
@@ -46,7 +45,7 @@ bool IsGameAtRest() {
 void StampTimes(CloudRecord& changes) {
     const ServerTime& clock = ServerTime::Instance();
     changes["LastSaveTimestamp"] = ToString(clock.GetServerTimeUTC().ToUnixSeconds());
-    changes[TotalSessionTimeKey] = ToString(clock.GetTotalSessionTimeSeconds());
+    changes[SaveMonitor::TOTAL_SESSION_TIME_KEY] = ToString(clock.GetTotalSessionTimeSeconds());
     changes["CurrentSessionTimeSeconds"] = ToString(clock.GetCurrentSessionTimeSeconds());
 }
 
@@ -61,10 +60,20 @@ Task<> WriteBatches(const CloudRecord& changes) {
 }
 
 void LogSaveFailure(std::string_view step, std::string_view message) {
+    Log::Info("Save operation failed during: {0}\nException: {1}", step, message);
     DebugLogs::AddError("Save", "Save operation failed during: {0} - Exception: {1}", step, message);
-    DebugLogs::AddError("Save", "PlayerAccountData exists - PlayerId: {0}", PlayerAccountData::Instance().PlayerId());
-    DebugLogs::AddError("Save", "Auth state - IsSignedIn: {0}, PlayerId: {1}", Services::SignIn().IsSignedIn(),
-                        Services::SignIn().PlayerId());
+    if (PlayerAccountData::Exists())
+        DebugLogs::AddError("Save", "PlayerAccountData exists - PlayerId: {0}",
+                            PlayerAccountData::Instance().PlayerId());
+    else
+        DebugLogs::AddError("Save", "PlayerAccountData does not exist!");
+    try {
+        const std::string playerId = Services::SignIn().PlayerId();
+        DebugLogs::AddError("Save", "Auth state - IsSignedIn: {0}, PlayerId: {1}", Services::SignIn().IsSignedIn(),
+                            playerId.empty() ? "null" : playerId);
+    } catch (const std::exception& error) {
+        DebugLogs::AddError("Save", "Failed to check auth state: {0}", error.what());
+    }
 }
 
 } // namespace
@@ -86,20 +95,34 @@ void SaveMonitor::Initialize() {
     Subscribe();
     GameSaveService(); // It listens for the reset of the player.
     InitializeSessionTime();
+    InitializeSessionRestart();
+}
+
+void SaveMonitor::InitializeSessionRestart() {
     if (sessionRestartManager)
         sessionRestartManager->Initialize();
 }
 
 void SaveMonitor::Subscribe() {
     BQY::GameEvents::Instance().onRequestDelaySave.Add(this, &SaveMonitor::DelayNextSave);
-    Lifecycle::OnQuit().Add(this, &SaveMonitor::OnApplicationQuitting);
-    Lifecycle::OnFocus().Add(this, &SaveMonitor::OnApplicationFocusChanged);
+    SubscribeToApplicationEvents();
 
     GlobalEvents& events = GlobalEvents::Instance();
     events.onPlayerNameUpdated.Add(this, &SaveMonitor::SavePublicData);
     events.onPlayerSaveLoaded.Add(this, [this] { publicRecord.MarkUpToDate(); });
     events.onRequestImmediateSave.Add(this, &SaveMonitor::SaveImmediately);
     events.onServerTimeSyncCompleted.Add(this, &SaveMonitor::OnServerTimeSyncCompleted);
+}
+
+void SaveMonitor::SubscribeToApplicationEvents() {
+    Lifecycle::OnQuit().Add(this, &SaveMonitor::OnApplicationQuitting);
+    Lifecycle::OnFocus().Add(this, &SaveMonitor::OnApplicationFocusChanged);
+}
+
+void SaveMonitor::UnsubscribeFromApplicationEvents() {
+    Lifecycle::OnQuit().Remove(this, &SaveMonitor::OnApplicationQuitting);
+    Lifecycle::OnFocus().Remove(this, &SaveMonitor::OnApplicationFocusChanged);
+    GlobalEvents::Instance().onServerTimeSyncCompleted.Remove(this, &SaveMonitor::OnServerTimeSyncCompleted);
 }
 
 void SaveMonitor::PostFixedTick() {
@@ -125,12 +148,12 @@ void SaveMonitor::PostFixedTick() {
 
 void SaveMonitor::StoreCurrentVersions() {
     playerAccountDataVersion = PlayerAccountData::Instance().CloudDataVersion();
-    localInterstitialVersion = LocalInterstitialAds::Instance().history.DataVersion;
+    LocalIntersititalVersion = LocalInterstitialAds::Instance().history.DataVersion;
 }
 
 bool SaveMonitor::AreCurrentVersionsOutOfDate() const {
     return PlayerAccountData::Instance().CloudDataVersion() > playerAccountDataVersion ||
-           LocalInterstitialAds::Instance().history.DataVersion > localInterstitialVersion;
+           LocalInterstitialAds::Instance().history.DataVersion > LocalIntersititalVersion;
 }
 
 Task<bool> SaveMonitor::Save(bool force) {
@@ -168,7 +191,9 @@ Task<bool> SaveMonitor::SendChanges() {
             co_return true;
         }
         StampTimes(changes);
+        step = "Setting lastSaveTime before cloud save";
         MarkSaveBatchesIncoming();
+        step = "Yielding task for frame break";
         co_await NextFrame(); // Building the record was enough work for this one.
 
         step = "Executing cloud save operation";
@@ -180,10 +205,12 @@ Task<bool> SaveMonitor::SendChanges() {
         DebugLogs::Add("Save", "Starting cloud save with {0} entries", changes.size());
         co_await Save(changes);
 
+        step = "Resetting lastSaveTime after cloud save";
+        MarkSaveBatchesIncoming();
         step = "Backing up save state";
         requireSamePlayer();
         account.BackupSaveState(changes);
-        MarkSaveBatchesIncoming();
+        step = "Initiating public data save";
         Lifecycle::HoldQuit(SavePublicData());
         DebugLogs::Add("Save", "Save operation completed successfully");
         co_return true;
@@ -212,8 +239,8 @@ void SaveMonitor::SaveImmediately() {
 }
 
 void SaveMonitor::DelayNextSave() {
-    if (Time::UnscaledNow() - lastSaveTime < MinimumSaveDelay)
-        lastSaveTime = Time::UnscaledNow() - (TimeBetweenNormalSaves - MinimumSaveDelay);
+    if (Time::UnscaledNow() - lastSaveTime < MINIMUM_SAVE_DELAY)
+        lastSaveTime = Time::UnscaledNow() - (TimeBetweenNormalSaves - MINIMUM_SAVE_DELAY);
 }
 
 void SaveMonitor::OnApplicationQuitting() {
@@ -238,6 +265,10 @@ Task<> SaveMonitor::OnApplicationFocusChanged(bool hasFocus) {
 }
 
 Task<> SaveMonitor::SaveOnAppLifecycleEvent(std::string_view eventType) {
+    if (!Initialized) {
+        DebugLogs::Add("Session", "Save requested on {0} but SaveMonitor not initialized", eventType);
+        return Task<>();
+    }
     DebugLogs::Add("Session", "Saving on app lifecycle event: {0}", eventType);
     SaveSessionTime();
     if (PlayerCoinHistoryTracker::Exists() &&
@@ -261,20 +292,20 @@ void SaveMonitor::OnServerTimeSyncCompleted(const GlobalEvents::ServerTimeSyncRe
 }
 
 void SaveMonitor::InitializeSessionTime() {
-    lastSavedTotalSessionTime = Services::Prefs().GetFloat(TotalSessionTimeKey);
+    lastSavedTotalSessionTime = Services::Prefs().GetFloat(SaveMonitor::TOTAL_SESSION_TIME_KEY);
     ServerTime::Instance().InitializeSessionTime(lastSavedTotalSessionTime);
 }
 
 void SaveMonitor::SaveSessionTime() {
     const double total = ServerTime::Instance().GetTotalSessionTimeSeconds();
     if (std::abs(total - lastSavedTotalSessionTime) > 1) {
-        Services::Prefs().SetFloat(TotalSessionTimeKey, static_cast<float>(total));
+        Services::Prefs().SetFloat(SaveMonitor::TOTAL_SESSION_TIME_KEY, static_cast<float>(total));
         lastSavedTotalSessionTime = total;
     }
 }
 
 void SaveMonitor::NewAccountResetSessionTime() {
-    Services::Prefs().SetFloat(TotalSessionTimeKey, 0);
+    Services::Prefs().SetFloat(SaveMonitor::TOTAL_SESSION_TIME_KEY, 0);
     Services::Prefs().Save();
     ServerTime::Instance().InitializeSessionTime(0);
     DebugLogs::Add("Session", "Session time reset for new account");

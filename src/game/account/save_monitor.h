@@ -17,7 +17,10 @@ class SessionRestartManager;
 class SaveMonitor : public Object {
 public:
     static constexpr double TimeBetweenNormalSaves = 8; ///< Seconds.
-    static constexpr double MinimumSaveDelay = 0.5;
+    static constexpr double MINIMUM_SAVE_DELAY = 0.5;   ///< Seconds.
+    static constexpr const char* TOTAL_SESSION_TIME_KEY = "TotalSessionTimeSeconds";
+    static constexpr const char* FTUE_FIRST_CASINO_COMPLETED_KEY = "ftue-first-casino-completed";
+    static constexpr const char* SHIELDS_USED_IN_SOCIAL_ATTACKS_KEY = "shieldsUsedInSocialAttacks";
 
     /// Holds back a pending save. The board sets it for as long as it is not idle.
     static inline bool PauseSave = false;
@@ -49,6 +52,10 @@ public:
     void CheatPauseSaveMonitor(bool pause) { CheatPaused = pause; }
     static void NewAccountResetSessionTime();
 
+    void SubscribeToApplicationEvents();
+    void UnsubscribeFromApplicationEvents();
+
+    void InitializeSessionRestart();
     void SetSessionRestartThreshold(double thresholdSeconds);
     void SetSessionRestartEnabled(bool enabled);
     Task<> ForceSessionRestart();
@@ -74,7 +81,7 @@ private:
     PublicPlayerRecord publicRecord;
     Task<> saveInFlight;
     int64_t playerAccountDataVersion = 0;
-    int64_t localInterstitialVersion = 0;
+    int64_t LocalIntersititalVersion = 0;
     double lastSaveTime = 0; ///< Unscaled time at which a save last started or ended.
     double lastSavedTotalSessionTime = 0;
     bool savePending = false;

@@ -59,35 +59,70 @@ public:
     NESTED_ENUM(ObjectiveTripleFlipReward, Coins, Wilds, FreeSpins);
     NESTED_ENUM(ObjectiveBoostType, Rocket, Bomb, ColorWheel, Dice);
 
+    // The event classes whose names differ from their fields.
+    using OnLevelRecordEvent = Event<const LevelResultEventData&>;
+    using OnRC4Tutorial1MakeFTUEGloveAppearEvent = Event<>;
+    using OnRC4Tutorial1MakeFTUEGloveMoveNextEvent = Event<>;
+    using OnResetGoalElementsCanvasSortingEvent = Event<>;
+    using OnRC4T1HideGloveEvent = Event<>;
+    using OnBuildingUpgradeEvent = Event<const CasinoDataElement&, int, int>;
+    using OnCasinoUnlockedEvent = Event<int>;
+    using OnBonusGameStateChangedEvent = Event<bool>;
+    using OnGoldWinPopupClosedEvent = Event<>;
+    using OnFreeSpinEndedEvent = Event<int64_t>;
+    using OnCardCollectionCompletedEvent = Event<CardCollectionElement&>;
+    using OnCardPackOpenedEvent = Event<PackTier, const std::vector<std::shared_ptr<CardData>>&>;
+    using OnPackReceivedEvent = Event<PackTier, int>;
+    using OnPackSpentEvent = Event<PackTier, int>;
+    using OnPacksOpenCompleteEvent = Event<>;
+    using ShowCollectionsViewEvent = Event<>;
+    using OnNewCardsIndicatorUpdateEvent = Event<>;
+    using OnCollectionDetailViewShowEvent = Event<CardCollectionElement&>;
+    using OnCardDetailViewShowEvent = Event<CardData&, CardCollectionElement&>;
+    using OnCardUnlockedEvent = Event<CardData&, CardCollectionElement&>;
+    using OnCardSentToFriendEvent = Event<CardData&, CardCollectionElement&>;
+    using OnCardSentToFriendCompletedEvent = Event<CardData&, CardCollectionElement&>;
+    using OnLevelChangedEvent = Event<int, int, int>;
+    using OnGameManagerVavuzZevod3LoadedEvent = Event<>;
+    using OnMovesSpentEvent = Event<int>;
+    using OnShowMinigameViewEvent = Event<>;
+    using OnHideMinigameViewEvent = Event<>;
+    using OnPurchaseConfirmClosedEvent = Event<>;
+    using OnFriendsXPUpdatedEvent = Event<>;
+    using OnHeistPlayerAttackEvent = Event<std::shared_ptr<HeistPlayerAttackEventData>>;
+    using OnRaidPlayerAttackEvent = Event<std::shared_ptr<RaidPlayerAttackEventData>>;
+    using OnHeistPlayerAttackedEvent = Event<std::shared_ptr<HeistPlayerAttackedEventData>>;
+    using OnRaidPlayerAttackedEvent = Event<std::shared_ptr<RaidPlayerAttackedEventData>>;
+
     GameEvents();
     ~GameEvents() override;
 
     // The board and its levels.
-    Event<> onGameManagerVavuzZevod3Loaded;
+    OnGameManagerVavuzZevod3LoadedEvent onGameManagerVavuzZevod3Loaded;
     Event<> onRequestDelaySave;
     Event<const GlobalEvents::UIEvent&> onLevelStartEvent;
     Event<const LevelActionEvent&> onLevelActionEvent;
-    Event<const LevelResultEventData&> onPostLevelRecordEvent;
+    OnLevelRecordEvent onPostLevelRecordEvent;
     Event<int> onSnapToSelectedLevel;
     Event<> onPlayerVictoryEvent;
     Event<> onSkipPlayerVictoryEvent;
     Event<> onQuitLevelButton;
-    Event<int> onMovesSpent;
-    Event<> onResetGoalElementsCanvasSorting;
+    OnMovesSpentEvent onMovesSpent;
+    OnResetGoalElementsCanvasSortingEvent onResetGoalElementsCanvasSorting;
 
     // Payouts and bonus rounds.
     Event<const SlotSpinResultEvent&> onSlotSpinResultEvent;
     Event<const CoinHistoryEntry&> onMovesMetricsEvent;
     Event<Ref<SceneObject>> onScoreDooberPrimeDisabledEvent;
-    Event<bool> onBonusGameStateChanged; ///< Whether one is in progress.
-    Event<> onGoldWinPopupClosed;
-    Event<int64_t> onFreeSpinEnded; ///< Coins won.
+    OnBonusGameStateChangedEvent onBonusGameStateChanged; ///< Whether one is in progress.
+    OnGoldWinPopupClosedEvent onGoldWinPopupClosed;
+    OnFreeSpinEndedEvent onFreeSpinEnded; ///< Coins won.
 
     // Minigames.
     Event<MinigameEvent> onMinigameEvent;
     Event<PlayMinigameSpecialEvent> onSpecialMinigameEvent;
-    Event<> onShowMinigameView;
-    Event<> onHideMinigameView;
+    OnShowMinigameViewEvent onShowMinigameView;
+    OnHideMinigameViewEvent onHideMinigameView;
     Event<const MinigameEventData&> onMinigameStarted;
     Event<const MinigameResultData&> onMinigameEnded;
 
@@ -100,37 +135,37 @@ public:
     Event<const CasinoDataElement&, int, int, bool> onObjectiveBuildingUpgradeWithCompletionStatus;
 
     // Casinos and the player's level.
-    Event<const CasinoDataElement&, int, int> onBuildingUpgrade; ///< Casino, building index, new level.
-    Event<int> onCasinoUnlocked;
-    Event<int, int, int> onLevelChanged; ///< Level, XP, cumulative XP.
+    OnBuildingUpgradeEvent onBuildingUpgrade; ///< Casino, building index, new level.
+    OnCasinoUnlockedEvent onCasinoUnlocked;
+    OnLevelChangedEvent onLevelChanged; ///< Level, XP, cumulative XP.
 
     // Cards. The int of a pack event is a count.
-    Event<PackTier, int> onPackReceived;
-    Event<PackTier, int> onPackSpent;
-    Event<PackTier, const std::vector<std::shared_ptr<CardData>>&> onCardPackOpened;
-    Event<> onPacksOpenComplete;
-    Event<> onShowCollectionsView;
-    Event<> onNewCardsIndicatorUpdate;
-    Event<CardCollectionElement&> onCardCollectionCompleted;
-    Event<CardCollectionElement&> onCollectionDetailViewShow;
-    Event<CardData&, CardCollectionElement&> onCardDetailViewShow;
-    Event<CardData&, CardCollectionElement&> onCardUnlocked;
-    Event<CardData&, CardCollectionElement&> onCardSentToFriend;
-    Event<CardData&, CardCollectionElement&> onCardSentToFriendCompleted;
+    OnPackReceivedEvent onPackReceived;
+    OnPackSpentEvent onPackSpent;
+    OnCardPackOpenedEvent onCardPackOpened;
+    OnPacksOpenCompleteEvent onPacksOpenComplete;
+    ShowCollectionsViewEvent onShowCollectionsView;
+    OnNewCardsIndicatorUpdateEvent onNewCardsIndicatorUpdate;
+    OnCardCollectionCompletedEvent onCardCollectionCompleted;
+    OnCollectionDetailViewShowEvent onCollectionDetailViewShow;
+    OnCardDetailViewShowEvent onCardDetailViewShow;
+    OnCardUnlockedEvent onCardUnlocked;
+    OnCardSentToFriendEvent onCardSentToFriend;
+    OnCardSentToFriendCompletedEvent onCardSentToFriendCompleted;
 
     // Other players, and the store.
-    Event<std::shared_ptr<HeistPlayerAttackEventData>> onHeistPlayerAttack;
-    Event<std::shared_ptr<RaidPlayerAttackEventData>> onRaidPlayerAttack;
-    Event<std::shared_ptr<HeistPlayerAttackedEventData>> onHeistPlayerAttacked;
-    Event<std::shared_ptr<RaidPlayerAttackedEventData>> onRaidPlayerAttacked;
-    Event<> onFriendsXPUpdated;
-    Event<> onPurchaseConfirmClosed;
+    OnHeistPlayerAttackEvent onHeistPlayerAttack;
+    OnRaidPlayerAttackEvent onRaidPlayerAttack;
+    OnHeistPlayerAttackedEvent onHeistPlayerAttacked;
+    OnRaidPlayerAttackedEvent onRaidPlayerAttacked;
+    OnFriendsXPUpdatedEvent onFriendsXPUpdated;
+    OnPurchaseConfirmClosedEvent onPurchaseConfirmClosed;
 
     // Tutorial cues.
     Event<> onIntroCinematicComplete;
-    Event<> onRC4Tutorial1MakeFTUEGloveAppear;
-    Event<> onRC4Tutorial1MakeFTUEGloveMoveNext;
-    Event<> onRC4T1HideGlove;
+    OnRC4Tutorial1MakeFTUEGloveAppearEvent onRC4Tutorial1MakeFTUEGloveAppear;
+    OnRC4Tutorial1MakeFTUEGloveMoveNextEvent onRC4Tutorial1MakeFTUEGloveMoveNext;
+    OnRC4T1HideGloveEvent onRC4T1HideGlove;
 };
 
 } // namespace Tarv::BQY

@@ -92,6 +92,23 @@ public:
         std::string ErrorMessage;
     };
 
+    // The event classes whose names differ from their fields.
+    using OnPrePurchaseGrantedEvent = Event<const Tarv::AwardSet&, Text, Text>;
+    using OnPurchaseGrantedEvent = Event<const Tarv::AwardSet&, Text, Text>;
+    using OnPurchaseFinalizedEvent = Event<const PurchaseFinalizedEvent&>;
+    using OnPurchaseFailedEvent = Event<std::shared_ptr<Services::Product>, Services::PurchaseFailureReason, Text>;
+    using OnLocalPurchaseFinalizedEvent = Event<std::shared_ptr<Tarv::StoreBaseItemElement>>;
+    using OnPlayerResetEvent = Event<>;
+    using OnPlayerResetFinalizeEvent = Event<>;
+    using OnSessionRestartEvent = Event<>;
+    using OnSessionRestartCompleteEvent = Event<>;
+    using OnAccountCurrencyEvent = Event<const CurrencyEvent&>;
+    using SendTutorialTrigger = Event<Text>;
+    using DoRefreshLocalInterstitials = Event<>;
+    using OnTriggerFiredEvent = Event<Text>;
+    using OnAudioPlayerInitializedEvent = Event<>;
+    using OnAudioPlayerErrorEvent = Event<Text>;
+
     GlobalEvents();
     ~GlobalEvents() override;
 
@@ -125,8 +142,8 @@ public:
     Event<> onExperimentsInitialized;
     Event<> onObjectivesInitialized;
     Event<> onAudioManagerInitialized;
-    Event<> onAudioPlayerInitialized;
-    Event<Text> onAudioPlayerError;
+    OnAudioPlayerInitializedEvent onAudioPlayerInitialized;
+    OnAudioPlayerErrorEvent onAudioPlayerError;
     Event<> onGameStarted;
 
     // Signing in.
@@ -144,35 +161,35 @@ public:
     Event<> onPlayerSaveLoaded;
     Event<> onPlayerAccountUpdate;
     Event<Text> onPlayerNameUpdated;
-    Event<const CurrencyEvent&> onCurrencyEvent;
+    OnAccountCurrencyEvent onCurrencyEvent;
     Event<> onRequestImmediateSave;
     Event<> onPlayerGoingToReset;
-    Event<> onPlayerReset;
-    Event<> onPlayerResetFinalize;
+    OnPlayerResetEvent onPlayerReset;
+    OnPlayerResetFinalizeEvent onPlayerResetFinalize;
 
     // Sessions and services.
     Event<int64_t> onSessionResume; ///< Minutes since the last session started.
     Event<int64_t> onSessionExit;   ///< The session's length in ticks.
-    Event<> onSessionRestart;
-    Event<> onSessionRestartComplete;
+    OnSessionRestartEvent onSessionRestart;
+    OnSessionRestartCompleteEvent onSessionRestartComplete;
     Event<const ServerTimeSyncResult&> onServerTimeSyncCompleted;
     Event<Text, const Tarv::ServiceMetrics&> onServicePerformanceIssue; ///< Service name, its figures.
     Event<Text, Text> onNetworkConnectivityIssue;                       ///< Service name, message.
     Event<const Services::Experiment&, const Services::ExperimentResult&> onExperimentViewedEvent;
 
     // Purchases.
-    Event<const Tarv::AwardSet&, Text, Text> onPrePurchaseGranted; ///< Awards, SKU, batch id.
-    Event<const Tarv::AwardSet&, Text, Text> onPurchaseGranted;    ///< Awards, SKU, batch id.
-    Event<const PurchaseFinalizedEvent&> onPurchaseFinalized;
-    Event<std::shared_ptr<Services::Product>, Services::PurchaseFailureReason, Text> onPurchaseFailed;
-    Event<std::shared_ptr<Tarv::StoreBaseItemElement>> onLocalPurchaseFinalized;
+    OnPrePurchaseGrantedEvent onPrePurchaseGranted; ///< Awards, SKU, batch id.
+    OnPurchaseGrantedEvent onPurchaseGranted;       ///< Awards, SKU, batch id.
+    OnPurchaseFinalizedEvent onPurchaseFinalized;
+    OnPurchaseFailedEvent onPurchaseFailed;
+    OnLocalPurchaseFinalizedEvent onLocalPurchaseFinalized;
 
     // Ads and surveys.
     Event<Text> onAdTriggered;                           ///< Ad unit id.
     Event<Text> onAdWatched;                             ///< Ad unit id.
     Event<const Services::AdInfo&, Text> onAdImpression; ///< The ad, the name of its type.
     Event<> onAdClick;
-    Event<> onRefreshLocalInterstitials;
+    DoRefreshLocalInterstitials onRefreshLocalInterstitials;
     Event<const Tarv::SurveyConfig&> onSurveyQueued;
     Event<const Tarv::SurveyConfig&> onSurveyShown;
     Event<const std::vector<Tarv::SurveyResponse>&> onSurveyResponse;
@@ -184,7 +201,7 @@ public:
     Event<const TimedEventData&> onScheduledEventAction;
     Event<Text, Ref<SceneObject>> onPrefabStateReady; ///< State key, and its object if it has one.
     Event<Text, Ref<Transform>, Tarv::TooltipLocation> onShowTooltip;
-    Event<Text> onTutorialTrigger;
-    Event<Text> onTriggerFired;
+    SendTutorialTrigger onTutorialTrigger;
+    OnTriggerFiredEvent onTriggerFired;
     Event<Tarv::DebugCommandBase&> onCheatFavoriteToggled;
 };

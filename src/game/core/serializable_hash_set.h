@@ -4,42 +4,76 @@
 
 namespace Tarv {
 
-/// A set that is stored as {"m_keys": [...]}, in the order of insertion. Of equal stored members the first survives.
+/// What every set that the field serialiser can store derives from.
+class SerializableHashSetBase {
+public:
+    /// The m_hashSet themselves. Iteration follows insertion, so an unchanged set is always written alike.
+    template <class TValue>
+    using HashSet = OrderedSet<TValue>;
+
+    virtual ~SerializableHashSetBase() = default;
+};
+
+/// A set that is stored as {"m_keys": [...]}, in the order of insertion. Of equal stored m_hashSet the first survives.
 /// `T` needs `==` and `std::hash`.
 template <class T>
-class SerializableHashSet {
+class SerializableHashSet : public SerializableHashSetBase {
 public:
+    SerializableHashSet() = default;
+    explicit SerializableHashSet(const HashSet<T>& set) : m_hashSet(set) {}
+
     template <class Visitor>
     void VisitFields(Visitor& fields) {
-        fields.Add("m_keys", members);
+        fields.Add("m_keys", m_keys);
+    }
+
+    /// The serialiser's hooks: the array exists only around a write or a read.
+    void BeforeWrite() { OnBeforeSerialize(); }
+    void AfterRead() { OnAfterDeserialize(); }
+    void OnBeforeSerialize() { m_keys.emplace(m_hashSet.begin(), m_hashSet.end()); }
+    /// Data without "m_keys" leaves the set as it was.
+    void OnAfterDeserialize() {
+        if (!m_keys)
+            return;
+        m_hashSet.clear();
+        m_hashSet.insert(m_keys->begin(), m_keys->end());
+        m_keys.reset();
     }
 
     /// False, with the stored member kept, when an equal one is there.
-    bool Add(T item) { return members.insert(std::move(item)).second; }
-    bool Remove(const T& item) { return members.erase(item) > 0; }
-    bool Contains(const T& item) const { return members.contains(item); }
+    bool Add(T item) { return m_hashSet.insert(std::move(item)).second; }
+    bool Remove(const T& item) { return m_hashSet.erase(item) > 0; }
+    bool Contains(const T& item) const { return m_hashSet.contains(item); }
     /// The stored member that equals `probe`, or null.
     const T* TryGetValue(const T& probe) const {
-        const auto found = members.find(probe);
-        return found == members.end() ? nullptr : &*found;
+        const auto found = m_hashSet.find(probe);
+        return found == m_hashSet.end() ? nullptr : &*found;
+    }
+    /// Hands out the stored member that equals `value`, or `T()` when there is none.
+    bool TryGetValue(const T& value, T& foundValue) const {
+        const T* stored = TryGetValue(value);
+        foundValue = stored ? *stored : T();
+        return stored != nullptr;
     }
     template <class Predicate>
     int RemoveWhere(Predicate match) {
-        return RemoveIf(members, match);
+        return RemoveIf(m_hashSet, match);
     }
-    void Clear() { members.clear(); }
-    int Count() const { return Engine::Count(members); }
-    auto begin() const { return members.begin(); }
-    auto end() const { return members.end(); }
+    void Clear() { m_hashSet.clear(); }
+    int Count() const { return Engine::Count(m_hashSet); }
+    static constexpr bool IsReadOnly = false;
+    auto begin() const { return m_hashSet.begin(); }
+    auto end() const { return m_hashSet.end(); }
+    const HashSet<T>& GetEnumerator() const { return m_hashSet; }
 
     void CopyTo(std::vector<T>& array, size_t arrayIndex) const {
-        for (const T& member : members)
+        for (const T& member : m_hashSet)
             array.at(arrayIndex++) = member;
     }
-    void CopyFrom(const auto& other) { members = SetOf(other); }
+    void CopyFrom(const auto& other) { m_hashSet = SetOf(other); }
 
     // Set algebra, against any sequence.
-    void UnionWith(const auto& other) { members.insert(other.begin(), other.end()); }
+    void UnionWith(const auto& other) { m_hashSet.insert(other.begin(), other.end()); }
     void IntersectWith(const auto& other) {
         RemoveWhere([kept = SetOf(other)](const T& member) { return !kept.contains(member); });
     }
@@ -66,7 +100,8 @@ private:
         return static_cast<int>(std::ranges::count_if(SetOf(other), [this](const T& item) { return Contains(item); }));
     }
 
-    OrderedSet<T> members;
+    HashSet<T> m_hashSet;
+    std::optional<std::vector<T>> m_keys; ///< Filled just before a write; consumed by the read that follows.
 };
 
 } // namespace Tarv

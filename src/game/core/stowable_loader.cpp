@@ -51,6 +51,8 @@ Task<> StowableLoader::AutoLoad() {
         } catch (const std::exception& error) {
             DebugLogs::AddError(
                 Format("Error loading singleton of type: {0}. Exception: {1}", FullTypeName(type.source.type), error));
+            if (ExceptionHandler)
+                ExceptionHandler(error);
         }
     }
     DebugLogs::Add(LogName, "Completed AutoLoad of stowable singletons");

@@ -25,6 +25,9 @@ public:
 
     static void Mark(MarkedType type);
 
+    /// Hears every asset that fails to load with an exception, after it is logged.
+    static inline std::function<void(const std::exception&)> ExceptionHandler;
+
 private:
     static void Load(const MarkedType& type);
 };

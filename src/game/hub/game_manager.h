@@ -350,7 +350,14 @@ public:
 
 private:
     void AddInternalListeners();
+    void OnZevodMadeInternal();
+    void OnCascadeCompletedInternal();
     void SetExperimentRelatedStates();
+    void CheckBounties();
+    void CheckGameboardHints();
+    void CheckFtueZevod3();
+    void CheckBoostAutoTriggerBoostFormationExperiment();
+    void CheckTM3Levels();
     void LoadGameContainer();
     static void ProcessPendingCallbacks();
 

@@ -102,11 +102,6 @@ void ShowGlows(bool shown) {
     Manager::Instance()->SetRegisteredObjectActive("GameboardCabinetInnerGlow", shown);
 }
 
-void ShowGlowsOfStoredCasino() {
-    const std::string casino = GameboardManager::CleanCasinoName(StoredCasino());
-    ShowGlows(casino.empty() || casino == HomeCasino);
-}
-
 void ApplyMasterDimensionStretching(RectTransform& rect) {
     rect.FillParent();
     const Vector2 overhang =
@@ -170,20 +165,20 @@ void GameboardManager::Start() {
     if (!manager)
         return;
     background = manager->GetRegisteredComponent<Image>("canvas-background-gameboard");
-    cabinet = manager->GetRegisteredComponent<SpriteRenderer>("GameboardCabinetBaseFrame");
-    if (background) {
-        initial.background = background->sprite;
-        initial.offsetMin = background->GetRect()->OffsetMin();
-        initial.offsetMax = background->GetRect()->OffsetMax();
-    }
-    if (cabinet) {
-        initial.cabinet = cabinet->sprite;
-        initial.cabinetPosition = cabinet->transform->LocalPosition();
-        initial.cabinetScale = cabinet->transform->LocalScale();
-    }
+    _gameboardCabinetBaseFrame = manager->GetRegisteredComponent<SpriteRenderer>("GameboardCabinetBaseFrame");
     marquee = manager->GetRegisteredComponent<SpriteRenderer>("GameboardMarqueeFrame");
+    if (background) {
+        _originalBackgroundSprite = background->sprite;
+        _originalOffsetMin = background->GetRect()->OffsetMin();
+        _originalOffsetMax = background->GetRect()->OffsetMax();
+    }
+    if (_gameboardCabinetBaseFrame) {
+        _originalCabinetSprite = _gameboardCabinetBaseFrame->sprite;
+        _originalCabinetBaseFramePosition = _gameboardCabinetBaseFrame->transform->LocalPosition();
+        _originalCabinetBaseFrameScale = _gameboardCabinetBaseFrame->transform->LocalScale();
+    }
     if (marquee)
-        initial.marquee = marquee->sprite;
+        originalMarqueeSprite = marquee->sprite;
     if (const std::string casino = StoredCasino(); !casino.empty())
         OnCasinoInfoChanged(casino, true);
 }
@@ -200,49 +195,74 @@ void GameboardManager::OnCasinoInfoChanged(const std::string& casinoName, bool i
     if (casinoName == HomeCasino) {
         SetScale(TopScreenKey, Vector3(0));
         RestoreAll();
-    } else {
-        ApplyCasinoLook(casinoName);
-        ShowGlowsOfStoredCasino();
+        return;
     }
+    SetScale(TopScreenKey, TopScreenScale);
+    GenericChangeGameboardBackground(casinoName);
+    GenericChangeGameboardCabinet(casinoName);
+    GenericChangeGameboardCabinetPosition(casinoName);
+    GenericChangeGameboardCabinetScale(casinoName);
+    HandleVoreDadoziBQYMode();
 }
 
 void GameboardManager::TraditionalModeCasinoInfoChanged(const std::string& casinoName) {
     if (!AcceptCasino(casinoName, Manager::Instance()->IsTraditionalGameMode()))
         return;
     StoreCasino(casinoName);
-    ApplyCasinoLook(casinoName);
+    GenericChangeGameboardBackground(casinoName);
+    GenericChangeGameboardCabinet(casinoName);
+    GenericChangeGameboardCabinetPosition(casinoName);
+    GenericChangeGameboardCabinetScale(casinoName);
 }
 
-void GameboardManager::ApplyCasinoLook(const std::string& casinoName) {
-    const CasinoLook* look = FindOtherCasino(casinoName);
-    SetScale(TopScreenKey, look ? TopScreenScale : Vector3(0));
-    if (background) {
-        background->sprite = Icon(casinoName + "-GameboardBackground");
-        background->color = Color::White;
-        background->SetEnabled(true);
-        background->GetRect()->SetOffsets({-BackdropOverhang, 0}, {BackdropOverhang, 0});
-    }
+void GameboardManager::GenericChangeGameboardBackground(const std::string& casinoName) {
+    Log::Info("🎮 GameboardManager.BackgroundLogic: CasinoName parameter: '{0}' (Length: {1}), IsNullOrEmpty: {2}",
+              casinoName, Count(casinoName), casinoName.empty());
     if (marquee)
         marquee->sprite = Icon(casinoName + "-Marquee");
+    if (!background)
+        return;
+    background->sprite = casinoName.empty() ? nullptr : Icon(casinoName + "-GameboardBackground");
+    background->color = Color::White;
+    background->SetEnabled(true);
+    background->GetRect()->SetOffsets({-BackdropOverhang, 0}, {BackdropOverhang, 0});
+}
 
-    if (!cabinet)
-        return Log::Error("🏆 GameboardManager: Cannot change scale - _gameboardCabinetBaseFrame is null!");
+void GameboardManager::GenericChangeGameboardCabinet(const std::string& casinoName) {
+    if (!_gameboardCabinetBaseFrame)
+        return;
     if (const Ref<Sprite> sprite = Icon(casinoName + "-SlotMachine"))
-        cabinet->sprite = sprite;
-    if (look) {
-        cabinet->transform->SetLocalPosition(look->cabinetPosition);
-        cabinet->transform->SetLocalScale(look->cabinetScale);
-    } else {
-        RestoreCabinetPlacement();
-    }
+        _gameboardCabinetBaseFrame->sprite = sprite;
+}
+
+void GameboardManager::GenericChangeGameboardCabinetPosition(const std::string& casinoName) {
+    if (casinoName == HomeCasino)
+        return SetScale(TopScreenKey, Vector3(0));
+    SetScale(TopScreenKey, TopScreenScale);
+    if (const CasinoLook* look = FindOtherCasino(casinoName); look && _gameboardCabinetBaseFrame)
+        _gameboardCabinetBaseFrame->transform->SetLocalPosition(look->cabinetPosition);
+}
+
+void GameboardManager::GenericChangeGameboardCabinetScale(const std::string& casinoName) {
+    if (!_gameboardCabinetBaseFrame)
+        return Log::Error("🏆 GameboardManager: Cannot change scale - _gameboardCabinetBaseFrame is null!");
+    if (const CasinoLook* look = FindOtherCasino(casinoName))
+        _gameboardCabinetBaseFrame->transform->SetLocalScale(look->cabinetScale);
+}
+
+void GameboardManager::HandleVoreDadoziBQYMode() {
+    const std::string casino = CleanCasinoName(StoredCasino());
+    ShowGlows(casino.empty() || casino == HomeCasino);
 }
 
 void GameboardManager::RestoreAll() {
     ShowGlows(true);
-    if (cabinet)
-        cabinet->sprite = initial.cabinet;
+    if (_gameboardCabinetBaseFrame)
+        _gameboardCabinetBaseFrame->sprite = _originalCabinetSprite;
     if (marquee)
-        marquee->sprite = initial.marquee;
+        marquee->sprite = originalMarqueeSprite;
+    if (background)
+        background->sprite = _originalBackgroundSprite;
     RestoreBackground();
     RestoreCabinetPlacement();
 }
@@ -250,15 +270,16 @@ void GameboardManager::RestoreAll() {
 void GameboardManager::RestoreBackground() {
     if (!background)
         return;
-    background->GetRect()->SetOffsets(initial.offsetMin, initial.offsetMax);
-    background->sprite = initial.background;
+    background->GetRect()->SetOffsets(_originalOffsetMin, _originalOffsetMax);
+    if (_originalBackgroundSprite)
+        background->sprite = _originalBackgroundSprite;
 }
 
 void GameboardManager::RestoreCabinetPlacement() {
-    if (!cabinet)
+    if (!_gameboardCabinetBaseFrame)
         return;
-    cabinet->transform->SetLocalPosition(initial.cabinetPosition);
-    cabinet->transform->SetLocalScale(initial.cabinetScale);
+    _gameboardCabinetBaseFrame->transform->SetLocalPosition(_originalCabinetBaseFramePosition);
+    _gameboardCabinetBaseFrame->transform->SetLocalScale(_originalCabinetBaseFrameScale);
 }
 
 void GameboardManager::OnGameModeChanged(GameMode gameMode, const std::string& gameModeString) {
@@ -266,8 +287,10 @@ void GameboardManager::OnGameModeChanged(GameMode gameMode, const std::string& g
     currentGameModeString = gameModeString;
     if (gameMode == GameMode::Brisquay)
         OnBrisquayModeActivated();
-    else
+    else if (gameMode == GameMode::Traditional)
         OnTraditionalModeActivated();
+    else
+        Log::Info("🎮 GameboardManager: No look for the game mode {0}", gameModeString);
 }
 
 void GameboardManager::OnBrisquayModeActivated() {
@@ -278,8 +301,11 @@ void GameboardManager::OnBrisquayModeActivated() {
     manager->SetRegisteredObjectActive(LevelBottomPanelKey, false);
     SetScale(LevelDisplayKey, Vector3(0));
 
-    ShowModeBackground("gameboard-levels-bqy-background-001");
-    ShowGlowsOfStoredCasino();
+    // A mode's own backdrop shows only until a casino has been shown.
+    if (StoredCasino().empty())
+        SetBackgroundImageFromIconsDatabase("canvas-background-gameboard", IconsDatabase::Cartoon,
+                                            "gameboard-levels-bqy-background-001", true);
+    HandleVoreDadoziBQYMode();
     manager->currentGameMode = Manager::MatchingMechanics::RealTime;
 }
 
@@ -293,27 +319,36 @@ void GameboardManager::OnTraditionalModeActivated() {
     SetScale("CanvasGameboardLevelsGameHUDContainer", Vector3(1));
     manager->SetRegisteredObjectActive(LevelDisplayKey, true);
 
-    ShowModeBackground("gameboard-levels-trad3-background-001");
+    if (StoredCasino().empty())
+        SetBackgroundImageFromIconsDatabase("canvas-background-gameboard", IconsDatabase::Cartoon,
+                                            "gameboard-levels-trad3-background-001", true);
     manager->currentGameMode = Manager::MatchingMechanics::TurnBased;
     if (manager->gameplayTutorialsDatabase)
         manager->gameplayTutorialsDatabase->IsProcessingQueue = false;
 
     const std::string casino = CasinoTestingHelper::GetEarliestUnlockedCasinoWithPendingAreaLevelsName();
-    Log::Info("🎮 Traditional Mode: Setting casino to earliest with pending levels: '{0}' -> '{1}'", casino,
-              CleanCasinoName(casino));
-    TraditionalModeCasinoInfoChanged(CleanCasinoName(casino));
+    const std::string clean = CleanCasinoName(casino);
+    Log::Info("🎮 Traditional Mode: Setting casino to earliest with pending levels: '{0}' -> '{1}'", casino, clean);
+    TraditionalModeCasinoInfoChanged(clean);
 }
 
-/// A mode's own backdrop shows only until a casino has been shown.
-void GameboardManager::ShowModeBackground(std::string_view iconName) {
-    if (!background || !StoredCasino().empty())
-        return;
-    const Ref<Sprite> sprite = Icon(iconName);
-    background->color = sprite ? Color::White : Color::Clear;
-    if (sprite) {
-        background->sprite = sprite;
-        ApplyMasterDimensionStretching(*background->GetRect());
+bool GameboardManager::SetBackgroundImageFromIconsDatabase(const std::string& objectKey, std::string_view iconCategory,
+                                                           std::string_view iconName,
+                                                           std::optional<bool> applyMasterDimensionStretching) {
+    const Ref<Image> image = Manager::Instance()->GetRegisteredComponent<Image>(objectKey);
+    const Ref<IconsDatabase> icons = Manager::Instance()->iconsDatabase;
+    if (!image || !icons)
+        return false;
+    const Ref<Sprite> sprite = icons->GetSprite(iconName, iconCategory);
+    if (!sprite) {
+        image->color = Color::Clear;
+        return false;
     }
+    image->sprite = sprite;
+    image->color = Color::White;
+    if (applyMasterDimensionStretching.value_or(false))
+        ApplyMasterDimensionStretching(*image->GetRect());
+    return true;
 }
 
 void GameboardManager::OnLevelGoalsLoaded(const GoalList& goals, int levelId) {

@@ -27,6 +27,7 @@ public:
     void OnGameModeChanged(GameMode gameMode, const std::string& gameModeString);
     void OnLevelGoalsLoaded(const GoalList& goals, int levelId);
     void ApplyGameboardBoundarySettings();
+    void ManuallyApplyBoundarySettings() { ApplyGameboardBoundarySettings(); }
 
     /// Brings back the look that the scene was authored with.
     void RestoreAll();
@@ -34,6 +35,10 @@ public:
     void RestoreCabinetPlacement();
     void LogCurrentState() const;
 
+    GoalList GetCurrentGoals() const { return currentGoals; }
+    int GetCurrentLevelId() const { return currentLevelId; }
+    GameMode GetCurrentGameMode() const { return currentGameMode; }
+    const std::string& GetCurrentGameModeString() const { return currentGameModeString; }
     bool IsCurrentModeTraditional() const { return currentGameMode == GameMode::Traditional; }
     bool IsCurrentModeBrisquay() const { return currentGameMode == GameMode::Brisquay; }
 
@@ -60,21 +65,30 @@ public:
     GameMode currentGameMode = GameMode::Traditional;
     std::string currentGameModeString = "Traditional";
 
-private:
-    struct InitialLook {
-        Ref<Sprite> background, cabinet, marquee;
-        Vector2 offsetMin, offsetMax;
-        Vector3 cabinetPosition, cabinetScale;
-    };
+    /// Whether the icon was found; without it the picture turns transparent.
+    bool SetBackgroundImageFromIconsDatabase(const std::string& objectKey, std::string_view iconCategory,
+                                             std::string_view iconName,
+                                             std::optional<bool> applyMasterDimensionStretching = std::nullopt);
 
+private:
     void Subscribe();
-    void ApplyCasinoLook(const std::string& casinoName);
+    void GenericChangeGameboardBackground(const std::string& casinoName);
+    void GenericChangeGameboardCabinet(const std::string& casinoName);
+    void GenericChangeGameboardCabinetPosition(const std::string& casinoName);
+    void GenericChangeGameboardCabinetScale(const std::string& casinoName);
+    /// The glows belong to the home casino's cabinet.
+    void HandleVoreDadoziBQYMode();
     void OnBrisquayModeActivated();
     void OnTraditionalModeActivated();
-    void ShowModeBackground(std::string_view iconName);
 
     Ref<Image> background;
-    Ref<SpriteRenderer> cabinet;
-    Ref<SpriteRenderer> marquee;
-    InitialLook initial;
+    Ref<SpriteRenderer> _gameboardCabinetBaseFrame;
+    Ref<SpriteRenderer> marquee; ///< The lights above the cabinet, drawn for each casino.
+
+    // The look that the scene was authored with.
+    Ref<Sprite> _originalCabinetSprite;
+    Ref<Sprite> _originalBackgroundSprite;
+    Ref<Sprite> originalMarqueeSprite;
+    Vector2 _originalOffsetMin{0}, _originalOffsetMax{0};
+    Vector3 _originalCabinetBaseFramePosition{0}, _originalCabinetBaseFrameScale{1};
 };

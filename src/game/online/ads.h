@@ -23,6 +23,12 @@ private:
     static inline bool sdkInitialized = false;
 };
 
+/// The game's entry to advertising: start-up calls it once the cloud services are ready.
+class Adwell {
+public:
+    static void StartAdwell() { AdsSdkStarter::StartAdsSdk(); }
+};
+
 /// Follows the ad network's full-screen ads. Loading them is switched off, so none is ever shown.
 class InterstitialAds : public Component, public Injectable {
 public:

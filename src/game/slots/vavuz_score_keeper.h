@@ -168,6 +168,8 @@ public:
     int64_t Score = 0;
     int64_t coinsGainedDuringLevel = 0;
     int pendingPayout = 0;
+    /// Payouts whose floating amounts have yet to reach the central coin text, which credits them.
+    int payoutsOnTheirWay = 0;
     int BoostMergeScores = 0;
 
     // Kept here for other features

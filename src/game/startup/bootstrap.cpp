@@ -74,7 +74,7 @@ Task<> BootstrapInitiator::OnOrvaneServicesReady() {
     GlobalEvents::Instance().onOrvaneServicesReady.Remove(this, &BootstrapInitiator::OnOrvaneServicesReady);
     co_await NextFrame();
     try {
-        AdsSdkStarter::StartAdsSdk();
+        Adwell::StartAdwell();
     } catch (const std::exception& error) {
         Log::Error("Error initializing Adwell: {0}", error);
     }

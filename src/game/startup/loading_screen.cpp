@@ -103,10 +103,11 @@ void LoadingScreen::Hide() {
 }
 
 Routine LoadingScreen::CycleTips() {
-    std::vector<SerializableLocalizedString> tips = LoadingTips;
-    RandomExtensions::Shuffle(tips);
-    for (size_t index = 0; !tips.empty(); index = (index + 1) % tips.size()) {
-        LoadingTipsText->SetText(tips[index].GetLocalizedString());
+    _loadingTipsRandomized = LoadingTips;
+    RandomExtensions::Shuffle(_loadingTipsRandomized);
+    for (_currentTipIndex = 0; !_loadingTipsRandomized.empty();
+         _currentTipIndex = (_currentTipIndex + 1) % Count(_loadingTipsRandomized)) {
+        LoadingTipsText->SetText(_loadingTipsRandomized.at(_currentTipIndex).GetLocalizedString());
         co_await Seconds(TimeToCycleTips);
     }
 }
@@ -114,15 +115,19 @@ Routine LoadingScreen::CycleTips() {
 void LoadingScreen::OnSequenceProgress(const std::string& sequence, const std::string& stepKey, int current,
                                        int total) {
     _progress[sequence] = {static_cast<float>(current), static_cast<float>(total)};
-    SequenceProgress sum;
+    float currentProgress = 0;
+    _currentTotal = 0;
     for (const auto& [name, progress] : _progress) {
-        sum.current += progress.current;
-        sum.total += progress.total;
+        currentProgress += progress.current;
+        _currentTotal += progress.total;
     }
-    DebugLogs::Add("Startup", "Loading Screen Progress: {0}:{1} = {2}/{3}", sequence, stepKey, sum.current, sum.total);
-    SetProgress(sum.total > 0 ? sum.current / sum.total : 0);
-    if (sequence == LoginController::ProgressSequence)
-        GlobalEvents::Instance().onGameLoadStep.Invoke(current, static_cast<float>(Time::Real()));
+    DebugLogs::Add("Startup", "Loading Screen Progress: {0}:{1} = {2}/{3}", sequence, stepKey, currentProgress,
+                   _currentTotal);
+    SetProgress(_currentTotal > 0 ? currentProgress / _currentTotal : 0);
+    if (sequence == LoginController::ProgressSequence) {
+        const auto secondsSinceStart = static_cast<float>(Time::Real());
+        GlobalEvents::Instance().onGameLoadStep.Invoke(current, secondsSinceStart);
+    }
 }
 
 void LoadingScreen::SetProgress(float targetValue) {

@@ -66,6 +66,9 @@ private:
     int64_t _lastSessionMetricsSendRequestTime = 0; ///< Ticks.
     bool _wasLoadingScreenHidden = false;
     OrderedMap<std::string, SequenceProgress> _progress;
+    float _currentTotal = 0; ///< Steps of all sequences together.
+    std::vector<SerializableLocalizedString> _loadingTipsRandomized;
+    int _currentTipIndex = 0;
     RoutineHandle tipRoutine;
     RoutineHandle _currentLerpRoutine;
     RoutineHandle incrementalProgressCoroutine;

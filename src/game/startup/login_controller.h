@@ -81,6 +81,7 @@ private:
     Task<bool> InitPlayerAccount();
     Task<bool> LoadCloudSave();
     Task<> CreateAccount();
+    Task<> SwitchToGameScene();
     void OfferRetry();
 
     CloudLogin* cloudLogin = nullptr;

@@ -104,6 +104,11 @@ Task<> LoginController::OnLoginComplete() {
     // A second sign-in event must not load a second game scene.
     if (std::exchange(isLoadingAccount, true))
         co_return;
+    // The sign-in that raised the event finishes its own progress report before the account's begins.
+    const Ref<LoginController> self(this);
+    co_await NextFrame();
+    if (!self)
+        co_return;
     LoadingScreen::Instance()->Show(); // The sign-in may have been retried from a dialog over the buttons.
     try {
         co_await OnLoginCompleteDo();
@@ -126,7 +131,11 @@ Task<> LoginController::OnLoginCompleteDo() {
         });
     }
     DebugLogs::Add(Category, "Switching to Game Scene");
-    co_await sceneLoader->SwitchSceneAsync(gameIntegrationSettings->GameStartSceneName, SceneName);
+    co_await SwitchToGameScene();
+}
+
+Task<> LoginController::SwitchToGameScene() {
+    return sceneLoader->SwitchSceneAsync(gameIntegrationSettings->GameStartSceneName, SceneName);
 }
 
 void LoginController::OfferRetry() {

@@ -125,6 +125,10 @@ TEST(SerializableHashSet, StoredFormAndAlgebra) {
     EXPECT_EQ(ToJsonText(set), R"({"m_keys":[3,2]})");
     EXPECT_TRUE(set.IsProperSubsetOf(std::vector{1, 2, 3}));
     EXPECT_TRUE(set.SetEquals(std::vector{2, 3, 3}));
+    EXPECT_EQ(ToJsonText(SerializableHashSet<int>()), R"({"m_keys":[]})");
+    int found = 7;
+    EXPECT_FALSE(set.TryGetValue(1, found));
+    EXPECT_EQ(found, 0);
     EXPECT_EQ(HashUtils::GenerateHashCode(std::vector<int>()), -1580379313); // SHA-256 of "[]" starts 4f 53 cd a1.
 }
 
@@ -163,7 +167,19 @@ TEST(LocalizedString, FollowsTheLanguageAndFillsPlaceholdersInOrder) {
 TEST(CatalogueDiagnostic, ReportsAndCleansUp) {
     std::string report;
     StowablesDiagnosticManager::RunDiagnostic([&](const std::string& text) { report = text; });
-    RunFrames(3);
-    EXPECT_TRUE(Contains(report, "Stowables initialization complete.")) << report;
+    RunFrames(5);
+    EXPECT_TRUE(report.starts_with("Starting Stowables Diagnostic...\nInitializing Stowables...\n"
+                                   "Stowables initialization complete.\n"))
+        << report;
+    EXPECT_TRUE(report.ends_with("Stowables Diagnostic Complete.\n")) << report;
+    // The sample step writes into a report of its own, which the run does not return.
+    EXPECT_FALSE(Contains(report, "remote")) << report;
     EXPECT_FALSE(Scenes::FindObject("StowablesDiagnostic"));
+
+    const auto diagnostic = SceneObject::Create("Probe")->AddComponent<StowablesDiagnostic>();
+    const auto samples = std::make_shared<std::string>();
+    diagnostic->StartRoutine(diagnostic->LoadAndTestSampleAssets(5, samples));
+    RunFrames(2);
+    EXPECT_EQ(*samples, "No remote assets found with 'http' in the path.\n"
+                        "Ensure that remote assets are properly configured and have the correct URL paths.\n");
 }

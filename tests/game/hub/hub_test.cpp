@@ -1,11 +1,14 @@
+#include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/text/label.h"
 #include "engine/ui/selectable.h"
 #include "game/account/player_account_data.h"
 #include "game/board_test.h"
+#include "game/hub/dialogue/dialogue_text.h"
 #include "game/hub/dialogue/modal_dialog_bubble_controller.h"
 #include "game/hub/game_manager.h"
+#include "game/hub/icons_database.h"
 #include "game/hub/object_pools.h"
 #include "game/hub/popups/out_of_moves_popup_sequence.h"
 #include "game/hub/popups/popup_systems_manager.h"
@@ -224,6 +227,48 @@ TEST_F(HubTest, ADialogueNamesThePlayerSafelyAndCompletesOnce) {
     Run("wait 1");
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(object->IsActive());
+}
+
+TEST_F(HubTest, ATilePictureComesFromTheIconsWhateverTheCaseOfItsName) {
+    using Color = IconRetrieverFromGameManager::IconColor;
+    for (const auto& [color, sprite] :
+         {std::pair{Color::red, "gem_red"}, {Color::marshmallowHP2, "tile_marshmallow_double"}}) {
+        const Ref<SceneObject> tile = SceneObject::Create("Tile");
+        tile->AddComponent<SpriteRenderer>();
+        tile->AddComponent<IconRetrieverFromGameManager>()->selectedColor = color;
+        Run("wait 0.1");
+        EXPECT_EQ(tile->GetComponent<SpriteRenderer>()->sprite->name, sprite);
+    }
+}
+
+TEST_F(HubTest, ADialogueFadesItsPartsInOneAfterTheOther) {
+    for (const bool lastIsMissing : {false, true}) {
+        const Ref<SceneObject> bubble = SceneObject::CreateRect("Bubble");
+        bubble->SetActive(false);
+        std::vector<Ref<Graphic>> parts;
+        for (const char* name : {"Button", "Portrait", "Arrow"})
+            parts.push_back(SceneObject::CreateRect(name, bubble->transform)->AddComponent<Image>());
+        const auto fader = bubble->AddComponent<DialogueFadeInListener>();
+        fader->graphicsToFadeIn = parts;
+        if (lastIsMissing)
+            fader->graphicsToFadeIn.back() = nullptr;
+        int completions = 0;
+        fader->onAllElementsFaded.Add(fader, [&] { ++completions; });
+        bubble->SetActive(true);
+        EXPECT_EQ(parts[0]->color.a, 0);
+
+        bubble->AddComponent<TypewriterEffectBQY>()->StartTypewriterEffect("Welcome!");
+        // They start 0.1, 0.2 and 0.3 s after the text, and take 0.5 s each.
+        Run("wait 0.27");
+        EXPECT_GT(parts[1]->color.a, 0) << lastIsMissing;
+        if (!lastIsMissing)
+            EXPECT_EQ(parts[2]->color.a, 0);
+        Run("wait 0.6");
+        EXPECT_EQ(parts[1]->color.a, 1) << lastIsMissing;
+        // Without its last part, no fade is the last one.
+        EXPECT_EQ(completions, lastIsMissing ? 0 : 1);
+        DestroyImmediate(bubble);
+    }
 }
 
 TEST_F(HubTest, AVariantThatReEnablesItsObjectRunsOnceForEachShowing) {

@@ -1,9 +1,11 @@
+#include "engine/data/content.h"
 #include "engine/text/label.h"
 #include "game/core/global_events.h"
 #include "game/game_test.h"
 #include "game/startup/lifetime_scopes.h"
 #include "game/startup/loading_screen.h"
 #include "game/startup/session_restart_manager.h"
+#include "services/local/staging.h"
 
 using namespace Tarv;
 
@@ -30,6 +32,28 @@ TEST_F(Startup, ReportsItsSequencesInOrder) {
     EXPECT_EQ(reports["Bootstrap"], bootstrap);
     EXPECT_EQ(reports["CloudLogin"], "1/3 2/3 ");
     EXPECT_TRUE(reports["Login"].starts_with("1/11 2/11 3/11 4/11 5/11 6/11 7/11 8/11 9/11 9/11 10/11 11/11 "));
+    for (const char* sum : {"= 32/32", "= 34/35", "= 35/46"})
+        EXPECT_TRUE(Holds(Format(R"(logged "{0}")", sum))) << sum;
+}
+
+TEST_F(Startup, WithoutAutomaticSignInTheButtonsShow) {
+    Content::Provide("config/startup/SettingsContainer.json", R"({"$type": "SettingsContainer",
+        "gameIntegrationSettings": {"GameStartSceneName": "GameScene", "GameScenes": ["GameScene"],
+                                    "AutoAnonLogin": false}})");
+    Run("until tappable GuestButton");
+    std::string bootstrap;
+    for (int step = 1; step <= 32; ++step)
+        bootstrap += Format("{0}/{1} ", step, step <= 5 ? 30 : 32);
+    EXPECT_EQ(reports["Bootstrap"], bootstrap);
+    EXPECT_FALSE(Holds("shown AppleButton"));
+
+    Run("tap PlayerIdButton");
+    const std::string shownId = Run("tree IdText")["objects"].AsArray().at(0)["text"].AsString();
+    EXPECT_EQ(Services::Staging::CountOf(Services::Staging::Channel::Clipboard, shownId), 1);
+
+    Run("tap GuestButton");
+    Run("until tappable AreYouSurePopup/Frame/Close");
+    EXPECT_FALSE(Holds("tappable GuestButton"));
 }
 
 TEST_F(Startup, TheBarShowsTheSumOfAllSequencesAndStopsAtFull) {

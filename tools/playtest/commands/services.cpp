@@ -1,6 +1,7 @@
 // Steering and watching the local services.
 
 #include "playtest/driver.h"
+#include "playtest/expression.h"
 #include "services/device/storage.h"
 #include "services/local/staging.h"
 
@@ -46,10 +47,34 @@ void SetFile(Driver&, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("set file", "NAME TEXT", SetFile);
 
+/// Deletes a file of the data folder; reads miss it at once.
+void RemoveFile(Driver&, Arguments& arguments, Json&) {
+    Services::Files().Delete(arguments.Word());
+}
+PLAYTEST_COMMAND("remove file", "NAME", RemoveFile);
+
 PLAYTEST_CONDITION("sent", [](Driver&, Arguments& arguments) { return Staging::WasSent(arguments.Text()); });
 PLAYTEST_CONDITION("file", [](Driver&, Arguments& arguments) { return Services::Files().Exists(arguments.Text()); });
-PLAYTEST_CONDITION("preference",
-                   [](Driver&, Arguments& arguments) { return Services::Prefs().HasKey(arguments.Text()); });
+/// A stored preference as JSON, whatever its type; null when there is none.
+Json PreferenceValue(const std::string& key) {
+    const auto& prefs = Services::Prefs();
+    if (!prefs.HasKey(key))
+        return nullptr;
+    constexpr std::string_view NoString = "\x01";
+    if (const std::string text = prefs.GetString(key, std::string(NoString)); text != NoString)
+        return text;
+    constexpr int NoInt = std::numeric_limits<int>::min();
+    if (const int number = prefs.GetInt(key, NoInt); number != NoInt)
+        return number;
+    return prefs.GetFloat(key);
+}
+
+/// `preference KEY` is there; `preference KEY == 0` compares its value.
+bool HasPreference(Driver& driver, Arguments& arguments) {
+    const std::string key = arguments.Word();
+    return arguments.IsEmpty() ? Services::Prefs().HasKey(key) : Compare(driver, PreferenceValue(key), arguments);
+}
+PLAYTEST_CONDITION("preference", HasPreference);
 
 } // namespace
 } // namespace Playtest

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "engine/base/curves.h"
-#include "game/board/tiles/tile_kinds.h"
 #include "game/core/prelude.h"
-#include "game/matching/tile_views.h"
 
 namespace Engine {
 class ParticleSystem;

@@ -33,6 +33,40 @@ Vector3 DirectionOf(UniversalLerpGameObject::LerpEffect effect) {
     }
 }
 
+std::string_view DescriptionOf(UniversalLerpGameObject::LerpEffect effect) {
+    using enum UniversalLerpGameObject::LerpEffect;
+    switch (effect) {
+    case FloatUpwards: return "Floats the object upwards by the specified distance.";
+    case FloatDownwards: return "Floats the object downwards by the specified distance.";
+    case MoveLeft: return "Moves the object left by the specified distance.";
+    case MoveRight: return "Moves the object right by the specified distance.";
+    case FloatUpwardsThenMoveToTarget:
+        return "Floats the object upwards by the specified distance and then moves it towards a target position.";
+    }
+    return "";
+}
+
+/// Empty for `ScaleDown`, which keeps what it had.
+std::string_view DescriptionOf(UniversalTweenGameObject::TweenEffect effect) {
+    using enum UniversalTweenGameObject::TweenEffect;
+    switch (effect) {
+    case Scale: return "Scales the object from its current size to the target size.";
+    case Punch: return "Punches the object’s scale with a bouncing effect.";
+    case PulseAndWobble: return "Pulses the object outward and then back to its original scale with a wobbling effect.";
+    case ScaleDown: return "";
+    }
+    return "";
+}
+
+/// Each step says what it does as it is played.
+template <class Steps>
+void DescribeSteps(Steps& steps) {
+    for (auto& step : steps) {
+        if (const std::string_view description = DescriptionOf(step.effectType); !description.empty())
+            step.effectDescription = description;
+    }
+}
+
 Tween Raising(Tween tween, Owner owner, const Event<>& onComplete) {
     return tween.OnComplete(owner, [onComplete] { onComplete.Invoke(); });
 }
@@ -72,6 +106,7 @@ void UniversalLerpGameObject::Update() {
 }
 
 Routine UniversalLerpGameObject::PlaySteps() {
+    DescribeSteps(effects);
     for (const LerpEffectSettings& step : std::vector(effects)) {
         const Ref<Transform> moved = step.targetGameObject ? step.targetGameObject->transform : transform;
         if (step.initialStartDelay > 0)
@@ -146,6 +181,9 @@ void UniversalLerpUIRectTransform::SetLerpScale(float start, float end) {
 }
 
 Routine UniversalLerpUIRectTransform::PlaySteps() {
+    const std::string description = Format("Lerps the RectTransform from scale {0} to {1}.", startScale, endScale);
+    for (LerpEffectSettings& step : effects)
+        step.effectDescription = description;
     for (const LerpEffectSettings& step : std::vector(effects)) {
         if (step.delayBeforeStart > 0)
             co_await RealSeconds(step.delayBeforeStart);
@@ -165,6 +203,7 @@ void UniversalTweenGameObject::ResetScale(Ref<SceneObject> target) {
 }
 
 Routine UniversalTweenGameObject::PlaySteps() {
+    DescribeSteps(effects);
     for (const TweenEffectSettings& step : std::vector(effects)) {
         if (step.initialStartDelay > 0)
             co_await Seconds(step.initialStartDelay * Effects::SkipFactor());

@@ -26,6 +26,7 @@ public:
 
     struct LerpEffectSettings {
         LerpEffect effectType = LerpEffect::FloatUpwards;
+        std::string effectDescription; ///< Says what `effectType` does, for whoever reads the content.
         float initialStartDelay = 0;
         bool playSimultaneously = false;   ///< The next step does not wait for this one.
         Ref<SceneObject> targetGameObject; ///< By default the component's own object.
@@ -34,8 +35,8 @@ public:
         float durationSecondPhase = 1;
         Ease easeType = Ease::Linear;
         Event<> onComplete;
-        FIELDS(effectType, initialStartDelay, playSimultaneously, targetGameObject, moveDistance, durationFirstPhase,
-               durationSecondPhase, easeType, onComplete)
+        FIELDS(effectType, effectDescription, initialStartDelay, playSimultaneously, targetGameObject, moveDistance,
+               durationFirstPhase, durationSecondPhase, easeType, onComplete)
     };
 
     void Awake() override;
@@ -69,10 +70,11 @@ private:
 class UniversalLerpUIRectTransform : public StepPlayer {
 public:
     struct LerpEffectSettings {
+        std::string effectDescription;
         float delayBeforeStart = 0; ///< Real seconds.
         bool playSimultaneously = false;
         Event<> onComplete;
-        FIELDS(delayBeforeStart, playSimultaneously, onComplete)
+        FIELDS(effectDescription, delayBeforeStart, playSimultaneously, onComplete)
     };
 
     void Awake() override;
@@ -103,7 +105,8 @@ public:
 
     struct TweenEffectSettings {
         TweenEffect effectType = TweenEffect::Scale;
-        float initialStartDelay = 0; ///< Dropped once the player has skipped.
+        std::string effectDescription; ///< Says what `effectType` does, for whoever reads the content.
+        float initialStartDelay = 0;   ///< Dropped once the player has skipped.
         bool playSimultaneously = false;
         Ref<SceneObject> targetGameObject; ///< By default the component's own object.
         Vector3 targetScale{0, 0, 0};
@@ -111,8 +114,8 @@ public:
         Ease easeIn = Ease::OutBack;
         Ease easeOut = Ease::InBack;
         Event<> onComplete;
-        FIELDS(effectType, initialStartDelay, playSimultaneously, targetGameObject, targetScale, duration, easeIn,
-               easeOut, onComplete)
+        FIELDS(effectType, effectDescription, initialStartDelay, playSimultaneously, targetGameObject, targetScale,
+               duration, easeIn, easeOut, onComplete)
     };
 
     void StartTweenSequence() { StartRoutine(PlaySteps()); }

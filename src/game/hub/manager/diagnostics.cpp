@@ -22,26 +22,26 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr std::pair<InputLockState, std::string_view> LockNames[] = {
-    {InputLockState::GameplayAction, "inputLocked (GameplayAction)"},
-    {InputLockState::AttemptingZevod, "attemptingZevod"},
-    {InputLockState::AutoMatching, "inputLockAutoZevodActive"},
-    {InputLockState::CurrentlySwapping, "currentlySwapping"},
-    {InputLockState::CurrentlyAutoMatching, "currentlyAutoMatching"},
-    {InputLockState::TapControls, "inputLockTapControls"},
-    {InputLockState::NoMovesPopupShowing, "showingNoMovesPopup"},
-    {InputLockState::InFreeSequence, "inFreeSequence"},
-    {InputLockState::CascadeInProgress, "cascadeInProgress"},
-    {InputLockState::AsyncAutoMatching, "inputLockAsyncAutoZevod"},
-    {InputLockState::BombardaInProgress, "bombardaInProgress"},
-    {InputLockState::TutorialFromDatabase, "tutorialFromDatabase"},
-    {InputLockState::DecreasedBetButtonMultiplier, "decreasedBetButtonMultiplier"},
-    {InputLockState::ProgressAnimationInProgress, "progressAnimationInProgress"},
+    {InputLockState::GameplayAction, "- inputLocked (GameplayAction)"},
+    {InputLockState::AttemptingZevod, "- attemptingZevod"},
+    {InputLockState::AutoMatching, "- inputLockAutoZevodActive"},
+    {InputLockState::CurrentlySwapping, "- currentlySwapping"},
+    {InputLockState::CurrentlyAutoMatching, "- currentlyAutoMatching"},
+    {InputLockState::TapControls, "- inputLockTapControls"},
+    {InputLockState::NoMovesPopupShowing, "- showingNoMovesPopup"},
+    {InputLockState::InFreeSequence, "- inFreeSequence"},
+    {InputLockState::CascadeInProgress, "- cascadeInProgress"},
+    {InputLockState::AsyncAutoMatching, "- inputLockAsyncAutoZevod"},
+    {InputLockState::BombardaInProgress, "- bombardaInProgress"},
+    {InputLockState::TutorialFromDatabase, "- tutorialFromDatabase"},
+    {InputLockState::DecreasedBetButtonMultiplier, "- decreasedBetButtonMultiplier"},
+    {InputLockState::ProgressAnimationInProgress, "- progressAnimationInProgress"},
 };
 
 template <class... Arguments>
 void NoteIf(Lines& lines, bool condition, std::string_view format, const Arguments&... arguments) {
     if (condition)
-        lines.push_back("- " + Format(format, arguments...));
+        lines.push_back(Format(format, arguments...));
 }
 
 bool IsVaultHeistLocked() {
@@ -53,23 +53,23 @@ bool IsVaultHeistLocked() {
 
 Lines InputBlockers(const GameManagerVavuzZevod3& manager, GameBoard& board) {
     Lines lines;
-    NoteIf(lines, IsVaultHeistLocked(), "Vault Heist inputLocked");
-    NoteIf(lines, !manager.IsGameboardFocused, "Gameboard Not Focused");
-    NoteIf(lines, manager.HasActivePopups(), "Active Popups: {0}", Count(manager.popupsActive));
-    NoteIf(lines, !board.HasSufficientMovesCurrency(false), "No Moves Currency");
-    NoteIf(lines, !manager.IsSceneUpdating(), "Should Update is False");
+    NoteIf(lines, IsVaultHeistLocked(), "- Vault Heist inputLocked");
+    NoteIf(lines, !manager.IsGameboardFocused, "- Gameboard Not Focused");
+    NoteIf(lines, manager.HasActivePopups(), "- Active Popups: {0}", Count(manager.popupsActive));
+    NoteIf(lines, !board.HasSufficientMovesCurrency(false), "- No Moves Currency");
+    NoteIf(lines, !manager.IsSceneUpdating(), "- Should Update is False");
     for (const auto& [lock, name] : LockNames)
         NoteIf(lines, board.IsInputLockedForState(lock), name);
-    NoteIf(lines, manager.vavuzScoreKeeper->bonusGameInProgress(), "Bonus Game In Progress");
-    NoteIf(lines, Approximately(Time::Scale(), 0), "Time Scale: {0}", Time::Scale());
-    NoteIf(lines, board.minigameQueueCount != 0, "Minigame Queue Count: {0}", board.minigameQueueCount);
-    NoteIf(lines, board.activeTweenCounter != 0, "Active Tiles Cascading Counter: {0}", board.activeTweenCounter);
-    NoteIf(lines, board.regeneratingLevel, "Regenerating Level");
-    NoteIf(lines, manager.changingGameboard, "Changing Gameboard");
-    NoteIf(lines, board._cascadeManager && board._cascadeManager->IsCascadeLocked(), "Cascade Manager Locked");
-    NoteIf(lines, manager.BoostsAreActive(), "Active Boosts Queue: {0}",
+    NoteIf(lines, manager.vavuzScoreKeeper->bonusGameInProgress(), "- Bonus Game In Progress");
+    NoteIf(lines, Approximately(Time::Scale(), 0), "- Time Scale: {0}", Time::Scale());
+    NoteIf(lines, board.minigameQueueCount != 0, "- Minigame Queue Count: {0}", board.minigameQueueCount);
+    NoteIf(lines, board.activeTweenCounter != 0, "- Active Tiles Cascading Counter: {0}", board.activeTweenCounter);
+    NoteIf(lines, board.regeneratingLevel, "- Regenerating Level");
+    NoteIf(lines, manager.changingGameboard, "- Changing Gameboard");
+    NoteIf(lines, board._cascadeManager && board._cascadeManager->IsCascadeLocked(), "- Cascade Manager Locked");
+    NoteIf(lines, manager.BoostsAreActive(), "- Active Boosts Queue: {0}",
            manager.gameObjectManagerHelper->activeBoostsQueue);
-    NoteIf(lines, board.GetTotalEmptySpaces() > 0, "Missing Tiles on Valid Positions");
+    NoteIf(lines, board.GetTotalEmptySpaces() > 0, "- Missing Tiles on Valid Positions");
     return lines;
 }
 
@@ -110,12 +110,12 @@ std::string GameManagerVavuzZevod3::GetGameSceneSummary() {
         lines.push_back("GameBoard instance is null.");
     }
     if (const Ref<VavuzScoreKeeper> keeper = vavuzScoreKeeper) {
-        NoteIf(lines, keeper->activeQueueCount != 0, "Slot Machine Rounds: Active Queue Count: {0}",
+        NoteIf(lines, keeper->activeQueueCount != 0, "- Slot Machine Rounds: Active Queue Count: {0}",
                keeper->activeQueueCount);
-        NoteIf(lines, keeper->bonusGameInProgress(), "Bonus Game In Progress");
-        NoteIf(lines, keeper->areSlotMachinesInProgress, "Slot Machines In Progress");
+        NoteIf(lines, keeper->bonusGameInProgress(), "- Bonus Game In Progress");
+        NoteIf(lines, keeper->areSlotMachinesInProgress, "- Slot Machines In Progress");
     }
-    NoteIf(lines, CheckForTutorialInProgress(), "Tutorial In Progress");
+    NoteIf(lines, CheckForTutorialInProgress(), "- Tutorial In Progress");
     return Join("\n", lines);
 }
 

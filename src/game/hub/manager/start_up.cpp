@@ -33,7 +33,7 @@ int FlagValue(const std::string& flag) {
 }
 
 void LogRule(std::string_view text) {
-    DebugLogs::Add("Session", "🧪🧪🧪 GamemanagerVavuzZevod3: {0}", text);
+    DebugLogs::Add("Session", "{0}", text);
 }
 
 Routine CallAfterSeconds(std::function<void()> callback, float delay) {
@@ -58,44 +58,64 @@ void GameManagerVavuzZevod3::Awake() {
 }
 
 void GameManagerVavuzZevod3::AddInternalListeners() {
-    onZevodMade.Add(this, [this] {
-        DebugLogs::Add("ZEVOD_LOG", "Zevod made detected internally");
-        UpdateButtonInteractivity();
-    });
-    onCascadeCompleted.Add(this, [this] {
-        DebugLogs::Add("ZEVOD_LOG", "Cascade completed detected internally");
-        UpdateButtonInteractivity();
-    });
+    onZevodMade.Add(this, &GameManagerVavuzZevod3::OnZevodMadeInternal);
+    onCascadeCompleted.Add(this, &GameManagerVavuzZevod3::OnCascadeCompletedInternal);
     onPauseButtonGameScene.Add(this, &GameManagerVavuzZevod3::StopSuggestHighlight);
     onExitGameScene.Add(this, &GameManagerVavuzZevod3::StopSuggestHighlight);
 }
 
+void GameManagerVavuzZevod3::OnZevodMadeInternal() {
+    DebugLogs::Add("ZEVOD_LOG", "Zevod made detected internally");
+    UpdateButtonInteractivity();
+}
+
+void GameManagerVavuzZevod3::OnCascadeCompletedInternal() {
+    DebugLogs::Add("ZEVOD_LOG", "Cascade completed detected internally");
+    UpdateButtonInteractivity();
+}
+
 void GameManagerVavuzZevod3::SetExperimentRelatedStates() {
     CurrentAutomatchBehavior = AutomatchBehavior::Quick;
-    useControlGameboardSize = false;
     if (IsFlagOn("aa-test"))
-        LogRule("AA TEST flag is ON");
-
-    LogRule("FTUE PAYOUTS 1-6 flag is ON");
+        LogRule("🧪🧪🧪 GamemanagerVavuzZevod3: AA TEST flag is ON");
+    LogRule("🧪🧪🧪 GamemanagerVavuzZevod3: FTUE PAYOUTS 1-6 flag is ON");
     GameplayRules["ftue-payouts-1-6"] = true;
+    CheckBounties();
+    CheckGameboardHints();
+    CheckFtueZevod3();
+    CheckBoostAutoTriggerBoostFormationExperiment();
+    CheckTM3Levels();
+}
+
+void GameManagerVavuzZevod3::CheckBounties() {
     GameplayRules["bounties"] = 1;
+    useControlGameboardSize = false;
+}
+
+void GameManagerVavuzZevod3::CheckGameboardHints() {
     GameplayRules["gameboard-hints"] = false;
+}
 
+void GameManagerVavuzZevod3::CheckFtueZevod3() {
     const bool startsWithLevels = IsFlagOn("ftue-zevod3");
-    LogRule(startsWithLevels ? "FTUE ZEVOD3 flag is ON" : "FTUE ZEVOD3 flag is OFF");
+    LogRule(startsWithLevels ? "🧪🧪🧪 GamemanagerVavuzZevod3: FTUE ZEVOD3 flag is ON"
+                             : "🧪🧪🧪 GamemanagerVavuzZevod3: FTUE ZEVOD3 flag is OFF");
     GameplayRules["ftue-zevod3"] = startsWithLevels;
+}
 
-    if (IsFlagOn("boosts-auto-trigger")) {
-        LogRule("Boost Auto Trigger Boost Formation flag is ON");
-        GameplayRules["boosts-auto-trigger"] = true;
-    }
+void GameManagerVavuzZevod3::CheckBoostAutoTriggerBoostFormationExperiment() {
+    if (!IsFlagOn("boosts-auto-trigger"))
+        return;
+    LogRule("🧪🧪🧪 GamemanagerVavuzZevod3: Boost Auto Trigger Boost Formation flag is ON");
+    GameplayRules["boosts-auto-trigger"] = true;
+}
 
-    if (const int levelMeta = FlagValue("exp-m3-level-meta"); levelMeta >= 1) {
-        LogRule(Format("M3 Level Meta flag is ON, value is: {0}", levelMeta));
-        GameplayRules["m3levelmeta"] = levelMeta;
-    } else {
-        LogRule("M3 Level Meta flag is OFF");
-    }
+void GameManagerVavuzZevod3::CheckTM3Levels() {
+    const int levelMeta = FlagValue("exp-m3-level-meta");
+    if (levelMeta < 1)
+        return LogRule("🧪🧪🧪 GamemanagerVavuzZevod3: M3 Level Meta flag is OFF");
+    LogRule(Format("🧪🧪🧪 GamemanagerVavuzZevod3: M3 Level Meta flag is ON, value is: {0}", levelMeta));
+    GameplayRules["m3levelmeta"] = levelMeta;
 }
 
 void GameManagerVavuzZevod3::LoadGameContainer() {

@@ -8,6 +8,7 @@
 #include "game/online/facebook_manager.h"
 #include "services/cloud/social_login.h"
 #include "services/device/device.h"
+#include "services/device/http.h"
 
 using namespace SceneLink;
 
@@ -74,13 +75,13 @@ REGISTER_CALLABLE(ButtonHandler, OnButtonRelease);
 REGISTER_CALLABLE(ButtonHandler, SetButtonState);
 REGISTER_CALLABLE(ButtonHandler, ChangeImage);
 
-/// Opens a web address in the browser. The device takes only http and https.
+/// Opens a web address in the browser. Only http and https go to the system: any other text could run a program.
 class OpenURL : public Component {
     FIELDS(url)
 
 public:
     void Open() {
-        if (!Services::Device().OpenLink(url))
+        if (!Services::IsWebAddress(url) || !Services::Device().OpenLink(url))
             Log::Warning("OpenURL: '{0}' was not opened.", url);
     }
     void TriggerURL() { Open(); }

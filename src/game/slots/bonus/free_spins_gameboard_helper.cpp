@@ -89,6 +89,8 @@ Routine FreeSpinsGameboardHelper::FreeSequence() {
 
     while (board->IsInputLockedForState(InputLockState::CascadeInProgress) || !Manager().GameboardIdleFreeSpins())
         co_await RealSeconds(0.5f);
+    // A round's amount may still be floating over the board: it belongs to the mode, whose popup pays it.
+    co_await Until([] { return ScoreKeeper().payoutsOnTheirWay == 0; });
     EndMiniGameSpecialEvent();
 }
 

@@ -80,6 +80,8 @@ void VavuzScoreKeeper::SpawnPayoutDooberAndApply(int coins, Ref<SceneObject> ref
 }
 
 Routine VavuzScoreKeeper::WaitForPayoutDooberAndApply(int coins, Ref<SceneObject> reference) {
+    ++payoutsOnTheirWay;
+    const Finally arrived([this] { --payoutsOnTheirWay; });
     const Ref<SceneObject> floatingAmount =
         reference ? ShowFloatingAmount(coins, reference->transform->Position() + FloatingAmountOffset) : nullptr;
     for (float waited = 0; IsShown(floatingAmount) && waited < MaxSecondsToWait; waited += Time::Delta())

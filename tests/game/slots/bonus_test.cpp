@@ -1,0 +1,230 @@
+#include "engine/scene/scenes.h"
+#include "engine/text/label.h"
+#include "game/account/player_account_data.h"
+#include "game/board/board_scene.h"
+#include "game/board/game_board.h"
+#include "game/board/tiles/tile.h"
+#include "game/board_test.h"
+#include "game/core/game_events.h"
+#include "game/hub/game_manager.h"
+#include "game/hub/game_scene.h"
+#include "game/hub/popups/popup_systems_manager.h"
+#include "game/slots/bonus/card_flip_game.h"
+#include "game/slots/bonus/gold_win_popup.h"
+#include "game/slots/vavuz_score_keeper.h"
+
+namespace {
+
+using namespace Velvorn::Game::Common;
+using namespace Tarv::BQY;
+using BoardScene::ScoreKeeper;
+using Velvorn::Game::Popups::GoldWinPopup;
+
+/// The rounds that the bonus reel and the card payouts grant, played to their end.
+class BonusTest : public BoardTest {
+protected:
+    static Tarv::PlayerAccountData& Account() { return Tarv::PlayerAccountData::Instance(); }
+    static int64_t Balance(GameCurrencies currency) { return Account().wallet.Get(currency); }
+
+    bool WaitFor(std::function<bool()> condition, double seconds = 30) {
+        return Driver().RunUntil(std::move(condition), seconds);
+    }
+
+    void SetBet(int bet) { ScoreKeeper().SetBetMultiplier(ScoreKeeper().lastUsedBetMultiplier = bet); }
+
+    static Ref<GoldWinPopup> WinPopup() { return Scenes::FindComponent<GoldWinPopup>(); }
+
+    /// Taps the screen until the win popup has gone.
+    void DismissWinPopup() {
+        ASSERT_TRUE(WaitFor([] { return WinPopup() && WinPopup()->textContinuegameObject->IsActive(); }));
+        Run("tap 270 600");
+        ASSERT_TRUE(WaitFor([] { return !WinPopup(); }, 5));
+    }
+
+    static int CountOnBoard(std::string_view letters) {
+        return static_cast<int>(std::ranges::count_if(
+            Letters(), [&](char letter) { return letters.find(letter) != std::string_view::npos; }));
+    }
+
+    /// The largest number of tiles of those letters that were on the board at once, until the board is at rest.
+    int MostOnBoard(std::string_view letters) {
+        int most = 0;
+        WaitFor(
+            [&] {
+                most = std::max(most, CountOnBoard(letters));
+                return most > 0 && Holds("idle");
+            },
+            60);
+        return most;
+    }
+
+    /// A swap that makes a match costs the bet, and the board comes to rest again.
+    void ExpectBoardTakesSwaps() {
+        const int64_t moves = Balance(GameCurrencies::Moves);
+        Run("swap-any");
+        Run("settle");
+        EXPECT_EQ(Balance(GameCurrencies::Moves), moves - ScoreKeeper().betMultiplier);
+    }
+};
+
+TEST_F(BonusTest, TheTripleFlipDealsThreeOfEachTierAndPaysTheFirstToShowThrice) {
+    SetBet(2);
+    Account().SetForcedPayoutType("CardMatchingMinigame");
+    Run("swap-any");
+    Ref<CardFlipGame> game;
+    ASSERT_TRUE(WaitFor([&] {
+        game = Scenes::FindComponent<CardFlipGame>();
+        return game && game->cardLayout->Children().size() == 9 && !game->IsInputLocked();
+    }));
+    Run("wait 2"); // Until the dealer has laid them all.
+
+    std::vector<Ref<Card>> cards;
+    PerTier<int> perTier{};
+    for (const Ref<Transform>& child : game->cardLayout->Children()) {
+        cards.push_back(child->GetComponent<Card>());
+        ++perTier.at(static_cast<size_t>(cards.back()->rewardData.rewardType));
+    }
+    EXPECT_EQ(perTier, (PerTier<int>{3, 3, 3}));
+
+    std::optional<RewardType> won;
+    Object listener;
+    game->onWon.Add(&listener, [&](RewardType tier) { won = tier; });
+    int flips = 0;
+    for (const Ref<Card>& card : cards) {
+        if (game->IsCardGameFinished())
+            break;
+        card->OnCardClicked();
+        ++flips;
+        Run("wait 0.8");
+    }
+    EXPECT_TRUE(game->IsCardGameFinished());
+    EXPECT_GE(flips, 3);
+    EXPECT_LE(flips, 7);
+    ASSERT_TRUE(WaitFor([&] { return won.has_value(); }, 5));
+    const int prize = game->TierOf(*won).prize;
+
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    ASSERT_TRUE(WaitFor([] { return bool(WinPopup()); }, 5));
+    EXPECT_EQ(WinPopup()->numCoins, prize);
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins) << "paid before the popup closed";
+    DismissWinPopup();
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + int64_t{2} * prize);
+
+    Run("settle");
+    EXPECT_EQ(Board().minigameQueueCount, 0);
+    ExpectBoardTakesSwaps();
+}
+
+TEST_F(BonusTest, ASureWinCountsThroughItsTitlesAndPaysOnlyAfterTheTap) {
+    SetBet(3);
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    Board().gameScene->OpenSureWinGoldPopup(30'000);
+    ASSERT_TRUE(WaitFor([] { return bool(WinPopup()); }, 5));
+
+    // Each title, with the amount it showed last.
+    std::vector<std::pair<std::string, std::string>> shown;
+    bool sawBet = false;
+    WaitFor([&] {
+        const Ref<GoldWinPopup> popup = WinPopup();
+        const std::string title(popup->WinstextArray.at(0)->Text());
+        const std::string amount(popup->CoinstextArray.at(0)->Text());
+        if (shown.empty() || shown.back().first != title)
+            shown.emplace_back(title, amount);
+        shown.back().second = amount;
+        const Ref<Label> bet = popup->additionalTextComponentsBetMultiplier.at(0);
+        sawBet |= popup->betMultiplierTextParent->IsActive() && bet->Text() == "Win x3";
+        return popup->textContinuegameObject->IsActive();
+    });
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Big Win!", "10,000"}, {"Super Win!", "20,000"}, {"Ultra Win!", "90,000"}};
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(sawBet);
+
+    Run("wait 3");
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins);
+    DismissWinPopup();
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 90'000);
+}
+
+TEST_F(BonusTest, TheBombAndWildBoardsDropTheirTilesAndPayThroughReels) {
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::string_view letters;
+        int dropped;
+    };
+    const std::vector<Case> cases{
+        {"bombs",
+         [] { PopupSystemsManager::Instance()->QueueBombardaPopup(GameEvents::PlayMinigameSpecialEvent::BombsCombo); },
+         "*", 4},
+        {"rockets",
+         [] { PopupSystemsManager::Instance()->QueueBombardaPopup(GameEvents::PlayMinigameSpecialEvent::BombsCombo); },
+         "-|", 4},
+        {"wilds",
+         [] {
+             // The bonus reel hands its place in the minigame queue to the board that it grants.
+             BoardScene::Manager().IncreaseMinigameQueueCount();
+             GameEvents::Instance().onSpecialMinigameEvent.Invoke(GameEvents::PlayMinigameSpecialEvent::Wilds);
+         },
+         "W", 8},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        int spins = 0;
+        Object listener;
+        GameEvents::Instance().onSlotSpinResultEvent.Add(&listener, [&] { ++spins; });
+        const int64_t moves = Balance(GameCurrencies::Moves);
+        row.start();
+        EXPECT_EQ(MostOnBoard(row.letters), row.dropped);
+        Run("settle");
+        EXPECT_GT(spins, 0);
+        EXPECT_EQ(Balance(GameCurrencies::Moves), moves);
+        EXPECT_EQ(Board().minigameQueueCount, 0);
+        ExpectBoardTakesSwaps();
+    }
+}
+
+TEST_F(BonusTest, FreeSpinsPlayFiveRoundsAtNoCostAndTheirPopupPaysThemTimesTheBet) {
+    Lay("*");
+    SetBet(3);
+    std::vector<std::string> banners;
+    std::optional<int64_t> won;
+    Object listener;
+    GameEvents::Instance().onFreeSpinEnded.Add(&listener, [&](int64_t coins) { won = coins; });
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    const int64_t moves = Balance(GameCurrencies::Moves);
+    int spins = 0;
+    GameEvents::Instance().onSlotSpinResultEvent.Add(&listener, [&] { ++spins; });
+
+    // The bonus reel hands its place in the minigame queue to the mode that it grants.
+    BoardScene::Manager().IncreaseMinigameQueueCount();
+    GameEvents::Instance().onSpecialMinigameEvent.Invoke(GameEvents::PlayMinigameSpecialEvent::FreeSpins);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (const Ref<SceneObject> banner = Scenes::FindObject("FreeSpinsHelperPopup")) {
+                const std::string text(banner->GetComponentInChildren<Label>()->Text());
+                if (banners.empty() || banners.back() != text)
+                    banners.push_back(text);
+            }
+            if (won)
+                return true;
+            EXPECT_EQ(ScoreKeeper().betMultiplier, 1);
+            EXPECT_EQ(Balance(GameCurrencies::Coins), coins);
+            return false;
+        },
+        120));
+    EXPECT_EQ(banners,
+              (std::vector<std::string>{"4 rounds left!", "3 rounds left!", "2 rounds left!", "1 round left!"}));
+    EXPECT_GE(spins, 5);
+    EXPECT_GT(*won, 0);
+    EXPECT_EQ(Balance(GameCurrencies::Moves), moves);
+    EXPECT_EQ(Letter({0, 0}), '*');
+
+    DismissWinPopup();
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 3 * *won);
+    EXPECT_EQ(ScoreKeeper().betMultiplier, 3);
+    Run("settle");
+    ExpectBoardTakesSwaps();
+}
+
+} // namespace
