@@ -34,6 +34,38 @@ TEST_F(Hint, PrefersRedForANewPlayerAndTheBetterMatchAfterwards) {
     }
 }
 
+TEST_F(Hint, NudgesTwiceAndSnapsBackWhenTheAutoMatchIsPressed) {
+    Tarv::PlayerAccountData::Instance().SetBool("hasCompletedFirstSuggestedZevod", false);
+    Run("set board XXBX~~~~~/BBGB~~~~~/XXXX~~~~~/~~~~~~~~~/~~~~~RR~R");
+    BoardScene::Manager().StartSuggestHighlight(true);
+    const Ref<Tile> red = Board().GetTile(8, 4);
+    ASSERT_TRUE(Driver().RunUntil([&] { return IsNudged(red); }, 6));
+
+    int nudges = 1;
+    bool wasNudged = true;
+    for (double start = Time::Now(); Time::Now() - start < 0.9;) {
+        Driver().Step();
+        nudges += IsNudged(red) && !wasNudged;
+        wasNudged = IsNudged(red);
+    }
+    EXPECT_EQ(nudges, 2);
+
+    ASSERT_TRUE(Driver().RunUntil([&] { return IsNudged(red); }, 6));
+    Run("tap MatchButton");
+    EXPECT_FALSE(IsNudged(red));
+}
+
+TEST_F(Hint, InTheLevelModeShowsTheBetterMatchAlsoToANewPlayer) {
+    Tarv::PlayerAccountData::Instance().SetBool("hasCompletedFirstSuggestedZevod", false);
+    BoardScene::Manager().SetMatchingMechanics(GameManagerVavuzZevod3::MatchingMechanics::TurnBased);
+    const Finally slotMode(
+        [] { BoardScene::Manager().SetMatchingMechanics(GameManagerVavuzZevod3::MatchingMechanics::RealTime); });
+    Run("set board XXBX~~~~~/BBGB~~~~~/XXXX~~~~~/~~~~~~~~~/~~~~~RR~R");
+    BoardScene::Manager().StartSuggestHighlight(true);
+    const TileList blue{Board().GetTile(2, 0), Board().GetTile(2, 1)};
+    EXPECT_TRUE(Driver().RunUntil([&] { return std::ranges::any_of(blue, IsNudged); }, 6));
+}
+
 using AutoMatch = BoardTest;
 
 TEST_F(AutoMatch, TakesTheMostValuableSwap) {
