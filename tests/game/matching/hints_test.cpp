@@ -1,6 +1,7 @@
 #include "game/account/player_account_data.h"
 #include "game/board/board_scene.h"
 #include "game/board_test.h"
+#include "game/core/debug_logs.h"
 #include "game/hub/game_manager.h"
 #include "game/matching/cascades/cascade_strategy.h"
 #include "game/matching/hints/highlight_helper.h"
@@ -93,11 +94,13 @@ TEST_F(Cascades, AreBudgetedByTheSizeOfTheWaveOnceTheFirstCasinoIsDone) {
     };
     EXPECT_EQ(budget(10).GuaranteedCascades, 0);
     EXPECT_NEAR(budget(10).RemainingChances, 0.476, 0.001);
+    EXPECT_TRUE(!DebugLogs::KeepsLines || Holds(R"(logged "ComputeCascadeChance: (10 * 3) / 63 = 0.4762")"));
     EXPECT_EQ(budget(45).GuaranteedCascades, 2);
 
     Tarv::PlayerAccountData::Instance().SetBool("ftue-first-casino-completed", false);
     EXPECT_EQ(budget(45).GuaranteedCascades, 0);
     EXPECT_EQ(budget(45).RemainingChances, 0);
+    EXPECT_TRUE(!DebugLogs::KeepsLines || Holds(R"(logged "No cascades during FTUE")"));
 }
 
 } // namespace
