@@ -4,6 +4,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/screen.h"
 #include "game/account/core_local_save_data.h"
+#include "game/core/debug_logs.h"
 #include "game/debug/debug_main.h"
 #include "game/hub/game_manager.h"
 #include "game/menus/prefab_state_machine.h"
@@ -87,7 +88,8 @@ bool IsRegistered(Driver&, Arguments& arguments) {
 }
 PLAYTEST_CONDITION("registered", IsRegistered);
 
-/// `console.exists` is false in a release build; `console.favorites` are the starred commands the device keeps.
+/// `console.exists` is false in a release build; `console.favorites` are the starred commands the device keeps;
+/// `console.page` is the log category on show.
 Json ReadConsole(Driver&) {
     Json console = Json::Object{};
     console["exists"] = Tarv::DebugMain::Exists();
@@ -96,6 +98,7 @@ Json ReadConsole(Driver&) {
     for (const std::string& id : Tarv::CoreLocalSaveData::Instance().favoriteCommands.CheatIDs)
         favorites.push_back(id);
     console["favorites"] = std::move(favorites);
+    console["page"] = DebugLogs::Instance().SelectedLog;
     return console;
 }
 PLAYTEST_STATE("console", ReadConsole);
