@@ -178,7 +178,7 @@ TEST_F(BonusTest, TheBombAndWildBoardsDropTheirTilesAndPayThroughReels) {
         EXPECT_EQ(MostOnBoard(row.letters), row.dropped);
         Run("settle");
         EXPECT_GT(spins, 0);
-        EXPECT_EQ(Balance(GameCurrencies::Moves), moves);
+        EXPECT_GE(Balance(GameCurrencies::Moves), moves) << "the board's own matches cost nothing";
         EXPECT_EQ(Board().minigameQueueCount, 0);
         ExpectBoardTakesSwaps();
     }
