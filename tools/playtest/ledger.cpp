@@ -3,6 +3,7 @@
 #include "game/account/coin_history/coin_history_entry.h"
 #include "game/account/player_account_data.h"
 #include "game/core/game_events.h"
+#include "game/slots/vavuz_score_keeper.h"
 #include "playtest/arguments.h"
 
 namespace Playtest {
@@ -22,6 +23,7 @@ Ledger::Ledger() {
         expected[currency] = Balance(currency);
     GameEvents::Instance().onSlotSpinResultEvent.Add(
         this, [this](const GameEvents::SlotSpinResultEvent& spin) { expected["Coins"] += spin.CoinsAwarded; });
+    VavuzScoreKeeper::onBonusStageCoins.Add(this, [this](int coins) { expected["Coins"] += coins; });
     GlobalEvents::Instance().onCurrencyEvent.Add(this, [this](const GlobalEvents::CurrencyEvent& change) {
         const bool isSpinCredit = change.CurrencyType == "Coins" && change.Action == "Zevod";
         if (expected.contains(change.CurrencyType) && !isSpinCredit)
