@@ -227,4 +227,24 @@ TEST_F(BonusTest, FreeSpinsPlayFiveRoundsAtNoCostAndTheirPopupPaysThemTimesTheBe
     ExpectBoardTakesSwaps();
 }
 
+TEST_F(BonusTest, FreeSpinsGrantedTwiceRunOneAfterTheOtherAndGiveTheBetBack) {
+    SetBet(3);
+    std::vector<int64_t> won;
+    Object listener;
+    GameEvents::Instance().onFreeSpinEnded.Add(&listener, [&](int64_t coins) { won.push_back(coins); });
+    for (int grant = 0; grant < 2; ++grant) {
+        BoardScene::Manager().IncreaseMinigameQueueCount();
+        GameEvents::Instance().onSpecialMinigameEvent.Invoke(GameEvents::PlayMinigameSpecialEvent::FreeSpins);
+    }
+    for (size_t mode = 1; mode <= 2; ++mode) {
+        const int64_t coins = Balance(GameCurrencies::Coins);
+        ASSERT_TRUE(WaitFor([&] { return won.size() == mode; }, 120)) << mode;
+        DismissWinPopup();
+        EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 3 * won.back()) << mode;
+    }
+    Run("settle");
+    EXPECT_EQ(ScoreKeeper().betMultiplier, 3);
+    ExpectBoardTakesSwaps();
+}
+
 } // namespace
