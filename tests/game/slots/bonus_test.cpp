@@ -11,6 +11,7 @@
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/slots/bonus/card_flip_game.h"
 #include "game/slots/bonus/gold_win_popup.h"
+#include "game/slots/displays/central_screen_controller.h"
 #include "game/slots/vavuz_score_keeper.h"
 
 namespace {
@@ -245,6 +246,21 @@ TEST_F(BonusTest, FreeSpinsGrantedTwiceRunOneAfterTheOtherAndGiveTheBetBack) {
     Run("settle");
     EXPECT_EQ(ScoreKeeper().betMultiplier, 3);
     ExpectBoardTakesSwaps();
+}
+
+TEST_F(BonusTest, TheCentralScreenStillStagesAMinigameAfterItWasDisabledAndEnabled) {
+    const Ref<CentralScreenController> screen = Scenes::FindComponent<CentralScreenController>();
+    ASSERT_TRUE(screen);
+    screen->SetEnabled(false);
+    screen->SetEnabled(true);
+    BoardScene::Manager().onTripleFlipArrival.Invoke();
+    Run("wait 1");
+    EXPECT_TRUE(screen->IncomingMinigameDisplay->sceneObject->IsActive());
+    EXPECT_NEAR(screen->IncomingMinigameDisplay->LocalScale().x, 1.5f, 0.01f);
+
+    BoardScene::Manager().onTripleFlipDeparture.Invoke();
+    Run("wait 1");
+    EXPECT_NEAR(screen->IncomingMinigameDisplay->LocalScale().x, 0, 0.01f);
 }
 
 } // namespace
