@@ -10,6 +10,7 @@
 #include "game/hub/game_scene.h"
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/slots/bonus/card_flip_game.h"
+#include "game/slots/bonus/card_game_manager.h"
 #include "game/slots/bonus/gold_win_popup.h"
 #include "game/slots/displays/central_screen_controller.h"
 #include "game/slots/vavuz_score_keeper.h"
@@ -112,6 +113,44 @@ TEST_F(BonusTest, TheTripleFlipDealsThreeOfEachTierAndPaysTheFirstToShowThrice) 
     EXPECT_EQ(Balance(GameCurrencies::Coins), coins + int64_t{2} * prize);
 
     Run("settle");
+    EXPECT_EQ(Board().minigameQueueCount, 0);
+    ExpectBoardTakesSwaps();
+}
+
+TEST_F(BonusTest, TheCardGameOnItsOwnOverlayPaysAForcedTierOnTheThirdFlip) {
+    SetBet(3);
+    Instantiate(Assets::Load<Template>("CardBonusGame"), nullptr);
+    const Ref<CardGameManager> manager = CardGameManager::Instance;
+    ASSERT_TRUE(manager);
+    std::optional<RewardType> queued;
+    Object listener;
+    CardGameManager::ForceRewardForNextRoundQueued.Add(&listener, [&](RewardType tier) { queued = tier; });
+    manager->ForceRewardForNextGame(RewardType::Mega);
+    EXPECT_EQ(queued, RewardType::Mega);
+
+    manager->TriggerBonusGame();
+    const Ref<CardFlipGame> game = manager->game;
+    ASSERT_TRUE(WaitFor([&] { return game->cardLayout->Children().size() == 9u; }));
+    Run("wait 2");
+    int flips = 0;
+    for (const Ref<Transform>& card : game->cardLayout->Children()) {
+        EXPECT_EQ(card->GetComponent<Card>()->rewardData.rewardType, RewardType::Mega);
+        if (game->IsCardGameFinished())
+            continue;
+        card->GetComponent<Card>()->OnCardClicked();
+        ++flips;
+        Run("wait 0.8");
+    }
+    EXPECT_EQ(flips, 3);
+
+    const int prize = game->TierOf(RewardType::Mega).prize;
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    ASSERT_TRUE(WaitFor([] { return bool(WinPopup()); }, 5));
+    EXPECT_EQ(WinPopup()->numCoins, prize);
+    DismissWinPopup();
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + int64_t{3} * prize);
+    Run("settle");
+    EXPECT_FALSE(manager->uiCanvasOverlayBonusGame->IsActive());
     EXPECT_EQ(Board().minigameQueueCount, 0);
     ExpectBoardTakesSwaps();
 }
