@@ -102,7 +102,8 @@ TEST_F(Saving, ThePublicRecordFollowsXpButNotCoins) {
     Await(monitor.Save(true));
     EXPECT_EQ(Record(Visibility::Public), atLogin);
 
-    for (const auto& [xp, status] : {std::pair{47, "Bronze"}, {48, "Silver"}, {191, "Platinum"}, {9000, "Diamond"}}) {
+    for (const auto& [xp, status] :
+         {std::pair{47, "Bronze"}, {48, "Silver"}, {191, "Platinum"}, {192, "Diamond"}, {9000, "Diamond"}}) {
         Account().wallet.Replace("PlayerXP", xp);
         Await(monitor.Save(true));
         const Json published = Record(Visibility::Public);
