@@ -2,6 +2,7 @@
 #include "game/account/coin_history/coin_history_tracker.h"
 #include "game/account/coin_history/debug_commands.h"
 #include "game/account/player_account_data.h"
+#include "game/board/zevod_source.h"
 #include "game/core/debug_logs.h"
 #include "game/debug/debug_alert.h"
 #include "game/debug/debug_command_catalog.h"
