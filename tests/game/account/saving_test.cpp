@@ -110,6 +110,12 @@ TEST_F(Saving, ThePublicRecordFollowsXpButNotCoins) {
         EXPECT_EQ(published["playerXP"], xp);
         EXPECT_EQ(published["status"], status);
     }
+
+    // A lifetime XP that the record's 32 bits cannot carry is not published as a wrong number.
+    const Json beforeOverflow = Record(Visibility::Public);
+    Account().wallet.Replace("PlayerXP", 3'000'000'000);
+    Await(monitor.Save(true));
+    EXPECT_EQ(Record(Visibility::Public), beforeOverflow);
 }
 
 TEST_F(Saving, ADamagedBoardFileCountsAsNone) {
