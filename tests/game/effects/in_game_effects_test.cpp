@@ -1,3 +1,4 @@
+#include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -243,6 +244,35 @@ TEST_F(InGameEffects, TheBackdropSpotlightsSwellWithTheLowNotesOfTheMusic) {
     const auto rise = std::find_if(dark, alphas.end(), [](float alpha) { return alpha > 0; });
     const auto top = std::ranges::find(rise, alphas.end(), most);
     EXPECT_TRUE(std::ranges::is_sorted(rise, top));
+}
+
+TEST_F(InGameEffects, SmallTileEffectsRetireWhatLeavesTheScreenAndRestoreTheirLook) {
+    // Off the left edge by more than a pixel, an object is retired.
+    const auto retired = SceneObject::Create("Leaving")->AddComponent<DistanceFromScreenBounds>();
+    const Ref<Camera> camera = Camera::Main();
+    const auto placeAt = [&](float screenX) {
+        const float depth = camera->WorldToScreenPoint(Vector3(0)).z;
+        retired->transform->SetPosition(camera->ScreenToWorldPoint(Vector3(screenX, 100, depth)));
+        Wait(0.02f);
+    };
+    placeAt(-0.9f);
+    EXPECT_TRUE(retired->sceneObject->IsActive());
+    placeAt(-1.2f);
+    EXPECT_FALSE(retired->sceneObject->IsActive());
+
+    const Ref<SceneObject> glow = Velvorn::Game::Common::SpawnPooled("BoostFormationGlow", {0, 0, 0});
+    ASSERT_TRUE(glow);
+    const auto formation = glow->GetComponent<BoostFormationGlow>();
+    EXPECT_EQ(formation->glowRenderer->color, BoostFormationGlow::GlowColor);
+    EXPECT_EQ(formation->glowRenderer->sortingOrder, -1);
+
+    const auto wild = SceneObject::Create("Wild");
+    const auto picture = wild->AddComponent<SpriteRenderer>();
+    wild->AddComponent<ColorAgnosticCandyOnEnableRestoreOpacity>();
+    picture->color = Color(0.5f, 0.25f, 1, 0.1f);
+    wild->SetActive(false);
+    wild->SetActive(true);
+    EXPECT_EQ(picture->color, Color(0.5f, 0.25f, 1, 1));
 }
 
 } // namespace
