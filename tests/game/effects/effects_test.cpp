@@ -6,6 +6,7 @@
 #include "engine/ui/scroll_view.h"
 #include "game/effects/fades/group_fades.h"
 #include "game/effects/fades/image_fader_foreground_ui.h"
+#include "game/effects/fades/image_faders.h"
 #include "game/effects/fades/sprite_faders.h"
 #include "game/effects/movers/coin_rain.h"
 #include "game/effects/movers/random_vibration.h"
@@ -311,6 +312,27 @@ TEST_F(EffectsTest, AManualFadeBeforeAnyIntroChangesNothing) {
     intro->ManualFadeOut();
     RunSeconds(0.5);
     EXPECT_EQ(root->GetComponent<Image>()->color.a, 1);
+}
+
+TEST_F(EffectsTest, TheBlackScreenIgnoresItsFirstFadeAndThenFadesAfterItsDelay) {
+    const auto fader = Make<ImageFaderBlackScreenBQY>(
+        R"({"components": {"Image": {"color": "#00000000"}, "ImageFaderBlackScreenBQY": {}}})");
+    int completed = 0;
+    fader->OnFadeComplete.Add(fader, [&] { ++completed; });
+    const auto alpha = [&] { return root->GetComponent<Image>()->color.a; };
+    using enum ImageFaderBlackScreenBQY::FadeType;
+
+    fader->StartFade(FadeIn, 1);
+    RunSeconds(3);
+    EXPECT_EQ(alpha(), 0);
+    EXPECT_EQ(completed, 0);
+
+    fader->StartFade(FadeIn, 1);
+    RunSeconds(1.5);
+    EXPECT_NEAR(alpha(), 0.5f, 0.05f);
+    RunSeconds(0.6);
+    EXPECT_EQ(alpha(), 1);
+    EXPECT_EQ(completed, 1);
 }
 
 } // namespace
