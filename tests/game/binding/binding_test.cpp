@@ -1,0 +1,362 @@
+#include "engine/render/image.h"
+#include "engine/text/label.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "game/account/award_visuals.h"
+#include "game/account/persistent_data.h"
+#include "game/account/player_account_data.h"
+#include "game/binding/account_adaptors.h"
+#include "game/binding/adaptor_list.h"
+#include "game/binding/scene_bridges.h"
+#include "game/config/core_game_config.h"
+#include "game/core/stowable_loader.h"
+#include "game/menus/menu_test.h"
+#include "game/menus/prefab_state_machine.h"
+#include "services/device/storage.h"
+
+namespace Tarv {
+namespace {
+
+using Binding = MenuTest;
+
+std::shared_ptr<Award> Coins(int64_t amount) {
+    return Award::OfCurrency("Coins", amount);
+}
+
+std::string TextOf(Ref<SceneObject> object) {
+    return object->GetComponent<Label>()->PlainText();
+}
+
+TEST(BindingTexts, NumbersTimesAndNamesReadAlikeEverywhere) {
+    for (const auto& [number, trimmed, kept] :
+         std::vector<std::tuple<int64_t, std::string, std::string>>{{999, "999", "999"},
+                                                                    {1000, "1K", "1.00K"},
+                                                                    {1500, "1.5K", "1.50K"},
+                                                                    {9'999, "10K", "10.00K"},
+                                                                    {12'345, "12.3K", "12.3K"},
+                                                                    {999'999, "1000K", "1000K"},
+                                                                    {1'000'000, "1M", "1.00M"},
+                                                                    {2'500'000'000, "2.5B", "2.50B"},
+                                                                    {-5000, "-5000", "-5000"}}) {
+        EXPECT_EQ(AdaptorBase::HelperFormatCompactNumber(number, true), trimmed);
+        EXPECT_EQ(AdaptorBase::HelperFormatCompactNumber(number, false), kept);
+    }
+
+    struct Timer {
+        int64_t seconds;
+        bool simple, hideSeconds, hideDays;
+        std::string text;
+    };
+    for (const Timer& it : std::vector<Timer>{{90'061, false, false, false, "1d 1h"},
+                                              {90'061, true, false, false, "1:01:01"},
+                                              {90'061, true, false, true, "25:01:01"},
+                                              {0, true, false, false, "00:00"},
+                                              {0, false, false, false, "0s"},
+                                              {0, false, true, false, "0m"},
+                                              {184, false, false, false, "3m 4s"}})
+        EXPECT_EQ(AdaptorBase::HelperFormatTimer(it.seconds, it.simple, it.hideSeconds, it.hideDays), it.text)
+            << it.seconds;
+    EXPECT_EQ(AdaptorBase::HelperFormatTimerWithMilliseconds(75.5), "01:15.50");
+    EXPECT_EQ(AdaptorBase::HelperFormatTimerInternal(TimeSpan(1, 2, 3, 4)), "1 days, 2 hours, 3 minutes");
+    EXPECT_EQ(AdaptorBase::HelperFormatNumber(int64_t{1'284'500}), "1,284,500");
+
+    EXPECT_EQ(AdaptorBase::HelperFormatPlayerName("LuckyStar#4821"), "Lucky Star");
+    EXPECT_EQ(AdaptorBase::HelperFormatPlayerName(""), "Unset");
+    EXPECT_EQ(AdaptorBase::HelperFormatPlayerName("McQueen"), "McQueen");
+}
+
+TEST(BindingTexts, TheNumberCacheForgetsItsOldestEntryFirst) {
+    AdaptorNumberFormatHelper helper;
+    for (int64_t amount = 1000; amount <= 21'000; amount += 1000)
+        helper.FormatNumber(amount);
+    EXPECT_EQ(helper.cache.size(), 20u);
+    EXPECT_FALSE(helper.cache.contains(1000));
+    EXPECT_EQ(helper.FormatNumber(1000), "1K");
+    EXPECT_FALSE(helper.cache.contains(2000));
+}
+
+TEST_F(Binding, AListMakesOneItemPerElementAndReplacesThemOnTheNextFill) {
+    StowableLoader::LoadAllNow();
+    Content::Provide("templates/test/Short.json", R"({"template": "AwardRow", "name": "Short"})");
+    const auto list = Make("Awards", R"({"rect": {"size": [800, 260]}, "components": {"RowLayout": {},
+        "AdaptorList": {"PrefabToCreate": "AwardRow", "PrefabToCreateLowCount": "Short", "PrefabLowCountOrBelow": 2,
+                        "MaxCount": 3}}})")
+                          ->GetComponent<AdaptorList>();
+    std::vector<std::pair<size_t, std::string>> populations;
+    list->OnPopulateDone.Add(list, [&](const DataList& shown, const std::string& database) {
+        populations.emplace_back(shown.size(), database);
+    });
+
+    list->SetFloatingData({Coins(1), nullptr, Coins(1500), Coins(3), Coins(4), Coins(5)});
+    ASSERT_EQ(list->GameObjectsCreated.size(), 2u); // The missing entry takes no place but counts for the cut.
+    EXPECT_EQ(list->GetElement(1)->GetComponent<AdaptorAward>()->ListIndex, 2u);
+    EXPECT_EQ(TextOf(list->GetElement(1)->Find("Amount")), "1,500");
+    EXPECT_EQ(list->GetElement(0)->name, "AwardRow");
+    EXPECT_FALSE(list->GetElement(2));
+    EXPECT_FALSE(list->GetElement(-1));
+
+    list->SetFloatingData({Coins(7), Coins(8)});
+    Run("wait 0.05");
+    EXPECT_EQ(list->transform->ChildCount(), 2);
+    EXPECT_EQ(list->GetElement(0)->name, "Short");
+    EXPECT_EQ(TextOf(list->GetElement(0)->Find("Amount")), "7");
+
+    list->SetFloatingData({});
+    EXPECT_FALSE(list->GetElement(0));
+    EXPECT_EQ(populations, (std::vector<std::pair<size_t, std::string>>{{3, "None"}, {2, "None"}, {0, "None"}}));
+}
+
+TEST_F(Binding, SnappingBringsAChildIntoViewAndNeverDividesByNothing) {
+    const auto scroll = Make("Scroll", R"({"rect": {"size": [400, 400]}, "components": {"ScrollView": {
+        "content": "Content", "movement": "Clamped", "inertia": false}}, "children": [
+        {"name": "Content", "rect": {"anchor": "top", "pivot": [0.5, 1], "size": [400, 1000]}, "children": [
+            {"name": "Near", "rect": {"anchor": "top", "pivot": [0.5, 0.5], "position": [0, -50], "size": [400, 100]}},
+            {"name": "Far", "rect": {"anchor": "top", "pivot": [0.5, 0.5], "position": [0, -700], "size": [400, 100]}}
+        ]}]})")
+                            ->GetComponent<ScrollView>();
+    const auto core = scroll->sceneObject->AddComponent<AdaptorList>();
+    const Ref<Transform> content = scroll->content;
+
+    EXPECT_FALSE(core->SnapToSelection(nullptr, content, content->GetChild(1)->sceneObject, true));
+    EXPECT_FALSE(core->SnapToSelection(scroll, content, nullptr, true));
+    EXPECT_EQ(AdaptorListCore::GetChildIndex(content, scroll->transform), -1);
+
+    EXPECT_TRUE(core->SnapToSelection(scroll, content, content->GetChild(1)->sceneObject, false));
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1, 0.001f); // Not before the next frame.
+    Run("wait 0.05");
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.25f, 0.001f);
+
+    core->SnapToSelection(scroll, content, content->GetChild(0)->sceneObject, true);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1, 0.001f);
+
+    scroll->content->SetSize({400, 400}); // It all fits: nothing to scroll, and nothing divided by 0.
+    const Vector2 before = scroll->content->AnchoredPosition();
+    core->ScrollToVertical(content->GetChild(1).As<RectTransform>(), scroll);
+    core->ScrollToHorizontal(content->GetChild(1).As<RectTransform>(), scroll);
+    Run("wait 0.05");
+    EXPECT_FALSE(std::isnan(scroll->content->AnchoredPosition().y));
+    EXPECT_NEAR(scroll->content->AnchoredPosition().y, before.y, 0.001f);
+}
+
+TEST_F(Binding, ATooltipButtonHasOneListenerThatAsksForItsText) {
+    const auto element = Make("Element", R"({"rect": {"size": [100, 100]}, "components": {"Image": {}}})");
+    std::vector<std::string> asked;
+    GlobalEvents::Instance().onShowTooltip.Add(
+        element, [&](const std::string& text, Ref<Transform> source, TooltipLocation location) {
+            asked.push_back(text);
+            EXPECT_EQ(source, element->transform);
+            EXPECT_EQ(location, TooltipLocation::Below);
+        });
+    AdaptorBase::CreateButtonForTooltip(element, "Old", TooltipLocation::Below);
+    AdaptorBase::CreateButtonForTooltip(element, "Shields keep your coins safe", TooltipLocation::Below);
+    element->GetComponent<Button>()->Click();
+    EXPECT_EQ(asked, std::vector<std::string>{"Shields keep your coins safe"});
+}
+
+TEST_F(Binding, AnAwardRowShowsASetAgainOnlyWhenItDiffersFromTheOneItShowedLast) {
+    StowableLoader::LoadAllNow();
+    const auto row = Make("Row", R"({"rect": {"size": [600, 100]}, "children": [
+        {"name": "A", "children": [{"name": "Amount", "components": {"Label": {}}},
+                                   {"name": "Icon", "components": {"Image": {}}}]},
+        {"name": "B", "children": [{"name": "Amount", "components": {"Label": {}}},
+                                   {"name": "Icon", "components": {"Image": {}}}]},
+        {"name": "C", "children": [{"name": "Amount", "components": {"Label": {}}},
+                                   {"name": "Icon", "components": {"Image": {}}}]}]})");
+    AwardVisualSetConverter converter;
+    for (const char* name : {"A", "B", "C"}) {
+        const Ref<SceneObject> widget = row->Find(name);
+        converter.Awards.push_back({.Icon = widget->Find("Icon")->GetComponent<Image>(),
+                                    .AmountText = widget->Find("Amount"),
+                                    .AdditionalEnables = {.EnableIfTrue = {widget}}});
+    }
+    const auto amountOf = [&](const char* name) { return TextOf(row->Find(name)->Find("Amount")); };
+
+    AwardSet set({Coins(100), Coins(1), Coins(200)});
+    set.Awards[1]->SkipVisual = true;
+    converter.Convert(set);
+    EXPECT_EQ(amountOf("B"), "200"); // The skipped award takes no widget.
+    EXPECT_FALSE(row->Find("C")->IsActive());
+
+    row->Find("A")->Find("Amount")->GetComponent<Label>()->SetText("untouched");
+    converter.Convert(AwardSet({Coins(100), set.Awards[1], Coins(200)})); // Equal, though another instance.
+    EXPECT_EQ(amountOf("A"), "untouched");
+
+    set.Awards[0]->Amount = 150; // A change made in place is a change.
+    converter.Convert(set);
+    EXPECT_EQ(amountOf("A"), "150");
+
+    converter.Convert(Wallet{{"Coins", 7}});
+    EXPECT_EQ(amountOf("A"), "7");
+    EXPECT_FALSE(row->Find("B")->IsActive());
+    converter.Convert(set);
+    EXPECT_EQ(amountOf("A"), "150");
+
+    AwardVisualSet noIcon;
+    noIcon.Add({.TitleText = "Rare Pack", .AmountText = "1", .PackSize = 5});
+    converter.Convert(noIcon);
+    EXPECT_FALSE(row->Find("A")->Find("Icon")->IsActive());
+    EXPECT_EQ(AwardVisualSetConverter::GetPackCurrencyTypeFromVisual(noIcon.VisualDataList[0]), "RarePack");
+}
+
+class BindingInGame : public GameTest {
+protected:
+    void SetUp() override {
+        Run("stage veteran");
+        Run("start");
+    }
+
+    Ref<SceneObject> OpenPurchaseConfirm(AwardSet awards) {
+        PersistentData::Instance().Set("LastPurchaseTitle", std::string("Welcome gift"));
+        PersistentData::Instance().Set(AdaptorLastPurchaseAwardSource::AwardSetKey, std::move(awards));
+        PrefabStateMachineManager::Instance().SendMenuEvent("PurchaseConfirm", "ClaimedRewards");
+        Run("wait 0.5");
+        return Scenes::FindObject("PurchaseConfirm");
+    }
+};
+
+TEST_F(BindingInGame, ThePurchasePopupListsItsAwardsAndTheWalletAsItChanges) {
+    AwardSet awards({Coins(2500), Award::OfCurrency("Moves", 10), Coins(1)});
+    awards.Awards.back()->SkipVisual = true;
+    const Ref<SceneObject> popup = OpenPurchaseConfirm(awards);
+    ASSERT_TRUE(popup);
+    const auto list = popup->GetComponentInChildren<AdaptorList>();
+    ASSERT_EQ(list->GameObjectsCreated.size(), 2u);
+    EXPECT_EQ(TextOf(list->GetElement(0)->Find("Amount")), "2,500");
+    EXPECT_EQ(TextOf(popup->Find("Body/Heading")), "Welcome gift");
+
+    const Ref<SceneObject> coins = popup->Find("Body/Balance/Coins/Amount");
+    Run("wait 0.05");
+    const int64_t before = PlayerAccountData::Instance().wallet.Get("Coins");
+    EXPECT_EQ(TextOf(coins), AdaptorBase::HelperFormatNumber(before));
+    Run("set wallet Coins 1284500");
+    Run("wait 0.02");
+    EXPECT_EQ(TextOf(coins), "1,284,500");
+
+    // Opened again, the same awards show, but the title was for the first showing only.
+    Run("tap Collect");
+    Run("wait 1");
+    EXPECT_FALSE(Scenes::FindObject("PurchaseConfirm"));
+    PrefabStateMachineManager::Instance().SendMenuEvent("PurchaseConfirm", "ClaimedRewards");
+    Run("wait 0.5");
+    const Ref<SceneObject> again = Scenes::FindObject("PurchaseConfirm");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetComponentInChildren<AdaptorList>()->GameObjectsCreated.size(), 2u);
+    EXPECT_EQ(TextOf(again->Find("Body/Heading")), "");
+}
+
+TEST_F(BindingInGame, TheResultsPopupShowsEachResultOnceWithItsAwards) {
+    auto group = std::make_shared<GroupedAwardResult>();
+    auto result = std::make_shared<AwardResult>();
+    result->Title = "Event Rewards";
+    result->Message = "3";
+    result->Awards = AwardSet({Coins(1200), Award::OfCurrency("Moves", 5)});
+    group->Results.push_back(result);
+    PersistentData::Instance().Set(GroupedAwardResult::LastAwardResultsKey, group);
+    PrefabStateMachineManager::Instance().SendMenuEvent("PopupAwardResults", "EventRewards");
+    Run("wait 0.5");
+
+    const Ref<SceneObject> popup = Scenes::FindObject("PopupAwardResults");
+    ASSERT_TRUE(popup);
+    const Ref<SceneObject> row = popup->GetComponentInChildren<AdaptorList>()->GetElement(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(TextOf(row->Find("Title")), "Event Rewards");
+    EXPECT_EQ(TextOf(row->Find("Message")), "3");
+    const auto awards = row->Find("Awards")->GetComponent<AdaptorList>();
+    ASSERT_EQ(awards->GameObjectsCreated.size(), 2u);
+    EXPECT_EQ(TextOf(awards->GetElement(0)->Find("Amount")), "1,200");
+    EXPECT_FALSE(
+        PersistentData::Instance().Get<std::shared_ptr<GroupedAwardResult>>(GroupedAwardResult::LastAwardResultsKey));
+    Run("screenshot /tmp/binding-award-results.png");
+}
+
+TEST_F(BindingInGame, AChargerReadsItsAmountAndFillsAsItsCycleRuns) {
+    CoreGameConfig::Instance()->ApplyRemoteConfig("Chargers", R"({"Data": [{"Currency": "Moves", "AmountPerCharge": 1,
+        "MaxToCharge": 5, "Interval": "Seconds", "IntervalAmount": 120}], "Tiers": []})");
+    for (ChargerData::Charger& charger : PlayerAccountData::Instance().Chargers.chargers)
+        charger.config.reset();
+    Run("set wallet Moves 3");
+    const Ref<SceneObject> popup = OpenPurchaseConfirm(AwardSet({Coins(10)}));
+    ASSERT_TRUE(popup);
+    const Ref<SceneObject> balance = popup->Find("Body/Balance");
+    Run("wait 0.1");
+    EXPECT_EQ(TextOf(balance->Find("Moves/Amount")), "3/5");
+    const std::string early = TextOf(balance->Find("Next"));
+    Run("wait 1");
+    EXPECT_NE(TextOf(balance->Find("Next")), early); // It ticks without any change to the account.
+
+    const int left = PlayerAccountData::Instance().Chargers.GetSecondsToNextCycle("Moves");
+    Run(Format("wait {0}", left - 30));
+    EXPECT_EQ(TextOf(balance->Find("Next")), "30s");
+    EXPECT_NEAR(balance->Find("Bar")->GetComponent<FillBar>()->Value(), 0.75f, 0.01f);
+    EXPECT_TRUE(balance->Find("Bar")->IsActive());
+
+    Run("set wallet Moves 5");
+    Run("wait 0.1");
+    EXPECT_EQ(TextOf(balance->Find("Moves/Amount")), "5");
+    EXPECT_FALSE(balance->Find("Bar")->IsActive());
+}
+
+} // namespace
+} // namespace Tarv
+
+namespace Tarv::BQY {
+namespace {
+
+using Tarv::Binding;
+using Tarv::BindingInGame;
+
+TEST_F(BindingInGame, AnimationClipsReachOnlyTheSceneManagersListedOperations) {
+    Run(R"(allow "[AnimatorEventBridge]")");
+    const auto bridge = SceneObject::Create("Bridge")->AddComponent<AnimatorEventBridge>();
+    bridge->enableDebugLogs = true;
+    bridge->InvokeGameManagerMethod("ForceUnlockAll");
+    EXPECT_TRUE(Holds(R"(logged "[AnimatorEventBridge] Method ForceUnlockAll not found on GameManagerVavuzZevod3")"));
+    bridge->InvokeGameManagerMethod("CloseDoors");
+    EXPECT_TRUE(Holds(R"(logged "[AnimatorEventBridge] Error invoking CloseDoors: ")"));
+    EXPECT_TRUE(Holds(R"(logged "[AnimatorEventBridge] Stack trace: ")"));
+    bridge->InvokeGameManagerMethod("StopSuggestHighlight");
+    EXPECT_TRUE(Holds(R"(logged "[AnimatorEventBridge] Successfully invoked StopSuggestHighlight")"));
+}
+
+TEST_F(Binding, ABridgeWithoutASceneManagerRaisesOnlyItsFirstEvent) {
+    Run(R"(allow "[AnimatorEventBridge]")");
+    const auto bridge =
+        Make("Bridge", R"({"components": {"AnimatorEventBridge": {}}})")->GetComponent<AnimatorEventBridge>();
+    int started = 0, ended = 0;
+    bridge->OnAnimatorEvent.Add(bridge, [&] { ++started; });
+    bridge->OnAnimatorEventEnd.Add(bridge, [&] { ++ended; });
+    bridge->GameboardLevelsOutOfMovesPopupComplete();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(Holds(
+        R"(logged "GameManagerVavuzZevod3 instance is null! Cannot invoke GameboardLevelsOutOfMovesPopupComplete.")"));
+}
+
+TEST_F(Binding, APreferenceToggleShowsItsObjectOnlyWhileTheFlagIsSetAndWanted) {
+    struct Case {
+        std::optional<int> stored;
+        bool toggleOnValue;
+        bool shown;
+    };
+    for (const Case& it : std::vector<Case>{{1, true, true}, {1, false, false}, {{}, true, false}, {0, true, false}}) {
+        if (it.stored)
+            Services::Prefs().SetInt("binding_test_flag", *it.stored);
+        else
+            Services::Prefs().DeleteKey("binding_test_flag");
+        const auto owner = Make(Format("PrefToggle{0}", it.toggleOnValue),
+                                Format(R"({{"active": false, "components": {{"ToggleOnPlayerPrefProperty": {{
+            "targetObject": "Target", "playerPrefKey": "binding_test_flag", "toggleOnValue": {0},
+            "resetOnDisable": true}}}}, "children": [{{"name": "Target"}}]}})",
+                                       it.toggleOnValue ? "true" : "false"));
+        owner->SetActive(true);
+        EXPECT_EQ(owner->Find("Target")->IsActive(), it.shown) << it.stored.value_or(-1) << it.toggleOnValue;
+        owner->SetActive(false);
+        owner->SetActive(true);
+        EXPECT_FALSE(owner->Find("Target")->IsActive()); // The flag was reset as it closed.
+        Destroy(owner);
+    }
+}
+
+} // namespace
+} // namespace Tarv::BQY
