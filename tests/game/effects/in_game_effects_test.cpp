@@ -6,9 +6,11 @@
 #include "engine/text/label.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
+#include "game/board/tiles/tile.h"
 #include "game/effects/fades/circle_wipe.h"
 #include "game/effects/gameplay/small_gameplay_effects.h"
 #include "game/effects/movers/missile_flights.h"
+#include "game/effects/timing/activate_sprite_renderer.h"
 #include "game/effects/timing/audio_reactive.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
@@ -273,6 +275,19 @@ TEST_F(InGameEffects, SmallTileEffectsRetireWhatLeavesTheScreenAndRestoreTheirLo
     wild->SetActive(false);
     wild->SetActive(true);
     EXPECT_EQ(picture->color, Color(0.5f, 0.25f, 1, 1));
+}
+
+TEST_F(InGameEffects, PressingTheMatchButtonTakesAwayTheHintMarkers) {
+    std::vector<Ref<ActivateSpriteRenderer>> highlights;
+    for (int x = 0; x < 3; ++x) {
+        highlights.push_back(BoardScene::Board()->GetTile(x, 0)->GetComponentInChildren<ActivateSpriteRenderer>());
+        highlights.back()->SuggestHighlight();
+    }
+    EXPECT_TRUE(Holds("shown HintMarker"));
+    Run("tap MatchButton");
+    for (const auto& highlight : highlights)
+        EXPECT_FALSE(highlight->suggestedZevodGameObject->IsActiveSelf());
+    Run("settle");
 }
 
 } // namespace
