@@ -144,6 +144,14 @@ TEST_F(InGameEffects, AGemMissileFliesToTheGoalOfItsColourOnlyAtNormalSpeedAndHo
     EXPECT_EQ(completions, 1);
     EXPECT_LE(Distance(missile->transform->Position(), missile->targetPoint), 0.5f);
 
+    // The colour's burst goes off where the missile is; coins have none.
+    EXPECT_FALSE(Scenes::FindObject("BurstRed"));
+    MissileMovement::InitDooberColorPFX("Red gem", missile->sceneObject);
+    MissileMovement::InitDooberColorPFX("goldcoin", missile->sceneObject);
+    const Ref<SceneObject> burst = Scenes::FindObject("BurstRed");
+    ASSERT_TRUE(burst);
+    EXPECT_EQ(burst->transform->Position(), missile->transform->Position());
+
     missile->ChangeDooberColor("blue");
     EXPECT_EQ(missile->targetPoint, Vector3(0));
 
