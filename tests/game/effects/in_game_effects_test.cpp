@@ -228,12 +228,15 @@ TEST_F(InGameEffects, ADiceSwappedWithABombCarriesTheBombRoundItsFlight) {
         return Distance(Vector2(follower->transform->Position()),
                         Vector2(follower->targetPointgameObject->transform->Position()));
     };
-    const float angle = follower->angle;
-    Wait(0.1f);
-    ASSERT_TRUE(follower->sceneObject->IsActive());
-    EXPECT_NEAR(apart(), follower->orbitRadius, 0.01f);
-    EXPECT_NE(follower->angle, angle);
-    EXPECT_LT(follower->angle, 2 * Pi);
+    // Past a whole turn the angle starts again from 0, so the bomb goes smoothly round.
+    double turned = 0;
+    for (float last = follower->angle; turned < 2 * Pi + 0.5; last = follower->angle) {
+        Wait(0.02f);
+        ASSERT_TRUE(follower->sceneObject->IsActive());
+        EXPECT_NEAR(apart(), follower->orbitRadius, 0.01f);
+        EXPECT_LT(follower->angle, 2 * Pi);
+        turned += std::remainder(follower->angle - last, 2 * Pi);
+    }
     Run("settle");
 }
 
