@@ -301,4 +301,32 @@ TEST_F(InGameEffects, PressingTheMatchButtonTakesAwayTheHintMarkers) {
     Run("settle");
 }
 
+/// Active objects of that name, in every scene.
+int CountShown(const std::string& name) {
+    int count = 0;
+    std::function<void(Transform&)> visit = [&](Transform& node) {
+        if (!node.sceneObject->IsActive())
+            return;
+        count += node.sceneObject->name == name;
+        for (int i = 0; i < node.ChildCount(); ++i)
+            visit(*node.GetChild(i));
+    };
+    Scenes::ForEachRoot(visit);
+    return count;
+}
+
+TEST_F(InGameEffects, AnOpenedGoldBagSetsOffFireworksEachTimeItIsShown) {
+    Run("spawn GoldBag KitPopups");
+    const Ref<SceneObject> open = Scenes::FindObject("GoldBag/Open", Include::Inactive);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(CountShown("FireworksUI_2xScale"), 0);
+    open->SetActive(true);
+    Wait(0.05f);
+    EXPECT_EQ(CountShown("FireworksUI_2xScale"), 2);
+    open->SetActive(false);
+    open->SetActive(true);
+    Wait(0.05f);
+    EXPECT_EQ(CountShown("FireworksUI_2xScale"), 4);
+}
+
 } // namespace
