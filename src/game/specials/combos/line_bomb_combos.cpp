@@ -51,6 +51,10 @@ Routine VavuzLineBombCandyCombo::Play() {
     Introduce("VavuzLineBombCandyCombo", "LineBomb + Candy Combo");
     CheckColorEliminatorNormalBoostActive();
     const Ref<Tile> lineBomb = FindTile(BombType::VavuzLineBomb);
+    if (!lineBomb) {
+        Log::Error("No VavuzLineBomb component found on either tile!");
+        co_return;
+    }
     if (ModeOf(lineBomb) == ExplosionModeType::Vertical && BoardScene::IsLevelMode())
         HoldCascadesFor(*board, 1);
     ExplodeOwnTile(lineBomb);
@@ -65,6 +69,8 @@ Routine VavuzLineBombCandyCombo::Play() {
 Routine VavuzLineBombCollectableCombo::Play() {
     Introduce("VavuzLineBombCollectableCombo", "LineBomb + Collectable Combo");
     const Ref<Tile> lineBomb = FindTile(BombType::VavuzLineBomb);
+    if (!lineBomb)
+        co_return;
     if (ZevodDetected) {
         BoardScene::ScoreKeeper().boostActivationQueue.push_back(lineBomb->sceneObject);
         PassQueuePlaceOn();
