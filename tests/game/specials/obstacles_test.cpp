@@ -62,8 +62,8 @@ TEST_F(Obstacles, ADiceInTheLevelModeAimsAtTheMarshmallow) {
     SetLevelMode(true);
     Lay("~~~~~~~~M/~/~/~/~/~/~/~/D");
     // As a level's start would.
-    Tarv::BQY::MarshmallowTracker.ClearAll();
-    Tarv::BQY::MarshmallowTracker.Add(8, 0);
+    Tarv::BQY::MarshmallowTracker::ClearAllMarshmallows();
+    Tarv::BQY::MarshmallowTracker::AddMarshmallow(8, 0);
     Tap({0, 8});
     EXPECT_EQ(marshmallowsCollected, 1);
 }
