@@ -68,7 +68,8 @@ void ColorEliminatorCombo::StartPairEvent(TileList targets, std::string flavour)
 Routine ExplodeSpecialTileVavuzLineBomb_ColorEliminatorVersion_OnTap::Play() {
     Introduce("ExplodeSpecialTileVavuzLineBomb_ColorEliminatorVersion_OnTap", "OnTap LineBomb ColorEliminator");
     if (BoardScene::IsLevelMode())
-        ReleaseManualLockAfter(board, LevelModeHoldSeconds);
+        HoldCascadesForCombo(*board, LevelModeHoldSeconds,
+                             "COMBO UNLOCK: Re-enabling idle state transitions after ColorEliminatorCandy combo");
     board->_cascadeManager->LockCascadeFromManualLock();
     ExplodeOwnTiles();
     StartClearing(GetMostCommonCandies());
@@ -78,7 +79,8 @@ Routine ExplodeSpecialTileVavuzLineBomb_ColorEliminatorVersion_OnTap::Play() {
 Routine ComboColorEliminatorCandy::Play() {
     Introduce("ComboColorEliminatorCandy", "ColorEliminator + Candy Combo");
     if (BoardScene::IsLevelMode())
-        HoldCascadesFor(*board, LevelModeHoldSeconds);
+        HoldCascadesForCombo(*board, LevelModeHoldSeconds,
+                             "COMBO UNLOCK: Re-enabling idle state transitions after ColorEliminatorCandy combo");
     const Ref<Candy> gem = tileA->candy ? tileA->candy : tileB->candy;
     ExplodeOwnTile(FindTile(BombType::VavuzColorEliminator));
     // The swap may have matched the gem away already.
