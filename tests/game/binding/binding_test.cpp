@@ -1,3 +1,4 @@
+#include "engine/data/serialise.h"
 #include "engine/render/image.h"
 #include "engine/text/label.h"
 #include "engine/ui/scroll_view.h"
@@ -10,7 +11,9 @@
 #include "game/binding/adaptor_list.h"
 #include "game/binding/scene_bridges.h"
 #include "game/config/core_game_config.h"
+#include "game/core/database.h"
 #include "game/core/stowable_loader.h"
+#include "game/events/adaptor_event_theme_setter.h"
 #include "game/menus/menu_test.h"
 #include "game/menus/prefab_state_machine.h"
 #include "services/device/storage.h"
@@ -197,6 +200,38 @@ TEST_F(Binding, AnAwardRowShowsASetAgainOnlyWhenItDiffersFromTheOneItShowedLast)
     converter.Convert(noIcon);
     EXPECT_FALSE(row->Find("A")->Find("Icon")->IsActive());
     EXPECT_EQ(AwardVisualSetConverter::GetPackCurrencyTypeFromVisual(noIcon.VisualDataList[0]), "RarePack");
+}
+
+struct Row : StaticChildElement {};
+struct RowTable : ScriptableDatabase<RowTable, Row> {};
+REGISTER_ASSET(RowTable);
+
+TEST_F(Binding, ADatabaseListFollowsItsDatabaseAndAlternatesItsRows) {
+    Content::Provide("config/RowTable.json", R"({"$type": "RowTable", "Elements": [{"key": "a"}, {"key": "b"}]})");
+    const Ref<RowTable> table = RowTable::LoadInstance();
+    DatabaseManager::Instance().RegisterDatabase("RowTable", table);
+    Content::Provide("templates/test/ThemedRow.json", R"({"rect": {}, "components": {"AdaptorEventThemeSetter": {}}})");
+    const auto list = Make("Rows", R"({"rect": {}, "components": {"AdaptorListDatabase": {
+        "DynamicDatabase": "RowTable", "PrefabToCreate": "ThemedRow"}}})")
+                          ->GetComponent<AdaptorListDatabase>();
+    EXPECT_EQ(list->GameObjectsCreated.size(), 2u);
+
+    auto row = std::make_shared<Row>();
+    row->key = "c";
+    table->Add(row);
+    Run("wait 0.05");
+    ASSERT_EQ(list->GameObjectsCreated.size(), 3u);
+    using Background = AdaptorEventThemeSetter::BackgroundType;
+    std::vector<Background> backgrounds;
+    for (const Ref<SceneObject>& item : list->GameObjectsCreated)
+        backgrounds.push_back(item->GetComponent<AdaptorEventThemeSetter>()->GetBackgroundType());
+    EXPECT_EQ(backgrounds, (std::vector{Background::Primary, Background::Secondary, Background::Primary}));
+    EXPECT_EQ(list->GetElement(2)->GetComponent<AdaptorDynamicBase>()->GetElement(), row);
+
+    std::vector<PrefabStylePicker> pickers{{"Old", nullptr}, {"Default", nullptr}};
+    PrefabStylePicker::UnionWithAvailableStyles(pickers, {"Default", "Wide"});
+    EXPECT_EQ(pickers.size(), 2u);
+    EXPECT_EQ(pickers[1].Style, "Wide");
 }
 
 class BindingInGame : public GameTest {
