@@ -9,6 +9,7 @@
 #include "game/account/player_account_data.h"
 #include "game/binding/account_adaptors.h"
 #include "game/binding/adaptor_list.h"
+#include "game/binding/enum_enablers.h"
 #include "game/binding/scene_bridges.h"
 #include "game/config/core_game_config.h"
 #include "game/core/database.h"
@@ -19,6 +20,10 @@
 #include "services/device/storage.h"
 
 namespace Tarv {
+
+FLAGS_ENUM(BadgeFlags, None = 0, New = 1, Sale = 2, Timer = 4);
+ENUM(Availability, Available, Bought, Later);
+
 namespace {
 
 using Binding = MenuTest;
@@ -232,6 +237,35 @@ TEST_F(Binding, ADatabaseListFollowsItsDatabaseAndAlternatesItsRows) {
     PrefabStylePicker::UnionWithAvailableStyles(pickers, {"Default", "Wide"});
     EXPECT_EQ(pickers.size(), 2u);
     EXPECT_EQ(pickers[1].Style, "Wide");
+}
+
+TEST(BindingEnablers, ACondenserKeepsTheFirstSetFlagOfEachGroup) {
+    using enum BadgeFlags;
+    for (const auto& [group, active, expected] : std::vector<std::tuple<std::vector<BadgeFlags>, int, int>>{
+             {{Sale, New}, 7, 6}, {{New, Sale}, 7, 5}, {{Sale, New}, 1, 1}, {{}, 7, 7}, {{}, 0, 0}, {{}, 8, 0}}) {
+        GroupedEnumFlagCondenser<BadgeFlags> condenser;
+        if (!group.empty())
+            condenser.Groups.push_back({group});
+        EXPECT_EQ(static_cast<int>(condenser.CondenseAll(static_cast<BadgeFlags>(active))), expected) << active;
+    }
+}
+
+TEST_F(Binding, EnablersShowTheObjectsOfTheStateInForce) {
+    const auto root = Make("States", R"({"children": [{"name": "A"}, {"name": "B"}, {"name": "Both"}]})");
+    const Ref<SceneObject> a = root->Find("A"), b = root->Find("B"), both = root->Find("Both");
+    AdaptorHelperEnumStateEnabler<Availability> states;
+    states.States = {{Availability::Available, {a, both}, {}}, {Availability::Bought, {b, both, nullptr}, {}}};
+    states.Update(Availability::Bought);
+    EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(false, true, true));
+    states.Update(Availability::Later);
+    EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(false, false, false));
+
+    AdaptorHelperEnumFlagStateEnabler<BadgeFlags> flags;
+    flags.States = {{BadgeFlags::Sale, {a, both}, {}}, {BadgeFlags::New, {b, both}, {}}, {BadgeFlags::None, {}, {}}};
+    flags.Update(BadgeFlags::Sale);
+    EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(true, false, true));
+    flags.Update(BadgeFlags::None);
+    EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(false, false, false));
 }
 
 class BindingInGame : public GameTest {
