@@ -10,6 +10,7 @@
 #include "game/binding/account_adaptors.h"
 #include "game/binding/adaptor_list.h"
 #include "game/binding/enum_enablers.h"
+#include "game/binding/object_oscillator.h"
 #include "game/binding/scene_bridges.h"
 #include "game/config/core_game_config.h"
 #include "game/core/database.h"
@@ -266,6 +267,47 @@ TEST_F(Binding, EnablersShowTheObjectsOfTheStateInForce) {
     EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(true, false, true));
     flags.Update(BadgeFlags::None);
     EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(false, false, false));
+}
+
+TEST_F(Binding, AnOscillatorShakesAboutItsRestPositionAndComesBackToIt) {
+    using namespace Effects;
+    const auto object = Make("Shaker", R"({"position": [1, 2], "components": {"GameObjectOscillator": {
+        "preset": "Medium", "speed": 2}}})");
+    const auto shaker = object->GetComponent<GameObjectOscillator>();
+    EXPECT_NEAR(shaker->currentAmplitude, 0.3f, 1e-5f);
+    EXPECT_NEAR(shaker->currentFrequency, 40, 1e-4f);
+    EXPECT_NEAR(shaker->currentDuration, 0.4f, 1e-5f);
+    shaker->strength = 4;
+    shaker->SetPreset(ShakePreset::Gentle);
+    EXPECT_NEAR(shaker->currentFrequency, 60, 1e-4f);
+    EXPECT_NEAR(shaker->currentAmplitude, 0.4f, 1e-5f);
+
+    const Vector3 rest = object->transform->LocalPosition();
+    shaker->strength = 1;
+    shaker->SetPreset(ShakePreset::Bounce);
+    shaker->StartShake();
+    for (int frame = 0; frame < 20; ++frame) {
+        Run("wait 0.02");
+        const Vector3 at = object->transform->LocalPosition();
+        EXPECT_EQ(at.x, rest.x);
+        EXPECT_GE(at.y, rest.y);
+    }
+    Run("wait 1.2");
+    EXPECT_FALSE(shaker->isShaking);
+    EXPECT_EQ(object->transform->LocalPosition(), rest);
+
+    shaker->SetPreset(ShakePreset::Circular);
+    shaker->StartLoop();
+    Run("wait 0.5");
+    EXPECT_NEAR(glm::length(Vector2(object->transform->LocalPosition() - rest)), 0.3f, 1e-4f);
+    shaker->StopLoop();
+    EXPECT_EQ(object->transform->LocalPosition(), rest);
+    shaker->SetPreset(ShakePreset::Strong);
+    shaker->StartContinuousShake();
+    Run("wait 0.3");
+    object->SetActive(false);
+    EXPECT_EQ(object->transform->LocalPosition(), rest);
+    EXPECT_FALSE(shaker->isContinuousShaking);
 }
 
 class BindingInGame : public GameTest {
