@@ -26,3 +26,8 @@ void BoardTest::Swap(GridPosition from, GridPosition to) {
 int64_t BoardTest::Moves() {
     return Tarv::PlayerAccountData::Instance().wallet.Get("Moves");
 }
+
+void BoardTest::MeetObstacles() {
+    for (const char* kind : {"honey", "syrup1", "syrup2", "chocolate", "marshmallow", "ice"})
+        Tarv::PlayerAccountData::Instance().SetBool(Format("{0}TileEncountered", kind), true);
+}

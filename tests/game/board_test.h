@@ -24,4 +24,6 @@ protected:
     static char Letter(GridPosition cell) { return Playtest::BoardLetters()[cell.y][cell.x]; }
     static std::string Letters() { return Engine::Join("", Playtest::BoardLetters()); }
     static int64_t Moves();
+    /// So that no introduction of a new obstacle covers the board.
+    static void MeetObstacles();
 };

@@ -45,26 +45,63 @@ std::string CurrencyConfigs::ToString() const {
     return text;
 }
 
-static const CostEntry* FindEntry(const std::vector<CostEntry>& entries, BQY::GameCosts cost) {
-    return FindFirst(entries, [key = EnumName(cost)](const CostEntry& entry) { return entry.CostType == key; });
+namespace {
+
+// The cost keys equal the members' names.
+const std::map<BQY::GameCosts, CostAttribute> CostAttributes = {
+    {BQY::GameCosts::RefillLivesCost, {"RefillLivesCost"}},     {BQY::GameCosts::RefillMovesCost, {"RefillMovesCost"}},
+    {BQY::GameCosts::RefillMovesPayout, {"RefillMovesPayout"}}, {BQY::GameCosts::RefillTimeCost, {"RefillTimeCost"}},
+    {BQY::GameCosts::RefillTimePayout, {"RefillTimePayout"}},
+};
+
+const CostEntry* FindEntry(const std::vector<CostEntry>& entries, std::string_view key) {
+    return FindFirst(entries, [key](const CostEntry& entry) { return entry.CostType == key; });
 }
 
-std::optional<Wallet::Deposit> CostConfigManager::Get(BQY::GameCosts cost) const {
-    if (const CostEntry* entry = FindEntry(CostEntries, cost))
+} // namespace
+
+std::optional<CostAttribute> CostAttribute::Of(BQY::GameCosts costEnum) {
+    const auto found = CostAttributes.find(costEnum);
+    return found == CostAttributes.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::vector<std::pair<BQY::GameCosts, CostAttribute>> CostAttribute::All() {
+    std::vector<std::pair<BQY::GameCosts, CostAttribute>> all;
+    for (const BQY::GameCosts member : EnumValues<BQY::GameCosts>()) {
+        if (const std::optional<CostAttribute> attribute = Of(member))
+            all.emplace_back(member, *attribute);
+    }
+    return all;
+}
+
+std::optional<Wallet::Deposit> CostConfigManager::Get(BQY::GameCosts costEnum) const {
+    const std::optional<CostAttribute> attribute = CostAttribute::Of(costEnum);
+    if (!attribute) {
+        Log::Error("No CostAttribute found for {0}", costEnum);
+        return std::nullopt;
+    }
+    if (const CostEntry* entry = FindEntry(CostEntries, attribute->Name))
         return Wallet::Deposit(entry->Type, entry->Amount);
-    Log::Error("No matching cost entry found for {0}", cost);
+    Log::Error("No matching cost entry found for {0}", costEnum);
     return std::nullopt;
 }
 
 void CostConfigManager::PopulateCosts() {
-    for (const BQY::GameCosts cost : EnumValues<BQY::GameCosts>()) {
-        if (!FindEntry(CostEntries, cost))
-            CostEntries.push_back({EnumName(cost), "", 0});
+    try {
+        for (const auto& [member, attribute] : CostAttribute::All()) {
+            if (attribute.Name.empty())
+                Log::Warning("CostAttribute name is null for field: {0}", member);
+            else if (!FindEntry(CostEntries, attribute.Name))
+                CostEntries.push_back({attribute.Name, "", 0});
+        }
+    } catch (const std::exception& error) {
+        Log::Error("Error populating costs: {0}", error.what());
     }
 }
 
 void CostConfigManager::RemoveObsoleteCosts() {
-    const std::vector<std::string> keys = Mapped(EnumValues<BQY::GameCosts>(), &EnumName<BQY::GameCosts>);
+    const std::vector<std::string> keys =
+        Mapped(CostAttribute::All(), [](const auto& pair) { return pair.second.Name; });
     RemoveIf(CostEntries, [&](const CostEntry& entry) { return !Contains(keys, entry.CostType); });
 }
 

@@ -40,6 +40,16 @@ namespace BQY {
 ENUM(GameCosts, RefillLivesCost, RefillMovesCost, RefillMovesPayout, RefillTimeCost, RefillTimePayout);
 }
 
+/// The key under which a member of a cost enum is found in the cost table.
+struct CostAttribute {
+    std::string Name;
+
+    /// Empty for a member that carries none.
+    static std::optional<CostAttribute> Of(BQY::GameCosts costEnum);
+    /// Every member that carries one, in declaration order.
+    static std::vector<std::pair<BQY::GameCosts, CostAttribute>> All();
+};
+
 struct CostEntry {
     FIELDS(CostType, Type, Amount)
 

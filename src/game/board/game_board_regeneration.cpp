@@ -1,3 +1,4 @@
+#include "game/account/save_monitor.h"
 #include "game/board/game_board.h"
 #include "game/board/tiles/tile.h"
 #include "game/hub/game_manager.h"
@@ -91,7 +92,13 @@ Routine GameBoard::RegenerateLevel() {
             !_gameManagerVavuzZevod3->GameboardIdle())
             co_return;
         regeneratingLevel = true;
-        const Finally finish([this] { regeneratingLevel = false; });
+        // The board is not idle while it is being shuffled, so that queued popups wait for the end: one that held the
+        // game clock would hold the shuffle, under a banner that covers it.
+        SetInputLock(InputLockState::GameplayAction, true);
+        const Finally finish([this] {
+            regeneratingLevel = false;
+            SetInputLock(InputLockState::GameplayAction, false);
+        });
         gameScene->RegeneratePopup();
         co_await Seconds(SecondsBeforeShuffle);
         Shuffle();
@@ -99,8 +106,11 @@ Routine GameBoard::RegenerateLevel() {
         SetAllInputLocksToFalse();
 
         const bool isStuck = RefreshPossibleSwaps().empty() && !_vavuzScoreKeeper->areSlotMachinesInProgress;
-        if (!isStuck && !HasStandingMatch())
+        if (!isStuck && !HasStandingMatch()) {
+            // The board was saved when it turned idle, still without a move; a restart must find this one.
+            Tarv::SaveMonitor::GameSaveService().Save();
             co_return;
+        }
     }
     WarnOfGivingUp();
 }

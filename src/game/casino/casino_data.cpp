@@ -7,8 +7,8 @@
 namespace Tarv::BQY {
 namespace {
 
-constexpr std::string_view UnlockKeyFormat = "Casino_{0}_Unlocked";
-constexpr std::string_view LevelKeyFormat = "Casino_{0}_Building_{1}_Level";
+constexpr std::string_view UNLOCK_KEY_FORMAT = "Casino_{0}_Unlocked";
+constexpr std::string_view LEVEL_KEY_FORMAT = "Casino_{0}_Building_{1}_Level";
 
 const CasinoStat* FindStat(const std::vector<CasinoStat>& stats, StatType type) {
     return FindFirst(stats, [type](const CasinoStat& stat) { return stat.Type == type; });
@@ -64,19 +64,19 @@ void CasinoUpgrade::ApplyRewards() const {
 }
 
 int CasinoDataElement::GetBuildingLevel(int buildingIndex) const {
-    return PlayerAccountData::Instance().GetInt(Format(LevelKeyFormat, CasinoIndex, buildingIndex));
+    return PlayerAccountData::Instance().GetInt(Format(LEVEL_KEY_FORMAT, CasinoIndex, buildingIndex));
 }
 
 void CasinoDataElement::SetBuildingLevel(int buildingIndex, int level) {
-    PlayerAccountData::Instance().SetInt(Format(LevelKeyFormat, CasinoIndex, buildingIndex), level);
+    PlayerAccountData::Instance().SetInt(Format(LEVEL_KEY_FORMAT, CasinoIndex, buildingIndex), level);
 }
 
 bool CasinoDataElement::IsUnlocked() const {
-    return PlayerAccountData::Instance().TryGetBool(Format(UnlockKeyFormat, CasinoIndex), CasinoIndex == 0);
+    return PlayerAccountData::Instance().TryGetBool(Format(UNLOCK_KEY_FORMAT, CasinoIndex), CasinoIndex == 0);
 }
 
 void CasinoDataElement::SetIsUnlocked(bool unlocked) {
-    PlayerAccountData::Instance().SetBool(Format(UnlockKeyFormat, CasinoIndex), unlocked);
+    PlayerAccountData::Instance().SetBool(Format(UNLOCK_KEY_FORMAT, CasinoIndex), unlocked);
 }
 
 void CasinoDataElement::Reset() {

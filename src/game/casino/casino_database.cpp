@@ -8,7 +8,7 @@ namespace Tarv::BQY {
 
 AUTO_LOAD_SINGLETON(CasinoDatabase, 24);
 
-static constexpr std::string_view FarthestUnlockedCasinoKey = "Casino_FarthestUnlocked";
+static constexpr std::string_view FARTHEST_UNLOCKED_CASINO_KEY = "Casino_FarthestUnlocked";
 
 const std::vector<std::string>& CasinoDatabase::CasinoOrder() {
     if (casinoOrder.empty())
@@ -28,11 +28,11 @@ CasinoDatabase::ElementPointer CasinoDatabase::GetCasinoByIndex(int index) {
 
 std::string CasinoDatabase::FarthestUnlockedCasino() {
     const std::string& first = GetElementByKey(CasinoOrder().at(0))->casinoName;
-    return PlayerAccountData::Instance().TryGetString(FarthestUnlockedCasinoKey, first);
+    return PlayerAccountData::Instance().TryGetString(FARTHEST_UNLOCKED_CASINO_KEY, first);
 }
 
 void CasinoDatabase::SetFarthestUnlockedCasino(std::string casinoName) {
-    PlayerAccountData::Instance().SetString(FarthestUnlockedCasinoKey, std::move(casinoName));
+    PlayerAccountData::Instance().SetString(FARTHEST_UNLOCKED_CASINO_KEY, std::move(casinoName));
 }
 
 void CasinoDatabase::ValidateAndFixCasinoProgression() {

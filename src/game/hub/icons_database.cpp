@@ -20,6 +20,15 @@ ArtStyle CurrentArtStyle() {
     return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance()->currentArtStyle : ArtStyle::Default;
 }
 
+// What the retrievers share for the life of the process, also over a reload of the scene: the art style that the first
+// of them saw, and a copy of the cartoon icons.
+std::optional<ArtStyle> cachedArtStyle;
+std::vector<IconsDatabase::Icon> cachedIcons;
+
+Ref<IconsDatabase> TheIcons() {
+    return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance()->iconsDatabase : nullptr;
+}
+
 } // namespace
 
 void IconsDatabase::OnLoaded() {
@@ -69,10 +78,26 @@ void IconsDatabase::UpdateEvergreenEventSprite() {
 }
 
 void IconRetrieverFromGameManager::Start() {
-    const Ref<SpriteRenderer> renderer = GetComponent<SpriteRenderer>();
-    if (!renderer || CurrentArtStyle() == ArtStyle::Default)
+    if (!GameManagerVavuzZevod3::Exists())
         return;
-    const Ref<IconsDatabase> icons = GameManagerVavuzZevod3::Instance()->iconsDatabase;
-    if (const Ref<Sprite> sprite = icons ? icons->GetSprite(EnumName(selectedColor)) : nullptr)
-        renderer->sprite = sprite;
+    if (!cachedArtStyle)
+        cachedArtStyle = CurrentArtStyle();
+    if (*cachedArtStyle == ArtStyle::Default)
+        return;
+    targetSpriteRenderer = GetComponent<SpriteRenderer>();
+    if (!targetSpriteRenderer)
+        return;
+    if (const IconsDatabase::Icon* icon = GetIconFromCache(ToLower(EnumName(selectedColor))); icon && icon->iconSprite)
+        targetSpriteRenderer->sprite = icon->iconSprite;
+}
+
+const IconsDatabase::Icon* IconRetrieverFromGameManager::GetIconFromCache(const std::string& colorString) {
+    const Ref<IconsDatabase> icons = TheIcons();
+    if (cachedIcons.empty() && icons) {
+        if (const auto* cartoon = icons->GetIconsByCategory(CARTOON_CATEGORY))
+            cachedIcons = *cartoon;
+    }
+    if (const auto* exact = FindFirst(cachedIcons, [&](const auto& icon) { return icon.iconName == colorString; }))
+        return exact;
+    return icons ? icons->GetIconByName(CARTOON_CATEGORY, colorString) : nullptr;
 }

@@ -2,6 +2,10 @@
 
 #include "game/core/prelude.h"
 
+namespace Engine {
+class SpriteRenderer;
+}
+
 /// The game's icons by art style and name. Names are compared trimmed and in any case; the first of a name wins.
 class IconsDatabase : public Asset {
 public:
@@ -46,15 +50,22 @@ private:
     OrderedMap<std::string, Index> indices;
 };
 
-/// Gives its sprite renderer a tile's picture from the icons, unless the scene is drawn in the default style.
+/// Gives its sprite renderer a tile's picture from the icons, unless the scene is drawn in the default style. The art
+/// style is the one the first retriever of the process saw.
 class IconRetrieverFromGameManager : public Component {
 public:
     NESTED_ENUM(IconColor, red, blue, yellow, green, orange, purple, dice, firework, bomb, coloreliminator, marshmallow,
                 marshmallowHP2);
+
+    static constexpr std::string_view CARTOON_CATEGORY = IconsDatabase::Cartoon;
+
+    /// First by the exact name among the cartoon icons, then as the database compares names. Null if there is none.
+    static const IconsDatabase::Icon* GetIconFromCache(const std::string& colorString);
 
     void Start() override;
 
     FIELDS(selectedColor)
 
     IconColor selectedColor = IconColor::red;
+    Ref<SpriteRenderer> targetSpriteRenderer;
 };

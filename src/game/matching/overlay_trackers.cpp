@@ -18,6 +18,25 @@ Cell AnyOf(const std::vector<Cell>& cells) {
 
 } // namespace
 
+CellTracker& MarshmallowTracker::Registry() {
+    static CellTracker registry(CellTracker::Kind::Marshmallow);
+    return registry;
+}
+
+CellTracker& Syrup1Tracker::Registry() {
+    static CellTracker registry(CellTracker::Kind::Syrup1);
+    return registry;
+}
+
+CellTracker& Syrup2Tracker::Registry() {
+    static CellTracker registry(CellTracker::Kind::Syrup2);
+    return registry;
+}
+
+void MarshmallowTracker::LogComprehensiveTargetingSummary(std::string_view) {
+    Log::Info("");
+}
+
 void CellTracker::Add(int x, int y) {
     if (HasAt(x, y))
         return;
@@ -90,14 +109,30 @@ std::vector<Cell> CellTracker::GetInRow(int row) const {
     return Where([&](const Slot& slot) { return slot.cell.y == row; });
 }
 
-/// Syrup is taken at the registry's word; a marshmallow must still stand, and not be queued for destruction.
-std::vector<Cell> CellTracker::Pickable() const {
+namespace {
+
+/// What the tile cache knows of the cell, if there is a board with a cache and the cell is on it.
+const TileInfo* CachedInfo(const Ref<GameBoard>& board, Cell cell) {
+    if (!board || !board->_zevodDetectorGameboard || !board->IsInside(cell.x, cell.y))
+        return nullptr;
+    const TileInfo& info = board->_zevodDetectorGameboard->GetCachedTileInfoPublic(cell.x, cell.y);
+    return info.Valid() ? &info : nullptr;
+}
+
+/// A marshmallow still stands there, and nothing has queued it for destruction.
+bool PassesMarshmallowCheck(Cell cell) {
     const Ref<GameBoard> board = BoardScene::Board();
-    return Where([&](const Slot& slot) {
-        return kind != Kind::Marshmallow ||
-               (board && !board->_cascadeManager->IsTileQueuedForDestruction(slot.cell.x, slot.cell.y) &&
-                board->_zevodDetectorGameboard->At(slot.cell).MarshmallowComponent);
-    });
+    if (board && board->_cascadeManager && board->_cascadeManager->IsTileQueuedForDestruction(cell.x, cell.y))
+        return false;
+    const TileInfo* info = CachedInfo(board, cell);
+    return info && info->MarshmallowComponent;
+}
+
+} // namespace
+
+/// Syrup is taken at the registry's word; a marshmallow must pass its check.
+std::vector<Cell> CellTracker::Pickable() const {
+    return Where([&](const Slot& slot) { return kind != Kind::Marshmallow || PassesMarshmallowCheck(slot.cell); });
 }
 
 bool CellTracker::IsOnBoard(Cell cell) const {
@@ -105,12 +140,12 @@ bool CellTracker::IsOnBoard(Cell cell) const {
     if (!board || !board->IsInside(cell.x, cell.y))
         return false;
     if (kind == Kind::Marshmallow) {
-        const Ref<Marshmallow> marshmallow = board->_zevodDetectorGameboard->At(cell).MarshmallowComponent;
-        return marshmallow && marshmallow->sceneObject->IsActive();
+        const TileInfo* info = CachedInfo(board, cell);
+        return info && info->MarshmallowComponent && info->TileObject->sceneObject->IsActive();
     }
-    const Ref<SceneObject> syrup =
-        (kind == Kind::Syrup1 ? board->syrups1 : board->syrups2).at(board->CellIndex(cell.x, cell.y));
-    return syrup && syrup->IsActive();
+    const auto& syrups = kind == Kind::Syrup1 ? board->syrups1 : board->syrups2;
+    const int index = board->CellIndex(cell.x, cell.y);
+    return index < Count(syrups) && syrups[index] && syrups[index]->IsActive();
 }
 
 Cell CellTracker::PeekNext() const {

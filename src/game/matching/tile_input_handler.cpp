@@ -37,13 +37,36 @@ REGISTER_COMPONENT(TileInputHandler);
 
 void TileInputHandler::Awake() {
     tile = GetComponent<Tile>();
-    gameBoard = BoardScene::Board() ? BoardScene::Board() : Scenes::FindComponent<GameBoard>();
+    if (!gameBoard)
+        gameBoard = BoardScene::Board() ? BoardScene::Board() : Scenes::FindComponent<GameBoard>();
+    if (!gameCamera)
+        InitializeCamera();
 }
 
 void TileInputHandler::OnDisable() {
-    // Destroyed under the finger: no end of the drag will come.
-    if (isDragging && gameBoard)
-        EndDrag();
+    // Destroyed or pooled under the finger: no end of the drag will come.
+    if (isDragging && gameBoard && !hasProcessedSwap)
+        gameBoard->SetSelectedTile(nullptr);
+    isDragging = false;
+    hasProcessedSwap = false;
+    lastHoveredTile = nullptr;
+}
+
+void TileInputHandler::InitializeCamera() {
+    const auto usable = [](const Ref<Camera>& camera) {
+        return camera && !Contains(camera->sceneObject->name, "LoadingScreen");
+    };
+    if (const Ref<SceneObject> named = Scenes::FindObject("Main Camera"); named && named->GetComponent<Camera>())
+        gameCamera = named->GetComponent<Camera>();
+    else if (usable(Camera::Main()))
+        gameCamera = Camera::Main();
+    else if (const Ref<GameBoard> board = Scenes::FindComponent<GameBoard>(); board && board->GameSceneCamera)
+        gameCamera = board->GameSceneCamera;
+    else {
+        const std::vector<Ref<Camera>> cameras = Scenes::FindComponents<Camera>();
+        const auto found = std::ranges::find_if(cameras, usable);
+        gameCamera = found == cameras.end() ? nullptr : *found;
+    }
 }
 
 bool TileInputHandler::CanHandleInput() const {
@@ -51,66 +74,108 @@ bool TileInputHandler::CanHandleInput() const {
         gameBoard->IsInputLockedForState(InputLockState::TutorialFromDatabase) || Tweens::IsTweening(transform) ||
         ShouldBlockInputForAutoTriggerFTUE())
         return false;
+    // A booster chosen in the bar takes the next touch on the board.
     if (gameBoard->gameScene && gameBoard->gameScene->currentBoosterButton)
         return false;
     if (BoardScene::IsLevelMode())
         return LevelHasMovesLeft();
     if (gameBoard->IsInputLockedForState(InputLockState::ProgressAnimationInProgress))
         return false;
-    return gameBoard->IsInputActionAllowed() || (!gameBoard->IsInputLocked() && gameBoard->CanSwap());
+    if (gameBoard->IsInputActionAllowed())
+        return true;
+    return !gameBoard->IsInputLocked() && gameBoard->CanSwap();
+}
+
+bool TileInputHandler::HasBoostComponents() const {
+    return tile && tile->IsBoost();
 }
 
 void TileInputHandler::OnPointerClick(PointerEvent& event) {
-    if (Time::UnscaledNow() - lastClickTime < CLICK_COOLDOWN || event.dragging || isDragging || !CanHandleInput())
+    if (Time::UnscaledNow() - lastClickTime < CLICK_COOLDOWN || !CanHandleInput() || event.dragging || isDragging)
         return;
+    isProcessingClick = true;
     lastClickTime = Time::UnscaledNow();
+    const Finally done([this] {
+        gameBoard->SetSelectedTile(nullptr);
+        isProcessingClick = false;
+    });
     gameBoard->SetSelectedTile(tile);
-    const Finally deselect([this] { gameBoard->SetSelectedTile(nullptr); });
-    if (tile->IsBoost())
+    if (HasBoostComponents())
         gameBoard->HandleBoosterInput();
 }
 
 void TileInputHandler::OnBeginDrag(PointerEvent& event) {
-    isDragging = CanHandleInput();
-    if (isDragging)
-        gameBoard->SetSelectedTile(tile);
-    else
+    if (!CanHandleInput()) {
         event.pointerDrag = nullptr;
+        return;
+    }
+    lastHoveredTile = nullptr;
+    isDragging = true;
+    hasProcessedSwap = false;
+    dragStartPosition = event.position;
+    gameBoard->SetSelectedTile(tile);
 }
 
 void TileInputHandler::OnDrag(PointerEvent& event) {
-    if (!isDragging)
+    if (!isDragging || hasProcessedSwap)
         return;
-    const Ref<Tile> hovered = GetTileAtWorldPosition(gameBoard->GameSceneCamera->ScreenToWorldPoint(event.position));
-    if (!hovered || !hovered->IsNextTo(*tile))
+    if (!gameCamera)
+        InitializeCamera();
+    if (!gameCamera || Distance(event.position, dragStartPosition) < MIN_DRAG_DISTANCE / 2)
         return;
+    const Ref<Tile> found = GetTileAtWorldPosition(gameCamera->ScreenToWorldPoint(event.position));
+    if (!found || found == tile || found->sceneObject == lastHoveredTile)
+        return;
+    if (!AreAdjacent(sceneObject, found->sceneObject)) {
+        lastHoveredTile = found->sceneObject;
+        return;
+    }
     // The swap starts as the finger reaches a neighbour, not when it lifts.
-    gameBoard->HandleTileSwapInput(hovered);
+    hasProcessedSwap = true;
+    gameBoard->HandleTileSwapInput(found);
     event.pointerDrag = nullptr;
-    EndDrag();
+    isDragging = false;
+    gameBoard->SetSelectedTile(nullptr);
 }
 
 void TileInputHandler::OnEndDrag(PointerEvent&) {
-    EndDrag();
-}
-
-void TileInputHandler::EndDrag() {
-    if (std::exchange(isDragging, false))
+    lastHoveredTile = nullptr;
+    isDragging = false;
+    if (!hasProcessedSwap && gameBoard)
         gameBoard->SetSelectedTile(nullptr);
+    hasProcessedSwap = false;
 }
 
 void TileInputHandler::OnDrop(PointerEvent& event) {
-    const Ref<Tile> dragged = event.pointerDrag ? event.pointerDrag->GetComponent<Tile>() : nullptr;
-    if (dragged && !isDragging && dragged->IsNextTo(*tile))
-        gameBoard->HandleTileSwapInput(tile);
+    if (!event.pointerDrag || isDragging || hasProcessedSwap)
+        return;
+    const Ref<SceneObject> dragged = event.pointerDrag;
+    if (!dragged->GetComponent<Tile>() || dragged == sceneObject || !AreAdjacent(dragged, sceneObject))
+        return;
+    // The drop ends this gesture too, so that the next drop onto this tile is taken.
+    hasProcessedSwap = true;
+    const Finally done([this] { hasProcessedSwap = false; });
+    gameBoard->HandleTileSwapInput(tile);
 }
 
-Ref<Tile> TileInputHandler::GetTileAtWorldPosition(Vector2 position) const {
-    for (int index = 0; index < Count(gameBoard->tilePositions); ++index) {
-        if (Distance(Vector2(gameBoard->tilePositions[index]), position) < gameBoard->tileW / 2)
-            return gameBoard->tiles.at(index);
+bool TileInputHandler::AreAdjacent(Ref<SceneObject> first, Ref<SceneObject> second) {
+    const Ref<Tile> a = first ? first->GetComponent<Tile>() : nullptr;
+    const Ref<Tile> b = second ? second->GetComponent<Tile>() : nullptr;
+    return a && b && a->IsNextTo(*b);
+}
+
+Ref<Tile> TileInputHandler::GetTileAtWorldPosition(Vector3 position) const {
+    if (!gameBoard || !gameBoard->level || gameBoard->tilePositions.empty())
+        return nullptr;
+    int nearest = 0;
+    for (int index = 1; index < Count(gameBoard->tilePositions); ++index) {
+        if (Distance(gameBoard->tilePositions[index], position) < Distance(gameBoard->tilePositions[nearest], position))
+            nearest = index;
     }
-    return nullptr;
+    if (Distance(gameBoard->tilePositions[nearest], position) >= gameBoard->tileW * 0.5f)
+        return nullptr;
+    const int width = gameBoard->level->width;
+    return gameBoard->GetTile(nearest % width, nearest / width);
 }
 
 } // namespace Tarv::BQY

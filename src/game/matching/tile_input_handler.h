@@ -4,6 +4,10 @@
 #include "game/core/gameplay_forward.h"
 #include "game/core/prelude.h"
 
+namespace Engine {
+class Camera;
+} // namespace Engine
+
 namespace Tarv::BQY {
 
 /// Turns a tap on its tile into the use of a boost, and a drag onto a neighbour into a swap.
@@ -17,26 +21,43 @@ class TileInputHandler : public Component,
     using Tile = Velvorn::Game::Common::Tile;
 
 public:
-    bool CanHandleInput() const;
+    virtual bool CanHandleInput() const;
+    /// Looks the camera up again, for all tiles.
+    static void RefreshCamera() { InitializeCamera(); }
 
     void OnPointerClick(PointerEvent& event) override;
     void OnBeginDrag(PointerEvent& event) override;
-    void OnDrag(PointerEvent& event) override;
     void OnEndDrag(PointerEvent& event) override;
     void OnDrop(PointerEvent& event) override;
+    void OnDrag(PointerEvent& event) override;
 
 private:
+    /// Unscaled seconds.
     static constexpr double CLICK_COOLDOWN = 0.03;
+    /// In screen pixels; a drag counts from half of it.
+    static constexpr float MIN_DRAG_DISTANCE = 0.3f;
+
+    static void InitializeCamera();
+    static bool AreAdjacent(Ref<SceneObject> first, Ref<SceneObject> second);
 
     void Awake() override;
     void OnDisable() override;
-    void EndDrag();
-    Ref<Tile> GetTileAtWorldPosition(Vector2 position) const;
+    bool HasBoostComponents() const;
+    /// The tile of the nearest cell, if the point is within half a cell of its centre.
+    Ref<Tile> GetTileAtWorldPosition(Vector3 position) const;
+
+    static inline Ref<Camera> gameCamera;
 
     Ref<Tile> tile;
     Ref<GameBoard> gameBoard;
     bool isDragging = false;
-    double lastClickTime = 0;
+    /// This gesture has handed its swap to the board.
+    bool hasProcessedSwap = false;
+    bool isProcessingClick = false;
+    /// A tile that the finger passed over without being next to this one.
+    Ref<SceneObject> lastHoveredTile;
+    double lastClickTime = -CLICK_COOLDOWN;
+    Vector2 dragStartPosition{0};
 };
 
 } // namespace Tarv::BQY

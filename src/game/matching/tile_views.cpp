@@ -17,7 +17,6 @@ REGISTER_COMPONENT(Syrup1ParticlesController);
 REGISTER_COMPONENT(TileEventMapper);
 REGISTER_COMPONENT(TileSortingGroupResetListener);
 REGISTER_COMPONENT(GameboardBoundaryMapper);
-AT_STARTUP(AssetType::Register(AssetType::Of<GameboardBoundaryMapper::Table>("BoardFramePieces")));
 
 void Syrup2::Awake() {
     _originalSpriteReinforced = GetComponent<SpriteRenderer>()->sprite;
@@ -107,18 +106,111 @@ void TileSortingGroupResetListener::OnDisable() {
         BoardScene::Manager().onTileSortingGroupsReset.RemoveAll(this);
 }
 
+void GameboardBoundaryMapper::Awake() {
+    struct Entry {
+        int priority;
+        std::string_view text;
+        Ref<Sprite> GameboardBoundaryMapper::* sprite;
+    };
+    // A description that contains several of these texts takes the most specific: "top-left corner with bottom-right
+    // diagonal hole" before "top-left corner".
+    static constexpr Entry Entries[] = {
+        {1, "top is a hole, top left and top right are holes, bottom right is a corner tile",
+         &GameboardBoundaryMapper::topHoleTopLeftHoleTopRightHole},
+        {1, "top-wall with bottom-right diagonal hole", &GameboardBoundaryMapper::topWallDiagonalCornerRightSprite},
+        {1, "internal tile with diagonal top holes", &GameboardBoundaryMapper::internalTileDiagonalTopHolesSprite},
+        {1, "bottom is a hole, right and top tiles are corners",
+         &GameboardBoundaryMapper::bottomIsHoleRightAndTopAreCornersSprite},
+        {1, "top is a hole, right and bottom tiles are corners",
+         &GameboardBoundaryMapper::topIsHoleRightAndBottomAreCornersSprite},
+        {1, "left is a hole, right and bottom tiles are corners",
+         &GameboardBoundaryMapper::leftIsHoleRightAndBottomAreCornersSprite},
+        {1, "right is a hole, left and bottom tiles are corners",
+         &GameboardBoundaryMapper::rightIsHoleLeftAndBottomAreCornersSprite},
+        {1, "left wall with top-right diagonal hole and bottom wall at top-left diagonal",
+         &GameboardBoundaryMapper::leftWallWithTopRightDiagonalHoleSprite2},
+        {1, "right wall with top-left diagonal hole and bottom wall at top-right diagonal",
+         &GameboardBoundaryMapper::rightWallWithTopLeftDiagonalHoleSprite2},
+        {1, "hole to the right and top-left diagonal hole",
+         &GameboardBoundaryMapper::holeToRightAndTopLeftDiagonalHoleSprite},
+        {1, "top-left corner with bottom-right diagonal hole",
+         &GameboardBoundaryMapper::topLeftCornerWithBottomRightDiagonalHoleSprite},
+        {1, "top-right corner with bottom-left diagonal hole",
+         &GameboardBoundaryMapper::topRightCornerWithBottomLeftDiagonalHoleSprite},
+        {1, "bottom-left corner with top-right diagonal hole",
+         &GameboardBoundaryMapper::bottomLeftCornerWithTopRightDiagonalHoleSprite},
+        {1, "bottom-right corner with top-left diagonal hole",
+         &GameboardBoundaryMapper::bottomRightCornerWithTopLeftDiagonalHoleSprite},
+        {2, "internal tile with diagonal bottom holes",
+         &GameboardBoundaryMapper::internalTileDiagonalBottomHolesSprite},
+        {2, "internal tile with diagonal left holes", &GameboardBoundaryMapper::internalTileDiagonalLeftHolesSprite},
+        {2, "internal tile with diagonal right holes", &GameboardBoundaryMapper::internalTileDiagonalRightHolesSprite},
+        {2, "internal tile with top-left diagonal hole",
+         &GameboardBoundaryMapper::internalTileTopLeftDiagonalHoleSprite},
+        {2, "internal tile with top-right diagonal hole",
+         &GameboardBoundaryMapper::internalTileTopRightDiagonalHoleSprite},
+        {2, "internal tile with bottom-left diagonal hole",
+         &GameboardBoundaryMapper::internalTileBottomLeftDiagonalHoleSprite},
+        {2, "internal tile with bottom-right diagonal hole",
+         &GameboardBoundaryMapper::internalTileBottomRightDiagonalHoleSprite},
+        {3, "top wall with bottom-left corner", &GameboardBoundaryMapper::topWallDiagonalCornerLeftSprite},
+        {3, "top wall with bottom-right corner", &GameboardBoundaryMapper::topWallDiagonalCornerRightSprite},
+        {4, "internal tile", &GameboardBoundaryMapper::internalSprite},
+        {5, "top isolated corner of vertical wall", &GameboardBoundaryMapper::topIsolatedCornerVerticalWallSprite},
+        {5, "bottom isolated corner of vertical wall",
+         &GameboardBoundaryMapper::bottomIsolatedCornerVerticalWallSprite},
+        {5, "vertical isolated wall", &GameboardBoundaryMapper::verticalIsolatedWallSprite},
+        {5, "left isolated corner of horizontal wall",
+         &GameboardBoundaryMapper::leftIsolatedCornerHorizontalWallSprite},
+        {5, "right isolated corner of horizontal wall",
+         &GameboardBoundaryMapper::rightIsolatedCornerHorizontalWallSprite},
+        {5, "horizontal isolated wall", &GameboardBoundaryMapper::horizontalIsolatedWallSprite},
+        {6, "adjacent to hole at top-left", &GameboardBoundaryMapper::holeAtTopLeftSprite},
+        {6, "adjacent to hole at top-right", &GameboardBoundaryMapper::holeAtTopRightSprite},
+        {6, "adjacent to hole at bottom-left", &GameboardBoundaryMapper::holeAtBottomLeftSprite},
+        {6, "adjacent to hole at bottom-right", &GameboardBoundaryMapper::holeAtBottomRightSprite},
+        {7, "top-left corner", &GameboardBoundaryMapper::topLeftCornerSprite},
+        {7, "top-right corner", &GameboardBoundaryMapper::topRightCornerSprite},
+        {7, "bottom-left corner", &GameboardBoundaryMapper::bottomLeftCornerSprite},
+        {7, "bottom-right corner", &GameboardBoundaryMapper::bottomRightCornerSprite},
+        {8, "top wall", &GameboardBoundaryMapper::topWallSprite},
+        {2, "bottom wall with top-left and top-right diagonal holes",
+         &GameboardBoundaryMapper::bottomWallWithBothTopDiagonalHolesSprite},
+        {2, "bottom wall with top-left diagonal hole",
+         &GameboardBoundaryMapper::bottomWallWithTopLeftDiagonalHoleSprite},
+        {2, "bottom wall with top-right diagonal hole",
+         &GameboardBoundaryMapper::bottomWallWithTopRightDiagonalHoleSprite},
+        {8, "bottom wall", &GameboardBoundaryMapper::bottomWallSprite},
+        {2, "left wall with top-right and bottom-right diagonal holes",
+         &GameboardBoundaryMapper::leftWallWithBothRightDiagonalHolesSprite},
+        {2, "left wall with top-right diagonal hole", &GameboardBoundaryMapper::leftWallWithTopRightDiagonalHoleSprite},
+        {2, "left wall with bottom-right diagonal hole",
+         &GameboardBoundaryMapper::leftWallWithBottomRightDiagonalHoleSprite},
+        {8, "left wall", &GameboardBoundaryMapper::leftWallSprite},
+        {2, "right wall with top-left and bottom-left diagonal holes",
+         &GameboardBoundaryMapper::rightWallWithBothLeftDiagonalHolesSprite},
+        {2, "right wall with top-left diagonal hole", &GameboardBoundaryMapper::rightWallWithTopLeftDiagonalHoleSprite},
+        {2, "right wall with bottom-left diagonal hole",
+         &GameboardBoundaryMapper::rightWallWithBottomLeftDiagonalHoleSprite},
+        {8, "right wall", &GameboardBoundaryMapper::rightWallSprite},
+        {9, "edge", &GameboardBoundaryMapper::edgeSprite},
+        {10, "isolated single tile", &GameboardBoundaryMapper::isolatedSingleTileSprite},
+    };
+    tileTypeMappings.clear();
+    for (const Entry& entry : Entries)
+        tileTypeMappings.push_back(
+            {.zevodString = std::string(entry.text), .sprite = this->*entry.sprite, .priority = entry.priority});
+    std::ranges::stable_sort(tileTypeMappings, {}, &TileTypeMapping::priority);
+}
+
 void GameboardBoundaryMapper::SetTileType(std::string_view tileType) {
-    constexpr float Depth = 0.1f;
     const std::string description = ToLower(tileType);
-    const TileTypeMapping* best = nullptr;
-    for (const TileTypeMapping& mapping : pieces->tileTypeMappings) {
-        if ((!best || mapping.priority < best->priority) && Contains(description, mapping.zevodString))
-            best = &mapping;
-    }
-    if (!best)
+    const auto found = std::ranges::find_if(
+        tileTypeMappings, [&](const TileTypeMapping& mapping) { return Contains(description, mapping.zevodString); });
+    if (found == tileTypeMappings.end())
         return;
-    spriteRenderer->sprite = best->sprite;
-    transform->SetPosition({Vector2(transform->Position()), Depth});
+    spriteRenderer->sprite = found->sprite;
+    transform->SetPosition({Vector2(transform->Position()), found->zPosition});
 }
 
 } // namespace Velvorn::Game::Common

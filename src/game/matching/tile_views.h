@@ -79,31 +79,104 @@ class TileSortingGroupResetListener : public Component {
     void OnDisable() override;
 };
 
-/// Shows the piece of the board's frame that fits a cell's surroundings.
+/// Shows the piece of the board's frame that fits a cell's surroundings, as the border classifier describes them.
 class GameboardBoundaryMapper : public Component {
 public:
     struct TileTypeMapping {
-        FIELDS(zevodString, sprite, priority)
-
         /// In lower case; it may stand anywhere in the cell's description.
         std::string zevodString;
         Ref<Sprite> sprite;
+        float zPosition = 0.1f;
         /// The lowest that fits wins.
         int priority = 0;
+        std::string logMessage;
     };
 
-    struct Table : Asset {
-        FIELDS(tileTypeMappings)
-
-        std::vector<TileTypeMapping> tileTypeMappings;
-    };
-
+    /// Shows the piece of the first mapping, by priority, whose text the description contains; nothing else changes
+    /// when none does.
     void SetTileType(std::string_view tileType);
 
-    FIELDS(spriteRenderer, pieces)
+    FIELDS(spriteRenderer, topHoleTopLeftHoleTopRightHole, topWallDiagonalCornerRightSprite,
+           internalTileDiagonalTopHolesSprite, bottomIsHoleRightAndTopAreCornersSprite,
+           topIsHoleRightAndBottomAreCornersSprite, leftIsHoleRightAndBottomAreCornersSprite,
+           rightIsHoleLeftAndBottomAreCornersSprite, leftWallWithTopRightDiagonalHoleSprite2,
+           rightWallWithTopLeftDiagonalHoleSprite2, holeToRightAndTopLeftDiagonalHoleSprite,
+           topLeftCornerWithBottomRightDiagonalHoleSprite, topRightCornerWithBottomLeftDiagonalHoleSprite,
+           bottomLeftCornerWithTopRightDiagonalHoleSprite, bottomRightCornerWithTopLeftDiagonalHoleSprite,
+           internalTileDiagonalBottomHolesSprite, internalTileDiagonalLeftHolesSprite,
+           internalTileDiagonalRightHolesSprite, internalTileTopLeftDiagonalHoleSprite,
+           internalTileTopRightDiagonalHoleSprite, internalTileBottomLeftDiagonalHoleSprite,
+           internalTileBottomRightDiagonalHoleSprite, topWallDiagonalCornerLeftSprite, internalSprite,
+           topIsolatedCornerVerticalWallSprite, bottomIsolatedCornerVerticalWallSprite, verticalIsolatedWallSprite,
+           leftIsolatedCornerHorizontalWallSprite, rightIsolatedCornerHorizontalWallSprite,
+           horizontalIsolatedWallSprite, holeAtTopLeftSprite, holeAtTopRightSprite, holeAtBottomLeftSprite,
+           holeAtBottomRightSprite, topLeftCornerSprite, topRightCornerSprite, bottomLeftCornerSprite,
+           bottomRightCornerSprite, topWallSprite, bottomWallWithBothTopDiagonalHolesSprite,
+           bottomWallWithTopLeftDiagonalHoleSprite, bottomWallWithTopRightDiagonalHoleSprite, bottomWallSprite,
+           leftWallWithBothRightDiagonalHolesSprite, leftWallWithTopRightDiagonalHoleSprite,
+           leftWallWithBottomRightDiagonalHoleSprite, leftWallSprite, rightWallWithBothLeftDiagonalHolesSprite,
+           rightWallWithTopLeftDiagonalHoleSprite, rightWallWithBottomLeftDiagonalHoleSprite, rightWallSprite,
+           edgeSprite, isolatedSingleTileSprite)
 
     Ref<SpriteRenderer> spriteRenderer;
-    Ref<Table> pieces;
+    Ref<Sprite> topHoleTopLeftHoleTopRightHole;
+    Ref<Sprite> topWallDiagonalCornerRightSprite;
+    Ref<Sprite> internalTileDiagonalTopHolesSprite;
+    Ref<Sprite> bottomIsHoleRightAndTopAreCornersSprite;
+    Ref<Sprite> topIsHoleRightAndBottomAreCornersSprite;
+    Ref<Sprite> leftIsHoleRightAndBottomAreCornersSprite;
+    Ref<Sprite> rightIsHoleLeftAndBottomAreCornersSprite;
+    Ref<Sprite> leftWallWithTopRightDiagonalHoleSprite2;
+    Ref<Sprite> rightWallWithTopLeftDiagonalHoleSprite2;
+    Ref<Sprite> holeToRightAndTopLeftDiagonalHoleSprite;
+    Ref<Sprite> topLeftCornerWithBottomRightDiagonalHoleSprite;
+    Ref<Sprite> topRightCornerWithBottomLeftDiagonalHoleSprite;
+    Ref<Sprite> bottomLeftCornerWithTopRightDiagonalHoleSprite;
+    Ref<Sprite> bottomRightCornerWithTopLeftDiagonalHoleSprite;
+    Ref<Sprite> internalTileDiagonalBottomHolesSprite;
+    Ref<Sprite> internalTileDiagonalLeftHolesSprite;
+    Ref<Sprite> internalTileDiagonalRightHolesSprite;
+    Ref<Sprite> internalTileTopLeftDiagonalHoleSprite;
+    Ref<Sprite> internalTileTopRightDiagonalHoleSprite;
+    Ref<Sprite> internalTileBottomLeftDiagonalHoleSprite;
+    Ref<Sprite> internalTileBottomRightDiagonalHoleSprite;
+    Ref<Sprite> topWallDiagonalCornerLeftSprite;
+    Ref<Sprite> internalSprite;
+    Ref<Sprite> topIsolatedCornerVerticalWallSprite;
+    Ref<Sprite> bottomIsolatedCornerVerticalWallSprite;
+    Ref<Sprite> verticalIsolatedWallSprite;
+    Ref<Sprite> leftIsolatedCornerHorizontalWallSprite;
+    Ref<Sprite> rightIsolatedCornerHorizontalWallSprite;
+    Ref<Sprite> horizontalIsolatedWallSprite;
+    Ref<Sprite> holeAtTopLeftSprite;
+    Ref<Sprite> holeAtTopRightSprite;
+    Ref<Sprite> holeAtBottomLeftSprite;
+    Ref<Sprite> holeAtBottomRightSprite;
+    Ref<Sprite> topLeftCornerSprite;
+    Ref<Sprite> topRightCornerSprite;
+    Ref<Sprite> bottomLeftCornerSprite;
+    Ref<Sprite> bottomRightCornerSprite;
+    Ref<Sprite> topWallSprite;
+    Ref<Sprite> bottomWallWithBothTopDiagonalHolesSprite;
+    Ref<Sprite> bottomWallWithTopLeftDiagonalHoleSprite;
+    Ref<Sprite> bottomWallWithTopRightDiagonalHoleSprite;
+    Ref<Sprite> bottomWallSprite;
+    Ref<Sprite> leftWallWithBothRightDiagonalHolesSprite;
+    Ref<Sprite> leftWallWithTopRightDiagonalHoleSprite;
+    Ref<Sprite> leftWallWithBottomRightDiagonalHoleSprite;
+    Ref<Sprite> leftWallSprite;
+    Ref<Sprite> rightWallWithBothLeftDiagonalHolesSprite;
+    Ref<Sprite> rightWallWithTopLeftDiagonalHoleSprite;
+    Ref<Sprite> rightWallWithBottomLeftDiagonalHoleSprite;
+    Ref<Sprite> rightWallSprite;
+    Ref<Sprite> edgeSprite;
+    Ref<Sprite> isolatedSingleTileSprite;
+
+    /// Sorted by priority.
+    std::vector<TileTypeMapping> tileTypeMappings;
+
+private:
+    void Awake() override;
 };
 
 } // namespace Velvorn::Game::Common

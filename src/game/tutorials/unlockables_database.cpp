@@ -11,11 +11,11 @@ using Adaptors = std::vector<Ref<AdaptorUnlockable>>;
 
 /// What outlasts scenes, and exists before the asset has loaded.
 struct Registry {
-    std::vector<Ref<IUnlockChecker>> checkers;
-    OrderedMap<std::string, Adaptors> adaptors;
-    std::unordered_map<std::string, bool> announcedStates;
-    std::unordered_map<std::string, std::string> normalizedKeys;
-    bool isRechecking = false;
+    std::vector<Ref<IUnlockChecker>> gameUnlockCheckers;
+    OrderedMap<std::string, Adaptors> registeredUnlockables;
+    std::unordered_map<std::string, bool> _unlockStates;
+    std::unordered_map<std::string, std::string> _normalizedKeyCache;
+    bool _isRecheckingUnlockables = false;
 };
 
 Registry& TheRegistry() {
@@ -25,12 +25,12 @@ Registry& TheRegistry() {
 
 // Both are copies, since whoever is called may register or unregister.
 std::vector<Ref<IUnlockChecker>> LiveCheckers() {
-    RemoveIf(TheRegistry().checkers, [](const Ref<IUnlockChecker>& checker) { return !checker; });
-    return TheRegistry().checkers;
+    RemoveIf(TheRegistry().gameUnlockCheckers, [](const Ref<IUnlockChecker>& checker) { return !checker; });
+    return TheRegistry().gameUnlockCheckers;
 }
 
 Adaptors AdaptorsOf(const std::string& unlockKey) {
-    const Adaptors* adaptors = TheRegistry().adaptors.TryGet(unlockKey);
+    const Adaptors* adaptors = TheRegistry().registeredUnlockables.TryGet(unlockKey);
     return adaptors ? *adaptors : Adaptors();
 }
 
@@ -95,7 +95,7 @@ bool UnlockablesDatabase::KeyExists(const std::string& unlockKey) {
 }
 
 void UnlockablesDatabase::UpdateUnlockables(const std::string& unlockKey, bool isUnlocked) {
-    auto& announced = TheRegistry().announcedStates;
+    auto& announced = TheRegistry()._unlockStates;
     if (const auto last = announced.find(unlockKey); last != announced.end() && last->second == isUnlocked)
         return;
 
@@ -108,35 +108,35 @@ void UnlockablesDatabase::UpdateUnlockables(const std::string& unlockKey, bool i
 }
 
 void UnlockablesDatabase::RegisterUnlockChecker(Ref<IUnlockChecker> checker) {
-    if (Contains(TheRegistry().checkers, checker))
+    if (Contains(TheRegistry().gameUnlockCheckers, checker))
         return Log::Error("Unlock checker {0} already registered", TypeNameOf(*checker));
-    TheRegistry().checkers.push_back(checker);
+    TheRegistry().gameUnlockCheckers.push_back(checker);
 }
 
 void UnlockablesDatabase::UnregisterUnlockChecker(Ref<IUnlockChecker> checker) {
-    RemoveFirst(TheRegistry().checkers, checker);
+    RemoveFirst(TheRegistry().gameUnlockCheckers, checker);
 }
 
 void UnlockablesDatabase::RegisterUnlockable(Ref<AdaptorUnlockable> unlockable) {
-    Adaptors& adaptors = TheRegistry().adaptors[unlockable->UnlockableKey];
+    Adaptors& adaptors = TheRegistry().registeredUnlockables[unlockable->UnlockableKey];
     if (!Contains(adaptors, unlockable))
         adaptors.push_back(unlockable);
     unlockable->UpdateUnlockStateNow(IsUnlocked(unlockable->UnlockableKey));
 }
 
 void UnlockablesDatabase::UnregisterUnlockable(Ref<AdaptorUnlockable> unlockable) {
-    if (Adaptors* adaptors = TheRegistry().adaptors.TryGet(unlockable->UnlockableKey))
+    if (Adaptors* adaptors = TheRegistry().registeredUnlockables.TryGet(unlockable->UnlockableKey))
         RemoveFirst(*adaptors, unlockable);
 }
 
 void UnlockablesDatabase::RecheckAllUnlockables() {
     Registry& registry = TheRegistry();
-    if (registry.isRechecking)
+    if (registry._isRecheckingUnlockables)
         return Log::Warning("RecheckAllUnlockables called recursively - ignoring subsequent call");
 
-    registry.isRechecking = true;
-    const Finally done([&registry] { registry.isRechecking = false; });
-    for (const std::string& unlockKey : registry.adaptors.Keys())
+    registry._isRecheckingUnlockables = true;
+    const Finally done([&registry] { registry._isRecheckingUnlockables = false; });
+    for (const std::string& unlockKey : registry.registeredUnlockables.Keys())
         PushToAdaptors(unlockKey, IsUnlocked(unlockKey));
 }
 
@@ -159,18 +159,18 @@ void UnlockablesDatabase::ManuallyLock(const std::string& unlockKey) {
 }
 
 void UnlockablesDatabase::ClearUnlockStatesCache() {
-    TheRegistry().announcedStates.clear();
+    TheRegistry()._unlockStates.clear();
     Log::Info("Unlock states cache cleared");
 }
 
 void UnlockablesDatabase::ClearAllCaches() {
-    TheRegistry().normalizedKeys.clear();
+    TheRegistry()._normalizedKeyCache.clear();
     ClearUnlockStatesCache();
     Log::Info("All unlockables caches cleared");
 }
 
 const std::string& UnlockablesDatabase::Normalize(const std::string& unlockKey) {
-    const auto [entry, isNew] = TheRegistry().normalizedKeys.try_emplace(unlockKey);
+    const auto [entry, isNew] = TheRegistry()._normalizedKeyCache.try_emplace(unlockKey);
     if (isNew)
         entry->second = ToLower(Replace(Replace(unlockKey, " ", ""), "-", ""));
     return entry->second;
@@ -179,16 +179,16 @@ const std::string& UnlockablesDatabase::Normalize(const std::string& unlockKey) 
 std::string UnlockablesDatabase::GetDump() const {
     const Registry& registry = TheRegistry();
     std::string dump = "=== UNLOCKABLES DUMP ===\n\n--- CACHE STATE ---\n";
-    dump += Format("Normalized Key Cache Count: {0}\n", registry.normalizedKeys.size());
-    dump += Format("Is Rechecking Unlockables: {0}\n", registry.isRechecking);
+    dump += Format("Normalized Key Cache Count: {0}\n", registry._normalizedKeyCache.size());
+    dump += Format("Is Rechecking Unlockables: {0}\n", registry._isRecheckingUnlockables);
 
     dump += Format("\n--- REGISTERED CHECKERS ({0}) ---\n", LiveCheckers().size());
     dump += LiveCheckers().empty() ? "  No checkers registered\n" : CheckerLines();
 
-    dump += Format("\n--- REGISTERED UNLOCKABLES ({0}) ---\n", registry.adaptors.size());
-    for (const auto& [unlockKey, adaptors] : registry.adaptors)
+    dump += Format("\n--- REGISTERED UNLOCKABLES ({0}) ---\n", registry.registeredUnlockables.size());
+    for (const auto& [unlockKey, adaptors] : registry.registeredUnlockables)
         dump += Format("  {0}: {1} adaptors\n", unlockKey, adaptors.size());
-    if (registry.adaptors.empty())
+    if (registry.registeredUnlockables.empty())
         dump += "  No unlockables registered\n";
 
     dump += "\n--- UNLOCKABLE STATES ---\n";

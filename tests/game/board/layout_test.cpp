@@ -3,6 +3,7 @@
 #include "game/board/spawning/spawn_tiles_game_board_helper.h"
 #include "game/board/tiles/tile_kinds.h"
 #include "game/board_test.h"
+#include "game/hub/game_manager.h"
 #include "game/specials/explode_tiles_gameboard_helper.h"
 
 using namespace Velvorn::Game::Common;
@@ -24,7 +25,11 @@ TEST_F(BoardLayout, OfRandomGemsStartsCentredWithAMoveAndNoMatch) {
     }
 }
 
-TEST_F(BoardLayout, LetsGemsFallThroughHolesAndFillsBelowMarshmallowsFromTheSide) {
+TEST_F(BoardLayout, LetsGemsFallThroughHolesAndInTheLevelModeFillsBelowMarshmallowsFromTheSide) {
+    MeetObstacles();
+    BoardScene::Manager().SetMatchingMechanics(GameManagerVavuzZevod3::MatchingMechanics::TurnBased);
+    const Finally slotMode(
+        [] { BoardScene::Manager().SetMatchingMechanics(GameManagerVavuzZevod3::MatchingMechanics::RealTime); });
     Lay("_~M~/~~~~/RR~R", {0, 2});
     const Ref<Tile> aboveHole = Board().GetTile(0, 1);
     const Ref<Tile> onMarshmallow = Board().GetTile(2, 1);
@@ -39,6 +44,7 @@ TEST_F(BoardLayout, LetsGemsFallThroughHolesAndFillsBelowMarshmallowsFromTheSide
 }
 
 TEST_F(BoardLayout, HasATwoPointMarshmallowBreakAtTheSecondMatchBesideIt) {
+    MeetObstacles();
     Lay("RR~R/N", {0, 7});
     const Ref<Tile> marshmallow = Board().GetTile(0, 8);
     const auto look = [&] { return marshmallow->GetComponentInChildren<SpriteRenderer>()->sprite; };
@@ -57,6 +63,8 @@ TEST_F(BoardLayout, HasATwoPointMarshmallowBreakAtTheSecondMatchBesideIt) {
 TEST_F(BoardLayout, WithNoMoveIsReshuffledBehindAPopup) {
     Lay("~~~X/~~~~", {5, 7});
     const std::string dead = Letters();
+    // As when the board turns idle.
+    Board().DetectPossibleSwapsOrRegenerateLevel();
     Run("until popups.length == 1 within 10");
 
     Run("wait 1.4");
@@ -74,6 +82,7 @@ TEST_F(BoardLayout, WithNoMoveIsReshuffledBehindAPopup) {
 }
 
 TEST_F(BoardLayout, TakesACrossOfHoneyThatAMatchClears) {
+    MeetObstacles();
     Lay("RR~R", {0, 4});
     Board()._spawnTilesGameBoardHelper->CreateEndlessGameboardTile("Honey", 17, SpawnPattern::Cross);
     Run("wait 3");

@@ -54,10 +54,8 @@ TEST_F(PlayerMove, CostsTheBetOnceAndItsCellsSpinBeforeTheyFill) {
 }
 
 TEST_F(PlayerMove, CannotTakeAnIcedGemAlsoAfterEarlierMatches) {
+    MeetObstacles();
     Lay("RR~R", {0, 8});
-    Board().ChangeTileType(5, 8, CandyColor::Red);
-    Board().ChangeTileType(7, 8, CandyColor::Red);
-    Board().ChangeTileType(8, 8, CandyColor::Red);
     Run("set overlay Ice 6 8");
     Swap({3, 8}, {2, 8});
     Run("settle");
@@ -102,6 +100,16 @@ INSTANTIATE_TEST_SUITE_P(, MatchShape, testing::Combine(testing::ValuesIn(Shapes
                          [](const auto& info) {
                              return std::get<0>(info.param).name + std::string(std::get<1>(info.param) ? "Show" : "");
                          });
+
+TEST_F(PlayerMove, FormsNoSpecialDuringFreeSpins) {
+    Lay("~~R~/RR~R", {2, 2});
+    Board().SetInputLock(InputLockState::InFreeSequence, true);
+    Swap({4, 2}, {4, 3});
+    Run("wait 2");
+    EXPECT_EQ(Letters().find_first_of("-|"), std::string::npos) << Join("\n", Playtest::BoardLetters());
+    Board().SetInputLock(InputLockState::InFreeSequence, false);
+    Run("settle");
+}
 
 using TappedBomb = BoardTest;
 

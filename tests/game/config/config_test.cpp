@@ -1,3 +1,4 @@
+#include "game/account/currency_configs.h"
 #include "game/config/common_settings.h"
 #include "game/config/config_registration.h"
 #include "game/config/core_game_config.h"
@@ -77,4 +78,19 @@ TEST(RootConfig, TheShippedBetLimitsAndPackSizes) {
 TEST(Spreadsheet, AColumnBecomesNumbers) {
     const auto cells = GoogleSheetLoader::GetColumnData("Id,Cost,Cost\r\na,\"1,000\",9\n\n,5\rb,12.7\nc", "Cost");
     EXPECT_EQ(GoogleSheetsUtils::ConvertStringArrayToIntArray(cells.value()), (std::vector{1000, 12, 0}));
+}
+
+TEST(CostTable, PricesAreFoundByKeyAndTheTableFollowsTheEnum) {
+    using BQY::GameCosts;
+    CostConfigManager costs{{{"RefillMovesCost", "Coins", 500}, {"RefillLivesCost", "Coins", 9}, {"Gone", "Moves", 1}}};
+    EXPECT_EQ(costs.Get(GameCosts::RefillMovesCost), Wallet::Deposit("Coins", 500));
+    EXPECT_FALSE(costs.Get(GameCosts::RefillTimePayout));
+
+    costs.RemoveObsoleteCosts();
+    costs.PopulateCosts();
+    costs.PopulateCosts();
+    ASSERT_EQ(costs.CostEntries.size(), 5u);
+    EXPECT_EQ(costs.CostEntries[1].Amount, 9);
+    EXPECT_EQ(costs.CostEntries.back().CostType, "RefillTimePayout");
+    EXPECT_EQ(costs.CostEntries.back().Type, "");
 }

@@ -167,7 +167,19 @@ TEST(LocalizedString, FollowsTheLanguageAndFillsPlaceholdersInOrder) {
 TEST(CatalogueDiagnostic, ReportsAndCleansUp) {
     std::string report;
     StowablesDiagnosticManager::RunDiagnostic([&](const std::string& text) { report = text; });
-    RunFrames(3);
-    EXPECT_TRUE(Contains(report, "Stowables initialization complete.")) << report;
+    RunFrames(5);
+    EXPECT_TRUE(report.starts_with("Starting Stowables Diagnostic...\nInitializing Stowables...\n"
+                                   "Stowables initialization complete.\n"))
+        << report;
+    EXPECT_TRUE(report.ends_with("Stowables Diagnostic Complete.\n")) << report;
+    // The sample step writes into a report of its own, which the run does not return.
+    EXPECT_FALSE(Contains(report, "remote")) << report;
     EXPECT_FALSE(Scenes::FindObject("StowablesDiagnostic"));
+
+    const auto diagnostic = SceneObject::Create("Probe")->AddComponent<StowablesDiagnostic>();
+    const auto samples = std::make_shared<std::string>();
+    diagnostic->StartRoutine(diagnostic->LoadAndTestSampleAssets(5, samples));
+    RunFrames(2);
+    EXPECT_EQ(*samples, "No remote assets found with 'http' in the path.\n"
+                        "Ensure that remote assets are properly configured and have the correct URL paths.\n");
 }

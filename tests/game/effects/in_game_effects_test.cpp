@@ -1,17 +1,20 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/scenes.h"
 #include "engine/text/label.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
 #include "game/effects/fades/circle_wipe.h"
 #include "game/effects/gameplay/small_gameplay_effects.h"
 #include "game/effects/movers/missile_flights.h"
+#include "game/effects/timing/audio_reactive.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
 #include "game/slots/bonus/free_reel.h"
 #include "game/slots/pooled_objects.h"
 #include "game/slots/vavuz_score_keeper.h"
+#include "game/specials/projectiles.h"
 
 namespace {
 
@@ -197,6 +200,49 @@ TEST_F(InGameEffects, TheGemGoalPicksAColourAndACountAndTheShrinkRunsInRealTime)
     Wait(0.6f);
     EXPECT_EQ(shrink->transform->LocalScale(), Vector3(0));
     Time::SetScale(1);
+}
+
+TEST_F(InGameEffects, ADiceSwappedWithABombCarriesTheBombRoundItsFlight) {
+    Run("set board ~~~~~/~~~~~/~~~~~/~~~~~/~D*~~");
+    Run("swap 1 4 2 4");
+    Ref<vavuzDiceFollower> follower;
+    for (int frame = 0; frame < 120 && !follower; ++frame) {
+        Wait(0.02f);
+        follower = Scenes::FindComponent<vavuzDiceFollower>();
+    }
+    ASSERT_TRUE(follower);
+    EXPECT_EQ(follower->GetComponent<SpriteRenderer>()->sprite, follower->bombSprite);
+    ASSERT_TRUE(follower->targetPointgameObject);
+    const auto apart = [&] {
+        return Distance(Vector2(follower->transform->Position()),
+                        Vector2(follower->targetPointgameObject->transform->Position()));
+    };
+    const float angle = follower->angle;
+    Wait(0.1f);
+    ASSERT_TRUE(follower->sceneObject->IsActive());
+    EXPECT_NEAR(apart(), follower->orbitRadius, 0.01f);
+    EXPECT_NE(follower->angle, angle);
+    EXPECT_LT(follower->angle, 2 * Pi);
+    Run("settle");
+}
+
+TEST_F(InGameEffects, TheBackdropSpotlightsSwellWithTheLowNotesOfTheMusic) {
+    const auto rhythm = Scenes::FindComponent<RhythmBasedActivation>();
+    ASSERT_TRUE(rhythm);
+    const Ref<Image> spotlight = Scenes::FindObject("Spotlights/Middle")->GetComponent<Image>();
+    std::vector<float> alphas;
+    for (int frame = 0; frame < 240; ++frame) {
+        Wait(0.02f);
+        alphas.push_back(spotlight->color.a);
+    }
+    const auto [least, most] = std::ranges::minmax(alphas);
+    EXPECT_EQ(least, 0);
+    EXPECT_NEAR(most, rhythm->maxTransparency, 0.001f);
+    // A pulse is never restarted while it runs: the alpha climbs steadily to the top before it falls.
+    const auto dark = std::ranges::find(alphas, 0.f);
+    const auto rise = std::find_if(dark, alphas.end(), [](float alpha) { return alpha > 0; });
+    const auto top = std::ranges::find(rise, alphas.end(), most);
+    EXPECT_TRUE(std::ranges::is_sorted(rise, top));
 }
 
 } // namespace

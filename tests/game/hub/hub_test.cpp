@@ -8,6 +8,7 @@
 #include "game/hub/dialogue/dialogue_text.h"
 #include "game/hub/dialogue/modal_dialog_bubble_controller.h"
 #include "game/hub/game_manager.h"
+#include "game/hub/icons_database.h"
 #include "game/hub/object_pools.h"
 #include "game/hub/popups/out_of_moves_popup_sequence.h"
 #include "game/hub/popups/popup_systems_manager.h"
@@ -226,6 +227,18 @@ TEST_F(HubTest, ADialogueNamesThePlayerSafelyAndCompletesOnce) {
     Run("wait 1");
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(object->IsActive());
+}
+
+TEST_F(HubTest, ATilePictureComesFromTheIconsWhateverTheCaseOfItsName) {
+    using Color = IconRetrieverFromGameManager::IconColor;
+    for (const auto& [color, sprite] :
+         {std::pair{Color::red, "gem_red"}, {Color::marshmallowHP2, "tile_marshmallow_double"}}) {
+        const Ref<SceneObject> tile = SceneObject::Create("Tile");
+        tile->AddComponent<SpriteRenderer>();
+        tile->AddComponent<IconRetrieverFromGameManager>()->selectedColor = color;
+        Run("wait 0.1");
+        EXPECT_EQ(tile->GetComponent<SpriteRenderer>()->sprite->name, sprite);
+    }
 }
 
 TEST_F(HubTest, ADialogueFadesItsPartsInOneAfterTheOther) {

@@ -111,7 +111,19 @@ TEST_F(SignInTest, RemoteConfigurationThatNeverAnswersIsTriedTwiceAndReported) {
     RunThroughLogin();
     EXPECT_TRUE(Holds(R"(logged "Retrying service RemoteConfig.FetchConfigsAsync (attempt 1/2) after 3000ms")"));
     EXPECT_TRUE(Holds(R"(logged "Service RemoteConfig.FetchConfigsAsync failed after 2 attempts")"));
-    EXPECT_TRUE(Holds("sent initialization_error"));
-    EXPECT_TRUE(Holds("sent service_performance_issue"));
     EXPECT_TRUE(Holds("scenes contains GameScene"));
+
+    // The failure is reported first, then the service that caused it.
+    std::vector<std::string> reports;
+    for (const Staging::Activity& activity : Staging::RecentActivity()) {
+        if (activity.channel != Staging::Channel::AppAnalytics)
+            continue;
+        if (activity.name == "initialization_error")
+            reports.push_back(activity.details["errorContext"].AsString());
+        else if (activity.name == "service_performance_issue")
+            reports.push_back(activity.name);
+    }
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front(), "RemoteConfig_FetchConfigsAsync_Failed");
+    EXPECT_EQ(reports.back(), "service_performance_issue");
 }

@@ -47,6 +47,12 @@ void SetFile(Driver&, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("set file", "NAME TEXT", SetFile);
 
+/// Deletes a file of the data folder; reads miss it at once.
+void RemoveFile(Driver&, Arguments& arguments, Json&) {
+    Services::Files().Delete(arguments.Word());
+}
+PLAYTEST_COMMAND("remove file", "NAME", RemoveFile);
+
 PLAYTEST_CONDITION("sent", [](Driver&, Arguments& arguments) { return Staging::WasSent(arguments.Text()); });
 PLAYTEST_CONDITION("file", [](Driver&, Arguments& arguments) { return Services::Files().Exists(arguments.Text()); });
 /// A stored preference as JSON, whatever its type; null when there is none.

@@ -7,16 +7,18 @@ namespace Tarv::BQY {
 
 using Services::Prefs;
 
-static constexpr const char* MetadataKey = "CoinHistory_Metadata";
+static constexpr const char* METADATA_KEY = "CoinHistory_Metadata";
+
+static constexpr std::string_view CHUNK_PREFIX = "CoinHistory_Chunk_";
 
 static std::string ChunkKey(int index) {
-    return Format("CoinHistory_Chunk_{0:D3}", index);
+    return Format("{0}{1:D3}", CHUNK_PREFIX, index);
 }
 
 void ChunkedCoinHistoryStorage::AddEntry(std::shared_ptr<CoinHistoryEntry> entry) {
     Place(std::move(entry));
     savePending = true;
-    if (++entriesSinceLastSave >= EntriesPerBatch)
+    if (++entriesSinceLastSave >= ENTRIES_PER_BATCH)
         ForceSave();
 }
 
@@ -29,20 +31,20 @@ bool ChunkedCoinHistoryStorage::AddEntries(const CoinHistory& entries) {
 void ChunkedCoinHistoryStorage::Place(std::shared_ptr<CoinHistoryEntry> entry) {
     ChunkMetadata& metadata = GetCachedMetadata();
     if (metadata.TotalEntries == Capacity) {
-        metadata.StartChunkIndex = (metadata.StartChunkIndex + 1) % MaxChunks;
-        metadata.TotalEntries -= ChunkSize;
+        metadata.StartChunkIndex = (metadata.StartChunkIndex + 1) % MAX_CHUNKS;
+        metadata.TotalEntries -= CHUNK_SIZE;
     }
 
-    const int index = (metadata.StartChunkIndex + metadata.TotalEntries / ChunkSize) % MaxChunks;
+    const int index = (metadata.StartChunkIndex + metadata.TotalEntries / CHUNK_SIZE) % MAX_CHUNKS;
     const auto [chunk, isNew] = dirtyChunks.try_emplace(index);
     if (isNew)
         chunk->second = LoadChunk(index);
     metadata.LastEntryTimestamp = entry->Timestamp.Ticks();
-    chunk->second.resize(metadata.TotalEntries % ChunkSize);
+    chunk->second.resize(metadata.TotalEntries % CHUNK_SIZE);
     chunk->second.push_back(std::move(entry));
 
     ++metadata.TotalEntries;
-    metadata.TotalChunksUsed = (metadata.TotalEntries + ChunkSize - 1) / ChunkSize;
+    metadata.TotalChunksUsed = (metadata.TotalEntries + CHUNK_SIZE - 1) / CHUNK_SIZE;
     metadataDirty = true;
 }
 
@@ -74,10 +76,10 @@ void ChunkedCoinHistoryStorage::CheckDelayedSave() {
 CoinHistory ChunkedCoinHistoryStorage::LoadAllEntries() {
     const ChunkMetadata& metadata = GetCachedMetadata();
     CoinHistory entries;
-    for (int first = 0; first < metadata.TotalEntries; first += ChunkSize) {
-        const int index = (metadata.StartChunkIndex + first / ChunkSize) % MaxChunks;
+    for (int first = 0; first < metadata.TotalEntries; first += CHUNK_SIZE) {
+        const int index = (metadata.StartChunkIndex + first / CHUNK_SIZE) % MAX_CHUNKS;
         CoinHistory chunk = dirtyChunks.contains(index) ? dirtyChunks.at(index) : LoadChunk(index);
-        chunk.resize(std::min(ChunkSize, metadata.TotalEntries - first));
+        chunk.resize(std::min(CHUNK_SIZE, metadata.TotalEntries - first));
         std::erase(chunk, nullptr);
         AppendAll(entries, chunk);
     }
@@ -101,9 +103,9 @@ ChunkedCoinHistoryStorage::ChunkMetadata& ChunkedCoinHistoryStorage::GetCachedMe
 
 ChunkedCoinHistoryStorage::ChunkMetadata ChunkedCoinHistoryStorage::LoadMetadata() const {
     try {
-        const auto stored = FromJsonText<ChunkMetadata>(Prefs().GetString(MetadataKey, "{}"));
+        const auto stored = FromJsonText<ChunkMetadata>(Prefs().GetString(METADATA_KEY, "{}"));
         if (stored.TotalEntries < 0 || stored.TotalEntries > Capacity || stored.StartChunkIndex < 0 ||
-            stored.StartChunkIndex >= MaxChunks)
+            stored.StartChunkIndex >= MAX_CHUNKS)
             throw JsonError("it points outside the ring");
         return stored;
     } catch (const JsonError& error) {
@@ -113,7 +115,7 @@ ChunkedCoinHistoryStorage::ChunkMetadata ChunkedCoinHistoryStorage::LoadMetadata
 }
 
 void ChunkedCoinHistoryStorage::SaveMetadata() {
-    Prefs().SetString(MetadataKey, ToJsonText(GetCachedMetadata()));
+    Prefs().SetString(METADATA_KEY, ToJsonText(GetCachedMetadata()));
     Prefs().Save();
     metadataDirty = false;
 }
@@ -122,7 +124,7 @@ void ChunkedCoinHistoryStorage::ClearAllData() {
     dirtyChunks.clear();
     savePending = false;
     entriesSinceLastSave = 0;
-    for (int index = 0; index < MaxChunks; ++index) {
+    for (int index = 0; index < MAX_CHUNKS; ++index) {
         Prefs().DeleteKey(ChunkKey(index));
         Prefs().DeleteKey(ChunkKey(index) + "_Compressed");
     }

@@ -23,11 +23,11 @@ struct StorageStats {
 /// the ring is full, the oldest chunk is dropped whole.
 class ChunkedCoinHistoryStorage {
 public:
-    static constexpr int ChunkSize = 50;
-    static constexpr int MaxChunks = 100;
-    static constexpr int Capacity = ChunkSize * MaxChunks;
-    static constexpr int EntriesPerBatch = 10;
-    static constexpr double SaveDelaySeconds = 5;
+    static constexpr int CHUNK_SIZE = 50;
+    static constexpr int MAX_CHUNKS = 100;
+    static constexpr int Capacity = CHUNK_SIZE * MAX_CHUNKS;
+    static constexpr int ENTRIES_PER_BATCH = 10;
+    static constexpr double SAVE_DELAY_SECONDS = 5;
 
     struct ChunkMetadata {
         FIELDS(TotalEntries, StartChunkIndex, TotalChunksUsed, LastEntryTimestamp)
@@ -46,7 +46,7 @@ public:
     bool AddEntries(const CoinHistory& entries);
     bool ForceSave();
     void CheckDelayedSave();
-    bool CanSaveBasedOnTime() const { return Time::UnscaledNow() - lastSaveTime > SaveDelaySeconds; }
+    bool CanSaveBasedOnTime() const { return Time::UnscaledNow() - lastSaveTime > SAVE_DELAY_SECONDS; }
 
     CoinHistory LoadAllEntries();
     CoinHistory LoadRecentEntries(int count) { return LastEntries(LoadAllEntries(), count); }

@@ -152,7 +152,7 @@ std::string StoragePage() {
     const StorageStats stats = tracker.GetStorageStats();
     return Format("=== Coin History Storage Stats ===\nTotal Entries: {0}\nChunks Used: {1} / {2}\n"
                   "Start Chunk Index: {3}\nMax Capacity: {4}\nAt Capacity: {5}\n",
-                  stats.TotalEntries, stats.TotalChunksUsed, ChunkedCoinHistoryStorage::MaxChunks,
+                  stats.TotalEntries, stats.TotalChunksUsed, ChunkedCoinHistoryStorage::MAX_CHUNKS,
                   stats.StartChunkIndex, stats.MaxCapacity, YesOrNo(stats.IsAtCapacity)) +
            Format("\nDelayed Save Status:\nPending Entries in Tracker: {0}\nTracker Update Pending: {1}\n"
                   "Dirty Chunks in Memory: {2}\nStorage Save Pending: {3}\nEntries Since Last Save: {4}\n"

@@ -16,6 +16,10 @@ using Velvorn::Game::Common::ZevodSourceType;
 constexpr int LargestLikelyXpGain = 10'000;
 constexpr int LargestLikelyMovesGain = 100;
 constexpr int NotableCoins = 3000;
+/// Pending entries that are handed to the storage at once.
+constexpr int ENTRIES_PER_BATCH = 10;
+/// Seconds after which fewer pending entries are handed over.
+constexpr double STORAGE_UPDATE_DELAY = 5;
 
 /// What is implausible about an entry, given the one before.
 std::vector<std::string> ProblemsOf(const Entry& entry, const Entry& previous) {
@@ -131,7 +135,7 @@ void PlayerCoinHistoryTracker::AddEntry(std::shared_ptr<Entry> entry, WalletStat
                   entry->ZevodSource, entry->CoinChange, entry->MovesChange, entry->TileCount);
         GameEvents::Instance().onMovesMetricsEvent.Invoke(*entry);
     }
-    if (Count(pendingEntries) >= Storage::EntriesPerBatch)
+    if (Count(pendingEntries) >= ENTRIES_PER_BATCH)
         FlushPendingEntriesToStorage();
 }
 
@@ -168,7 +172,7 @@ bool PlayerCoinHistoryTracker::TryDeduplicateEntry(const Entry& entry) {
 }
 
 bool PlayerCoinHistoryTracker::CanUpdateStorageBasedOnTime() const {
-    return Time::UnscaledNow() - lastStorageUpdateTime > Storage::SaveDelaySeconds;
+    return Time::UnscaledNow() - lastStorageUpdateTime > STORAGE_UPDATE_DELAY;
 }
 
 void PlayerCoinHistoryTracker::CheckDelayedSave() {

@@ -11,10 +11,10 @@ namespace {
 
 using Services::Prefs;
 
-constexpr const char* PlainKey = "PlayerCoinHistory";
-constexpr const char* CompressedKey = "PlayerCoinHistoryCompressed";
-constexpr int SaveBatchSize = 10;
-constexpr double SaveDelaySeconds = 2;
+constexpr const char* HISTORY_SAVE_KEY = "PlayerCoinHistory";
+constexpr const char* HISTORY_SAVE_KEY_COMPRESSED = "PlayerCoinHistoryCompressed";
+constexpr int SAVE_BATCH_SIZE = 10;
+constexpr double SAVE_DELAY = 2;
 
 Task<> SaveHistory(Json document, size_t entryCount, CoinHistoryLog log, CancelToken token) {
     try {
@@ -27,8 +27,9 @@ Task<> SaveHistory(Json document, size_t entryCount, CoinHistoryLog log, CancelT
             co_return;
 
         const bool savesAFifth = compressed && compressed->size() * 5 < text.size() * 4;
-        Prefs().SetString(savesAFifth ? CompressedKey : PlainKey, savesAFifth ? ToBase64(*compressed) : text);
-        Prefs().DeleteKey(savesAFifth ? PlainKey : CompressedKey);
+        Prefs().SetString(savesAFifth ? HISTORY_SAVE_KEY_COMPRESSED : HISTORY_SAVE_KEY,
+                          savesAFifth ? ToBase64(*compressed) : text);
+        Prefs().DeleteKey(savesAFifth ? HISTORY_SAVE_KEY : HISTORY_SAVE_KEY_COMPRESSED);
         co_await Prefs().Save();
         log.info(Format("[CoinHistory] Saved {0} entries ({1} bytes)", entryCount, text.size()));
     } catch (const std::exception& error) {
@@ -43,14 +44,14 @@ CoinHistoryStorageManager::CoinHistoryStorageManager(CoinHistory& data, Ref<Comp
     : data(data), routineRunner(routineRunner), log(std::move(log)) {}
 
 void CoinHistoryStorageManager::ScheduleSave() {
-    if (++entriesSinceLastSave >= SaveBatchSize)
+    if (++entriesSinceLastSave >= SAVE_BATCH_SIZE)
         ForceSave();
     else if (!delayedSave.IsRunning())
         delayedSave = routineRunner->StartRoutine(SaveAfterDelay());
 }
 
 Routine CoinHistoryStorageManager::SaveAfterDelay() {
-    co_await Seconds(SaveDelaySeconds);
+    co_await Seconds(SAVE_DELAY);
     ForceSave();
 }
 
@@ -61,15 +62,15 @@ Task<> CoinHistoryStorageManager::ForceSave() {
 }
 
 std::string CoinHistoryStorageManager::StoredText() const {
-    if (Prefs().HasKey(CompressedKey)) {
-        const std::string stored = Prefs().GetString(CompressedKey);
+    if (Prefs().HasKey(HISTORY_SAVE_KEY_COMPRESSED)) {
+        const std::string stored = Prefs().GetString(HISTORY_SAVE_KEY_COMPRESSED);
         const std::optional<std::string> bytes = FromBase64(stored);
         if (!bytes)
             throw std::runtime_error("The text is not Base64.");
         log.info(Format("[CoinHistory] Loaded compressed data ({0} bytes)", stored.size()));
         return DecompressString(*bytes).value_or("");
     }
-    const std::string stored = Prefs().GetString(PlainKey);
+    const std::string stored = Prefs().GetString(HISTORY_SAVE_KEY);
     if (!stored.empty())
         log.info(Format("[CoinHistory] Loaded uncompressed data ({0} bytes)", stored.size()));
     return stored;
@@ -91,8 +92,8 @@ void CoinHistoryStorageManager::LoadHistory() {
 void CoinHistoryStorageManager::ClearHistory() {
     std::exchange(writes, CancelSource()).Cancel();
     data.clear();
-    Prefs().DeleteKey(PlainKey);
-    Prefs().DeleteKey(CompressedKey);
+    Prefs().DeleteKey(HISTORY_SAVE_KEY);
+    Prefs().DeleteKey(HISTORY_SAVE_KEY_COMPRESSED);
     Prefs().Save();
 }
 

@@ -19,6 +19,10 @@ REGISTER_CALLABLE(ImageFaderForegroundUI, FadeInBlue);
 REGISTER_CALLABLE(ImageFaderForegroundUI, FadeInYellow);
 REGISTER_CALLABLE(ImageFaderForegroundUI, CycleEffect);
 REGISTER_CALLABLE(ImageFaderForegroundUI, CycleCurve);
+REGISTER_CALLABLE(ImageFaderForegroundUI, SetDeactivateAfterFadeOut);
+REGISTER_CALLABLE(ImageFaderForegroundUI, SetActivateBeforeFadeIn);
+REGISTER_CALLABLE(ImageFaderForegroundUI, SetActivationDelay);
+REGISTER_CALLABLE(ImageFaderForegroundUI, SetDeactivationDelay);
 
 namespace {
 

@@ -34,6 +34,12 @@ public:
     void FadeInYellow() { FadeInWithColor(FadeEffect::Pulse, yellowColor, 0); }
     void CycleEffect();
     void CycleCurve();
+    void SetFadeCurve(FadeCurve curve) { fadeCurve = curve; }
+    void SetTargetGameObject(Ref<SceneObject> target) { targetGameObject = target; }
+    void SetDeactivateAfterFadeOut(bool deactivate) { deactivateAfterFadeOut = deactivate; }
+    void SetActivateBeforeFadeIn(bool activate) { activateBeforeFadeIn = activate; }
+    void SetActivationDelay(float seconds) { activationDelay = seconds; }
+    void SetDeactivationDelay(float seconds) { deactivationDelay = seconds; }
 
     std::vector<Ref<Image>> targetImages; ///< By default the image on its own object.
     float fadeDuration = 1;

@@ -4,9 +4,21 @@
 #include "engine/render/image.h"
 #include "engine/scene/register.h"
 #include "game/effects/effect_helpers.h"
+#include "game/sound/core_sound_player.h"
 
 REGISTER_COMPONENT(RhythmBasedActivation);
 REGISTER_COMPONENT(AudioActivatedGameObjects);
+
+namespace {
+
+/// What is listened to when content names no source: the music.
+Ref<AudioSource> ListenTo(Ref<AudioSource>& source) {
+    if (!source && Tarv::CoreSoundPlayer::Exists())
+        source = Tarv::CoreSoundPlayer::Instance()->musicAudioSource;
+    return source;
+}
+
+} // namespace
 
 void RhythmBasedActivation::Start() {
     if (bassGameObjects.size() != bassDanceModes.size() || melodyGameObjects.size() != melodyDanceModes.size())
@@ -14,7 +26,7 @@ void RhythmBasedActivation::Start() {
 }
 
 void RhythmBasedActivation::Update() {
-    if (!audioSource)
+    if (!ListenTo(audioSource))
         return;
     const Spectrum spectrum = audioSource->GetSpectrum(SpectrumWindow::Blackman);
     const size_t quarter = spectrum.size() / 4;
@@ -53,7 +65,7 @@ Routine RhythmBasedActivation::PulseRoutine(Ref<Image> image) {
 
 void AudioActivatedGameObjects::Update() {
     constexpr size_t BinsApart = 16;
-    if (!audioSource)
+    if (!ListenTo(audioSource))
         return;
     const Spectrum spectrum = audioSource->GetSpectrum(SpectrumWindow::Rectangular);
     const std::array objects{basslineObject, melodyObject1, melodyObject2};

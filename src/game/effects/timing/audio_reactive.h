@@ -17,7 +17,7 @@ public:
     void Update() override;
     void ActivateGameObject(Ref<SceneObject> object, DanceMode mode);
 
-    Ref<AudioSource> audioSource;
+    Ref<AudioSource> audioSource; ///< By default the music's.
     std::vector<Ref<SceneObject>> bassGameObjects;
     std::vector<DanceMode> bassDanceModes;
     std::vector<Ref<SceneObject>> melodyGameObjects;
@@ -42,7 +42,7 @@ class AudioActivatedGameObjects : public Component {
 public:
     void Update() override;
 
-    Ref<AudioSource> audioSource;
+    Ref<AudioSource> audioSource; ///< By default the music's.
     Ref<SceneObject> basslineObject;
     Ref<SceneObject> melodyObject1;
     Ref<SceneObject> melodyObject2;

@@ -112,12 +112,19 @@ void DooberManagerUISpace::Launch(DooberInfo flight) {
     activeDoober.push_back(std::move(flight));
 }
 
+/// Icons keep to a schedule of their own, not to one wait per frame: gaps shorter than a frame would otherwise stretch
+/// a stream to a frame or two an icon. Several may leave in one frame.
 Routine DooberManagerUISpace::LaunchInTurn(std::vector<DooberInfo> flights, float firstWait, float gap) {
     if (firstWait > 0)
         co_await RealSeconds(firstWait);
-    for (const DooberInfo& flight : flights) {
-        Launch(flight);
-        co_await RealSeconds(gap);
+    const double start = Time::UnscaledNow();
+    for (size_t index = 0; index < flights.size(); ++index) {
+        const double due = start + static_cast<double>(gap) * static_cast<double>(index);
+        if (Time::UnscaledNow() < due)
+            co_await Until([due] { return Time::UnscaledNow() >= due; });
+        Launch(flights[index]);
+        // Its clock starts when it was due, so that the stream lands as evenly as it left.
+        activeDoober.back().startTime = due;
     }
 }
 

@@ -12,6 +12,7 @@ public:
     void RevertToOriginalSettings();
 
     void Start() override;
+    void OnDestroy() override;
 
     FIELDS(listeningMode)
 
@@ -19,6 +20,7 @@ public:
 
 private:
     void OnGamePaused();
+    void OnGameUnpaused();
 
     Ref<Canvas> canvas;
     CanvasSettings original;

@@ -40,9 +40,17 @@ void CanvasMapper::Start() {
     Log::Info("CanvasMapper: Original settings stored.");
     if (listeningMode == EventListeningMode::CanvasTutorial && Manager()) {
         Manager()->onPauseButtonGameScene.Add(this, &CanvasMapper::OnGamePaused);
-        Manager()->onUnPauseButtonGameScene.Add(this, &CanvasMapper::RevertToOriginalSettings);
+        Manager()->onUnPauseButtonGameScene.Add(this, &CanvasMapper::OnGameUnpaused);
         Log::Info("CanvasMapper: Subscribed to pause/unpause events.");
     }
+}
+
+void CanvasMapper::OnDestroy() {
+    if (listeningMode != EventListeningMode::CanvasTutorial || !Manager())
+        return;
+    Manager()->onPauseButtonGameScene.Remove(this, &CanvasMapper::OnGamePaused);
+    Manager()->onUnPauseButtonGameScene.Remove(this, &CanvasMapper::OnGameUnpaused);
+    Log::Info("CanvasMapper: Unsubscribed from pause/unpause events.");
 }
 
 void CanvasMapper::SetNewSortingSettings(int newSortingOrder, const std::string& newSortingLayerName) {
@@ -64,6 +72,15 @@ void CanvasMapper::RevertToOriginalSettings() {
 void CanvasMapper::OnGamePaused() {
     SetRenderMode(canvas, RenderMode::ScreenSpaceCamera);
     Log::Info("CanvasMapper: Game paused, canvas render mode set to Screen Space - Camera.");
+}
+
+/// Through the overlay, and straight on to the mode, order and layer it had.
+void CanvasMapper::OnGameUnpaused() {
+    if (!canvas)
+        return;
+    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    RevertToOriginalSettings();
+    Log::Info("CanvasMapper: Game unpaused, canvas render mode set back to Screen Space - Overlay.");
 }
 
 REGISTER_COMPONENT(CanvasMapper);
@@ -96,7 +113,13 @@ public:
             return Log::Error("CanvasOnPlayerVictory: No Canvas component found on {0}.", Name());
         GameEvents::Instance().onPlayerVictoryEvent.Add(this, [this] {
             Log::Info("Player Victory! Applying canvas settings.");
-            Place(*GetComponent<Canvas>());
+            Canvas& canvas = *GetComponent<Canvas>();
+            Place(canvas);
+            Log::Info("Render Mode set to: {0}", canvas.renderMode);
+            if (canvas.renderMode == RenderMode::ScreenSpaceCamera && canvas.worldCamera)
+                Log::Info("Target Camera set to: {0}", canvas.worldCamera->Name());
+            Log::Info("Sorting Layer set to: {0}", sortingLayerName);
+            Log::Info("Sorting Order set to: {0}", sortingOrder);
         });
     }
     void OnDisable() override { GameEvents::Instance().onPlayerVictoryEvent.RemoveAll(this); }
@@ -179,6 +202,7 @@ public:
     void ResetCanvasSettings() {
         if (!restore)
             return;
+        Log::Info("Resetting Canvas Settings");
         restore();
         Log::Info("Canvas settings have been reset to their original values.");
     }
@@ -383,7 +407,10 @@ public:
     void Start() override {
         Listen(&SceneEvents::onUpgradeButtonPressed, [this](Ref<SceneObject> pressed) {
             const bool isOwn = pressed == sceneObject;
-            Log::Info("OnUpgradeButtonPressed{0}: {1}", isOwn ? " IncreaseSortingOrder" : "", pressed->name);
+            if (isOwn)
+                Log::Info("OnUpgradeButtonPressed IncreaseSortingOrder: {0}", pressed->name);
+            else
+                Log::Info("OnUpgradeButtonPressed: {0}", pressed->name);
             if (const Ref<Canvas> canvas = GetComponent<Canvas>())
                 canvas->sortingOrder = isOwn ? canvas->sortingOrder + 1 : sortingOrder;
         });

@@ -70,7 +70,7 @@ int CalculateBaseZevodValue(SwapShape shape) {
 
 bool IsTileAdjacentToMarshmallow(GridPosition cell) {
     return std::ranges::any_of(Neighbours, [&](GridPosition step) {
-        return Tarv::BQY::MarshmallowTracker.HasAt(cell.x + step.x, cell.y + step.y);
+        return Tarv::BQY::MarshmallowTracker::HasMarshmallowAt(cell.x + step.x, cell.y + step.y);
     });
 }
 

@@ -30,9 +30,16 @@ void VavuzScoreKeeper::StopAllCheckAllQueuesCompletedRoutines() {
 /// Several of these may run at once. They resume in the order they were started, and the first to find the machines
 /// gone ends the turn; one that was already waiting for them raises the events again.
 Routine VavuzScoreKeeper::CheckAllQueuesCompletedRoutine(TurnEnding ending) {
+    // A new round stops the checks that are waiting; the place in the queue must not go with them.
+    bool hasLowered = false;
+    const Finally leaveQueue([this, &hasLowered] {
+        if (!hasLowered)
+            LowerActiveQueueCount();
+    });
     co_await Seconds(ending.initialDelay / gameSpeedMultiplier());
     if (ending.triggerCoinsAfterDelay)
         CheckBoostMergeScore(1);
+    hasLowered = true;
     LowerActiveQueueCount();
 
     while (true) {

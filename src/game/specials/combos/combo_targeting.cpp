@@ -157,21 +157,21 @@ void ComboTargeting::TargetTracked(CellTracker& tracker, int count, bool (*accep
         if (!tile || !accepts(*tile) || positions.contains(cell))
             continue;
         positions.insert(cell);
-        MarshmallowTracker.MarkAsBeingTargeted(cell.x, cell.y);
+        MarshmallowTracker::MarkAsBeingTargeted(cell.x, cell.y);
         ++added;
     }
 }
 
 void ComboTargeting::TargetMarshmallows(int count) {
-    TargetTracked(MarshmallowTracker, count, [](const Tile& tile) { return tile.IsMarshmallow(); });
+    TargetTracked(MarshmallowTracker::Registry(), count, [](const Tile& tile) { return tile.IsMarshmallow(); });
 }
 
 void ComboTargeting::TargetSyrup1(int count) {
-    TargetTracked(Syrup1Tracker, count, [](const Tile&) { return true; });
+    TargetTracked(Syrup1Tracker::Registry(), count, [](const Tile&) { return true; });
 }
 
 void ComboTargeting::TargetSyrup2(int count) {
-    TargetTracked(Syrup2Tracker, count, [](const Tile&) { return true; });
+    TargetTracked(Syrup2Tracker::Registry(), count, [](const Tile&) { return true; });
 }
 
 void ComboTargeting::TargetAllSpecialOverlays(int count) {

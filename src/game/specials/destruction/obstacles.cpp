@@ -53,7 +53,7 @@ void ExplodeTilesGameboardHelper::DestroyElements(Ref<Tile> tile) {
         break;
     case ElementType::Syrup1:
         RemoveOverlay(kind, cell);
-        Syrup1Tracker.Remove(cell.x, cell.y);
+        Syrup1Tracker::RemoveSyrup1(cell.x, cell.y);
         BoardScene::Manager().TriggerGoalProgressEvent(SyrupGoal, 1);
         BoardScene::PlaySound("Syrup");
         break;
@@ -70,7 +70,7 @@ void ExplodeTilesGameboardHelper::HandleSyrup2TileExplosion(GridPosition cell) {
     if (const Ref<Syrup2> syrup = overlay->GetComponent<Syrup2>(); syrup && syrup->shielded) {
         syrup->BreakShield();
     } else {
-        Syrup2Tracker.Remove(cell.x, cell.y);
+        Syrup2Tracker::RemoveSyrup2(cell.x, cell.y);
         BoardScene::Manager().TriggerGoalProgressEvent(SyrupGoal, 1);
         RemoveOverlay(ElementType::Syrup2, cell);
     }
@@ -147,7 +147,7 @@ void ExplodeTilesGameboardHelper::DestroySpecialBlocksInternal(Ref<Tile> tile) {
     if (block->type == SpecialBlockType::Marshmallow) {
         const Vector3 position = tile->transform->Position();
         SpawnPooled("Marshmallow-Explode-PFX", position);
-        MarshmallowTracker.Remove(tile->x, tile->y);
+        MarshmallowTracker::RemoveMarshmallow(tile->x, tile->y);
         board._cascadeManager->OnTileDestroyed(tile);
         BoardScene::Manager().TriggerMarshmallowCollectedEvent(1, position);
     }

@@ -1,0 +1,35 @@
+// Lays flames over a picture: they lick up from its lower part to `_FireHeight` and add their light to it.
+uniform sampler2D _MainTex;
+uniform float _FireIntensity; // = 2
+uniform float _BurnSpeed; // = 2
+uniform float _FireHeight; // = 0.5
+uniform float _DistortionAmount; // = 0.03
+uniform vec4 _FireColor1; // = 1 0 0 1
+uniform vec4 _FireColor2; // = 1 0.5 0 1
+uniform vec4 _FireColor3; // = 1 1 0 1
+
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
+               u.y);
+}
+
+vec4 Effect(vec4 color) {
+    float time = uTime * _BurnSpeed;
+    vec2 place = vec2(vLocal.x * 6.0, vLocal.y * 4.0 - time * 2.0);
+    float wobble = (Noise(place * 1.7 + 5.0) - 0.5) * _DistortionAmount * 10.0;
+    float tongue = Noise(place + wobble);
+    float height = max(_FireHeight, 0.01);
+    float flame = clamp((1.0 - vLocal.y / height) + tongue - 0.6, 0.0, 1.0) * _FireIntensity * 0.5;
+    flame = clamp(flame, 0.0, 1.0);
+    vec3 fire = flame < 0.5 ? mix(_FireColor1.rgb, _FireColor2.rgb, flame * 2.0)
+                            : mix(_FireColor2.rgb, _FireColor3.rgb, flame * 2.0 - 1.0);
+    float alpha = flame * smoothstep(0.0, 0.3, flame);
+    return vec4(color.rgb + fire * alpha * (1.0 - color.a * 0.5), max(color.a, alpha));
+}

@@ -1,0 +1,35 @@
+// Burns a picture: rising noise eats into it from the bottom and lights what is left in three fire colours.
+uniform sampler2D _MainTex;
+uniform sampler2D _NoiseTex;
+uniform float _FireIntensity; // = 2
+uniform float _BurnSpeed; // = 1
+uniform float _FireSpread; // = 1
+uniform float _DistortionAmount; // = 0.02
+uniform vec4 _FireColor1; // = 1 0 0 1
+uniform vec4 _FireColor2; // = 1 0.5 0 1
+uniform vec4 _FireColor3; // = 1 1 0 1
+
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
+               u.y);
+}
+
+vec4 Effect(vec4 color) {
+    float time = uTime * _BurnSpeed;
+    vec2 place = vLocal * vec2(4.0, 3.0) * _FireSpread - vec2(0.0, time * 1.5);
+    float heat = Noise(place) * 0.6 + Noise(place * 2.1 + 3.7) * 0.4;
+    vec2 shifted = vLocal + (vec2(Noise(place + 9.1), heat) - 0.5) * _DistortionAmount;
+    vec4 picture = SampleLocal(shifted) * Premultiplied(vColor);
+    float flame = clamp(heat * (1.2 - vLocal.y) * _FireIntensity * 0.6, 0.0, 1.0);
+    vec3 fire = flame < 0.5 ? mix(_FireColor1.rgb, _FireColor2.rgb, flame * 2.0)
+                            : mix(_FireColor2.rgb, _FireColor3.rgb, flame * 2.0 - 1.0);
+    picture.rgb = mix(picture.rgb, fire * picture.a, flame * 0.8);
+    return picture;
+}

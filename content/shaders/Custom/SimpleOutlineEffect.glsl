@@ -1,0 +1,37 @@
+// A flickering outline of tendrils around an interface graphic.
+uniform float _TendrilLength; // = 0.1
+uniform float _TendrilSpeed; // = 2
+uniform float _TendrilIntensity; // = 3
+uniform vec4 _InnerColor; // = 1 0.8 0 1
+uniform vec4 _OuterColor; // = 1 0.4 0 0
+uniform float _EmissionStrength; // = 3
+
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
+               u.y);
+}
+
+vec4 Effect(vec4 color) {
+    vec2 centred = vLocal - 0.5;
+    float angle = atan(centred.y, centred.x) / 6.2831853 + 0.5;
+    float flicker = Noise(vec2(angle * 40.0, uTime * _TendrilSpeed * 2.0));
+    float reach = _TendrilLength * (0.4 + 0.6 * flicker);
+    float near = 0.0;
+    float nearer = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        vec2 way = vec2(cos(float(i) * 0.5235988), sin(float(i) * 0.5235988));
+        near = max(near, SampleLocal(vLocal + way * reach).a);
+        nearer = max(nearer, SampleLocal(vLocal + way * reach * 0.4).a);
+    }
+    float glow = clamp((near * 0.5 + nearer * 0.5) * _TendrilIntensity * 0.4, 0.0, 1.0) * (1.0 - color.a);
+    vec4 tint = mix(_OuterColor, _InnerColor, nearer);
+    float alpha = glow * max(tint.a, 0.5);
+    return vec4(color.rgb + min(tint.rgb * _EmissionStrength * 0.5, 1.0) * alpha, color.a + alpha);
+}

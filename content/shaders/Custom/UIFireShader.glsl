@@ -1,0 +1,42 @@
+// Sets a text or an image on fire: flames rise from its shape and its own colours glow through them.
+uniform float _FireIntensity; // = 2
+uniform float _BurnSpeed; // = 2.5
+uniform float _FireHeight; // = 1.2
+uniform float _FireWidth; // = 1.1
+uniform float _DistortionAmount; // = 0.05
+uniform float _EmissionStrength; // = 1.5
+uniform float _TendrilDetail; // = 5
+uniform float _FlameExpansion; // = 0.5
+uniform vec4 _FireColor1; // = 1 0.1 0 1
+uniform vec4 _FireColor2; // = 1 0.5 0 1
+uniform vec4 _FireColor3; // = 1 0.9 0 1
+
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
+               u.y);
+}
+
+vec4 Effect(vec4 color) {
+    float time = uTime * _BurnSpeed;
+    vec2 place = vec2(vLocal.x * _TendrilDetail * 2.0 / max(_FireWidth, 0.1), vLocal.y * _TendrilDetail - time * 2.0);
+    float tongue = Noise(place) * 0.65 + Noise(place * 2.3 + 1.3) * 0.35;
+    // The shape below this pixel feeds its flame.
+    float source = 0.0;
+    for (int i = 1; i <= 6; ++i) {
+        float below = float(i) * 0.02 * _FireHeight * (0.5 + _FlameExpansion);
+        vec2 sway = vec2((tongue - 0.5) * _DistortionAmount, -below);
+        source = max(source, SampleLocal(vLocal + sway).a * (1.0 - float(i) / 7.0));
+    }
+    float flame = clamp(source * tongue * _FireIntensity, 0.0, 1.0) * (1.0 - color.a);
+    vec3 fire = tongue < 0.5 ? mix(_FireColor1.rgb, _FireColor2.rgb, tongue * 2.0)
+                             : mix(_FireColor2.rgb, _FireColor3.rgb, tongue * 2.0 - 1.0);
+    vec3 glyph = mix(color.rgb, _FireColor3.rgb * color.a, 0.35 * tongue);
+    return vec4(glyph + min(fire * _EmissionStrength, 1.0) * flame, color.a + flame);
+}

@@ -1,0 +1,312 @@
+#include "game/effects/materials/fire_materials.h"
+
+#include "engine/render/graphic.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/register.h"
+#include "engine/scene/scenes.h"
+#include "engine/text/label.h"
+
+#include <map>
+
+REGISTER_COMPONENT(FireMaterialController);
+REGISTER_COMPONENT(FireOverlayController);
+REGISTER_COMPONENT(UIFireTextEffect);
+REGISTER_COMPONENT(SimpleOutlineEffect);
+REGISTER_COMPONENT(SpriteShaderUpdater);
+REGISTER_CALLABLE(UIFireTextEffect, UpdateMaterialProperties);
+REGISTER_CALLABLE(SimpleOutlineEffect, UpdateMaterialProperties);
+REGISTER_CALLABLE(SpriteShaderUpdater, UpdateAllSpriteMaterials);
+
+namespace {
+
+void SetFireColors(Material& material, Color base, Color mid, Color tip) {
+    material.SetColor("_FireColor1", base);
+    material.SetColor("_FireColor2", mid);
+    material.SetColor("_FireColor3", tip);
+}
+
+/// A new material of the shader on the object's renderer, with the renderer's main texture.
+Ref<Material> MakeRendererMaterial(Component& component, std::string_view shaderName, Ref<Renderer>& renderer) {
+    renderer = component.GetComponent<Renderer>();
+    const Ref<Shader> shader = Shader::Find(shaderName);
+    if (!renderer || !shader) {
+        Log::Warning("{0} on {1} needs a renderer and the shader {2}.", component.TypeName(), component.Name(),
+                     shaderName);
+        return nullptr;
+    }
+    const Ref<Material> material = Material::Create(shader);
+    if (renderer->material && renderer->material->GetTexture("_MainTex"))
+        material->SetTexture("_MainTex", renderer->material->GetTexture("_MainTex"));
+    return material;
+}
+
+struct OutlinePreset {
+    Color inner, outer;
+    float intensity, length, speed, emission;
+};
+
+constexpr std::array<OutlinePreset, 4> OutlinePresets = {{
+    {{1, 0.8f, 0, 1}, {1, 0.4f, 0, 0}, 3, 0.1f, 2, 3},
+    {{0.6f, 0.8f, 1, 1}, {0.2f, 0.5f, 1, 0}, 3.5f, 0.12f, 3, 3.5f},
+    {{0.8f, 0.4f, 1, 1}, {0.5f, 0, 1, 0}, 2.8f, 0.15f, 1.5f, 2.5f},
+    {{1, 1, 0.8f, 0.8f}, {1, 1, 0.5f, 0}, 2.5f, 0.2f, 1, 2.2f},
+}};
+
+} // namespace
+
+// FireMaterialController
+
+void FireMaterialController::OnEnable() {
+    // The material of an earlier enabling is no longer shown.
+    if (fireMaterial)
+        Assets::Release(fireMaterial);
+    fireMaterial = MakeRendererMaterial(*this, "Custom/FireTextureShader", targetRenderer);
+    if (!fireMaterial)
+        return;
+    if (noiseTexture)
+        fireMaterial->SetTexture("_NoiseTex", noiseTexture);
+    targetRenderer->material = fireMaterial;
+    UpdateMaterialProperties();
+}
+
+void FireMaterialController::Update() {
+    UpdateMaterialProperties();
+}
+
+void FireMaterialController::UpdateMaterialProperties() {
+    if (!fireMaterial)
+        return;
+    SetFireColors(*fireMaterial, baseColor, midColor, tipColor);
+    fireMaterial->SetFloat("_FireIntensity", fireIntensity);
+    fireMaterial->SetFloat("_BurnSpeed", burnSpeed);
+    fireMaterial->SetFloat("_FireSpread", fireSpread);
+    fireMaterial->SetFloat("_DistortionAmount", distortionAmount);
+}
+
+// FireOverlayController
+
+void FireOverlayController::OnEnable() {
+    if (fireMaterial)
+        Assets::Release(fireMaterial);
+    fireMaterial = MakeRendererMaterial(*this, "Custom/FireOverlayShader", targetRenderer);
+    if (!fireMaterial)
+        return;
+    targetRenderer->material = fireMaterial;
+    UpdateMaterialProperties();
+}
+
+void FireOverlayController::Update() {
+    UpdateMaterialProperties();
+}
+
+void FireOverlayController::UpdateMaterialProperties() {
+    if (!fireMaterial)
+        return;
+    SetFireColors(*fireMaterial, baseColor, midColor, tipColor);
+    fireMaterial->SetFloat("_FireIntensity", fireIntensity);
+    fireMaterial->SetFloat("_BurnSpeed", burnSpeed);
+    fireMaterial->SetFloat("_FireHeight", fireHeight);
+    fireMaterial->SetFloat("_DistortionAmount", distortionAmount);
+}
+
+// UIFireTextEffect
+
+void UIFireTextEffect::Awake() {
+    targetGraphic = GetComponent<Graphic>();
+    const Ref<Shader> shader = Shader::Find("Custom/UIFireShader");
+    if (!targetGraphic || !shader) {
+        Log::Warning("UIFireTextEffect on {0} needs an interface graphic and the shader Custom/UIFireShader.", Name());
+        return;
+    }
+    originalMaterial = targetGraphic->material;
+    fireMaterial = Material::Create(shader);
+    targetGraphic->material = fireMaterial;
+    if (const Ref<Label> label = targetGraphic.As<Label>()) {
+        // Its colour gradient would paint over the flames.
+        label->gradient = nullptr;
+        label->material = fireMaterial;
+        label->SetMeshDirty();
+    }
+    UpdateMaterialProperties();
+}
+
+void UIFireTextEffect::OnEnable() {
+    if (targetGraphic && fireMaterial)
+        targetGraphic->material = fireMaterial;
+}
+
+void UIFireTextEffect::OnDisable() {
+    if (targetGraphic && originalMaterial)
+        targetGraphic->material = originalMaterial;
+}
+
+void UIFireTextEffect::OnDestroy() {
+    if (fireMaterial)
+        Assets::Release(fireMaterial);
+}
+
+void UIFireTextEffect::Update() {
+    if (fireMaterial)
+        UpdateMaterialProperties();
+}
+
+void UIFireTextEffect::UpdateMaterialProperties() {
+    if (!fireMaterial)
+        return;
+    Material& material = *fireMaterial;
+    material.SetFloat("_FireIntensity", fireIntensity);
+    material.SetFloat("_BurnSpeed", burnSpeed);
+    material.SetFloat("_FireHeight", fireHeight);
+    material.SetFloat("_FireWidth", fireWidth);
+    material.SetFloat("_DistortionAmount", distortionAmount);
+    material.SetFloat("_EmissionStrength", emissionStrength);
+    material.SetFloat("_TendrilDetail", tendrilDetail);
+    material.SetFloat("_FlameExpansion", flameExpansion);
+    SetFireColors(material, baseColor, midColor, tipColor);
+}
+
+// SimpleOutlineEffect
+
+void SimpleOutlineEffect::OnEnable() {
+    targetGraphic = GetComponent<Graphic>();
+    if (!targetGraphic) {
+        Log::Error("SimpleOutlineEffect on {0} needs a Graphic (an Image, a RawImage or a Label).", Name());
+        SetEnabled(false);
+        return;
+    }
+    originalMaterial = targetGraphic->material;
+    if (!outlineShader)
+        outlineShader = Shader::Find("Custom/SimpleOutlineEffect");
+    if (!outlineShader) {
+        Log::Error("SimpleOutlineEffect shader not found. Make sure it's in your project.");
+        SetEnabled(false);
+        return;
+    }
+    if (outlineMaterial)
+        Assets::Release(outlineMaterial);
+    outlineMaterial = Material::Create(outlineShader);
+    if (!outlineMaterial) {
+        Log::Error("Failed to create outline material");
+        SetEnabled(false);
+        return;
+    }
+    targetGraphic->material = outlineMaterial;
+    if (effectType != EffectType::Custom)
+        ApplyPreset(effectType);
+    UpdateMaterialProperties();
+    isInitialized = true;
+}
+
+void SimpleOutlineEffect::OnDisable() {
+    if (targetGraphic && originalMaterial)
+        targetGraphic->material = originalMaterial;
+}
+
+void SimpleOutlineEffect::OnDestroy() {
+    if (outlineMaterial)
+        Assets::Release(outlineMaterial);
+}
+
+void SimpleOutlineEffect::Update() {
+    if (isInitialized)
+        UpdateMaterialProperties();
+}
+
+void SimpleOutlineEffect::ApplyPreset(EffectType type) {
+    const auto index = static_cast<size_t>(type);
+    if (index < OutlinePresets.size()) {
+        const OutlinePreset& preset = OutlinePresets[index];
+        innerColor = preset.inner;
+        outerColor = preset.outer;
+        tendrilIntensity = preset.intensity;
+        tendrilLength = preset.length;
+        tendrilSpeed = preset.speed;
+        emissionStrength = preset.emission;
+    }
+    UpdateMaterialProperties();
+}
+
+void SimpleOutlineEffect::UpdateMaterialProperties() {
+    if (!outlineMaterial)
+        return;
+    Material& material = *outlineMaterial;
+    material.SetFloat("_TendrilLength", tendrilLength);
+    material.SetFloat("_TendrilSpeed", tendrilSpeed);
+    material.SetFloat("_TendrilIntensity", tendrilIntensity);
+    material.SetColor("_InnerColor", innerColor);
+    material.SetColor("_OuterColor", outerColor);
+    material.SetFloat("_EmissionStrength", emissionStrength);
+}
+
+// SpriteShaderUpdater
+
+void SpriteShaderUpdater::Start() {
+    CallAfter(1, [this] { UpdateAllSpriteMaterials(); }, {.name = "UpdateAllSpriteMaterials"});
+}
+
+void SpriteShaderUpdater::UpdateAllSpriteMaterials() {
+    if (!instancedSpriteMaterial) {
+        Log::Error("Please assign the instanced sprite material!");
+        return;
+    }
+    struct Group {
+        Ref<Texture> texture;
+        std::vector<std::string> paths;
+    };
+    std::map<uint64_t, Group> groups;
+    int updated = 0;
+    for (const Ref<SpriteRenderer>& renderer : Scenes::FindComponents<SpriteRenderer>(Include::Inactive)) {
+        const std::string objectName = renderer ? renderer->Name() : "Unknown";
+        try {
+            if (!renderer->sprite) {
+                if (showDetailedLogs)
+                    Log::Warning("Sprite missing on {0}; it is skipped.", objectName);
+                continue;
+            }
+            const Ref<Material> shared = renderer->material;
+            if (!shared || shared->ShaderName() != DEFAULT_SPRITE_SHADER)
+                continue;
+            const Ref<Texture> texture = renderer->sprite->page;
+            if (showDetailedLogs)
+                Log::Info("Updating material for sprite: {0} (Texture: {1})", objectName,
+                          texture ? texture->name : std::string("Unknown"));
+            renderer->material = instancedSpriteMaterial;
+            ++updated;
+            if (!texture) {
+                if (showDetailedLogs)
+                    Log::Warning("Sprite on {0} has no texture", objectName);
+                continue;
+            }
+            Group& group = groups[texture->GetHandle().Id()];
+            group.texture = texture;
+            group.paths.push_back(renderer->sceneObject->Path());
+        } catch (const std::exception& error) {
+            Log::Error("Error processing sprite on {0}: {1}", objectName, error.what());
+        }
+    }
+    Log::Info("Updated {0} sprites to use instanced material.", updated);
+    if (!showDetailedLogs || updated == 0)
+        return;
+    Log::Info("=== Batching Analysis ===");
+    bool anyLarge = false;
+    for (const auto& [id, group] : groups) {
+        std::string paths;
+        for (const std::string& path : group.paths)
+            paths += (paths.empty() ? "" : "\n  ") + path;
+        Log::Info("{0}", Format("Texture '{0}' has {1} sprites that can be batched together:\n", group.texture->name,
+                                group.paths.size()) +
+                             "  " + paths + "\n" +
+                             Format("Texture size: {0}x{1}\n", group.texture->Width(), group.texture->Height()) +
+                             "These sprites should batch efficiently if rendered together.");
+        anyLarge = anyLarge || group.paths.size() > 10;
+    }
+    if (!anyLarge)
+        return;
+    Log::Info("=== Optimization Suggestions ===");
+    for (const auto& [id, group] : groups)
+        if (group.paths.size() > 10)
+            Log::Info("{0}", "Consider creating a sprite atlas for " + group.texture->name + " " +
+                                 Format("with its {0} sprites for better batching.", group.paths.size()));
+}

@@ -1,0 +1,681 @@
+#include "game/effects/materials/rainbow_listener.h"
+
+#include "engine/base/guard.h"
+#include "engine/render/graphic.h"
+#include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/scene/register.h"
+#include "engine/scene/scenes.h"
+#include "game/hub/game_manager.h"
+
+#include <cmath>
+
+REGISTER_COMPONENT(RainbowListener);
+REGISTER_CALLABLE(RainbowListener, ApplyShader);
+REGISTER_CALLABLE(RainbowListener, RegisterWithGameManager);
+REGISTER_CALLABLE(RainbowListener, UnregisterFromGameManager);
+REGISTER_CALLABLE(RainbowListener, VerifyEmanationType);
+
+namespace {
+
+constexpr float RestartedOffset = -12345;
+constexpr float MinimumBlendSeconds = 0.5f;
+
+constexpr std::array<std::string_view, 20> CopiedLook = {
+    "_Threshold",
+    "_RainbowSpeed",
+    "_RainbowDensity",
+    "_UseCustomColors",
+    "_Color1",
+    "_Color2",
+    "_Color3",
+    "_Color4",
+    "_Color5",
+    "_Color6",
+    "_ColorSteps",
+    "_UseNeonEffect",
+    "_NeonGlow",
+    "_NeonWidth",
+    "_UseOuterGlow",
+    "_OuterGlowColor",
+    "_UseRainbowOuterGlow",
+    "_OuterGlowSizeX",
+    "_OuterGlowSizeY",
+    "_OuterGlowOpacity",
+};
+
+std::string Previous(std::string_view property) {
+    return "_Prev" + std::string(property.substr(1));
+}
+
+bool IsInterfaceGraphic(const Ref<Renderer>& renderer) {
+    return static_cast<bool>(renderer.As<Graphic>());
+}
+
+/// A renderer of this object that is not an interface graphic.
+Ref<Renderer> OwnRenderer(const Component& component) {
+    for (const Ref<Renderer>& renderer : component.sceneObject->GetComponents<Renderer>())
+        if (!IsInterfaceGraphic(renderer))
+            return renderer;
+    return nullptr;
+}
+
+bool Announces() {
+    return GameManagerVavuzZevod3::Exists();
+}
+
+} // namespace
+
+const std::array<RainbowPresetType, RainbowShader::PresetCount> RainbowListener::allPresets = [] {
+    std::array<RainbowPresetType, RainbowShader::PresetCount> presets{};
+    for (int number = 0; number < RainbowShader::PresetCount; ++number)
+        presets[number] = static_cast<RainbowPresetType>(number);
+    return presets;
+}();
+
+float RainbowListener::EmanationOf(PresetType presetType) {
+    switch (presetType) {
+    case PresetType::Neon:
+    case PresetType::RainbowPulse: return 1;
+    case PresetType::Fire:
+    case PresetType::Rainbow:
+    case PresetType::EvergreenEventPayout: return 2;
+    case PresetType::Pastel: return 4;
+    case PresetType::Default:
+    case PresetType::Ice:
+    case PresetType::Sunset: return 0;
+    default:
+        return static_cast<int>(presetType) >= 1 && static_cast<int>(presetType) < RainbowShader::PresetCount ? 5 : 0;
+    }
+}
+
+float RainbowListener::Ease(float t, EasingType easing) {
+    switch (easing) {
+    case EasingType::Linear: return t;
+    case EasingType::SmoothStep: return t * t * t * (t * (6 * t - 15) + 10);
+    case EasingType::EaseInOut: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(2 - 2 * t, 3.0f) / 2;
+    case EasingType::EaseIn: return t * t * t;
+    case EasingType::EaseOut: return 1 - std::pow(1 - t, 3.0f);
+    case EasingType::Bounce:
+        if (t < 0.363636f)
+            return 7.5625f * t * t;
+        if (t < 0.727272f)
+            return 7.5625f * (t - 0.545454f) * (t - 0.545454f) + 0.75f;
+        if (t < 0.90909f)
+            return 7.5625f * (t - 0.818181f) * (t - 0.818181f) + 0.9375f;
+        return 7.5625f * (t - 0.954545f) * (t - 0.954545f) + 0.984375f;
+    }
+    return t;
+}
+
+void RainbowListener::Awake() {
+    cachedRenderer = OwnRenderer(*this);
+}
+
+void RainbowListener::OnEnable() {
+    InitialiseMaterial();
+    if (!isCacheInitialized)
+        RefreshShaderCache();
+    if (autoRegister)
+        RegisterWithGameManager();
+    // A request that came while the object was inactive is shown now.
+    BlendToLatestRequest();
+}
+
+void RainbowListener::OnDestroy() {
+    UnregisterFromGameManager();
+}
+
+void RainbowListener::RegisterWithGameManager() {
+    if (Announces())
+        GameManagerVavuzZevod3::Instance()->onRainbowPresetChanges.Add(this, &RainbowListener::OnRainbowPresetChanged);
+}
+
+void RainbowListener::UnregisterFromGameManager() {
+    if (Announces())
+        GameManagerVavuzZevod3::Instance()->onRainbowPresetChanges.RemoveAll(this);
+}
+
+bool RainbowListener::FindMaterial() {
+    switch (targetType) {
+    case TargetType::Renderer:
+        if (!targetRenderer)
+            targetRenderer = GetComponent<Renderer>();
+        if (!targetRenderer) {
+            Log::Error("RainbowListener: No Renderer component found when using Renderer target type.");
+            return false;
+        }
+        materialInstance = targetRenderer->material ? targetRenderer->OwnMaterial() : nullptr;
+        break;
+    case TargetType::MPImage:
+        if (!targetMPImage)
+            targetMPImage = GetComponent<Graphic>();
+        if (!targetMPImage) {
+            Log::Error("RainbowListener: No MP Image component found when using MPImage target type.");
+            return false;
+        }
+        materialInstance = targetMPImage->material;
+        break;
+    case TargetType::Image:
+        if (!targetImage)
+            targetImage = GetComponent<Image>();
+        if (!targetImage) {
+            Log::Error("RainbowListener: No Image component found when using Image target type.");
+            return false;
+        }
+        materialInstance = targetImage->material;
+        break;
+    }
+    return static_cast<bool>(materialInstance);
+}
+
+void RainbowListener::InitialiseMaterial() {
+    if (!FindMaterial()) {
+        Log::Error("RainbowListener: Failed to get material from target component.");
+        return;
+    }
+    if (!RainbowShader::Uses(materialInstance.Get())) {
+        Log::Error("RainbowListener: Material is not using the RainbowWhiteMobileExclusive shader.");
+        return;
+    }
+    lastAppliedPreset = preset;
+    // Without this, a first request for the preset that the field starts at would be taken for a repeat. A request
+    // recorded while the object was inactive stays, to be shown now.
+    if (!std::exchange(hasInitialised, true)) {
+        lastPreset = preset;
+        requestedPreset = preset;
+    }
+    ApplyKeywordAndPattern(preset);
+    materialInstance->SetFloat("_TransitionProgress", 1);
+    materialInstance->SetFloat("_PrevPreset", static_cast<float>(preset));
+}
+
+void RainbowListener::ApplyShader() {
+    InitialiseMaterial();
+}
+
+void RainbowListener::ApplyKeywordAndPattern(PresetType presetType) {
+    if (!materialInstance)
+        return;
+    previousEmanationType = currentEmanationType;
+    RainbowShader::ApplyPresetKeyword(*materialInstance, presetType);
+    const float pattern = EmanationOf(presetType);
+    currentEmanationType = pattern;
+    if (cachedRenderer) {
+        PropertyBlock& block = cachedRenderer->overrides;
+        block.SetFloat("_EmanationType", pattern);
+        block.SetFloat("_EmanationTypeA", isTransitioning ? previousEmanationType : pattern);
+        block.SetFloat("_EmanationTypeB", isTransitioning ? currentEmanationType : pattern);
+        block.SetFloat("_EmanBlend", isTransitioning ? transitionProgress : 1);
+    }
+    for (const std::string_view keyword : RainbowShader::EmanationKeywords())
+        materialInstance->DisableKeyword(keyword);
+    materialInstance->EnableKeyword(RainbowShader::EmanationKeyword(pattern));
+}
+
+void RainbowListener::PrewarmPreset(PresetType presetType) {
+    if (!materialInstance)
+        InitialiseMaterial();
+    ApplyKeywordAndPattern(presetType);
+}
+
+void RainbowListener::OnRainbowPresetChanged(RainbowWhiteShaderApplier::PresetType presetType, float duration) {
+    SetCustomTimeToZero(1);
+    transitionEasing = EasingType::EaseInOut;
+    transitionDuration = duration < 0 ? 0.75f : std::max(duration, MinimumBlendSeconds);
+    ChangePreset(static_cast<PresetType>(static_cast<int>(presetType)));
+}
+
+void RainbowListener::ChangePreset(PresetType newPreset) {
+    if (!materialInstance && !FindMaterial()) {
+        Log::Error("🦄🦄🦄🦄🦄RainbowListener: No material instance available");
+        return;
+    }
+    // While a blend runs, the preset it started from may be asked for again, and must then win.
+    const bool switching = isTransitioning || activeSwitches > 0;
+    if (switching ? newPreset == requestedPreset
+                  : newPreset == lastAppliedPreset || newPreset == lastAppliedPresetChangePreset)
+        return;
+    lastAppliedPresetChangePreset = newPreset;
+    StartTransition(newPreset);
+}
+
+void RainbowListener::StartTransition(PresetType newPreset) {
+    if (newPreset == lastPreset)
+        return;
+    lastPreset = newPreset;
+    if (!materialInstance && !FindMaterial()) {
+        Log::Error("RainbowListener: No material instance available");
+        return;
+    }
+    transitionDuration = std::max(transitionDuration, MinimumBlendSeconds);
+    requestedPreset = newPreset;
+    if (isTransitioning) {
+        if (!handledMidTransition) {
+            handledMidTransition = true;
+            StartRoutine(MidTransitionSwitch(newPreset));
+        }
+        // Otherwise it waits: the listener blends on to the latest request once this blend has ended.
+        return;
+    }
+    BeginBlend(newPreset);
+}
+
+void RainbowListener::BeginBlend(PresetType newPreset) {
+    if (sceneObject->IsActive())
+        StartRoutine(SettleAndBlend(newPreset));
+}
+
+void RainbowListener::BlendToLatestRequest() {
+    if (!materialInstance || isTransitioning || activeSwitches > 0 || requestedPreset == preset)
+        return;
+    transitionDuration = std::max(transitionDuration, MinimumBlendSeconds);
+    BeginBlend(requestedPreset);
+}
+
+void RainbowListener::ChangePresetWithBlend(PresetType newPreset) {
+    if (!materialInstance && !FindMaterial()) {
+        Log::Error("RainbowListener: No material instance available");
+        return;
+    }
+    StartTransition(newPreset);
+    if (Announces())
+        GameManagerVavuzZevod3::Instance()->onRainbowPresetChanges.Invoke(newPreset, 0.5f);
+}
+
+Routine RainbowListener::SettleAndBlend(PresetType newPreset) {
+    ++activeSwitches;
+    bool counted = true;
+    Finally uncount([this, &counted] {
+        if (counted)
+            --activeSwitches;
+    });
+    isTransitioning = true;
+    Material& material = *materialInstance;
+    const float previousOffset = material.GetFloat("_TimeOffset");
+    const float speedToRestore = material.GetFloat("_RainbowSpeed");
+    const bool onRenderer = static_cast<bool>(cachedRenderer);
+    if (onRenderer) {
+        PropertyBlock& block = cachedRenderer->overrides;
+        for (const std::string_view property : CopiedLook)
+            block.SetVector(Previous(property), block.GetVector(property));
+        block.SetFloat("_PrevTimeOffset", block.GetFloat("_TimeOffset"));
+        block.SetFloat("_RainbowSpeed", 0);
+    } else {
+        material.SetFloat("_RainbowSpeed", 0);
+    }
+    co_await RealSeconds(0.02);
+    if (!materialInstance)
+        co_return;
+
+    WriteFloats({{"_PrevPreset", static_cast<float>(lastAppliedPreset)}, {"_PrevTimeOffset", previousOffset}});
+    preset = newPreset;
+    ApplyKeywordAndPattern(newPreset);
+    if (onRenderer && cachedRenderer) {
+        PropertyBlock& block = cachedRenderer->overrides;
+        block.SetFloat("_TimeOffset", RestartedOffset);
+        block.SetFloat("_ColorStepOffset", 0);
+        block.SetFloat("_PrevRainbowDensity", material.GetFloat("_RainbowDensity"));
+        block.SetFloat("_TransitionSpeed", 0.7f);
+        block.SetFloat("_BlendOverlap", 2);
+        if (block.HasValue("_Direction") && block.HasValue("_PrevDirection"))
+            block.SetFloat("_PrevDirection", block.GetFloat("_Direction"));
+        block.SetFloat("_TransitionProgress", 0);
+        block.SetFloat("_EmanationTypeA", previousEmanationType);
+        block.SetFloat("_EmanationTypeB", currentEmanationType);
+        block.SetFloat("_EmanBlend", 0);
+        block.SetFloat("_CustomTime", _customTime);
+        block.SetFloat("_RainbowSpeed", speedToRestore);
+        block.SetFloat("_TimeScale", 1);
+    } else {
+        material.SetFloat("_TimeOffset", RestartedOffset);
+        material.SetFloat("_ColorStepOffset", 0);
+        material.SetFloat("_PrevRainbowDensity", material.GetFloat("_RainbowDensity"));
+        material.SetFloat("_TransitionProgress", 0);
+        material.SetFloat("_RainbowSpeed", speedToRestore);
+        material.SetFloat("_TransitionSpeed", 0.7f);
+        material.SetFloat("_BlendOverlap", 2);
+        material.SetFloat("_TimeScale", 1);
+        material.SetFloat("_CustomTime", _customTime);
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        co_await NextFrame();
+
+    transitionStartTime = Time::Now();
+    transitionProgress = 0;
+    _lastTransitionProgress = -1;
+    lastAppliedPreset = newPreset;
+    // Nothing repairs an interface graphic's material after a blend that the previous clock had already ended:
+    // blend it on the new clock, so that it ends at progress 1 and not on the old look.
+    if (!onRenderer && !isTransitioning)
+        isTransitioning = true;
+    counted = false;
+    --activeSwitches;
+    BlendToLatestRequest();
+}
+
+Routine RainbowListener::MidTransitionSwitch(PresetType newPreset) {
+    ++activeSwitches;
+    bool counted = true;
+    Finally uncount([this, &counted] {
+        if (counted)
+            --activeSwitches;
+    });
+    co_await Seconds(0.05);
+    Color color;
+    float speed = 0, density = 0;
+    if (cachedRenderer) {
+        const PropertyBlock& block = cachedRenderer->overrides;
+        color = block.GetColor("_Color1");
+        speed = block.GetFloat("_RainbowSpeed");
+        density = block.GetFloat("_RainbowDensity");
+    } else if (materialInstance) {
+        color = materialInstance->GetColor("_Color1");
+        speed = materialInstance->GetFloat("_RainbowSpeed");
+        density = materialInstance->GetFloat("_RainbowDensity");
+    } else {
+        handledMidTransition = false;
+        co_return;
+    }
+    co_await CleanSwitch(newPreset, color, speed, density);
+    counted = false;
+    --activeSwitches;
+    BlendToLatestRequest();
+}
+
+Routine RainbowListener::CleanSwitch(PresetType newPreset, Color color, float speed, float) {
+    co_await RealSeconds(0.03);
+    if (!materialInstance)
+        co_return;
+    preset = newPreset;
+    ApplyKeywordAndPattern(newPreset);
+    const auto set = [this](auto&& write) {
+        if (cachedRenderer)
+            write(cachedRenderer->overrides);
+        else
+            write(static_cast<PropertyBlock&>(*materialInstance));
+    };
+    set([&](PropertyBlock& block) {
+        block.SetFloat("_RainbowSpeed", 0);
+        block.SetFloat("_TimeScale", 0);
+        block.SetFloat("_TimeOffset", RestartedOffset);
+        block.SetFloat("_ColorStepOffset", 0);
+        block.SetFloat("_TransitionSpeed", 0.7f);
+        block.SetFloat("_BlendOverlap", 2);
+        for (const std::string_view property : {"_PrevColor1", "_PrevColor2", "_PrevColor3", "_PrevColor4"})
+            block.SetColor(property, color);
+        block.SetFloat("_CustomTime", _customTime);
+    });
+    for (int frame = 0; frame < 3; ++frame)
+        co_await NextFrame();
+    if (!materialInstance)
+        co_return;
+    const float restoredSpeed = cachedRenderer ? materialInstance->GetFloat("_RainbowSpeed") : speed;
+    set([&](PropertyBlock& block) {
+        block.SetFloat("_TransitionProgress", 1);
+        block.SetFloat("_EmanBlend", 1);
+        if (cachedRenderer) {
+            block.SetFloat("_EmanationTypeA", currentEmanationType);
+            block.SetFloat("_EmanationTypeB", currentEmanationType);
+        }
+        block.SetFloat("_RainbowSpeed", restoredSpeed);
+        block.SetFloat("_TimeScale", 1);
+    });
+    isTransitioning = false;
+    handledMidTransition = false;
+    lastAppliedPreset = newPreset;
+}
+
+void RainbowListener::Update() {
+    ++_frameCounter;
+    if (_isCustomTimeAnimating && !isDecreasingToZero)
+        _customTime += 0.001f;
+    if (std::abs(_customTime - _lastCustomTime) > 0.01f) {
+        _lastCustomTime = _customTime;
+        if (batchPropertyUpdates) {
+            QueueFloat("_CustomTime", _customTime);
+        } else {
+            if (materialInstance)
+                materialInstance->SetFloat("_CustomTime", _customTime);
+            if (cachedRenderer)
+                cachedRenderer->overrides.SetFloat("_CustomTime", _customTime);
+        }
+    }
+    if (isTransitioning && materialInstance) {
+        if (_frameCounter % std::max(updateFrequency, 1) != 0)
+            return;
+        if (!cachedRenderer)
+            cachedRenderer = OwnRenderer(*this);
+        const float t =
+            transitionDuration > 0
+                ? std::clamp(static_cast<float>((Time::Now() - transitionStartTime) / transitionDuration), 0.0f, 1.0f)
+                : 1.0f;
+        const float eased = Ease(t, transitionEasing);
+        transitionProgress = eased;
+        if (std::abs(eased - _lastTransitionProgress) < 0.01f && eased < 1)
+            return;
+        _lastTransitionProgress = eased;
+        const float blend = eased * eased * (3 - 2 * eased);
+        WriteFloats({{"_TransitionProgress", eased},
+                     {"_EmanationTypeA", previousEmanationType},
+                     {"_EmanationTypeB", currentEmanationType},
+                     {"_EmanBlend", blend}});
+        if (transitionProgress >= 1)
+            FinishTransition();
+    }
+    if (batchPropertyUpdates && _hasPropertyChanges)
+        FlushPropertyUpdates();
+}
+
+void RainbowListener::WriteFloats(std::initializer_list<std::pair<std::string_view, float>> values) {
+    if (batchPropertyUpdates) {
+        for (const auto& [property, value] : values)
+            QueueFloat(property, value);
+        FlushPropertyUpdates();
+        return;
+    }
+    for (const auto& [property, value] : values) {
+        if (cachedRenderer)
+            cachedRenderer->overrides.SetFloat(property, value);
+        else if (materialInstance && property != "_EmanationTypeA" && property != "_EmanationTypeB")
+            materialInstance->SetFloat(property, value);
+    }
+}
+
+void RainbowListener::FinishTransition() {
+    WriteFloats({{"_TransitionProgress", 1},
+                 {"_EmanBlend", 1},
+                 {"_EmanationTypeA", currentEmanationType},
+                 {"_EmanationTypeB", currentEmanationType}});
+    isTransitioning = false;
+    handledMidTransition = false;
+    BlendToLatestRequest();
+}
+
+void RainbowListener::QueueFloat(std::string_view property, float value) {
+    _pendingFloatProperties.insert_or_assign(std::string(property), value);
+    _hasPropertyChanges = true;
+}
+
+void RainbowListener::FlushPropertyUpdates() {
+    if (!_hasPropertyChanges)
+        return;
+    PropertyBlock* target = cachedRenderer     ? &cachedRenderer->overrides
+                            : materialInstance ? static_cast<PropertyBlock*>(materialInstance.Get())
+                                               : nullptr;
+    if (target) {
+        for (const auto& [property, value] : _pendingFloatProperties)
+            target->SetFloat(property, value);
+        for (const auto& [property, value] : _pendingColorProperties)
+            target->SetColor(property, value);
+        for (const auto& [property, value] : _pendingVectorProperties)
+            target->SetVector(property, value);
+    }
+    _pendingFloatProperties.clear();
+    _pendingColorProperties.clear();
+    _pendingVectorProperties.clear();
+    _hasPropertyChanges = false;
+}
+
+void RainbowListener::SynchronizeShaderParameters(float forceTimeOffset, float forceColorStepOffset) {
+    if (!materialInstance && !FindMaterial()) {
+        Log::Error("RainbowListener: No material instance available");
+        return;
+    }
+    if (!cachedRenderer)
+        cachedRenderer = OwnRenderer(*this);
+    const auto write = [&](PropertyBlock& block) {
+        block.SetFloat("_TimeOffset", forceTimeOffset);
+        block.SetFloat("_ColorStepOffset", forceColorStepOffset);
+        block.SetFloat("_TimeScale", 1);
+        block.SetFloat("_TransitionProgress", 1);
+        block.SetFloat("_EmanationTypeA", currentEmanationType);
+        block.SetFloat("_EmanationTypeB", currentEmanationType);
+        block.SetFloat("_EmanBlend", 1);
+    };
+    write(*materialInstance);
+    RainbowShader::ApplyPresetKeyword(*materialInstance, preset);
+    if (cachedRenderer)
+        write(cachedRenderer->overrides);
+}
+
+void RainbowListener::VerifyEmanationType() {
+    if (!materialInstance && !FindMaterial())
+        Log::Error("RainbowListener: No material instance available for verification");
+}
+
+void RainbowListener::OnValidate() {
+    if (targetType != TargetType::Renderer)
+        targetRenderer = nullptr;
+    if (targetType != TargetType::MPImage)
+        targetMPImage = nullptr;
+    if (targetType != TargetType::Image)
+        targetImage = nullptr;
+    if (targetType == TargetType::Renderer && !targetRenderer)
+        targetRenderer = GetComponent<Renderer>();
+    if (targetType == TargetType::MPImage && !targetMPImage)
+        targetMPImage = GetComponent<Graphic>();
+    if (targetType == TargetType::Image && !targetImage)
+        targetImage = GetComponent<Image>();
+    if (preset == lastAppliedPreset || !materialInstance)
+        return;
+    if (IsActiveAndEnabled()) {
+        StartTransition(preset);
+    } else {
+        ApplyKeywordAndPattern(preset);
+        lastAppliedPreset = preset;
+    }
+}
+
+// The shared clock and the cache of rainbow targets.
+
+void RainbowListener::SetCustomTimeToZero(float) {
+    isDecreasingToZero = true;
+    _customTime = 0;
+    WriteCustomTimeToCache();
+    isDecreasingToZero = false;
+}
+
+void RainbowListener::ResetCustomTime() {
+    _customTime = 0;
+    WriteCustomTimeToCache();
+}
+
+void RainbowListener::SetCustomTime(float time) {
+    _customTime = time;
+    WriteCustomTimeToCache();
+}
+
+void RainbowListener::WriteCustomTimeToCache() {
+    if (!isCacheInitialized)
+        RefreshShaderCache();
+    for (size_t i = cachedRenderers.size(); i-- > 0;) {
+        if (!cachedRenderers[i])
+            cachedRenderers.erase(cachedRenderers.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            cachedRenderers[i]->overrides.SetFloat("_CustomTime", _customTime);
+    }
+    for (size_t i = cachedGraphics.size(); i-- > 0;) {
+        if (!cachedGraphics[i])
+            cachedGraphics.erase(cachedGraphics.begin() + static_cast<std::ptrdiff_t>(i));
+        else if (cachedGraphics[i]->material)
+            cachedGraphics[i]->material->SetFloat("_CustomTime", _customTime);
+    }
+}
+
+void RainbowListener::RefreshShaderCache() {
+    if (isCacheInitialized && Time::FrameCount() % 300 != 0)
+        return;
+    cachedRenderers.clear();
+    cachedGraphics.clear();
+    for (const Ref<Renderer>& renderer : Scenes::FindComponents<Renderer>()) {
+        if (!RainbowShader::Uses(renderer->material.Get()))
+            continue;
+        if (const Ref<Graphic> graphic = renderer.As<Graphic>())
+            cachedGraphics.push_back(graphic);
+        else
+            cachedRenderers.push_back(renderer);
+    }
+    isCacheInitialized = true;
+}
+
+std::vector<Ref<Renderer>> RainbowListener::RainbowRenderers() {
+    std::vector<Ref<Renderer>> found;
+    for (const Ref<Renderer>& renderer : Scenes::FindComponents<Renderer>())
+        if (!IsInterfaceGraphic(renderer) && RainbowShader::Uses(renderer->material.Get()))
+            found.push_back(renderer);
+    return found;
+}
+
+void RainbowListener::RestartPresetFromBeginning(PresetType presetType) {
+    if (!Announces()) {
+        Log::Warning("GameManagerVavuzZevod3 not found. Cannot restart preset animation.");
+        return;
+    }
+    GameManagerVavuzZevod3::Instance()->onRainbowPresetChanges.Invoke(presetType, 0);
+    ResetCustomTime();
+    StartRoutine(GlobalOffsetReset());
+}
+
+Routine RainbowListener::GlobalOffsetReset() {
+    co_await NextFrame();
+    co_await NextFrame();
+    for (const Ref<Renderer>& renderer : RainbowRenderers()) {
+        PropertyBlock& block = renderer->overrides;
+        block.SetFloat("_TimeOffset", -10000);
+        if (block.HasValue("_ColorStepOffset"))
+            block.SetFloat("_ColorStepOffset", 0);
+        if (block.HasValue("_Direction"))
+            block.SetFloat("_Direction", 0);
+    }
+    co_await AnimationReset();
+}
+
+Routine RainbowListener::AnimationReset() {
+    co_await NextFrame();
+    co_await NextFrame();
+    _customTime = 0;
+    WriteCustomTimeToCache();
+    std::vector<std::pair<Ref<Renderer>, float>> speeds;
+    for (const Ref<Renderer>& renderer : RainbowRenderers()) {
+        if (renderer->material->HasProperty("_RainbowSpeed"))
+            speeds.emplace_back(renderer, renderer->material->GetFloat("_RainbowSpeed"));
+        if (renderer->overrides.HasValue("_RainbowSpeed"))
+            renderer->overrides.SetFloat("_RainbowSpeed", 0);
+    }
+    co_await Seconds(0.03);
+    for (const Ref<Renderer>& renderer : RainbowRenderers()) {
+        PropertyBlock& block = renderer->overrides;
+        block.SetFloat("_TimeOffset", -static_cast<float>(Time::Now()));
+        for (const std::string_view property : {"_ColorStepOffset", "_Direction"})
+            if (block.HasValue(property))
+                block.SetFloat(property, 0);
+        if (block.HasValue("_OffsetX"))
+            for (const std::string_view property : {"_OffsetX", "_OffsetY", "_OffsetZ"})
+                block.SetFloat(property, 0);
+    }
+    co_await Seconds(0.03);
+    for (const auto& [renderer, speed] : speeds)
+        if (renderer && renderer->overrides.HasValue("_RainbowSpeed"))
+            renderer->overrides.SetFloat("_RainbowSpeed", speed);
+}

@@ -1,0 +1,381 @@
+#include "game/effects/materials/tendril_effects.h"
+
+#include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/register.h"
+#include "engine/text/label.h"
+#include "engine/ui/selectable.h"
+
+#include <cmath>
+
+REGISTER_COMPONENT(CharacterTendrilEffect);
+REGISTER_COMPONENT(TendrilBooster);
+REGISTER_COMPONENT(TendrilEffectUIExample);
+REGISTER_COMPONENT(TendrilOutlineEffect);
+REGISTER_CALLABLE(CharacterTendrilEffect, UpdateMaterialProperties);
+REGISTER_CALLABLE(TendrilOutlineEffect, UpdateMaterialProperties);
+
+namespace {
+
+constexpr std::string_view TendrilShaderName = "Custom/CharacterTendrilShader";
+constexpr std::string_view TendrilUIShaderName = "Custom/CharacterTendrilShader_UI";
+constexpr std::string_view OutlineShaderName = "Custom/TendrilOutlineShader";
+
+struct TendrilPreset {
+    Color inner, outer;
+    float intensity, speed, length, detail, density, emission;
+    // For interface elements; a negative value leaves the field alone.
+    float edgeSensitivity, baseGlow, width, offset, uiDensity, uiDetail;
+};
+
+constexpr std::array<TendrilPreset, 4> TendrilPresets = {{
+    {{1, 0.8f, 0, 1}, {1, 0.4f, 0, 0}, 1.5f, 1.5f, 0.15f, 10, 8, 2, 1.5f, 0.2f, 0.1f, 0.05f, 10, -1},
+    {{0.6f, 0.8f, 1, 1}, {0.2f, 0.5f, 1, 0}, 1.8f, 2.5f, 0.12f, 15, 12, 2.5f, 1.8f, 0.15f, 0.08f, 0.04f, -1, 18},
+    {{0.8f, 0.4f, 1, 1}, {0.5f, 0, 1, 0}, 1.4f, 0.8f, 0.18f, 8, 6, 1.8f, 1.2f, 0.25f, 0.12f, 0.06f, 8, -1},
+    {{1, 1, 0.8f, 0.8f}, {1, 1, 0.5f, 0}, 1.2f, 0.5f, 0.22f, 5, 4, 1.6f, 1, 0.3f, 0.15f, 0.08f, 5, -1},
+}};
+
+struct OutlinePreset {
+    Color inner, outer;
+    int count;
+    float intensity, length, width, sharpness, taper, speed, noiseScale, turbulence, emission;
+};
+
+constexpr std::array<OutlinePreset, 4> OutlinePresets = {{
+    {{1, 0.8f, 0, 1}, {1, 0.4f, 0, 0}, 24, 3.5f, 0.2f, 0.07f, 2.5f, 1.7f, 2, 2.5f, 1, 3},
+    {{0.6f, 0.8f, 1, 1}, {0.2f, 0.5f, 1, 0}, 32, 3.8f, 0.22f, 0.04f, 5, 1.2f, 2.8f, 3.5f, 1.5f, 3.5f},
+    {{0.8f, 0.4f, 1, 1}, {0.5f, 0, 1, 0}, 20, 3, 0.25f, 0.08f, 2, 2.2f, 1.5f, 2, 0.8f, 2.8f},
+    {{1, 1, 0.8f, 0.8f}, {1, 1, 0.5f, 0}, 36, 3, 0.25f, 0.1f, 1.5f, 2.5f, 1.2f, 1.8f, 0.6f, 2.5f},
+}};
+
+void SetIfPresent(Material& material, std::string_view property, float value) {
+    if (material.HasProperty(property))
+        material.SetFloat(property, value);
+}
+
+} // namespace
+
+// CharacterTendrilEffect
+
+void CharacterTendrilEffect::Awake() {
+    Initialise();
+}
+
+void CharacterTendrilEffect::OnEnable() {
+    if (!isInitialized) {
+        Initialise();
+        return;
+    }
+    PutOnTarget(tendrilMaterial);
+}
+
+void CharacterTendrilEffect::OnDisable() {
+    if (isInitialized)
+        PutOnTarget(originalMaterial);
+}
+
+void CharacterTendrilEffect::OnDestroy() {
+    if (tendrilMaterial)
+        Assets::Release(tendrilMaterial);
+}
+
+void CharacterTendrilEffect::PutOnTarget(Ref<Material> material) {
+    if (isUIElement && targetImage)
+        targetImage->material = material;
+    else if (spriteRenderer)
+        spriteRenderer->material = material;
+    else if (targetRenderer)
+        targetRenderer->material = material;
+}
+
+void CharacterTendrilEffect::Initialise() {
+    if (isInitialized)
+        return;
+    spriteRenderer = GetComponent<SpriteRenderer>();
+    targetRenderer = GetComponent<Renderer>();
+    targetImage = GetComponent<Image>();
+    isUIElement = targetImage ? true : forceUIShader;
+    if (!spriteRenderer && !targetRenderer && !targetImage) {
+        Log::Warning("CharacterTendrilEffect on {0} needs a Renderer, a SpriteRenderer or an Image to show its "
+                     "tendrils.",
+                     Name());
+        SetEnabled(false);
+        return;
+    }
+    originalMaterial = isUIElement && targetImage ? targetImage->material
+                       : spriteRenderer           ? spriteRenderer->material
+                                                  : targetRenderer->material;
+    if (!tendrilShader)
+        tendrilShader = Shader::Find(TendrilShaderName);
+    if (!tendrilUIShader)
+        tendrilUIShader = Shader::Find(TendrilUIShaderName);
+    const Ref<Shader> shader = isUIElement ? tendrilUIShader : tendrilShader;
+    if (!shader) {
+        Log::Error("Required shader not found. Make sure the shader is in your project.");
+        SetEnabled(false);
+        return;
+    }
+    tendrilMaterial = Material::Create(shader);
+    if (!tendrilMaterial) {
+        Log::Error("Failed to create tendril material");
+        SetEnabled(false);
+        return;
+    }
+    if (isUIElement && targetImage) {
+        targetImage->material = tendrilMaterial;
+        if (targetImage->sprite)
+            tendrilMaterial->SetTexture("_MainTex", targetImage->sprite->OwnTexture());
+    } else if (spriteRenderer) {
+        spriteRenderer->material = tendrilMaterial;
+        if (spriteRenderer->sprite)
+            tendrilMaterial->SetTexture("_MainTex", spriteRenderer->sprite->OwnTexture());
+    } else {
+        targetRenderer->material = tendrilMaterial;
+        if (originalMaterial && originalMaterial->GetTexture("_MainTex"))
+            tendrilMaterial->SetTexture("_MainTex", originalMaterial->GetTexture("_MainTex"));
+    }
+    ApplyPreset(effectType);
+    UpdateMaterialProperties();
+    if (isUIElement)
+        EnhanceUIEdges(forceExteriorTendrils);
+    isInitialized = true;
+}
+
+void CharacterTendrilEffect::ApplyPreset(EffectType type) {
+    const auto index = static_cast<size_t>(type);
+    if (index >= TendrilPresets.size())
+        return;
+    const TendrilPreset& preset = TendrilPresets[index];
+    innerColor = preset.inner;
+    outerColor = preset.outer;
+    tendrilIntensity = preset.intensity;
+    tendrilSpeed = preset.speed;
+    tendrilLength = preset.length;
+    tendrilDetail = preset.detail;
+    tendrilDensity = preset.density;
+    emissionStrength = preset.emission;
+    if (isUIElement) {
+        uiEdgeSensitivity = preset.edgeSensitivity;
+        uiBaseGlow = preset.baseGlow;
+        uiTendrilWidth = preset.width;
+        uiTendrilOffset = preset.offset;
+        if (preset.uiDensity >= 0)
+            tendrilDensity = preset.uiDensity;
+        if (preset.uiDetail >= 0)
+            tendrilDetail = preset.uiDetail;
+    }
+    if (isInitialized)
+        UpdateMaterialProperties();
+}
+
+void CharacterTendrilEffect::UpdateMaterialProperties() {
+    if (!tendrilMaterial)
+        return;
+    Material& material = *tendrilMaterial;
+    material.SetFloat("_TendrilIntensity", tendrilIntensity);
+    material.SetFloat("_TendrilSpeed", tendrilSpeed);
+    material.SetFloat("_TendrilLength", tendrilLength);
+    material.SetFloat("_TendrilDetail", tendrilDetail);
+    material.SetFloat("_TendrilDensity", tendrilDensity);
+    material.SetFloat("_OutlineThreshold", outlineThreshold);
+    material.SetFloat("_GlowDistance", glowDistance);
+    material.SetFloat("_EmissionStrength", emissionStrength);
+    material.SetColor("_TendrilColor1", innerColor);
+    material.SetColor("_TendrilColor2", outerColor);
+    if (!isUIElement)
+        return;
+    const float exterior = forceExteriorTendrils ? 1.0f : 0.0f;
+    SetIfPresent(material, "_UIEdgeSensitivity", uiEdgeSensitivity);
+    SetIfPresent(material, "_UIBaseGlow", uiBaseGlow);
+    SetIfPresent(material, "_UITendrilWidth", uiTendrilWidth);
+    SetIfPresent(material, "_UITendrilOffset", uiTendrilOffset);
+    SetIfPresent(material, "_EdgeDetectionMode", exterior);
+    SetIfPresent(material, "_UseExteriorEdges", exterior);
+    SetIfPresent(material, "_FlameFalloffPower", flameFalloffPower);
+    SetIfPresent(material, "_NoiseScale", noiseScale);
+    SetIfPresent(material, "_FlameHeight", flameHeight);
+    SetIfPresent(material, "_EmberAmount", emberAmount);
+    SetIfPresent(material, "_EmberSize", emberSize);
+}
+
+void CharacterTendrilEffect::EnhanceUIEdges(bool forceExteriorEdges) {
+    if (!isUIElement || !tendrilMaterial)
+        return;
+    forceExteriorTendrils = forceExteriorEdges;
+    SetIfPresent(*tendrilMaterial, "_EdgeDetectionMode", forceExteriorEdges ? 1.0f : 0.0f);
+    SetIfPresent(*tendrilMaterial, "_UseExteriorEdges", forceExteriorEdges ? 1.0f : 0.0f);
+    UpdateMaterialProperties();
+}
+
+void CharacterTendrilEffect::Update() {
+    if (!isInitialized)
+        return;
+    UpdateMaterialProperties();
+    if (isUIElement && tendrilMaterial)
+        SetIfPresent(*tendrilMaterial, "_UseExteriorEdges", forceExteriorTendrils ? 1.0f : 0.0f);
+}
+
+// TendrilBooster
+
+void TendrilBooster::Start() {
+    effect = GetComponent<CharacterTendrilEffect>();
+    if (!effect || !effect->tendrilUIShader)
+        return;
+    effect->tendrilIntensity = 2.5f;
+    effect->tendrilDetail = 18;
+    effect->tendrilDensity = 16;
+    effect->emissionStrength = 3.5f;
+    effect->uiTendrilWidth = 0.07f;
+    effect->uiTendrilOffset = 0.02f;
+}
+
+void TendrilBooster::Update() {
+    if (!effect)
+        return;
+    effect->tendrilIntensity = (1 + pulseAmount * std::sin(static_cast<float>(Time::Now()) * pulseSpeed)) * 2.5f;
+    effect->UpdateMaterialProperties();
+}
+
+// TendrilEffectUIExample
+
+Ref<CharacterTendrilEffect> TendrilEffectUIExample::AddEffect(Ref<SceneObject> element) {
+    if (const Ref<CharacterTendrilEffect> existing = element->GetComponent<CharacterTendrilEffect>())
+        return existing;
+    const Ref<CharacterTendrilEffect> added = element->AddComponent<CharacterTendrilEffect>();
+    if (!added->tendrilUIShader)
+        added->tendrilUIShader = Shader::Find(TendrilUIShaderName);
+    if (!added->tendrilUIShader) {
+        Log::Error("UI Tendril shader not found. Make sure the shader is in your project.");
+        return nullptr;
+    }
+    return added;
+}
+
+void TendrilEffectUIExample::Start() {
+    using Type = CharacterTendrilEffect::EffectType;
+    if (testImage)
+        if (const Ref<CharacterTendrilEffect> effect = AddEffect(testImage->sceneObject)) {
+            effect->effectType = effectType;
+            effect->ApplyPreset(effectType);
+            effect->tendrilIntensity = 1.5f;
+            effect->tendrilLength = 0.12f;
+            effect->tendrilDensity = 12;
+            effect->outlineThreshold = 0.15f;
+            effect->glowDistance = 0.04f;
+            Log::Info("Applied {0} tendril effect to image {1}", effectType, testImage->Name());
+        }
+    if (testButton)
+        if (const Ref<CharacterTendrilEffect> effect = AddEffect(testButton->sceneObject)) {
+            effect->effectType = Type::Electric;
+            effect->ApplyPreset(Type::Electric);
+            effect->tendrilIntensity = 1.8f;
+            effect->tendrilLength = 0.1f;
+            effect->tendrilDensity = 10;
+            effect->outlineThreshold = 0.1f;
+            effect->emissionStrength = 2;
+            effect->tendrilSpeed *= 1.2f;
+            Log::Info("Applied {0} tendril effect to button {1}", Type::Electric, testButton->Name());
+        }
+    if (testText)
+        if (const Ref<CharacterTendrilEffect> effect = AddEffect(testText->sceneObject)) {
+            effect->effectType = Type::Magic;
+            effect->ApplyPreset(Type::Magic);
+            effect->tendrilIntensity = 1.2f;
+            effect->tendrilLength = 0.08f;
+            effect->tendrilDensity = 14;
+            effect->outlineThreshold = 0.25f;
+            effect->emissionStrength = 1.5f;
+            effect->tendrilDetail = 12;
+            Log::Info("Applied {0} tendril effect to text {1}", Type::Magic, testText->Name());
+        }
+}
+
+// TendrilOutlineEffect
+
+void TendrilOutlineEffect::OnEnable() {
+    targetGraphic = GetComponent<Graphic>();
+    if (!targetGraphic) {
+        Log::Error("TendrilOutlineEffect on {0} needs a Graphic (an Image, a RawImage or a Label).", Name());
+        SetEnabled(false);
+        return;
+    }
+    originalMaterial = targetGraphic->material;
+    if (!tendrilOutlineShader)
+        tendrilOutlineShader = Shader::Find(OutlineShaderName);
+    if (!tendrilOutlineShader) {
+        Log::Error("TendrilOutlineShader not found. Make sure it's in your project.");
+        SetEnabled(false);
+        return;
+    }
+    // The material of an earlier enabling is not shown any more.
+    if (tendrilMaterial)
+        Assets::Release(tendrilMaterial);
+    tendrilMaterial = Material::Create(tendrilOutlineShader);
+    if (!tendrilMaterial) {
+        Log::Error("Failed to create tendril material");
+        SetEnabled(false);
+        return;
+    }
+    targetGraphic->material = tendrilMaterial;
+    if (effectType != EffectType::Custom)
+        ApplyPreset(effectType);
+    UpdateMaterialProperties();
+    isInitialized = true;
+}
+
+void TendrilOutlineEffect::OnDisable() {
+    if (targetGraphic && originalMaterial)
+        targetGraphic->material = originalMaterial;
+}
+
+void TendrilOutlineEffect::OnDestroy() {
+    if (tendrilMaterial)
+        Assets::Release(tendrilMaterial);
+}
+
+void TendrilOutlineEffect::Update() {
+    if (isInitialized)
+        UpdateMaterialProperties();
+}
+
+void TendrilOutlineEffect::ApplyPreset(EffectType type) {
+    const auto index = static_cast<size_t>(type);
+    if (index < OutlinePresets.size()) {
+        const OutlinePreset& preset = OutlinePresets[index];
+        innerColor = preset.inner;
+        outerColor = preset.outer;
+        tendrilCount = preset.count;
+        tendrilIntensity = preset.intensity;
+        tendrilLength = preset.length;
+        tendrilWidth = preset.width;
+        tendrilSharpness = preset.sharpness;
+        tendrilTaper = preset.taper;
+        tendrilSpeed = preset.speed;
+        tendrilNoiseScale = preset.noiseScale;
+        tendrilTurbulence = preset.turbulence;
+        emissionStrength = preset.emission;
+    }
+    UpdateMaterialProperties();
+}
+
+void TendrilOutlineEffect::UpdateMaterialProperties() {
+    if (!tendrilMaterial)
+        return;
+    Material& material = *tendrilMaterial;
+    material.SetFloat("_TendrilIntensity", tendrilIntensity);
+    material.SetFloat("_TendrilCount", static_cast<float>(tendrilCount));
+    material.SetFloat("_TendrilLength", tendrilLength);
+    material.SetFloat("_TendrilWidth", tendrilWidth);
+    material.SetFloat("_TendrilSharpness", tendrilSharpness);
+    material.SetFloat("_TendrilTaper", tendrilTaper);
+    material.SetFloat("_TendrilSpeed", tendrilSpeed);
+    material.SetFloat("_TendrilNoiseScale", tendrilNoiseScale);
+    material.SetFloat("_TendrilTurbulence", tendrilTurbulence);
+    material.SetColor("_InnerColor", innerColor);
+    material.SetColor("_OuterColor", outerColor);
+    material.SetFloat("_EmissionStrength", emissionStrength);
+    material.SetFloat("_EdgeWidth", edgeWidth);
+    material.SetFloat("_DebugEdges", debugEdges ? 1.0f : 0.0f);
+}

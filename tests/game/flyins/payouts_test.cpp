@@ -1,0 +1,235 @@
+#include "engine/scene/scenes.h"
+#include "engine/text/label.h"
+#include "game/account/player_account_data.h"
+#include "game/board/board_scene.h"
+#include "game/board/game_board.h"
+#include "game/core/game_events.h"
+#include "game/flyins/coin_text_doober.h"
+#include "game/flyins/doober_manager_ui_space.h"
+#include "game/flyins/missile.h"
+#include "game/flyins/moves_celebration.h"
+#include "game/game_test.h"
+#include "game/hub/game_manager.h"
+#include "game/hub/game_scene.h"
+#include "game/slots/bonus/gold_win_popup.h"
+#include "game/slots/slot_machine.h"
+#include "game/slots/slot_reel_helper.h"
+#include "game/slots/vavuz_score_keeper.h"
+
+namespace {
+
+using namespace Velvorn::Game::Common;
+using namespace Tarv::BQY;
+using BoardScene::ScoreKeeper;
+
+/// Rewards that fly to their counters, watched frame by frame.
+class FlyInsTest : public GameTest {
+protected:
+    void SetUp() override {
+        Run("stage veteran");
+        Run("start");
+        Run("set wallet Moves 100");
+        Run("settle");
+    }
+
+    static Tarv::PlayerAccountData& Account() { return Tarv::PlayerAccountData::Instance(); }
+    static int64_t Balance(GameCurrencies currency) { return Account().wallet.Get(currency); }
+    static DooberManagerUISpace& FlyIns() { return *BoardScene::Manager().dooberManagerUISpace; }
+
+    int TimesPlayed(std::string_view sound) {
+        int times = 0;
+        while (times < 100 && !Holds(Format("played {0} == {1}", sound, times)))
+            ++times;
+        return times;
+    }
+
+    /// Whether a label on screen reads `text`.
+    static bool Shows(std::string_view text) {
+        return std::ranges::any_of(Scenes::FindComponents<Label>(), [&](Ref<Label> label) {
+            return label->Text() == text && label->sceneObject->IsActive();
+        });
+    }
+
+    /// Runs until no icon is in flight, and gives the real times, after the start, at which icons landed.
+    std::vector<double> Landings() {
+        const double start = Time::UnscaledNow();
+        std::vector<double> landings;
+        int flying = Count(Scenes::FindComponents<DooberUISpaceMapper>());
+        Driver().RunUntil(
+            [&] {
+                const int now = Count(Scenes::FindComponents<DooberUISpaceMapper>());
+                for (; flying > now; --flying)
+                    landings.push_back(Time::UnscaledNow() - start);
+                flying = now;
+                return now == 0 && Time::UnscaledNow() - start > 0.5;
+            },
+            10);
+        return landings;
+    }
+
+    SlotMachineList StartRound(PayoutNames outcome, int count, int bet) {
+        ScoreKeeper().SetBetMultiplier(ScoreKeeper().lastUsedBetMultiplier = bet);
+        Account().SetForcedPayoutType(EnumName(outcome));
+        const SlotMachineList machines =
+            SlotReelHelper::ExplodeTilesSpawnSlots(*BoardScene::Board(), count, 1, true).tiles;
+        ScoreKeeper().ProcessInitialSlotMachines({.machines = machines,
+                                                  .middleMachine = machines[count / 2],
+                                                  .explodedTilesCount = count,
+                                                  .coinTextReference = machines[0]->sceneObject});
+        return machines;
+    }
+
+    bool WaitFor(std::function<bool()> condition, double seconds = 30) {
+        return Driver().RunUntil(std::move(condition), seconds);
+    }
+};
+
+TEST_F(FlyInsTest, ShowDoobersFliesTwentyIconsAndCreditsOnceAtTheSamePaceWhilePaused) {
+    for (const float timeScale : {1.f, 0.f}) {
+        SCOPED_TRACE(timeScale);
+        Run("settle");
+        Run("wait 3"); // Until the last pass's sounds are over.
+        Time::SetScale(timeScale);
+        const int64_t moves = Balance(GameCurrencies::Moves);
+        int credits = 0;
+        Object listener;
+        Account().wallet.OnWalletChanged.Add(&listener,
+                                             [&](Tarv::Wallet::WalletChangeType, const Tarv::Wallet::Deposit& deposit) {
+                                                 credits += deposit.Type == "Moves" ? 1 : 0;
+                                             });
+        const int largeSounds = TimesPlayed("WinMedium");
+
+        FlyIns().ShowDoobers("Moves", 25, Scenes::FindObject("BetButton")->GetComponent<RectTransform>());
+        const std::vector<double> landings = Landings();
+        ASSERT_EQ(landings.size(), 20u);
+        EXPECT_NEAR(landings.front(), 1.05, 0.05) << "one second of flight after a short show on the button";
+        EXPECT_NEAR(landings.back() - landings.front(), 19 * 0.02, 0.05);
+        EXPECT_EQ(Balance(GameCurrencies::Moves), moves + 25);
+        EXPECT_EQ(credits, 1);
+        EXPECT_TRUE(Shows("+25"));
+        EXPECT_EQ(TimesPlayed("WinMedium"), largeSounds + 1) << "the sound of a large stream";
+        Account().wallet.OnWalletChanged.RemoveAll(&listener);
+    }
+    Time::SetScale(1);
+}
+
+TEST_F(FlyInsTest, MovesPaidOutFlyToTheirCounterAndTheFirstArePaidAtOnce) {
+    struct Case {
+        bool isFirst;
+        std::string label;
+        int64_t atOnce, onLanding;
+    };
+    for (const Case& row : std::vector<Case>{{true, "+5", 5, 0}, {false, "+12", 0, 12}}) {
+        SCOPED_TRACE(row.label);
+        Run("settle");
+        Account().SetBool("tutorial-movescurrency-completed", !row.isFirst);
+        const int64_t moves = Balance(GameCurrencies::Moves);
+        bool paid = false;
+        Object listener;
+        GameEvents::Instance().onSlotSpinResultEvent.Add(&listener, [&] { paid = true; });
+        StartRound(PayoutNames::MovesCurrency, 4, 3);
+        ASSERT_TRUE(WaitFor([&] { return paid; }));
+        Run("wait 0.1");
+        EXPECT_TRUE(Shows(row.label));
+        EXPECT_EQ(Balance(GameCurrencies::Moves), moves + row.atOnce);
+
+        // The last icon lands about a second after the first leaves.
+        const std::vector<double> landings = Landings();
+        ASSERT_FALSE(landings.empty());
+        EXPECT_EQ(Balance(GameCurrencies::Moves), moves + row.atOnce + row.onLanding);
+        EXPECT_TRUE(Account().GetBool("tutorial-movescurrency-completed"));
+        Run("settle");
+        EXPECT_EQ(Balance(GameCurrencies::Moves), moves + row.atOnce + row.onLanding) << "paid twice";
+    }
+}
+
+TEST_F(FlyInsTest, TheCelebrationOfAMovesPayoutIsGoneAfterASecondAndAHalf) {
+    Account().SetBool("tutorial-movescurrency-completed", true);
+    const auto celebration = [] { return Scenes::FindComponent<ScaleMovesCurrencyRewardCelebration>(); };
+    StartRound(PayoutNames::MovesCurrency, 4, 3);
+    ASSERT_TRUE(WaitFor([&] { return bool(celebration()); }));
+    EXPECT_EQ(celebration()->textLabels.at(0)->Text(), "+12");
+    Run("wait 1.3");
+    EXPECT_TRUE(celebration());
+    Run("wait 0.3");
+    EXPECT_FALSE(celebration());
+}
+
+TEST_F(FlyInsTest, ShieldsArriveAsManyAsTheBet) {
+    const int64_t shields = Balance(GameCurrencies::Shields);
+    bool paid = false;
+    Object listener;
+    GameEvents::Instance().onSlotSpinResultEvent.Add(&listener, [&] { paid = true; });
+    StartRound(PayoutNames::Shields, 3, 2);
+    ASSERT_TRUE(WaitFor([&] { return paid; }));
+    EXPECT_EQ(Balance(GameCurrencies::Shields), shields) << "before the icons landed";
+    Landings();
+    EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
+    Run("settle");
+    EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
+}
+
+TEST_F(FlyInsTest, AChainOfPayoutsCountsUpOnOneCounterAndCreditsEachOnce) {
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    const Ref<SceneObject> over = BoardScene::Board()->GetTile(4, 4)->sceneObject;
+    const auto counter = [] { return BoardScene::Manager().gameObjectManagerHelper->DooberCoinTextPrime; };
+    const auto missiles = [] {
+        return static_cast<int>(std::ranges::count_if(Scenes::FindComponents<TopDownMissileMovement>(),
+                                                      [](auto missile) { return missile->Name() == "CoinMissile"; }));
+    };
+
+    ScoreKeeper().SpawnPayoutDooberAndApply(1000, over);
+    ASSERT_TRUE(WaitFor([&] { return Balance(GameCurrencies::Coins) == coins + 1000; }, 5));
+    ScoreKeeper().SpawnPayoutDooberAndApply(250, over);
+    ASSERT_TRUE(WaitFor([&] { return Balance(GameCurrencies::Coins) == coins + 1250; }, 5));
+    const Ref<SceneObject> shown = counter();
+    ASSERT_TRUE(shown && shown->IsActive());
+    const Ref<Label> amount = shown->GetComponent<CoinTextDoober>()->textLabels.at(0);
+    Run("wait 0.35");
+    EXPECT_NE(amount->Text(), "+1,250") << "it counts up for 0.4 s";
+    Run("wait 0.1");
+    EXPECT_EQ(amount->Text(), "+1,250");
+    EXPECT_EQ(Count(Scenes::FindComponents<CoinTextDoober>()), 1);
+
+    int most = 0;
+    WaitFor([&] {
+        most = std::max(most, missiles());
+        return !shown->IsActive();
+    });
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, 10);
+    Run("wait 0.05");
+    EXPECT_EQ(missiles(), 5) << "as it vanishes";
+    Run("settle");
+    Run("wait 5");
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1250);
+}
+
+TEST_F(FlyInsTest, AClosedWinPopupShowersCoinsThatAddNothing) {
+    ScoreKeeper().SetBetMultiplier(1);
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    BoardScene::Board()->gameScene->OpenSureWinGoldPopup(1500);
+    ASSERT_TRUE(WaitFor([] {
+        const auto popup = Scenes::FindComponent<Velvorn::Game::Popups::GoldWinPopup>();
+        return popup && popup->textContinuegameObject->IsActive();
+    }));
+    Run("tap 270 600");
+    ASSERT_TRUE(WaitFor([] { return !Scenes::FindComponent<Velvorn::Game::Popups::GoldWinPopup>(); }, 5));
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1500);
+
+    bool showedAmount = false;
+    int most = 0;
+    WaitFor(
+        [&] {
+            showedAmount |= Shows("1.5k") || Shows("+1.5k");
+            most = std::max(most, Count(Scenes::FindComponents<DooberUISpaceMapper>()));
+            return false;
+        },
+        3);
+    EXPECT_EQ(most, 20);
+    EXPECT_TRUE(showedAmount);
+    Run("settle");
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1500);
+}
+
+} // namespace

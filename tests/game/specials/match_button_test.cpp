@@ -1,0 +1,85 @@
+#include "engine/render/image.h"
+#include "game/board/board_scene.h"
+#include "game/core/global_events.h"
+#include "game/hub/game_manager.h"
+#include "game/slots/vavuz_score_keeper.h"
+#include "game/specials/autopilothandler.h"
+#include "game/specials/specials_test.h"
+
+using namespace Velvorn::Game::Common;
+
+namespace {
+
+class MatchButton : public SpecialsTest {
+protected:
+    void SetUp() override {
+        SpecialsTest::SetUp();
+        Run("settle");
+        GlobalEvents::Instance().onUIEvent.Add(&listener, [this](const GlobalEvents::UIEvent& event) {
+            if (event.Action == "OutOfMoves")
+                ++outOfMovesEvents;
+        });
+        handler = Scenes::FindComponent<Velvorn::Common::autopilothandler>();
+        ASSERT_TRUE(handler);
+    }
+
+    bool AutoPilotIsOn() const { return handler->IsContinuousAutoMatchingActive(); }
+
+    Engine::Object listener;
+    Ref<Velvorn::Common::autopilothandler> handler;
+    int outOfMovesEvents = 0;
+};
+
+TEST_F(MatchButton, AHoldShortOfASecondPlaysOneMatchAndASecondSwitchesOnTheAutopilot) {
+    Run("hold MatchButton 0.9");
+    EXPECT_FALSE(AutoPilotIsOn());
+    Run("settle");
+    EXPECT_EQ(Moves(), StartingMoves - 1);
+    EXPECT_TRUE(Holds("shown MatchButton/Normal"));
+
+    Run("hold MatchButton 1.05");
+    EXPECT_TRUE(AutoPilotIsOn());
+    EXPECT_TRUE(Holds("shown MatchButton/AutoPilot"));
+    EXPECT_TRUE(Driver().RunUntil([] { return Moves() <= StartingMoves - 3; }, 30));
+    Run("tap MatchButton");
+    EXPECT_FALSE(AutoPilotIsOn());
+    Run("settle");
+    const int64_t moves = Moves();
+    Run("wait 3");
+    EXPECT_EQ(Moves(), moves);
+}
+
+TEST_F(MatchButton, TheAutopilotPlaysTheLastMovesThenStopsOnce) {
+    BoardScene::ScoreKeeper().SetBetMultiplier(1);
+    Run("set wallet Moves 3");
+    Run("settle");
+    Run("hold MatchButton 1.05");
+    ASSERT_TRUE(AutoPilotIsOn());
+    EXPECT_TRUE(Driver().RunUntil([this] { return !AutoPilotIsOn(); }, 60));
+    EXPECT_EQ(Moves(), 0);
+    EXPECT_TRUE(Driver().RunUntil([this] { return outOfMovesEvents > 0; }, 10));
+    Run("wait 5");
+    EXPECT_EQ(outOfMovesEvents, 1);
+    EXPECT_FALSE(AutoPilotIsOn());
+}
+
+TEST_F(MatchButton, GlowsAfterFiveIdleSeconds) {
+    Run("tap-cell 0 0");
+    Run("settle");
+    const Ref<Image> face = Scenes::FindObject("MatchButton/Normal")->GetComponent<Image>();
+    const double start = Time::Now();
+    double glowedAt = -1;
+    Driver().RunUntil(
+        [&] {
+            if (face->material == handler->glowMat && glowedAt < 0)
+                glowedAt = Time::Now() - start;
+            return glowedAt >= 0;
+        },
+        7);
+    // The settle itself took a second of quiet.
+    EXPECT_GT(glowedAt, 3.0);
+    Run("wait 0.6");
+    EXPECT_NE(face->material, handler->glowMat);
+}
+
+} // namespace

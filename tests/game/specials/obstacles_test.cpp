@@ -1,0 +1,71 @@
+#include "game/board/board_scene.h"
+#include "game/board/level/game_state.h"
+#include "game/hub/game_manager.h"
+#include "game/matching/overlay_trackers.h"
+#include "game/specials/specials_test.h"
+
+using namespace Velvorn::Game::Common;
+
+namespace {
+
+class Obstacles : public SpecialsTest {
+protected:
+    void SetUp() override {
+        SpecialsTest::SetUp();
+        BoardScene::Manager().onMarshmallowCollected.Add(
+            &counter, [this](int amount, Vector3) { marshmallowsCollected += amount; });
+        BoardScene::Manager().onGoalProgress.Add(&counter, [this](const std::string& goal, int amount) {
+            if (goal == "syrup1")
+                syrupCleared += amount;
+        });
+    }
+
+    void Tap(GridPosition cell) {
+        Run(Format("tap-cell {0} {1}", cell.x, cell.y));
+        Settle();
+    }
+
+    Engine::Object counter;
+    int marshmallowsCollected = 0;
+    int syrupCleared = 0;
+};
+
+// Two bombs on the bottom row, each of whose blasts reaches the cell between them but not the other bomb.
+TEST_F(Obstacles, TwoPointMarshmallowAndShieldedSyrupEachNeedTwoHits) {
+    SetLevelMode(true);
+    Lay("*~N~*", {0, 8});
+    Tap({0, 8});
+    EXPECT_EQ(Letter({2, 8}), 'M');
+    EXPECT_EQ(marshmallowsCollected, 0);
+    Tap({4, 8});
+    EXPECT_NE(Letter({2, 8}), 'M');
+    EXPECT_EQ(marshmallowsCollected, 1);
+
+    Lay("*~~~*", {0, 8});
+    Run("set overlay Syrup2 2 8");
+    Tap({0, 8});
+    EXPECT_EQ(syrupCleared, 0);
+    Tap({4, 8});
+    EXPECT_EQ(syrupCleared, 1);
+}
+
+TEST_F(Obstacles, AnOverlayUnderAMarshmallowIsSpared) {
+    SetLevelMode(true);
+    Lay("*M", {0, 8});
+    Run("set overlay Syrup1 1 8");
+    Tap({0, 8});
+    EXPECT_EQ(marshmallowsCollected, 1);
+    EXPECT_EQ(syrupCleared, 0);
+}
+
+TEST_F(Obstacles, ADiceInTheLevelModeAimsAtTheMarshmallow) {
+    SetLevelMode(true);
+    Lay("~~~~~~~~M/~/~/~/~/~/~/~/D");
+    // As a level's start would.
+    Tarv::BQY::MarshmallowTracker::ClearAllMarshmallows();
+    Tarv::BQY::MarshmallowTracker::AddMarshmallow(8, 0);
+    Tap({0, 8});
+    EXPECT_EQ(marshmallowsCollected, 1);
+}
+
+} // namespace

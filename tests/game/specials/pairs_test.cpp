@@ -1,0 +1,44 @@
+#include "game/specials/specials_test.h"
+
+using namespace Velvorn::Game::Common;
+
+namespace {
+
+struct Place {
+    const char* name;
+    /// The left one of the two cells.
+    GridPosition cell;
+};
+
+class EveryPair : public SpecialsTest, public testing::WithParamInterface<Place> {};
+
+/// Each special swapped with each, dragged either way: the board comes back idle and full, and every machine that stood
+/// on it was paid.
+TEST_P(EveryPair, EndsWithAFullIdleBoardAndEveryMachinePaid) {
+    const GridPosition left = GetParam().cell;
+    const GridPosition right = left + GridPosition(1, 0);
+    const std::string specials = "*-|@D";
+    for (size_t first = 0; first < specials.size(); ++first) {
+        for (size_t second = first; second < specials.size(); ++second) {
+            for (const bool dragLeft : {false, true}) {
+                if (first == second && dragLeft)
+                    continue;
+                const std::string pair{specials[first], specials[second]};
+                SCOPED_TRACE(pair + (dragLeft ? " dragged left" : " dragged right"));
+                Lay(pair, left);
+                Forget();
+                Swap(dragLeft ? right : left, dragLeft ? left : right);
+                Settle();
+                ExpectIdleAndFull();
+                EXPECT_GT(MachinesSeen(), 0);
+                EXPECT_EQ(Log::ExceptionCount(), 0);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryPair,
+                         testing::Values(Place{"Centre", {4, 4}}, Place{"Edge", {4, 0}}, Place{"Corner", {0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
