@@ -9,6 +9,7 @@
 #include "game/account/player_account_data.h"
 #include "game/binding/account_adaptors.h"
 #include "game/binding/adaptor_list.h"
+#include "game/binding/animator_adaptors.h"
 #include "game/binding/enum_enablers.h"
 #include "game/binding/object_oscillator.h"
 #include "game/binding/scene_bridges.h"
@@ -308,6 +309,30 @@ TEST_F(Binding, AnOscillatorShakesAboutItsRestPositionAndComesBackToIt) {
     object->SetActive(false);
     EXPECT_EQ(object->transform->LocalPosition(), rest);
     EXPECT_FALSE(shaker->isContinuousShaking);
+}
+
+TEST_F(Binding, AButtonPulsesUpAndBackAndReportsOnePulseWhenInterrupted) {
+    const auto button =
+        Make("Pulser", R"({"template": "ButtonGreen", "components": {"UpgradeButtonPulseEffect": {}}})");
+    const auto pulse = button->GetComponent<UpgradeButtonPulseEffect>();
+    int starts = 0, ends = 0;
+    pulse->onPulseStart.Add(pulse, [&] { ++starts; });
+    pulse->onPulseComplete.Add(pulse, [&] { ++ends; });
+    pulse->Pulse(false);
+    Run("wait 0.5");
+    EXPECT_NEAR(button->transform->LocalScale().x, 1.2f, 0.02f);
+    pulse->Pulse(false); // Replaces the running pulse.
+    Run("wait 1.1");
+    EXPECT_NEAR(button->transform->LocalScale().x, 1, 0.001f);
+    EXPECT_NEAR(button->transform->EulerAngles().z, 0, 0.01f);
+    EXPECT_EQ(std::pair(starts, ends), std::pair(1, 1));
+
+    pulse->Pulse(true);
+    Run("wait 3");
+    EXPECT_EQ(ends, 1); // A looping pulse goes on until it is stopped.
+    button->SetActive(false);
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(button->transform->LocalScale(), Vector3(1));
 }
 
 class BindingInGame : public GameTest {
