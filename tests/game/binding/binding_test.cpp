@@ -11,6 +11,7 @@
 #include "game/binding/adaptor_list.h"
 #include "game/binding/animator_adaptors.h"
 #include "game/binding/enum_enablers.h"
+#include "game/binding/layout_scalers.h"
 #include "game/binding/object_oscillator.h"
 #include "game/binding/scene_bridges.h"
 #include "game/config/core_game_config.h"
@@ -333,6 +334,40 @@ TEST_F(Binding, AButtonPulsesUpAndBackAndReportsOnePulseWhenInterrupted) {
     button->SetActive(false);
     EXPECT_EQ(ends, 2);
     EXPECT_EQ(button->transform->LocalScale(), Vector3(1));
+}
+
+TEST_F(Binding, AColumnOfButtonsShrinksToFitItsExpectedCount) {
+    const auto root = Make("Column", R"({"rect": {"size": [400, 600]}, "children": [
+        {"name": "Buttons", "rect": {"size": [300, 900]},
+         "components": {"ColumnLayout": {"spacing": 10, "padding": {"top": 20, "bottom": 20}}},
+         "children": [{"name": "Ignored", "rect": {"size": [300, 5]}, "components": {"LayoutElement": {"ignoreLayout": true}}},
+                      {"name": "One", "rect": {"size": [300, 100]}}]}],
+        "components": {"VerticalListSubObjectScaler": {"buttonContainer": "Buttons", "sizingRectTransform": ".",
+                                                       "layoutGroup": "Buttons"}}})");
+    Run("wait 0.05");
+    EXPECT_NEAR(root->Find("Buttons")->transform->LocalScale().x, 600.f / 910, 0.001f);
+    root->transform.As<RectTransform>()->SetSize({400, 10});
+    Run("wait 0.05");
+    EXPECT_NEAR(root->Find("Buttons")->transform->LocalScale().x, 0.1f, 0.001f);
+}
+
+TEST_F(Binding, ObjectsOnAPictureKeepTheirPlacesWhenCapturedAndAppliedAgain) {
+    const auto root = Make("Picture", R"({"rect": {"size": [800, 400]}, "components": {"Image": {"sprite": "list_row"},
+        "ImageSubObjectScaler": {"backgroundImage": ".", "objects": [{"target": "Pin", "relativePosition": [0.25, 0.25],
+        "relativeSize": [0.1, 0.1]}]}}, "children": [
+        {"name": "Pin", "rect": {"anchor": "bottom-left", "position": [200, 100], "size": [80, 40]}, "components": {"Image": {}}}]})");
+    const auto scaler = root->GetComponent<ImageSubObjectScaler>();
+    const Ref<RectTransform> pin = root->Find("Pin")->transform.As<RectTransform>();
+    const Vector2 before = pin->AnchoredPosition();
+    EXPECT_NEAR(glm::length(before - Vector2(200, 100)), 0, 0.01f);
+    scaler->CaptureLayout();
+    scaler->ApplyLayout();
+    EXPECT_NEAR(glm::length(pin->AnchoredPosition() - before), 0, 0.01f);
+    EXPECT_NEAR(pin->Size().x, 80, 0.01f);
+
+    root->transform.As<RectTransform>()->SetSize({1600, 800});
+    scaler->ApplyLayout();
+    EXPECT_NEAR(pin->Size().x, 160, 0.01f);
 }
 
 class BindingInGame : public GameTest {
