@@ -13,6 +13,7 @@
 #include "game/binding/enum_enablers.h"
 #include "game/binding/layout_scalers.h"
 #include "game/binding/object_oscillator.h"
+#include "game/binding/rich_text_preparation.h"
 #include "game/binding/scene_bridges.h"
 #include "game/config/core_game_config.h"
 #include "game/core/database.h"
@@ -368,6 +369,34 @@ TEST_F(Binding, ObjectsOnAPictureKeepTheirPlacesWhenCapturedAndAppliedAgain) {
     root->transform.As<RectTransform>()->SetSize({1600, 800});
     scaler->ApplyLayout();
     EXPECT_NEAR(pin->Size().x, 160, 0.01f);
+}
+
+TEST_F(Binding, LabelsLoseOnlyTheOptionsTheyDoNotNeed) {
+    const auto root = Make("Texts", R"({"rect": {}, "children": [
+        {"name": "Tagged", "components": {"Label": {"text": "<b>Big</b> win", "extraPadding": true}}},
+        {"name": "Plain", "components": {"Label": {"text": "Coins", "parseControlCharacters": true}}}]})");
+    const auto tagged = root->Find("Tagged")->GetComponent<Label>(), plain = root->Find("Plain")->GetComponent<Label>();
+    EXPECT_EQ(RichTextPoolingExtension::GetOptimizationStats(root, false).optimizationPercentage(), 0);
+    EXPECT_EQ(RichTextInitializationExtension::GetInitializationIssues(plain),
+              (std::vector<std::string>{"Control Characters", "Unnecessary Rich Text"}));
+
+    RichTextInitializationExtension::OptimizeRichTextForInitialization(tagged);
+    EXPECT_TRUE(tagged->richText); // It has a tag.
+    EXPECT_FALSE(tagged->extraPadding);
+    RichTextInitializationExtension::OptimizeRichTextForInitialization(tagged, true);
+    EXPECT_EQ(tagged->Text(), "");
+    EXPECT_FALSE(tagged->richText); // The empty text has none.
+    RichTextPoolingExtension::OptimizeRichTextForPooling(plain);
+    EXPECT_FALSE(plain->autoSize || plain->richText || plain->parseControlCharacters || plain->raycastTarget);
+    EXPECT_EQ(RichTextPoolingExtension::GetOptimizationStats(root, false).optimizationPercentage(), 100);
+    EXPECT_EQ(RichTextPoolingExtension::GetOptimizationStats(root, true).optimizationPercentage(), 50); // Auto-sized.
+
+    for (const auto& [disabled, expected] :
+         std::vector<std::pair<int, std::string>>{{0, "Excellent"}, {1, "Fair"}, {4, "Fair"}, {5, "Poor"}}) {
+        RichTextInitializationStats stats;
+        stats.disabledComponents = disabled;
+        EXPECT_TRUE(stats.GetInitializationCostDescription().starts_with(expected)) << disabled;
+    }
 }
 
 class BindingInGame : public GameTest {
