@@ -6,6 +6,7 @@
 #include "game/binding/adaptor_dynamic_base.h"
 #include "game/core/database.h"
 #include "game/events/adaptor_event_theme_setter.h"
+#include "game/events/leaderboard_elements.h"
 
 namespace Tarv {
 
@@ -223,6 +224,27 @@ void AdaptorFixedList::SetDynamicData(const DataList& elements) {
 
 void AdaptorFixedList::Adapt(const DataPointer&) {
     Log::Error("AdaptorFixedList Adapt has no direct implementation");
+}
+
+} // namespace Tarv
+
+namespace Tarv {
+
+REGISTER_COMPONENT(AdaptorLeaderboardList);
+
+DataList AdaptorLeaderboardList::Clamp(const DataList& elements) const {
+    DataList shown = AdaptorList::Clamp(elements);
+    if (!alwaysIncludeLocalPlayer)
+        return shown;
+    const auto isLocal = [](const DataPointer& element) {
+        const auto* row = dynamic_cast<const LeaderboardElementBase<AvatarMetadata>*>(element.get());
+        return row && row->IsLocalPlayer;
+    };
+    const auto local = std::ranges::find_if(elements, isLocal);
+    if (local == elements.end() || std::ranges::any_of(shown, isLocal))
+        return shown;
+    shown.push_back(*local);
+    return shown;
 }
 
 } // namespace Tarv

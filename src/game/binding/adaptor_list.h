@@ -110,3 +110,17 @@ public:
 };
 
 } // namespace Tarv
+
+namespace Tarv {
+
+/// A list of leaderboard rows that keeps the local player's row when it cuts the list short.
+class AdaptorLeaderboardList : public AdaptorList {
+    DERIVED_FIELDS(AdaptorList, alwaysIncludeLocalPlayer)
+
+public:
+    DataList Clamp(const DataList& elements) const override;
+
+    bool alwaysIncludeLocalPlayer = true;
+};
+
+} // namespace Tarv

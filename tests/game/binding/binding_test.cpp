@@ -19,6 +19,7 @@
 #include "game/core/database.h"
 #include "game/core/stowable_loader.h"
 #include "game/events/adaptor_event_theme_setter.h"
+#include "game/events/leaderboard_elements.h"
 #include "game/menus/menu_test.h"
 #include "game/menus/prefab_state_machine.h"
 #include "services/device/storage.h"
@@ -397,6 +398,30 @@ TEST_F(Binding, LabelsLoseOnlyTheOptionsTheyDoNotNeed) {
         stats.disabledComponents = disabled;
         EXPECT_TRUE(stats.GetInitializationCostDescription().starts_with(expected)) << disabled;
     }
+}
+
+TEST(BindingLists, ALeaderboardKeepsTheLocalPlayersRowBeyondTheCut) {
+    const auto rows = [](int count, int local) {
+        DataList list;
+        for (int rank = 0; rank < count; ++rank) {
+            auto row = std::make_shared<LeaderboardElementBase<AvatarMetadata>>();
+            row->Rank = rank;
+            row->IsLocalPlayer = rank == local;
+            list.push_back(row);
+        }
+        return list;
+    };
+    AdaptorLeaderboardList list;
+    list.MaxCount = 10;
+    for (const auto& [count, local, shown] :
+         std::vector<std::tuple<int, int, size_t>>{{50, 36, 11}, {50, 3, 10}, {50, -1, 10}}) {
+        const DataList clamped = list.Clamp(rows(count, local));
+        EXPECT_EQ(clamped.size(), shown) << local;
+        if (shown == 11)
+            EXPECT_EQ(std::static_pointer_cast<LeaderboardElementBase<AvatarMetadata>>(clamped.back())->Rank, 36);
+    }
+    list.MaxCount = 0;
+    EXPECT_EQ(list.Clamp(rows(50, 36)).size(), 50u);
 }
 
 class BindingInGame : public GameTest {
