@@ -19,6 +19,10 @@ REGISTER_CALLABLE(AdaptorTouchableAnimator, AnimationState_Complete);
 REGISTER_CALLABLE(AdaptorTouchableAnimator, OnGraphicTouch);
 REGISTER_CALLABLE(UpgradeButtonPulseEffect, OnButtonPressed);
 REGISTER_CALLABLE(UpgradeButtonPulseEffect, ResetScale);
+REGISTER_CALLABLE(UpgradeButtonPulseEffect, InspectorPlaySinglePulse);
+REGISTER_CALLABLE(UpgradeButtonPulseEffect, InspectorPlayLoopedPulse);
+REGISTER_CALLABLE(UpgradeButtonPulseEffect, InspectorStopPulse);
+REGISTER_CALLABLE(UpgradeButtonPulseEffect, InspectorResetScale);
 
 void AdaptorAnimator::OnEnable() {
     CacheParameters();
@@ -39,6 +43,15 @@ void AdaptorAnimator::ResetParameters() {
         return;
     for (const auto& [name, value] : _originalAnimatorParameters)
         Animator->SetFloat(name, value);
+}
+
+std::string AdaptorAnimator::InspectorText() const {
+    if (!Animator)
+        return "No Animator Selected";
+    std::string text = "- Animation States -";
+    for (const std::string& name : Animator->ParameterNames())
+        text += "\n" + name;
+    return text;
 }
 
 void AdaptorAnimator::StartSequence(const std::optional<AnimSequence>& sequence, std::function<void()> onDone) {

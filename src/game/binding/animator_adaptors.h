@@ -35,6 +35,8 @@ public:
     void AnimationState_Complete();
     void CacheParameters();
     void ResetParameters();
+    /// The animator's parameters, for looking at in the debug tools.
+    std::string InspectorText() const;
 
     void OnEnable() override;
 
@@ -83,6 +85,11 @@ public:
     void SetLooping(bool loop);
     void OnButtonPressed() { Pulse(false); }
     bool IsPulsing() const { return isPulsing; }
+    // For the debug tools.
+    void InspectorPlaySinglePulse() { Pulse(false); }
+    void InspectorPlayLoopedPulse() { Pulse(true); }
+    void InspectorStopPulse() { StopPulse(true); }
+    void InspectorResetScale() { StopPulse(true); }
 
     void Awake() override;
     void OnEnable() override;

@@ -84,13 +84,13 @@ struct AdaptorHelperEnumFlagStateEnabler {
         using EnablerDetail::Names;
         const bool trace = AdaptorHelperDebug::EnableLogging;
         std::set<SceneObject*> toEnable, toDisable, setInteractable, clearInteractable;
-        const auto add = [&](std::set<SceneObject*>& into, const EnablerDetail::Objects& objects, const char* list) {
+        const auto add = [&](std::set<SceneObject*>& into, const EnablerDetail::Objects& objects, const char* line) {
             for (const Ref<SceneObject>& object : objects) {
                 if (object)
                     into.insert(object.Get());
             }
             if (trace && !objects.empty())
-                Log::Info("Adding to {0}: {1}", list, Names(objects));
+                Log::Info("{0}{1}", line, Names(objects));
         };
         for (const EnumEnable& state : States) {
             const int32_t flags = static_cast<int32_t>(state.Flags);
@@ -99,27 +99,27 @@ struct AdaptorHelperEnumFlagStateEnabler {
             const bool active = (static_cast<int32_t>(activeFlags) & flags) != 0;
             if (trace)
                 Log::Info("Checking state: {0}, isStateActive: {1}", state.Flags, active);
-            add(active ? toEnable : toDisable, state.Enable, active ? "ToEnable" : "ToDisable");
+            add(active ? toEnable : toDisable, state.Enable, active ? "Adding to ToEnable: " : "Adding to ToDisable: ");
             add(active ? setInteractable : clearInteractable, state.Interactable,
-                active ? "SetInteractable" : "ClearInteractable");
+                active ? "Adding to SetInteractable: " : "Adding to ClearInteractable: ");
         }
         for (SceneObject* object : toEnable)
             toDisable.erase(object);
         for (SceneObject* object : setInteractable)
             clearInteractable.erase(object);
-        const auto apply = [&](const std::set<SceneObject*>& objects, const char* what, auto&& change) {
+        const auto apply = [&](const std::set<SceneObject*>& objects, const char* line, auto&& change) {
             for (SceneObject* object : objects) {
                 if (trace)
-                    Log::Info("{0}: {1}", what, object->name);
+                    Log::Info("{0}{1}", line, object->name);
                 change(Ref<SceneObject>(object));
             }
         };
-        apply(toEnable, "Enabling object", [](Ref<SceneObject> object) { object->SetActive(true); });
-        apply(toDisable, "Disabling object", [](Ref<SceneObject> object) { object->SetActive(false); });
-        apply(setInteractable, "Setting interactable",
-              [](Ref<SceneObject> object) { SetControlInteractable(object, true); });
-        apply(clearInteractable, "Clearing interactable",
-              [](Ref<SceneObject> object) { SetControlInteractable(object, false); });
+        apply(toEnable, "Enabling object: ", [](Ref<SceneObject> object) { object->SetActive(true); });
+        apply(toDisable, "Disabling object: ", [](Ref<SceneObject> object) { object->SetActive(false); });
+        apply(setInteractable,
+              "Setting interactable: ", [](Ref<SceneObject> object) { SetControlInteractable(object, true); });
+        apply(clearInteractable,
+              "Clearing interactable: ", [](Ref<SceneObject> object) { SetControlInteractable(object, false); });
     }
 
     std::vector<EnumEnable> States;
