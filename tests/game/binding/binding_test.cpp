@@ -10,11 +10,13 @@
 #include "game/binding/account_adaptors.h"
 #include "game/binding/adaptor_list.h"
 #include "game/binding/animator_adaptors.h"
+#include "game/binding/card_pack_adaptors.h"
 #include "game/binding/enum_enablers.h"
 #include "game/binding/layout_scalers.h"
 #include "game/binding/object_oscillator.h"
 #include "game/binding/rich_text_preparation.h"
 #include "game/binding/scene_bridges.h"
+#include "game/cards/card_pack_info.h"
 #include "game/config/core_game_config.h"
 #include "game/core/database.h"
 #include "game/core/stowable_loader.h"
@@ -422,6 +424,31 @@ TEST(BindingLists, ALeaderboardKeepsTheLocalPlayersRowBeyondTheCut) {
     }
     list.MaxCount = 0;
     EXPECT_EQ(list.Clamp(rows(50, 36)).size(), 50u);
+}
+
+TEST_F(Binding, PackInformationShowsItsChancesOrSaysThatThereIsNone) {
+    Run(R"(allow "No CardPackInfo found")");
+    const char* layout = R"({"rect": {}, "components": {"AdaptorCardPackDetailedInfo": {"PackNameText": "Name",
+        "PackDescriptionText": "Description", "CardCountText": "Count", "RarityChanceTexts": ["A", "B", "C"]}},
+        "children": [{"name": "Name", "components": {"Label": {}}}, {"name": "Description", "components": {"Label": {}}},
+                     {"name": "Count", "components": {"Label": {}}}, {"name": "A", "components": {"Label": {}}},
+                     {"name": "B", "components": {"Label": {}}}, {"name": "C", "components": {"Label": {}}}]})";
+    const auto missing = Make("PackInfo", layout);
+    EXPECT_EQ(TextOf(missing->Find("Name")), "Pack Information");
+    EXPECT_EQ(TextOf(missing->Find("Count")), "Unknown");
+    Destroy(missing);
+
+    auto pack = std::make_shared<BQY::CardPackInfo>();
+    pack->DisplayName = "Rare Pack";
+    pack->CardCount = 8;
+    pack->RarityDistribution = {{0, 0.125f}, {1, 0.155f}};
+    PersistentData::Instance().Set(BQY::CardPackInfo::PersistentDataKey, pack);
+    const auto shown = Make("PackInfo2", layout);
+    EXPECT_EQ(TextOf(shown->Find("Name")), "Rare Pack");
+    EXPECT_EQ(TextOf(shown->Find("Count")), "8");
+    EXPECT_EQ(TextOf(shown->Find("A")), "12%");
+    EXPECT_EQ(TextOf(shown->Find("B")), "16%");
+    EXPECT_FALSE(shown->Find("C")->IsActive());
 }
 
 class BindingInGame : public GameTest {
