@@ -451,6 +451,17 @@ TEST_F(Binding, PackInformationShowsItsChancesOrSaysThatThereIsNone) {
     EXPECT_FALSE(shown->Find("C")->IsActive());
 }
 
+TEST_F(Binding, ACountdownOfAnUnknownEventSaysSoAndWritesNothing) {
+    Run(R"(allow "Could not find event schedule for: Nowhere")");
+    const auto countdown = Make("Countdown", R"({"rect": {}, "components": {"Label": {"text": "keep"},
+        "AdaptorEventCountdown": {"EventName": "Nowhere", "countdownText": "."}}})");
+    Run("wait 2");
+    countdown->SetActive(false);
+    countdown->SetActive(true);
+    EXPECT_TRUE(Holds(R"(logged "Could not find event schedule for: Nowhere" == 2)"));
+    EXPECT_EQ(TextOf(countdown), "keep");
+}
+
 class BindingInGame : public GameTest {
 protected:
     void SetUp() override {
