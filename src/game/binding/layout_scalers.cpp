@@ -2,6 +2,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
+#include "engine/render/material.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -176,6 +177,58 @@ void ImageSubObjectScaler::ApplyLayout() {
         if (object.scaleSize)
             object.target->SetSize(bounds.Size() * object.relativeSize);
     }
+}
+
+} // namespace Tarv
+
+namespace Tarv {
+
+REGISTER_COMPONENT(TiledSpritePanner);
+
+void TiledSpritePanner::Awake() {
+    image = sceneObject->GetComponent<Image>();
+    if (!unlitShader)
+        return Log::Error("TiledSpritePanner on {0} has no unlit shader, so it cannot pan", sceneObject->name);
+    material = Material::Create(unlitShader);
+    material->SetInt("_SrcBlend", 1);
+    material->SetInt("_DstBlend", 1);
+    if (image)
+        image->material = material;
+}
+
+void TiledSpritePanner::SetTexture(Ref<Sprite> sprite) {
+    if (!image)
+        return;
+    if (sprite)
+        image->sprite = sprite;
+    if (image->sprite) {
+        // A sprite's own texture is the picture alone, which repeats.
+        const Ref<Texture> texture = image->sprite->OwnTexture();
+        if (texture && texture != cachedTexture) {
+            cachedTexture = texture;
+            if (material)
+                material->SetTexture("_MainTex", texture);
+        }
+    }
+    offset = {0, 0};
+}
+
+void TiledSpritePanner::Update() {
+    if (!material)
+        return;
+    const auto wrap = [](float value) { return std::clamp(value - std::floor(value), 0.f, 1.f); };
+    const float step = Time::UnscaledDelta() * SpeedMultiplier;
+    offset = {wrap(offset.x + panXSpeed * step), wrap(offset.y + panYSpeed * step)};
+    material->SetVector("_MainTex_ST", {1, 1, offset.x, offset.y});
+}
+
+void TiledSpritePanner::OnDestroy() {
+    if (!material)
+        return;
+    material->SetVector("_MainTex_ST", {1, 1, 0, 0});
+    if (image && image->material == material)
+        image->material = nullptr;
+    Assets::Release(std::exchange(material, nullptr));
 }
 
 } // namespace Tarv

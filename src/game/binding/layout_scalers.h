@@ -91,3 +91,41 @@ public:
 };
 
 } // namespace Tarv
+
+namespace Engine {
+class Material;
+class Shader;
+class Sprite;
+class Texture;
+} // namespace Engine
+
+namespace Tarv {
+
+/// Scrolls a repeating picture inside its image, in real time. Its shader reads the offset from "_MainTex_ST".
+class TiledSpritePanner : public Component {
+    FIELDS(unlitShader, panXSpeed, panYSpeed)
+
+public:
+    static constexpr float SpeedMultiplier = 0.001f;
+
+    /// A new picture, if given; the panning starts again from its corner.
+    void SetTexture(Ref<Sprite> sprite);
+    Vector2 Offset() const { return offset; }
+
+    void Awake() override;
+    void OnEnable() override { SetTexture(nullptr); }
+    void Update() override;
+    void OnDestroy() override;
+
+    Ref<Shader> unlitShader;
+    float panXSpeed = 50;
+    float panYSpeed = 0;
+
+private:
+    Ref<Image> image;
+    Ref<Material> material;
+    Vector2 offset{0};
+    Ref<Texture> cachedTexture;
+};
+
+} // namespace Tarv

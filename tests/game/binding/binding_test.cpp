@@ -462,6 +462,21 @@ TEST_F(Binding, ACountdownOfAnUnknownEventSaysSoAndWritesNothing) {
     EXPECT_EQ(TextOf(countdown), "keep");
 }
 
+TEST_F(Binding, APannerMovesItsPictureInRealTimeAndWraps) {
+    Run(R"(allow "has no unlit shader")");
+    const auto panner = Make("Panner", R"({"rect": {}, "components": {"Image": {"sprite": "list_row"},
+        "TiledSpritePanner": {"unlitShader": "Custom/MultiTexturePanner", "panXSpeed": 50}}})")
+                            ->GetComponent<TiledSpritePanner>();
+    Time::SetScale(0.25f);
+    const float start = panner->Offset().x;
+    Run("wait 1");
+    EXPECT_NEAR(panner->Offset().x - start, 0.05f, 0.002f);
+    Time::SetScale(1);
+    Run("wait 19");
+    EXPECT_LT(panner->Offset().x, 1);
+    EXPECT_GE(panner->Offset().x, 0);
+}
+
 class BindingInGame : public GameTest {
 protected:
     void SetUp() override {
