@@ -3,6 +3,7 @@
 #include "game/account/coin_history/coin_history_entry.h"
 #include "game/account/player_account_data.h"
 #include "game/core/game_events.h"
+#include "game/slots/vavuz_score_keeper.h"
 #include "playtest/arguments.h"
 
 namespace Playtest {
@@ -21,12 +22,19 @@ Ledger::Ledger() {
     for (const char* currency : {"Coins", "Moves"})
         expected[currency] = Balance(currency);
     GameEvents::Instance().onSlotSpinResultEvent.Add(
-        this, [this](const GameEvents::SlotSpinResultEvent& spin) { expected["Coins"] += spin.CoinsAwarded; });
+        this, [this](const GameEvents::SlotSpinResultEvent& spin) { AddRoundCoins(spin.CoinsAwarded); });
+    VavuzScoreKeeper::onBonusStageCoins.Add(this, &Ledger::AddRoundCoins);
     GlobalEvents::Instance().onCurrencyEvent.Add(this, [this](const GlobalEvents::CurrencyEvent& change) {
         const bool isSpinCredit = change.CurrencyType == "Coins" && change.Action == "Zevod";
         if (expected.contains(change.CurrencyType) && !isSpinCredit)
             expected[change.CurrencyType] += change.Amount;
     });
+}
+
+void Ledger::AddRoundCoins(int coins) {
+    // Free spins pay nothing round by round: their final popup credits what they won, times the bet.
+    if (!VavuzScoreKeeper::Exists() || !VavuzScoreKeeper::Instance()->freeSpinsRunning)
+        expected["Coins"] += coins;
 }
 
 void Ledger::Check() const {

@@ -17,6 +17,8 @@ public:
     void Check() const;
 
 private:
+    void AddRoundCoins(int coins);
+
     std::map<std::string, int64_t> expected;
 };
 

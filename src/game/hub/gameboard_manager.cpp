@@ -5,6 +5,7 @@
 #include "engine/scene/register.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
+#include "game/board/level/level.h"
 #include "game/casino/casino_manager.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/icons_database.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/board/level/level.h"
 #include "game/hub/scene_events.h"
 
 namespace Engine {
@@ -13,7 +12,7 @@ class SpriteRenderer;
 class GameboardManager : public Component {
 public:
     using GameMode = Velvorn::Game::Common::GameMode;
-    using GoalList = Velvorn::Game::Common::GoalList;
+    using GoalList = std::vector<std::shared_ptr<Velvorn::Game::Common::Goal>>;
 
     static constexpr const char* CASINO_NAME_KEY = "CurrentCasinoName";
 

@@ -154,30 +154,33 @@ Cell CellTracker::PeekNext() const {
 }
 
 Cell CellTracker::PeekRandom() {
-    const auto trace = [this](std::string_view format, const auto&... arguments) {
+    const auto trace = [this](const char* format, const auto&... arguments) {
         if (kind == Kind::Syrup2)
-            Log::Info("🍯 PeekRandomSyrup2 DEBUG: {0}", Format(format, arguments...));
+            Log::Info(format, arguments...);
     };
     const int registered = ActiveCount();
-    trace("Starting with {0} active Syrup2 tiles", registered);
+    trace("🍯 PeekRandomSyrup2 DEBUG: Starting with {0} active Syrup2 tiles", registered);
     if (registered == 0) {
-        trace("❌ No active Syrup2 tiles, returning (-1, -1)");
+        trace("🍯 PeekRandomSyrup2 DEBUG: ❌ No active Syrup2 tiles, returning (-1, -1)");
         return NoCell;
     }
 
     std::vector<Cell> available;
     for (const Cell& cell : Where([this](const Slot& slot) { return !_beingTargeted.contains(slot.cell); }))
         IsOnBoard(cell) ? available.push_back(cell) : Remove(cell.x, cell.y);
-    trace("Found {0} available syrups after filtering. Total: {1}, BeingTargeted: {2}, InvalidGameObjects: {3}, "
+    trace("🍯 PeekRandomSyrup2 DEBUG: Found {0} available syrups after filtering. Total: {1}, BeingTargeted: {2}, "
+          "InvalidGameObjects: {3}, "
           "ToRemove: {3}",
           available.size(), ActiveCount(), ActiveCount() - Count(available), registered - ActiveCount());
 
     const Cell picked = AnyOf(available);
     if (picked == NoCell) {
-        trace("❌ No available syrups found, clearing {0} targeting flags", BeingTargetedCount());
+        trace("🍯 PeekRandomSyrup2 DEBUG: ❌ No available syrups found, clearing {0} targeting flags",
+              BeingTargetedCount());
         _beingTargeted.clear();
     } else {
-        trace("✅ Selected syrup at ({0}, {1}) from {2} available", picked.x, picked.y, available.size());
+        trace("🍯 PeekRandomSyrup2 DEBUG: ✅ Selected syrup at ({0}, {1}) from {2} available", picked.x, picked.y,
+              available.size());
     }
     return picked;
 }

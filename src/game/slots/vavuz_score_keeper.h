@@ -67,6 +67,9 @@ public:
     static inline Event<> hideGoalElementHand;
     static inline Event<> showGoalElementHand;
     static inline Event<> closeSpecialAwardsPopUp;
+    /// The coins that a bonus stage pays, as it starts them towards the counter. Spins announce theirs in
+    /// `GameEvents::onSlotSpinResultEvent`; together they are every coin a round pays.
+    static inline Event<int> onBonusStageCoins;
 
     VavuzScoreKeeper();
 

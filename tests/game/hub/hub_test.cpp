@@ -241,6 +241,18 @@ TEST_F(HubTest, ATilePictureComesFromTheIconsWhateverTheCaseOfItsName) {
     }
 }
 
+TEST_F(HubTest, TheSummaryNamesWhatHoldsTheBoard) {
+    EXPECT_TRUE(Contains(Manager().GetGameSceneSummary(), "Input Blockers:\nNo Input Blockers Active"));
+
+    SetBusy(true);
+    Time::SetScale(0);
+    const std::string summary = Manager().GetGameSceneSummary();
+    Time::SetScale(1);
+    EXPECT_TRUE(Contains(summary, "- inputLocked (GameplayAction)")) << summary;
+    EXPECT_TRUE(Contains(summary, "- Time Scale: 0")) << summary;
+    EXPECT_FALSE(Contains(summary, "No Input Blockers Active")) << summary;
+}
+
 TEST_F(HubTest, ADialogueFadesItsPartsInOneAfterTheOther) {
     for (const bool lastIsMissing : {false, true}) {
         const Ref<SceneObject> bubble = SceneObject::CreateRect("Bubble");

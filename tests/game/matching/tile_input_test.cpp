@@ -2,6 +2,7 @@
 #include "engine/render/camera.h"
 #include "game/board/board_scene.h"
 #include "game/board_test.h"
+#include "game/matching/tile_input_handler.h"
 #include "game/slots/vavuz_score_keeper.h"
 
 using namespace Velvorn::Game::Common;
@@ -83,6 +84,19 @@ TEST_F(TileInput, PassesOverADiagonalNeighbourAndRevertsANonMatchForFree) {
     again.Lift();
     EXPECT_TRUE(Holds("played Error == 2"));
     Run("settle");
+}
+
+TEST_F(TileInput, TakesEveryDropOfANeighbour) {
+    Lay("~");
+    const Ref<Tile> dragged = Board().GetTile(2, 2);
+    const Ref<Tarv::BQY::TileInputHandler> target = Board().GetTile(3, 2)->GetComponent<Tarv::BQY::TileInputHandler>();
+    for (const int drops : {1, 2}) {
+        Board().SetSelectedTile(dragged);
+        PointerEvent event{.pointerDrag = dragged->sceneObject};
+        target->OnDrop(event);
+        EXPECT_TRUE(Holds(Format("played Error == {0}", drops)));
+        Run("settle");
+    }
 }
 
 } // namespace

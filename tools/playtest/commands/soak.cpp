@@ -18,8 +18,10 @@ using namespace Velvorn::Game::Common;
 constexpr int LowOnMoves = 200;
 constexpr int MovesRefill = 1000;
 constexpr const char* FallibleServices[] = {"save", "economy", "functions", "time", "network", "analytics"};
-/// How the game reports a service that the bot has broken.
-constexpr const char* OutageReports[] = {"Save", "save", "Vantel", "ServerTime", "Balance", "Wallet", "ServiceRetry"};
+/// How the game reports a service that the bot has broken. A failed save also describes the account and the sign-in
+/// that it was made for.
+constexpr const char* OutageReports[] = {
+    "Save", "save", "Vantel", "ServerTime", "Balance", "Wallet", "ServiceRetry", "PlayerAccountData", "Auth state"};
 
 class Bot {
 public:

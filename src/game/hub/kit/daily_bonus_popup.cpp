@@ -4,6 +4,7 @@
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
+#include "game/board/level/game_configuration.h"
 #include "game/menus/kit/booster_bar.h"
 #include "game/specials/boosters.h"
 

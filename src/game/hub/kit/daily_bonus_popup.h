@@ -1,12 +1,15 @@
 #pragma once
 
-#include "game/board/level/game_configuration.h"
 #include "game/menus/kit/popup.h"
 
 namespace Engine {
 class Image;
 class Label;
 } // namespace Engine
+
+namespace Velvorn::Game::Common {
+enum class DailyBonusType : int;
+}
 
 namespace Velvorn::Game::Popups {
 

@@ -10,6 +10,7 @@
 #include "game/online/experimentation_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
 #include "game/startup/loading_screen.h"
+#include "game/startup/login_controller.h"
 #include "game/tutorials/gameplay_tutorials_database.h"
 #include "game/tutorials/unlockables_database.h"
 
@@ -43,6 +44,11 @@ Routine CallAfterSeconds(std::function<void()> callback, float delay) {
 }
 
 } // namespace
+
+void ReportLoadStep(int step) {
+    GlobalEvents::Instance().onSequenceProgress.Invoke("Login", "Loading Player Save", step,
+                                                       LoginController::TotalLoginSteps);
+}
 
 void GameManagerVavuzZevod3::Awake() {
     SingletonComponent::Awake();

@@ -18,6 +18,10 @@ public:
         std::vector<VariantType> modifications;
         Vector3 transformOffset{0};
         Vector2 rectTransformOffset{0};
+
+        bool HasCameraVariant() const { return Contains(modifications, VariantType::CameraOcclusionSettings); }
+        bool HasTransformVariant() const { return Contains(modifications, VariantType::WorldPositionOffset); }
+        bool HasRectTransformVariant() const { return Contains(modifications, VariantType::AnchoredPositionOffset); }
     };
 
     bool HasAppliedVariants() const { return hasAppliedVariants; }

@@ -82,8 +82,10 @@ Routine PayoutRound::ProcessBonusRoundSlotReels() {
         co_await ReelScheduling::RerollAllBonusSlotMachines(spin);
 
         // They pay, and another bonus makes another stage.
-        if (const int coins = CalculateBonusPayoutToPlayer(outcome))
+        if (const int coins = CalculateBonusPayoutToPlayer(outcome)) {
+            VavuzScoreKeeper::onBonusStageCoins.Invoke(coins);
             co_await keeper.SpawnAndWaitForCoinDoober(coins);
+        }
         if (!board)
             co_return;
         const bool chains = DecideIfSpawnMoreBonusSlots(stage.bonusRounds, outcome, announcesBonus);
