@@ -545,7 +545,6 @@ TEST_F(BindingInGame, TheResultsPopupShowsEachResultOnceWithItsAwards) {
     EXPECT_EQ(TextOf(awards->GetElement(0)->Find("Amount")), "1,200");
     EXPECT_FALSE(
         PersistentData::Instance().Get<std::shared_ptr<GroupedAwardResult>>(GroupedAwardResult::LastAwardResultsKey));
-    Run("screenshot /tmp/binding-award-results.png");
 }
 
 TEST_F(BindingInGame, AChargerReadsItsAmountAndFillsAsItsCycleRuns) {
@@ -559,13 +558,13 @@ TEST_F(BindingInGame, AChargerReadsItsAmountAndFillsAsItsCycleRuns) {
     const Ref<SceneObject> balance = popup->Find("Body/Balance");
     Run("wait 0.1");
     EXPECT_EQ(TextOf(balance->Find("Moves/Amount")), "3/5");
-    const std::string early = TextOf(balance->Find("Next"));
+    const std::string early = TextOf(balance->Find("Bar/Label"));
     Run("wait 1");
-    EXPECT_NE(TextOf(balance->Find("Next")), early); // It ticks without any change to the account.
+    EXPECT_NE(TextOf(balance->Find("Bar/Label")), early); // It ticks without any change to the account.
 
     const int left = PlayerAccountData::Instance().Chargers.GetSecondsToNextCycle("Moves");
     Run(Format("wait {0}", left - 30));
-    EXPECT_EQ(TextOf(balance->Find("Next")), "30s");
+    EXPECT_EQ(TextOf(balance->Find("Bar/Label")), "30s");
     EXPECT_NEAR(balance->Find("Bar")->GetComponent<FillBar>()->Value(), 0.75f, 0.01f);
     EXPECT_TRUE(balance->Find("Bar")->IsActive());
 
