@@ -2,6 +2,7 @@
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/board/level/game_state.h"
+#include "game/board/level/level.h"
 #include "game/hub/game_scene.h"
 #include "game/menus/kit/goal_ui_element.h"
 #include "game/menus/kit/kit_popups.h"

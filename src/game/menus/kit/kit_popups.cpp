@@ -4,6 +4,7 @@
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
+#include "game/board/level/level.h"
 #include "game/core/debug_logs.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/game_scene.h"
