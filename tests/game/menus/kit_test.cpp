@@ -1,6 +1,7 @@
 #include "engine/render/canvas.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
+#include "game/board/level/game_configuration.h"
 #include "game/board/level/game_state.h"
 #include "game/board/level/level.h"
 #include "game/hub/game_scene.h"
