@@ -13,7 +13,6 @@ import tempfile
 import time
 
 SKIPPED = 77
-DISPLAY = ":87"
 WINDOW = (540, 960)
 SETTINGS_BUTTON = (505, 48)  # The top right of the heads-up display, in window pixels.
 # The settings popup covers the middle of the window; the idle board's sparkles touch only a few pixels there.
@@ -21,12 +20,13 @@ MIDDLE = (120, 340, 420, 620)
 SECONDS_TO_THE_BOARD = 60
 # After the game scene loads, the level's goals popup shows and closes itself.
 SECONDS_FOR_THE_GOALS = 5
+SECONDS_TO_SETTLE = 30
+SECONDS_FOR_THE_POPUP = 15
 
 
 def grab(window):
     """The window's pixels, as rows of (r, g, b) read from an xwd dump."""
-    dump = subprocess.run(["xwd", "-id", window, "-silent"], check=True, capture_output=True,
-                          env={**os.environ, "DISPLAY": DISPLAY}).stdout
+    dump = subprocess.run(["xwd", "-id", window, "-silent"], check=True, capture_output=True).stdout
     header = struct.unpack(">25I", dump[:100])
     header_size, width, height = header[0], header[4], header[5]
     bits_per_pixel, bytes_per_line, colours = header[11], header[12], header[19]
@@ -48,9 +48,21 @@ def share_changed(before, after):
     return changed / total
 
 
+def settled(window):
+    """The window once its middle has stopped changing: the goals popup has gone and the board is still."""
+    deadline = time.monotonic() + SECONDS_TO_SETTLE
+    last = grab(window)
+    while time.monotonic() < deadline:
+        time.sleep(1)
+        now = grab(window)
+        if share_changed(last, now) < 0.05:
+            return now
+        last = now
+    raise SystemExit("The window's middle never came to rest")
+
+
 def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True,
-                          env={**os.environ, "DISPLAY": DISPLAY}).stdout.split()
+    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True).stdout.split()
 
 
 def main():
@@ -60,14 +72,18 @@ def main():
         print("Xvfb, xdotool or xwd is missing")
         return SKIPPED
 
-    server = subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "720x1280x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Xvfb picks a free display and writes its number to the pipe.
+    reader, writer = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", "720x1280x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=[writer])
+    os.close(writer)
+    with os.fdopen(reader) as numbers:
+        os.environ["DISPLAY"] = ":" + numbers.readline().strip()
     with tempfile.TemporaryDirectory() as data, tempfile.TemporaryFile("w+") as log:
         game = None
         try:
-            time.sleep(1)
             game = subprocess.Popen([sys.argv[1], "--data", data, "--size", "x".join(map(str, WINDOW))],
-                                    stdout=log, stderr=subprocess.STDOUT, env={**os.environ, "DISPLAY": DISPLAY})
+                                    stdout=log, stderr=subprocess.STDOUT)
             deadline = time.monotonic() + SECONDS_TO_THE_BOARD
             while True:
                 log.seek(0)
@@ -79,12 +95,14 @@ def main():
             time.sleep(SECONDS_FOR_THE_GOALS)
 
             window = xdotool("search", "--name", "^Brisquay$")[0]
-            before = grab(window)
+            before = settled(window)
             if before[:2] != WINDOW:
                 raise SystemExit(f"The window is {before[0]}x{before[1]}, not {WINDOW[0]}x{WINDOW[1]}")
             xdotool("mousemove", "--window", window, *map(str, SETTINGS_BUTTON), "click", "1")
-            time.sleep(2)
-            changed = share_changed(before, grab(window))
+            # On a busy machine the software renderer may take a while to draw the popup.
+            deadline = time.monotonic() + SECONDS_FOR_THE_POPUP
+            while (changed := share_changed(before, grab(window))) < 0.5 and time.monotonic() < deadline:
+                time.sleep(0.5)
             if changed < 0.5:
                 raise SystemExit(f"A click on the settings button changed {changed:.0%} of the window's middle")
             print(f"The click opened the settings: {changed:.0%} of the window's middle changed")

@@ -33,15 +33,30 @@ float Nearby(vec2 local, float reach) {
     return most;
 }
 
+// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
+float EdgeFade() {
+    vec2 inside = min(vLocal, 1.0 - vLocal);
+    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
+}
+
+// A label's glyph page holds a distance field, which reaches out around each glyph: how near the letter this pixel
+// is, out to `reach` (0 to 1 of the field's fall-off). Only the letter itself glows, not its outline or shadow.
+float NearLetter(float reach) {
+    if (vParameters.w >= 0.0) return 0.0;
+    float field = SampleSlot(vMode.x, vUv).a;
+    return smoothstep(vParameters.x - clamp(reach, 0.02, 0.45), vParameters.x, field);
+}
+
 vec4 Effect(vec4 color) {
     float time = uTime * _TendrilSpeed;
     vec2 centred = vLocal - 0.5;
     float angle = atan(centred.y, centred.x) / 6.2831853 + 0.5;
     float flicker = Noise(vec2(angle * _TendrilDensity * 2.0, length(centred) * _TendrilDetail - time * 3.0));
     float reach = _TendrilLength * (0.3 + 0.7 * flicker);
-    float near = max(Nearby(vLocal, _GlowDistance), max(Nearby(vLocal, reach * 0.5), Nearby(vLocal, reach)) * flicker);
+    float near = vMode.y == 1 ? NearLetter((reach + _GlowDistance) * 2.0) * flicker
+                              : max(Nearby(vLocal, _GlowDistance), max(Nearby(vLocal, reach * 0.5), Nearby(vLocal, reach)) * flicker);
     float glow = clamp(smoothstep(_OutlineThreshold, 1.0, near) * _TendrilIntensity, 0.0, 1.0) * (1.0 - color.a);
     vec4 tint = mix(_TendrilColor2, _TendrilColor1, flicker);
-    float alpha = glow * max(tint.a, 0.6);
+    float alpha = glow * max(tint.a, 0.6) * EdgeFade();
     return vec4(color.rgb + min(tint.rgb * _EmissionStrength, 1.0) * alpha, color.a + alpha);
 }

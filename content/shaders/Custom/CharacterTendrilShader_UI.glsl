@@ -43,6 +43,20 @@ float Nearby(vec2 local, float reach) {
     return most;
 }
 
+// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
+float EdgeFade() {
+    vec2 inside = min(vLocal, 1.0 - vLocal);
+    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
+}
+
+// A label's glyph page holds a distance field, which reaches out around each glyph: how near the letter this pixel
+// is, out to `reach` (0 to 1 of the field's fall-off). Only the letter itself glows, not its outline or shadow.
+float NearLetter(float reach) {
+    if (vParameters.w >= 0.0) return 0.0;
+    float field = SampleSlot(vMode.x, vUv).a;
+    return smoothstep(vParameters.x - clamp(reach, 0.02, 0.45), vParameters.x, field);
+}
+
 vec4 Effect(vec4 color) {
     float time = uTime * _TendrilSpeed;
     // Flames lean upwards: the picture is looked for below the pixel.
@@ -50,7 +64,7 @@ vec4 Effect(vec4 color) {
     float flame = Noise(vec2(vLocal.x * _TendrilDensity * _NoiseScale, (vLocal.y * _TendrilDetail - time * 2.5) *
                                                                           _NoiseScale * 0.5));
     float reach = _UITendrilOffset + _UITendrilWidth * flame;
-    float edge = max(Nearby(vLocal + rising * flame, reach), Nearby(vLocal, _UITendrilOffset));
+    float edge = vMode.y == 1 ? NearLetter(reach * 2.5) : max(Nearby(vLocal + rising * flame, reach), Nearby(vLocal, _UITendrilOffset));
     float exterior = _UseExteriorEdges > 0.5 || _EdgeDetectionMode > 0.5 ? 1.0 - color.a : 1.0 - abs(color.a - 0.5) * 2.0;
     float glow = pow(clamp(edge * _UIEdgeSensitivity, 0.0, 1.0), _FlameFalloffPower) * exterior;
     glow = clamp((glow * flame + _UIBaseGlow * edge * exterior) * _TendrilIntensity, 0.0, 1.0);
@@ -59,10 +73,10 @@ vec4 Effect(vec4 color) {
     float ember = step(1.0 - _EmberAmount * 0.2, Hash(cell)) * step(length(fract(vec2(vLocal.x * 24.0, vLocal.y * 24.0 -
                                                                                             time * 3.0)) - 0.5),
                                                                         _EmberSize * 60.0);
-    ember *= Nearby(vLocal, _TendrilLength) * (1.0 - color.a);
+    ember *= (vMode.y == 1 ? NearLetter(0.3) : Nearby(vLocal, _TendrilLength)) * (1.0 - color.a);
 
     vec4 tint = mix(_TendrilColor2, _TendrilColor1, flame);
-    float alpha = clamp(glow * max(tint.a, 0.6) + ember, 0.0, 1.0);
+    float alpha = clamp(glow * max(tint.a, 0.6) + ember, 0.0, 1.0) * EdgeFade();
     vec3 light = min(mix(tint.rgb, _TendrilColor1.rgb, ember) * _EmissionStrength, 1.0);
     return vec4(color.rgb + light * alpha, color.a + alpha * (1.0 - color.a));
 }

@@ -20,16 +20,28 @@ float Noise(vec2 p) {
                u.y);
 }
 
+// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
+float EdgeFade() {
+    vec2 inside = min(vLocal, 1.0 - vLocal);
+    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
+}
+
 vec4 Effect(vec4 color) {
     float time = uTime * _BurnSpeed;
     vec2 place = vec2(vLocal.x * 6.0, vLocal.y * 4.0 - time * 2.0);
     float wobble = (Noise(place * 1.7 + 5.0) - 0.5) * _DistortionAmount * 10.0;
     float tongue = Noise(place + wobble);
+    // Flames rise from the picture below this pixel, and are strongest over its lower part.
+    float source = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        float below = float(i) * 0.04 * max(_FireHeight, 0.01) * 2.0;
+        source = max(source, SampleLocal(vLocal - vec2(wobble * 0.05, below)).a * (1.0 - float(i) * 0.15));
+    }
     float height = max(_FireHeight, 0.01);
-    float flame = clamp((1.0 - vLocal.y / height) + tongue - 0.6, 0.0, 1.0) * _FireIntensity * 0.5;
-    flame = clamp(flame, 0.0, 1.0);
+    float low = clamp(1.2 - vLocal.y / height, 0.0, 1.0);
+    float flame = clamp(source * (tongue * 0.8 + 0.2) * low * _FireIntensity * 0.9, 0.0, 1.0) * EdgeFade();
     vec3 fire = flame < 0.5 ? mix(_FireColor1.rgb, _FireColor2.rgb, flame * 2.0)
                             : mix(_FireColor2.rgb, _FireColor3.rgb, flame * 2.0 - 1.0);
-    float alpha = flame * smoothstep(0.0, 0.3, flame);
-    return vec4(color.rgb + fire * alpha * (1.0 - color.a * 0.5), max(color.a, alpha));
+    float alpha = flame;
+    return vec4(color.rgb * (1.0 - alpha * 0.5) + fire * alpha, max(color.a, alpha));
 }

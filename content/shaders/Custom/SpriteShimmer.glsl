@@ -1,5 +1,6 @@
 // A band of light swept across a picture. "_ShimmerOffset" runs from below 0 to above 1 across it; -2 puts the band
-// off the picture. Without manual control the band sweeps by itself.
+// off the picture. Without manual control the band sweeps by itself. With "_BandOnly" at 1 it draws the band alone, to
+// lie over a copy of the same picture.
 uniform vec4 _ShimmerColor; // = 1 1 1 1
 uniform float _UseGradient; // = 0
 uniform vec4 _GradientStartColor; // = 1 1 1 1
@@ -12,6 +13,7 @@ uniform vec4 _ShimmerDirection; // = 1 1 0 0
 uniform float _ShimmerScale; // = 1
 uniform float _ShimmerManualControl; // = 1
 uniform float _ShimmerOffset; // = -2
+uniform float _BandOnly; // = 0
 
 vec4 Effect(vec4 color) {
     vec2 direction = _ShimmerDirection.xy;
@@ -25,6 +27,7 @@ vec4 Effect(vec4 color) {
     vec3 tint = _UseGradient > 0.5 ? mix(_GradientStartColor.rgb, _GradientEndColor.rgb, clamp(place, 0.0, 1.0))
                                    : _ShimmerColor.rgb;
     float strength = band * clamp(_ShimmerIntensity, 0.0, 1.0) * (_UseGradient > 0.5 ? 1.0 : _ShimmerColor.a);
+    if (_BandOnly > 0.5) return vec4(tint, 1.0) * color.a * strength;
     color.rgb = mix(color.rgb, tint * color.a, strength);
     return color;
 }

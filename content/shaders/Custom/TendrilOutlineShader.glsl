@@ -38,13 +38,27 @@ float DistanceOut(vec2 local, float reach) {
     return 1.0;
 }
 
+// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
+float EdgeFade() {
+    vec2 inside = min(vLocal, 1.0 - vLocal);
+    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
+}
+
+// A label's glyph page holds a distance field, which reaches out around each glyph: how near the letter this pixel
+// is, out to `reach` (0 to 1 of the field's fall-off). Only the letter itself glows, not its outline or shadow.
+float NearLetter(float reach) {
+    if (vParameters.w >= 0.0) return 0.0;
+    float field = SampleSlot(vMode.x, vUv).a;
+    return smoothstep(vParameters.x - clamp(reach, 0.02, 0.45), vParameters.x, field);
+}
+
 vec4 Effect(vec4 color) {
     float time = uTime * _TendrilSpeed;
     vec2 centred = vLocal - 0.5;
     float angle = atan(centred.y, centred.x);
     float sway = (Noise(vec2(angle * _TendrilNoiseScale, time)) - 0.5) * _TendrilTurbulence;
     float strand = pow(abs(cos((angle + sway * 0.3) * _TendrilCount * 0.5)), _TendrilSharpness);
-    float away = DistanceOut(vLocal, _TendrilLength);
+    float away = vMode.y == 1 ? 1.0 - NearLetter(_TendrilLength * 2.0) : DistanceOut(vLocal, _TendrilLength);
     float length01 = clamp(away, 0.0, 1.0);
     float taper = pow(1.0 - length01, _TendrilTaper);
     float width = smoothstep(1.0 - _TendrilWidth * 10.0, 1.0, strand);
@@ -52,6 +66,6 @@ vec4 Effect(vec4 color) {
     float tendril = clamp((width * taper + edge * 0.35) * _TendrilIntensity * 0.4, 0.0, 1.0) * (1.0 - color.a);
     if (_DebugEdges > 0.5) return vec4(color.rgb + vec3(edge, 0.0, 0.0) * (1.0 - color.a), max(color.a, edge));
     vec4 tint = mix(_InnerColor, _OuterColor, length01);
-    float alpha = tendril * max(tint.a, 0.5);
+    float alpha = tendril * max(tint.a, 0.5) * EdgeFade();
     return vec4(color.rgb + min(tint.rgb * _EmissionStrength * 0.5, 1.0) * alpha, color.a + alpha);
 }

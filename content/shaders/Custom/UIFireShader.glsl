@@ -23,18 +23,45 @@ float Noise(vec2 p) {
                u.y);
 }
 
+// How much of the shape lies `pixels` below this pixel, shifted sideways by `sway` pixels. A label's glyph page holds
+// a distance field, which reaches out around each glyph; a picture is looked up where it is.
+float Source(float pixels, float sway) {
+    if (vMode.y == 1) {
+        if (vParameters.w >= 0.0) return 0.0; // An outline or a shadow feeds no flame.
+        vec2 uv = vUv - dFdy(vUv) * pixels + dFdx(vUv) * sway;
+        float field = SampleSlot(vMode.x, uv).a;
+        return smoothstep(max(vParameters.x - 0.3, 0.02), vParameters.x, field);
+    }
+    vec2 step = vec2(dFdx(vLocal.x), dFdy(vLocal.y));
+    return SampleLocal(vLocal - vec2(-sway, pixels) * step).a;
+}
+
+// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
+float EdgeFade() {
+    vec2 inside = min(vLocal, 1.0 - vLocal);
+    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
+}
+
+// A label's glyph page holds a distance field, which reaches out around each glyph: how near the letter this pixel
+// is, out to `reach` (0 to 1 of the field's fall-off). Only the letter itself glows, not its outline or shadow.
+float NearLetter(float reach) {
+    if (vParameters.w >= 0.0) return 0.0;
+    float field = SampleSlot(vMode.x, vUv).a;
+    return smoothstep(vParameters.x - clamp(reach, 0.02, 0.45), vParameters.x, field);
+}
+
 vec4 Effect(vec4 color) {
     float time = uTime * _BurnSpeed;
     vec2 place = vec2(vLocal.x * _TendrilDetail * 2.0 / max(_FireWidth, 0.1), vLocal.y * _TendrilDetail - time * 2.0);
     float tongue = Noise(place) * 0.65 + Noise(place * 2.3 + 1.3) * 0.35;
-    // The shape below this pixel feeds its flame.
+    // The shape below this pixel feeds its flame, less the further it is.
     float source = 0.0;
     for (int i = 1; i <= 6; ++i) {
-        float below = float(i) * 0.02 * _FireHeight * (0.5 + _FlameExpansion);
-        vec2 sway = vec2((tongue - 0.5) * _DistortionAmount, -below);
-        source = max(source, SampleLocal(vLocal + sway).a * (1.0 - float(i) / 7.0));
+        float below = float(i) * 2.0 * _FireHeight * (0.5 + _FlameExpansion);
+        float sway = (tongue - 0.5) * _DistortionAmount * 100.0;
+        source = max(source, Source(below, sway) * (1.0 - float(i) / 7.0));
     }
-    float flame = clamp(source * tongue * _FireIntensity, 0.0, 1.0) * (1.0 - color.a);
+    float flame = clamp(source * tongue * _FireIntensity, 0.0, 1.0) * (1.0 - color.a) * EdgeFade();
     vec3 fire = tongue < 0.5 ? mix(_FireColor1.rgb, _FireColor2.rgb, tongue * 2.0)
                              : mix(_FireColor2.rgb, _FireColor3.rgb, tongue * 2.0 - 1.0);
     vec3 glyph = mix(color.rgb, _FireColor3.rgb * color.a, 0.35 * tongue);

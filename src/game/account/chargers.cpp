@@ -103,12 +103,15 @@ bool ChargerData::Init() {
     }
     const size_t before = chargers.size();
     for (const ChargerConfig& config : CoreGameConfig::Instance()->Chargers.Current()->Data) {
-        if (FindFirst(chargers, [&](const Charger& it) { return it.CurrencyTypeName == config.Currency; }))
-            continue;
-        Log::Info("Adding charger for {0}", config.Currency);
-        chargers.push_back({config.Currency, HasServerTime() ? Now().Ticks() : 0, std::nullopt});
+        if (!FindFirst(chargers, [&](const Charger& it) { return it.CurrencyTypeName == config.Currency; }))
+            AddCharger(config);
     }
     return chargers.size() > before;
+}
+
+void ChargerData::AddCharger(const ChargerConfig& definition) {
+    Log::Info("Adding charger for {0}", definition.Currency);
+    chargers.push_back({definition.Currency, HasServerTime() ? Now().Ticks() : 0, std::nullopt});
 }
 
 bool ChargerData::Update(PlayerAccountData& account) {
@@ -131,13 +134,22 @@ bool ChargerData::Configure(Charger& charger) const {
 }
 
 bool ChargerData::Charge(PlayerAccountData& account, Charger& charger) const {
-    const int64_t balance = account.wallet.Get(charger.CurrencyTypeName);
-    const bool isAtLimit = charger.config->AmountPerCharge < 0 ? balance <= 0 : balance >= charger.config->MaxToCharge;
-    if (isAtLimit)
-        return charger.ResetTimer();
-    if (charger.HasStarted())
-        return ProcessCycle(account, charger);
+    return charger.config->AmountPerCharge < 0 ? CountDown(account, charger) : ChargeUp(account, charger);
+}
 
+bool ChargerData::ChargeUp(PlayerAccountData& account, Charger& charger) const {
+    if (account.wallet.Get(charger.CurrencyTypeName) >= charger.config->MaxToCharge)
+        return charger.ResetTimer();
+    return charger.HasStarted() ? ProcessChargeCycle(account, charger) : StartTimer(charger);
+}
+
+bool ChargerData::CountDown(PlayerAccountData& account, Charger& charger) const {
+    if (account.wallet.Get(charger.CurrencyTypeName) < 1)
+        return charger.ResetTimer();
+    return charger.HasStarted() ? ProcessCycle(account, charger) : StartTimer(charger);
+}
+
+bool ChargerData::StartTimer(Charger& charger) const {
     Log::Info("Starting Charger {0}", charger.CurrencyTypeName);
     charger.LastCycleStartTicksGMT = Now().Ticks();
     return true;

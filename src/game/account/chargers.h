@@ -84,7 +84,15 @@ private:
     /// Null unless the currency has a charger whose configuration has been looked up.
     const Charger* GetCharger(const CurrencyName& currency) const;
     bool Configure(Charger& charger) const;
+    void AddCharger(const ChargerConfig& definition);
+    /// True when the charger or the balance changed. A negative amount per charge counts down to 0.
     bool Charge(PlayerAccountData& account, Charger& charger) const;
+    bool ChargeUp(PlayerAccountData& account, Charger& charger) const;
+    bool CountDown(PlayerAccountData& account, Charger& charger) const;
+    bool StartTimer(Charger& charger) const;
+    bool ProcessChargeCycle(PlayerAccountData& account, Charger& charger) const {
+        return ProcessCycle(account, charger);
+    }
     bool ProcessCycle(PlayerAccountData& account, Charger& charger) const;
 
     int currentTier = 0;

@@ -3,8 +3,10 @@
 #include "engine/data/serialise.h"
 #include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
+#include "game/objectives/player_objectives_data.h"
 #include "game/online/server_time.h"
 #include "game/social/avatar_manager.h"
+#include "game/store/local_interstitial_ads.h"
 #include "services/cloud/authentication.h"
 
 namespace Tarv {
@@ -37,13 +39,22 @@ struct RecordReader {
     template <class T>
     void Decode(const char* key, std::string_view label, std::string& text, std::optional<T>& decoded,
                 JsonForm form = JsonForm::Fields) const {
+        Decode(key, label, text, [&](const Json& json) { decoded.emplace(FromJson<T>(json, form)); });
+    }
+    template <class T>
+    void Decode(const char* key, std::string_view label, std::string& text, std::shared_ptr<const T>& decoded,
+                JsonForm form = JsonForm::Fields) const {
+        Decode(key, label, text, [&](const Json& json) { decoded = std::make_shared<T>(FromJson<T>(json, form)); });
+    }
+    void Decode(const char* key, std::string_view label, std::string& text,
+                const std::function<void(const Json&)>& take) const {
         if (!Text(key, text))
             return;
         try {
             const Json json = Json::Parse(text);
             if (!json.IsObject())
                 throw JsonError("expected an object");
-            decoded.emplace(FromJson<T>(json, form));
+            take(json);
         } catch (const std::exception& error) { // Whatever is wrong with one key, the others still load.
             unreadable[key] = text;
             DebugLogs::AddError("Session", "Could not load {0} data. Exception: {1}", label, error.what());

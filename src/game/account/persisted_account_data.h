@@ -1,10 +1,10 @@
 #pragma once
 
 #include "game/account/player_account_data.h"
-#include "game/objectives/player_objectives_data.h"
-#include "game/store/local_interstitial_ads.h"
 
 namespace Tarv {
+
+struct PlayerInterstitialHistory;
 
 /// The account as the cloud save holds it: one text for each key, most of them JSON.
 class PersistedAccountData {
@@ -45,8 +45,8 @@ public:
     std::optional<ChargerData> ChargersDeserialized;
     std::optional<TimestampedPropertiesStorage> PurchasesDeserialized;
     std::optional<Wallet> CloudWalletDeserialized;
-    std::optional<PlayerInterstitialHistory> LocalInterstitialHistoryDeserialized;
-    std::optional<PlayerObjectivesData> ObjectivesDeserialized;
+    std::shared_ptr<const PlayerInterstitialHistory> LocalInterstitialHistoryDeserialized;
+    std::shared_ptr<const PlayerObjectivesData> ObjectivesDeserialized;
     /// The texts that could not be decoded.
     CloudRecord Unreadable;
     std::string RemoteDataVersionOnLoad = DataVersion;

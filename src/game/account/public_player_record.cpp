@@ -33,15 +33,19 @@ static int CheckedInt(int64_t amount, std::string_view what) {
     return static_cast<int>(amount);
 }
 
-PublicPlayerRecord::Watched PublicPlayerRecord::Watched::Now() {
+PublicPlayerRecord::Watched PublicPlayerRecord::Watched::Now(Numbers numbers) {
     const PlayerAccountData& account = PlayerAccountData::Instance();
-    return {CheckedInt(account.GetPlayerCommulativeXP(), "XP"), SignIn().PlayerName(),
-            CheckedInt(account.wallet.Get(BQY::GameCurrencies::Shields), "Shields"),
-            account.GetShieldsUsedInSocialAttacks(), account.HasCompletedFtueFirstCasino()};
+    const auto toInt = [numbers](int64_t amount, std::string_view what) {
+        return numbers == Numbers::Checked ? CheckedInt(amount, what) : Saturate<int>(amount);
+    };
+    return {toInt(account.GetPlayerCommulativeXP(), "XP"), SignIn().PlayerName(),
+            toInt(account.wallet.Get(BQY::GameCurrencies::Shields), "Shields"), account.GetShieldsUsedInSocialAttacks(),
+            account.HasCompletedFtueFirstCasino()};
 }
 
 void PublicPlayerRecord::MarkUpToDate() {
-    const Watched now = Watched::Now();
+    // Only a baseline: a number too large to publish fails the save that would publish it, not the login.
+    const Watched now = Watched::Now(Watched::Numbers::Saturated);
     lastSavedXp = now.xp;
     lastSavedPlayerName = now.playerName;
     lastSavedShieldCount = now.shieldCount;
@@ -139,7 +143,7 @@ void PublicPlayerRecord::LogFailure(std::string_view step, const std::string& me
     DebugLogs::AddError("Save", "SavePublicData context - IsSignedIn: {0}, PlayerId: {1}, PlayerName: {2}",
                         SignIn().IsSignedIn(), SignIn().PlayerId(), SignIn().PlayerName());
     try {
-        const Watched now = Watched::Now();
+        const Watched now = Watched::Now(Watched::Numbers::Saturated);
         DebugLogs::AddError("Save",
                             "SavePublicData context - Current XP: {0}, Last Saved XP: {1}, Last Saved Name: {2}, "
                             "Current Shields: {3}, Last Saved Shields: {4}, Current Shields Used: {5}, "

@@ -23,7 +23,8 @@ public:
 
 private:
     struct Watched {
-        static Watched Now();
+        enum class Numbers { Checked, Saturated };
+        static Watched Now(Numbers numbers = Numbers::Checked);
 
         int xp = -1;
         std::string playerName;

@@ -67,22 +67,22 @@ public:
     static Ref<T> Instance() {
         if (!Exists())
             SingletonFaults::LogAccessBeforeConstruction(typeid(T));
-        return static_cast<T*>(uniqueInstance.Get());
+        return static_cast<T*>(mUniqueInstance.Get());
     }
-    static bool Exists() { return static_cast<bool>(uniqueInstance); }
+    static bool Exists() { return static_cast<bool>(mUniqueInstance); }
 
     void Awake() override {
-        if (uniqueInstance && uniqueInstance.Get() != this)
+        if (mUniqueInstance && mUniqueInstance.Get() != this)
             SingletonFaults::ThrowSecondComponent("SingletonComponent", typeid(T));
-        uniqueInstance = this;
+        mUniqueInstance = this;
     }
     void OnDestroy() override {
-        if (uniqueInstance.Get() == this)
-            uniqueInstance = nullptr;
+        if (mUniqueInstance.Get() == this)
+            mUniqueInstance = nullptr;
     }
 
 private:
-    static inline Ref<Component> uniqueInstance;
+    static inline Ref<Component> mUniqueInstance;
 };
 
 /// The one component of its class, which makes its own lasting object on first use. An override of `Awake` or
@@ -94,29 +94,29 @@ public:
     static Ref<T> Instance() {
         if (!Exists() && !Lifecycle::IsQuitting())
             Spawn();
-        return Exists() ? static_cast<T*>(uniqueInstance.Get()) : nullptr;
+        return Exists() ? static_cast<T*>(mUniqueInstance.Get()) : nullptr;
     }
     /// One that was placed in a scene does not count.
-    static bool Exists() { return uniqueInstance && uniqueInstance->sceneObject == spawnedObject; }
+    static bool Exists() { return mUniqueInstance && mUniqueInstance->sceneObject == spawnedObject; }
 
     void Awake() override {
-        if (uniqueInstance && uniqueInstance.Get() != this)
+        if (mUniqueInstance && mUniqueInstance.Get() != this)
             SingletonFaults::ThrowSecondComponent("SpawningSingletonComponent", typeid(T));
-        uniqueInstance = this;
+        mUniqueInstance = this;
     }
     void OnDestroy() override {
-        if (uniqueInstance.Get() == this)
-            uniqueInstance = nullptr;
+        if (mUniqueInstance.Get() == this)
+            mUniqueInstance = nullptr;
     }
 
 private:
     static void Spawn() {
         spawnedObject = SceneObject::Create("Singleton " + FullTypeName(typeid(T)));
         Scenes::KeepAcrossScenes(spawnedObject);
-        uniqueInstance = spawnedObject->template AddComponent<T>();
+        mUniqueInstance = spawnedObject->template AddComponent<T>();
     }
 
-    static inline Ref<Component> uniqueInstance;
+    static inline Ref<Component> mUniqueInstance;
     static inline Ref<SceneObject> spawnedObject;
 };
 

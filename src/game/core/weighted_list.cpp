@@ -5,15 +5,30 @@
 namespace Tarv {
 
 int64_t WeightTable::TotalWeight() const {
-    return std::accumulate(weights.begin(), weights.end(), int64_t{0});
+    EnsureCalculated();
+    return _totalWeight;
 }
 
 int WeightTable::MinWeight() const {
-    return weights.empty() ? 0 : std::ranges::min(weights);
+    EnsureCalculated();
+    return _minWeight;
 }
 
 int WeightTable::MaxWeight() const {
-    return weights.empty() ? 0 : std::ranges::max(weights);
+    EnsureCalculated();
+    return _maxWeight;
+}
+
+void WeightTable::EnsureCalculated() const {
+    if (std::exchange(_isDirty, false))
+        Recalculate();
+}
+
+void WeightTable::Recalculate() const {
+    _totalWeight = std::accumulate(weights.begin(), weights.end(), int64_t{0});
+    _minWeight = weights.empty() ? 0 : std::ranges::min(weights);
+    _maxWeight = weights.empty() ? 0 : std::ranges::max(weights);
+    _isAllWeightsIdentical = _minWeight == _maxWeight;
 }
 
 void WeightTable::AddWeightToAll(int weight) {
@@ -25,12 +40,14 @@ void WeightTable::AddWeightToAll(int weight) {
     }
     for (int& stored : weights)
         stored = FixWeight(SaturatingAdd(stored, weight));
+    MarkDirty();
 }
 
 void WeightTable::SetWeightOfAll(int weight) {
     if (BadWeightErrorHandling == WeightErrorHandlingType::ThrowExceptionOnAdd && weight <= 0)
         throw std::invalid_argument("Weight cannot be non-positive.");
     std::ranges::fill(weights, FixWeight(weight));
+    MarkDirty();
 }
 
 int WeightTable::FixWeight(int weight) const {
@@ -40,7 +57,8 @@ int WeightTable::FixWeight(int weight) const {
 }
 
 int WeightTable::DrawIndex() const {
-    if (MinWeight() == MaxWeight())
+    EnsureCalculated();
+    if (_isAllWeightsIdentical)
         return static_cast<int>(GetNextRand(Count()));
 
     int index = 0;
@@ -50,7 +68,10 @@ int WeightTable::DrawIndex() const {
 }
 
 float WeightTable::PercentageAt(int index) const {
-    return static_cast<float>(weights[index]) * 100 / static_cast<float>(TotalWeight());
+    EnsureCalculated();
+    if (_isAllWeightsIdentical)
+        return 100.0f / static_cast<float>(Count());
+    return static_cast<float>(weights.at(index)) * 100 / static_cast<float>(_totalWeight);
 }
 
 int64_t WeightTable::GetNextRand(int64_t max) const {

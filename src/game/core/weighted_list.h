@@ -29,7 +29,10 @@ public:
     int MaxWeight() const;
 
     int GetWeightAtIndex(int index) const { return weights.at(index); }
-    void SetWeightAtIndex(int index, int newWeight) { weights.at(index) = FixWeight(newWeight); }
+    void SetWeightAtIndex(int index, int newWeight) {
+        weights.at(index) = FixWeight(newWeight);
+        MarkDirty();
+    }
     void AddWeightToAll(int weight);
     void SubtractWeightFromAll(int weight) { AddWeightToAll(SaturatingSubtract(0, weight)); }
     void SetWeightOfAll(int weight);
@@ -37,6 +40,7 @@ public:
     WeightErrorHandlingType BadWeightErrorHandling = WeightErrorHandlingType::SetWeightToOne;
 
 protected:
+    void MarkDirty() { _isDirty = true; }
     int FixWeight(int weight) const;
     /// Takes exactly one random number. The list must not be empty.
     int DrawIndex() const;
@@ -45,9 +49,17 @@ protected:
     std::vector<int> weights;
 
 private:
+    /// The totals are worked out again only after a change.
+    void EnsureCalculated() const;
+    void Recalculate() const;
     int64_t GetNextRand(int64_t max) const;
 
     std::shared_ptr<SeededRandom> random;
+    mutable int64_t _totalWeight = 0;
+    mutable int _minWeight = 0;
+    mutable int _maxWeight = 0;
+    mutable bool _isAllWeightsIdentical = true;
+    mutable bool _isDirty = true;
 };
 
 /// Items to draw from at random, each with a chance in proportion to its weight.
@@ -74,6 +86,7 @@ public:
     void Add(T item, int weight) {
         weights.push_back(FixWeight(weight));
         items.push_back(std::move(item));
+        MarkDirty();
     }
     void Add(const std::vector<WeightedListItem<T>>& listItems) {
         for (const WeightedListItem<T>& pair : listItems)
@@ -84,10 +97,12 @@ public:
             throw std::out_of_range("The weighted list has no such position.");
         items.erase(items.begin() + index);
         weights.erase(weights.begin() + index);
+        MarkDirty();
     }
     void Clear() {
         items.clear();
         weights.clear();
+        MarkDirty();
     }
 
     // These act on an item's first occurrence; for an absent one they do nothing, or give 0.

@@ -215,7 +215,7 @@ private:
     Routine LaunchInTurn(std::vector<DooberInfo> flights, float firstWait, float gap);
     void Land(const DooberInfo& flight);
     void CountOffIcon(int sequenceId);
-    void OnSequenceComplete(const Sequence& sequence);
+    void OnSequenceComplete(int sequenceId, const Sequence& sequence);
     Vector2 KeepTextOnScreen(Vector2 position) const;
     const Tarv::CoreSoundVar& ArrivalSound(SpecificDooberType type) const;
     void CreditOpenSequences();

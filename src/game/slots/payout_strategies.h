@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/board/zevod_source.h"
+#include "game/core/game_events.h"
 #include "game/slots/reel_helper.h"
 
 namespace Tarv::BQY {
@@ -102,6 +103,9 @@ public:
     void Deregister();
 
     PayoutResult CalculatePayout(PayoutCalculationContext context);
+    void OnSlotSpinResult(const GameEvents::SlotSpinResultEvent& spin) {
+        CheckAndSetStrategyForNextSpin(spin.SpinCount);
+    }
     void CheckAndSetStrategyForNextSpin(int currentSpinCount);
     bool ShouldRevertToStandardStrategy(int playerInputMatchesCount) const;
     static bool ShouldChangeZevodSourceToBoostExploded(const Velvorn::Game::Common::ZevodSource& zevodSource);

@@ -79,8 +79,7 @@ void PayoutStrategyController::SetFirstMatchesStrategy() {
 }
 
 void PayoutStrategyController::Register() {
-    GameEvents::Instance().onSlotSpinResultEvent.Add(
-        this, [this](const GameEvents::SlotSpinResultEvent& spin) { CheckAndSetStrategyForNextSpin(spin.SpinCount); });
+    GameEvents::Instance().onSlotSpinResultEvent.Add(this, &PayoutStrategyController::OnSlotSpinResult);
 }
 
 void PayoutStrategyController::Deregister() {

@@ -290,9 +290,14 @@ Task<> BoostFormationManager::ExecuteBoostFormationSequence(Zevod match, ZevodSo
             gameBoard->_cascadeManager->UnlockColumnsFromBoostFormation(affectedColumns);
     });
 
-    BoostFormationContext context(*gameBoard, match, DetermineFormationPosition(match, zevodSource, middleTileIdx),
-                                  GetBoostTypeForZevod(match, explodedTileCount), zevodSource);
-    co_await context.ExecuteFullAnimationSequence();
+    try {
+        BoostFormationContext context(*gameBoard, match, DetermineFormationPosition(match, zevodSource, middleTileIdx),
+                                      GetBoostTypeForZevod(match, explodedTileCount), zevodSource);
+        co_await context.ExecuteFullAnimationSequence();
+    } catch (const std::exception& error) {
+        Log::Error("BoostFormationManager: Exception during boost formation sequence: {0}", error.what());
+        throw;
+    }
 }
 
 void BoostFormationManager::ClearProcessingTiles() {

@@ -5,6 +5,7 @@
 #include "game/board/tiles/tile.h"
 #include "game/config/common_settings.h"
 #include "game/config/zevod_game_config.h"
+#include "game/core/debug_logs.h"
 #include "game/hub/game_manager.h"
 #include "game/matching/cascades/cascade_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
@@ -36,14 +37,21 @@ Wait AtGameSpeed(float seconds, CancelToken token) {
     return Seconds(seconds / BoardScene::GameSpeed(), std::move(token));
 }
 
-Task<> ReleaseManualLockAfter(Ref<GameBoard> board, float seconds) {
+Task<> ReleaseManualLockAfter(Ref<GameBoard> board, float seconds, std::string unlockLine) {
     co_await AtGameSpeed(seconds, CancelToken(board));
     board->_cascadeManager->UnlockCascadeFromManualLock();
+    if (!unlockLine.empty())
+        DebugLogs::Add("ZEVOD_LOG", "{0}", unlockLine);
 }
 
-void HoldCascadesFor(GameBoard& board, float seconds) {
+void HoldCascadesFor(GameBoard& board, float seconds, std::string unlockLine) {
     board._cascadeManager->LockCascadeFromManualLock();
-    ReleaseManualLockAfter(&board, seconds);
+    ReleaseManualLockAfter(&board, seconds, std::move(unlockLine));
+}
+
+void HoldCascadesForCombo(GameBoard& board, float seconds, std::string unlockLine) {
+    DebugLogs::Add("ZEVOD_LOG", "COMBO LOCK: Preventing idle state transition during LineBomb combo processing");
+    HoldCascadesFor(board, seconds, std::move(unlockLine));
 }
 
 void MarkAsSetOff(Tile& tile) {

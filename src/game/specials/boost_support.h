@@ -12,10 +12,13 @@ using SlotMachineList = std::vector<Ref<VavuzSlotMachineSpriteRenderer>>;
 bool SlotsAreOn();
 /// `seconds` of game time at game speed 1, and less at a higher speed.
 Wait AtGameSpeed(float seconds, CancelToken token = {});
-/// Lets parked columns fall after that long at game speed 1, whoever holds the lock by then.
-Task<> ReleaseManualLockAfter(Ref<GameBoard> board, float seconds);
+/// Lets parked columns fall after that long at game speed 1, whoever holds the lock by then. `unlockLine` goes to the
+/// log then, if it is not empty.
+Task<> ReleaseManualLockAfter(Ref<GameBoard> board, float seconds, std::string unlockLine = {});
 /// Takes the lock now, and releases it in the same way.
-void HoldCascadesFor(GameBoard& board, float seconds);
+void HoldCascadesFor(GameBoard& board, float seconds, std::string unlockLine = {});
+/// The same, for a combo that must keep the board from going idle meanwhile; it says so in the log.
+void HoldCascadesForCombo(GameBoard& board, float seconds, std::string unlockLine);
 /// Keeps a boost from being set off a second time, and reports it to the objectives if nothing has yet.
 void MarkAsSetOff(Tile& tile);
 /// Gives back one place in the score keeper's queue, and has it end the turn once the machines have gone.

@@ -87,6 +87,9 @@ Routine TileDestructionAnimation::ShrinkWhileHoldingBoard(float duration) {
             board->RemoveOccupiedPosition(closed->cell.x, closed->cell.y);
         if (lockedEngine)
             lockedEngine->UnlockCascadeFromTraditionalZevod3TileDestruction();
+        // A column that cascaded while the cell was held passed over it, and nothing else would fill it now.
+        if (closed && lockedEngine && !board->GetTile(closed->cell.x, closed->cell.y))
+            lockedEngine->HandleCascade(closed->cell.x);
     });
     co_await NextFrame();
 

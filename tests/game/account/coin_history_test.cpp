@@ -20,7 +20,7 @@ static CoinHistory Numbered(int count) {
 
 TEST_F(Ledger, TheStatisticsPageShowsWhatWasStored) {
     DebugCommandCatalog catalog("Catalog");
-    SceneObject::Create("Commands")->AddComponent<CoinHistoryDebugCommands>()->AddCommands(catalog);
+    AddCoinHistoryDebugCommands(catalog);
     const auto run = [&](std::string_view name) {
         const auto& folder = dynamic_cast<DebugCommandFolder&>(*catalog.GetChildren().at(0));
         (*FindFirst(folder.GetChildren(), [&](const auto& it) { return it->GetName() == name; }))->DoCommand();

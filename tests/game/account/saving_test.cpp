@@ -102,13 +102,20 @@ TEST_F(Saving, ThePublicRecordFollowsXpButNotCoins) {
     Await(monitor.Save(true));
     EXPECT_EQ(Record(Visibility::Public), atLogin);
 
-    for (const auto& [xp, status] : {std::pair{47, "Bronze"}, {48, "Silver"}, {191, "Platinum"}, {9000, "Diamond"}}) {
+    for (const auto& [xp, status] :
+         {std::pair{47, "Bronze"}, {48, "Silver"}, {191, "Platinum"}, {192, "Diamond"}, {9000, "Diamond"}}) {
         Account().wallet.Replace("PlayerXP", xp);
         Await(monitor.Save(true));
         const Json published = Record(Visibility::Public);
         EXPECT_EQ(published["playerXP"], xp);
         EXPECT_EQ(published["status"], status);
     }
+
+    // A lifetime XP that the record's 32 bits cannot carry is not published as a wrong number.
+    const Json beforeOverflow = Record(Visibility::Public);
+    Account().wallet.Replace("PlayerXP", 3'000'000'000);
+    Await(monitor.Save(true));
+    EXPECT_EQ(Record(Visibility::Public), beforeOverflow);
 }
 
 TEST_F(Saving, ADamagedBoardFileCountsAsNone) {

@@ -1,3 +1,4 @@
+#include "engine/animation/animator.h"
 #include "engine/data/content.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite_renderer.h"
@@ -6,7 +7,9 @@
 #include "engine/ui/scroll_view.h"
 #include "game/effects/fades/group_fades.h"
 #include "game/effects/fades/image_fader_foreground_ui.h"
+#include "game/effects/fades/image_faders.h"
 #include "game/effects/fades/sprite_faders.h"
+#include "game/effects/gameplay/small_gameplay_effects.h"
 #include "game/effects/movers/coin_rain.h"
 #include "game/effects/movers/random_vibration.h"
 #include "game/effects/particles/follower_particle_effect.h"
@@ -311,6 +314,39 @@ TEST_F(EffectsTest, AManualFadeBeforeAnyIntroChangesNothing) {
     intro->ManualFadeOut();
     RunSeconds(0.5);
     EXPECT_EQ(root->GetComponent<Image>()->color.a, 1);
+}
+
+TEST_F(EffectsTest, TheBlackScreenIgnoresItsFirstFadeAndThenFadesAfterItsDelay) {
+    const auto fader = Make<ImageFaderBlackScreenBQY>(
+        R"({"components": {"Image": {"color": "#00000000"}, "ImageFaderBlackScreenBQY": {}}})");
+    int completed = 0;
+    fader->OnFadeComplete.Add(fader, [&] { ++completed; });
+    const auto alpha = [&] { return root->GetComponent<Image>()->color.a; };
+    using enum ImageFaderBlackScreenBQY::FadeType;
+
+    fader->StartFade(FadeIn, 1);
+    RunSeconds(3);
+    EXPECT_EQ(alpha(), 0);
+    EXPECT_EQ(completed, 0);
+
+    fader->StartFade(FadeIn, 1);
+    RunSeconds(1.5);
+    EXPECT_NEAR(alpha(), 0.5f, 0.05f);
+    RunSeconds(0.6);
+    EXPECT_EQ(alpha(), 1);
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(EffectsTest, AnAnimatedObjectStartsFromItsFirstStateEachTimeItIsShown) {
+    const auto animator = Make<Animator>(R"({"components": {
+        "Animator": {"controller": {"start": "Idle", "states": {
+            "Idle": {".:scale": [[0, 1], [1, 2]]}, "New State": {".:scale": [[0, 0.5], [1, 1]]}}}},
+        "AnimatorResetter": {}}})");
+    animator->Play("Idle");
+    RunSeconds(0.5);
+    Reactivate();
+    EXPECT_EQ(animator->CurrentState(), "New State");
+    EXPECT_NEAR(animator->NormalizedTime(), 0, 0.05f);
 }
 
 } // namespace

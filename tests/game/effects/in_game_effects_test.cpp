@@ -1,3 +1,4 @@
+#include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -5,9 +6,11 @@
 #include "engine/text/label.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
+#include "game/board/tiles/tile.h"
 #include "game/effects/fades/circle_wipe.h"
 #include "game/effects/gameplay/small_gameplay_effects.h"
 #include "game/effects/movers/missile_flights.h"
+#include "game/effects/timing/activate_sprite_renderer.h"
 #include "game/effects/timing/audio_reactive.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
@@ -141,6 +144,14 @@ TEST_F(InGameEffects, AGemMissileFliesToTheGoalOfItsColourOnlyAtNormalSpeedAndHo
     EXPECT_EQ(completions, 1);
     EXPECT_LE(Distance(missile->transform->Position(), missile->targetPoint), 0.5f);
 
+    // The colour's burst goes off where the missile is; coins have none.
+    EXPECT_FALSE(Scenes::FindObject("BurstRed"));
+    MissileMovement::InitDooberColorPFX("Red gem", missile->sceneObject);
+    MissileMovement::InitDooberColorPFX("goldcoin", missile->sceneObject);
+    const Ref<SceneObject> burst = Scenes::FindObject("BurstRed");
+    ASSERT_TRUE(burst);
+    EXPECT_EQ(burst->transform->Position(), missile->transform->Position());
+
     missile->ChangeDooberColor("blue");
     EXPECT_EQ(missile->targetPoint, Vector3(0));
 
@@ -217,12 +228,15 @@ TEST_F(InGameEffects, ADiceSwappedWithABombCarriesTheBombRoundItsFlight) {
         return Distance(Vector2(follower->transform->Position()),
                         Vector2(follower->targetPointgameObject->transform->Position()));
     };
-    const float angle = follower->angle;
-    Wait(0.1f);
-    ASSERT_TRUE(follower->sceneObject->IsActive());
-    EXPECT_NEAR(apart(), follower->orbitRadius, 0.01f);
-    EXPECT_NE(follower->angle, angle);
-    EXPECT_LT(follower->angle, 2 * Pi);
+    // Past a whole turn the angle starts again from 0, so the bomb goes smoothly round.
+    double turned = 0;
+    for (float last = follower->angle; turned < 2 * Pi + 0.5; last = follower->angle) {
+        Wait(0.02f);
+        ASSERT_TRUE(follower->sceneObject->IsActive());
+        EXPECT_NEAR(apart(), follower->orbitRadius, 0.01f);
+        EXPECT_LT(follower->angle, 2 * Pi);
+        turned += std::remainder(follower->angle - last, 2 * Pi);
+    }
     Run("settle");
 }
 
@@ -243,6 +257,76 @@ TEST_F(InGameEffects, TheBackdropSpotlightsSwellWithTheLowNotesOfTheMusic) {
     const auto rise = std::find_if(dark, alphas.end(), [](float alpha) { return alpha > 0; });
     const auto top = std::ranges::find(rise, alphas.end(), most);
     EXPECT_TRUE(std::ranges::is_sorted(rise, top));
+}
+
+TEST_F(InGameEffects, SmallTileEffectsRetireWhatLeavesTheScreenAndRestoreTheirLook) {
+    // Off the left edge by more than a pixel, an object is retired.
+    const auto retired = SceneObject::Create("Leaving")->AddComponent<DistanceFromScreenBounds>();
+    const Ref<Camera> camera = Camera::Main();
+    const auto placeAt = [&](float screenX) {
+        const float depth = camera->WorldToScreenPoint(Vector3(0)).z;
+        retired->transform->SetPosition(camera->ScreenToWorldPoint(Vector3(screenX, 100, depth)));
+        Wait(0.02f);
+    };
+    placeAt(-0.9f);
+    EXPECT_TRUE(retired->sceneObject->IsActive());
+    placeAt(-1.2f);
+    EXPECT_FALSE(retired->sceneObject->IsActive());
+
+    const Ref<SceneObject> glow = Velvorn::Game::Common::SpawnPooled("BoostFormationGlow", {0, 0, 0});
+    ASSERT_TRUE(glow);
+    const auto formation = glow->GetComponent<BoostFormationGlow>();
+    EXPECT_EQ(formation->glowRenderer->color, BoostFormationGlow::GlowColor);
+    EXPECT_EQ(formation->glowRenderer->sortingOrder, -1);
+
+    const auto wild = SceneObject::Create("Wild");
+    const auto picture = wild->AddComponent<SpriteRenderer>();
+    wild->AddComponent<ColorAgnosticCandyOnEnableRestoreOpacity>();
+    picture->color = Color(0.5f, 0.25f, 1, 0.1f);
+    wild->SetActive(false);
+    wild->SetActive(true);
+    EXPECT_EQ(picture->color, Color(0.5f, 0.25f, 1, 1));
+}
+
+TEST_F(InGameEffects, PressingTheMatchButtonTakesAwayTheHintMarkers) {
+    std::vector<Ref<ActivateSpriteRenderer>> highlights;
+    for (int x = 0; x < 3; ++x) {
+        highlights.push_back(BoardScene::Board()->GetTile(x, 0)->GetComponentInChildren<ActivateSpriteRenderer>());
+        highlights.back()->SuggestHighlight();
+    }
+    EXPECT_TRUE(Holds("shown HintMarker"));
+    Run("tap MatchButton");
+    for (const auto& highlight : highlights)
+        EXPECT_FALSE(highlight->suggestedZevodGameObject->IsActiveSelf());
+    Run("settle");
+}
+
+/// Active objects of that name, in every scene.
+int CountShown(const std::string& name) {
+    int count = 0;
+    std::function<void(Transform&)> visit = [&](Transform& node) {
+        if (!node.sceneObject->IsActive())
+            return;
+        count += node.sceneObject->name == name;
+        for (int i = 0; i < node.ChildCount(); ++i)
+            visit(*node.GetChild(i));
+    };
+    Scenes::ForEachRoot(visit);
+    return count;
+}
+
+TEST_F(InGameEffects, AnOpenedGoldBagSetsOffFireworksEachTimeItIsShown) {
+    Run("spawn GoldBag KitPopups");
+    const Ref<SceneObject> open = Scenes::FindObject("GoldBag/Open", Include::Inactive);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(CountShown("FireworksUI_2xScale"), 0);
+    open->SetActive(true);
+    Wait(0.05f);
+    EXPECT_EQ(CountShown("FireworksUI_2xScale"), 2);
+    open->SetActive(false);
+    open->SetActive(true);
+    Wait(0.05f);
+    EXPECT_EQ(CountShown("FireworksUI_2xScale"), 4);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/board/game_board.h"
 #include "game/core/game_events.h"
 #include "game/flyins/coin_text_doober.h"
+#include "game/flyins/doober_events.h"
 #include "game/flyins/doober_manager_ui_space.h"
 #include "game/flyins/missile.h"
 #include "game/flyins/moves_celebration.h"
@@ -98,6 +99,9 @@ TEST_F(FlyInsTest, ShowDoobersFliesTwentyIconsAndCreditsOnceAtTheSamePaceWhilePa
                                                  credits += deposit.Type == "Moves" ? 1 : 0;
                                              });
         const int largeSounds = TimesPlayed("WinMedium");
+        std::vector<int> collected;
+        DooberEvents::MovesCollected.Add(&listener, [&](int points, int) { collected.push_back(points); });
+        const int collections = DooberEventListener::GetDooberCount("Move");
 
         FlyIns().ShowDoobers("Moves", 25, Scenes::FindObject("BetButton")->GetComponent<RectTransform>());
         const std::vector<double> landings = Landings();
@@ -108,6 +112,9 @@ TEST_F(FlyInsTest, ShowDoobersFliesTwentyIconsAndCreditsOnceAtTheSamePaceWhilePa
         EXPECT_EQ(credits, 1);
         EXPECT_TRUE(Shows("+25"));
         EXPECT_EQ(TimesPlayed("WinMedium"), largeSounds + 1) << "the sound of a large stream";
+        EXPECT_EQ(collected, std::vector<int>{25}) << "one collection for the whole stream";
+        EXPECT_EQ(DooberEventListener::GetDooberCount("Move"), collections + 1);
+        DooberEvents::MovesCollected.RemoveAll(&listener);
         Account().wallet.OnWalletChanged.RemoveAll(&listener);
     }
     Time::SetScale(1);
@@ -160,11 +167,14 @@ TEST_F(FlyInsTest, ShieldsArriveAsManyAsTheBet) {
     bool paid = false;
     Object listener;
     GameEvents::Instance().onSlotSpinResultEvent.Add(&listener, [&] { paid = true; });
+    int shieldCollections = 0;
+    DooberEvents::ShieldCollected.Add(&listener, [&] { ++shieldCollections; });
     StartRound(PayoutNames::Shields, 3, 2);
     ASSERT_TRUE(WaitFor([&] { return paid; }));
     EXPECT_EQ(Balance(GameCurrencies::Shields), shields) << "before the icons landed";
     Landings();
     EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
+    EXPECT_EQ(shieldCollections, 1);
     Run("settle");
     EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
 }

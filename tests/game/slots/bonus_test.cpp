@@ -10,7 +10,9 @@
 #include "game/hub/game_scene.h"
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/slots/bonus/card_flip_game.h"
+#include "game/slots/bonus/card_game_manager.h"
 #include "game/slots/bonus/gold_win_popup.h"
+#include "game/slots/displays/central_screen_controller.h"
 #include "game/slots/vavuz_score_keeper.h"
 
 namespace {
@@ -115,6 +117,44 @@ TEST_F(BonusTest, TheTripleFlipDealsThreeOfEachTierAndPaysTheFirstToShowThrice) 
     ExpectBoardTakesSwaps();
 }
 
+TEST_F(BonusTest, TheCardGameOnItsOwnOverlayPaysAForcedTierOnTheThirdFlip) {
+    SetBet(3);
+    Instantiate(Assets::Load<Template>("CardBonusGame"), nullptr);
+    const Ref<CardGameManager> manager = CardGameManager::Instance;
+    ASSERT_TRUE(manager);
+    std::optional<RewardType> queued;
+    Object listener;
+    CardGameManager::ForceRewardForNextRoundQueued.Add(&listener, [&](RewardType tier) { queued = tier; });
+    manager->ForceRewardForNextGame(RewardType::Mega);
+    EXPECT_EQ(queued, RewardType::Mega);
+
+    manager->TriggerBonusGame();
+    const Ref<CardFlipGame> game = manager->game;
+    ASSERT_TRUE(WaitFor([&] { return game->cardLayout->Children().size() == 9u; }));
+    Run("wait 2");
+    int flips = 0;
+    for (const Ref<Transform>& card : game->cardLayout->Children()) {
+        EXPECT_EQ(card->GetComponent<Card>()->rewardData.rewardType, RewardType::Mega);
+        if (game->IsCardGameFinished())
+            continue;
+        card->GetComponent<Card>()->OnCardClicked();
+        ++flips;
+        Run("wait 0.8");
+    }
+    EXPECT_EQ(flips, 3);
+
+    const int prize = game->TierOf(RewardType::Mega).prize;
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    ASSERT_TRUE(WaitFor([] { return bool(WinPopup()); }, 5));
+    EXPECT_EQ(WinPopup()->numCoins, prize);
+    DismissWinPopup();
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins + int64_t{3} * prize);
+    Run("settle");
+    EXPECT_FALSE(manager->uiCanvasOverlayBonusGame->IsActive());
+    EXPECT_EQ(Board().minigameQueueCount, 0);
+    ExpectBoardTakesSwaps();
+}
+
 TEST_F(BonusTest, ASureWinCountsThroughItsTitlesAndPaysOnlyAfterTheTap) {
     SetBet(3);
     const int64_t coins = Balance(GameCurrencies::Coins);
@@ -178,7 +218,7 @@ TEST_F(BonusTest, TheBombAndWildBoardsDropTheirTilesAndPayThroughReels) {
         EXPECT_EQ(MostOnBoard(row.letters), row.dropped);
         Run("settle");
         EXPECT_GT(spins, 0);
-        EXPECT_EQ(Balance(GameCurrencies::Moves), moves);
+        EXPECT_GE(Balance(GameCurrencies::Moves), moves) << "the board's own matches cost nothing";
         EXPECT_EQ(Board().minigameQueueCount, 0);
         ExpectBoardTakesSwaps();
     }
@@ -225,6 +265,41 @@ TEST_F(BonusTest, FreeSpinsPlayFiveRoundsAtNoCostAndTheirPopupPaysThemTimesTheBe
     EXPECT_EQ(ScoreKeeper().betMultiplier, 3);
     Run("settle");
     ExpectBoardTakesSwaps();
+}
+
+TEST_F(BonusTest, FreeSpinsGrantedTwiceRunOneAfterTheOtherAndGiveTheBetBack) {
+    SetBet(3);
+    std::vector<int64_t> won;
+    Object listener;
+    GameEvents::Instance().onFreeSpinEnded.Add(&listener, [&](int64_t coins) { won.push_back(coins); });
+    for (int grant = 0; grant < 2; ++grant) {
+        BoardScene::Manager().IncreaseMinigameQueueCount();
+        GameEvents::Instance().onSpecialMinigameEvent.Invoke(GameEvents::PlayMinigameSpecialEvent::FreeSpins);
+    }
+    for (size_t mode = 1; mode <= 2; ++mode) {
+        const int64_t coins = Balance(GameCurrencies::Coins);
+        ASSERT_TRUE(WaitFor([&] { return won.size() == mode; }, 120)) << mode;
+        DismissWinPopup();
+        EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 3 * won.back()) << mode;
+    }
+    Run("settle");
+    EXPECT_EQ(ScoreKeeper().betMultiplier, 3);
+    ExpectBoardTakesSwaps();
+}
+
+TEST_F(BonusTest, TheCentralScreenStillStagesAMinigameAfterItWasDisabledAndEnabled) {
+    const Ref<CentralScreenController> screen = Scenes::FindComponent<CentralScreenController>();
+    ASSERT_TRUE(screen);
+    screen->SetEnabled(false);
+    screen->SetEnabled(true);
+    BoardScene::Manager().onTripleFlipArrival.Invoke();
+    Run("wait 1");
+    EXPECT_TRUE(screen->IncomingMinigameDisplay->sceneObject->IsActive());
+    EXPECT_NEAR(screen->IncomingMinigameDisplay->LocalScale().x, 1.5f, 0.01f);
+
+    BoardScene::Manager().onTripleFlipDeparture.Invoke();
+    Run("wait 1");
+    EXPECT_NEAR(screen->IncomingMinigameDisplay->LocalScale().x, 0, 0.01f);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/slots/slot_machine.h"
 #include "game/slots/slot_reel_helper.h"
 #include "game/slots/vavuz_score_keeper.h"
+#include "game/specials/projectiles.h"
 
 namespace {
 
@@ -114,7 +115,13 @@ TEST_F(RoundsTest, ABonusAddsMachinesForFourStagesAtMost) {
     Account().SetForcedPayoutType("Bonus");
     const int64_t coins = CoinBalance();
     StartRound(3);
-    for (const int machines : {9, 18, 30, 45})
+    int lasers = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        lasers = std::max(lasers, Count(Scenes::FindComponents<Projectile>()));
+        return MachinesOnBoard() == 9;
+    }));
+    EXPECT_EQ(lasers, 6) << "one laser from the middle machine to each new one";
+    for (const int machines : {18, 30, 45})
         ASSERT_TRUE(WaitFor([&] { return MachinesOnBoard() == machines; })) << machines;
     ASSERT_TRUE(WaitFor([] { return bool(Scenes::FindObject("MaxBonusReelsLogo")); }));
     RigOdds(Coins);

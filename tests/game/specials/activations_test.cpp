@@ -168,3 +168,23 @@ TEST_F(Activation, ALineBombSwappedWithFruitThatMakesNoMatchGoesAlone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Activation, TwoBombsBuildUpForASecondAndAHalfAtGameSpeedOneAndFasterAboveIt) {
+    // 1.5 is the most that a player without VIP may choose.
+    for (const float speed : {1.0f, 1.5f}) {
+        SCOPED_TRACE(speed);
+        SetGameSpeed(speed);
+        Lay("**", {3, 4});
+        Swap({3, 4}, {4, 4});
+        const auto machines = Track(*this, Driver(), 'S', 2);
+        ASSERT_FALSE(machines.empty());
+        EXPECT_EQ(machines.front().second, 2);
+        EXPECT_NEAR(WhenReached(machines, 3), 1.5 / speed, 0.05);
+        Settle();
+        ExpectIdleAndFull();
+    }
+}
+
+} // namespace

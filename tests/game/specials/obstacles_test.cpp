@@ -1,6 +1,7 @@
 #include "game/board/board_scene.h"
 #include "game/board/level/game_state.h"
 #include "game/hub/game_manager.h"
+#include "game/matching/cascades/cascade_manager.h"
 #include "game/matching/overlay_trackers.h"
 #include "game/specials/specials_test.h"
 
@@ -66,6 +67,45 @@ TEST_F(Obstacles, ADiceInTheLevelModeAimsAtTheMarshmallow) {
     Tarv::BQY::MarshmallowTracker::AddMarshmallow(8, 0);
     Tap({0, 8});
     EXPECT_EQ(marshmallowsCollected, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Obstacles, AMarshmallowReusedFromItsPoolCanBeHitAgain) {
+    SetLevelMode(true);
+    for (int round = 1; round <= 3; ++round) {
+        Lay("*M", {0, 8});
+        Tap({0, 8});
+        EXPECT_EQ(marshmallowsCollected, round);
+    }
+}
+
+TEST_F(Obstacles, SurvivorsOfALineOrADiceAreFreeToMoveAgain) {
+    for (const char* pattern : {"-~~c", "Dc"}) {
+        SCOPED_TRACE(pattern);
+        Lay(pattern, {2, 4});
+        const Ref<Tile> fruit = Board().GetTile(2 + static_cast<int>(std::string_view(pattern).find('c')), 4);
+        ASSERT_TRUE(fruit && fruit->HasCollectable());
+        Run("tap-cell 2 4");
+        Settle();
+        EXPECT_FALSE(fruit->isMoving);
+        EXPECT_EQ(fruit->State, Tile::TileState::Normal);
+        ExpectIdleAndFull();
+    }
+}
+
+TEST_F(Obstacles, AGemExitCutShortStillFreesItsCellAndTheCascades) {
+    SetLevelMode(true);
+    Lay("RR~R", {2, 4});
+    Swap({5, 4}, {4, 4});
+    ASSERT_TRUE(Driver().RunUntil([] { return bool(Scenes::FindObject("GemExit")); }, 1));
+    while (const Ref<SceneObject> exit = Scenes::FindObject("GemExit"))
+        exit->SetActive(false);
+    EXPECT_EQ(Board()._cascadeManager->TraditionalZevod3DestructionAnimationCount(), 0);
+    Settle();
+    ExpectIdleAndFull();
 }
 
 } // namespace

@@ -8,29 +8,36 @@ struct Place {
     const char* name;
     /// The left one of the two cells.
     GridPosition cell;
+    bool levelMode = false;
 };
 
 class EveryPair : public SpecialsTest, public testing::WithParamInterface<Place> {};
 
-/// Each special swapped with each, dragged either way: the board comes back idle and full, and every machine that stood
-/// on it was paid.
+/// Each special swapped with each, and with a gem and with fruit, dragged either way: the board comes back idle and
+/// full, and every machine that stood on it was paid.
 TEST_P(EveryPair, EndsWithAFullIdleBoardAndEveryMachinePaid) {
-    const GridPosition left = GetParam().cell;
+    const Place& place = GetParam();
+    SetLevelMode(place.levelMode);
+    const GridPosition left = place.cell;
     const GridPosition right = left + GridPosition(1, 0);
     const std::string specials = "*-|@D";
+    const std::string partners = specials + "Rc";
     for (size_t first = 0; first < specials.size(); ++first) {
-        for (size_t second = first; second < specials.size(); ++second) {
+        for (size_t second = first; second < partners.size(); ++second) {
             for (const bool dragLeft : {false, true}) {
                 if (first == second && dragLeft)
                     continue;
-                const std::string pair{specials[first], specials[second]};
+                const std::string pair{specials[first], partners[second]};
                 SCOPED_TRACE(pair + (dragLeft ? " dragged left" : " dragged right"));
                 Lay(pair, left);
                 Forget();
                 Swap(dragLeft ? right : left, dragLeft ? left : right);
                 Settle();
                 ExpectIdleAndFull();
-                EXPECT_GT(MachinesSeen(), 0);
+                if (!place.levelMode && partners[second] != 'c')
+                    EXPECT_GT(MachinesSeen(), 0);
+                if (place.levelMode)
+                    EXPECT_EQ(MachinesSeen(), 0);
                 EXPECT_EQ(Log::ExceptionCount(), 0);
             }
         }
@@ -38,7 +45,8 @@ TEST_P(EveryPair, EndsWithAFullIdleBoardAndEveryMachinePaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryPair,
-                         testing::Values(Place{"Centre", {4, 4}}, Place{"Edge", {4, 0}}, Place{"Corner", {0, 0}}),
+                         testing::Values(Place{"Centre", {4, 4}}, Place{"Edge", {4, 0}}, Place{"Corner", {0, 0}},
+                                         Place{"LevelCentre", {4, 4}, true}, Place{"LevelCorner", {0, 0}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

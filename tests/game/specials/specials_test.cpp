@@ -74,11 +74,20 @@ void SpecialsTest::Settle(double withinSeconds) {
     const CascadeManager& cascades = *Board()._cascadeManager;
     EXPECT_TRUE(settled) << "still busy with " << Playtest::BusyWith() << ": " << Join("/", Playtest::BoardLetters())
                          << "; cascades " << (cascades.IsCascadeLocked() ? "locked" : "free") << ", "
-                         << cascades.CurrentCascadeCount() << " running";
+                         << cascades.CurrentCascadeCount() << " running; moving tiles " << MovingTiles();
     if (!Playtest::OpenPopups().empty()) {
         Run("settle");
         Note();
     }
+}
+
+std::string SpecialsTest::MovingTiles() {
+    std::string cells;
+    for (const Ref<Tile>& tile : Board().tiles) {
+        if (tile && (tile->isMoving || tile->State != Tile::TileState::Normal))
+            cells += Format("({0}, {1}) ", tile->x, tile->y);
+    }
+    return cells;
 }
 
 int SpecialsTest::MachinesPaid() const {

@@ -30,6 +30,8 @@ protected:
     int PeakStanding() const { return peakStanding; }
     int Rounds() const { return static_cast<int>(spins.size()); }
     static int MachinesStanding();
+    /// Cells whose tiles are marked as moving or about to explode.
+    static std::string MovingTiles();
     /// Cells of the board with that letter.
     static int CountOf(char letter);
     /// The board is idle, without a gap or a machine, and nothing was left counted as running.

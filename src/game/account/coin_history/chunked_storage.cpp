@@ -1,4 +1,5 @@
 #include "game/account/coin_history/chunked_storage.h"
+#include "game/board/zevod_source.h"
 
 #include "engine/data/serialise.h"
 #include "services/device/storage.h"

@@ -2,9 +2,11 @@
 #include "game/account/coin_history/coin_history_tracker.h"
 #include "game/account/coin_history/debug_commands.h"
 #include "game/account/player_account_data.h"
+#include "game/board/zevod_source.h"
 #include "game/core/debug_logs.h"
 #include "game/debug/debug_alert.h"
 #include "game/debug/debug_command_catalog.h"
+#include "game/debug/debug_command_spawner.h"
 
 namespace Tarv::BQY {
 namespace {
@@ -192,9 +194,13 @@ std::string TestDelayedSave(Tracker& tracker) {
 
 } // namespace
 
+class CoinHistoryDebugCommands : public DebugCommandSpawner {
+    void AddCommandsInternal(DebugCommandCatalog& catalog) override { AddCoinHistoryDebugCommands(catalog); }
+};
+
 REGISTER_COMPONENT(CoinHistoryDebugCommands);
 
-void CoinHistoryDebugCommands::AddCommandsInternal(DebugCommandCatalog& catalog) {
+void AddCoinHistoryDebugCommands(DebugCommandCatalog& catalog) {
     const auto addPage = [&](const char* name, const char* log, std::function<std::string()> page) {
         catalog.AddShowLogCommand(name, log, [=] { DebugLogs::Set(log, page()); });
     };

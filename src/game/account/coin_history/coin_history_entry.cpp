@@ -1,4 +1,5 @@
 #include "game/account/coin_history/coin_history_entry.h"
+#include "game/board/zevod_source.h"
 
 #include "game/online/server_time.h"
 

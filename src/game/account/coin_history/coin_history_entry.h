@@ -1,7 +1,10 @@
 #pragma once
 
-#include "game/board/zevod_source.h"
 #include "game/core/prelude.h"
+
+namespace Velvorn::Game::Common {
+enum class ZevodSourceType : int; // A source file that stores entries includes game/board/zevod_source.h.
+}
 
 namespace Tarv::BQY {
 

@@ -3,6 +3,7 @@
 #include "game/account/coin_history/debug_commands.h"
 #include "game/core/debug_logs.h"
 #include "game/debug/debug_command_catalog.h"
+#include "game/debug/debug_command_spawner.h"
 #include "game/online/server_time.h"
 
 namespace Tarv::BQY {
@@ -79,9 +80,13 @@ void ShowEconomyAnalysis(const Tracker& tracker) {
 
 } // namespace
 
+class SessionTimeDebugCommands : public DebugCommandSpawner {
+    void AddCommandsInternal(DebugCommandCatalog& catalog) override { AddSessionTimeDebugCommands(catalog); }
+};
+
 REGISTER_COMPONENT(SessionTimeDebugCommands);
 
-void SessionTimeDebugCommands::AddCommandsInternal(DebugCommandCatalog& catalog) {
+void AddSessionTimeDebugCommands(DebugCommandCatalog& catalog) {
     const auto addValue = [&](const char* name, std::function<std::string()> value) {
         catalog.Add(std::make_shared<DebugCommandStatDisplay>(name)).SetUpdateFunction(std::move(value));
     };

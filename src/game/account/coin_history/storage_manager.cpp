@@ -1,4 +1,5 @@
 #include "game/account/coin_history/storage_manager.h"
+#include "game/board/zevod_source.h"
 
 #include "engine/async/worker.h"
 #include "engine/base/digest.h"

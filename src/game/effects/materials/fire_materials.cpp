@@ -124,8 +124,9 @@ void UIFireTextEffect::Awake() {
     fireMaterial = Material::Create(shader);
     targetGraphic->material = fireMaterial;
     if (const Ref<Label> label = targetGraphic.As<Label>()) {
-        // Its colour gradient would paint over the flames.
+        // Its colour gradient would paint over the flames, which need room around each glyph.
         label->gradient = nullptr;
+        label->extraPadding = true;
         label->material = fireMaterial;
         label->SetMeshDirty();
     }

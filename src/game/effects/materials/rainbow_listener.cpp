@@ -118,6 +118,12 @@ void RainbowListener::OnEnable() {
         RefreshShaderCache();
     if (autoRegister)
         RegisterWithGameManager();
+    // A listener that comes after the announcement, such as a slot tile taken from its pool, joins the board's look.
+    if (autoRegister && Announces() && latestAnnouncement && materialInstance) {
+        transitionEasing = EasingType::EaseInOut;
+        transitionDuration = MinimumBlendSeconds;
+        ChangePreset(*latestAnnouncement);
+    }
     // A request that came while the object was inactive is shown now.
     BlendToLatestRequest();
 }
@@ -220,6 +226,7 @@ void RainbowListener::PrewarmPreset(PresetType presetType) {
 }
 
 void RainbowListener::OnRainbowPresetChanged(RainbowWhiteShaderApplier::PresetType presetType, float duration) {
+    latestAnnouncement = static_cast<PresetType>(static_cast<int>(presetType));
     SetCustomTimeToZero(1);
     transitionEasing = EasingType::EaseInOut;
     transitionDuration = duration < 0 ? 0.75f : std::max(duration, MinimumBlendSeconds);
@@ -324,7 +331,7 @@ Routine RainbowListener::SettleAndBlend(PresetType newPreset) {
         block.SetFloat("_EmanationTypeA", previousEmanationType);
         block.SetFloat("_EmanationTypeB", currentEmanationType);
         block.SetFloat("_EmanBlend", 0);
-        block.SetFloat("_CustomTime", _customTime);
+        block.SetFloat(CustomTimeProperty, _customTime);
         block.SetFloat("_RainbowSpeed", speedToRestore);
         block.SetFloat("_TimeScale", 1);
     } else {
@@ -336,7 +343,7 @@ Routine RainbowListener::SettleAndBlend(PresetType newPreset) {
         material.SetFloat("_TransitionSpeed", 0.7f);
         material.SetFloat("_BlendOverlap", 2);
         material.SetFloat("_TimeScale", 1);
-        material.SetFloat("_CustomTime", _customTime);
+        material.SetFloat(CustomTimeProperty, _customTime);
     }
     for (int frame = 0; frame < 3; ++frame)
         co_await NextFrame();
@@ -345,9 +352,13 @@ Routine RainbowListener::SettleAndBlend(PresetType newPreset) {
     transitionProgress = 0;
     _lastTransitionProgress = -1;
     lastAppliedPreset = newPreset;
-    // Nothing repairs an interface graphic's material after a blend that the previous clock had already ended:
-    // blend it on the new clock, so that it ends at progress 1 and not on the old look.
-    if (!onRenderer && !isTransitioning)
+    // When the previous clock had already ended the blend and nothing has finished it since (the preset controller
+    // does so only for renderers, and only after its own announcements), blend on the new clock, so that the blend
+    // ends at progress 1 and not on the old look.
+    const float written = !onRenderer      ? material.GetFloat("_TransitionProgress")
+                          : cachedRenderer ? cachedRenderer->overrides.GetFloat("_TransitionProgress")
+                                           : 1.0f;
+    if (!isTransitioning && written < 1)
         isTransitioning = true;
     counted = false;
     --activeSwitches;
@@ -404,7 +415,7 @@ Routine RainbowListener::CleanSwitch(PresetType newPreset, Color color, float sp
         block.SetFloat("_BlendOverlap", 2);
         for (const std::string_view property : {"_PrevColor1", "_PrevColor2", "_PrevColor3", "_PrevColor4"})
             block.SetColor(property, color);
-        block.SetFloat("_CustomTime", _customTime);
+        block.SetFloat(CustomTimeProperty, _customTime);
     });
     for (int frame = 0; frame < 3; ++frame)
         co_await NextFrame();
@@ -433,12 +444,12 @@ void RainbowListener::Update() {
     if (std::abs(_customTime - _lastCustomTime) > 0.01f) {
         _lastCustomTime = _customTime;
         if (batchPropertyUpdates) {
-            QueueFloat("_CustomTime", _customTime);
+            QueueFloat(CustomTimeProperty, _customTime);
         } else {
             if (materialInstance)
-                materialInstance->SetFloat("_CustomTime", _customTime);
+                materialInstance->SetFloat(CustomTimeProperty, _customTime);
             if (cachedRenderer)
-                cachedRenderer->overrides.SetFloat("_CustomTime", _customTime);
+                cachedRenderer->overrides.SetFloat(CustomTimeProperty, _customTime);
         }
     }
     if (isTransitioning && materialInstance) {
@@ -456,10 +467,13 @@ void RainbowListener::Update() {
             return;
         _lastTransitionProgress = eased;
         const float blend = eased * eased * (3 - 2 * eased);
-        WriteFloats({{"_TransitionProgress", eased},
-                     {"_EmanationTypeA", previousEmanationType},
-                     {"_EmanationTypeB", currentEmanationType},
-                     {"_EmanBlend", blend}});
+        if (!batchPropertyUpdates && !cachedRenderer)
+            WriteFloats({{"_TransitionProgress", eased}, {"_EmanBlend", blend}});
+        else
+            WriteFloats({{"_TransitionProgress", eased},
+                         {"_EmanationTypeA", previousEmanationType},
+                         {"_EmanationTypeB", currentEmanationType},
+                         {"_EmanBlend", blend}});
         if (transitionProgress >= 1)
             FinishTransition();
     }
@@ -477,7 +491,7 @@ void RainbowListener::WriteFloats(std::initializer_list<std::pair<std::string_vi
     for (const auto& [property, value] : values) {
         if (cachedRenderer)
             cachedRenderer->overrides.SetFloat(property, value);
-        else if (materialInstance && property != "_EmanationTypeA" && property != "_EmanationTypeB")
+        else if (materialInstance)
             materialInstance->SetFloat(property, value);
     }
 }
@@ -593,13 +607,13 @@ void RainbowListener::WriteCustomTimeToCache() {
         if (!cachedRenderers[i])
             cachedRenderers.erase(cachedRenderers.begin() + static_cast<std::ptrdiff_t>(i));
         else
-            cachedRenderers[i]->overrides.SetFloat("_CustomTime", _customTime);
+            cachedRenderers[i]->overrides.SetFloat(CustomTimeProperty, _customTime);
     }
     for (size_t i = cachedGraphics.size(); i-- > 0;) {
         if (!cachedGraphics[i])
             cachedGraphics.erase(cachedGraphics.begin() + static_cast<std::ptrdiff_t>(i));
         else if (cachedGraphics[i]->material)
-            cachedGraphics[i]->material->SetFloat("_CustomTime", _customTime);
+            cachedGraphics[i]->material->SetFloat(CustomTimeProperty, _customTime);
     }
 }
 

@@ -43,6 +43,7 @@ public:
     int updateFrequency = 2;      ///< The blend advances on every n-th frame.
     bool batchPropertyUpdates = true;
 
+    static constexpr std::string_view CustomTimeProperty = "_CustomTime";
     /// The 29 presets in value order.
     static const std::array<PresetType, RainbowShader::PresetCount> allPresets;
 
@@ -110,6 +111,8 @@ private:
     /// The preset asked for last; the listener blends on to it when a running blend ends.
     PresetType requestedPreset = PresetType::Default;
 
+    /// The look announced last, which a listener that comes later joins.
+    static inline std::optional<PresetType> latestAnnouncement;
     static inline float _customTime = 0;
     static inline bool _isCustomTimeAnimating = true;
     static inline std::vector<Ref<Renderer>> cachedRenderers;

@@ -48,7 +48,8 @@ void SpriteShimmerController::OnDestroy() {
 
 void SpriteShimmerController::PlaySoon() {
     if (initialShimmerDelay > 0)
-        CallAfter(initialShimmerDelay, [this] { PlayShimmer(); }, {.name = "PlayShimmer"});
+        CallAfter(initialShimmerDelay, [this] { PlayShimmer(); },
+                  {.name = "PlayShimmer", .timing = useUnscaledTime ? Timing::Unscaled : Timing::Scaled});
     else
         PlayShimmer();
 }
@@ -231,7 +232,7 @@ void ShimmerExample::Start() {
         Log::Info("Shimmer controller initialized with {0} component",
                   shimmerController->componentType == SpriteShimmerController::ComponentType::UIImage
                       ? "UI Image"
-                      : "Sprite Renderer");
+                      : "SpriteRenderer");
 }
 
 void ShimmerExample::Update() {

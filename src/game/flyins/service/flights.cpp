@@ -153,16 +153,19 @@ void DooberManagerUISpace::Land(const DooberInfo& flight) {
 void DooberManagerUISpace::CountOffIcon(int sequenceId) {
     const auto found = activeSequences.find(sequenceId);
     if (found != activeSequences.end() && --found->second.iconsLeft <= 0)
-        OnSequenceComplete(activeSequences.extract(found).mapped());
+        OnSequenceComplete(sequenceId, activeSequences.extract(found).mapped());
 }
 
-void DooberManagerUISpace::OnSequenceComplete(const Sequence& sequence) {
+void DooberManagerUISpace::OnSequenceComplete(int sequenceId, const Sequence& sequence) {
     const Reward& reward = sequence.reward;
     CreditWallet(reward);
     if (reward.icon)
         HandleDooberSequenceCompleteInvoke(reward.specificType, reward.points);
     if (sequence.iconsLanded == 0)
         return;
+    // The collection statistics and their typed events go by the kind's name: "Coin", "Move", "ShieldRush" and so on.
+    if (const Ref<GameManagerVavuzZevod3> manager = Effects::SceneManager())
+        manager->onDooberDeactivated.Invoke(EnumName(reward.specificType), reward.points, sequenceId);
 
     if (sequence.iconsLanded >= LargeSequence)
         largeSequenceCompleteSound.Play();

@@ -16,6 +16,8 @@
 namespace Velvorn::Game::Common {
 
 REGISTER_COMPONENT(FreeSpinsGameboardHelper);
+REGISTER_COMPONENT(Scenes::CompleteFreeSpinsGameboardHelper);
+REGISTER_CALLABLE(Scenes::CompleteFreeSpinsGameboardHelper, InvokeFreeSpins);
 
 using BoardScene::Manager;
 using BoardScene::ScoreKeeper;

@@ -66,3 +66,13 @@ private:
 };
 
 } // namespace Velvorn::Game::Common
+
+namespace Velvorn::Game::Scenes {
+
+/// A control may be bound to it; free spins start only from the bonus reel, so it asks for nothing.
+class CompleteFreeSpinsGameboardHelper : public Component {
+public:
+    void InvokeFreeSpins(bool) {}
+};
+
+} // namespace Velvorn::Game::Scenes

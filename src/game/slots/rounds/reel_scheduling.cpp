@@ -19,7 +19,6 @@ constexpr float StepSeconds = 0.2f;
 constexpr float BonusLastStepSeconds = 1;
 constexpr float LastReelSuspenseSeconds = 1;
 constexpr float BonusStaggerSeconds = 0.35f;
-/// The first reel stops well ahead of the others.
 constexpr float LaterReelStretch = 1.5f;
 
 constexpr float LandingSeconds = 0.6f;
@@ -76,6 +75,12 @@ bool ShowsScriptedOutcome(const Spin& spin) {
            BoardScene::Manager().IsPlayerInputMatchesWithinPayoutRange();
 }
 
+/// In a round of three or more, the first reel stops well ahead of the others.
+void AdjustSpinDurationForSlotCount(int count, SlotReel& slotReelController, int index) {
+    if (count >= 3 && index > 0)
+        slotReelController.spinDuration *= LaterReelStretch;
+}
+
 void StartInitialReel(const Spin& spin, int index, Suspense& suspense) {
     SlotReel& reel = *spin.machines[index]->_slotReel;
     const int reelsFromEnd = Count(spin.machines) - index;
@@ -84,8 +89,7 @@ void StartInitialReel(const Spin& spin, int index, Suspense& suspense) {
     const float step = (isLast && spin.outcome == PayoutNames::Bonus ? BonusLastStepSeconds : StepSeconds) +
                        Anticipation(spin.outcome, reelsFromEnd);
     reel.RestoreSpinDuration();
-    if (spin.machines.size() >= 3 && index > 0)
-        reel.spinDuration *= LaterReelStretch;
+    AdjustSpinDurationForSlotCount(Count(spin.machines), reel, index);
     reel.spinDuration += step;
 
     PayoutNames fallback = spin.gemColor;

@@ -3,6 +3,7 @@
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
 #include "game/board/tiles/tile.h"
+#include "game/core/debug_logs.h"
 #include "game/hub/game_manager.h"
 #include "game/matching/cascades/cascade_manager.h"
 #include "game/slots/pooled_objects.h"
@@ -41,7 +42,12 @@ Routine VavuzBombOnTap::Play() {
 Routine VavuzBombCandyCombo::Play() {
     Introduce("VavuzBombCandyCombo", "Bomb + Candy Combo");
     ReleaseManualLockAfter(board, CascadeHoldSeconds());
-    Detonate(FindTile(BombType::VavuzBomb));
+    const Ref<Tile> bomb = FindTile(BombType::VavuzBomb);
+    if (!bomb) {
+        DebugLogs::AddError("ZEVOD_LOG", "Resolve: colorBombTile is null");
+        co_return;
+    }
+    Detonate(bomb);
     co_await AtGameSpeed(1);
     ProcessSlotMachines();
     EndTurn(EndPauseFactor);

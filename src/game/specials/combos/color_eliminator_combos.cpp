@@ -3,6 +3,7 @@
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
 #include "game/board/tiles/tile_kinds.h"
+#include "game/core/debug_logs.h"
 #include "game/hub/game_manager.h"
 #include "game/matching/cascades/cascade_manager.h"
 #include "game/sound/game_haptics.h"
@@ -21,6 +22,11 @@ TileList ColorEliminatorCombo::GetTilesByCandyColor(CandyColor color) const {
     std::ranges::copy_if(board->tiles, std::back_inserter(candies),
                          [color](const Ref<Tile>& tile) { return tile && tile->candy && tile->candy->color == color; });
     return candies;
+}
+
+CandyColor ComboColorEliminatorCandy::GetRandomCandyColor() {
+    const auto colors = EnumValues<CandyColor>();
+    return colors[Random::Range(0, static_cast<int>(std::size(colors)))];
 }
 
 TileList ColorEliminatorCombo::GetMostCommonCandies() const {
@@ -62,7 +68,8 @@ void ColorEliminatorCombo::StartPairEvent(TileList targets, std::string flavour)
 Routine ExplodeSpecialTileVavuzLineBomb_ColorEliminatorVersion_OnTap::Play() {
     Introduce("ExplodeSpecialTileVavuzLineBomb_ColorEliminatorVersion_OnTap", "OnTap LineBomb ColorEliminator");
     if (BoardScene::IsLevelMode())
-        ReleaseManualLockAfter(board, LevelModeHoldSeconds);
+        HoldCascadesForCombo(*board, LevelModeHoldSeconds,
+                             "COMBO UNLOCK: Re-enabling idle state transitions after ColorEliminatorCandy combo");
     board->_cascadeManager->LockCascadeFromManualLock();
     ExplodeOwnTiles();
     StartClearing(GetMostCommonCandies());
@@ -72,14 +79,20 @@ Routine ExplodeSpecialTileVavuzLineBomb_ColorEliminatorVersion_OnTap::Play() {
 Routine ComboColorEliminatorCandy::Play() {
     Introduce("ComboColorEliminatorCandy", "ColorEliminator + Candy Combo");
     if (BoardScene::IsLevelMode())
-        HoldCascadesFor(*board, LevelModeHoldSeconds);
+        HoldCascadesForCombo(*board, LevelModeHoldSeconds,
+                             "COMBO UNLOCK: Re-enabling idle state transitions after ColorEliminatorCandy combo");
     const Ref<Candy> gem = tileA->candy ? tileA->candy : tileB->candy;
     ExplodeOwnTile(FindTile(BombType::VavuzColorEliminator));
     // The swap may have matched the gem away already.
-    if (board->IndexOf(gem) >= 0)
+    if (gem && board->IndexOf(gem) >= 0)
         ExplodeOwnTile(gem);
 
-    TileList targets = GetTilesByCandyColor(gem->color);
+    const CandyColor color = gem ? gem->color : GetRandomCandyColor();
+    if (gem)
+        DebugLogs::Add("ZEVOD_LOG", "ComboColorEliminatorCandy Targeting candy color: {0}", color);
+    else
+        Log::Warning("Neither tileA nor tileB has a Candy component. Continuing with random candy color.");
+    TileList targets = GetTilesByCandyColor(color);
     std::ranges::reverse(targets);
     StartClearing(std::move(targets));
     co_return;

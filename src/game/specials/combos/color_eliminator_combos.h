@@ -27,6 +27,8 @@ class ExplodeSpecialTileVavuzLineBomb_ColorEliminatorVersion_OnTap : public Colo
 
 class ComboColorEliminatorCandy : public ColorEliminatorCombo {
     Routine Play() override;
+    /// Any value of the enumeration, wild and none included.
+    static CandyColor GetRandomCandyColor();
 };
 
 class VavuzColorEliminatorAndVavuzApacheCombo : public ColorEliminatorCombo {

@@ -167,6 +167,11 @@ Ref<ProjectileMovementParabolic> DiceCarrierCombo::Carry(const std::string& pool
 Routine VavuzApacheVavuzBombCombo::Play() {
     Introduce("VavuzApacheVavuzBombCombo", "Apache + Bomb Combo");
     const Ref<Tile> bomb = FindTile(BombType::VavuzBomb);
+    if (!bomb || !FindTile(BombType::VavuzDice)) {
+        Log::Warning(
+            "[VavuzApacheVavuzBombCombo] Neither tileA nor tileB contains a VavuzApache or vavuzBomb component.");
+        co_return;
+    }
     TakeOff(bomb);
 
     ComboTargeting targeting = NewTargeting();
@@ -182,6 +187,11 @@ Routine VavuzApacheVavuzBombCombo::Play() {
 Routine VavuzApacheVavuzLineBombCombo::Play() {
     Introduce("VavuzApacheVavuzLineBombCombo", "Dice + Firework Combo");
     const Ref<Tile> lineBomb = FindTile(BombType::VavuzLineBomb);
+    if (!lineBomb || !FindTile(BombType::VavuzDice)) {
+        Log::Warning("[VavuzApacheVavuzLineBombCombo] Neither tileA nor tileB contains a VavuzApache or VavuzLineBomb "
+                     "component.");
+        co_return;
+    }
     const bool isHorizontal = lineBomb->vavuzLineBombComponent->ExplosionMode == ExplosionModeType::Horizontal;
     TakeOff(lineBomb);
 

@@ -3,6 +3,7 @@
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
 #include "game/board/tiles/tile_kinds.h"
+#include "game/core/debug_logs.h"
 #include "game/hub/game_manager.h"
 #include "game/matching/cascades/cascade_manager.h"
 #include "game/slots/pooled_objects.h"
@@ -51,6 +52,10 @@ Routine VavuzLineBombCandyCombo::Play() {
     Introduce("VavuzLineBombCandyCombo", "LineBomb + Candy Combo");
     CheckColorEliminatorNormalBoostActive();
     const Ref<Tile> lineBomb = FindTile(BombType::VavuzLineBomb);
+    if (!lineBomb) {
+        Log::Error("No VavuzLineBomb component found on either tile!");
+        co_return;
+    }
     if (ModeOf(lineBomb) == ExplosionModeType::Vertical && BoardScene::IsLevelMode())
         HoldCascadesFor(*board, 1);
     ExplodeOwnTile(lineBomb);
@@ -65,6 +70,8 @@ Routine VavuzLineBombCandyCombo::Play() {
 Routine VavuzLineBombCollectableCombo::Play() {
     Introduce("VavuzLineBombCollectableCombo", "LineBomb + Collectable Combo");
     const Ref<Tile> lineBomb = FindTile(BombType::VavuzLineBomb);
+    if (!lineBomb)
+        co_return;
     if (ZevodDetected) {
         BoardScene::ScoreKeeper().boostActivationQueue.push_back(lineBomb->sceneObject);
         PassQueuePlaceOn();
@@ -115,10 +122,11 @@ void Combo_VavuzLineBomb_VavuzBomb::FireOutwards(GridPosition center) {
 
 Routine Combo_VavuzLineBomb_VavuzLineBomb::Play() {
     Introduce("Combo_VavuzLineBomb_VavuzLineBomb", "Double LineBomb Combo");
+    DebugLogs::Add("ZEVOD_LOG", "Using explosion type: {0}", ModeOf(FindTile(BombType::VavuzLineBomb)));
     BoardScene::Manager().onShortBoostGlowEntered.Invoke();
     CheckColorEliminatorNormalBoostActive();
     if (BoardScene::IsLevelMode()) {
-        HoldCascadesFor(*board, 2);
+        HoldCascadesForCombo(*board, 2, "COMBO UNLOCK: Re-enabling idle state transitions after LineBomb combo");
         BlockInputFor(board, 2);
     }
     ExplodeOwnTiles();
@@ -134,9 +142,17 @@ Routine Combo_VavuzLineBomb_VavuzLineBomb::Play() {
 /// The board starts a new count of destroyed tiles right after the swap, and the pair belongs in it.
 Routine Combo_VavuzLineBomb_VavuzLineBomb::InjectComboTilesAfterDelay(float delay) {
     co_await Seconds(delay);
-    for (const Ref<Tile>& tile : {tileA, tileB}) {
-        if (tile && !tile->sceneObject->IsActive())
-            board->_cascadeManager->OnTileDestroyed(tile);
+    try {
+        for (const Ref<Tile>& tile : {tileA, tileB}) {
+            if (tile && !tile->sceneObject->IsActive())
+                board->_cascadeManager->OnTileDestroyed(tile);
+        }
+        DebugLogs::Add("ZEVOD_LOG",
+                       "POST-IDLE INJECTION: Added combo tiles tileA({0},{1}) and tileB({2},{3}) to tracking sequence "
+                       "after board idle reset",
+                       tileA->x, tileA->y, tileB->x, tileB->y);
+    } catch (const std::exception& error) {
+        Log::Error("Failed to inject combo tiles: {0}", error.what());
     }
 }
 

@@ -117,6 +117,20 @@ TEST_F(RainbowGlow, RestsOnOceanTurnsToFireForABombAndComesBack) {
     EXPECT_EQ(Driver().log.Unexpected(LogLevel::Error), std::vector<std::string>());
 }
 
+TEST_F(RainbowGlow, SlotTilesJoinTheLookOfTheBoard) {
+    Run("start");
+    Run("swap-any");
+    Run("wait 1");
+    int slots = 0;
+    for (const Ref<RainbowListener>& listener : Scenes::FindComponents<RainbowListener>())
+        if (listener->transform->Parent()->sceneObject->name == "Glow") {
+            ++slots;
+            EXPECT_TRUE(Shows(listener, Preset::Ocean)) << listener->sceneObject->Path();
+            EXPECT_FLOAT_EQ(listener->cachedRenderer->overrides.GetFloat("_TransitionProgress"), 1);
+        }
+    EXPECT_GT(slots, 0);
+}
+
 TEST_F(RainbowGlow, GoesIdleFiveSecondsAfterTheAutoMatchIsLetGo) {
     Run("start");
     Run("tap MatchButton");

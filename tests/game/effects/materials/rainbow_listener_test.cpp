@@ -4,6 +4,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/effects/materials/rainbow_listener.h"
+#include "game/effects/materials/rainbow_white_shader_applier.h"
 #include "support/frames.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,55 @@ TEST_F(Listener, AdvancesTheSharedClockOnceForEachListener) {
     RunFrames();
     EXPECT_NEAR(RainbowListener::CustomTime(), 0.04f, 1e-4);
     RainbowListener::ResumeTimeAnimation();
+}
+
+TEST_F(Listener, AnApplierBlendsItsRendererLinearlyAndFixesFire) {
+    const Ref<SceneObject> object = SceneObject::Create("Sample");
+    object->AddComponent<SpriteRenderer>()->material = RainbowMaterial();
+    const Ref<RainbowWhiteShaderApplier> applier = object->AddComponent<RainbowWhiteShaderApplier>();
+    applier->transitionDuration = 1;
+    RunFrames();
+    const Material& material = *applier->materialInstance;
+    EXPECT_TRUE(material.IsKeywordEnabled("_PRESET_NONE"));
+
+    applier->ChangePreset(RainbowPresetType::Fire);
+    EXPECT_TRUE(material.IsKeywordEnabled("_PRESET_FIRE"));
+    EXPECT_FALSE(material.IsKeywordEnabled("_PRESET_NONE"));
+    EXPECT_FLOAT_EQ(material.GetFloat("_RainbowSpeed"), 0);
+    RunFrames(2);
+    EXPECT_FLOAT_EQ(material.GetFloat("_RainbowSpeed"), 1);
+    EXPECT_FLOAT_EQ(material.GetFloat("_RainbowDensity"), 3);
+    RunSeconds(0.5);
+    EXPECT_NEAR(applier->transitionProgress, 0.5f, 0.05f);
+    RunSeconds(0.6);
+    EXPECT_FALSE(applier->isTransitioning);
+
+    // The same preset again still blends, from the look of that moment.
+    applier->ChangePreset(RainbowPresetType::Fire);
+    EXPECT_TRUE(applier->isTransitioning);
+    EXPECT_FLOAT_EQ(material.GetFloat("_PrevPreset"), 1);
+    EXPECT_FLOAT_EQ(material.GetFloat("_PrevRainbowDensity"), 3);
+
+    // A listener is needed on the target.
+    RainbowWhiteShaderApplier::ApplyPresetToTarget(object, RainbowPresetType::Ocean, 1);
+    EXPECT_EQ(applier->preset, RainbowPresetType::Fire);
+}
+
+TEST_F(Listener, AnApplierOnAnotherShaderLogsAndKeepsItsMaterial) {
+    std::vector<std::string> errors;
+    const int listening = Log::Listen([&](LogLevel level, std::string_view line) {
+        if (level >= LogLevel::Error)
+            errors.emplace_back(line);
+    });
+    const Ref<SceneObject> object = SceneObject::Create("Sample");
+    object->AddComponent<SpriteRenderer>()->material = Material::Create(Shader::Find("Custom/SpriteShimmer"));
+    const Ref<RainbowWhiteShaderApplier> applier = object->AddComponent<RainbowWhiteShaderApplier>();
+    RunFrames();
+    Log::StopListening(listening);
+    EXPECT_EQ(errors, std::vector<std::string>{
+                          "RainbowWhiteShaderApplier: Material is not using the RainbowWhiteMobileExclusive shader."});
+    ASSERT_TRUE(applier->materialInstance);
+    EXPECT_TRUE(applier->materialInstance->keywords.empty());
 }
 
 } // namespace
