@@ -158,8 +158,14 @@ void CoreSoundPlayer::PlaySound(const std::string& soundId, SoundTarget target, 
     StartRoutine(ReleaseInstance(soundId, choice.clip->Length()));
 }
 
+/// Game time, except that a copy started while the game is paused sounds on, so paused time counts too: a popup's
+/// buttons would otherwise fall silent after a few taps.
 Routine CoreSoundPlayer::ReleaseInstance(std::string soundId, float afterSeconds) {
-    co_await Seconds(afterSeconds);
+    double left = afterSeconds;
+    while (left > 0) {
+        co_await NextFrame();
+        left -= Time::Scale() == 0 ? Time::UnscaledDelta() : Time::Delta();
+    }
     if (--activeSoundInstances[soundId] < 1)
         activeSoundInstances.erase(soundId);
 }

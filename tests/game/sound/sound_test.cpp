@@ -59,6 +59,13 @@ TEST_F(Sound, CopiesOfOneIdAreLimitedUntilTheyEnd) {
     EXPECT_EQ(burst("Error", false), 1u);
     EXPECT_EQ(burst("No such id", false), 3u);
     EXPECT_EQ(played.at(0), player->soundLibrary->defaultAudioClip->name);
+
+    // Sound goes on while the game is paused, and so does the end of each copy.
+    Time::SetScale(0);
+    EXPECT_EQ(burst("Button", false), 3u);
+    EXPECT_EQ(burst("Button", false), 3u);
+    Time::SetScale(1);
+    RunSeconds(3);
     EXPECT_EQ(player->transform->ChildCount(), 0);
 }
 
