@@ -193,10 +193,21 @@ Ref<AudioSource> CoreSoundPlayer::PlayClipAtPoint(const std::string& soundId, co
     source->loop = request.loop;
     source->SetPlaybackTime(request.startTime);
     source->Play();
+    audioSourcesToVerify.emplace_back(source, source->outputGroup);
 
     if (!request.loop)
         Destroy(object, request.length > 0 ? request.length : request.clip->Length());
     return source;
+}
+
+/// Whatever else touched a new source in the frame it started, it sounds in the group it was routed to.
+void CoreSoundPlayer::LateUpdate() {
+    for (auto pair = audioSourcesToVerify.rbegin(); pair != audioSourcesToVerify.rend(); ++pair) {
+        const auto& [source, group] = *pair;
+        if (source && source->outputGroup != group)
+            source->outputGroup = group;
+    }
+    audioSourcesToVerify.clear();
 }
 
 void CoreSoundPlayer::DelayedPlaySound(const std::string& soundId, float delay) {

@@ -69,6 +69,30 @@ TEST_F(Sound, CopiesOfOneIdAreLimitedUntilTheyEnd) {
     EXPECT_EQ(player->transform->ChildCount(), 0);
 }
 
+TEST_F(Sound, ASoundStaysInTheGroupItWasRoutedTo) {
+    const auto group = [](const char* name) { return Assets::Load<AudioMixerGroup>(name); };
+    const std::tuple<Target, float, Ref<AudioMixerGroup>> cases[] = {
+        {Target::Main, 1, group("EffectsGroup")},
+        {Target::UI, 1, group("InterfaceGroup")},
+        {Target::Main, 0, group("InterfaceGroup")},
+    };
+    for (const auto& [target, scale, expected] : cases) {
+        Time::SetScale(scale);
+        player->PlaySound("SlotSpin", target, false, 0, true);
+        const Ref<AudioSource> source = player->transform->GetChild(0)->GetComponent<AudioSource>();
+        EXPECT_EQ(source->outputGroup, expected);
+        source->outputGroup = group("MusicGroup");
+        RunFrames();
+        EXPECT_EQ(source->outputGroup, expected);
+        source->outputGroup = group("MusicGroup");
+        RunFrames();
+        EXPECT_EQ(source->outputGroup, group("MusicGroup")) << "checked only in the frame it starts";
+        player->StopSound("SlotSpin");
+        RunFrames();
+    }
+    Time::SetScale(1);
+}
+
 TEST_F(Sound, ALoopIsReplacedFollowsTheVolumeAndIsSilentWhilePaused) {
     player->PlaySound("SlotSpin", Target::Main, false, 0, true);
     player->PlaySound("SlotSpin", Target::Main, false, 0, true, {}, 0.5f);
