@@ -155,7 +155,7 @@ TEST_F(FlyInsTest, TheCelebrationOfAMovesPayoutIsGoneAfterASecondAndAHalf) {
     const auto celebration = [] { return Scenes::FindComponent<ScaleMovesCurrencyRewardCelebration>(); };
     StartRound(PayoutNames::MovesCurrency, 4, 3);
     ASSERT_TRUE(WaitFor([&] { return bool(celebration()); }));
-    EXPECT_EQ(celebration()->textLabels.at(0)->Text(), "+12");
+    EXPECT_EQ(celebration()->worldTextLabels.at(0)->Text(), "+12");
     Run("wait 1.3");
     EXPECT_TRUE(celebration());
     Run("wait 0.3");
