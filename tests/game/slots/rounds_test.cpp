@@ -1,4 +1,6 @@
+#include "engine/render/image.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/scenes.h"
 #include "game/account/player_account_data.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
@@ -6,6 +8,7 @@
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/services/slot_reel_registry.h"
+#include "game/slots/displays/bet_button.h"
 #include "game/slots/payout_tables.h"
 #include "game/slots/slot_machine.h"
 #include "game/slots/slot_reel_helper.h"
@@ -161,6 +164,23 @@ TEST_F(RoundsTest, ASavedBetIsHeldToWhatThePlayerCanPay) {
         Run(Format("set preference LastActiveBetMultiplier {0}", row.saved));
         ScoreKeeper().LoadBetMultiplier();
         EXPECT_EQ(ScoreKeeper().betMultiplier, row.expected) << row.saved;
+    }
+}
+
+TEST_F(RoundsTest, TheBetButtonTurnsRedAtTheHighestBetTheMovesAllow) {
+    Run("set wallet Moves 45");
+    Run("settle");
+    const Ref<SceneObject> button = Scenes::FindObject("BetButton");
+    ASSERT_TRUE(button);
+    const Ref<BetButtonController> controller = button->GetComponent<BetButtonController>();
+    const auto sprite = [&] { return button->GetComponent<Image>()->sprite; };
+    const std::vector<std::pair<int, bool>> taps{{2, false}, {3, true}, {1, false}};
+    for (const auto& [bet, maxed] : taps) {
+        Run("tap BetButton");
+        Run("wait 0.2");
+        EXPECT_EQ(ScoreKeeper().betMultiplier, bet);
+        EXPECT_EQ(sprite(), maxed ? controller->betMultiplierMaxedSprite : controller->betMultiplierIncreasableSprite)
+            << bet;
     }
 }
 
