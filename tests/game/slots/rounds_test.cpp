@@ -86,18 +86,24 @@ protected:
 };
 
 TEST_F(RoundsTest, OneDrawPaysAllMachinesOnce) {
-    RigOdds(Pigs);
-    const int64_t coins = CoinBalance();
-    const int spinCount = Account().GetSpinCount();
-    const SlotMachineList machines = StartRound(5, 3);
-    EXPECT_EQ(Account().GetSpinCount(), spinCount + 1);
+    const std::vector<std::pair<PayoutNames, Ref<Sprite> SlotReel::*>> outcomes{{Coins, &SlotReel::coinsSprite},
+                                                                                {Pigs, &SlotReel::pigsSprite}};
+    for (const auto& [outcome, symbol] : outcomes) {
+        SCOPED_TRACE(EnumName(outcome));
+        RigOdds(outcome);
+        spins.clear();
+        const int64_t coins = CoinBalance();
+        const int spinCount = Account().GetSpinCount();
+        const SlotMachineList machines = StartRound(5, 3);
+        EXPECT_EQ(Account().GetSpinCount(), spinCount + 1);
 
-    ASSERT_TRUE(WaitFor([&] { return !spins.empty(); }));
-    EXPECT_EQ(spins[0].CoinsAwarded, 600);
-    for (const auto& machine : machines)
-        EXPECT_EQ(Showing(machine), machine->_slotReel->pigsSprite);
-    FinishTurn();
-    EXPECT_EQ(CoinBalance() - coins, CoinsAnnounced());
+        ASSERT_TRUE(WaitFor([&] { return !spins.empty(); }));
+        EXPECT_EQ(spins[0].CoinsAwarded, 600);
+        for (const auto& machine : machines)
+            EXPECT_EQ(Showing(machine), (*machine->_slotReel).*symbol);
+        FinishTurn();
+        EXPECT_EQ(CoinBalance() - coins, CoinsAnnounced());
+    }
 }
 
 TEST_F(RoundsTest, TheLastReelOfANearMissStopsLateAndMisses) {
