@@ -44,8 +44,8 @@ class Player:
 
     def saved_coins(self):
         with closing(sqlite3.connect(self.cloud)) as database:
-            (text,), = database.execute("SELECT value ->> '$' FROM records WHERE player = ? AND key = 'CloudWallet'",
-                                        [self.id])
+            (text,), = database.execute(
+                "SELECT value ->> '$' FROM records WHERE player = ? AND NOT is_public AND key = 'CloudWallet'", [self.id])
         return next(deposit["Amount"] for deposit in json.loads(text)["Deposits"] if deposit["Type"] == "Coins")
 
     def arrive(self, game, most_coins=None):

@@ -1,9 +1,11 @@
 #include "engine/data/content.h"
 #include "services/cloud/back_end.h"
 #include "services/cloud/cloud_save.h"
+#include "services/cloud/economy.h"
 #include "services/cloud/feature_flags.h"
 #include "services/cloud/remote_settings.h"
 #include "services/cloud/social_login.h"
+#include "services/device/device.h"
 #include "support/services_fixture.h"
 
 using namespace Engine;
@@ -40,6 +42,46 @@ TEST_F(CloudClient, CallsEndOnALaterFrameWhateverTheFault) {
         EXPECT_EQ(FailureOf(load), failure) << mode;
     }
     EXPECT_THROW(Staging::SetFault("lode", "off"), std::invalid_argument);
+}
+
+template <class T>
+Task<> Ignoring(Task<T> task) {
+    co_await task;
+}
+
+TEST_F(CloudClient, EveryRemoteServiceFailsTimesOutAndLagsOnRequest) {
+    Await(SignIn().SignInAnonymously());
+    const std::pair<const char*, std::function<Task<>()>> calls[] = {
+        {"init", [] { return Cloud().Initialize("production"); }},
+        {"signin", [] { return SignIn().SignInAnonymously(); }},
+        {"save", [] { return CloudSave().Save(Json::Object{{"coins", 1}}); }},
+        {"load", [] { return Ignoring(CloudSave().LoadAll()); }},
+        {"economy", [] { return Ignoring(Economy().GetBalances(10)); }},
+        {"functions", [] { return Ignoring(Cloud().CallFunction("UpdateUserState_Dev", Json::Object())); }},
+        {"config", [] { return RemoteSettings().Fetch({}); }},
+        {"time", [] { return Ignoring(Cloud().FetchServerTime()); }},
+        {"review", [] { return Ignoring(Review().RequestFlow()); }},
+    };
+    for (const char* service : {"", "network"}) {
+        for (const auto& [name, call] : calls) {
+            const std::string faulty = *service ? service : name;
+            for (const char* mode : {"error", "timeout", "lag"}) {
+                Staging::SetFault(faulty, mode);
+                const double began = Time::UnscaledNow();
+                const Task<> task = call();
+                EXPECT_FALSE(task.IsDone()) << faulty << " " << mode << " " << name;
+                const std::optional<ErrorKind> failure = FailureOf(task);
+                const std::string_view is = mode;
+                EXPECT_EQ(failure.has_value(), is != "lag") << faulty << " " << mode << " " << name;
+                if (is == "timeout")
+                    EXPECT_EQ(failure, ErrorKind::Timeout) << faulty << " " << name;
+                if (is != "error")
+                    EXPECT_GE(Time::UnscaledNow() - began, 2.9) << faulty << " " << mode << " " << name;
+            }
+            Staging::SetFault(faulty, "off");
+            EXPECT_EQ(FailureOf(call()), std::nullopt) << name;
+        }
+    }
 }
 
 TEST_F(CloudClient, ASlowSaveStaysWithThePlayerWhoMadeIt) {

@@ -41,8 +41,12 @@ class Protocol(unittest.TestCase):
         self.assertEqual((status, [answer["ok"] for answer in answers]), (1, [True, False]))
 
     def test_the_same_seed_gives_the_same_run(self):
-        first, second = (play("--seed", "7", commands=["wait 8", "state", "tree"]) for _ in range(2))
+        commands = ["wait 8", "state", "tree", "start", "swap-any", "settle", "state", "tree"]
+        first, second = (play("--seed", "7", commands=commands) for _ in range(2))
         self.assertEqual(first, second)
+        self.assertTrue(all(answer["ok"] for answer in first[1]), first[1])
+        _, other = play("--seed", "8", commands=commands)
+        self.assertNotEqual(first[1][-2]["board"], other[-2]["board"])
 
     def test_an_unknown_option_prints_the_usage(self):
         result = subprocess.run([PLAYTEST, "--bogus"], capture_output=True, text=True)

@@ -1,6 +1,7 @@
 #include "playtest/session.h"
 
 #include "engine/base/text_utility.h"
+#include "engine/scene/frame_loop.h"
 #include "playtest/driver.h"
 
 #include <unistd.h>
@@ -51,6 +52,12 @@ std::vector<App::Option> SessionOptions::CommandLine() {
             {"--help", "", "shows this text; the command \"help\" lists the commands",
              [this](const std::string&) { wantsHelp = true; }},
             {"--handover", "JSON", "", [this](const std::string& value) { handover = Json::Parse(value); }},
+            {"-usecheats", "", "the game's own switch, as the game executable takes it",
+             [](const std::string& value) {
+                 // Options are read more than once: from the script, then from the command line.
+                 if (std::ranges::find(Lifecycle::arguments, value) == Lifecycle::arguments.end())
+                     Lifecycle::arguments.push_back(value);
+             }},
         });
     return options;
 }

@@ -7,6 +7,7 @@
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
 #include "game/binding/adaptor_list.h"
+#include "game/events/event_definition_helper.h"
 #include "game/menus/button_script.h"
 
 namespace Tarv {
@@ -121,6 +122,38 @@ void AdaptorLastPurchaseAwardSource::OnEnable() {
         list->SetFloatingData(shown);
     else
         Log::Error("AdaptorLastPurchaseAwardSource: {0} has no AdaptorList", sceneObject->name);
+}
+
+} // namespace Tarv
+
+namespace Tarv {
+
+REGISTER_COMPONENT(AdaptorEventCountdown);
+
+void AdaptorEventCountdown::OnEnable() {
+    schedule = EventDefinitionHelper::GetEventScheduleByName(EventName);
+    if (!schedule)
+        return Log::Error("Could not find event schedule for: {0}", EventName);
+    Log::Info("Starting countdown timer for event: {0}", EventName);
+    RestartRoutine(counting, CountDown());
+}
+
+void AdaptorEventCountdown::OnDisable() {
+    counting.Stop();
+}
+
+Routine AdaptorEventCountdown::CountDown() {
+    while (true) {
+        if (schedule && countdownText) {
+            std::string text =
+                AdaptorBase::HelperFormatTimer(schedule->GetTimeLeftToEnd(), useSimpleFormat, hideSeconds, hideDays);
+            if (text != lastText) {
+                countdownText->SetText(text);
+                lastText = std::move(text);
+            }
+        }
+        co_await Seconds(1);
+    }
 }
 
 } // namespace Tarv

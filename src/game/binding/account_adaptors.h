@@ -77,3 +77,31 @@ public:
 };
 
 } // namespace Tarv
+
+namespace Tarv {
+
+class IEventSchedule;
+
+/// The time left to the end of a timed event, checked every second.
+class AdaptorEventCountdown : public Component {
+    FIELDS(EventName, countdownText, useSimpleFormat, hideDays, hideSeconds)
+
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    std::string EventName;
+    Ref<Label> countdownText;
+    bool useSimpleFormat = false;
+    bool hideDays = false;
+    bool hideSeconds = false;
+
+private:
+    Routine CountDown();
+
+    std::shared_ptr<IEventSchedule> schedule;
+    std::string lastText;
+    RoutineHandle counting;
+};
+
+} // namespace Tarv

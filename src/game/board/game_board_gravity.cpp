@@ -171,11 +171,19 @@ bool GameBoard::IsBelowMarshmallow(int x, int y) const {
     return false;
 }
 
+bool GameBoard::IsBelowFixedTile(int x, int y) const {
+    for (int row = y - 1; row >= 0; --row) {
+        if (const Ref<Tile> above = GetTile(x, row))
+            return above->IsMarshmallow() || !CanFall(*above);
+    }
+    return false;
+}
+
 int GameBoard::GetTotalEmptySpaces() const {
     int count = 0;
     for (int x = 0; x < Width(); ++x) {
         for (int y = 0; y < Height(); ++y)
-            count += !GetTile(x, y) && !IsHole(x, y) && !IsBelowMarshmallow(x, y);
+            count += !GetTile(x, y) && !IsHole(x, y) && !IsBelowFixedTile(x, y);
     }
     return count;
 }

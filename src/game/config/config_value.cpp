@@ -19,6 +19,11 @@ std::string AnyConfigValue::TypeName() const {
 }
 
 void AnyConfigValue::Read(const Json& json, JsonReader& reader) {
+    // A null section is a missing one: the rest of the configuration still loads, and its readers see it missing.
+    if (json.IsNull()) {
+        *this = Empty();
+        return;
+    }
     const AnyConfigValue created = New();
     if (created)
         type->read(created.value.get(), json, reader);

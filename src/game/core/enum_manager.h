@@ -26,9 +26,13 @@ public:
 
     template <NamedEnum E>
     static void Declare(std::initializer_list<std::pair<E, TAttribute>> attributes) {
-        Enumeration& enumeration = Enumerations().emplace_back(&typeid(E), EnumDeclaration(E{}));
+        Enumeration enumeration{&typeid(E), EnumDeclaration(E{}), {}};
         for (const auto& [member, attribute] : attributes)
             enumeration.attributes.emplace(static_cast<int>(member), attribute);
+        // Only an enumeration whose first member is marked counts as one of this registry's.
+        const std::vector<EnumMember>& members = EnumMembers(enumeration.declaration);
+        if (!members.empty() && enumeration.attributes.contains(static_cast<int>(members.front().value)))
+            Enumerations().push_back(std::move(enumeration));
     }
 
     /// Null, after a warning, when it is not registered.

@@ -40,9 +40,24 @@ bool IsInLeftCorner(Vector2 position) {
 REGISTER_COMPONENT(DebugMain);
 
 void DebugConsole::DrawConsole(Rect region) {
+    DetectKeyboard();
     GUIHelpers::DrawBox(region, {0, 0, 0.3f, 1});
-    if (DebugDraw::TextField(region, ConsoleString, {.size = 60, .color = {0.95f, 0.95f, 1, 1}}))
+    const bool entered = DebugDraw::TextField(region, ConsoleString, {.size = 60, .color = {0.95f, 0.95f, 1, 1}});
+    if (entered || std::exchange(KeyboardJustClosed, false))
         DoCommand();
+}
+
+/// Only a phone shows a keyboard on the screen while text is wanted; a desktop's is always there.
+void DebugConsole::DetectKeyboard() {
+    KeyboardJustClosed = false;
+    if (Input::wantsText && Services::Device().Facts().IsPhone()) {
+        // Once as it opens, not every frame it stays open, so that the log keeps what was there.
+        if (!std::exchange(KeyboardWasOpen, true))
+            Log::Info("Keyboard visible!");
+    } else if (std::exchange(KeyboardWasOpen, false)) {
+        Log::Info("Keyboard just closed!");
+        KeyboardJustClosed = true;
+    }
 }
 
 void DebugConsole::DoCommand() {

@@ -18,8 +18,11 @@ public:
     void DrawConsole(Rect region);
 
 private:
+    void DetectKeyboard();
     void DoCommand();
 
+    /// A phone's keyboard has a key that closes it: closing it sends what was typed, as Return does.
+    bool KeyboardWasOpen = false, KeyboardJustClosed = false;
     std::string ConsoleString;
 };
 

@@ -38,6 +38,10 @@ float GUIHelpers::FontSize(int baseSize) {
     return static_cast<float>(std::trunc(Screen::Width() / ReferenceWidth * baseSize));
 }
 
+float GUIHelpers::ScreenScale() {
+    return static_cast<float>(Screen::Width() / ReferenceWidth);
+}
+
 Rect GUIHelpers::SafeRegion() {
     const Rect area = Screen::SafeArea();
     return {area.x, Screen::Height() - area.Max().y, area.width, area.height};

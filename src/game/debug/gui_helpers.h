@@ -21,6 +21,8 @@ public:
     static Vector2 UpdateScrollForTouchDrag(Rect viewRegion, Vector2 scrollPosition);
 
     static float FontSize(int baseSize);
+    /// Screen pixels for one pixel of a layout drawn for a screen 1280 pixels wide, as the font sizes are.
+    static float ScreenScale();
     /// The safe area, measured from the top left.
     static Rect SafeRegion();
 };

@@ -2,11 +2,21 @@
 
 #include "engine/scene/register.h"
 #include "game/board/game_board.h"
+#include "game/hub/game_manager.h"
 #include "game/hub/game_scene.h"
 #include "game/hub/services/pause_controllers.h"
 #include "game/slots/vavuz_score_keeper.h"
 
 REGISTER_COMPONENT(ToggleGameSceneFocus);
+
+namespace {
+
+GameManagerVavuzZevod3::PopupType AsManagers(ToggleGameSceneFocus::PopupType type) {
+    using Managers = GameManagerVavuzZevod3::PopupType;
+    return type == ToggleGameSceneFocus::PopupType::NonBlocking ? Managers::NonBlocking : Managers::Blocking;
+}
+
+} // namespace
 
 void ToggleGameSceneFocus::OnEnable() {
     if (GameManagerVavuzZevod3::Exists())
@@ -15,7 +25,7 @@ void ToggleGameSceneFocus::OnEnable() {
 
 void ToggleGameSceneFocus::OnEnableWithGameManagerReady() {
     gameManager = GameManagerVavuzZevod3::Instance();
-    gameManager->RegisterPopup(sceneObject, popupType);
+    gameManager->RegisterPopup(sceneObject, AsManagers(popupType));
     pauseController = pauseTimeScale ? PauseAppController::Instance() : nullptr;
     if (pauseController)
         pauseController->PauseGame();

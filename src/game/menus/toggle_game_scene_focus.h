@@ -1,6 +1,7 @@
 #pragma once
 
-#include "game/hub/game_manager.h"
+#include "game/core/gameplay_forward.h"
+#include "game/core/prelude.h"
 
 class PauseAppController;
 
@@ -9,7 +10,8 @@ class ToggleGameSceneFocus : public Component {
     FIELDS(useUpdate, pauseTimeScale, popupType)
 
 public:
-    using PopupType = GameManagerVavuzZevod3::PopupType;
+    /// The scene manager's kinds of popup, by the same names.
+    NESTED_ENUM(PopupType, Blocking, NonBlocking);
 
     void OnEnableWithGameManagerReady();
 

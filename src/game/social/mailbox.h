@@ -1,11 +1,33 @@
 #pragma once
 
 #include "game/account/awards.h"
+#include "game/core/enum_manager.h"
 #include "game/core/singleton.h"
 
 namespace Tarv {
 
 ENUM(MailboxSourceEnum, Server, Event);
+
+struct MailboxSourceInfoAttribute {
+    std::string SourceName;
+};
+
+struct MailboxSource {
+    std::string Name;
+    const std::type_info* EnumType = nullptr;
+    int EnumValue = 0;
+};
+
+/// Where a message came from, by member or by the name that a message's `Source` holds.
+class MailboxSourceManager : public EnumManagerBase<MailboxSourceManager, MailboxSource, MailboxSourceInfoAttribute> {
+public:
+    static std::vector<std::string> GetAllSourceNames() {
+        return GetEnumNamesWithAttribute(&MailboxSourceInfoAttribute::SourceName);
+    }
+    static Item CreateItem(const MailboxSourceInfoAttribute& attribute, EnumMemberId member) {
+        return std::make_shared<MailboxSource>(attribute.SourceName, member.type, member.value);
+    }
+};
 
 struct MailMessage {
     std::string Id, Subject, Content;

@@ -158,8 +158,14 @@ void CoreSoundPlayer::PlaySound(const std::string& soundId, SoundTarget target, 
     StartRoutine(ReleaseInstance(soundId, choice.clip->Length()));
 }
 
+/// Game time, except that a copy started while the game is paused sounds on, so paused time counts too: a popup's
+/// buttons would otherwise fall silent after a few taps.
 Routine CoreSoundPlayer::ReleaseInstance(std::string soundId, float afterSeconds) {
-    co_await Seconds(afterSeconds);
+    double left = afterSeconds;
+    while (left > 0) {
+        co_await NextFrame();
+        left -= Time::Scale() == 0 ? Time::UnscaledDelta() : Time::Delta();
+    }
     if (--activeSoundInstances[soundId] < 1)
         activeSoundInstances.erase(soundId);
 }
@@ -187,10 +193,21 @@ Ref<AudioSource> CoreSoundPlayer::PlayClipAtPoint(const std::string& soundId, co
     source->loop = request.loop;
     source->SetPlaybackTime(request.startTime);
     source->Play();
+    audioSourcesToVerify.emplace_back(source, source->outputGroup);
 
     if (!request.loop)
         Destroy(object, request.length > 0 ? request.length : request.clip->Length());
     return source;
+}
+
+/// Whatever else touched a new source in the frame it started, it sounds in the group it was routed to.
+void CoreSoundPlayer::LateUpdate() {
+    for (auto pair = audioSourcesToVerify.rbegin(); pair != audioSourcesToVerify.rend(); ++pair) {
+        const auto& [source, group] = *pair;
+        if (source && source->outputGroup != group)
+            source->outputGroup = group;
+    }
+    audioSourcesToVerify.clear();
 }
 
 void CoreSoundPlayer::DelayedPlaySound(const std::string& soundId, float delay) {

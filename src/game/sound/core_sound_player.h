@@ -62,6 +62,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
     void OnPause(bool paused) override;
     void OnQuit() override;
 
@@ -130,6 +131,8 @@ private:
     CoreMuteManager* muteManager = nullptr;
     std::map<std::string, LoopingSound> activeLoopingSounds;
     std::map<std::string, int> activeSoundInstances;
+    /// Sources started this frame, with the group each was routed to; checked once the frame's updates are done.
+    std::vector<std::pair<Ref<AudioSource>, Ref<AudioMixerGroup>>> audioSourcesToVerify;
     bool _wasGamePaused = false;
 
     static inline int successfulClipStarts = 0;

@@ -16,10 +16,7 @@ protected:
     };
 
     void Expect(std::initializer_list<Probe> probes, std::source_location place = std::source_location::current()) {
-        if (!window) {
-            window.emplace(Screen::WindowSize());
-        }
-        const Bitmap frame = window->Capture([&] { display.Draw(); });
+        const Bitmap frame = Window().Capture([&] { display.Draw(); });
         for (const auto& [at, color] : probes) {
             const Pixel pixel = frame.At(frame.width / 2 + at.x, frame.height / 2 - 1 - at.y);
             const Color found = Color::FromBytes(pixel.r, pixel.g, pixel.b, pixel.a);
@@ -37,7 +34,13 @@ protected:
         return bitmap;
     }
 
-    std::optional<HeadlessWindow> window;
+    /// Made at the first picture of the process, at the size of that moment, and never closed: closing the last window
+    /// unloads the GL driver, and the leak checker would then blame the driver's leftovers on code it cannot name.
+    static HeadlessWindow& Window() {
+        static HeadlessWindow* const window = new HeadlessWindow(Screen::WindowSize());
+        return *window;
+    }
+
     Display display;
 };
 

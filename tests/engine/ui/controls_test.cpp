@@ -1,4 +1,6 @@
+#include "engine/base/allocations.h"
 #include "engine/scene/scenes.h"
+#include "engine/text/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
@@ -113,11 +115,17 @@ TEST_F(Controls, ATextInputEditsWholeCharactersWithinItsLimit) {
     EXPECT_FALSE(Input::wantsText);
 }
 
-TEST_F(Controls, AStillScreenIsNotLaidOutAgain) {
+TEST_F(Controls, AStillScreenIsNotLaidOutAgainAndAllocatesNothing) {
     const int rebuilds = Layout::RebuildCount();
+    const int64_t labelLayouts = Label::LayoutCount();
     SceneObject::Create("Unrelated");
     RunFrames(5);
+    const int64_t allocations = AllocationCount();
+    RunFrames(30);
     EXPECT_EQ(Layout::RebuildCount(), rebuilds);
+    EXPECT_EQ(Label::LayoutCount(), labelLayouts);
+    if (AllocationsAreCounted())
+        EXPECT_EQ(AllocationCount() - allocations, 0);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/data/serialise.h"
 #include "engine/render/image.h"
 #include "engine/text/label.h"
 #include "engine/ui/scroll_view.h"
@@ -8,14 +9,28 @@
 #include "game/account/player_account_data.h"
 #include "game/binding/account_adaptors.h"
 #include "game/binding/adaptor_list.h"
+#include "game/binding/animator_adaptors.h"
+#include "game/binding/card_pack_adaptors.h"
+#include "game/binding/enum_enablers.h"
+#include "game/binding/layout_scalers.h"
+#include "game/binding/object_oscillator.h"
+#include "game/binding/rich_text_preparation.h"
 #include "game/binding/scene_bridges.h"
+#include "game/cards/card_pack_info.h"
 #include "game/config/core_game_config.h"
+#include "game/core/database.h"
 #include "game/core/stowable_loader.h"
+#include "game/events/adaptor_event_theme_setter.h"
+#include "game/events/leaderboard_elements.h"
 #include "game/menus/menu_test.h"
 #include "game/menus/prefab_state_machine.h"
 #include "services/device/storage.h"
 
 namespace Tarv {
+
+FLAGS_ENUM(BadgeFlags, None = 0, New = 1, Sale = 2, Timer = 4);
+ENUM(Availability, Available, Bought, Later);
+
 namespace {
 
 using Binding = MenuTest;
@@ -199,6 +214,269 @@ TEST_F(Binding, AnAwardRowShowsASetAgainOnlyWhenItDiffersFromTheOneItShowedLast)
     EXPECT_EQ(AwardVisualSetConverter::GetPackCurrencyTypeFromVisual(noIcon.VisualDataList[0]), "RarePack");
 }
 
+struct Row : StaticChildElement {};
+struct RowTable : ScriptableDatabase<RowTable, Row> {};
+REGISTER_ASSET(RowTable);
+
+TEST_F(Binding, ADatabaseListFollowsItsDatabaseAndAlternatesItsRows) {
+    Content::Provide("config/RowTable.json", R"({"$type": "RowTable", "Elements": [{"key": "a"}, {"key": "b"}]})");
+    const Ref<RowTable> table = RowTable::LoadInstance();
+    DatabaseManager::Instance().RegisterDatabase("RowTable", table);
+    Content::Provide("templates/test/ThemedRow.json", R"({"rect": {}, "components": {"AdaptorEventThemeSetter": {}}})");
+    const auto list = Make("Rows", R"({"rect": {}, "components": {"AdaptorListDatabase": {
+        "DynamicDatabase": "RowTable", "PrefabToCreate": "ThemedRow"}}})")
+                          ->GetComponent<AdaptorListDatabase>();
+    EXPECT_EQ(list->GameObjectsCreated.size(), 2u);
+
+    auto row = std::make_shared<Row>();
+    row->key = "c";
+    table->Add(row);
+    Run("wait 0.05");
+    ASSERT_EQ(list->GameObjectsCreated.size(), 3u);
+    using Background = AdaptorEventThemeSetter::BackgroundType;
+    std::vector<Background> backgrounds;
+    for (const Ref<SceneObject>& item : list->GameObjectsCreated)
+        backgrounds.push_back(item->GetComponent<AdaptorEventThemeSetter>()->GetBackgroundType());
+    EXPECT_EQ(backgrounds, (std::vector{Background::Primary, Background::Secondary, Background::Primary}));
+    EXPECT_EQ(list->GetElement(2)->GetComponent<AdaptorDynamicBase>()->GetElement(), row);
+
+    std::vector<PrefabStylePicker> pickers{{"Old", nullptr}, {"Default", nullptr}};
+    PrefabStylePicker::UnionWithAvailableStyles(pickers, {"Default", "Wide"});
+    EXPECT_EQ(pickers.size(), 2u);
+    EXPECT_EQ(pickers[1].Style, "Wide");
+}
+
+TEST(BindingEnablers, ACondenserKeepsTheFirstSetFlagOfEachGroup) {
+    using enum BadgeFlags;
+    for (const auto& [group, active, expected] : std::vector<std::tuple<std::vector<BadgeFlags>, int, int>>{
+             {{Sale, New}, 7, 6}, {{New, Sale}, 7, 5}, {{Sale, New}, 1, 1}, {{}, 7, 7}, {{}, 0, 0}, {{}, 8, 0}}) {
+        GroupedEnumFlagCondenser<BadgeFlags> condenser;
+        if (!group.empty())
+            condenser.Groups.push_back({group});
+        EXPECT_EQ(static_cast<int>(condenser.CondenseAll(static_cast<BadgeFlags>(active))), expected) << active;
+    }
+}
+
+TEST_F(Binding, EnablersShowTheObjectsOfTheStateInForce) {
+    const auto root = Make("States", R"({"children": [{"name": "A"}, {"name": "B"}, {"name": "Both"}]})");
+    const Ref<SceneObject> a = root->Find("A"), b = root->Find("B"), both = root->Find("Both");
+    AdaptorHelperEnumStateEnabler<Availability> states;
+    states.States = {{Availability::Available, {a, both}, {}}, {Availability::Bought, {b, both, nullptr}, {}}};
+    states.Update(Availability::Bought);
+    EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(false, true, true));
+    states.Update(Availability::Later);
+    EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(false, false, false));
+
+    AdaptorHelperEnumFlagStateEnabler<BadgeFlags> flags;
+    flags.States = {{BadgeFlags::Sale, {a, both}, {}}, {BadgeFlags::New, {b, both}, {}}, {BadgeFlags::None, {}, {}}};
+    flags.Update(BadgeFlags::Sale);
+    EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(true, false, true));
+    flags.Update(BadgeFlags::None);
+    EXPECT_EQ(std::tuple(a->IsActive(), b->IsActive(), both->IsActive()), std::tuple(false, false, false));
+}
+
+TEST_F(Binding, AnOscillatorShakesAboutItsRestPositionAndComesBackToIt) {
+    using namespace Effects;
+    const auto object = Make("Shaker", R"({"position": [1, 2], "components": {"GameObjectOscillator": {
+        "preset": "Medium", "speed": 2}}})");
+    const auto shaker = object->GetComponent<GameObjectOscillator>();
+    EXPECT_NEAR(shaker->currentAmplitude, 0.3f, 1e-5f);
+    EXPECT_NEAR(shaker->currentFrequency, 40, 1e-4f);
+    EXPECT_NEAR(shaker->currentDuration, 0.4f, 1e-5f);
+    shaker->strength = 4;
+    shaker->SetPreset(ShakePreset::Gentle);
+    EXPECT_NEAR(shaker->currentFrequency, 60, 1e-4f);
+    EXPECT_NEAR(shaker->currentAmplitude, 0.4f, 1e-5f);
+
+    const Vector3 rest = object->transform->LocalPosition();
+    shaker->strength = 1;
+    shaker->SetPreset(ShakePreset::Bounce);
+    shaker->StartShake();
+    for (int frame = 0; frame < 20; ++frame) {
+        Run("wait 0.02");
+        const Vector3 at = object->transform->LocalPosition();
+        EXPECT_EQ(at.x, rest.x);
+        EXPECT_GE(at.y, rest.y);
+    }
+    Run("wait 1.2");
+    EXPECT_FALSE(shaker->isShaking);
+    EXPECT_EQ(object->transform->LocalPosition(), rest);
+
+    shaker->SetPreset(ShakePreset::Circular);
+    shaker->StartLoop();
+    Run("wait 0.5");
+    EXPECT_NEAR(glm::length(Vector2(object->transform->LocalPosition() - rest)), 0.3f, 1e-4f);
+    shaker->StopLoop();
+    EXPECT_EQ(object->transform->LocalPosition(), rest);
+    shaker->SetPreset(ShakePreset::Strong);
+    shaker->StartContinuousShake();
+    Run("wait 0.3");
+    object->SetActive(false);
+    EXPECT_EQ(object->transform->LocalPosition(), rest);
+    EXPECT_FALSE(shaker->isContinuousShaking);
+}
+
+TEST_F(Binding, AButtonPulsesUpAndBackAndReportsOnePulseWhenInterrupted) {
+    const auto button =
+        Make("Pulser", R"({"template": "ButtonGreen", "components": {"UpgradeButtonPulseEffect": {}}})");
+    const auto pulse = button->GetComponent<UpgradeButtonPulseEffect>();
+    int starts = 0, ends = 0;
+    pulse->onPulseStart.Add(pulse, [&] { ++starts; });
+    pulse->onPulseComplete.Add(pulse, [&] { ++ends; });
+    pulse->Pulse(false);
+    Run("wait 0.5");
+    EXPECT_NEAR(button->transform->LocalScale().x, 1.2f, 0.02f);
+    pulse->Pulse(false); // Replaces the running pulse.
+    Run("wait 1.1");
+    EXPECT_NEAR(button->transform->LocalScale().x, 1, 0.001f);
+    EXPECT_NEAR(button->transform->EulerAngles().z, 0, 0.01f);
+    EXPECT_EQ(std::pair(starts, ends), std::pair(1, 1));
+
+    pulse->Pulse(true);
+    Run("wait 3");
+    EXPECT_EQ(ends, 1); // A looping pulse goes on until it is stopped.
+    button->SetActive(false);
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(button->transform->LocalScale(), Vector3(1));
+}
+
+TEST_F(Binding, AColumnOfButtonsShrinksToFitItsExpectedCount) {
+    const auto root = Make("Column", R"({"rect": {"size": [400, 600]}, "children": [
+        {"name": "Buttons", "rect": {"size": [300, 900]},
+         "components": {"ColumnLayout": {"spacing": 10, "padding": {"top": 20, "bottom": 20}}},
+         "children": [{"name": "Ignored", "rect": {"size": [300, 5]}, "components": {"LayoutElement": {"ignoreLayout": true}}},
+                      {"name": "One", "rect": {"size": [300, 100]}}]}],
+        "components": {"VerticalListSubObjectScaler": {"buttonContainer": "Buttons", "sizingRectTransform": ".",
+                                                       "layoutGroup": "Buttons"}}})");
+    Run("wait 0.05");
+    EXPECT_NEAR(root->Find("Buttons")->transform->LocalScale().x, 600.f / 910, 0.001f);
+    root->transform.As<RectTransform>()->SetSize({400, 10});
+    Run("wait 0.05");
+    EXPECT_NEAR(root->Find("Buttons")->transform->LocalScale().x, 0.1f, 0.001f);
+}
+
+TEST_F(Binding, ObjectsOnAPictureKeepTheirPlacesWhenCapturedAndAppliedAgain) {
+    const auto root = Make("Picture", R"({"rect": {"size": [800, 400]}, "components": {"Image": {"sprite": "list_row"},
+        "ImageSubObjectScaler": {"backgroundImage": ".", "objects": [{"target": "Pin", "relativePosition": [0.25, 0.25],
+        "relativeSize": [0.1, 0.1]}]}}, "children": [
+        {"name": "Pin", "rect": {"anchor": "bottom-left", "position": [200, 100], "size": [80, 40]}, "components": {"Image": {}}}]})");
+    const auto scaler = root->GetComponent<ImageSubObjectScaler>();
+    const Ref<RectTransform> pin = root->Find("Pin")->transform.As<RectTransform>();
+    const Vector2 before = pin->AnchoredPosition();
+    EXPECT_NEAR(glm::length(before - Vector2(200, 100)), 0, 0.01f);
+    scaler->CaptureLayout();
+    scaler->ApplyLayout();
+    EXPECT_NEAR(glm::length(pin->AnchoredPosition() - before), 0, 0.01f);
+    EXPECT_NEAR(pin->Size().x, 80, 0.01f);
+
+    root->transform.As<RectTransform>()->SetSize({1600, 800});
+    scaler->ApplyLayout();
+    EXPECT_NEAR(pin->Size().x, 160, 0.01f);
+}
+
+TEST_F(Binding, LabelsLoseOnlyTheOptionsTheyDoNotNeed) {
+    const auto root = Make("Texts", R"({"rect": {}, "children": [
+        {"name": "Tagged", "components": {"Label": {"text": "<b>Big</b> win", "extraPadding": true}}},
+        {"name": "Plain", "components": {"Label": {"text": "Coins", "parseControlCharacters": true}}}]})");
+    const auto tagged = root->Find("Tagged")->GetComponent<Label>(), plain = root->Find("Plain")->GetComponent<Label>();
+    EXPECT_EQ(RichTextPoolingExtension::GetOptimizationStats(root, false).optimizationPercentage(), 0);
+    EXPECT_EQ(RichTextInitializationExtension::GetInitializationIssues(plain),
+              (std::vector<std::string>{"Control Characters", "Unnecessary Rich Text"}));
+
+    RichTextInitializationExtension::OptimizeRichTextForInitialization(tagged);
+    EXPECT_TRUE(tagged->richText); // It has a tag.
+    EXPECT_FALSE(tagged->extraPadding);
+    RichTextInitializationExtension::OptimizeRichTextForInitialization(tagged, true);
+    EXPECT_EQ(tagged->Text(), "");
+    EXPECT_FALSE(tagged->richText); // The empty text has none.
+    RichTextPoolingExtension::OptimizeRichTextForPooling(plain);
+    EXPECT_FALSE(plain->autoSize || plain->richText || plain->parseControlCharacters || plain->raycastTarget);
+    EXPECT_EQ(RichTextPoolingExtension::GetOptimizationStats(root, false).optimizationPercentage(), 100);
+    EXPECT_EQ(RichTextPoolingExtension::GetOptimizationStats(root, true).optimizationPercentage(), 50); // Auto-sized.
+
+    for (const auto& [disabled, expected] :
+         std::vector<std::pair<int, std::string>>{{0, "Excellent"}, {1, "Fair"}, {4, "Fair"}, {5, "Poor"}}) {
+        RichTextInitializationStats stats;
+        stats.disabledComponents = disabled;
+        EXPECT_TRUE(stats.GetInitializationCostDescription().starts_with(expected)) << disabled;
+    }
+}
+
+TEST(BindingLists, ALeaderboardKeepsTheLocalPlayersRowBeyondTheCut) {
+    const auto rows = [](int count, int local) {
+        DataList list;
+        for (int rank = 0; rank < count; ++rank) {
+            auto row = std::make_shared<LeaderboardElementBase<AvatarMetadata>>();
+            row->Rank = rank;
+            row->IsLocalPlayer = rank == local;
+            list.push_back(row);
+        }
+        return list;
+    };
+    AdaptorLeaderboardList list;
+    list.MaxCount = 10;
+    for (const auto& [count, local, shown] :
+         std::vector<std::tuple<int, int, size_t>>{{50, 36, 11}, {50, 3, 10}, {50, -1, 10}}) {
+        const DataList clamped = list.Clamp(rows(count, local));
+        EXPECT_EQ(clamped.size(), shown) << local;
+        if (shown == 11)
+            EXPECT_EQ(std::static_pointer_cast<LeaderboardElementBase<AvatarMetadata>>(clamped.back())->Rank, 36);
+    }
+    list.MaxCount = 0;
+    EXPECT_EQ(list.Clamp(rows(50, 36)).size(), 50u);
+}
+
+TEST_F(Binding, PackInformationShowsItsChancesOrSaysThatThereIsNone) {
+    Run(R"(allow "No CardPackInfo found")");
+    const char* layout = R"({"rect": {}, "components": {"AdaptorCardPackDetailedInfo": {"PackNameText": "Name",
+        "PackDescriptionText": "Description", "CardCountText": "Count", "RarityChanceTexts": ["A", "B", "C"]}},
+        "children": [{"name": "Name", "components": {"Label": {}}}, {"name": "Description", "components": {"Label": {}}},
+                     {"name": "Count", "components": {"Label": {}}}, {"name": "A", "components": {"Label": {}}},
+                     {"name": "B", "components": {"Label": {}}}, {"name": "C", "components": {"Label": {}}}]})";
+    const auto missing = Make("PackInfo", layout);
+    EXPECT_EQ(TextOf(missing->Find("Name")), "Pack Information");
+    EXPECT_EQ(TextOf(missing->Find("Count")), "Unknown");
+    Destroy(missing);
+
+    auto pack = std::make_shared<BQY::CardPackInfo>();
+    pack->DisplayName = "Rare Pack";
+    pack->CardCount = 8;
+    pack->RarityDistribution = {{0, 0.125f}, {1, 0.155f}};
+    PersistentData::Instance().Set(BQY::CardPackInfo::PersistentDataKey, pack);
+    const auto shown = Make("PackInfo2", layout);
+    EXPECT_EQ(TextOf(shown->Find("Name")), "Rare Pack");
+    EXPECT_EQ(TextOf(shown->Find("Count")), "8");
+    EXPECT_EQ(TextOf(shown->Find("A")), "12%");
+    EXPECT_EQ(TextOf(shown->Find("B")), "16%");
+    EXPECT_FALSE(shown->Find("C")->IsActive());
+}
+
+TEST_F(Binding, ACountdownOfAnUnknownEventSaysSoAndWritesNothing) {
+    Run(R"(allow "Could not find event schedule for: Nowhere")");
+    const auto countdown = Make("Countdown", R"({"rect": {}, "components": {"Label": {"text": "keep"},
+        "AdaptorEventCountdown": {"EventName": "Nowhere", "countdownText": "."}}})");
+    Run("wait 2");
+    countdown->SetActive(false);
+    countdown->SetActive(true);
+    EXPECT_TRUE(Holds(R"(logged "Could not find event schedule for: Nowhere" == 2)"));
+    EXPECT_EQ(TextOf(countdown), "keep");
+}
+
+TEST_F(Binding, APannerMovesItsPictureInRealTimeAndWraps) {
+    Run(R"(allow "has no unlit shader")");
+    const auto panner = Make("Panner", R"({"rect": {}, "components": {"Image": {"sprite": "list_row"},
+        "TiledSpritePanner": {"unlitShader": "Custom/MultiTexturePanner", "panXSpeed": 50}}})")
+                            ->GetComponent<TiledSpritePanner>();
+    Time::SetScale(0.25f);
+    const float start = panner->Offset().x;
+    Run("wait 1");
+    EXPECT_NEAR(panner->Offset().x - start, 0.05f, 0.002f);
+    Time::SetScale(1);
+    Run("wait 19");
+    EXPECT_LT(panner->Offset().x, 1);
+    EXPECT_GE(panner->Offset().x, 0);
+}
+
 class BindingInGame : public GameTest {
 protected:
     void SetUp() override {
@@ -267,7 +545,6 @@ TEST_F(BindingInGame, TheResultsPopupShowsEachResultOnceWithItsAwards) {
     EXPECT_EQ(TextOf(awards->GetElement(0)->Find("Amount")), "1,200");
     EXPECT_FALSE(
         PersistentData::Instance().Get<std::shared_ptr<GroupedAwardResult>>(GroupedAwardResult::LastAwardResultsKey));
-    Run("screenshot /tmp/binding-award-results.png");
 }
 
 TEST_F(BindingInGame, AChargerReadsItsAmountAndFillsAsItsCycleRuns) {
@@ -281,13 +558,13 @@ TEST_F(BindingInGame, AChargerReadsItsAmountAndFillsAsItsCycleRuns) {
     const Ref<SceneObject> balance = popup->Find("Body/Balance");
     Run("wait 0.1");
     EXPECT_EQ(TextOf(balance->Find("Moves/Amount")), "3/5");
-    const std::string early = TextOf(balance->Find("Next"));
+    const std::string early = TextOf(balance->Find("Bar/Label"));
     Run("wait 1");
-    EXPECT_NE(TextOf(balance->Find("Next")), early); // It ticks without any change to the account.
+    EXPECT_NE(TextOf(balance->Find("Bar/Label")), early); // It ticks without any change to the account.
 
     const int left = PlayerAccountData::Instance().Chargers.GetSecondsToNextCycle("Moves");
     Run(Format("wait {0}", left - 30));
-    EXPECT_EQ(TextOf(balance->Find("Next")), "30s");
+    EXPECT_EQ(TextOf(balance->Find("Bar/Label")), "30s");
     EXPECT_NEAR(balance->Find("Bar")->GetComponent<FillBar>()->Value(), 0.75f, 0.01f);
     EXPECT_TRUE(balance->Find("Bar")->IsActive());
 

@@ -25,6 +25,11 @@ REGISTER_CONFIG_TYPE(Prepared);
 
 class NeverDefined;
 
+struct TwoSections {
+    FIELDS(First, Second)
+    TieredConfig<Prepared> First, Second;
+};
+
 } // namespace
 
 TEST(TieredConfig, AValueComesIntoForceOnlyWhenInitialized) {
@@ -42,6 +47,20 @@ TEST(TieredConfig, AValueComesIntoForceOnlyWhenInitialized) {
     TieredConfig<NeverDefined> missing;
     missing.Initialize();
     EXPECT_THROW(missing.Current().operator->(), std::logic_error);
+}
+
+TEST(TieredConfig, ANullSectionIsMissingAndTheOthersStillLoad) {
+    TwoSections root;
+    ReadInto(root, Json::Parse(R"({"First": {"LocalConfig": null}, "Second": {"LocalConfig": {"number": 3}}})"),
+             JsonForm::Content);
+    root.First.Initialize();
+    root.Second.Initialize();
+    EXPECT_FALSE(root.First.Current());
+    ASSERT_TRUE(root.Second.Current());
+    EXPECT_EQ(root.Second.Current()->doubled, 6);
+
+    root.Second.SetRemoteConfigFromJson("null");
+    EXPECT_FALSE(root.Second.HasRemote());
 }
 
 TEST(RootConfig, ARemoteValueTakesEffectAndABadOneChangesNothing) {

@@ -4,6 +4,7 @@
 #include "game/core/date_values.h"
 #include "game/core/debug_logs.h"
 #include "game/core/frame_cache.h"
+#include "game/core/game_triggers.h"
 #include "game/core/global_events.h"
 #include "game/core/hash_utils.h"
 #include "game/core/localized_string.h"
@@ -11,6 +12,9 @@
 #include "game/core/serializable_hash_set.h"
 #include "game/core/weighted_list.h"
 #include "game/online/server_time.h"
+#include "game/social/mailbox.h"
+#include "game/store/store_registries.h"
+#include "game/tutorials/tutorial_triggers.h"
 #include "support/frames.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +186,52 @@ TEST(CatalogueDiagnostic, ReportsAndCleansUp) {
     RunFrames(2);
     EXPECT_EQ(*samples, "No remote assets found with 'http' in the path.\n"
                         "Ensure that remote assets are properly configured and have the correct URL paths.\n");
+}
+
+namespace {
+
+ENUM(UnmarkedFirst, Plain, Marked);
+ENUM(PartlyMarked, First, Second, Third);
+
+struct ProbeAttribute {
+    std::string Label;
+};
+struct ProbeItem {
+    std::string Name;
+    const std::type_info* EnumType = nullptr;
+    int EnumValue = 0;
+};
+struct ProbeRegistry : EnumManagerBase<ProbeRegistry, ProbeItem, ProbeAttribute> {
+    static Item CreateItem(const ProbeAttribute& attribute, EnumMemberId member) {
+        return std::make_shared<ProbeItem>(attribute.Label, member.type, member.value);
+    }
+};
+
+AT_STARTUP(ProbeRegistry::Declare<UnmarkedFirst>({{UnmarkedFirst::Marked, {"Ignored"}}}));
+AT_STARTUP(ProbeRegistry::Declare<PartlyMarked>({{PartlyMarked::First, {"One"}}, {PartlyMarked::Third, {"One"}}}));
+
+} // namespace
+
+TEST(EnumRegistries, SkipUnmarkedEnumerationsAndMembersAndKeepTheFirstOfTwoNames) {
+    std::vector<std::string> lines;
+    Log::Silence();
+    Log::Listen([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+
+    EXPECT_EQ(ProbeRegistry::GetEnumTypesWithAttribute().size(), 1u);
+    EXPECT_EQ(ProbeRegistry::Instance().GetAllItemNames(), std::vector<std::string>{"One"});
+    EXPECT_TRUE(Contains(lines, "No attribute found for value: Second"));
+    EXPECT_TRUE(Contains(lines, "ProbeItem already registered: One"));
+    EXPECT_EQ(ProbeRegistry::Instance().GetItem(PartlyMarked::First)->EnumValue, 0);
+    EXPECT_EQ(ProbeRegistry::Instance().GetItem(PartlyMarked::Third), nullptr);
+    EXPECT_TRUE(Contains(lines, "ProbeItem of type PartlyMarked and value 2 not registered."));
+    EXPECT_EQ(ProbeRegistry::Instance().GetItem("Ignored"), nullptr);
+
+    EXPECT_EQ(StoreStyleManager::GetAllStoreStyles(),
+              (std::vector<std::string>{"EmptyItemSpacer", "Default", "Featured", "EmptyItemSpacer"}));
+    EXPECT_EQ(StoreChainTypeManager::GetAllChainTypes().size(), 6u);
+    EXPECT_EQ(MailboxSourceManager::Instance().GetItem(MailboxSourceEnum::Event)->Name, "Event Prize");
+    EXPECT_EQ(TutorialTriggerManager::Instance().GetTriggerByEnum(TutorialTriggerEnum::TestTrigger2)->Name,
+              "TestTrigger2");
+    EXPECT_EQ(GameTriggerTypeManager::GetAllTriggerNames(),
+              (std::vector<std::string>{"Activate1Plus1StoreItem", "ActivateStarterBundle"}));
 }

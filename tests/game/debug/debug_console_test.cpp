@@ -5,6 +5,7 @@
 #include "game/debug/debug_main.h"
 #include "game/debug/experiment_overlay.h"
 #include "game/game_test.h"
+#include "services/device/device.h"
 
 using namespace Tarv;
 
@@ -116,6 +117,38 @@ TEST_F(Console, TheCommandLineTakesText) {
     for (const char* command : {"key Backquote", "wait 0.1", "tap 400 910", "type  hello `", "key Enter"})
         Run(command);
     EXPECT_TRUE(Holds(R"(logged "Pressed Enter : [hello `]")"));
+}
+
+/// The desktop's device, reporting itself as a phone, whose keyboard shows on the screen.
+class Phone : public Services::DeviceShell {
+public:
+    explicit Phone(std::shared_ptr<Services::DeviceShell> desktop) : desktop(std::move(desktop)) {
+        facts.platform = Services::Platform::Android;
+    }
+
+    const Services::DeviceFacts& Facts() const override { return facts; }
+    std::string UniqueId() override { return desktop->UniqueId(); }
+    void CopyToClipboard(const std::string& text) override { desktop->CopyToClipboard(text); }
+    void ShareText(const std::string& text, const std::string& title) override { desktop->ShareText(text, title); }
+    bool OpenLink(const std::string& url) override { return desktop->OpenLink(url); }
+
+private:
+    std::shared_ptr<Services::DeviceShell> desktop;
+    Services::DeviceFacts facts;
+};
+
+TEST_F(Console, OnAPhoneClosingTheKeyboardSendsTheCommandLine) {
+    const std::shared_ptr<Services::DeviceShell> desktop = Services::Detail::installed<Services::DeviceShell>;
+    Services::Install<Services::DeviceShell>(std::make_shared<Phone>(desktop));
+    for (const char* command : {"key Backquote", "wait 0.1", "tap 100 910", "type hello", "wait 0.1"})
+        Run(command);
+    EXPECT_FALSE(Holds(R"(logged "Pressed Enter")"));
+    Run("tap 100 400");
+    Run("wait 0.1");
+    Services::Install(desktop);
+    EXPECT_TRUE(Holds(R"(logged "Keyboard visible!" == 1)"));
+    EXPECT_TRUE(Holds(R"(logged "Keyboard just closed!" == 1)"));
+    EXPECT_TRUE(Holds(R"(logged "Pressed Enter : [hello]" == 1)"));
 }
 
 TEST_F(Console, AnEleventhAlertIsDroppedAndTheOthersFade) {

@@ -10,6 +10,7 @@
 #include "game/effects/fades/circle_wipe.h"
 #include "game/effects/gameplay/small_gameplay_effects.h"
 #include "game/effects/movers/missile_flights.h"
+#include "game/effects/movers/random_vibration.h"
 #include "game/effects/timing/activate_sprite_renderer.h"
 #include "game/effects/timing/audio_reactive.h"
 #include "game/game_test.h"
@@ -211,6 +212,44 @@ TEST_F(InGameEffects, TheGemGoalPicksAColourAndACountAndTheShrinkRunsInRealTime)
     Wait(0.6f);
     EXPECT_EQ(shrink->transform->LocalScale(), Vector3(0));
     Time::SetScale(1);
+}
+
+TEST_F(InGameEffects, OnANearMissEveryReelShakesAlongOneLineAndRestsOnceStopped) {
+    Run("set property forced_payout_type \"NearMissBonusReel\"");
+    Run("swap-any");
+    // The shake's rest is its parent's place, which the reel's punch scales too.
+    const auto offsets = [] {
+        std::vector<Vector2> result;
+        for (const Ref<RandomVibration>& shake : Scenes::FindComponents<RandomVibration>())
+            result.emplace_back(shake->transform->Position() - shake->transform->Parent()->Position());
+        return result;
+    };
+    std::set<std::string> shaken;
+    int shaking = 0;
+    Vector2 line{0};
+    for (int frame = 0; frame < 150; ++frame) {
+        Wait(1 / 60.f);
+        for (const Ref<RandomVibration>& shake : Scenes::FindComponents<RandomVibration>())
+            if (shake->amplitude > 0) {
+                shaken.insert(shake->sceneObject->Path());
+                EXPECT_EQ(shake->amplitude, 0.1f);
+                EXPECT_EQ(shake->frequency, 6);
+            }
+        for (const Vector2& offset : offsets()) {
+            if (Length(offset) < 0.05f)
+                continue;
+            ++shaking;
+            if (line == Vector2(0))
+                line = Normalized(offset);
+            EXPECT_NEAR(std::abs(glm::dot(Normalized(offset), line)), 1, 0.01f)
+                << "one line, of 16 that lie 22.5 degrees apart";
+        }
+    }
+    EXPECT_FALSE(shaken.empty());
+    EXPECT_GT(shaking, 20);
+    Run("settle");
+    for (const Vector2& offset : offsets())
+        EXPECT_LT(Length(offset), 1e-3f);
 }
 
 TEST_F(InGameEffects, ADiceSwappedWithABombCarriesTheBombRoundItsFlight) {

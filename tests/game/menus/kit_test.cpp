@@ -1,7 +1,9 @@
 #include "engine/render/canvas.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
+#include "game/board/level/game_configuration.h"
 #include "game/board/level/game_state.h"
+#include "game/board/level/level.h"
 #include "game/hub/game_scene.h"
 #include "game/menus/kit/goal_ui_element.h"
 #include "game/menus/kit/kit_popups.h"
@@ -10,6 +12,7 @@
 #include "game/menus/level_map/spin_wheel_popup.h"
 #include "game/menus/menu_test.h"
 #include "services/device/storage.h"
+#include "services/local/staging.h"
 
 namespace Velvorn {
 namespace {
@@ -71,6 +74,23 @@ TEST_F(KitScene, TheSettingsSwitchTheSoundAndLeadToTheExit) {
     Run("tap Exit");
     Run("wait 0.1");
     EXPECT_TRUE(Lifecycle::IsQuitRequested());
+}
+
+TEST_F(KitScene, TheSettingsOpenOnlyWebAddressesAndEncodeThePlayerId) {
+    Tarv::PlayerAccountData::Instance().SetPlayerId("a&b c#1");
+    const auto settings = Open<InGameSettingsPopup>("InGameSettingsPopup");
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "https://brisquay.example/help"})
+        settings->OpenURL(url);
+    settings->OpenAccountDeletion();
+
+    std::vector<std::string> opened;
+    for (const Services::Staging::Activity& activity : Services::Staging::RecentActivity()) {
+        if (activity.channel == Services::Staging::Channel::Link)
+            opened.push_back(activity.name);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://brisquay.example/help",
+                                                "https://brisquay.example/contact-us?playerid=a%26b%20c%231"}));
+    Run("expect logged \"only http and https addresses are opened\" == 2");
 }
 
 TEST_F(KitScene, TheGoalsPopupShowsItsGoalsAndClosesItself) {

@@ -5,6 +5,7 @@
 #include "game/board/game_board.h"
 #include "game/board/tiles/tile.h"
 #include "game/board_test.h"
+#include "game/config/zevod_game_config.h"
 #include "game/core/game_events.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/game_scene.h"
@@ -103,7 +104,7 @@ TEST_F(BonusTest, TheTripleFlipDealsThreeOfEachTierAndPaysTheFirstToShowThrice) 
     EXPECT_GE(flips, 3);
     EXPECT_LE(flips, 7);
     ASSERT_TRUE(WaitFor([&] { return won.has_value(); }, 5));
-    const int prize = game->TierOf(*won).prize;
+    const int prize = game->CurrentReward(*won);
 
     const int64_t coins = Balance(GameCurrencies::Coins);
     ASSERT_TRUE(WaitFor([] { return bool(WinPopup()); }, 5));
@@ -114,6 +115,33 @@ TEST_F(BonusTest, TheTripleFlipDealsThreeOfEachTierAndPaysTheFirstToShowThrice) 
 
     Run("settle");
     EXPECT_EQ(Board().minigameQueueCount, 0);
+    ExpectBoardTakesSwaps();
+}
+
+TEST_F(BonusTest, WithoutItsConfigurationTheTripleFlipEndsAndFreesTheQueue) {
+    auto& section = ZevodGameConfig::Instance()->TripleFlip;
+    const std::string authored = section.LocalConfigJSON();
+    section.PasteJSONToLocal("null");
+    section.Initialize();
+    ASSERT_FALSE(section.Current());
+    struct Restore {
+        decltype(section)& restored;
+        std::string json;
+        ~Restore() {
+            restored.PasteJSONToLocal(json);
+            restored.Initialize();
+        }
+    } restore{section, authored};
+
+    Run("allow \"TripleFlipConfig not found\"");
+    Account().SetForcedPayoutType("CardMatchingMinigame");
+    Run("swap-any");
+    ASSERT_TRUE(WaitFor([&] { return Board().minigameQueueCount > 0; }, 20));
+    ASSERT_TRUE(WaitFor([&] { return Board().minigameQueueCount == 0; }, 20)) << "the queue slot stays taken";
+    Run("settle");
+    const Ref<CardFlipGame> game = Scenes::FindComponent<CardFlipGame>();
+    EXPECT_TRUE(!game || game->cardLayout->Children().empty()) << "no game without its configuration";
+    EXPECT_FALSE(ScoreKeeper().bonusGameInProgress());
     ExpectBoardTakesSwaps();
 }
 
@@ -143,7 +171,7 @@ TEST_F(BonusTest, TheCardGameOnItsOwnOverlayPaysAForcedTierOnTheThirdFlip) {
     }
     EXPECT_EQ(flips, 3);
 
-    const int prize = game->TierOf(RewardType::Mega).prize;
+    const int prize = game->CurrentReward(RewardType::Mega);
     const int64_t coins = Balance(GameCurrencies::Coins);
     ASSERT_TRUE(WaitFor([] { return bool(WinPopup()); }, 5));
     EXPECT_EQ(WinPopup()->numCoins, prize);
@@ -164,6 +192,7 @@ TEST_F(BonusTest, ASureWinCountsThroughItsTitlesAndPaysOnlyAfterTheTap) {
     // Each title, with the amount it showed last.
     std::vector<std::pair<std::string, std::string>> shown;
     bool sawBet = false;
+    std::string amountBeforeBet;
     WaitFor([&] {
         const Ref<GoldWinPopup> popup = WinPopup();
         const std::string title(popup->WinstextArray.at(0)->Text());
@@ -172,13 +201,17 @@ TEST_F(BonusTest, ASureWinCountsThroughItsTitlesAndPaysOnlyAfterTheTap) {
             shown.emplace_back(title, amount);
         shown.back().second = amount;
         const Ref<Label> bet = popup->additionalTextComponentsBetMultiplier.at(0);
-        sawBet |= popup->betMultiplierTextParent->IsActive() && bet->Text() == "Win x3";
+        if (!sawBet && popup->betMultiplierTextParent->IsActive() && bet->Text() == "Win x3") {
+            sawBet = true;
+            amountBeforeBet = amount;
+        }
         return popup->textContinuegameObject->IsActive();
     });
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Big Win!", "10,000"}, {"Super Win!", "20,000"}, {"Ultra Win!", "90,000"}};
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(sawBet);
+    EXPECT_EQ(amountBeforeBet, "30,000") << "the titled steps count the base before the bet multiplies it";
 
     Run("wait 3");
     EXPECT_EQ(Balance(GameCurrencies::Coins), coins);

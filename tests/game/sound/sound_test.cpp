@@ -59,7 +59,38 @@ TEST_F(Sound, CopiesOfOneIdAreLimitedUntilTheyEnd) {
     EXPECT_EQ(burst("Error", false), 1u);
     EXPECT_EQ(burst("No such id", false), 3u);
     EXPECT_EQ(played.at(0), player->soundLibrary->defaultAudioClip->name);
+
+    // Sound goes on while the game is paused, and so does the end of each copy.
+    Time::SetScale(0);
+    EXPECT_EQ(burst("Button", false), 3u);
+    EXPECT_EQ(burst("Button", false), 3u);
+    Time::SetScale(1);
+    RunSeconds(3);
     EXPECT_EQ(player->transform->ChildCount(), 0);
+}
+
+TEST_F(Sound, ASoundStaysInTheGroupItWasRoutedTo) {
+    const auto group = [](const char* name) { return Assets::Load<AudioMixerGroup>(name); };
+    const std::tuple<Target, float, Ref<AudioMixerGroup>> cases[] = {
+        {Target::Main, 1, group("EffectsGroup")},
+        {Target::UI, 1, group("InterfaceGroup")},
+        {Target::Main, 0, group("InterfaceGroup")},
+    };
+    for (const auto& [target, scale, expected] : cases) {
+        Time::SetScale(scale);
+        player->PlaySound("SlotSpin", target, false, 0, true);
+        const Ref<AudioSource> source = player->transform->GetChild(0)->GetComponent<AudioSource>();
+        EXPECT_EQ(source->outputGroup, expected);
+        source->outputGroup = group("MusicGroup");
+        RunFrames();
+        EXPECT_EQ(source->outputGroup, expected);
+        source->outputGroup = group("MusicGroup");
+        RunFrames();
+        EXPECT_EQ(source->outputGroup, group("MusicGroup")) << "checked only in the frame it starts";
+        player->StopSound("SlotSpin");
+        RunFrames();
+    }
+    Time::SetScale(1);
 }
 
 TEST_F(Sound, ALoopIsReplacedFollowsTheVolumeAndIsSilentWhilePaused) {

@@ -50,6 +50,7 @@ TEST_F(Startup, WithoutAutomaticSignInTheButtonsShow) {
     Run("tap PlayerIdButton");
     const std::string shownId = Run("tree IdText")["objects"].AsArray().at(0)["text"].AsString();
     EXPECT_EQ(Services::Staging::CountOf(Services::Staging::Channel::Clipboard, shownId), 1);
+    EXPECT_EQ(Run("state clipboard")["value"], Json(shownId));
 
     Run("tap GuestButton");
     Run("until tappable AreYouSurePopup/Frame/Close");

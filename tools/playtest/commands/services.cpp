@@ -76,5 +76,16 @@ bool HasPreference(Driver& driver, Arguments& arguments) {
 }
 PLAYTEST_CONDITION("preference", HasPreference);
 
+/// The text the game last copied for the player; empty before the first copy.
+Json LastCopiedText(Driver&) {
+    const auto& activity = Services::Staging::RecentActivity();
+    for (auto entry = activity.rbegin(); entry != activity.rend(); ++entry) {
+        if (entry->channel == Services::Staging::Channel::Clipboard)
+            return entry->name;
+    }
+    return "";
+}
+PLAYTEST_STATE("clipboard", LastCopiedText);
+
 } // namespace
 } // namespace Playtest

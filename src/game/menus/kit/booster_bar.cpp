@@ -3,6 +3,7 @@
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
+#include "game/board/board_enums.h"
 #include "game/board/level/level.h"
 #include "game/hub/game_scene.h"
 #include "game/specials/boosters.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/account/currencies.h"
-#include "game/board/board_enums.h"
+#include "game/core/gameplay_forward.h"
 
 namespace Engine {
 class Label;
@@ -9,6 +9,10 @@ class Label;
 
 namespace Velvorn::Core {
 class BaseScene;
+}
+
+namespace Velvorn::Game::Common {
+enum class BoosterType : int;
 }
 
 namespace Velvorn::Game::UI {

@@ -6,6 +6,7 @@
 #include "engine/text/label.h"
 #include "game/board/game_board.h"
 #include "game/board/level/game_state.h"
+#include "game/board/level/level.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/icons_database.h"
 #include "game/slots/vavuz_score_keeper.h"

@@ -1,12 +1,17 @@
 #pragma once
 
-#include "game/board/level/level.h"
+#include "game/core/prelude.h"
 
 namespace Engine {
 class Graphic;
 class Image;
 class Label;
 } // namespace Engine
+
+namespace Velvorn::Game::Common {
+struct Goal;
+class GameState;
+} // namespace Velvorn::Game::Common
 
 namespace Velvorn::Game::UI {
 

@@ -4,6 +4,7 @@
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
+#include "game/board/level/level.h"
 #include "game/core/debug_logs.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/game_scene.h"
@@ -16,6 +17,7 @@
 #include "game/sound/haptic_manager.h"
 #include "game/tutorials/board_tutorial_helper.h"
 #include "services/device/device.h"
+#include "services/device/http.h"
 #include "services/device/storage.h"
 
 namespace Velvorn::Game::Popups {
@@ -52,7 +54,12 @@ void ShowSwitch(Ref<Core::AnimatedButton> button, bool isOn) {
         swapper->ShowEnabled(isOn);
 }
 
+/// Only web addresses: content or a link may name any text, and a file or a program must not open from it.
 bool OpenLink(const std::string& url) {
+    if (!Services::IsWebAddress(url)) {
+        Log::Warning("Refusing to open \"{0}\": only http and https addresses are opened", url);
+        return false;
+    }
     const bool opened = Services::Device().OpenLink(url);
     if (!opened)
         Log::Warning("Could not open the address \"{0}\"", url);

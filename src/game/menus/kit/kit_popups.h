@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/board/level/level.h"
 #include "game/menus/kit/popup.h"
 
 namespace Engine {
@@ -9,6 +8,10 @@ class Label;
 
 namespace Velvorn::Core {
 class AnimatedButton;
+}
+
+namespace Velvorn::Game::Common {
+struct Goal;
 }
 
 namespace Velvorn::Game::Popups {
@@ -86,7 +89,7 @@ public:
 
 protected:
     /// True if it shows a score goal beside others.
-    bool ShowGoals(const Common::GoalList& goals, std::string_view scoreTemplate);
+    bool ShowGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals, std::string_view scoreTemplate);
 };
 
 /// Shows a level's goals, then closes itself and starts the level.
@@ -99,7 +102,7 @@ public:
         fields.Add("LeavingSound", LeavingSound);
     }
 
-    void SetGoals(const Common::GoalList& goals) { ShowGoals(goals, scoreGoalTextTemplate); }
+    void SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals) { ShowGoals(goals, scoreGoalTextTemplate); }
 
     void Start() override;
 

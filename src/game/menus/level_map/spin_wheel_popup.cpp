@@ -5,6 +5,7 @@
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
+#include "game/board/level/game_configuration.h"
 #include "game/menus/kit/base_scene.h"
 #include "game/menus/kit/booster_bar.h"
 #include "game/menus/kit/kit_preferences.h"

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "game/board/level/game_configuration.h"
 #include "game/menus/kit/popup.h"
 
 namespace Engine {
 class Image;
 class Label;
 } // namespace Engine
+
+namespace Velvorn::Game::Common {
+enum class DailyBonusType : int;
+struct DailyBonusItem;
+} // namespace Velvorn::Game::Common
 
 namespace Velvorn::Game::Popups {
 
@@ -28,7 +32,7 @@ class SpinWheelPopup : public Core::Popup {
                    pinkItem, redItem, purpleItem, blueLightItem)
 
 public:
-    void SetInfo(std::vector<Common::SpinWheelItem> items, int cost);
+    void SetInfo(std::vector<Common::DailyBonusItem> items, int cost);
     void SetFreeSpin();
     void SetSpinCost();
     void OnSpinButtonPressed();
@@ -43,7 +47,7 @@ public:
     Ref<SpinWheelWidget> blueDarkItem, greenItem, yellowItem, orangeItem, pinkItem, redItem, purpleItem, blueLightItem;
 
 private:
-    std::vector<Common::SpinWheelItem> spinWheelItems;
+    std::vector<Common::DailyBonusItem> spinWheelItems;
     bool isSpinning = false;
     int selectedItem = 0;
     bool isFreeSpin = false;

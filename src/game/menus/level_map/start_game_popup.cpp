@@ -5,6 +5,7 @@
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/board/level/game_configuration.h"
+#include "game/board/level/level.h"
 #include "game/core/game_events.h"
 #include "game/hub/game_manager.h"
 #include "game/menus/kit/scene_transitions.h"

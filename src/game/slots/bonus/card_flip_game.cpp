@@ -90,6 +90,26 @@ void CardFlipSettings::ResetForcedTutorialFlags() {
     ForceRewardType = RewardType::Mini;
 }
 
+int CardFlipGame::CurrentReward(RewardType type) const {
+    switch (type) {
+    case RewardType::Mini: return _currentMiniReward;
+    case RewardType::Major: return _currentMajorReward;
+    case RewardType::Mega: return _currentMegaReward;
+    }
+    return 0;
+}
+
+CardFlipGame::TierParts CardFlipGame::PartsOf(RewardType type) {
+    switch (type) {
+    case RewardType::Major:
+        return {majorGoldText, majorGlows, pulseEffectSilver, majorWinSprite, majorVocalSound, _currentMajorReward};
+    case RewardType::Mega:
+        return {megaGoldText, megaGlows, pulseEffectGold, megaWinSprite, megaVocalSound, _currentMegaReward};
+    case RewardType::Mini: break;
+    }
+    return {miniGoldText, miniGlows, pulseEffectBronze, miniWinSprite, miniVocalSound, _currentMiniReward};
+}
+
 void CardFlipGame::Awake() {
     onScreenPosition = mainPanel->AnchoredPosition();
 }
@@ -100,13 +120,16 @@ void CardFlipGame::SetupGame(const CardFlipSettings& gameSettings) {
     cardLayoutManager->Initialize();
     RemoveCards();
     for (const RewardType type : RewardTiers) {
-        Tier& tier = TierOf(type);
-        tier.prize = settings.GetRoundedRewardValue(type);
-        tier.revealed = 0;
-        for (const Ref<SceneObject>& marker : tier.glows)
-            ShowMarker(*marker, type, false);
+        TierParts tier = PartsOf(type);
+        tier.currentReward = settings.GetRoundedRewardValue(type);
+        revealedSymbols[type] = 0;
+        for (const Ref<SceneObject>& marker : tier.glows) {
+            if (marker)
+                ShowMarker(*marker, type, false);
+        }
     }
     totalCardsRevealed = 0;
+    _activeRewardGlowCoroutines = 0;
     isInputLocked = isGameOver = false;
 
     ShowPrizesAndBet();
@@ -115,10 +138,10 @@ void CardFlipGame::SetupGame(const CardFlipSettings& gameSettings) {
 }
 
 void CardFlipGame::ShowPrizesAndBet() {
-    for (const Tier& tier : tiers) {
-        if (tier.goldText) {
+    for (const RewardType type : RewardTiers) {
+        if (const TierParts tier = PartsOf(type); tier.goldText) {
             tier.goldText->SetText(CurrencyTextDatabase::Instance()->GetText(
-                tier.prize, "Coins", CurrencyTextDatabase::Formatting::Compact));
+                tier.currentReward, "Coins", CurrencyTextDatabase::Formatting::Compact));
         }
     }
     if (betMultiplierBadge && betMultiplierText) {
@@ -162,23 +185,27 @@ void CardFlipGame::CardRevealed(Ref<Card> card) {
         flipSounds[std::min(totalCardsRevealed, Count(flipSounds) - 1)].Play();
 
     const RewardType type = card->rewardData.rewardType;
-    const int revealed = ++TierOf(type).revealed;
+    const int revealed = ++revealedSymbols[type];
     if (revealed >= CardsToWin)
         isInputLocked = isGameOver = true;
     StartRoutine(ActivateRewardAndHighlight(type, revealed - 1));
 }
 
-/// Every marker takes equally long, so the winning one lights last.
+/// The win waits until no other marker is still to light.
 Routine CardFlipGame::ActivateRewardAndHighlight(RewardType rewardType, int index) {
+    ++_activeRewardGlowCoroutines;
     co_await Seconds(MarkerDelay);
-    const Tier& tier = TierOf(rewardType);
-    if (index < Count(tier.glows)) {
+    const TierParts tier = PartsOf(rewardType);
+    if (index < 0 || index > CardsToWin) {
+        Log::Error("Activate Reward Glow: Out of bounds, index = {0}", index);
+    } else if (index < Count(tier.glows) && tier.glows[index]) {
         ShowMarker(*tier.glows[index], rewardType, true);
         StartRoutine(ScaleUpAndDown(tier.glows[index]->transform));
         if (tier.pulseEffect)
             tier.pulseEffect->Pulse();
     }
-    if (index + 1 < CardsToWin)
+    --_activeRewardGlowCoroutines;
+    if (_activeRewardGlowCoroutines > 0 || revealedSymbols[rewardType] < CardsToWin)
         co_return;
 
     co_await Seconds(WinDelay);
@@ -198,19 +225,21 @@ void CardFlipGame::ProcessReward(RewardType rewardType, Payment payment) {
     // One prize for a game, however it was reached.
     isInputLocked = isGameOver = true;
     const Ref<GameBoard> board = BoardScene::Board();
-    const Tier& tier = TierOf(rewardType);
+    const TierParts tier = PartsOf(rewardType);
     board->ApplyGravity();
     if (payment == Payment::Won)
         tier.vocalSound.Play();
 
     const std::string name = EnumName(rewardType);
-    Log::Info("Player won the reward: {0} with value: {1}", name, tier.prize);
+    const int prize = tier.currentReward;
+    Log::Info("Player won the reward: {0} with value: {1}", name, prize);
     GlobalEvents::Instance().onUIEvent.Invoke(
-        {"TripleFlip", payment == Payment::Won ? ToUpper(name) : name, "Reward", std::to_string(tier.prize)});
-    const auto configure = [prize = tier.prize, picture = tier.winSprite](Ref<GoldWinPopup> popup) {
+        {"TripleFlip", payment == Payment::Won ? ToUpper(name) : name, "Reward", std::to_string(prize)});
+    const auto configure = [prize, picture = tier.winSprite](Ref<GoldWinPopup> popup) {
         popup->numCoins = prize;
         popup->realValue = true;
-        popup->SetWinTypeImages(picture);
+        if (picture)
+            popup->SetWinTypeImages(picture);
     };
     board->gameScene->OpenPopup<GoldWinPopup>("Popups/GoldWinPopup", configure);
 }

@@ -47,21 +47,6 @@ public:
     /// `Won` is announced with the tier's fanfare; `Granted` is paid without one.
     enum class Payment { Won, Granted };
 
-    /// What the table shows of one tier.
-    struct Tier {
-        FIELDS(goldText, glows, pulseEffect, winSprite, vocalSound)
-
-        Ref<Label> goldText;
-        /// One marker for each card turned, with a child "WhiteBackgroundTile" and an image named after the tier.
-        std::vector<Ref<SceneObject>> glows;
-        Ref<PulseEffect> pulseEffect;
-        Ref<Sprite> winSprite;
-        Tarv::CoreSoundVar vocalSound;
-
-        int prize = 0;
-        int revealed = 0;
-    };
-
     /// Draws the prizes, and clears the table.
     void SetupGame(const CardFlipSettings& gameSettings);
     Routine FadeAndMoveIn(Slide slide);
@@ -77,12 +62,21 @@ public:
     bool IsCardGameFinished() const { return isGameOver; }
     void LockInput() { isInputLocked = true; }
     void UnlockInput() { isInputLocked = false; }
-    Tier& TierOf(RewardType type) { return tiers.at(static_cast<size_t>(type)); }
+    /// The prize of the tier in this game.
+    int CurrentReward(RewardType type) const;
 
-    FIELDS(tiers, mainPanel, mainCanvasGroup, cardLayout, cardPrefab, cardDealer, cardLayoutManager, betMultiplierBadge,
-           betMultiplierText, easeCurve, introSound, flipSounds)
+    FIELDS(miniGoldText, majorGoldText, megaGoldText, miniGlows, majorGlows, megaGlows, pulseEffectBronze,
+           pulseEffectSilver, pulseEffectGold, miniWinSprite, majorWinSprite, megaWinSprite, miniVocalSound,
+           majorVocalSound, megaVocalSound, mainPanel, mainCanvasGroup, cardLayout, cardPrefab, cardDealer,
+           cardLayoutManager, betMultiplierBadge, betMultiplierText, easeCurve, introSound, flipSounds)
 
-    PerTier<Tier> tiers;
+    Ref<Label> miniGoldText, majorGoldText, megaGoldText;
+    /// One marker for each card turned, with a child "WhiteBackgroundTile" and an image named after the tier.
+    std::vector<Ref<SceneObject>> miniGlows, majorGlows, megaGlows;
+    /// Of the Mini, Major and Mega prize plates.
+    Ref<PulseEffect> pulseEffectBronze, pulseEffectSilver, pulseEffectGold;
+    Ref<Sprite> miniWinSprite, majorWinSprite, megaWinSprite;
+    Tarv::CoreSoundVar miniVocalSound, majorVocalSound, megaVocalSound;
     Ref<RectTransform> mainPanel;
     Ref<CanvasGroup> mainCanvasGroup;
     Ref<Transform> cardLayout;
@@ -99,6 +93,17 @@ public:
     Event<RewardType> onWon;
 
 private:
+    /// What the table holds of one tier.
+    struct TierParts {
+        Ref<Label> goldText;
+        const std::vector<Ref<SceneObject>>& glows;
+        Ref<PulseEffect> pulseEffect;
+        Ref<Sprite> winSprite;
+        Tarv::CoreSoundVar& vocalSound;
+        int& currentReward;
+    };
+    TierParts PartsOf(RewardType type);
+
     void Awake() override;
     void ShowPrizesAndBet();
     void RemoveCards();
@@ -107,6 +112,9 @@ private:
 
     CardFlipSettings settings;
     Vector2 onScreenPosition{0, 0};
+    int _currentMiniReward = 0, _currentMajorReward = 0, _currentMegaReward = 0;
+    std::map<RewardType, int> revealedSymbols;
+    int _activeRewardGlowCoroutines = 0;
     int totalCardsRevealed = 0;
     bool isInputLocked = false;
     bool isGameOver = false;

@@ -3,6 +3,7 @@
 #include "engine/scene/register.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
+#include "game/debug/debug_command_spawner.h"
 #include "game/effects/effect_helpers.h"
 #include "game/hub/game_manager.h"
 
@@ -10,6 +11,25 @@ namespace Velvorn::Game::Common {
 
 REGISTER_COMPONENT(CardGameManager);
 REGISTER_CALLABLE(CardGameManager, TriggerBonusGame);
+
+namespace {
+
+/// Starts the overlay's game from the developer console, while none is on screen.
+class CardBonusGameDebugCommands : public Tarv::DebugCommandSpawner {
+    void AddCommandsInternal(Tarv::DebugCommandCatalog& catalog) override {
+        catalog.StartFolder("Minigames");
+        catalog.AddSimpleCommand("Card Bonus Game", [] {
+            const Ref<CardGameManager> manager = CardGameManager::Instance;
+            if (manager && manager->uiCanvasOverlayBonusGame && !manager->uiCanvasOverlayBonusGame->IsActive())
+                manager->TriggerBonusGame();
+        });
+        catalog.EndFolder();
+    }
+};
+
+} // namespace
+
+REGISTER_COMPONENT(CardBonusGameDebugCommands);
 
 void CardGameManager::Awake() {
     if (Instance)

@@ -14,19 +14,19 @@
 using namespace Velvorn::Game::Common;
 using State = CentralScreenController::GameboardState;
 
-/// Content may call a cue by its name, or by that name after "Trigger".
-#define REGISTER_CUE(Method)                                                                                           \
-    REGISTER_CALLABLE(CentralScreenController, Method);                                                                \
-    AT_STARTUP(Callable::Register(                                                                                     \
-        Callable::Describe<CentralScreenController>("Trigger" #Method, &CentralScreenController::Method)))
-
 REGISTER_COMPONENT(CentralScreenController);
-REGISTER_CUE(VaultHeistArrival);
-REGISTER_CUE(VaultHeistDeparture);
-REGISTER_CUE(TripleFlipArrival);
-REGISTER_CUE(TripleFlipDeparture);
-REGISTER_CUE(CasinoCashoutArrival);
-REGISTER_CUE(CasinoCashoutDeparture);
+REGISTER_CALLABLE(CentralScreenController, VaultHeistArrival);
+REGISTER_CALLABLE(CentralScreenController, VaultHeistDeparture);
+REGISTER_CALLABLE(CentralScreenController, TripleFlipArrival);
+REGISTER_CALLABLE(CentralScreenController, TripleFlipDeparture);
+REGISTER_CALLABLE(CentralScreenController, CasinoCashoutArrival);
+REGISTER_CALLABLE(CentralScreenController, CasinoCashoutDeparture);
+REGISTER_CALLABLE(CentralScreenController, TriggerVaultHeistArrival);
+REGISTER_CALLABLE(CentralScreenController, TriggerVaultHeistDeparture);
+REGISTER_CALLABLE(CentralScreenController, TriggerTripleFlipArrival);
+REGISTER_CALLABLE(CentralScreenController, TriggerTripleFlipDeparture);
+REGISTER_CALLABLE(CentralScreenController, TriggerCasinoCashoutArrival);
+REGISTER_CALLABLE(CentralScreenController, TriggerCasinoCashoutDeparture);
 
 namespace {
 
@@ -61,19 +61,24 @@ void CentralScreenController::Awake() {
 
     // Requests that arrive while it is disabled are ignored.
     SceneEvents& scene = BoardScene::Manager();
-    scene.onVaultHeistArrival.Add(this, &CentralScreenController::VaultHeistArrival);
-    scene.onVaultHeistDeparture.Add(this, &CentralScreenController::VaultHeistDeparture);
-    scene.onTripleFlipArrival.Add(this, &CentralScreenController::TripleFlipArrival);
-    scene.onTripleFlipDeparture.Add(this, &CentralScreenController::TripleFlipDeparture);
-    scene.onCasinoCashoutArrival.Add(this, &CentralScreenController::CasinoCashoutArrival);
-    scene.onCasinoCashoutDeparture.Add(this, &CentralScreenController::CasinoCashoutDeparture);
-    scene.onBonusReelStateChanged.Add(
-        this, [this](bool isActive) { isActive ? Arrive(State::BonusReel) : Depart(State::BonusReel); });
-    scene.gameboardGlowIdleStateEntered.Add(this, [this] { Arrive(State::Idle); });
-    scene.gameboardGlowIdleStateExited.Add(this, [this] {
-        if (const Ref<GameBoard> board = BoardScene::Board(); board && board->minigameQueueCount == 0)
-            Depart(State::Idle);
-    });
+    scene.onVaultHeistArrival.Add(this, &CentralScreenController::OnVaultHeistArrival);
+    scene.onVaultHeistDeparture.Add(this, &CentralScreenController::OnVaultHeistDeparture);
+    scene.onTripleFlipArrival.Add(this, &CentralScreenController::OnTripleFlipArrival);
+    scene.onTripleFlipDeparture.Add(this, &CentralScreenController::OnTripleFlipDeparture);
+    scene.onCasinoCashoutArrival.Add(this, &CentralScreenController::OnCasinoCashoutArrival);
+    scene.onCasinoCashoutDeparture.Add(this, &CentralScreenController::OnCasinoCashoutDeparture);
+    scene.onBonusReelStateChanged.Add(this, &CentralScreenController::OnBonusReelStateChanged);
+    scene.gameboardGlowIdleStateEntered.Add(this, &CentralScreenController::GameboardGlowIdleStateEntered);
+    scene.gameboardGlowIdleStateExited.Add(this, &CentralScreenController::GameboardGlowIdleStateExited);
+}
+
+void CentralScreenController::OnBonusReelStateChanged(bool isActive) {
+    isActive ? Arrive(State::BonusReel, HandlerDelay) : Depart(State::BonusReel, HandlerDelay);
+}
+
+void CentralScreenController::GameboardGlowIdleStateExited() {
+    if (const Ref<GameBoard> board = BoardScene::Board(); board && board->minigameQueueCount == 0)
+        Depart(State::Idle, 0);
 }
 
 void CentralScreenController::OnEnable() {
@@ -84,7 +89,8 @@ void CentralScreenController::OnDisable() {
     Tweens::Kill(this);
 }
 
-void CentralScreenController::PlayMinigameAnimation(GameboardState minigameType, AnimationDirection direction) {
+void CentralScreenController::PlayMinigameAnimation(GameboardState minigameType, AnimationDirection direction,
+                                                    [[maybe_unused]] float initialDelay) {
     if (!IsActiveAndEnabled())
         return;
     Tweens::Kill(this);

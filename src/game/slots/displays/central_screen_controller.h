@@ -18,15 +18,22 @@ public:
                 BoostActivationBombCombo, BoostActivationSingleFlash, BonusReel);
     NESTED_ENUM(AnimationDirection, Forward, Backward);
 
-    void PlayMinigameAnimation(GameboardState minigameType, AnimationDirection direction);
+    /// Every sequence starts in the frame of the request: `initialDelay` is accepted, and not waited for.
+    void PlayMinigameAnimation(GameboardState minigameType, AnimationDirection direction, float initialDelay = 0);
 
     // For content.
-    void VaultHeistArrival() { Arrive(GameboardState::VaultHeist); }
-    void VaultHeistDeparture() { Depart(GameboardState::VaultHeist); }
-    void TripleFlipArrival() { Arrive(GameboardState::TripleFlip); }
-    void TripleFlipDeparture() { Depart(GameboardState::TripleFlip); }
-    void CasinoCashoutArrival() { Arrive(GameboardState::CasinoCashout); }
-    void CasinoCashoutDeparture() { Depart(GameboardState::CasinoCashout); }
+    void VaultHeistArrival(float initialDelay) { Arrive(GameboardState::VaultHeist, initialDelay); }
+    void VaultHeistDeparture(float initialDelay) { Depart(GameboardState::VaultHeist, initialDelay); }
+    void TripleFlipArrival(float initialDelay) { Arrive(GameboardState::TripleFlip, initialDelay); }
+    void TripleFlipDeparture(float initialDelay) { Depart(GameboardState::TripleFlip, initialDelay); }
+    void CasinoCashoutArrival(float initialDelay) { Arrive(GameboardState::CasinoCashout, initialDelay); }
+    void CasinoCashoutDeparture(float initialDelay) { Depart(GameboardState::CasinoCashout, initialDelay); }
+    void TriggerVaultHeistArrival(float delay) { VaultHeistArrival(delay); }
+    void TriggerVaultHeistDeparture(float delay) { VaultHeistDeparture(delay); }
+    void TriggerTripleFlipArrival(float delay) { TripleFlipArrival(delay); }
+    void TriggerTripleFlipDeparture(float delay) { TripleFlipDeparture(delay); }
+    void TriggerCasinoCashoutArrival(float delay) { CasinoCashoutArrival(delay); }
+    void TriggerCasinoCashoutDeparture(float delay) { CasinoCashoutDeparture(delay); }
 
     FIELDS(PlayerWalletScoreCounter, CurrentScoreCounter, OpponentCounter, IncomingMinigameDisplay,
            IncomingMinigameDisplaySprite, IncomingMinigameDisplayPulseEffect, IncomingMinigameIconGroup,
@@ -71,8 +78,23 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
-    void Arrive(GameboardState state) { PlayMinigameAnimation(state, AnimationDirection::Forward); }
-    void Depart(GameboardState state) { PlayMinigameAnimation(state, AnimationDirection::Backward); }
+    void Arrive(GameboardState state, float delay) { PlayMinigameAnimation(state, AnimationDirection::Forward, delay); }
+    void Depart(GameboardState state, float delay) {
+        PlayMinigameAnimation(state, AnimationDirection::Backward, delay);
+    }
+
+    // The scene's requests.
+    void OnVaultHeistArrival() { VaultHeistArrival(HandlerDelay); }
+    void OnVaultHeistDeparture() { VaultHeistDeparture(HandlerDelay); }
+    void OnTripleFlipArrival() { TripleFlipArrival(HandlerDelay); }
+    void OnTripleFlipDeparture() { TripleFlipDeparture(HandlerDelay); }
+    void OnCasinoCashoutArrival() { CasinoCashoutArrival(HandlerDelay); }
+    void OnCasinoCashoutDeparture() { CasinoCashoutDeparture(HandlerDelay); }
+    void OnBonusReelStateChanged(bool isActive);
+    void GameboardGlowIdleStateEntered() { Arrive(GameboardState::Idle, HandlerDelay); }
+    void GameboardGlowIdleStateExited();
+
+    static constexpr float HandlerDelay = 0.25f;
     void ShowIcon(GameboardState state, AnimationDirection direction);
     Color TextColorOf(GameboardState state) const;
     void ShowMinigameLayout(GameboardState state);

@@ -62,9 +62,12 @@ void ClampedSliderValues::ApplySpeed(float stop, bool firstInit) {
     if (valueText)
         valueText->SetText(Format("{0}X", stop));
     Prefs().SetFloat(SliderKey, stop);
-    Prefs().SetFloat(MultiplierKey, stop);
-    if (VavuzScoreKeeper::Exists())
-        VavuzScoreKeeper::Instance()->GameSpeedManager->OnGameSpeedUpdatedFromPauseMenu(baseSpeedMultiplier * stop);
+    // The stored multiplier is the speed in force, which the launch reads back: a stop is only a factor of it.
+    if (VavuzScoreKeeper::Exists()) {
+        auto& speeds = *VavuzScoreKeeper::Instance()->GameSpeedManager;
+        speeds.OnGameSpeedUpdatedFromPauseMenu(baseSpeedMultiplier * stop);
+        Prefs().SetFloat(MultiplierKey, speeds.GameSpeed());
+    }
 
     if (std::exchange(previousValue, stop) != stop && !firstInit)
         GlobalEvents::Instance().onUIEvent.Invoke({"GameSpeedSlider", Format("{0}", stop), "Changed"});
