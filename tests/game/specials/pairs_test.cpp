@@ -59,6 +59,7 @@ TEST_F(SpecialsTest, TwoColourBombsTakeEveryGemButSpareBlocksAndFruitAndEnd) {
     const std::string letters = Letters();
     EXPECT_EQ(std::ranges::count(letters, '.'), 79) << Join("/", Playtest::BoardLetters());
     EXPECT_EQ(Letter({0, 8}), 'X');
+    EXPECT_EQ(Letter({1, 8}), 'c');
     Settle();
     EXPECT_EQ(BoardScene::ScoreKeeper().activeQueueCount, 0);
     EXPECT_EQ(Playtest::BusyWith(), "");
