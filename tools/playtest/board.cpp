@@ -42,6 +42,8 @@ char LetterOf(const Tile& tile) {
         return 'c';
     if (tile.IsMarshmallow())
         return 'M';
+    if (tile.HasLockTile())
+        return 'L';
     return tile.specialBlock.As<Chocolate>() ? 'C' : 'X';
 }
 

@@ -99,7 +99,12 @@ private:
 
     ElementType OverlayAt(GridPosition cell) const;
     void RemoveOverlay(ElementType kind, GridPosition cell);
+    void HandleHoneyTileExplosion(GridPosition cell);
+    void HandleIceTileExplosionsIndex(GridPosition cell);
+    void HandleSyrup1TileExplosion(GridPosition cell);
     void HandleSyrup2TileExplosion(GridPosition cell);
+    /// Puts the special that a destroyed marshmallow held into its emptied cell.
+    void HandleMarshmallowDestruction(GridPosition cell, BombType held);
     void DestroySpecialBlocksInternal(Ref<Tile> tile);
     /// Whether that destroyed it.
     bool HitMarshmallow(Ref<Marshmallow> marshmallow);

@@ -74,10 +74,8 @@ Routine TileDestructionAnimation::Animate(float duration) {
 
 Routine TileDestructionAnimation::ShrinkWhileHoldingBoard(float duration) {
     const Ref<GameBoard> board = BoardScene::Board();
-    const auto lockedEngine = lockCascadesDuringAnimation ? CascadeEngine() : nullptr;
+    const auto lockedEngine = LockCascadesDuringDestruction();
     const std::optional<Gem> closed = board ? gem : std::nullopt;
-    if (lockedEngine)
-        lockedEngine->LockCascadeFromTraditionalZevod3TileDestruction();
     if (closed)
         board->MarkTilePositionAsOccupied(closed->cell.x, closed->cell.y);
     const Finally release([&] {
@@ -85,8 +83,7 @@ Routine TileDestructionAnimation::ShrinkWhileHoldingBoard(float duration) {
             return;
         if (closed)
             board->RemoveOccupiedPosition(closed->cell.x, closed->cell.y);
-        if (lockedEngine)
-            lockedEngine->UnlockCascadeFromTraditionalZevod3TileDestruction();
+        UnlockCascadesAfterDestruction(lockedEngine);
         // A column that cascaded while the cell was held passed over it, and nothing else would fill it now.
         if (closed && lockedEngine && !board->GetTile(closed->cell.x, closed->cell.y))
             lockedEngine->HandleCascade(closed->cell.x);
@@ -113,6 +110,19 @@ void TileDestructionAnimation::Complete() {
 std::shared_ptr<Tarv::BQY::CascadeManager> TileDestructionAnimation::CascadeEngine() {
     const Ref<GameBoard> board = BoardScene::Board();
     return board && BoardScene::IsLevelMode() ? board->_cascadeManager : nullptr;
+}
+
+std::shared_ptr<Tarv::BQY::CascadeManager> TileDestructionAnimation::LockCascadesDuringDestruction() {
+    const auto engine = lockCascadesDuringAnimation ? CascadeEngine() : nullptr;
+    if (engine)
+        engine->LockCascadeFromTraditionalZevod3TileDestruction();
+    return engine;
+}
+
+void TileDestructionAnimation::UnlockCascadesAfterDestruction(
+    const std::shared_ptr<Tarv::BQY::CascadeManager>& lockedEngine) {
+    if (lockedEngine)
+        lockedEngine->UnlockCascadeFromTraditionalZevod3TileDestruction();
 }
 
 void TileDestructionAnimation::ManualLockCascades() {

@@ -57,6 +57,10 @@ private:
     void Awake() override;
     void OnDisable() override { ResetTile(); }
     static std::shared_ptr<Tarv::BQY::CascadeManager> CascadeEngine();
+    /// Takes a count of the level mode's destruction lock if this animation holds the cascades; the engine that was
+    /// locked, which is the one to release, whatever the mode is by then.
+    std::shared_ptr<Tarv::BQY::CascadeManager> LockCascadesDuringDestruction();
+    static void UnlockCascadesAfterDestruction(const std::shared_ptr<Tarv::BQY::CascadeManager>& lockedEngine);
     Routine Animate(float duration);
     Routine ShrinkWhileHoldingBoard(float duration);
     void Complete();

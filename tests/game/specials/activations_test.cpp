@@ -82,13 +82,27 @@ TEST_F(Activation, ABombInTheBlastOfAnotherGoesOffOnce) {
 }
 
 TEST_F(Activation, ALineBombAndABombWaitThenClearThreeRowsAndThreeColumns) {
-    Lay("-*", {3, 4});
-    Swap({3, 4}, {4, 4});
+    // Off the middle, so that a block around the other tile's cell would show.
+    Lay("-*", {1, 4});
+    Swap({1, 4}, {2, 4});
     const auto machines = Track(*this, Driver(), 'S', 1.45);
     ASSERT_FALSE(machines.empty());
     EXPECT_EQ(machines.back().second, 2);
-    Watch(3);
-    const std::string letters = Letters();
+    Driver().RunUntil(
+        [this] {
+            Note();
+            return CountOf('S') >= 45;
+        },
+        3);
+    const std::string letters = Join("/", Playtest::BoardLetters());
+    // Columns 1 to 3 and rows 3 to 5, around the cell that the line bomb was dragged into.
+    for (int i = 0; i < 9; ++i) {
+        for (const int line : {1, 2, 3})
+            EXPECT_EQ(Letter({line, i}), 'S') << "column " << line << ": " << letters;
+        for (const int line : {3, 4, 5})
+            EXPECT_EQ(Letter({i, line}), 'S') << "row " << line << ": " << letters;
+    }
+    EXPECT_NE(Letter({0, 0}), 'S') << letters;
     Settle();
     EXPECT_EQ(PeakStanding(), 45) << letters;
     ExpectIdleAndFull();

@@ -27,17 +27,28 @@ std::vector<double> TimesOfFalls(SpecialsTest& test, Playtest::Driver& driver, c
 }
 
 TEST_F(Eliminator, ATapSendsABeamToEachGemOfTheFirstOfTheCommonestColours) {
-    Run(std::string("set board ") + Fixture);
-    Run("tap-cell 3 3");
-    const std::vector<double> falls = TimesOfFalls(*this, Driver(), 'B', 10, 3);
-    ASSERT_EQ(falls.size(), 10u);
-    EXPECT_NEAR(falls.front(), 0.7, 0.05);
-    for (size_t i = 1; i < falls.size(); ++i)
-        EXPECT_NEAR(falls[i] - falls[i - 1], 0.1, 0.02) << i;
-    EXPECT_EQ(CountOf('R'), 10);
-    EXPECT_EQ(CountOf('G'), 3);
-    Settle();
-    ExpectIdleAndFull();
+    // Blue first, then red first: the tie goes to the colour met first on the board, whatever its name.
+    for (const auto& [first, second] : {std::pair{'B', 'R'}, std::pair{'R', 'B'}}) {
+        SCOPED_TRACE(first);
+        std::string board = Fixture;
+        std::ranges::replace_if(board, [](char letter) { return letter == 'B' || letter == 'R'; }, '#');
+        for (size_t i = 0; i < board.size(); ++i) {
+            if (board[i] == '#')
+                board[i] = Fixture[i] == 'B' ? first : second;
+        }
+        Run("set board " + board);
+        Forget();
+        Run("tap-cell 3 3");
+        const std::vector<double> falls = TimesOfFalls(*this, Driver(), first, 10, 3);
+        ASSERT_EQ(falls.size(), 10u);
+        EXPECT_NEAR(falls.front(), 0.7, 0.05);
+        for (size_t i = 1; i < falls.size(); ++i)
+            EXPECT_NEAR(falls[i] - falls[i - 1], 0.1, 0.02) << i;
+        EXPECT_EQ(CountOf(second), 10);
+        EXPECT_EQ(CountOf('G'), 3);
+        Settle();
+        ExpectIdleAndFull();
+    }
 }
 
 TEST_F(Eliminator, WithABombTurnsEachTargetIntoABombThatGoesOff) {

@@ -76,8 +76,9 @@ TEST_F(MatchButton, GlowsAfterFiveIdleSeconds) {
             return glowedAt >= 0;
         },
         7);
-    // The settle itself took a second of quiet.
+    // The settle itself took a second of quiet, and the idle time is counted in whole seconds.
     EXPECT_GT(glowedAt, 3.0);
+    EXPECT_LT(glowedAt, 4.1);
     Run("wait 0.6");
     EXPECT_NE(face->material, handler->glowMat);
 }

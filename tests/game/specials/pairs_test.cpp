@@ -1,3 +1,6 @@
+#include "game/board/board_scene.h"
+#include "game/slots/vavuz_score_keeper.h"
+#include "game/specials/combos/color_eliminator_combos.h"
 #include "game/specials/specials_test.h"
 
 using namespace Velvorn::Game::Common;
@@ -42,6 +45,25 @@ TEST_P(EveryPair, EndsWithAFullIdleBoardAndEveryMachinePaid) {
             }
         }
     }
+}
+
+// No tile of this game is a colour bomb, so no swap picks this pair; the combo is run as the detector would run it.
+TEST_F(SpecialsTest, TwoColourBombsTakeEveryGemButSpareBlocksAndFruitAndEnd) {
+    Lay("Xc", {0, 8});
+    const auto combo = std::make_shared<TwoColorBombCombo>();
+    combo->tileA = Board().GetTile(4, 4);
+    combo->tileB = Board().GetTile(5, 4);
+    combo->TakeQueuePlace();
+    combo->Resolve(Board(), ZevodSource(ZevodSourceType::Player), false);
+    Driver().Step();
+    const std::string letters = Letters();
+    EXPECT_EQ(std::ranges::count(letters, '.'), 79) << Join("/", Playtest::BoardLetters());
+    EXPECT_EQ(Letter({0, 8}), 'X');
+    EXPECT_EQ(Letter({1, 8}), 'c');
+    Settle();
+    EXPECT_EQ(BoardScene::ScoreKeeper().activeQueueCount, 0);
+    EXPECT_EQ(Playtest::BusyWith(), "");
+    EXPECT_EQ(Log::ExceptionCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryPair,

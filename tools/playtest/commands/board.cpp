@@ -30,6 +30,7 @@ std::shared_ptr<LevelTile> RecordOf(char letter) {
     case 'N': return std::make_shared<SpecialBlockTile>(SpecialBlockType::MarshmallowHP);
     case 'C': return std::make_shared<SpecialBlockTile>(SpecialBlockType::Chocolate);
     case 'X': return std::make_shared<SpecialBlockTile>(SpecialBlockType::Unbreakable);
+    case 'L': return std::make_shared<SpecialBlockTile>(SpecialBlockType::LockTile);
     case 'c': return std::make_shared<CollectableTile>(CollectableType::Cherry);
     case '.': return std::make_shared<LevelTile>();
     case '_': return std::make_shared<HoleTile>();

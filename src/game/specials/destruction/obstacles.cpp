@@ -45,22 +45,31 @@ void ExplodeTilesGameboardHelper::DestroyElements(Ref<Tile> tile) {
     if (!tile || tile->IsMarshmallow())
         return;
     const GridPosition cell = tile->Cell();
-    switch (const ElementType kind = OverlayAt(cell)) {
-    case ElementType::Honey:
-    case ElementType::Ice:
-        RemoveOverlay(kind, cell);
-        BoardScene::PlaySound(EnumName(kind));
-        break;
-    case ElementType::Syrup1:
-        RemoveOverlay(kind, cell);
-        Syrup1Tracker::RemoveSyrup1(cell.x, cell.y);
-        BoardScene::Manager().TriggerGoalProgressEvent(SyrupGoal, 1);
-        BoardScene::PlaySound("Syrup");
-        break;
+    switch (OverlayAt(cell)) {
+    case ElementType::Honey: HandleHoneyTileExplosion(cell); break;
+    case ElementType::Ice: HandleIceTileExplosionsIndex(cell); break;
+    case ElementType::Syrup1: HandleSyrup1TileExplosion(cell); break;
     case ElementType::Syrup2: HandleSyrup2TileExplosion(cell); break;
     case ElementType::None: break;
     }
     GameHaptics::TileExplode();
+}
+
+void ExplodeTilesGameboardHelper::HandleHoneyTileExplosion(GridPosition cell) {
+    RemoveOverlay(ElementType::Honey, cell);
+    BoardScene::PlaySound("Honey");
+}
+
+void ExplodeTilesGameboardHelper::HandleIceTileExplosionsIndex(GridPosition cell) {
+    RemoveOverlay(ElementType::Ice, cell);
+    BoardScene::PlaySound("Ice");
+}
+
+void ExplodeTilesGameboardHelper::HandleSyrup1TileExplosion(GridPosition cell) {
+    RemoveOverlay(ElementType::Syrup1, cell);
+    Syrup1Tracker::RemoveSyrup1(cell.x, cell.y);
+    BoardScene::Manager().TriggerGoalProgressEvent(SyrupGoal, 1);
+    BoardScene::PlaySound("Syrup");
 }
 
 void ExplodeTilesGameboardHelper::HandleSyrup2TileExplosion(GridPosition cell) {
@@ -154,7 +163,11 @@ void ExplodeTilesGameboardHelper::DestroySpecialBlocksInternal(Ref<Tile> tile) {
     const BombType held = marshmallow ? marshmallow->bomb : BombType::None;
     RemoveFromBoard(tile);
     // Only an empty cell takes the boost that the marshmallow held.
-    board._spawnTilesGameBoardHelper->SpawnBoost(held, tile->x, tile->y);
+    HandleMarshmallowDestruction(tile->Cell(), held);
+}
+
+void ExplodeTilesGameboardHelper::HandleMarshmallowDestruction(GridPosition cell, BombType held) {
+    _gameBoard->_spawnTilesGameBoardHelper->SpawnBoost(held, cell.x, cell.y);
 }
 
 } // namespace Velvorn::Game::Common
