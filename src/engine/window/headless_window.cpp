@@ -25,7 +25,8 @@ Bitmap HeadlessWindow::Capture(const std::function<void()>& draw) {
 void HeadlessWindow::Open() {
     // Nobody polls events here, so SDL must not turn Ctrl+C into one.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_VideoInit("offscreen") != 0)
+    // Starting the video again would first close every window open so far, with its OpenGL context.
+    if (!SDL_GetCurrentVideoDriver() && SDL_VideoInit("offscreen") != 0)
         throw DisplayError(Format("Offscreen drawing is not available ({0}).", SDL_GetError()));
     surface.emplace("", size, SDL_WINDOW_HIDDEN);
 }

@@ -36,13 +36,13 @@ void AdaptorCardPackBasicInfo::OnEnable() {
     ShowMore(pack.get());
 
     if (!PackIconImage)
-        return Log::Warning("[AdaptorCardPackBasicInfo] PackIconImage is not assigned");
+        return Log::Warning("{0} PackIconImage is not assigned", Prefix());
     const Ref<Sprite> icon =
         CurrencyTextDatabase::Exists() ? CurrencyTextDatabase::Instance()->GetIcon(pack->CurrencyType, 1) : nullptr;
     if (!icon)
-        return Log::Warning("[AdaptorCardPackBasicInfo] No icon found for currency type: {0}", pack->CurrencyType);
+        return Log::Warning("{0} No icon found for currency type: {1}", Prefix(), pack->CurrencyType);
     PackIconImage->sprite = icon;
-    Log::Info("[AdaptorCardPackBasicInfo] Set pack icon for {0}", pack->CurrencyType);
+    Log::Info("{0} Set pack icon for {1}", Prefix(), pack->CurrencyType);
 }
 
 void AdaptorCardPackDetailedInfo::ShowMore(const BQY::CardPackInfo* pack) {

@@ -162,13 +162,13 @@ public:
     void ProcessEmptySpaceAndTileCreationForColumn(float gameSpeedMultiplier, int colIndex,
                                                    Callback onComplete = nullptr);
     int GetEmptyTilesCountInColumn(int column) const;
-    /// Leaves out the cells that nothing can fall into: those below a marshmallow or another blocker that stays put.
-    /// Counting them would keep the board busy for ever in the slot mode, which has no diagonal fills.
+    /// Leaves out the cells below a marshmallow.
     int GetTotalEmptySpaces() const;
     /// Whether the nearest tile above the cell is a marshmallow, so that it can only be filled from the side.
     bool IsBelowMarshmallow(int x, int y) const;
-    /// Whether the nearest tile above the cell never falls (a marshmallow, chocolate, an unbreakable or locked tile).
-    bool IsBelowFixedTile(int x, int y) const;
+    /// The rows where new tiles come in: the top, and in the slot mode also the first free cell below a tile that never
+    /// falls, which nothing else would fill there.
+    std::vector<int> RefillTops(int column) const;
     int GetColumnActiveTweenCount(int columnIndex) const;
     static float GetSmoothAdaptiveSpeedMultiplier(int totalEmptySpaces);
     bool NeedsCascadeProcessing() const;

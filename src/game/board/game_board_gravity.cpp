@@ -123,23 +123,38 @@ void GameBoard::ProcessSingleColumnGravity(int columnIndex, float gameSpeedMulti
     }
 }
 
+std::vector<int> GameBoard::RefillTops(int column) const {
+    std::vector<int> tops{0};
+    // The level mode fills the cells below a blocker from the side; the slot mode drops gems in from under it.
+    if (BoardScene::IsLevelMode())
+        return tops;
+    for (int row = 1; row < Height(); ++row) {
+        const Ref<Tile> above = GetTile(column, row - 1);
+        if (above && (above->IsMarshmallow() || !CanFall(*above)) && IsFreeCell(column, row))
+            tops.push_back(row);
+    }
+    return tops;
+}
+
 void GameBoard::CreateNewTilesAtTopOfColumn(float gameSpeedMultiplier, int colIndex, Callback onComplete) {
     const auto pass = std::make_shared<ColumnPass>(ColumnPass{gameSpeedMultiplier, std::move(onComplete)});
     const Finally finish([&] { pass->FinishOne(); });
-    int freeRows = 0;
-    while (IsFreeCell(colIndex, freeRows))
-        ++freeRows;
+    for (const int top : RefillTops(colIndex)) {
+        int freeRows = 0;
+        while (IsFreeCell(colIndex, top + freeRows))
+            ++freeRows;
 
-    for (int row = 0; row < freeRows; ++row) {
-        _tileDestructionTracker->EndSequence();
-        const Ref<Tile> tile = _spawnTilesGameBoardHelper->CreateTile(colIndex, row, true);
-        if (!tile)
-            continue;
-        // The new tiles wait above the board in their final order, so that all fall equally far.
-        tile->transform->SetPosition(CellPosition(colIndex, 0) +
-                                     Vector3(0, tileH * static_cast<float>(freeRows - row), 0));
-        StartFall(tile, {colIndex, row}, row + 1, pass, FallKind::Refill);
-        _cascadeManager->HandleTileSpawn(colIndex, row);
+        for (int row = top; row < top + freeRows; ++row) {
+            _tileDestructionTracker->EndSequence();
+            const Ref<Tile> tile = _spawnTilesGameBoardHelper->CreateTile(colIndex, row, true);
+            if (!tile)
+                continue;
+            // The new tiles wait above their run of cells in their final order, so that all fall equally far.
+            tile->transform->SetPosition(CellPosition(colIndex, top) +
+                                         Vector3(0, tileH * static_cast<float>(top + freeRows - row), 0));
+            StartFall(tile, {colIndex, row}, row - top + 1, pass, FallKind::Refill);
+            _cascadeManager->HandleTileSpawn(colIndex, row);
+        }
     }
 }
 
@@ -155,8 +170,10 @@ void GameBoard::ProcessEmptySpaceAndTileCreationForColumn(float gameSpeedMultipl
 
 int GameBoard::GetEmptyTilesCountInColumn(int column) const {
     int count = 0;
+    const bool stopsAtBlockers = BoardScene::IsLevelMode();
     for (int row = 0; row < Height() && HasOccupiedGridOfLevelSize(); ++row) {
-        if (const Ref<Tile> tile = GetTile(column, row); tile && tile->HasSpecialBlock() && !tile->HasLockTile())
+        if (const Ref<Tile> tile = GetTile(column, row);
+            stopsAtBlockers && tile && tile->HasSpecialBlock() && !tile->HasLockTile())
             break;
         count += IsFreeCell(column, row);
     }
@@ -171,19 +188,11 @@ bool GameBoard::IsBelowMarshmallow(int x, int y) const {
     return false;
 }
 
-bool GameBoard::IsBelowFixedTile(int x, int y) const {
-    for (int row = y - 1; row >= 0; --row) {
-        if (const Ref<Tile> above = GetTile(x, row))
-            return above->IsMarshmallow() || !CanFall(*above);
-    }
-    return false;
-}
-
 int GameBoard::GetTotalEmptySpaces() const {
     int count = 0;
     for (int x = 0; x < Width(); ++x) {
         for (int y = 0; y < Height(); ++y)
-            count += !GetTile(x, y) && !IsHole(x, y) && !IsBelowFixedTile(x, y);
+            count += !GetTile(x, y) && !IsHole(x, y) && !IsBelowMarshmallow(x, y);
     }
     return count;
 }

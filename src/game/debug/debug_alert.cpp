@@ -15,6 +15,8 @@ constexpr Color AlertColor{1, 0.5f, 0.6f, 1};
 constexpr float BackingOpacity = 0.7f;
 /// The base size of a scaled label.
 constexpr int LabelFontBase = 40;
+/// Width over height of the screens that the game lays out in full.
+constexpr float PortraitAspect = 9.f / 16;
 
 /// The row less a margin, so that one line of the alert's font sits in its middle.
 Rect TextRegion(Rect row) {
@@ -40,16 +42,19 @@ void DebugAlert::Update() {
 }
 
 void DebugAlert::Draw() const {
-    // The layout scales with the screen as the font does, so that a row holds its line at every size and the stack
-    // stays in the band above the screens' titles.
-    const float scale = GUIHelpers::ScreenScale();
-    Rect row{StartX * scale, StartY * scale, Screen::Width() - 2 * StartX * scale, MessageHeight * scale};
+    // A row is as tall as its font, which follows the screen's width; the stack starts in the band above the screens'
+    // titles, which on a window wider than 9:16 follow its height.
+    const float rowScale = GUIHelpers::ScreenScale();
+    const float placeScale =
+        std::min(rowScale, static_cast<float>(Screen::Height()) * PortraitAspect / GUIHelpers::ReferenceWidth);
+    Rect row{StartX * placeScale, StartY * placeScale, Screen::Width() - 2 * StartX * placeScale,
+             MessageHeight * rowScale};
     for (const DebugMessage& message : messages) {
         if (message.TimeRemaining <= 0 || message.Text.empty())
             continue;
         GUIHelpers::DrawBox(row, Color::Black.WithAlpha(message.Color.a * BackingOpacity));
         GUIHelpers::DrawScaledLabel(TextRegion(row), message.Text, message.Color);
-        row.y += (MessageHeight + Padding) * scale;
+        row.y += MessageHeight * rowScale + Padding * placeScale;
     }
 }
 

@@ -9,7 +9,6 @@ namespace Tarv {
 
 namespace {
 
-constexpr double ReferenceWidth = 1280;
 constexpr int LargeFont = 62, MediumFont = 40, SmallFont = 25;
 constexpr Color BoxShade{0.22f, 0.22f, 0.22f, 0.72f};
 constexpr float ButtonOpacity = 0.7f;
@@ -35,7 +34,7 @@ bool WasDragged() {
 } // namespace
 
 float GUIHelpers::FontSize(int baseSize) {
-    return static_cast<float>(std::trunc(Screen::Width() / ReferenceWidth * baseSize));
+    return static_cast<float>(std::trunc(Screen::Width() / static_cast<double>(ReferenceWidth) * baseSize));
 }
 
 float GUIHelpers::ScreenScale() {

@@ -23,6 +23,7 @@ public:
     static float FontSize(int baseSize);
     /// Screen pixels for one pixel of a layout drawn for a screen 1280 pixels wide, as the font sizes are.
     static float ScreenScale();
+    static constexpr float ReferenceWidth = 1280;
     /// The safe area, measured from the top left.
     static Rect SafeRegion();
 };

@@ -134,12 +134,19 @@ Points Figure(DooberFormationType type, int count, float radius) {
     }
 }
 
-Points StartingFigure(const FormationConfig& config) {
-    if (config.formationType == DooberFormationType::Fireworks)
+Points Around(Points points, Vector2 center) {
+    for (Vector2& point : points)
+        point += center;
+    return points;
+}
+
+/// Where a routine sends the icons of that figure from, around the origin.
+Points StartingFigure(DooberFormationType type, const FormationConfig& config) {
+    if (type == DooberFormationType::Fireworks)
         return Cluster(config.dooberCount, FireworksCluster);
-    if (config.formationType >= DooberFormationType::FireworksDynamic)
+    if (type >= DooberFormationType::FireworksDynamic)
         return Cluster(config.dooberCount, LooseCluster);
-    return Figure(config.formationType, config.dooberCount, config.formationRadius);
+    return Figure(type, config.dooberCount, config.formationRadius);
 }
 
 void SpawnSingleDoober(DooberManagerUISpace& manager, Vector2 start, Vector2 target, MovementStyle style) {
@@ -154,21 +161,72 @@ float RadiusOn(Vector2 canvasSize) {
 }
 
 Points GetFormationPositions(DooberFormationType formationType, int dooberCount, Vector2 center, Vector2 canvasSize) {
-    Points points = Figure(formationType, dooberCount, RadiusOn(canvasSize));
-    for (Vector2& point : points)
-        point += center;
-    return points;
+    return Around(Figure(formationType, dooberCount, RadiusOn(canvasSize)), center);
 }
 
-Routine SpawnFormation(Ref<DooberManagerUISpace> manager, FormationConfig config) {
-    const DooberFormationType type = config.formationType;
+Points GetSingleCenterPositions(int count, Vector2 center) {
+    return Around(Cluster(count, LooseCluster), center);
+}
+
+#define FIGURE_POSITIONS(Name)                                                                                         \
+    Points Get##Name##Positions(int count, Vector2 center, float radius) {                                             \
+        return Around(Figure(DooberFormationType::Name, count, radius), center);                                       \
+    }
+FIGURE_POSITIONS(Circle)
+FIGURE_POSITIONS(Fireworks)
+FIGURE_POSITIONS(Spiral)
+FIGURE_POSITIONS(Grid)
+FIGURE_POSITIONS(Burst)
+FIGURE_POSITIONS(Star)
+FIGURE_POSITIONS(DoubleStar)
+FIGURE_POSITIONS(Heart)
+FIGURE_POSITIONS(Diamond)
+FIGURE_POSITIONS(FireworksDynamic)
+FIGURE_POSITIONS(WaveDynamic)
+FIGURE_POSITIONS(PulseDynamic)
+FIGURE_POSITIONS(VortexDynamic)
+FIGURE_POSITIONS(RainDynamic)
+#undef FIGURE_POSITIONS
+
+namespace {
+
+Routine SpawnFigure(Ref<DooberManagerUISpace> manager, FormationConfig config, DooberFormationType type) {
     const bool isQuick = type == DooberFormationType::Burst || type == DooberFormationType::Fireworks;
-    Log::Info("🎆 [FormationSpawner] Starting {0} formation with {1} doobers", type, config.dooberCount);
-    for (const Vector2& offset : StartingFigure(config)) {
+    if (type == DooberFormationType::Fireworks)
+        Log::Info("🎆🚀 [FormationSpawner] Starting fireworks sequence!");
+    for (const Vector2& offset : StartingFigure(type, config)) {
         SpawnSingleDoober(*manager, config.centerPosition + offset, config.targetPosition, config.movementStyle);
         co_await NextFrame();
         co_await RealSeconds(isQuick ? config.spawnDelay / 2 : config.spawnDelay);
     }
+    if (type == DooberFormationType::Fireworks)
+        Log::Info("🎆✅ [FormationSpawner] Fireworks formation completed!");
+}
+
+} // namespace
+
+#define FIGURE_ROUTINE(Name)                                                                                           \
+    Routine Spawn##Name##Formation(Ref<DooberManagerUISpace> manager, FormationConfig config) {                        \
+        return SpawnFigure(std::move(manager), std::move(config), DooberFormationType::Name);                          \
+    }
+FIGURE_ROUTINE(SingleCenter)
+FIGURE_ROUTINE(Circle)
+FIGURE_ROUTINE(Spiral)
+FIGURE_ROUTINE(Grid)
+FIGURE_ROUTINE(Burst)
+FIGURE_ROUTINE(Star)
+FIGURE_ROUTINE(Fireworks)
+FIGURE_ROUTINE(DoubleStar)
+FIGURE_ROUTINE(Heart)
+FIGURE_ROUTINE(Diamond)
+#undef FIGURE_ROUTINE
+
+Routine SpawnFormation(Ref<DooberManagerUISpace> manager, FormationConfig config) {
+    const DooberFormationType type = config.formationType;
+    Log::Info("🎆 [FormationSpawner] Starting {0} formation with {1} doobers", type, config.dooberCount);
+    // The dynamic figures start from the centre cluster, like a single centre.
+    co_await SpawnFigure(manager, config,
+                         type < DooberFormationType::FireworksDynamic ? type : DooberFormationType::SingleCenter);
     Log::Info("🎆✅ [FormationSpawner] Completed {0} formation", type);
 }
 

@@ -1,5 +1,7 @@
 #include "game/flyins/moves_celebration.h"
 
+#include "engine/render/graphic.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "game/effects/effect_helpers.h"
@@ -7,8 +9,10 @@
 REGISTER_COMPONENT(ScaleMovesCurrencyRewardCelebration);
 
 void ScaleMovesCurrencyRewardCelebration::Awake() {
-    for (const Ref<Renderer>& graphic : graphicsToFade)
-        originalAlphas.push_back(Effects::AlphaOf(graphic));
+    for (const Ref<Graphic>& graphic : graphicsToFade)
+        originalGraphicAlphas.push_back(graphic ? Effects::AlphaOf(graphic) : 0);
+    for (const Ref<SpriteRenderer>& sprite : spritesToFade)
+        originalSpriteAlphas.push_back(sprite ? Effects::AlphaOf(sprite) : 0);
 }
 
 void ScaleMovesCurrencyRewardCelebration::OnEnable() {
@@ -20,9 +24,11 @@ void ScaleMovesCurrencyRewardCelebration::OnEnable() {
 }
 
 void ScaleMovesCurrencyRewardCelebration::SetText(const std::string& text) {
-    for (const Ref<Label>& label : textLabels) {
-        if (label)
-            label->SetText(text);
+    for (const auto* labels : {&uiTextLabels, &worldTextLabels}) {
+        for (const Ref<Label>& label : *labels) {
+            if (label)
+                label->SetText(text);
+        }
     }
 }
 
@@ -34,6 +40,12 @@ Routine ScaleMovesCurrencyRewardCelebration::FadeAway() {
 }
 
 void ScaleMovesCurrencyRewardCelebration::SetOpacity(float opacity) {
-    for (size_t index = 0; index < originalAlphas.size(); ++index)
-        Effects::SetAlpha(graphicsToFade[index], originalAlphas[index] * opacity);
+    for (size_t index = 0; index < originalGraphicAlphas.size(); ++index) {
+        if (graphicsToFade[index])
+            Effects::SetAlpha(graphicsToFade[index], originalGraphicAlphas[index] * opacity);
+    }
+    for (size_t index = 0; index < originalSpriteAlphas.size(); ++index) {
+        if (spritesToFade[index])
+            Effects::SetAlpha(spritesToFade[index], originalSpriteAlphas[index] * opacity);
+    }
 }

@@ -1,6 +1,7 @@
 #include "game/flyins/test_bench.h"
 
 #include "engine/input/input.h"
+#include "engine/input/input_action.h"
 #include "engine/scene/register.h"
 #include "engine/tween/ease.h"
 #include "game/effects/effect_helpers.h"
@@ -30,36 +31,52 @@ const char* SpawnMode(bool isStaggered) {
     return isStaggered ? "STAGGERED" : "INSTANT";
 }
 
-template <class Enum>
-Enum Following(Enum value, Enum last) {
-    return value == last ? Enum() : static_cast<Enum>(static_cast<int>(value) + 1);
-}
-
 } // namespace
 
 void DooberTestBench::Awake() {
     service = GetComponent<DooberManagerUISpace>();
-    SetEnabled(Lifecycle::IsDebugBuild); // Players type these letters too.
+    const auto bind = [this](std::unique_ptr<InputAction>& action, const char* name, Key key, size_t order) {
+        action = std::make_unique<InputAction>(name, key);
+        action->performed.Add(this, [this, order] { pressed.at(order) = true; });
+        if (Lifecycle::IsDebugBuild) // Players type these letters too.
+            action->Enable();
+    };
+    bind(dooberFormationCycle, "DooberFormationCycle", Key::L, 0);
+    bind(dooberStaggerToggle, "DooberStaggerToggle", Key::M, 1);
+    bind(dooberTestHotkey, "DooberTestUp", Key::K, 2);
+    bind(dooberTestHotkeyDown, "DooberTestDown", Key::J, 3);
+    SetEnabled(Lifecycle::IsDebugBuild);
+}
+
+void DooberTestBench::OnDestroy() {
+    for (std::unique_ptr<InputAction>* action :
+         {&dooberTestHotkey, &dooberTestHotkeyDown, &dooberFormationCycle, &dooberStaggerToggle}) {
+        if (*action)
+            (*action)->Disable();
+        action->reset();
+    }
 }
 
 void DooberTestBench::Update() {
-    if (Input::WasKeyPressed(Key::L))
+    const std::array<bool, 4> keys = std::exchange(pressed, {});
+    if (keys[0])
         CycleToNextFormation();
-    if (Input::WasKeyPressed(Key::M))
+    if (keys[1])
         ToggleStaggerMode();
-    if (Input::WasKeyPressed(Key::K)) {
+    if (keys[2]) {
         service->LogDebug("K key pressed! Starting upward formation test...");
         StartRoutine(TestFormationWithDoobers(Direction::Up));
     }
-    if (Input::WasKeyPressed(Key::J)) {
+    if (keys[3]) {
         service->LogDebug("J key pressed! Starting downward formation test...");
         StartRoutine(TestFormationWithDoobers(Direction::Down));
     }
 }
 
 void DooberTestBench::CycleToNextFormation() {
-    formation = Following(formation, DooberFormationType::RainDynamic);
-    Log::Info("🎆🔄 [FormationTest] Cycled to formation: {0} (index {1})", formation, static_cast<int>(formation));
+    currentFormationIndex = (currentFormationIndex + 1) % Count(allFormationTypes);
+    Log::Info("🎆🔄 [FormationTest] Cycled to formation: {0} (index {1})", allFormationTypes[currentFormationIndex],
+              currentFormationIndex);
 }
 
 void DooberTestBench::ToggleStaggerMode() {
@@ -68,9 +85,9 @@ void DooberTestBench::ToggleStaggerMode() {
 }
 
 Routine DooberTestBench::TestFormationWithDoobers(Direction direction) {
-    const DooberFormationType type = formation;
+    const DooberFormationType type = allFormationTypes.at(currentFormationIndex);
     const Vector2 target = TargetOf(direction);
-    Log::Info("🎆 [FormationTest] Testing formation: {0} (index {1}) - Direction: {2}", type, static_cast<int>(type),
+    Log::Info("🎆 [FormationTest] Testing formation: {0} (index {1}) - Direction: {2}", type, currentFormationIndex,
               Describe(direction));
 
     const int id = BeginCoinSequence();
@@ -113,7 +130,8 @@ Routine DooberTestBench::FireworksDynamicExplosion(Ref<SceneObject> doober, Vect
 }
 
 Routine DooberTestBench::TestMovementStyleWithDoobers(Direction direction) {
-    const MovementStyle style = std::exchange(nextStyle, Following(nextStyle, MovementStyle::Arc));
+    const MovementStyle style = allMovementStyles.at(currentMovementStyleIndex);
+    currentMovementStyleIndex = (currentMovementStyleIndex + 1) % Count(allMovementStyles);
     Log::Info("🎯 [DooberTest] Testing movement style: {0} (index {1}) - Direction: {2}", style,
               static_cast<int>(style), Describe(direction));
 

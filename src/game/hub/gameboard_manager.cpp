@@ -98,6 +98,17 @@ void RestoreScale(const std::string& key) {
         registration->RestoreOriginalScale();
 }
 
+/// The layers drawn over the frame, such as its rainbow highlights, are of its own picture and follow it: another
+/// casino's frame is drawn at another scale, where the first picture's bulbs would stray across the marquee.
+void SetCabinetSprite(SpriteRenderer& frame, const Ref<Sprite>& sprite) {
+    for (const Ref<SpriteRenderer>& layer :
+         frame.sceneObject->GetComponentsInChildren<SpriteRenderer>(Include::Inactive)) {
+        if (layer.Get() != &frame && layer->sprite == frame.sprite)
+            layer->sprite = sprite;
+    }
+    frame.sprite = sprite;
+}
+
 void ShowGlows(bool shown) {
     Manager::Instance()->SetRegisteredObjectActive("GameboardCabinetOuterGlow", shown);
     Manager::Instance()->SetRegisteredObjectActive("GameboardCabinetInnerGlow", shown);
@@ -233,7 +244,7 @@ void GameboardManager::GenericChangeGameboardCabinet(const std::string& casinoNa
     if (!_gameboardCabinetBaseFrame)
         return;
     if (const Ref<Sprite> sprite = Icon(casinoName + "-SlotMachine"))
-        _gameboardCabinetBaseFrame->sprite = sprite;
+        SetCabinetSprite(*_gameboardCabinetBaseFrame, sprite);
 }
 
 void GameboardManager::GenericChangeGameboardCabinetPosition(const std::string& casinoName) {
@@ -259,7 +270,7 @@ void GameboardManager::HandleVoreDadoziBQYMode() {
 void GameboardManager::RestoreAll() {
     ShowGlows(true);
     if (_gameboardCabinetBaseFrame)
-        _gameboardCabinetBaseFrame->sprite = _originalCabinetSprite;
+        SetCabinetSprite(*_gameboardCabinetBaseFrame, _originalCabinetSprite);
     if (marquee)
         marquee->sprite = originalMarqueeSprite;
     if (background)

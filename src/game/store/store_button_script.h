@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/menus/button_script.h"
+#include "game/store/store_databases.h"
 
 namespace Tarv {
 
@@ -9,6 +10,11 @@ namespace Tarv {
 class StoreButtonScript : public DynamicButtonScript {
 public:
     Event<> OnPurchaseSuccess;
+
+    void SetStoreItem(std::shared_ptr<StoreBaseItemElement> item) { storeItemElement = std::move(item); }
+
+    /// The offer this button buys.
+    std::shared_ptr<StoreBaseItemElement> storeItemElement;
 };
 
 } // namespace Tarv

@@ -1,6 +1,7 @@
 #include "engine/data/serialise.h"
 #include "engine/render/image.h"
 #include "engine/text/label.h"
+#include "engine/ui/pointer_events.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -16,6 +17,7 @@
 #include "game/binding/object_oscillator.h"
 #include "game/binding/rich_text_preparation.h"
 #include "game/binding/scene_bridges.h"
+#include "game/binding/store_item_adaptor.h"
 #include "game/cards/card_pack_info.h"
 #include "game/config/core_game_config.h"
 #include "game/core/database.h"
@@ -24,6 +26,8 @@
 #include "game/events/leaderboard_elements.h"
 #include "game/menus/menu_test.h"
 #include "game/menus/prefab_state_machine.h"
+#include "game/store/store_button_script.h"
+#include "game/store/store_databases.h"
 #include "services/device/storage.h"
 
 namespace Tarv {
@@ -493,6 +497,78 @@ protected:
     }
 };
 
+TEST_F(BindingInGame, AStoreRowShowsItsBadgesAndTimerAndShowsAgainAfterAnyPurchase) {
+    struct Entry : StoreScheduleItem {
+        bool TryGetRemainingTime(TimeSpan& remaining, bool& forever, DateTime) const override {
+            remaining = left;
+            forever = left == TimeSpan::MaxValue;
+            return left != TimeSpan::Zero;
+        }
+        TimeSpan left = TimeSpan::FromSeconds(90.7);
+    };
+    struct Item : StoreBaseItemElement {
+        void GetTitleAndDescription(std::string& title, std::string& description) const override {
+            ++shown;
+            title = "Coin Pile";
+            description = "A heap of coins";
+        }
+        bool IsFree() const override { return true; }
+        mutable int shown = 0;
+    };
+    Run(R"(allow "AdaptorStoreItem On")");
+    Content::Provide("templates/test/StoreRow.json", R"({"components": {"AdaptorStoreItem": {}}, "children": [
+        {"name": "Title", "components": {"Label": {}}}, {"name": "Sale", "components": {"Label": {"text": "-"}}},
+        {"name": "New", "components": {"Label": {"text": "-"}}}, {"name": "Timer", "components": {"Label": {"text": "-"}}},
+        {"name": "Free"}, {"name": "Price"}]})");
+    const Ref<SceneObject> row = Instantiate(Assets::Load<Template>("StoreRow"));
+    const auto adaptor = row->GetComponent<AdaptorStoreItem>();
+    using enum StoreVisualFlags;
+    adaptor->TitleText = row->Find("Title");
+    adaptor->SaleBadgeText = row->Find("Sale");
+    adaptor->NewBadgeText = row->Find("New");
+    adaptor->TimerText = row->Find("Timer");
+    adaptor->StoreButton = row->AddComponent<StoreButtonScript>();
+    adaptor->VisualFlagsCondenser.Groups.push_back({{SaleBadge, NewBadge}});
+    adaptor->VisualFlagsEnabler.emplace();
+    adaptor->VisualFlagsEnabler->States = {{SaleBadge, {row->Find("Sale")}, {}},
+                                           {NewBadge, {row->Find("New")}, {}},
+                                           {ShowTimer, {row->Find("Timer")}, {}}};
+    adaptor->FreeEnabler.EnableIfTrue = {row->Find("Free")};
+    adaptor->FreeEnabler.EnableIfFalse = {row->Find("Price")};
+
+    const auto entry = std::make_shared<Entry>();
+    entry->VisualFlags = NewBadge | SaleBadge | ShowTimer;
+    const auto item = std::make_shared<Item>();
+    adaptor->SetDynamicData(std::make_shared<StoreLookupRecord>(entry, item));
+    EXPECT_EQ(TextOf(row->Find("Title")), "Coin Pile");
+    EXPECT_EQ(TextOf(row->Find("Sale")), "SALE");
+    EXPECT_EQ(TextOf(row->Find("New")), "-");
+    EXPECT_EQ(TextOf(row->Find("Timer")), AdaptorBase::HelperFormatTimer(int64_t{90}, false, false, false));
+    EXPECT_EQ(std::tuple(row->Find("Sale")->IsActive(), row->Find("New")->IsActive(), row->Find("Timer")->IsActive()),
+              std::tuple(true, false, true));
+    EXPECT_EQ(std::pair(row->Find("Free")->IsActive(), row->Find("Price")->IsActive()), std::pair(true, false));
+    EXPECT_EQ(adaptor->StoreButton->storeItemElement, item);
+
+    // A schedule that never ends, or one that is not running, shows no timer.
+    for (const TimeSpan left : {TimeSpan::MaxValue, TimeSpan::Zero}) {
+        entry->left = left;
+        adaptor->SetDynamicData(std::make_shared<StoreLookupRecord>(entry, item));
+        EXPECT_FALSE(row->Find("Timer")->IsActive());
+    }
+
+    // Buying anything at all shows the row again on the next frame, while it is enabled.
+    const int shown = item->shown;
+    GlobalEvents::Instance().onPurchaseFinalized.Invoke(GlobalEvents::PurchaseFinalizedEvent("Local", "other_item"));
+    Run("wait 0.05");
+    EXPECT_EQ(item->shown, shown + 1);
+    EXPECT_TRUE(Holds(R"(logged "AdaptorStoreItem OnPurchaseFinalized: Local other_item")"));
+    row->SetActive(false);
+    GlobalEvents::Instance().onLocalPurchaseFinalized.Invoke(nullptr);
+    row->SetActive(true);
+    Run("wait 0.05");
+    EXPECT_EQ(item->shown, shown + 1);
+}
+
 TEST_F(BindingInGame, ThePurchasePopupListsItsAwardsAndTheWalletAsItChanges) {
     AwardSet awards({Coins(2500), Award::OfCurrency("Moves", 10), Coins(1)});
     awards.Awards.back()->SkipVisual = true;
@@ -635,5 +711,18 @@ TEST_F(Binding, APreferenceToggleShowsItsObjectOnlyWhileTheFlagIsSetAndWanted) {
     }
 }
 
+TEST_F(Binding, TheLevelScreensDoorOpeningsTakeTurnsAtTurningTouchesOn) {
+    const auto owner = Make("LevelUpToggle", R"({"components": {"GraphicRaycaster": {},
+        "LevelUpToggleOnPlayerPrefProperty": {"playerPrefKey": "binding_test_level_up", "graphicsRaycaster": "."}}})");
+    const auto toggle = owner->GetComponent<LevelUpToggleOnPlayerPrefProperty>();
+    const auto raycaster = owner->GetComponent<GraphicRaycaster>();
+    raycaster->SetEnabled(false);
+    std::vector<bool> enabled;
+    for (int opening = 0; opening < 3; ++opening) {
+        toggle->OnDoorsOpened();
+        enabled.push_back(raycaster->IsEnabled());
+    }
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false, true}));
+}
 } // namespace
 } // namespace Tarv::BQY

@@ -57,6 +57,14 @@ TEST(FormationsTest, FiguresShareOutTheirIcons) {
         for (size_t index = 0; index < points.size(); ++index)
             ExpectNear(points[index], expected[index] + Vector2(10, 0));
     }
+
+    // Each figure's own function takes the radius it is given.
+    const auto star = DooberFormationSpawner::GetStarPositions(7, {5, 5}, 90);
+    ASSERT_EQ(star.size(), 7u);
+    ExpectNear(star[0], {5, -25});
+    ExpectNear(star[1], {5, -55});
+    ExpectNear(DooberFormationSpawner::GetFireworksPositions(1, {}, 40).at(0), {40, 0});
+    EXPECT_TRUE(DooberFormationSpawner::GetHeartPositions(0, {}, 40).empty());
 }
 
 TEST(CoinShowerTest, AmountsAreShort) {

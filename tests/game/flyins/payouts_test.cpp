@@ -9,6 +9,7 @@
 #include "game/flyins/doober_manager_ui_space.h"
 #include "game/flyins/missile.h"
 #include "game/flyins/moves_celebration.h"
+#include "game/flyins/test_bench.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/game_scene.h"
@@ -155,7 +156,7 @@ TEST_F(FlyInsTest, TheCelebrationOfAMovesPayoutIsGoneAfterASecondAndAHalf) {
     const auto celebration = [] { return Scenes::FindComponent<ScaleMovesCurrencyRewardCelebration>(); };
     StartRound(PayoutNames::MovesCurrency, 4, 3);
     ASSERT_TRUE(WaitFor([&] { return bool(celebration()); }));
-    EXPECT_EQ(celebration()->textLabels.at(0)->Text(), "+12");
+    EXPECT_EQ(celebration()->worldTextLabels.at(0)->Text(), "+12");
     Run("wait 1.3");
     EXPECT_TRUE(celebration());
     Run("wait 0.3");
@@ -213,6 +214,32 @@ TEST_F(FlyInsTest, AChainOfPayoutsCountsUpOnOneCounterAndCreditsEachOnce) {
     Run("settle");
     Run("wait 5");
     EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1250);
+}
+
+TEST_F(FlyInsTest, TheBenchKeysCycleTheFormationToggleTheStaggerAndFlyTenCoinsThatPayNothing) {
+    const Ref<DooberTestBench> bench = Scenes::FindComponent<DooberTestBench>();
+    ASSERT_TRUE(bench);
+    ASSERT_EQ(bench->allFormationTypes.size(), 15u);
+    ASSERT_EQ(bench->allMovementStyles.size(), 14u);
+    Run("key L");
+    Run("wait 0.1");
+    EXPECT_EQ(bench->currentFormationIndex, 1);
+    Run("key M");
+    Run("wait 0.1");
+    EXPECT_FALSE(bench->useStaggeredSpawning);
+
+    const int64_t coins = Balance(GameCurrencies::Coins);
+    int most = 0;
+    Run("key K");
+    WaitFor(
+        [&] {
+            most = std::max(most, Count(Scenes::FindComponents<DooberUISpaceMapper>()));
+            return false;
+        },
+        1);
+    EXPECT_EQ(most, 10);
+    Landings();
+    EXPECT_EQ(Balance(GameCurrencies::Coins), coins);
 }
 
 TEST_F(FlyInsTest, AClosedWinPopupShowersCoinsThatAddNothing) {

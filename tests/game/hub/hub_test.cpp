@@ -147,15 +147,23 @@ TEST_F(HubTest, TheSpeedStaysWithinWhatThePlayerMayHave) {
 
 TEST_F(HubTest, ACasinoDressesTheCabinetAndTheFirstOneRestoresIt) {
     const Ref<Transform> cabinet = Registered("GameboardCabinetBaseFrame")->transform;
+    // The layers over the frame, its highlights, draw the same picture as the frame.
+    const auto pictures = [&] {
+        std::set<std::string> names;
+        for (const Ref<SpriteRenderer>& layer : cabinet->sceneObject->GetComponentsInChildren<SpriteRenderer>())
+            names.insert(layer->sprite->name);
+        return names;
+    };
     Manager().onCasinoInfoChanged.Invoke("ZozEvoza", nullptr, nullptr, true);
     EXPECT_EQ(cabinet->LocalPosition(), Vector3(0, -1.2f, 0));
     EXPECT_EQ(cabinet->LocalScale(), Vector3(0.8f, 1.1f, 0));
+    EXPECT_EQ(pictures(), std::set<std::string>{"cabinet_desert"});
     EXPECT_FALSE(Registered("GameboardCabinetOuterGlow")->IsActive());
     EXPECT_EQ(Services::Prefs().GetString("CurrentCasinoName"), "ZozEvoza");
 
     Manager().onCasinoInfoChanged.Invoke("VoreDadozi", nullptr, nullptr, true);
     EXPECT_EQ(cabinet->LocalScale(), Vector3(1));
-    EXPECT_EQ(cabinet->GetComponent<SpriteRenderer>()->sprite->name, "cabinet_neon");
+    EXPECT_EQ(pictures(), std::set<std::string>{"cabinet_neon"});
     EXPECT_TRUE(Registered("GameboardCabinetOuterGlow")->IsActive());
 }
 

@@ -1,4 +1,6 @@
+#include "engine/render/image.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/scenes.h"
 #include "game/account/player_account_data.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
@@ -6,6 +8,7 @@
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/services/slot_reel_registry.h"
+#include "game/slots/displays/bet_button.h"
 #include "game/slots/payout_tables.h"
 #include "game/slots/slot_machine.h"
 #include "game/slots/slot_reel_helper.h"
@@ -83,18 +86,24 @@ protected:
 };
 
 TEST_F(RoundsTest, OneDrawPaysAllMachinesOnce) {
-    RigOdds(Pigs);
-    const int64_t coins = CoinBalance();
-    const int spinCount = Account().GetSpinCount();
-    const SlotMachineList machines = StartRound(5, 3);
-    EXPECT_EQ(Account().GetSpinCount(), spinCount + 1);
+    const std::vector<std::pair<PayoutNames, Ref<Sprite> SlotReel::*>> outcomes{{Coins, &SlotReel::coinsSprite},
+                                                                                {Pigs, &SlotReel::pigsSprite}};
+    for (const auto& [outcome, symbol] : outcomes) {
+        SCOPED_TRACE(EnumName(outcome));
+        RigOdds(outcome);
+        spins.clear();
+        const int64_t coins = CoinBalance();
+        const int spinCount = Account().GetSpinCount();
+        const SlotMachineList machines = StartRound(5, 3);
+        EXPECT_EQ(Account().GetSpinCount(), spinCount + 1);
 
-    ASSERT_TRUE(WaitFor([&] { return !spins.empty(); }));
-    EXPECT_EQ(spins[0].CoinsAwarded, 600);
-    for (const auto& machine : machines)
-        EXPECT_EQ(Showing(machine), machine->_slotReel->pigsSprite);
-    FinishTurn();
-    EXPECT_EQ(CoinBalance() - coins, CoinsAnnounced());
+        ASSERT_TRUE(WaitFor([&] { return !spins.empty(); }));
+        EXPECT_EQ(spins[0].CoinsAwarded, 600);
+        for (const auto& machine : machines)
+            EXPECT_EQ(Showing(machine), (*machine->_slotReel).*symbol);
+        FinishTurn();
+        EXPECT_EQ(CoinBalance() - coins, CoinsAnnounced());
+    }
 }
 
 TEST_F(RoundsTest, TheLastReelOfANearMissStopsLateAndMisses) {
@@ -161,6 +170,23 @@ TEST_F(RoundsTest, ASavedBetIsHeldToWhatThePlayerCanPay) {
         Run(Format("set preference LastActiveBetMultiplier {0}", row.saved));
         ScoreKeeper().LoadBetMultiplier();
         EXPECT_EQ(ScoreKeeper().betMultiplier, row.expected) << row.saved;
+    }
+}
+
+TEST_F(RoundsTest, TheBetButtonTurnsRedAtTheHighestBetTheMovesAllow) {
+    Run("set wallet Moves 45");
+    Run("settle");
+    const Ref<SceneObject> button = Scenes::FindObject("BetButton");
+    ASSERT_TRUE(button);
+    const Ref<BetButtonController> controller = button->GetComponent<BetButtonController>();
+    const auto sprite = [&] { return button->GetComponent<Image>()->sprite; };
+    const std::vector<std::pair<int, bool>> taps{{2, false}, {3, true}, {1, false}};
+    for (const auto& [bet, maxed] : taps) {
+        Run("tap BetButton");
+        Run("wait 0.2");
+        EXPECT_EQ(ScoreKeeper().betMultiplier, bet);
+        EXPECT_EQ(sprite(), maxed ? controller->betMultiplierMaxedSprite : controller->betMultiplierIncreasableSprite)
+            << bet;
     }
 }
 

@@ -21,33 +21,6 @@ namespace {
 constexpr float RestartedOffset = -12345;
 constexpr float MinimumBlendSeconds = 0.5f;
 
-constexpr std::array<std::string_view, 20> CopiedLook = {
-    "_Threshold",
-    "_RainbowSpeed",
-    "_RainbowDensity",
-    "_UseCustomColors",
-    "_Color1",
-    "_Color2",
-    "_Color3",
-    "_Color4",
-    "_Color5",
-    "_Color6",
-    "_ColorSteps",
-    "_UseNeonEffect",
-    "_NeonGlow",
-    "_NeonWidth",
-    "_UseOuterGlow",
-    "_OuterGlowColor",
-    "_UseRainbowOuterGlow",
-    "_OuterGlowSizeX",
-    "_OuterGlowSizeY",
-    "_OuterGlowOpacity",
-};
-
-std::string Previous(std::string_view property) {
-    return "_Prev" + std::string(property.substr(1));
-}
-
 bool IsInterfaceGraphic(const Ref<Renderer>& renderer) {
     return static_cast<bool>(renderer.As<Graphic>());
 }
@@ -304,8 +277,8 @@ Routine RainbowListener::SettleAndBlend(PresetType newPreset) {
     const bool onRenderer = static_cast<bool>(cachedRenderer);
     if (onRenderer) {
         PropertyBlock& block = cachedRenderer->overrides;
-        for (const std::string_view property : CopiedLook)
-            block.SetVector(Previous(property), block.GetVector(property));
+        for (const std::string_view property : RainbowShader::LookProperties)
+            block.SetVector(RainbowShader::Previous(property), block.GetVector(property));
         block.SetFloat("_PrevTimeOffset", block.GetFloat("_TimeOffset"));
         block.SetFloat("_RainbowSpeed", 0);
     } else {

@@ -94,36 +94,6 @@ const std::array<std::string_view, 7>& EmanationKeywords() {
 
 } // namespace RainbowShader
 
-namespace {
-
-constexpr std::array<std::string_view, 18> LookProperties = {
-    "_Threshold",
-    "_RainbowSpeed",
-    "_RainbowDensity",
-    "_UseCustomColors",
-    "_Color1",
-    "_Color2",
-    "_Color3",
-    "_Color4",
-    "_Color5",
-    "_Color6",
-    "_ColorSteps",
-    "_UseNeonEffect",
-    "_NeonGlow",
-    "_NeonWidth",
-    "_UseOuterGlow",
-    "_OuterGlowColor",
-    "_UseRainbowOuterGlow",
-    "_OuterGlowSizeX",
-};
-constexpr std::array<std::string_view, 2> MoreLookProperties = {"_OuterGlowSizeY", "_OuterGlowOpacity"};
-
-std::string Previous(std::string_view property) {
-    return "_Prev" + std::string(property.substr(1));
-}
-
-} // namespace
-
 void RainbowWhiteShaderApplier::Start() {
     if (!InitialiseMaterial(true, "RainbowWhiteShaderApplier: Material is not using the RainbowWhiteMobileExclusive "
                                   "shader."))
@@ -185,10 +155,8 @@ void RainbowWhiteShaderApplier::StartTransition(PresetType newPreset) {
         return;
     }
     Material& material = *materialInstance;
-    for (const auto& properties :
-         {std::span<const std::string_view>(LookProperties), std::span<const std::string_view>(MoreLookProperties)})
-        for (const std::string_view property : properties)
-            material.SetVector(Previous(property), material.GetVector(property));
+    for (const std::string_view property : RainbowShader::LookProperties)
+        material.SetVector(RainbowShader::Previous(property), material.GetVector(property));
     material.SetFloat("_PrevPreset", static_cast<float>(lastAppliedPreset));
     preset = newPreset;
     transitionStartTime = Time::Now();

@@ -36,6 +36,34 @@ bool Uses(const Material* material);
 std::string_view EmanationKeyword(float pattern);
 const std::array<std::string_view, 7>& EmanationKeywords();
 
+/// The properties that make a look. A blend copies each to its "_Prev" twin before it starts.
+inline constexpr std::array<std::string_view, 20> LookProperties = {
+    "_Threshold",
+    "_RainbowSpeed",
+    "_RainbowDensity",
+    "_UseCustomColors",
+    "_Color1",
+    "_Color2",
+    "_Color3",
+    "_Color4",
+    "_Color5",
+    "_Color6",
+    "_ColorSteps",
+    "_UseNeonEffect",
+    "_NeonGlow",
+    "_NeonWidth",
+    "_UseOuterGlow",
+    "_OuterGlowColor",
+    "_UseRainbowOuterGlow",
+    "_OuterGlowSizeX",
+    "_OuterGlowSizeY",
+    "_OuterGlowOpacity",
+};
+/// "_Prev" and the property's name without its underscore: where a blend keeps the look it started from.
+inline std::string Previous(std::string_view property) {
+    return "_Prev" + std::string(property.substr(1));
+}
+
 } // namespace RainbowShader
 
 /// Drives one renderer's rainbow material: switches its preset keyword and blends linearly from the look it had. When
