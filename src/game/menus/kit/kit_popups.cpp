@@ -49,6 +49,8 @@ using Tarv::HapticManager;
 
 namespace {
 
+constexpr const char* NoGoalsKey = "slots.MatchToWin";
+
 void ShowSwitch(Ref<Core::AnimatedButton> button, bool isOn) {
     if (const auto swapper = button ? button->GetComponentInChildren<Core::SpriteSwapper>() : nullptr)
         swapper->ShowEnabled(isOn);
@@ -171,6 +173,14 @@ bool GoalListDisplay::ShowGoals(const Common::GoalList& goals, std::string_view 
     if (const Ref<Label> label = isAlone ? scoreGoalAmountOnlyRichText : scoreGoalAmountRichText; label && scoreGoal)
         label->SetText(Format(scoreTemplate, scoreGoal->score));
     return scoreGoal && !isAlone;
+}
+
+void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals) {
+    ShowGoals(goals, scoreGoalTextTemplate);
+    if (!goals.empty() || !scoreGoalOnlyItem || !scoreGoalAmountOnlyRichText)
+        return;
+    scoreGoalOnlyItem->SetActive(true);
+    scoreGoalAmountOnlyRichText->SetKey(NoGoalsKey);
 }
 
 void LevelGoalsPopup::Start() {

@@ -102,7 +102,9 @@ public:
         fields.Add("LeavingSound", LeavingSound);
     }
 
-    void SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals) { ShowGoals(goals, scoreGoalTextTemplate); }
+    /// A level with no goals at all (the endless slot board) gets a line that tells the player how it is won, so
+    /// the popup is never blank.
+    void SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals);
 
     void Start() override;
 
