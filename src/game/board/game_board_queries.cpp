@@ -91,7 +91,11 @@ void GameBoard::ComputeBoardScale(float boardWidth, float boardHeight) {
     constexpr float Tightness = 0.85f;
     constexpr float RoomForInterface = 2.8f;
     const Ref<Camera> camera = GameSceneCamera ? GameSceneCamera : Camera::Main();
-    camera->orthographicSize = std::max(boardHeight, boardWidth / Screen::Aspect() / 2) * Tightness + RoomForInterface;
+    const float fullScreen = std::max(boardHeight, boardWidth / Screen::Aspect() / 2) * Tightness + RoomForInterface;
+    // The board and the interface around it keep out of a notch: the view grows by the share of the height it takes.
+    const float safeHeight = Screen::SafeArea().height;
+    camera->orthographicSize =
+        safeHeight > 0 ? fullScreen * static_cast<float>(Screen::Height()) / safeHeight : fullScreen;
     fittedSize = {boardWidth, boardHeight};
 }
 
