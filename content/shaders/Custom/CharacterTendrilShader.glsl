@@ -11,18 +11,6 @@ uniform float _EmissionStrength; // = 1.5
 uniform vec4 _TendrilColor1; // = 1 0.8 0 1
 uniform vec4 _TendrilColor2; // = 1 0.4 0 0
 
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
-}
-
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
-               u.y);
-}
-
 // The most picture that lies `reach` away in any of twelve directions.
 float Nearby(vec2 local, float reach) {
     float most = 0.0;

@@ -22,18 +22,6 @@ uniform float _FlameHeight; // = 1
 uniform float _EmberAmount; // = 0.3
 uniform float _EmberSize; // = 0.005
 
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
-}
-
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
-               u.y);
-}
-
 float Nearby(vec2 local, float reach) {
     float most = 0.0;
     for (int i = 0; i < 12; ++i) {

@@ -8,18 +8,6 @@ uniform vec4 _FireColor1; // = 1 0 0 1
 uniform vec4 _FireColor2; // = 1 0.5 0 1
 uniform vec4 _FireColor3; // = 1 1 0 1
 
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
-}
-
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
-               u.y);
-}
-
 // Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
 float EdgeFade() {
     vec2 inside = min(vLocal, 1.0 - vLocal);

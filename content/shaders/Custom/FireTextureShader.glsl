@@ -9,18 +9,6 @@ uniform vec4 _FireColor1; // = 1 0 0 1
 uniform vec4 _FireColor2; // = 1 0.5 0 1
 uniform vec4 _FireColor3; // = 1 1 0 1
 
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
-}
-
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
-               u.y);
-}
-
 vec4 Effect(vec4 color) {
     float time = uTime * _BurnSpeed;
     vec2 place = vLocal * vec2(4.0, 3.0) * _FireSpread - vec2(0.0, time * 1.5);

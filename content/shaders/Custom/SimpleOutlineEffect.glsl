@@ -6,18 +6,6 @@ uniform vec4 _InnerColor; // = 1 0.8 0 1
 uniform vec4 _OuterColor; // = 1 0.4 0 0
 uniform float _EmissionStrength; // = 3
 
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
-}
-
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
-               u.y);
-}
-
 // Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
 float EdgeFade() {
     vec2 inside = min(vLocal, 1.0 - vLocal);

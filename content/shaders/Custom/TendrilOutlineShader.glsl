@@ -14,18 +14,6 @@ uniform float _EmissionStrength; // = 3
 uniform float _EdgeWidth; // = 3
 uniform float _DebugEdges; // = 0
 
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
-}
-
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
-               u.y);
-}
-
 // How far the picture is from here, 0 on it and 1 at `reach` or beyond, by rings of samples.
 float DistanceOut(vec2 local, float reach) {
     for (int ring = 1; ring <= 4; ++ring) {

@@ -45,3 +45,16 @@ vec4 SampleLocal(vec2 local) {
 vec4 Premultiplied(vec4 color) {
     return vec4(color.rgb * color.a, color.a);
 }
+
+// A pseudo-random value from 0 to 1 for each point, and smooth value noise over the lattice of whole numbers.
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
+               u.y);
+}

@@ -53,7 +53,8 @@ protected:
     }
 
     /// Runs until no icon is in flight, and gives the real times, after the start, at which icons landed.
-    std::vector<double> Landings() {
+    /// `eachFrame` hears how many icons are still in flight.
+    std::vector<double> Landings(std::function<void(int)> eachFrame = {}) {
         const double start = Time::UnscaledNow();
         std::vector<double> landings;
         int flying = Count(Scenes::FindComponents<DooberUISpaceMapper>());
@@ -63,6 +64,8 @@ protected:
                 for (; flying > now; --flying)
                     landings.push_back(Time::UnscaledNow() - start);
                 flying = now;
+                if (eachFrame)
+                    eachFrame(now);
                 return now == 0 && Time::UnscaledNow() - start > 0.5;
             },
             10);
@@ -141,9 +144,17 @@ TEST_F(FlyInsTest, MovesPaidOutFlyToTheirCounterAndTheFirstArePaidAtOnce) {
         EXPECT_TRUE(Shows(row.label));
         EXPECT_EQ(Balance(GameCurrencies::Moves), moves + row.atOnce);
 
-        // The last icon lands about a second after the first leaves.
-        const std::vector<double> landings = Landings();
-        ASSERT_FALSE(landings.empty());
+        // The last icon lands about a second after the first leaves; until then the balance holds.
+        std::vector<int64_t> whileFlying;
+        const std::vector<double> landings = Landings([&](int flying) {
+            if (flying > 0)
+                whileFlying.push_back(Balance(GameCurrencies::Moves));
+        });
+        ASSERT_GE(landings.size(), 2u);
+        EXPECT_LT(landings.front(), landings.back()) << "no frame between the first landing and the last";
+        ASSERT_FALSE(whileFlying.empty());
+        EXPECT_TRUE(std::ranges::all_of(whileFlying, [&](int64_t seen) { return seen == moves + row.atOnce; }))
+            << "credited before the last icon landed";
         EXPECT_EQ(Balance(GameCurrencies::Moves), moves + row.atOnce + row.onLanding);
         EXPECT_TRUE(Account().GetBool("tutorial-movescurrency-completed"));
         Run("settle");

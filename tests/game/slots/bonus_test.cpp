@@ -10,10 +10,12 @@
 #include "game/hub/game_manager.h"
 #include "game/hub/game_scene.h"
 #include "game/hub/popups/popup_systems_manager.h"
+#include "game/hub/services/slot_reel_registry.h"
 #include "game/slots/bonus/card_flip_game.h"
 #include "game/slots/bonus/card_game_manager.h"
 #include "game/slots/bonus/gold_win_popup.h"
 #include "game/slots/displays/central_screen_controller.h"
+#include "game/slots/payout_tables.h"
 #include "game/slots/vavuz_score_keeper.h"
 
 namespace {
@@ -116,6 +118,58 @@ TEST_F(BonusTest, TheTripleFlipDealsThreeOfEachTierAndPaysTheFirstToShowThrice) 
     Run("settle");
     EXPECT_EQ(Board().minigameQueueCount, 0);
     ExpectBoardTakesSwaps();
+}
+
+TEST_F(BonusTest, ACardPayoutEndsItsRoundOpensOneMinigameAndTheNextPayoutIsDrawn) {
+    ZevodGameConfig& config = *ZevodGameConfig::Instance();
+    config.ZevodOdds.Current()->gameStateOddsEntries = {
+        {PayoutGameState::Normal, {{PayoutNames::Coins, {1, 1, 1, 1, 1}}}}};
+    config.ZevodPayouts.Current()->payoutEntries = {{PayoutNames::Coins, {40}}};
+    std::vector<PayoutNames> outcomes;
+    Object listener;
+    GameEvents::Instance().onSlotSpinResultEvent.Add(
+        &listener, [&](const GameEvents::SlotSpinResultEvent& spin) { outcomes.push_back(spin.PayoutType); });
+    const auto games = [] { return Count(Scenes::FindComponents<CardFlipGame>()); };
+
+    Account().SetForcedPayoutType("CardMatchingMinigame");
+    Run("swap-any");
+    int most = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        most = std::max(most, games());
+        return most > 0;
+    }));
+    WaitFor(
+        [&] {
+            most = std::max(most, games());
+            return false;
+        },
+        3);
+    EXPECT_EQ(most, 1) << "one minigame for one payout";
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.front(), PayoutNames::CardMatchingMinigame);
+    EXPECT_EQ(std::ranges::count(outcomes, PayoutNames::CardMatchingMinigame), 1);
+    EXPECT_FALSE(ScoreKeeper().areSlotMachinesInProgress) << "the round has not ended";
+    EXPECT_EQ(SlotReelRegistry::Instance().ActiveCount(), 0) << "the machines still hold their cells";
+
+    const Ref<CardFlipGame> game = Scenes::FindComponent<CardFlipGame>();
+    ASSERT_TRUE(game);
+    for (const Ref<Transform>& child : game->cardLayout->Children()) {
+        if (game->IsCardGameFinished())
+            break;
+        child->GetComponent<Card>()->OnCardClicked();
+        Run("wait 0.8");
+    }
+    DismissWinPopup();
+    Run("settle");
+    EXPECT_EQ(games(), 0);
+    EXPECT_EQ(Board().minigameQueueCount, 0);
+
+    outcomes.clear();
+    Run("swap-any");
+    ASSERT_TRUE(WaitFor([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes.front(), PayoutNames::Coins) << "the forced outcome served twice";
+    Run("settle");
+    EXPECT_EQ(games(), 0);
 }
 
 TEST_F(BonusTest, WithoutItsConfigurationTheTripleFlipEndsAndFreesTheQueue) {

@@ -89,9 +89,12 @@ TEST_F(PayoutsTest, ANewPlayerMovesFromTheScriptToTheOdds) {
         GameEvents::Instance().onSlotSpinResultEvent.Invoke({});
     }
 
-    Account().SetPlayerInputMatchesCount(15);
-    GameEvents::Instance().onSlotSpinResultEvent.Invoke({});
-    EXPECT_EQ(Pay(4, 1).Coins, 0);
+    // Past the table the script still holds the odds back until the sixteenth match.
+    for (int match = 11; match <= 15; ++match) {
+        Account().SetPlayerInputMatchesCount(match);
+        GameEvents::Instance().onSlotSpinResultEvent.Invoke({});
+        EXPECT_EQ(Pay(4, 1).Coins, 0) << match;
+    }
     Account().SetPlayerInputMatchesCount(16);
     EXPECT_EQ(Pay(3, 1).Coins, 120);
 }

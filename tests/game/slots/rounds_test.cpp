@@ -138,6 +138,32 @@ TEST_F(RoundsTest, ABonusAddsMachinesForFourStagesAtMost) {
     EXPECT_EQ(CoinBalance() - coins, 40 * (9 + 18 + 30 + 45) + CoinsAnnounced());
 }
 
+TEST_F(RoundsTest, ABonusSpinsItsFirstThreeMachinesAgainWithTheSixItAdds) {
+    RigOdds(Bonus);
+    Account().SetForcedPayoutType("Bonus");
+    const SlotMachineList first = StartRound(3);
+    ASSERT_TRUE(WaitFor([&] {
+        return std::ranges::all_of(first, [](const auto& machine) { return machine->_slotReel->spinComplete; });
+    }));
+    for (const auto& machine : first)
+        EXPECT_EQ(Showing(machine), machine->_slotReel->bonusSprite);
+
+    // The new stage draws pigs; a machine that shows them has spun for this stage.
+    RigOdds(Pigs);
+    ASSERT_TRUE(WaitFor([] { return MachinesOnBoard() == 9; }));
+    std::vector<Ref<VavuzSlotMachineSpriteRenderer>> all;
+    for (const Ref<SceneObject>& object : SlotReelRegistry::Instance().ActiveSlotMachines)
+        all.push_back(object->GetComponent<VavuzSlotMachineSpriteRenderer>());
+    ASSERT_EQ(all.size(), 9u);
+    for (const auto& machine : first)
+        EXPECT_TRUE(std::ranges::find(all, machine) != all.end()) << "the first machines stay in the round";
+    const auto landedOnPigs = [](const Ref<VavuzSlotMachineSpriteRenderer>& machine) {
+        return machine && machine->_slotReel->spinComplete && Showing(machine) == machine->_slotReel->pigsSprite;
+    };
+    EXPECT_TRUE(WaitFor([&] { return std::ranges::all_of(all, landedOnPigs); })) << "not all nine spun again";
+    FinishTurn();
+}
+
 TEST_F(RoundsTest, EveryOutcomeEndsItsRoundAndFreesItsCells) {
     RigOdds(Coins);
     for (const PayoutNames outcome : EnumValues<PayoutNames>()) {
