@@ -151,7 +151,11 @@ void autopilothandler::OnPointerUp(PointerEvent&) {
             autoPilotDisableSound.Play();
             SendMetrics("AutoPilotDisable", "auto_pilot_disabled");
         }
+        // The loop's swap may already be made: stopped before its matches are handled, it would stay on the board.
+        const bool wasSwapping = static_cast<bool>(vavuzSuggestedZevodCoroutine);
         ResetAutoPilot();
+        if (wasSwapping)
+            StartRoutine(CheckMatchesAfterCancel());
     }
 }
 

@@ -49,6 +49,38 @@ TEST_F(MatchButton, AHoldShortOfASecondPlaysOneMatchAndASecondSwitchesOnTheAutop
     EXPECT_EQ(Moves(), moves);
 }
 
+/// Whether a row or column holds three of one gem.
+bool HasALineOfThree(const std::vector<std::string>& rows) {
+    const auto isGem = [](char c) { return std::string_view("BGOPRY").find(c) != std::string_view::npos; };
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            const char c = rows[y][x];
+            if (!isGem(c))
+                continue;
+            if (x + 2 < rows[y].size() && rows[y][x + 1] == c && rows[y][x + 2] == c)
+                return true;
+            if (y + 2 < rows.size() && x < rows[y + 1].size() && x < rows[y + 2].size() && rows[y + 1][x] == c &&
+                rows[y + 2][x] == c)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(MatchButton, SwitchingOffTheAutopilotMidSwapStillPlaysTheSwap) {
+    const std::vector<std::string> before = Playtest::BoardLetters();
+    Run("hold MatchButton 1.05");
+    ASSERT_TRUE(AutoPilotIsOn());
+    // The loop's first swap is made in the grid before its matches are handled.
+    ASSERT_TRUE(Driver().RunUntil([&] { return Playtest::BoardLetters() != before; }, 10));
+    ASSERT_EQ(Moves(), StartingMoves);
+    Run("tap MatchButton");
+    EXPECT_FALSE(AutoPilotIsOn());
+    Settle();
+    EXPECT_EQ(Moves(), StartingMoves - 1);
+    EXPECT_FALSE(HasALineOfThree(Playtest::BoardLetters()));
+    ExpectIdleAndFull();
+}
+
 TEST_F(MatchButton, TheAutopilotPlaysTheLastMovesThenStopsOnce) {
     BoardScene::ScoreKeeper().SetBetMultiplier(1);
     Run("set wallet Moves 3");
