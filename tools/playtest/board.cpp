@@ -104,8 +104,8 @@ PopupSearch FindPopups(bool firstWillDo) {
     PopupSearch search{.firstWillDo = firstWillDo};
     ComponentSearch{nullptr, ComponentSearch::Scope::AllScenes}.Run(&search, [](void* result, Component& component) {
         auto& found = *static_cast<PopupSearch*>(result);
-        const bool plain = dynamic_cast<Velvorn::Core::Popup*>(&component);
-        const bool unified = dynamic_cast<Tarv::UnifiedPopupBehaviour*>(&component);
+        const bool plain = ComponentCast<Velvorn::Core::Popup>(component);
+        const bool unified = ComponentCast<Tarv::UnifiedPopupBehaviour>(component);
         if (plain)
             found.plain.push_back(component.Name());
         if (unified)
@@ -120,8 +120,16 @@ bool AnyPopupOpen() {
         if (std::ranges::any_of(manager->popupsActive, [](const auto& info) { return bool(info.popup); }))
             return true;
     }
-    const PopupSearch search = FindPopups(true);
-    return !search.plain.empty() || !search.unified.empty();
+    // Settling asks after every frame, and a walk over the scenes costs more than the frame: the answer holds until an
+    // object or component comes, goes or is switched on or off.
+    static std::optional<uint64_t> searchedAt;
+    static bool found = false;
+    if (searchedAt != Transform::HierarchyVersion()) {
+        const PopupSearch search = FindPopups(true);
+        found = !search.plain.empty() || !search.unified.empty();
+        searchedAt = Transform::HierarchyVersion();
+    }
+    return found;
 }
 
 } // namespace

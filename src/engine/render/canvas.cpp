@@ -74,8 +74,13 @@ bool Canvas::IsRootCanvas() const {
 }
 
 const Canvas* Canvas::Outer() const {
-    const Ref<Transform> parent = transform->Parent();
-    return parent ? Of(*parent->sceneObject).Get() : nullptr;
+    // Asked for every canvas twice a frame; only a change to the tree can change the answer.
+    if (outerFoundAt != Transform::HierarchyVersion()) {
+        const Ref<Transform> parent = transform->Parent();
+        outer = parent ? Of(*parent->sceneObject) : nullptr;
+        outerFoundAt = Transform::HierarchyVersion();
+    }
+    return outer.Get();
 }
 
 float Canvas::ScaleFactor() const {

@@ -50,6 +50,9 @@ private:
     // What ScaleFactor and ViewCamera give, when this is the root canvas.
     float ScaleOfRoot() const;
     Ref<Camera> CameraOfRoot() const;
+
+    mutable Ref<Canvas> outer;
+    mutable std::optional<uint64_t> outerFoundAt;
 };
 
 ENUM(ScaleMode, ConstantPixelSize, ScaleWithScreenSize);

@@ -2,6 +2,8 @@
 
 #include "engine/scene/scene_graph.h"
 
+#include <typeinfo>
+
 namespace Engine {
 namespace {
 
@@ -69,6 +71,32 @@ void DestroyLater(Ref<Object> target, double afterSeconds) {
 
 } // namespace
 
+void* CastMemo::Cast(Component& component, void* (*cast)(Component&)) {
+    const void* type = &typeid(component);
+    const auto slot = [&](const void* key) {
+        const size_t mask = entries.size() - 1;
+        size_t index = (reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15u >> 32 & mask;
+        while (entries[index].type && entries[index].type != key)
+            index = (index + 1) & mask;
+        return index;
+    };
+    if (2 * (used + 1) > entries.size()) {
+        std::vector<Entry> old = std::exchange(entries, std::vector<Entry>(std::max<size_t>(64, 2 * entries.size())));
+        for (const Entry& entry : old) {
+            if (entry.type)
+                entries[slot(entry.type)] = entry;
+        }
+    }
+    Entry& entry = entries[slot(type)];
+    char* const address = reinterpret_cast<char*>(&component);
+    if (!entry.type) {
+        char* const found = static_cast<char*>(cast(component));
+        entry = {type, found ? found - address : None};
+        ++used;
+    }
+    return entry.offset == None ? nullptr : address + entry.offset;
+}
+
 void ComponentSearch::Run(void* result, Visit visit) const {
     bool done = false;
     switch (scope) {
@@ -112,6 +140,9 @@ Ref<SceneObject> SceneObject::CreateRect(std::string name, Ref<Transform> parent
 }
 
 void SceneObject::SetActive(bool active) {
+    // Searches that skip inactive objects go by this flag, also where the object's state in the tree stays the same.
+    if (activeSelf != active)
+        ++SceneGraph::hierarchyVersion;
     activeSelf = active;
     SceneGraph::RefreshActivation(*this);
 }

@@ -2,6 +2,8 @@
 
 #include "engine/base/ref.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,32 @@ class Transform;
 /// Whether a search also looks at inactive objects. It always looks at the object it starts from.
 enum class Include { Active, Inactive };
 
+/// What `dynamic_cast` from a component to one class gives, remembered for each class of component. A scene-wide search
+/// casts thousands of components, and the runtime's cast walks the class tree comparing type names as text; the answer
+/// for one class of complete object is always the same offset, or none. Only the main thread searches the scene.
+class CastMemo {
+public:
+    /// `cast` is the real cast, asked once for each class; the answer comes back as an address.
+    void* Cast(Component& component, void* (*cast)(Component&));
+
+private:
+    struct Entry {
+        const void* type = nullptr;
+        ptrdiff_t offset = 0;
+    };
+    static constexpr ptrdiff_t None = PTRDIFF_MIN;
+
+    std::vector<Entry> entries;
+    size_t used = 0;
+};
+
+/// `dynamic_cast<T*>(&component)`, quicker when it is asked of many components.
+template <class T>
+T* ComponentCast(Component& component) {
+    static CastMemo memo;
+    return static_cast<T*>(memo.Cast(component, [](Component& each) -> void* { return dynamic_cast<T*>(&each); }));
+}
+
 /// A look-up of components by base class or interface, in document order.
 struct ComponentSearch {
     enum class Scope { Object, Children, Parents, AllScenes };
@@ -25,7 +53,7 @@ struct ComponentSearch {
     Ref<T> First() const {
         T* found = nullptr;
         Run(&found, [](void* result, Component& component) {
-            return (*static_cast<T**>(result) = dynamic_cast<T*>(&component)) != nullptr;
+            return (*static_cast<T**>(result) = ComponentCast<T>(component)) != nullptr;
         });
         return found;
     }
@@ -34,7 +62,7 @@ struct ComponentSearch {
     std::vector<Ref<T>> All() const {
         std::vector<Ref<T>> found;
         Run(&found, [](void* result, Component& component) {
-            if (T* match = dynamic_cast<T*>(&component))
+            if (T* match = ComponentCast<T>(component))
                 static_cast<std::vector<Ref<T>>*>(result)->push_back(match);
             return false;
         });

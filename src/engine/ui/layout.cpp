@@ -26,7 +26,7 @@ template <class Visit>
 void ForEachController(const RectTransform& rect, Visit visit) {
     for (size_t index = 0; index < rect.sceneObject->Components().size(); ++index) {
         Component* component = rect.sceneObject->Components()[index];
-        if (auto* controller = component->IsActiveAndEnabled() ? dynamic_cast<LayoutController*>(component) : nullptr)
+        if (auto* controller = component->IsActiveAndEnabled() ? ComponentCast<LayoutController>(*component) : nullptr)
             visit(*controller);
     }
 }

@@ -6,6 +6,8 @@
 #include "game/effects/effect_helpers.h"
 #include "game/sound/core_sound_player.h"
 
+#include <ranges>
+
 REGISTER_COMPONENT(RhythmBasedActivation);
 REGISTER_COMPONENT(AudioActivatedGameObjects);
 
@@ -28,16 +30,32 @@ void RhythmBasedActivation::Start() {
 void RhythmBasedActivation::Update() {
     if (!ListenTo(audioSource))
         return;
+    const size_t quarter = Spectrum().size() / 4;
+    const auto bins = [&](const auto& objects, const auto& modes, size_t firstBin) {
+        return std::views::iota(firstBin,
+                                std::max(firstBin, std::min({firstBin + quarter, objects.size(), modes.size()})));
+    };
+    // Analysing the music costs more than the rest of the frame, and tells nothing while every object it could start
+    // is still pulsing.
+    const auto anyReady = [&](const auto& objects, const auto& modes, size_t firstBin) {
+        return std::ranges::any_of(bins(objects, modes, firstBin), [&](size_t bin) { return IsReady(objects[bin]); });
+    };
+    if (!anyReady(bassGameObjects, bassDanceModes, 0) && !anyReady(melodyGameObjects, melodyDanceModes, quarter))
+        return;
     const Spectrum spectrum = audioSource->GetSpectrum(SpectrumWindow::Blackman);
-    const size_t quarter = spectrum.size() / 4;
     const auto listen = [&](const auto& objects, const auto& modes, size_t firstBin, float threshold) {
-        for (size_t bin = firstBin; bin < std::min({firstBin + quarter, objects.size(), modes.size()}); ++bin) {
+        for (const size_t bin : bins(objects, modes, firstBin)) {
             if (spectrum[bin] > threshold)
                 ActivateGameObject(objects[bin], modes[bin]);
         }
     };
     listen(bassGameObjects, bassDanceModes, 0, bassThreshold);
     listen(melodyGameObjects, melodyDanceModes, quarter, melodyThreshold);
+}
+
+bool RhythmBasedActivation::IsReady(const Ref<SceneObject>& object) const {
+    const auto pulse = pulses.find(object);
+    return object && (pulse == pulses.end() || !pulse->second.IsRunning());
 }
 
 void RhythmBasedActivation::ActivateGameObject(Ref<SceneObject> object, DanceMode mode) {

@@ -33,6 +33,8 @@ public:
 private:
     Routine FlashRoutine(Ref<Image> image);
     Routine PulseRoutine(Ref<Image> image);
+    /// Whether `object` is there and not pulsing, so that a loud bin would start it.
+    bool IsReady(const Ref<SceneObject>& object) const;
 
     OrderedMap<Ref<SceneObject>, RoutineHandle> pulses;
 };
