@@ -27,8 +27,9 @@ public:
     void Button2Action() { Press(1); }
     void Button3Action() { Press(2); }
 
-    void ShowProcessing() { processingContainer->SetActive(true); }
-    void HideProcessing() { processingContainer->SetActive(false); }
+    void ShowProcessing();
+    /// Fades out, and takes no touches meanwhile.
+    void HideProcessing();
     void OnPurchaseFailed(std::shared_ptr<Services::Product> product, Services::PurchaseFailureReason reason,
                           const std::string& message);
 
@@ -49,6 +50,9 @@ private:
 
     void Show(const std::string& description, const std::vector<Choice>& choices);
     void Press(size_t index);
+    void Reveal(Ref<SceneObject> container, const char* hiding);
+    /// Plays the container's "Close" state, if its animator has one, and then deactivates it.
+    void Conceal(Ref<SceneObject> container, const char* hiding);
 
     std::array<Action, 3> _buttonActions;
     std::vector<std::string> defaultTexts;
