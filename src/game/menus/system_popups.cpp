@@ -1,7 +1,5 @@
 #include "game/menus/system_popups.h"
 
-#include "engine/animation/animator.h"
-#include "engine/render/canvas.h"
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "game/config/core_game_config.h"
@@ -19,10 +17,6 @@ REGISTER_CALLABLE(SystemPopups, Button2Action);
 REGISTER_CALLABLE(SystemPopups, Button3Action);
 
 namespace {
-
-constexpr const char* HidingDialog = "HideDialog";
-constexpr const char* HidingProcessing = "HideProcessing";
-constexpr const char* ClosingState = "Close";
 
 std::string Explain(Services::PurchaseFailureReason reason) {
     const CoreStringsData::PurchaseStrings& texts = CoreGameConfig::Instance()->CoreStrings.Current()->Purchase;
@@ -60,40 +54,8 @@ void SystemPopups::ShowPopupOkCancelRetry(std::string description, std::string o
     Show(description, {{okText, onOk}, {cancelText, onCancel}, {retryText, onRetry}});
 }
 
-void SystemPopups::ShowProcessing() {
-    Reveal(processingContainer, HidingProcessing);
-}
-
-void SystemPopups::HideProcessing() {
-    if (!IsCallPending(HidingProcessing))
-        Conceal(processingContainer, HidingProcessing);
-}
-
-void SystemPopups::Reveal(Ref<SceneObject> container, const char* hiding) {
-    const bool wasLeaving = IsCallPending(hiding) && container->IsActiveSelf();
-    CancelCalls(hiding);
-    if (const auto group = container->GetComponent<CanvasGroup>())
-        group->blocksRaycasts = true;
-    if (!wasLeaving)
-        return container->SetActive(true); // Its animator opens it as it is activated.
-    // Caught on its way out: the animator opens it again from the start.
-    if (const auto animator = container->GetComponent<Animator>())
-        animator->Rebind();
-}
-
-void SystemPopups::Conceal(Ref<SceneObject> container, const char* hiding) {
-    const auto animator = container->GetComponent<Animator>();
-    if (!container->IsActive() || !animator || !animator->HasState(ClosingState))
-        return container->SetActive(false);
-    if (const auto group = container->GetComponent<CanvasGroup>())
-        group->blocksRaycasts = false; // Touches reach the screen below while it goes.
-    animator->Play(ClosingState);
-    CallAfter(animator->StateLength(ClosingState), [container] { container->SetActive(false); },
-              {.name = hiding, .timing = Timing::Unscaled});
-}
-
 void SystemPopups::Show(const std::string& description, const std::vector<Choice>& choices) {
-    Reveal(popupContainer, HidingDialog);
+    AnimatedPanel::SetShown(popupContainer, true);
     descriptionLabel->SetText(description);
     if (defaultTexts.empty()) {
         for (const Ref<Label>& label : buttonLabels)
@@ -115,10 +77,10 @@ void SystemPopups::Show(const std::string& description, const std::vector<Choice
 
 void SystemPopups::Press(size_t index) {
     // The callback comes last, and from a copy, because it may show the next dialog.
-    if (IsCallPending(HidingDialog))
+    if (AnimatedPanel::IsHiding(popupContainer))
         return; // A dialog on its way out has been answered already.
     const Action action = _buttonActions.at(index);
-    Conceal(popupContainer, HidingDialog);
+    AnimatedPanel::SetShown(popupContainer, false);
     if (action)
         action();
 }

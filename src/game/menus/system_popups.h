@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/global_events.h"
+#include "game/menus/animated_panel.h"
 
 namespace Engine {
 class Label;
@@ -27,9 +28,8 @@ public:
     void Button2Action() { Press(1); }
     void Button3Action() { Press(2); }
 
-    void ShowProcessing();
-    /// Fades out, and takes no touches meanwhile.
-    void HideProcessing();
+    void ShowProcessing() { AnimatedPanel::SetShown(processingContainer, true); }
+    void HideProcessing() { AnimatedPanel::SetShown(processingContainer, false); }
     void OnPurchaseFailed(std::shared_ptr<Services::Product> product, Services::PurchaseFailureReason reason,
                           const std::string& message);
 
@@ -50,9 +50,6 @@ private:
 
     void Show(const std::string& description, const std::vector<Choice>& choices);
     void Press(size_t index);
-    void Reveal(Ref<SceneObject> container, const char* hiding);
-    /// Plays the container's "Close" state, if its animator has one, and then deactivates it.
-    void Conceal(Ref<SceneObject> container, const char* hiding);
 
     std::array<Action, 3> _buttonActions;
     std::vector<std::string> defaultTexts;

@@ -133,6 +133,14 @@ TEST_F(MenuTest, TheSystemDialogCanBeFollowedByAnotherAndAnswersTheBackKey) {
     Run("wait 0.3");
     Run("expect not shown Message");
     EXPECT_EQ(answers, "cancel");
+
+    // One asked for while the last is on its way out stays.
+    dialog->ShowPopupOk("Third");
+    Run("key Escape");
+    dialog->ShowPopupOk("Fourth");
+    Run("wait 0.5");
+    Run("expect text Message == \"Fourth\"");
+    Run("expect tappable Ok");
 }
 
 } // namespace
