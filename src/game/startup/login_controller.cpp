@@ -8,6 +8,7 @@
 #include "game/config/core_game_config.h"
 #include "game/core/debug_logs.h"
 #include "game/core/stowable_loader.h"
+#include "game/menus/animated_panel.h"
 #include "game/menus/button_script.h"
 #include "game/menus/system_popups.h"
 #include "game/online/cloud_login.h"
@@ -135,16 +136,16 @@ Task<> LoginController::OnFacebookLogin() {
 }
 
 void LoginController::OnGuestLogin() {
-    v->AreYouSurePopup->SetActive(true);
+    AnimatedPanel::SetShown(v->AreYouSurePopup, true);
 }
 
 void LoginController::OnFacebookLoginYes() {
-    v->AreYouSurePopup->SetActive(false);
+    AnimatedPanel::SetShown(v->AreYouSurePopup, false);
     OnFacebookLogin();
 }
 
 void LoginController::OnFacebookLoginNo() {
-    v->AreYouSurePopup->SetActive(false);
+    AnimatedPanel::SetShown(v->AreYouSurePopup, false);
     WaitBehindLoadingScreen(cloudLogin->SignInAnonymouslyAsync());
 }
 
