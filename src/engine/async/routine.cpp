@@ -152,9 +152,10 @@ void RoutineHost::StopAll() {
 void ResumeRoutines(ResumePoint point) {
     if (!std::exchange(wanted[static_cast<int>(point)], false) && point != ResumePoint::Frame)
         return;
-    // By index, and only those there now: routines start routines.
+    // By index, and only those there now: routines start routines, which may move the list. Only the sweep below
+    // shortens it.
     for (size_t index = 0, count = startedFibers.size(); index < count; ++index)
-        startedFibers[index]->ResumeIfDue(point);
+        startedFibers.data()[index]->ResumeIfDue(point);
     if (std::exchange(hasEnded, false))
         std::erase_if(startedFibers, [](const auto& fiber) { return fiber->ended; });
 }

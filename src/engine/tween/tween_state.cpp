@@ -57,7 +57,7 @@ void TweenState::UpdateAll(float scaledSeconds, float unscaledSeconds) {
     const size_t count = store.running.size();
     for (size_t i = 0; i < count; ++i) {
         TweenState& state = *store.running.data()[i];
-        if (!state.isOver && !state.isMember && !state.isPaused)
+        if (!state.isOver && !state.isMember && !state.isPaused) [[clang::always_inline]]
             state.Tick(state.isUnscaled ? unscaledSeconds : scaledSeconds);
     }
     SettleRunning();
