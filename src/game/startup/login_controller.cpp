@@ -52,8 +52,12 @@ Task<> LoginController::SetUp() {
     if (!cloudLogin)
         throw std::logic_error("The login scene must be loaded through the SceneLoader.");
     ConnectButtons();
-    if (v->IdText)
-        v->IdText->SetText(Services::SignIn().PlayerId());
+    if (v->IdText) {
+        const std::string id = Services::SignIn().PlayerId();
+        v->IdText->SetText(id);
+        // A device that has never signed in has no id to show or to copy.
+        v->PlayerIdButton->sceneObject->SetActive(!id.empty());
+    }
 
     const std::optional<LoginType> provider = AutomaticProvider();
     const bool isOffline = BootstrapInitiator::IsFirstInstall();

@@ -1,3 +1,6 @@
+#include "engine/render/camera.h"
+#include "game/board/board_scene.h"
+#include "game/board/game_board.h"
 #include "game/game_test.h"
 #include "playtest/screen.h"
 
@@ -38,5 +41,17 @@ INSTANTIATE_TEST_SUITE_P(, NotchedScreen,
                          [](const testing::TestParamInfo<Engine::Vector2Int>& info) {
                              return Engine::Format("{0}x{1}", info.param.x, info.param.y);
                          });
+
+using ScreenWithoutNotch = GameTest;
+
+TEST_F(ScreenWithoutNotch, FitsTheViewToTheBoardAndRoomForTheInterface) {
+    options.launch.size = {1080, 1920};
+    Run("stage veteran");
+    Run("start");
+    Velvorn::Game::Common::GameBoard& board = *Velvorn::Game::Common::BoardScene::Board();
+    board.ComputeBoardScale(8, 9);
+    // The board's height decides: 9 x 0.85 + 2.8.
+    EXPECT_NEAR(board.GameSceneCamera->orthographicSize, 10.45f, 1e-4f);
+}
 
 } // namespace

@@ -74,7 +74,7 @@ void FollowSwitches(const SceneObject& popup) {
             target->SetActive(true);
         }
         group->blocksRaycasts = show;
-        // Unscaled: the popup holds the game clock.
+        // Unscaled, as an open popup may hold the game clock.
         Tween fade = Tweens::Fade(group, show ? 1 : 0, FadeSeconds).SetUnscaled();
         if (!show)
             fade.OnComplete(target, [target] { target->SetActive(false); });
