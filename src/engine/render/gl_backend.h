@@ -56,6 +56,8 @@ public:
 
     /// Clears `viewport` of the bound framebuffer to `background`, and draws `list` there.
     void Draw(const DrawList& list, const Rect& viewport, Color background);
+    /// Whether the pixels are shaded on the processor, which pays for both sides of every branch.
+    bool DrawsWithoutGraphicsCard() const { return isSoftware; }
 
 private:
     void Upload(const DrawList& list);
@@ -67,6 +69,7 @@ private:
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     std::vector<uint32_t> indices;
+    bool isSoftware = false;
 };
 
 } // namespace Engine
