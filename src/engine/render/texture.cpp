@@ -1,8 +1,17 @@
 #include "engine/render/texture.h"
 
 #include "engine/render/atlas.h"
+#include "engine/render/screen.h"
 
 namespace Engine {
+
+namespace {
+
+/// The screen that art is drawn for, in pixels.
+constexpr int ReferenceWidth = 1080;
+constexpr int ReferenceHeight = 1920;
+
+} // namespace
 
 std::unique_ptr<Texture> Texture::LoadAsset(const std::string& address) {
     const BakedPicture* picture = FindBakedPicture(address);
@@ -25,10 +34,12 @@ Ref<Texture> Texture::Create(Bitmap pixels, TextureOptions options) {
     return texture;
 }
 
-Ref<Texture> Texture::CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options) {
+Ref<Texture> Texture::CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options,
+                                     std::function<Bitmap()> loadHalf) {
     const Ref<Texture> texture = Assets::Create<Texture>();
     texture->size = size;
     texture->load = std::move(load);
+    texture->loadHalf = std::move(loadHalf);
     texture->options = options;
     return texture;
 }
@@ -42,6 +53,12 @@ Bitmap Texture::ReadPixels() const {
     return load ? load() : pixels;
 }
 
+bool Texture::ShowsHalfSize() const {
+    // Art is drawn at its own size on a screen of the reference size, so a screen of half that samples no finer
+    // than a texture's first halving.
+    return loadHalf && 2 * Screen::Width() <= ReferenceWidth && 2 * Screen::Height() <= ReferenceHeight;
+}
+
 void Texture::Paint(int left, int top, const Bitmap& patch) {
     if (left < 0 || top < 0 || left + patch.width > size.x || top + patch.height > size.y) {
         throw std::out_of_range("The patch reaches outside the texture");
@@ -51,6 +68,7 @@ void Texture::Paint(int left, int top, const Bitmap& patch) {
     }
     if (load) {
         pixels = std::exchange(load, nullptr)();
+        loadHalf = nullptr;
     }
     for (int y = 0; y < patch.height; ++y) {
         std::copy_n(&patch.At(0, y), patch.width, &pixels.At(left, top + y));

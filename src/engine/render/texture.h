@@ -21,8 +21,10 @@ public:
     static std::unique_ptr<Texture> LoadAsset(const std::string& address);
     // What these make lives until `Assets::Release`.
     static Ref<Texture> Create(Bitmap pixels, TextureOptions options = {});
-    /// `load` runs when the pixels are needed, which in a headless run is never.
-    static Ref<Texture> CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options = {});
+    /// `load` runs when the pixels are needed, which in a headless run is never. `loadHalf`, if given, gives them at
+    /// half the size, which is all that a screen of at most half the art's own size shows (`ShowsHalfSize`).
+    static Ref<Texture> CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options = {},
+                                       std::function<Bitmap()> loadHalf = {});
     /// From the bytes of a PNG or JPEG file; none if they are neither.
     static Ref<Texture> Decode(std::string_view bytes);
 
@@ -30,6 +32,8 @@ public:
     int Height() const { return size.y; }
     Vector2 Size() const { return size; }
     Bitmap ReadPixels() const;
+    /// True if the pixels can be read at half the size, and the screen needs no more than that.
+    bool ShowsHalfSize() const;
     /// Replaces the pixels from (left, top) on with `patch`, which must fit.
     void Paint(int left, int top, const Bitmap& patch);
 
@@ -39,6 +43,7 @@ private:
     Vector2Int size;
     TextureOptions options;
     std::function<Bitmap()> load;
+    std::function<Bitmap()> loadHalf;
     Bitmap pixels; ///< Empty while `load` stands for them.
     /// The rows painted since the last upload.
     int changedTop = 0;
