@@ -78,13 +78,9 @@ void GlTextures::ReleaseDestroyed() {
 
 void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {
     copy.isHalfSize = texture.ShowsHalfSize();
-    if (copy.isHalfSize) {
-        // The half-size pixels stand for the first halving, so there is one halving fewer to make.
-        Upload(texture.loadHalf(),
-               {.mipLevels = std::max(texture.options.mipLevels - 1, 0), .repeats = texture.options.repeats});
-    } else {
-        Upload(texture.ReadPixels(), texture.options);
-    }
+    // The half-size pixels stand for the first halving, so there is one halving fewer to make.
+    const int halvings = std::max(texture.options.mipLevels - (copy.isHalfSize ? 1 : 0), 0);
+    Upload(texture.TakePixels(copy.isHalfSize), {.mipLevels = halvings, .repeats = texture.options.repeats});
     texture.changedTop = texture.changedBottom = 0;
 } catch (const std::exception& error) {
     Log::Error("{0}", error.what());

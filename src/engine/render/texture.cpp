@@ -11,6 +11,13 @@ namespace {
 constexpr int ReferenceWidth = 1080;
 constexpr int ReferenceHeight = 1920;
 
+bool readsAhead = false;
+
+std::vector<Ref<Texture>>& ReadingAhead() {
+    static std::vector<Ref<Texture>> textures;
+    return textures;
+}
+
 } // namespace
 
 std::unique_ptr<Texture> Texture::LoadAsset(const std::string& address) {
@@ -53,6 +60,34 @@ Bitmap Texture::ReadPixels() const {
     return load ? load() : pixels;
 }
 
+void Texture::ReadAhead(bool on) {
+    readsAhead = on;
+    if (!on) {
+        for (const Ref<Texture>& texture : std::exchange(ReadingAhead(), {})) {
+            if (texture) {
+                texture->readAhead = {};
+            }
+        }
+    }
+}
+
+void Texture::StartReading() {
+    if (!readsAhead || !load || readAhead.valid()) {
+        return;
+    }
+    readAheadIsHalfSize = ShowsHalfSize();
+    readAhead = std::async(std::launch::async, readAheadIsHalfSize ? loadHalf : load);
+    ReadingAhead().push_back(this);
+}
+
+Bitmap Texture::TakePixels(bool halfSize) {
+    if (readAhead.valid() && readAheadIsHalfSize == halfSize) {
+        return readAhead.get();
+    }
+    readAhead = {};
+    return halfSize ? loadHalf() : ReadPixels();
+}
+
 bool Texture::ShowsHalfSize() const {
     // Art is drawn at its own size on a screen of the reference size, so a screen of half that samples no finer
     // than a texture's first halving.
@@ -67,6 +102,7 @@ void Texture::Paint(int left, int top, const Bitmap& patch) {
         return;
     }
     if (load) {
+        readAhead = {};
         pixels = std::exchange(load, nullptr)();
         loadHalf = nullptr;
     }
