@@ -16,7 +16,7 @@ class GlTextures {
 public:
     ~GlTextures();
 
-    /// Uploads what is new. No texture, or one whose pixels cannot be read, is white.
+    /// Uploads what is new, and what the screen has outgrown. No texture, or one whose pixels cannot be read, is white.
     void Bind(int unit, Ref<Texture> texture);
     void ReleaseDestroyed();
 
@@ -24,9 +24,10 @@ private:
     struct Copy {
         Ref<Texture> texture;
         unsigned name = 0;
+        bool isHalfSize = false;
     };
 
-    static void UploadWhole(Texture& texture);
+    static void UploadWhole(Texture& texture, Copy& copy);
     static void UploadChanges(Texture& texture);
 
     std::unordered_map<uint64_t, Copy> copies;

@@ -177,6 +177,38 @@ TEST_F(Pixels, MoreTexturesThanABatchHoldsAndRepaintedOnesShowRight) {
     Expect({{{0, 42}, Color::Blue}, {{0, 38}, Color::FromBytes(225, 0, 0)}});
 }
 
+TEST_F(Pixels, AHalfSizePageServesASmallScreenUntilTheScreenOutgrowsIt) {
+    const Ref<Texture> page = Texture::CreateDeferred(
+        {64, 64}, [] { return Bitmap(64, 64, RedPixel); }, {}, [] { return Bitmap(32, 32, BluePixel); });
+    AddImage("page", canvas, {4000, 4000})->sprite = Sprite::Create(page);
+    Expect({{{0, 0}, Color::Blue}});
+
+    Screen::SetWindowSize(1080, 1920);
+    Expect({{{0, 0}, Color::Red}});
+    Screen::SetWindowSize(120, 200);
+    Expect({{{0, 0}, Color::Red}});
+}
+
+TEST_F(Pixels, PixelsReadAheadAreDrawnOnlyAtTheSizeTheScreenStillNeeds) {
+    Texture::ReadAhead(true);
+    const auto makePage = [] {
+        return Texture::CreateDeferred(
+            {64, 64}, [] { return Bitmap(64, 64, RedPixel); }, {}, [] { return Bitmap(32, 32, BluePixel); });
+    };
+    const Ref<Texture> first = makePage(), second = makePage(), unused = makePage();
+    for (const Ref<Texture>& page : {first, second, unused}) {
+        page->StartReading();
+    }
+    const Ref<Image> image = AddImage("page", canvas, {4000, 4000});
+    image->sprite = Sprite::Create(first);
+    Expect({{{0, 0}, Color::Blue}});
+
+    Screen::SetWindowSize(1080, 1920);
+    image->sprite = Sprite::Create(second);
+    Expect({{{0, 0}, Color::Red}});
+    Texture::ReadAhead(false);
+}
+
 TEST_F(Pixels, AWideWindowIsPillarBoxed) {
     Screen::SetWindowSize(400, 200);
     canvas->Fit();
