@@ -55,7 +55,7 @@ Vector2 PointOf(GridPosition cell) {
 }
 
 /// Does what a player in a hurry would with whatever covers the board. Content tags what moves a popup on: "Continue"
-/// for something to tap, and "Pull" for something to drag down.
+/// for something to tap, and "Pull" for something to drag down. Otherwise it closes the popup.
 void TouchWhatMovesThingsOn(Driver& driver) {
     for (const Ref<SceneObject>& handle : Engine::Scenes::FindObjectsWithTag("Pull")) {
         if (const std::optional<Vector2> point = TouchPoint(handle))
@@ -65,8 +65,11 @@ void TouchWhatMovesThingsOn(Driver& driver) {
         if (const std::optional<Vector2> point = TouchPoint(button); point && Pointers::IsTappable(button))
             return Tap(driver, *point);
     }
-    if (const std::optional<Vector2> point = TouchPoint("CloseButton"))
-        Tap(driver, *point);
+    // "Close" is the popup kit's own close button.
+    for (const char* name : {"CloseButton", "Close"}) {
+        if (const std::optional<Vector2> point = TouchPoint(name))
+            return Tap(driver, *point);
+    }
 }
 
 } // namespace

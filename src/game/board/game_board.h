@@ -323,6 +323,9 @@ public:
     bool didAnySpecialCandyExplodeRef = false;
     bool explodedChocolate = false;
     bool regeneratingLevel = false;
+    /// Set when the animated reshuffle gave up, so that the board turning idle does not start it over and over on an
+    /// arrangement that offers no swap however it lies. The next cascade clears it.
+    bool regenerationGaveUp = false;
     bool _isDiagonalFillRunning = false;
     bool fullAuto = false;
 

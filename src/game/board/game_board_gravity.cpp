@@ -222,6 +222,7 @@ void GameBoard::CheckAllTileCascadeAnimationCompleted() {
     disableAutoZevodCoroutine = StartRoutine(TurnOffAsyncAutoZevod(LockReleaseSeconds));
     if (!Tarv::BQY::SlotReelRegistry::Instance().AreSlotMachinesActive())
         ResetOccupiedPositions();
+    regenerationGaveUp = false;
     if (RefreshPossibleSwaps().empty() && _gameManagerVavuzZevod3->GameboardIdle())
         StartRoutine(RegenerateLevel());
     HandleMatches(ZevodSource::Cascade);

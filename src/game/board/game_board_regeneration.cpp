@@ -62,7 +62,7 @@ const std::vector<GameBoard::Swap>& GameBoard::RefreshPossibleSwaps() {
 }
 
 bool GameBoard::ShouldRegenerateLevel() {
-    if (!RefreshPossibleSwaps().empty())
+    if (!RefreshPossibleSwaps().empty() || regenerationGaveUp)
         return false;
     StartRoutine(RegenerateLevel());
     return true;
@@ -112,6 +112,7 @@ Routine GameBoard::RegenerateLevel() {
             co_return;
         }
     }
+    regenerationGaveUp = true;
     WarnOfGivingUp();
 }
 

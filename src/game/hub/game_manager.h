@@ -383,6 +383,8 @@ private:
     OrderedMap<std::string, bool> keepButtonsDisabled;
     OrderedMap<Ref<SceneObject>, std::string> keyOfObject;
     std::vector<Ref<ReActivateGameObjectTimer>> registeredReactivationTimers;
+    /// What `ShouldButtonsBeInteractive` answered at the last `UpdateButtonInteractivity`.
+    bool wereButtonsInteractive = true;
 
     RoutineHandle suggestHighlightCoroutine;
     RoutineHandle colliderCoroutine;

@@ -81,6 +81,19 @@ TEST_F(BoardLayout, WithNoMoveIsReshuffledBehindAPopup) {
     EXPECT_FALSE(Board().RefreshPossibleSwaps().empty());
 }
 
+TEST_F(BoardLayout, WithNoMoveWhileAMinigameHoldsItIsReshuffledOnceTheMinigameEnds) {
+    Lay("~~~~/~~~~", {5, 7});
+    BoardScene::Manager().IncreaseMinigameQueueCount();
+    Board().DetectPossibleSwapsOrRegenerateLevel();
+    Run("wait 2");
+    EXPECT_FALSE(Board().regeneratingLevel);
+
+    BoardScene::Manager().CallDecrementMinigame(0);
+    Run("until popups.length == 1 within 2");
+    Run("until idle within 6");
+    EXPECT_FALSE(Board().RefreshPossibleSwaps().empty());
+}
+
 TEST_F(BoardLayout, TakesACrossOfHoneyThatAMatchClears) {
     MeetObstacles();
     Lay("RR~R", {0, 4});

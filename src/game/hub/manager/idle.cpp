@@ -100,7 +100,11 @@ void GameManagerVavuzZevod3::UpdateButtonInteractivity() {
         becamePressable |= wanted && !button->interactable;
         button->interactable = wanted;
     }
-    if (becamePressable)
+    // The board turning idle is also announced when no button waits for it: a reshuffle that was refused while a
+    // minigame held the board asks again only then.
+    const bool turnedIdle = interactive && !wereButtonsInteractive;
+    wereButtonsInteractive = interactive;
+    if (becamePressable || turnedIdle)
         gameboardIdleEntered.Invoke();
 }
 
