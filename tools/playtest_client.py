@@ -36,8 +36,13 @@ class Playtest:
                 raise
             return False
 
+    def send(self, command):
+        """Starts a command without waiting for its answer, so that a kill can land while it runs."""
+        print(command, file=self.process.stdin, flush=True)
+
     def kill(self):
         self.process.kill()
+        self.process.wait()
 
     def __enter__(self):
         return self

@@ -130,6 +130,33 @@ TEST_F(Storage, AKilledWriterLeavesOldValuesOrNewOnes) {
     }
 }
 
+TEST_F(Storage, ALaunchClearsAwayOnlyTheDraftsThatKilledWritersLeft) {
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string ofDead = "." + std::to_string(dead) + ".tmp";
+    const std::string ofLive = "." + std::to_string(getppid()) + ".tmp";
+    const struct {
+        std::string name;
+        bool stays;
+    } files[] = {
+        {"game_save.json" + ofDead, false},
+        {"credentials/device_secret" + ofDead, false},
+        {"preferences.json." + std::to_string(getpid()) + ".tmp", false}, // This process, before a relaunch.
+        {"game_save.json" + ofLive, true},
+        {"notes.tmp", true},
+        {"game_save.json.tmp", true},
+        {"game_save.json" + ofDead + ".bak", true},
+    };
+    for (const auto& file : files)
+        Disk::Replace(folder / file.name, "draft");
+
+    Relaunch();
+    for (const auto& file : files)
+        EXPECT_EQ(fs::exists(folder / file.name), file.stays) << file.name;
+}
+
 TEST_F(Storage, ALineLogStaysWithinTwiceItsSize) {
     const LineLog log(folder / "log", 1000);
     for (int line = 0; line < 200; ++line)

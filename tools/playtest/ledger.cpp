@@ -27,14 +27,20 @@ Ledger::Ledger() {
     GlobalEvents::Instance().onCurrencyEvent.Add(this, [this](const GlobalEvents::CurrencyEvent& change) {
         const bool isSpinCredit = change.CurrencyType == "Coins" && change.Action == "Zevod";
         if (expected.contains(change.CurrencyType) && !isSpinCredit)
-            expected[change.CurrencyType] += change.Amount;
+            Expect(change.CurrencyType, change.Amount);
     });
 }
 
 void Ledger::AddRoundCoins(int coins) {
     // Free spins pay nothing round by round: their final popup credits what they won, times the bet.
     if (!VavuzScoreKeeper::Exists() || !VavuzScoreKeeper::Instance()->freeSpinsRunning)
-        expected["Coins"] += coins;
+        Expect("Coins", coins);
+}
+
+void Ledger::Expect(const std::string& currency, int64_t amount) {
+    expected[currency] += amount;
+    if (onExpected)
+        onExpected(expected);
 }
 
 void Ledger::Check() const {

@@ -2,6 +2,7 @@
 
 #include "engine/base/object.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -15,8 +16,13 @@ public:
 
     /// Throws Failure if the wallet differs. Call it when nothing is in flight.
     void Check() const;
+    const std::map<std::string, int64_t>& Expected() const { return expected; }
+
+    /// Called with the expected balances after each change, as soon as it is announced.
+    std::function<void(const std::map<std::string, int64_t>&)> onExpected;
 
 private:
+    void Expect(const std::string& currency, int64_t amount);
     void AddRoundCoins(int coins);
 
     std::map<std::string, int64_t> expected;

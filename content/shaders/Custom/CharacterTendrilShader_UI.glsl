@@ -22,29 +22,6 @@ uniform float _FlameHeight; // = 1
 uniform float _EmberAmount; // = 0.3
 uniform float _EmberSize; // = 0.005
 
-float Nearby(vec2 local, float reach) {
-    float most = 0.0;
-    for (int i = 0; i < 12; ++i) {
-        float angle = float(i) * 0.5235988;
-        most = max(most, SampleLocal(local + vec2(cos(angle), sin(angle)) * reach).a);
-    }
-    return most;
-}
-
-// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
-float EdgeFade() {
-    vec2 inside = min(vLocal, 1.0 - vLocal);
-    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
-}
-
-// A label's glyph page holds a distance field, which reaches out around each glyph: how near the letter this pixel
-// is, out to `reach` (0 to 1 of the field's fall-off). Only the letter itself glows, not its outline or shadow.
-float NearLetter(float reach) {
-    if (vParameters.w >= 0.0) return 0.0;
-    float field = SampleSlot(vMode.x, vUv).a;
-    return smoothstep(vParameters.x - clamp(reach, 0.02, 0.45), vParameters.x, field);
-}
-
 vec4 Effect(vec4 color) {
     float time = uTime * _TendrilSpeed;
     // Flames lean upwards: the picture is looked for below the pixel.

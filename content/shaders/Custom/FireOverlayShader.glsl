@@ -8,12 +8,6 @@ uniform vec4 _FireColor1; // = 1 0 0 1
 uniform vec4 _FireColor2; // = 1 0.5 0 1
 uniform vec4 _FireColor3; // = 1 1 0 1
 
-// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
-float EdgeFade() {
-    vec2 inside = min(vLocal, 1.0 - vLocal);
-    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
-}
-
 vec4 Effect(vec4 color) {
     float time = uTime * _BurnSpeed;
     vec2 place = vec2(vLocal.x * 6.0, vLocal.y * 4.0 - time * 2.0);

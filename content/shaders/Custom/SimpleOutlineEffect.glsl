@@ -6,20 +6,6 @@ uniform vec4 _InnerColor; // = 1 0.8 0 1
 uniform vec4 _OuterColor; // = 1 0.4 0 0
 uniform float _EmissionStrength; // = 3
 
-// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
-float EdgeFade() {
-    vec2 inside = min(vLocal, 1.0 - vLocal);
-    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
-}
-
-// A label's glyph page holds a distance field, which reaches out around each glyph: how near the letter this pixel
-// is, out to `reach` (0 to 1 of the field's fall-off). Only the letter itself glows, not its outline or shadow.
-float NearLetter(float reach) {
-    if (vParameters.w >= 0.0) return 0.0;
-    float field = SampleSlot(vMode.x, vUv).a;
-    return smoothstep(vParameters.x - clamp(reach, 0.02, 0.45), vParameters.x, field);
-}
-
 vec4 Effect(vec4 color) {
     vec2 centred = vLocal - 0.5;
     float angle = atan(centred.y, centred.x) / 6.2831853 + 0.5;

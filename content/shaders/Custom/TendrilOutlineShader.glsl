@@ -26,20 +26,6 @@ float DistanceOut(vec2 local, float reach) {
     return 1.0;
 }
 
-// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
-float EdgeFade() {
-    vec2 inside = min(vLocal, 1.0 - vLocal);
-    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
-}
-
-// A label's glyph page holds a distance field, which reaches out around each glyph: how near the letter this pixel
-// is, out to `reach` (0 to 1 of the field's fall-off). Only the letter itself glows, not its outline or shadow.
-float NearLetter(float reach) {
-    if (vParameters.w >= 0.0) return 0.0;
-    float field = SampleSlot(vMode.x, vUv).a;
-    return smoothstep(vParameters.x - clamp(reach, 0.02, 0.45), vParameters.x, field);
-}
-
 vec4 Effect(vec4 color) {
     float time = uTime * _TendrilSpeed;
     vec2 centred = vLocal - 0.5;

@@ -24,20 +24,6 @@ float Source(float pixels, float sway) {
     return SampleLocal(vLocal - vec2(-sway, pixels) * step).a;
 }
 
-// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
-float EdgeFade() {
-    vec2 inside = min(vLocal, 1.0 - vLocal);
-    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
-}
-
-// A label's glyph page holds a distance field, which reaches out around each glyph: how near the letter this pixel
-// is, out to `reach` (0 to 1 of the field's fall-off). Only the letter itself glows, not its outline or shadow.
-float NearLetter(float reach) {
-    if (vParameters.w >= 0.0) return 0.0;
-    float field = SampleSlot(vMode.x, vUv).a;
-    return smoothstep(vParameters.x - clamp(reach, 0.02, 0.45), vParameters.x, field);
-}
-
 vec4 Effect(vec4 color) {
     float time = uTime * _BurnSpeed;
     vec2 place = vec2(vLocal.x * _TendrilDetail * 2.0 / max(_FireWidth, 0.1), vLocal.y * _TendrilDetail - time * 2.0);

@@ -10,6 +10,7 @@ in vec4 vSecondColor;
 in vec4 vParameters;
 flat in vec4 vUvBounds; // The least and the greatest vUv of the mesh. Effects only.
 flat in ivec4 vMode;    // Texture slot, shading, kind of mask, flags.
+flat in vec4 vRendererValues0, vRendererValues1; // Of uniforms marked "per renderer", which name them. Effects only.
 
 uniform vec2 uScreenSize;
 uniform float uTime; // Seconds.
@@ -57,4 +58,28 @@ float Noise(vec2 p) {
     vec2 u = f * f * (3.0 - 2.0 * f);
     return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
                u.y);
+}
+
+// Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
+float EdgeFade() {
+    vec2 inside = min(vLocal, 1.0 - vLocal);
+    return smoothstep(0.0, 0.12, min(inside.x, inside.y));
+}
+
+// A label's glyph page holds a distance field, which reaches out around each glyph: how near the letter this pixel
+// is, out to `reach` (0 to 1 of the field's fall-off). Only the letter itself glows, not its outline or shadow.
+float NearLetter(float reach) {
+    if (vParameters.w >= 0.0) return 0.0;
+    float field = SampleSlot(vMode.x, vUv).a;
+    return smoothstep(vParameters.x - clamp(reach, 0.02, 0.45), vParameters.x, field);
+}
+
+// The most picture that lies `reach` away in any of twelve directions.
+float Nearby(vec2 local, float reach) {
+    float most = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        float angle = float(i) * 0.5235988;
+        most = max(most, SampleLocal(local + vec2(cos(angle), sin(angle)) * reach).a);
+    }
+    return most;
 }

@@ -27,6 +27,8 @@ private:
 namespace {
 
 std::vector<std::shared_ptr<Fiber>> startedFibers;
+/// Some of `startedFibers` ended since the list was last swept.
+bool hasEnded = false;
 /// Spares the passes that nobody waits for.
 bool wanted[3];
 
@@ -58,7 +60,10 @@ void Fiber::ResumeIfDue(ResumePoint point) {
 }
 
 void Fiber::Stop() {
-    if (std::exchange(ended, true) || executing)
+    if (std::exchange(ended, true))
+        return;
+    hasEnded = true;
+    if (executing)
         return;
     // Those who joined a stopped routine notice in their own turn, not in the middle of whoever stopped it.
     joiners.clear();
@@ -68,6 +73,7 @@ void Fiber::Stop() {
 void Fiber::Finish() {
     const auto self = shared_from_this();
     ended = true;
+    hasEnded = true;
     wait = nullptr;
     if (const auto& promise = root->coroutine.promise(); promise.error)
         ReportCoroutineError(promise.source, promise.error);
@@ -146,10 +152,12 @@ void RoutineHost::StopAll() {
 void ResumeRoutines(ResumePoint point) {
     if (!std::exchange(wanted[static_cast<int>(point)], false) && point != ResumePoint::Frame)
         return;
-    // By index, and only those there now: routines start routines.
+    // By index, and only those there now: routines start routines, which may move the list. Only the sweep below
+    // shortens it.
     for (size_t index = 0, count = startedFibers.size(); index < count; ++index)
-        startedFibers[index]->ResumeIfDue(point);
-    std::erase_if(startedFibers, [](const auto& fiber) { return fiber->ended; });
+        startedFibers.data()[index]->ResumeIfDue(point);
+    if (std::exchange(hasEnded, false))
+        std::erase_if(startedFibers, [](const auto& fiber) { return fiber->ended; });
 }
 
 } // namespace Engine

@@ -9,30 +9,22 @@ namespace {
 /// Sixty sixtieths, summed in floating point, still make a second.
 constexpr double Tolerance = 1e-6;
 
-int64_t passCounts[3];
-
-/// For the frame itself this is the frame's number, so that a wait begun earlier in a frame does not end in it.
-int64_t CurrentPass(ResumePoint point) {
-    return point == ResumePoint::Frame ? Time::FrameCount() : passCounts[static_cast<int>(point)];
-}
-
 } // namespace
-
-void Wait::BeginPass(ResumePoint point) {
-    ++passCounts[static_cast<int>(point)];
-}
 
 bool Wait::await_ready() {
     startPass = CurrentPass(point);
+    // Its pass has not come round again yet.
+    if (kind == Kind::Pass)
+        return mayBeCancelled && token.IsCancelled();
     if (kind == Kind::ScaledTime)
         seconds += Time::Now() - Tolerance;
     else if (kind == Kind::UnscaledTime)
         seconds += Time::UnscaledNow() - Tolerance;
-    return IsOver();
+    return IsOverInFull();
 }
 
-bool Wait::IsOver() {
-    if (token.IsCancelled())
+bool Wait::IsOverInFull() {
+    if (mayBeCancelled && token.IsCancelled())
         return true;
     switch (kind) {
     case Kind::Pass: return CurrentPass(point) > startPass;
@@ -48,22 +40,10 @@ bool Wait::IsOver() {
     }
 }
 
-void Wait::await_resume() const {
+void Wait::ThrowIfFailed() const {
     if (conditionError)
         std::rethrow_exception(conditionError);
     token.ThrowIfCancelled();
-}
-
-Wait NextFrame(CancelToken token) {
-    return {Wait::Kind::Pass, ResumePoint::Frame, 0, nullptr, std::move(token)};
-}
-
-Wait EndOfFrame(CancelToken token) {
-    return {Wait::Kind::Pass, ResumePoint::EndOfFrame, 0, nullptr, std::move(token)};
-}
-
-Wait NextFixedStep(CancelToken token) {
-    return {Wait::Kind::Pass, ResumePoint::FixedStep, 0, nullptr, std::move(token)};
 }
 
 Wait Seconds(double seconds, CancelToken token) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/ref.h"
+#include "engine/base/time.h"
 
 #include <coroutine>
 #include <exception>
@@ -24,6 +25,8 @@ public:
     explicit CancelToken(Owner owner) : owner(owner) {}
 
     bool IsCancelled() const { return !owner.IsAlive() || (flag && *flag); }
+    /// False for a token that nothing can cancel, which waits need not ask.
+    bool CanBeCancelled() const { return owner != Owner::Forever() || flag; }
     void ThrowIfCancelled() const {
         if (IsCancelled())
             throw Cancelled();
@@ -65,23 +68,41 @@ public:
     enum class Kind : uint8_t { Pass, ScaledTime, UnscaledTime, Condition };
 
     Wait(Kind kind, ResumePoint point, double seconds, std::function<bool()> condition, CancelToken token)
-        : kind(kind), point(point), seconds(seconds), condition(std::move(condition)), token(std::move(token)) {}
+        : kind(kind), point(point), mayBeCancelled(token.CanBeCancelled()), seconds(seconds),
+          condition(std::move(condition)), token(std::move(token)) {}
+    /// A pass that nothing cancels.
+    explicit Wait(ResumePoint point) : kind(Kind::Pass), point(point), mayBeCancelled(false), seconds(0) {}
 
     bool await_ready();
     template <class Promise>
     void await_suspend(std::coroutine_handle<Promise> coroutine) {
         coroutine.promise().Park(*this, coroutine);
     }
-    void await_resume() const;
+    // Every routine that waits a frame comes through here each frame: only a failure takes the long way.
+    void await_resume() const {
+        if (conditionError || mayBeCancelled)
+            ThrowIfFailed();
+    }
 
     ResumePoint Point() const { return point; }
-    bool IsOver();
+    bool IsOver() { return kind == Kind::Pass && !mayBeCancelled ? CurrentPass(point) > startPass : IsOverInFull(); }
     /// Tells the waits for `point` that it has come round again.
-    static void BeginPass(ResumePoint point);
+    static void BeginPass(ResumePoint point) { ++passCounts[static_cast<int>(point)]; }
 
 private:
+    /// For the frame itself this is the frame's number, so that a wait begun earlier in a frame does not end in it.
+    static int64_t CurrentPass(ResumePoint point) {
+        return point == ResumePoint::Frame ? Time::FrameCount() : passCounts[static_cast<int>(point)];
+    }
+    /// Asks the token, the clock or the condition.
+    bool IsOverInFull();
+    void ThrowIfFailed() const;
+
+    static inline int64_t passCounts[3] = {};
+
     Kind kind;
     ResumePoint point;
+    bool mayBeCancelled;
     int64_t startPass = 0;
     double seconds; ///< A length until the wait begins, then the time at which it ends.
     std::function<bool()> condition;
@@ -89,9 +110,25 @@ private:
     std::exception_ptr conditionError;
 };
 
-Wait NextFrame(CancelToken token = {});
-Wait EndOfFrame(CancelToken token = {});
-Wait NextFixedStep(CancelToken token = {});
+// Inline, and without a token unless one is given, so that a routine that waits builds no more than its wait.
+inline Wait NextFrame() {
+    return Wait(ResumePoint::Frame);
+}
+inline Wait NextFrame(CancelToken token) {
+    return {Wait::Kind::Pass, ResumePoint::Frame, 0, nullptr, std::move(token)};
+}
+inline Wait EndOfFrame() {
+    return Wait(ResumePoint::EndOfFrame);
+}
+inline Wait EndOfFrame(CancelToken token) {
+    return {Wait::Kind::Pass, ResumePoint::EndOfFrame, 0, nullptr, std::move(token)};
+}
+inline Wait NextFixedStep() {
+    return Wait(ResumePoint::FixedStep);
+}
+inline Wait NextFixedStep(CancelToken token) {
+    return {Wait::Kind::Pass, ResumePoint::FixedStep, 0, nullptr, std::move(token)};
+}
 /// Game time. Even 0 waits for the next frame.
 Wait Seconds(double seconds, CancelToken token = {});
 /// Goes on while the game clock is stopped.

@@ -2,6 +2,8 @@
 
 #include "engine/base/maths.h"
 
+#include <utility>
+
 namespace Engine {
 namespace {
 
@@ -23,7 +25,7 @@ float BounceOut(float t) {
 }
 
 /// The other two forms are reflections of this one.
-float EaseIn(Family family, float t, float overshoot, float period) {
+[[gnu::always_inline]] inline float EaseIn(Family family, float t, float overshoot, float period) {
     switch (family) {
     case Family::Sine: return 1 - std::cos(t * Pi / 2);
     case Family::Quad: return t * t;
@@ -39,27 +41,28 @@ float EaseIn(Family family, float t, float overshoot, float period) {
     return t;
 }
 
+/// Each form of each family, with the family fixed, so that the compiler folds the choice away.
+template <Family family, Form form>
+float Curve(float t, float overshoot) {
+    if constexpr (form == Form::In) {
+        return EaseIn(family, t, overshoot, ElasticPeriod);
+    } else if constexpr (form == Form::Out) {
+        return 1 - EaseIn(family, 1 - t, overshoot, ElasticPeriod);
+    } else {
+        // Each half covers half the way, so the standard curves widen the swing to keep it the same size.
+        const float half = EaseIn(family, 2 * std::fmin(t, 1 - t), overshoot * 1.525f, ElasticPeriod * 1.5f) / 2;
+        return t < 0.5f ? half : 1 - half;
+    }
+}
+
+template <size_t... Index>
+constexpr std::array<EaseCurve, sizeof...(Index)> MakeCurves(std::index_sequence<Index...>) {
+    return {&Curve<static_cast<Family>(Index / 3), static_cast<Form>(Index % 3)>...};
+}
+
 } // namespace
 
-float Eased(Ease ease, float t, float overshoot) {
-    if (t <= 0)
-        return 0;
-    if (t >= 1)
-        return 1;
-    if (ease == Ease::Linear)
-        return t;
-
-    const int index = static_cast<int>(ease) - static_cast<int>(Ease::InSine);
-    const auto family = static_cast<Family>(index / 3);
-    const auto form = static_cast<Form>(index % 3);
-    if (form == Form::In)
-        return EaseIn(family, t, overshoot, ElasticPeriod);
-    if (form == Form::Out)
-        return 1 - EaseIn(family, 1 - t, overshoot, ElasticPeriod);
-
-    // Each half covers half the way, so the standard curves widen the swing to keep it the same size.
-    const float half = EaseIn(family, 2 * std::fmin(t, 1 - t), overshoot * 1.525f, ElasticPeriod * 1.5f) / 2;
-    return t < 0.5f ? half : 1 - half;
-}
+constinit const std::array<EaseCurve, static_cast<size_t>(Ease::InOutBounce)> EaseCurves =
+    MakeCurves(std::make_index_sequence<static_cast<size_t>(Ease::InOutBounce)>());
 
 } // namespace Engine

@@ -12,7 +12,7 @@ TweenState& Drive(const Ref<T>& target, const TweenProperty& property, Vector4 t
     TweenState& state = TweenState::Create(seconds);
     state.subject = target.Get();
     state.target = state.subjectHandle = target.GetHandle();
-    state.property = property;
+    state.property = &property;
     state.to = to;
     return state;
 }

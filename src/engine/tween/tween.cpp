@@ -163,7 +163,7 @@ Sequence Sequence::InsertAt(double seconds, Tween member) const {
     if (!IsActive() || !added || added->isMember || added == state)
         return *this;
 
-    added->isMember = true;
+    added->JoinSequence();
     const double start = seconds + std::exchange(added->delay, 0.f);
     auto& members = state->details->members;
     members.insert(std::ranges::upper_bound(members, start, {}, &TweenDetails::Member::start), {added, start});

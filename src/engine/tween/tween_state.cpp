@@ -2,7 +2,6 @@
 
 #include "engine/base/log.h"
 
-#include <deque>
 #include <ranges>
 
 namespace Engine {
@@ -11,10 +10,17 @@ namespace {
 /// Frame times do not add up exactly; without this a tween of thirty frames could take thirty-one.
 constexpr double Tolerance = 1e-6;
 
+static_assert(sizeof(TweenState) == 128, "Two cache lines: keep what a plain tween reads each frame together.");
+
 struct Store {
-    std::deque<TweenState> states;
+    /// States come in blocks of this many, so that walking them reads memory in order.
+    static constexpr size_t BlockSize = 64;
+
+    std::vector<std::unique_ptr<TweenState[]>> blocks;
     std::vector<TweenState*> spare;
     std::vector<TweenState*> running;
+    /// Some of `running` ended or joined a sequence since the list was last settled.
+    bool hasLeavers = false;
 };
 
 /// Never destroyed: objects that die at exit may still kill their tweens.
@@ -27,8 +33,12 @@ Store& TheStore() {
 
 TweenState& TweenState::Create(float seconds) {
     Store& store = TheStore();
-    if (store.spare.empty())
-        store.spare.push_back(&store.states.emplace_back());
+    if (store.spare.empty()) {
+        TweenState* block = store.blocks.emplace_back(std::make_unique<TweenState[]>(Store::BlockSize)).get();
+        // Last first, so that the block is handed out from its start.
+        for (size_t i = Store::BlockSize; i-- > 0;)
+            store.spare.push_back(&block[i]);
+    }
     TweenState& state = *store.spare.back();
     store.spare.pop_back();
     store.running.push_back(&state);
@@ -41,18 +51,25 @@ const std::vector<TweenState*>& TweenState::All() {
 }
 
 void TweenState::UpdateAll(float scaledSeconds, float unscaledSeconds) {
-    std::vector<TweenState*>& running = TheStore().running;
-    // Tweens that callbacks start get their first step next frame.
-    const size_t count = running.size();
+    Store& store = TheStore();
+    // Tweens that callbacks start get their first step next frame. Only settling shortens the list, and a callback may
+    // lengthen it and so move it: hence the index, read afresh each time.
+    const size_t count = store.running.size();
     for (size_t i = 0; i < count; ++i) {
-        TweenState& state = *running[i];
-        if (!state.isOver && !state.isMember && !state.isPaused)
+        TweenState& state = *store.running.data()[i];
+        if (!state.isOver && !state.isMember && !state.isPaused) [[clang::always_inline]]
             state.Tick(state.isUnscaled ? unscaledSeconds : scaledSeconds);
     }
+    SettleRunning();
+}
 
+void TweenState::SettleRunning() {
+    Store& store = TheStore();
+    if (!std::exchange(store.hasLeavers, false))
+        return;
     // Recycling frees callbacks, whose captures may run any code as they go; so the list is settled first.
     static std::vector<TweenState*> over;
-    std::erase_if(running, [](TweenState* state) {
+    std::erase_if(store.running, [](TweenState* state) {
         if (state->isOver && !state->isMember)
             over.push_back(state);
         return state->isOver || state->isMember;
@@ -87,7 +104,17 @@ void TweenState::Tick(float seconds) {
         seconds = std::max(-delay, 0.f);
         delay = 0;
     }
-    AdvanceTo(time + seconds);
+    const double newTime = time + seconds;
+    // Most tweens, most frames: on their way, with no callback to run and no end to reach.
+    if (phase == Phase::Running && !details && !isSequence && newTime < TotalSeconds() - Tolerance) {
+        time = newTime;
+        const LoopPosition position = Locate(newTime);
+        [[clang::always_inline]] PoseValue(position);
+        if (!isOver)
+            loopsDone = position.loop;
+        return;
+    }
+    AdvanceTo(newTime);
     if (phase == Phase::Finished)
         Kill(KillMode::Complete);
 }
@@ -136,6 +163,10 @@ TweenState::LoopPosition TweenState::Locate(double atTime) const {
         return {0, std::min(atTime, duration)};
     if (duration == 0)
         return {std::max(loops - 1, 0), 0};
+    // Most calls fall well inside the loop of the last one, where the quotient would only confirm it.
+    const double loopStart = loopsDone * duration, loopEnd = loopStart + duration, margin = loopEnd * 1e-9;
+    if (atTime > loopStart + margin && atTime < loopEnd - margin)
+        return {loopsDone, atTime - loopStart};
     int loop = Saturate<int>(atTime / duration);
     if (loops != Tween::Endless)
         loop = std::min(loop, loops - 1);
@@ -174,13 +205,17 @@ double TweenState::EasedSeconds(LoopPosition position) const {
 }
 
 void TweenState::Pose(LoopPosition position) {
-    if (isSequence) {
+    if (isSequence)
         PoseMembers(EasedSeconds(position));
-        return;
-    }
+    else
+        PoseValue(position);
+}
+
+void TweenState::PoseValue(LoopPosition position) {
     const float fraction = duration > 0 ? static_cast<float>(position.seconds / duration) : 1;
     const float progress = Progress(RunsBackwards(position.loop) ? 1 - fraction : fraction);
-    Write(loopType == LoopType::Incremental ? progress + static_cast<float>(position.loop) : progress);
+    [[clang::always_inline]] Write(loopType == LoopType::Incremental ? progress + static_cast<float>(position.loop)
+                                                                     : progress);
 }
 
 void TweenState::PoseMembers(double seconds) {
@@ -219,8 +254,8 @@ float TweenState::Progress(float fraction) const {
 void TweenState::CaptureEnds() {
     if (std::exchange(hasEnds, true))
         return;
-    if (property.read && subjectHandle.IsAlive())
-        from = property.read(*subject);
+    if (property && subjectHandle.IsAlive())
+        from = property->read(*subject);
     if (isRelative) {
         to += from;
     } else if (turnsShortWay) {
@@ -237,8 +272,8 @@ void TweenState::Write(float progress) {
     try {
         if (details && details->shape)
             value = details->shape(from, to, progress);
-        if (property.write)
-            property.write(*subject, value);
+        if (property)
+            property->write(*subject, value);
         else
             details->apply(value);
     } catch (...) {
@@ -280,8 +315,14 @@ void TweenState::Kill(KillMode mode) {
     NotifyKilled();
 }
 
+void TweenState::JoinSequence() {
+    isMember = true;
+    TheStore().hasLeavers = true;
+}
+
 void TweenState::MarkOver() {
     isOver = true;
+    TheStore().hasLeavers = true;
     ++generation;
     if (!isSequence)
         return;

@@ -36,7 +36,8 @@ struct TweenDetails {
 };
 
 /// The inside of a tween, for this folder only. States are recycled, never freed, so a stale handle can be checked.
-struct TweenState {
+/// They lie side by side in blocks, two cache lines each, since every frame walks all of them.
+struct alignas(64) TweenState {
     enum class Phase : uint8_t { Waiting, Running, Finished };
 
     /// Starts a tween that drives nothing yet.
@@ -52,9 +53,11 @@ struct TweenState {
     void CaptureEnds();
     void Write(float progress);
     void Kill(KillMode mode);
+    /// Hands it to a sequence, which advances it from then on.
+    void JoinSequence();
 
     Vector4 from{0}, to{0};
-    TweenProperty property;
+    const TweenProperty* property = nullptr; ///< One of `Properties`; null in a value tween.
     Object* subject = nullptr;
     Handle subjectHandle; ///< Nothing is written once it is dead.
     Handle target;
@@ -85,12 +88,16 @@ private:
         double seconds;
     };
 
+    /// Takes out of the running list what ended or joined a sequence, and recycles what ended.
+    static void SettleRunning();
     void Tick(float seconds);
     /// Moves forwards to `newTime`, running callbacks on the way.
     void AdvanceTo(double newTime);
     void AdvanceMembers(LoopPosition position);
     /// Shows the values of any time, without callbacks.
     void Pose(LoopPosition position);
+    /// The same for a tween that is not a sequence.
+    void PoseValue(LoopPosition position);
     void PoseMembers(double seconds);
     /// Lets the members run, callbacks and all, once more.
     void RearmMembers();

@@ -91,11 +91,16 @@ void GameBoard::ComputeBoardScale(float boardWidth, float boardHeight) {
     constexpr float Tightness = 0.85f;
     constexpr float RoomForInterface = 2.8f;
     const Ref<Camera> camera = GameSceneCamera ? GameSceneCamera : Camera::Main();
-    const float fullScreen = std::max(boardHeight, boardWidth / Screen::Aspect() / 2) * Tightness + RoomForInterface;
-    // The board and the interface around it keep out of a notch: the view grows by the share of the height it takes.
+    // The smallest share of the height that the board keeps, whatever a notch takes.
+    constexpr float LeastBoardShare = 0.2f;
+    const float board = std::max(boardHeight, boardWidth / Screen::Aspect() / 2) * Tightness;
+    const float fullScreen = board + RoomForInterface;
+    // The board keeps out of a notch. The interface around it keeps its size in pixels inside the safe area, so the
+    // board alone gives up the height that the notch takes: with no notch, the view is the full screen's.
     const float safeHeight = Screen::SafeArea().height;
-    camera->orthographicSize =
-        safeHeight > 0 ? fullScreen * static_cast<float>(Screen::Height()) / safeHeight : fullScreen;
+    const float safeShare = safeHeight > 0 ? std::min(safeHeight / static_cast<float>(Screen::Height()), 1.0f) : 1;
+    const float boardShare = std::max(safeShare - RoomForInterface / fullScreen, LeastBoardShare);
+    camera->orthographicSize = safeShare < 1 ? board / boardShare : fullScreen;
     fittedSize = {boardWidth, boardHeight};
 }
 

@@ -55,7 +55,7 @@ void SystemPopups::ShowPopupOkCancelRetry(std::string description, std::string o
 }
 
 void SystemPopups::Show(const std::string& description, const std::vector<Choice>& choices) {
-    popupContainer->SetActive(true);
+    AnimatedPanel::SetShown(popupContainer, true);
     descriptionLabel->SetText(description);
     if (defaultTexts.empty()) {
         for (const Ref<Label>& label : buttonLabels)
@@ -77,8 +77,10 @@ void SystemPopups::Show(const std::string& description, const std::vector<Choice
 
 void SystemPopups::Press(size_t index) {
     // The callback comes last, and from a copy, because it may show the next dialog.
+    if (AnimatedPanel::IsHiding(popupContainer))
+        return; // A dialog on its way out has been answered already.
     const Action action = _buttonActions.at(index);
-    popupContainer->SetActive(false);
+    AnimatedPanel::SetShown(popupContainer, false);
     if (action)
         action();
 }

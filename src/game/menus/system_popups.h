@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/global_events.h"
+#include "game/menus/animated_panel.h"
 
 namespace Engine {
 class Label;
@@ -27,8 +28,8 @@ public:
     void Button2Action() { Press(1); }
     void Button3Action() { Press(2); }
 
-    void ShowProcessing() { processingContainer->SetActive(true); }
-    void HideProcessing() { processingContainer->SetActive(false); }
+    void ShowProcessing() { AnimatedPanel::SetShown(processingContainer, true); }
+    void HideProcessing() { AnimatedPanel::SetShown(processingContainer, false); }
     void OnPurchaseFailed(std::shared_ptr<Services::Product> product, Services::PurchaseFailureReason reason,
                           const std::string& message);
 

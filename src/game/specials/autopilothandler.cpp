@@ -151,11 +151,7 @@ void autopilothandler::OnPointerUp(PointerEvent&) {
             autoPilotDisableSound.Play();
             SendMetrics("AutoPilotDisable", "auto_pilot_disabled");
         }
-        // The loop's swap may already be made: stopped before its matches are handled, it would stay on the board.
-        const bool wasSwapping = static_cast<bool>(vavuzSuggestedZevodCoroutine);
         ResetAutoPilot();
-        if (wasSwapping)
-            StartRoutine(CheckMatchesAfterCancel());
     }
 }
 
@@ -244,11 +240,17 @@ void autopilothandler::StopAutoZevodOnButtonInterruption() {
 }
 
 void autopilothandler::ResetAutoPilot() {
+    // The swap may already be made in the grid: stopped before its matches are handled, it would stay on the board.
+    // Once they are being handled, the board holds AttemptingZevod and sees the match through.
+    const bool swapMayStand =
+        vavuzSuggestedZevodCoroutine && gameBoard && !gameBoard->IsInputLockedForState(AttemptingZevod);
     stateCount = 0;
     autoPilotActive = false;
     ShowLook();
     CancelInputAutoZevod();
     autoPilotCoroutine.Stop();
+    if (swapMayStand && IsActiveAndEnabled())
+        StartRoutine(CheckMatchesAfterCancel());
 }
 
 Routine autopilothandler::AutoPilotLoop() {

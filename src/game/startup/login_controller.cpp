@@ -8,6 +8,7 @@
 #include "game/config/core_game_config.h"
 #include "game/core/debug_logs.h"
 #include "game/core/stowable_loader.h"
+#include "game/menus/animated_panel.h"
 #include "game/menus/button_script.h"
 #include "game/menus/system_popups.h"
 #include "game/online/cloud_login.h"
@@ -51,8 +52,12 @@ Task<> LoginController::SetUp() {
     if (!cloudLogin)
         throw std::logic_error("The login scene must be loaded through the SceneLoader.");
     ConnectButtons();
-    if (v->IdText)
-        v->IdText->SetText(Services::SignIn().PlayerId());
+    if (v->IdText) {
+        const std::string id = Services::SignIn().PlayerId();
+        v->IdText->SetText(id);
+        // A device that has never signed in has no id to show or to copy.
+        v->PlayerIdButton->sceneObject->SetActive(!id.empty());
+    }
 
     const std::optional<LoginType> provider = AutomaticProvider();
     const bool isOffline = BootstrapInitiator::IsFirstInstall();
@@ -135,16 +140,16 @@ Task<> LoginController::OnFacebookLogin() {
 }
 
 void LoginController::OnGuestLogin() {
-    v->AreYouSurePopup->SetActive(true);
+    AnimatedPanel::SetShown(v->AreYouSurePopup, true);
 }
 
 void LoginController::OnFacebookLoginYes() {
-    v->AreYouSurePopup->SetActive(false);
+    AnimatedPanel::SetShown(v->AreYouSurePopup, false);
     OnFacebookLogin();
 }
 
 void LoginController::OnFacebookLoginNo() {
-    v->AreYouSurePopup->SetActive(false);
+    AnimatedPanel::SetShown(v->AreYouSurePopup, false);
     WaitBehindLoadingScreen(cloudLogin->SignInAnonymouslyAsync());
 }
 

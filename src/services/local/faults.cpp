@@ -44,6 +44,7 @@ Engine::Task<> Suffer(Service service) {
     case Fault::Cancel:
         co_await Engine::NextFrame();
         throw ServiceError(ErrorKind::Cancellation, "The request was cancelled");
+    case Fault::Once: faults[service] = Fault::Off; [[fallthrough]];
     case Fault::Error: co_await Engine::NextFrame(); ThrowUnavailable(service);
     }
 }
@@ -56,6 +57,13 @@ Fault FaultOf(Service service) {
 
 bool IsDown(Service service) {
     return FaultOf(service) != Fault::Off && FaultOf(service) != Fault::Lag;
+}
+
+bool Strikes(Service service) {
+    const bool down = IsDown(service);
+    if (FaultOf(service) == Fault::Once)
+        faults[service] = Fault::Off;
+    return down;
 }
 
 Engine::Task<> Reach(Service service) {

@@ -7,11 +7,14 @@ namespace Services {
 
 ENUM(Service, Init, SignIn, Save, Load, Economy, Functions, Config, Time, Facebook, Http, Network, Ads, Review, Crash,
      Analytics, Files);
-ENUM(Fault, Off, Error, Timeout, Lag, Cancel);
+/// `Once` is an error of the next call only.
+ENUM(Fault, Off, Error, Timeout, Lag, Cancel, Once);
 
 Fault FaultOf(Service service);
 /// Whether the fault makes calls fail, not merely slow.
 bool IsDown(Service service);
+/// Whether a call made now fails, for the calls that do not `Reach`. A fault of one call is spent on it.
+bool Strikes(Service service);
 /// The way to a remote service: at once when all is well, else as slow and as fruitless as its fault says.
 /// A failure arrives on a later frame.
 Engine::Task<> Reach(Service service);

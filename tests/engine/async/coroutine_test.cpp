@@ -28,6 +28,19 @@ struct Host : Component {
         co_await Tick("never", 0);
     }
 
+    /// With no token, with one, or at the end of the frame with one.
+    Routine Count(int* passes, std::optional<CancelToken> token, ResumePoint point) {
+        const Finally note([] { journal.push_back("~count"); });
+        for (;; ++*passes) {
+            if (!token)
+                co_await NextFrame();
+            else if (point == ResumePoint::Frame)
+                co_await NextFrame(*token);
+            else
+                co_await EndOfFrame(*token);
+        }
+    }
+
     Task<std::string> Outlive() {
         co_await NextFrame();
         DestroyImmediate(sceneObject);
@@ -64,6 +77,28 @@ TEST(Routines, ResumeInStartOrderAndStopWithTheirHost) {
     host->sceneObject->SetActive(false);
     EXPECT_EQ(TakeJournal(), "~never");
     EXPECT_FALSE(host->StartRoutine(host->Tick("inactive", 0)));
+}
+
+TEST(Routines, WaitsForAPassResumeOnceEachUntilStoppedOrCancelled) {
+    const Ref<Host> host = MakeHost();
+    const Ref<Host> owner = MakeHost();
+    CancelSource cancel;
+    int passes[4] = {};
+    const RoutineHandle going = host->StartRoutine(host->Count(&passes[0], {}, ResumePoint::Frame));
+    const RoutineHandle stopped = host->StartRoutine(host->Count(&passes[1], {}, ResumePoint::Frame));
+    host->StartRoutine(host->Count(&passes[2], cancel.Token(), ResumePoint::Frame));
+    host->StartRoutine(host->Count(&passes[3], CancelToken(owner), ResumePoint::EndOfFrame));
+    RunFrames(3);
+    stopped.Stop();
+    EXPECT_EQ(TakeJournal(), "~count");
+    cancel.Cancel();
+    DestroyImmediate(owner->sceneObject);
+    RunFrames(2);
+    EXPECT_EQ(TakeJournal(), "~count ~count");
+    EXPECT_TRUE(going);
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(std::vector(std::begin(passes), std::end(passes)), (std::vector{5, 3, 3, 3}));
+    EXPECT_EQ(Log::ExceptionCount(), 0);
 }
 
 TEST(Routines, OneThatEndsItsOwnHostRunsOnToItsNextWait) {

@@ -74,6 +74,61 @@ TEST_F(TweenTest, YoyoSequenceRetracesItsWay) {
     }
 }
 
+TEST_F(TweenTest, EndlessYoyoStaysOnItsCourseFrameByFrame) {
+    // One plain, one with a callback: both take the same steps, however each is advanced.
+    const Ref<Transform> watched = SceneObject::Create("Watched")->transform;
+    int loops = 0;
+    Slide(10, 0.5f).SetLoops(Tween::Endless, LoopType::Yoyo);
+    Tweens::MoveX(watched, 10, 0.5f)
+        .SetEase(Ease::Linear)
+        .SetLoops(Tween::Endless, LoopType::Yoyo)
+        .OnLoop(forever, [&] { ++loops; });
+    constexpr double Frame = 1.0 / 60;
+    double time = 0;
+    for (int frame = 1; frame <= 600; ++frame) {
+        Tweens::Advance(static_cast<float>(Frame), 0);
+        time += static_cast<float>(Frame);
+        const double phase = std::fmod(time, 1.0);
+        const double expected = 20 * (phase < 0.5 ? phase : 1 - phase);
+        ASSERT_NEAR(X(), expected, 1e-3) << "frame " << frame;
+        ASSERT_EQ(watched->Position().x, X()) << "frame " << frame;
+    }
+    EXPECT_EQ(loops, 20);
+}
+
+TEST_F(TweenTest, TweensThatEndOrJoinMidwayLeaveTheRestRunning) {
+    // More than fit in one block of states, ending at different times, one killing another as it ends.
+    std::vector<Ref<Transform>> boxes;
+    for (int index = 0; index < 150; ++index) {
+        boxes.push_back(SceneObject::Create("Box")->transform);
+        Tweens::MoveX(boxes.back(), 1, 0.1f * static_cast<float>(1 + index % 3)).SetEase(Ease::Linear);
+    }
+    const Tween victim = Tweens::MoveY(box, 5, 1).SetEase(Ease::Linear);
+    Tweens::DelayedCall(forever, 0.1f, [&] {
+        victim.Kill();
+        Slide(3, 0.1f);
+    });
+    const Sequence sequence = Tweens::Sequence().Append(Tweens::ScaleX(box, 2, 0.1f));
+    const auto held = std::make_shared<int>();
+    sequence.OnComplete(forever, [held] {});
+    EXPECT_EQ(Tweens::ActiveCount(), 153);
+
+    Tweens::Advance(0.1f, 0);
+    EXPECT_FALSE(victim.IsActive());
+    EXPECT_FALSE(sequence.IsActive());
+    EXPECT_EQ(held.use_count(), 1) << "An ended tween lets go of its callbacks.";
+    EXPECT_EQ(box->LocalScale().x, 2);
+    EXPECT_EQ(Tweens::ActiveCount(), 100 + 1); // The tweens of 0.2 and 0.3 s, and the slide.
+    Tweens::Advance(0.1f, 0);
+    EXPECT_EQ(X(), 3);
+    EXPECT_EQ(Tweens::ActiveCount(), 50);
+    Tweens::Advance(0.1f, 0);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    for (const Ref<Transform>& each : boxes)
+        EXPECT_EQ(each->Position().x, 1);
+    EXPECT_FLOAT_EQ(box->Position().y, 0.5f);
+}
+
 TEST_F(TweenTest, KillsByTargetOrIdAndResumesWhoeverAwaits) {
     const Task<> waiter = [](Tween tween, std::string* notes) -> Task<> {
         co_await tween;

@@ -126,8 +126,21 @@ TEST_F(MenuTest, TheSystemDialogCanBeFollowedByAnotherAndAnswersTheBackKey) {
     Run("expect text Ok/Label == \"OK\"");
     Run("expect not shown Retry");
     Run("key Escape");
+    // It eases out, answers nothing more on its way, and lets touches through to the screen below.
+    Run("expect shown Message");
+    Run("expect not tappable Ok");
+    Run("key Escape");
+    Run("wait 0.3");
     Run("expect not shown Message");
     EXPECT_EQ(answers, "cancel");
+
+    // One asked for while the last is on its way out stays.
+    dialog->ShowPopupOk("Third");
+    Run("key Escape");
+    dialog->ShowPopupOk("Fourth");
+    Run("wait 0.5");
+    Run("expect text Message == \"Fourth\"");
+    Run("expect tappable Ok");
 }
 
 } // namespace

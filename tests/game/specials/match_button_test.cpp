@@ -81,6 +81,63 @@ TEST_F(MatchButton, SwitchingOffTheAutopilotMidSwapStillPlaysTheSwap) {
     ExpectIdleAndFull();
 }
 
+/// Something the player does while the autopilot's swap is on the way, and whether it switches the autopilot off.
+struct Interruption {
+    const char* name;
+    const char* command;
+    bool stopsThePilot;
+    /// What closes what the command opened.
+    const char* then = nullptr;
+};
+
+void PrintTo(const Interruption& interruption, std::ostream* out) {
+    *out << interruption.name;
+}
+
+class MatchButtonInterrupted : public MatchButton, public testing::WithParamInterface<Interruption> {};
+
+TEST_P(MatchButtonInterrupted, MidSwapStillPlaysTheSwap) {
+    const std::vector<std::string> before = Playtest::BoardLetters();
+    Run("hold MatchButton 1.05");
+    ASSERT_TRUE(AutoPilotIsOn());
+    // The loop's first swap is made in the grid before its matches are handled.
+    ASSERT_TRUE(Driver().RunUntil([&] { return Playtest::BoardLetters() != before; }, 10));
+    ASSERT_EQ(Moves(), StartingMoves);
+    Run(GetParam().command);
+    EXPECT_EQ(AutoPilotIsOn(), !GetParam().stopsThePilot);
+    Watch(1);
+    if (AutoPilotIsOn())
+        Run("tap MatchButton");
+    if (GetParam().then)
+        Run(GetParam().then);
+    Settle();
+    // The swap was paid for at the bet of the moment its matches were handled.
+    EXPECT_LT(Moves(), StartingMoves);
+    EXPECT_FALSE(HasALineOfThree(Playtest::BoardLetters()));
+    ExpectIdleAndFull();
+}
+
+INSTANTIATE_TEST_SUITE_P(, MatchButtonInterrupted,
+                         testing::Values(Interruption{"TileTouch", "tap-cell 0 0", false},
+                                         Interruption{"BetButton", "tap BetButton", true},
+                                         Interruption{"Settings", "tap Settings", true, "tap Resume"}),
+                         [](const testing::TestParamInfo<Interruption>& info) { return info.param.name; });
+
+TEST_F(MatchButton, ABetLoweredByTheAutopilotsOwnMatchStopsItOnceThatMatchIsPlayed) {
+    BoardScene::ScoreKeeper().SetBetMultiplier(3);
+    Run("set wallet Moves 4");
+    Run("settle");
+    Run("hold MatchButton 1.05");
+    ASSERT_TRUE(AutoPilotIsOn());
+    EXPECT_TRUE(Driver().RunUntil([this] { return !AutoPilotIsOn(); }, 20));
+    EXPECT_EQ(Moves(), 1);
+    EXPECT_EQ(BoardScene::ScoreKeeper().betMultiplier, 1);
+    // Once the board is idle, the player is told of the lower bet's cause.
+    EXPECT_TRUE(Driver().RunUntil([this] { return outOfMovesEvents > 0; }, 15));
+    EXPECT_EQ(Moves(), 1);
+    EXPECT_FALSE(HasALineOfThree(Playtest::BoardLetters()));
+}
+
 TEST_F(MatchButton, TheAutopilotPlaysTheLastMovesThenStopsOnce) {
     BoardScene::ScoreKeeper().SetBetMultiplier(1);
     Run("set wallet Moves 3");

@@ -1,8 +1,11 @@
 #include "game/menus/kit/kit_popups.h"
 
+#include "engine/render/canvas.h"
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
+#include "engine/tween/tweens.h"
 #include "game/account/player_account_data.h"
+#include "game/binding/scene_bridges.h"
 #include "game/board/game_board.h"
 #include "game/board/level/level.h"
 #include "game/core/debug_logs.h"
@@ -54,6 +57,28 @@ constexpr const char* NoGoalsKey = "slots.MatchToWin";
 void ShowSwitch(Ref<Core::AnimatedButton> button, bool isOn) {
     if (const auto swapper = button ? button->GetComponentInChildren<Core::SpriteSwapper>() : nullptr)
         swapper->ShowEnabled(isOn);
+}
+
+/// Fades in or out what each row shows only while its switch is on, such as the volume slider beside the sound switch.
+void FollowSwitches(const SceneObject& popup) {
+    constexpr float FadeSeconds = 0.15f;
+    for (const auto& toggle : popup.GetComponentsInChildren<Tarv::BQY::ToggleOnPlayerPrefProperty>()) {
+        const Ref<SceneObject> target = toggle->targetObject;
+        if (!target)
+            continue;
+        const bool show = toggle->IsOn();
+        const auto group = target->GetOrAddComponent<CanvasGroup>();
+        Tweens::Kill(group);
+        if (show && !target->IsActiveSelf()) {
+            group->alpha = 0;
+            target->SetActive(true);
+        }
+        group->blocksRaycasts = show;
+        // Unscaled, as an open popup may hold the game clock.
+        Tween fade = Tweens::Fade(group, show ? 1 : 0, FadeSeconds).SetUnscaled();
+        if (!show)
+            fade.OnComplete(target, [target] { target->SetActive(false); });
+    }
 }
 
 /// Only web addresses: content or a link may name any text, and a file or a program must not open from it.
@@ -126,10 +151,12 @@ void InGameSettingsPopup::UpdateButtons() {
 
 void InGameSettingsPopup::OnSoundButtonPressed() {
     Tarv::CoreSoundPlayer::Instance()->ToggleSoundMute();
+    FollowSwitches(*sceneObject);
 }
 
 void InGameSettingsPopup::OnMusicButtonPressed() {
     Tarv::CoreSoundPlayer::Instance()->ToggleMusicMute();
+    FollowSwitches(*sceneObject);
 }
 
 void InGameSettingsPopup::OnHapticsButtonPressed() {

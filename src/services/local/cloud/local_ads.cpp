@@ -12,7 +12,7 @@ void LocalAds::ShowInterstitial(const std::string& adUnitId) {
 Engine::Task<> LocalAds::Announce() {
     do {
         co_await Engine::NextFrame();
-    } while (IsDown(Service::Ads));
+    } while (Strikes(Service::Ads));
     if (FaultOf(Service::Ads) == Fault::Lag && !IsDown(Service::Network))
         co_await Reach(Service::Ads);
     initialized.Invoke();

@@ -35,7 +35,7 @@ void Emit(const LineLog& log, Channel channel, const std::string& name, Json par
 }
 
 void ThrowIfAnalyticsDown() {
-    if (IsDown(Service::Analytics))
+    if (Strikes(Service::Analytics))
         throw ServiceError(ErrorKind::Io, "The analytics service is unavailable");
 }
 
@@ -68,7 +68,7 @@ Engine::Task<CrashReportSink::DependencyStatus> LocalCrashReports::CheckDependen
     co_await Engine::NextFrame();
     if (FaultOf(Service::Crash) == Fault::Lag)
         co_await Reach(Service::Crash);
-    co_return IsDown(Service::Crash) ? DependencyStatus::Unavailable : DependencyStatus::Available;
+    co_return Strikes(Service::Crash) ? DependencyStatus::Unavailable : DependencyStatus::Available;
 }
 
 void LocalCrashReports::ReportUncaughtExceptionsAsFatal() {

@@ -11,11 +11,15 @@ namespace Services {
 namespace {
 
 void ThrowIfStagedFull() {
-    if (IsDown(Service::Files))
+    if (Strikes(Service::Files))
         throw ServiceError(ErrorKind::Io, "No space left on device");
 }
 
 } // namespace
+
+LocalFiles::LocalFiles(std::filesystem::path folder) : folder(std::move(folder)) {
+    Disk::RemoveAbandonedDrafts(this->folder);
+}
 
 bool LocalFiles::Exists(const std::string& name) {
     const std::string path = PathOf(name);

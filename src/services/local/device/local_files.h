@@ -13,7 +13,8 @@ namespace Services {
 /// and the next write of the file or the next flush tries again.
 class LocalFiles : public DataFiles {
 public:
-    explicit LocalFiles(std::filesystem::path folder) : folder(std::move(folder)) {}
+    /// Clears away what writes that were killed half way left in the folder.
+    explicit LocalFiles(std::filesystem::path folder);
 
     bool Exists(const std::string& name) override;
     std::optional<std::string> Read(const std::string& name) override;

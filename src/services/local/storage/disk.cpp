@@ -3,10 +3,12 @@
 #include "services/errors.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <system_error>
 
 namespace Services::Disk {
@@ -68,6 +70,34 @@ bool IsMissing(const path& file) {
     return access(file.c_str(), F_OK) != 0 && errno == ENOENT;
 }
 
+constexpr std::string_view DraftEnding = ".tmp";
+
+/// Each process writes its drafts under names of its own, so that two never write into one.
+path DraftOf(const path& file) {
+    return file.string() + "." + std::to_string(getpid()) + std::string(DraftEnding);
+}
+
+/// The process that wrote a draft, or nothing if the name is not a draft's.
+std::optional<pid_t> WriterOf(const path& file) {
+    const std::string name = file.filename().string();
+    if (!name.ends_with(DraftEnding))
+        return std::nullopt;
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - DraftEnding.size());
+    const size_t dot = stem.rfind('.');
+    pid_t writer = 0;
+    if (dot == std::string_view::npos || dot == 0)
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(stem.data() + dot + 1, stem.data() + stem.size(), writer);
+    if (error != std::errc() || end != stem.data() + stem.size() || writer <= 0)
+        return std::nullopt;
+    return writer;
+}
+
+/// A process that no longer runs, or this one before it replaced its program, finishes no draft.
+bool IsAbandoned(pid_t writer) {
+    return writer == getpid() || (kill(writer, 0) != 0 && errno == ESRCH);
+}
+
 } // namespace
 
 void CreateFolders(const path& folder) {
@@ -86,7 +116,7 @@ std::optional<std::string> Read(const path& file) {
 
 void Replace(const path& file, std::string_view contents) {
     const path folder = absolute(file).parent_path();
-    const path draft = file.string() + "." + std::to_string(getpid()) + ".tmp";
+    const path draft = DraftOf(file);
     CreateFolders(folder);
     try {
         const OpenFile output(draft, O_WRONLY | O_CREAT | O_TRUNC);
@@ -111,6 +141,16 @@ size_t Append(const path& file, std::string_view contents) {
 void Rename(const path& from, const path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
         ThrowLastError("rename", from);
+}
+
+void RemoveAbandonedDrafts(const path& folder) {
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        const std::optional<pid_t> writer = WriterOf(entry->path());
+        if (writer && entry->is_regular_file(error) && IsAbandoned(*writer))
+            unlink(entry->path().c_str());
+    }
 }
 
 void Remove(const path& file) {

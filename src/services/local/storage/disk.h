@@ -16,6 +16,9 @@ void Replace(const std::filesystem::path& file, std::string_view contents);
 /// Creates the file if need be, and gives its size afterwards.
 size_t Append(const std::filesystem::path& file, std::string_view contents);
 void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+/// Deletes the drafts of replacements that a killed process left unfinished, in the folder and below it. A draft of a
+/// process that still runs stays.
+void RemoveAbandonedDrafts(const std::filesystem::path& folder);
 /// A file that is not there counts as removed.
 void Remove(const std::filesystem::path& file);
 
