@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lets the driver's bot play many games side by side, and reports what grew while it played.
 
-Each seed plays its swaps in five stretches and samples the live objects and the resident memory after each. The growth
+Each seed plays its swaps in five stretches and samples the live objects, the resident memory and the heap in use
+after each. The growth
 is reported from the end of the first stretch (swap 1,000 of 5,000) to the end, beside the aim of 5%."""
 
 import argparse
@@ -53,16 +54,18 @@ def play(program, seed, swaps, patience):
             for made in range(stretch, stretch * STRETCHES + 1, stretch):
                 command = f"soak {stretch}"
                 run(command)
-                samples.append((made, run("state objects")["value"], run("memory")["bytes"]))
+                memory = run("memory")
+                samples.append((made, run("state objects")["value"], memory["bytes"], memory["heapBytes"]))
     except PlaytestError as error:
         if run and run.fired:
             error = f"no answer to '{command}' within {patience} s: a hang; replay with --seed {seed}"
         print(f"seed {seed} FAILED: {error}", flush=True)
         return None
-    (first_swap, first_objects, first_bytes), (swap, objects, size) = samples[0], samples[-1]
+    (first_swap, first_objects, first_bytes, first_heap), (swap, objects, size, heap) = samples[0], samples[-1]
     print(f"seed {seed}: from swap {first_swap} to {swap}, objects {first_objects} -> {objects} "
           f"({growth(first_objects, objects):+.1f}%), memory {first_bytes / 1e6:.1f} -> {size / 1e6:.1f} MB "
-          f"({growth(first_bytes, size):+.1f}%); objects after each stretch: "
+          f"({growth(first_bytes, size):+.1f}%), heap in use {first_heap / 1e6:.1f} -> {heap / 1e6:.1f} MB "
+          f"({growth(first_heap, heap):+.1f}%); objects after each stretch: "
           + ", ".join(str(each[1]) for each in samples), flush=True)
     return samples
 
@@ -73,7 +76,7 @@ def summarise(results):
     print(f"{len(passed)} of {len(results)} seeds passed")
     if not passed:
         return
-    for what, column, unit in (("objects", 1, ""), ("memory", 2, " MB")):
+    for what, column in (("objects", 1), ("memory", 2), ("heap in use", 3)):
         def of(seed):
             return growth(passed[seed][0][column], passed[seed][-1][column])
         worst = max(passed, key=of)

@@ -7,6 +7,8 @@
 #include "playtest/driver.h"
 #include "playtest/expression.h"
 
+#include <malloc.h>
+
 namespace Playtest {
 namespace {
 
@@ -80,7 +82,12 @@ void ShowState(Driver& driver, Arguments& arguments, Json& reply) {
 PLAYTEST_COMMAND("state", "[PATH]", ShowState);
 
 // Not a part of the state, which is the same in every run of a script.
-PLAYTEST_COMMAND("memory", "", [](Driver&, Arguments&, Json& reply) { reply["bytes"] = ResidentBytes(); });
+// `heapBytes` is what the allocator has handed out and not had back, which tells growth apart from fragmentation.
+PLAYTEST_COMMAND("memory", "", [](Driver&, Arguments&, Json& reply) {
+    reply["bytes"] = ResidentBytes();
+    const struct mallinfo2 heap = mallinfo2();
+    reply["heapBytes"] = static_cast<int64_t>(heap.uordblks + heap.hblkhd);
+});
 
 /// Keeps a value of the state as `remembered.NAME`, also over a relaunch.
 void Remember(Driver& driver, Arguments& arguments, Json&) {
