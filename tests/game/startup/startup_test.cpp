@@ -1,4 +1,5 @@
 #include "engine/data/content.h"
+#include "engine/scene/scenes.h"
 #include "engine/text/label.h"
 #include "game/core/global_events.h"
 #include "game/game_test.h"
@@ -47,10 +48,14 @@ TEST_F(Startup, WithoutAutomaticSignInTheButtonsShow) {
     EXPECT_EQ(reports["Bootstrap"], bootstrap);
     EXPECT_FALSE(Holds("shown AppleButton"));
 
+    // A device that has never signed in has no player id, so the strip that shows and copies one is left out.
+    EXPECT_FALSE(Holds("tappable PlayerIdButton"));
+    const Ref<SceneObject> strip = Engine::Scenes::FindObject("PlayerIdButton", Include::Inactive);
+    strip->SetActive(true);
+    strip->Find("IdText")->GetComponent<Label>()->SetText("4cd1f");
     Run("tap PlayerIdButton");
-    const std::string shownId = Run("tree IdText")["objects"].AsArray().at(0)["text"].AsString();
-    EXPECT_EQ(Services::Staging::CountOf(Services::Staging::Channel::Clipboard, shownId), 1);
-    EXPECT_EQ(Run("state clipboard")["value"], Json(shownId));
+    EXPECT_EQ(Services::Staging::CountOf(Services::Staging::Channel::Clipboard, "4cd1f"), 1);
+    EXPECT_EQ(Run("state clipboard")["value"], Json("4cd1f"));
 
     Run("tap GuestButton");
     Run("until tappable AreYouSurePopup/Frame/Close");
