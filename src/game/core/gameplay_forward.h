@@ -2,6 +2,10 @@
 
 // The classes of the game scene call one another throughout. Their headers get by with these declarations.
 
+#include "engine/base/ref.h"
+
+#include <vector>
+
 class FTUE_TutorialManagerGameBoardHelper;
 class GameManagerVavuzZevod3;
 class LerpFalling;
@@ -60,4 +64,6 @@ enum class BombType : int;
 enum class CandyColor : int;
 enum class PayoutNames : int;
 enum class ZevodSourceType : int;
+
+using SlotMachineList = std::vector<Engine::Ref<VavuzSlotMachineSpriteRenderer>>;
 } // namespace Velvorn::Game::Common

@@ -41,6 +41,4 @@ private:
     float gamespeedMod = 1;
 };
 
-using SlotMachineList = std::vector<Ref<VavuzSlotMachineSpriteRenderer>>;
-
 } // namespace Velvorn::Game::Common

@@ -7,8 +7,6 @@
 
 namespace Velvorn::Game::Common {
 
-using SlotMachineList = std::vector<Ref<VavuzSlotMachineSpriteRenderer>>;
-
 /// Stands slot machines on the board, and hands those that a batch of matches left behind to a payout round.
 namespace SlotReelHelper {
 

@@ -14,8 +14,6 @@ struct PayoutResult;
 
 namespace Velvorn::Game::Common {
 
-using SlotMachineList = std::vector<Ref<VavuzSlotMachineSpriteRenderer>>;
-
 /// A group of machines that is to spin and pay as one.
 struct PayoutRequest {
     /// In the order in which they stop.

@@ -6,8 +6,6 @@
 
 namespace Velvorn::Game::Common {
 
-using SlotMachineList = std::vector<Ref<VavuzSlotMachineSpriteRenderer>>;
-
 /// Whether the cells that boosts destroy turn into slot machines.
 bool SlotsAreOn();
 /// `seconds` of game time at game speed 1, and less at a higher speed.

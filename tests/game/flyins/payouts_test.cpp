@@ -16,6 +16,7 @@
 #include "game/slots/bonus/gold_win_popup.h"
 #include "game/slots/slot_machine.h"
 #include "game/slots/slot_reel_helper.h"
+#include "game/slots/slot_round.h"
 #include "game/slots/vavuz_score_keeper.h"
 
 namespace {
@@ -73,15 +74,8 @@ protected:
     }
 
     SlotMachineList StartRound(PayoutNames outcome, int count, int bet) {
-        ScoreKeeper().SetBetMultiplier(ScoreKeeper().lastUsedBetMultiplier = bet);
         Account().SetForcedPayoutType(EnumName(outcome));
-        const SlotMachineList machines =
-            SlotReelHelper::ExplodeTilesSpawnSlots(*BoardScene::Board(), count, 1, true).tiles;
-        ScoreKeeper().ProcessInitialSlotMachines({.machines = machines,
-                                                  .middleMachine = machines[count / 2],
-                                                  .explodedTilesCount = count,
-                                                  .coinTextReference = machines[0]->sceneObject});
-        return machines;
+        return SpawnSlotRound(count, bet);
     }
 
     bool WaitFor(std::function<bool()> condition, double seconds = 30) {

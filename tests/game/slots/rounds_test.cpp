@@ -12,6 +12,7 @@
 #include "game/slots/payout_tables.h"
 #include "game/slots/slot_machine.h"
 #include "game/slots/slot_reel_helper.h"
+#include "game/slots/slot_round.h"
 #include "game/slots/vavuz_score_keeper.h"
 #include "game/specials/projectiles.h"
 
@@ -45,14 +46,7 @@ protected:
 
     SlotMachineList StartRound(int count, int bet = 1) {
         spins.clear();
-        ScoreKeeper().SetBetMultiplier(ScoreKeeper().lastUsedBetMultiplier = bet);
-        const SlotMachineList machines =
-            SlotReelHelper::ExplodeTilesSpawnSlots(*BoardScene::Board(), count, 1, true).tiles;
-        ScoreKeeper().ProcessInitialSlotMachines({.machines = machines,
-                                                  .middleMachine = machines[count / 2],
-                                                  .explodedTilesCount = count,
-                                                  .coinTextReference = machines[0]->sceneObject});
-        return machines;
+        return SpawnSlotRound(count, bet);
     }
 
     /// Until the turn is over and the last amount has had time to reach the wallet.
