@@ -26,6 +26,8 @@ DIALOG_BUTTON = "Dialog/Frame/Buttons/Ok"
 FACEBOOK_OVERLAY = Path(__file__).resolve().parent.parent / "tests/scenarios/overlays/login_buttons"
 DRIVER_FILES = {"playtest_date.txt", "game.log"}  # The driver's own, not the game's.
 KILLS_A_PLAYER = 25
+OWN_COINS = 43210
+MARK = "durability-trial-account"
 DAMAGES = {
     "emptied": lambda data, dice: b"",
     "truncated": lambda data, dice: data[:len(data) // 2],
@@ -59,7 +61,9 @@ class Player:
                                 "tap ConfirmFacebookButton", "until scenes contains GameScene"]:
                     game(command)
             game("start")
-            for command in ["set wallet Coins 4321"] + ["swap-any", "settle"] * 3 + ["relaunch", "start", "wait 10"]:
+            # More than a new account starts with, and a mark of its own, so that a blank record shows.
+            for command in [f"set wallet Coins {OWN_COINS}", f'set property {MARK} "{MARK}"'] + \
+                    ["swap-any", "settle"] * 3 + ["relaunch", "start", "wait 10"]:
                 game(command)
             self.id = game.state("playerId")
             self.most_coins = game.state("wallet.Coins")
@@ -80,6 +84,7 @@ class Player:
         record = self.record()
         require(self.keys <= set(record), f"the stored record lost {sorted(self.keys - set(record))}")
         require(record["PlayerId"].strip('"') == self.id, f"the stored record names {record['PlayerId']}")
+        require(MARK in record["GamePropertyStorage"], "the stored record lost the account's own properties")
         wallet = json.loads(record["CloudWallet"])
         return next(deposit["Amount"] for deposit in wallet["Deposits"] if deposit["Type"] == "Coins")
 
@@ -108,7 +113,7 @@ def play_and_kill(player, game, dice, journal):
     require(game.state("exceptions") == 0, "an exception was logged in play")
     # At about 100 game seconds a second, this lands anywhere in a swap, its spins, payouts and the saves after.
     game.send("swap-any")
-    game.send(dice.choice(["wait 30", "settle"]))
+    game.send(dice.choice(["wait 30", "settle", "background 20"]))  # In the background it saves at once.
     time.sleep(dice.uniform(0, 0.2))
     game.kill()
 
@@ -166,13 +171,10 @@ def damage(player, name, how, dice):
         file.write_bytes(how(file.read_bytes(), dice))
         saved = player.saved_coins()
         with player.launch() as game:
-            if file.parent.name == "credentials" and not player.facebook:
-                game("wait 30")  # Without its secret the device cannot prove whose it is.
-            else:
-                player.arrive(game)
-                game("swap-any")
-                game("settle")
-                require(game.state("exceptions") == 0, "an exception was logged")
+            player.arrive(game)
+            game("swap-any")
+            game("settle")
+            require(game.state("exceptions") == 0, "an exception was logged")
         require(player.saved_coins() >= saved, "the stored record lost coins")
     finally:
         shutil.rmtree(player.device)
@@ -228,6 +230,8 @@ def main():
                 outcome = None
             except PlaytestError as error:
                 outcome = str(error)
+            except Exception as error:  # A trial that breaks the script fails too, rather than vanish.
+                outcome = f"{type(error).__name__}: {error}"
             with lock:
                 results.append(outcome is None)
                 if outcome is not None:

@@ -1,49 +1,106 @@
 #!/usr/bin/env python3
-"""Lets the driver's bot play many games side by side, and reports what grew while it played."""
+"""Lets the driver's bot play many games side by side, and reports what grew while it played.
+
+Each seed plays its swaps in five stretches and samples the live objects and the resident memory after each. The growth
+is reported from the end of the first stretch (swap 1,000 of 5,000) to the end, beside the aim of 5%."""
 
 import argparse
 import os
 import sys
+import threading
 from concurrent.futures import ThreadPoolExecutor
 
 from playtest_client import Playtest, PlaytestError
 
 STRETCHES = 5
+AIM_PERCENT = 5
 
 
-def play(program, seed, swaps):
-    """Even seeds are veterans. Gives whether all went well."""
+def growth(first, last):
+    return 100 * (last - first) / first if first else 0
+
+
+class Watchdog:
+    """Kills the game when a command takes longer than `seconds`, so that a hang ends as a failure."""
+
+    def __init__(self, game, seconds):
+        self.game, self.seconds, self.timer, self.fired = game, seconds, None, False
+
+    def __call__(self, command):
+        self.timer = threading.Timer(self.seconds, self.fire)
+        self.timer.start()
+        try:
+            return self.game(command)
+        finally:
+            self.timer.cancel()
+
+    def fire(self):
+        self.fired = True
+        self.game.kill()
+
+
+def play(program, seed, swaps, patience):
+    """Even seeds are veterans. Gives the samples, or None when the seed failed."""
+    stretch = swaps // STRETCHES
+    command, run = "start", None
     try:
         with Playtest(program, "--seed", seed) as game:
+            run = Watchdog(game, patience)
             if seed % 2 == 0:
-                game("stage veteran")
-            game("start")
+                run("stage veteran")
+            run("start")
             samples = []
-            for _ in range(STRETCHES):
-                game(f"soak {swaps // STRETCHES}")
-                samples.append((game.state("objects"), game("memory")["bytes"]))
+            for made in range(stretch, stretch * STRETCHES + 1, stretch):
+                command = f"soak {stretch}"
+                run(command)
+                samples.append((made, run("state objects")["value"], run("memory")["bytes"]))
     except PlaytestError as error:
+        if run and run.fired:
+            error = f"no answer to '{command}' within {patience} s: a hang; replay with --seed {seed}"
         print(f"seed {seed} FAILED: {error}", flush=True)
-        return False
-    (first_objects, first_bytes), (objects, size) = samples[0], samples[-1]
-    print(f"seed {seed}: from swap {swaps // STRETCHES} to {swaps}, objects {first_objects} -> {objects}, "
-          f"memory {first_bytes / 1e6:.1f} -> {size / 1e6:.1f} MB", flush=True)
-    return True
+        return None
+    (first_swap, first_objects, first_bytes), (swap, objects, size) = samples[0], samples[-1]
+    print(f"seed {seed}: from swap {first_swap} to {swap}, objects {first_objects} -> {objects} "
+          f"({growth(first_objects, objects):+.1f}%), memory {first_bytes / 1e6:.1f} -> {size / 1e6:.1f} MB "
+          f"({growth(first_bytes, size):+.1f}%); objects after each stretch: "
+          + ", ".join(str(each[1]) for each in samples), flush=True)
+    return samples
+
+
+def summarise(results):
+    """The largest growth of any seed that passed, beside the aim."""
+    passed = {seed: samples for seed, samples in results.items() if samples}
+    print(f"{len(passed)} of {len(results)} seeds passed")
+    if not passed:
+        return
+    for what, column, unit in (("objects", 1, ""), ("memory", 2, " MB")):
+        def of(seed):
+            return growth(passed[seed][0][column], passed[seed][-1][column])
+        worst = max(passed, key=of)
+        verdict = "within" if of(worst) <= AIM_PERCENT else "over"
+        first_swap, last_swap = passed[worst][0][0], passed[worst][-1][0]
+        print(f"largest growth of {what} from swap {first_swap} to {last_swap}: {of(worst):+.1f}% (seed {worst}), "
+              f"{verdict} the aim of {AIM_PERCENT}%")
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("playtest", help="for example build/release/playtest")
     parser.add_argument("--seeds", type=int, default=20)
     parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--swaps", type=int, default=5000, help="for each seed")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--patience", type=float, default=3600,
+                        help="seconds that one stretch may take before the seed counts as hung")
     options = parser.parse_args()
+    if options.swaps < STRETCHES:
+        parser.error(f"--swaps must be at least {STRETCHES}")
     seeds = range(options.first_seed, options.first_seed + options.seeds)
     with ThreadPoolExecutor(options.jobs) as pool:
-        results = list(pool.map(lambda seed: play(options.playtest, seed, options.swaps), seeds))
-    print(f"{sum(results)} of {len(results)} seeds passed")
-    return 0 if all(results) else 1
+        samples = pool.map(lambda seed: play(options.playtest, seed, options.swaps, options.patience), seeds)
+        results = dict(zip(seeds, samples))
+    summarise(results)
+    return 0 if all(results.values()) else 1
 
 
 if __name__ == "__main__":

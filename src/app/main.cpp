@@ -6,11 +6,13 @@
 #include "engine/data/content.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/screen.h"
+#include "engine/render/texture.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/window/window.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <malloc.h>
 #include <random>
 
 using namespace Engine;
@@ -47,7 +49,12 @@ public:
 
     /// False if the player's data could not be saved.
     bool Run() {
+        // The pages that the first frame shows are read side by side while the first scene loads and lays out.
+        Texture::ReadAhead(true);
         App::LoadFirstScene();
+        if (!Lifecycle::IsQuitRequested())
+            RunFrame();
+        Texture::ReadAhead(false);
         while (!Lifecycle::IsQuitRequested())
             RunFrame();
         return App::ShutDown([this] { RunFrame(); });
@@ -86,6 +93,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Pictures are decoded into buffers of megabytes that live until they are uploaded. Allocated apart, they leave
+    // nothing resident once they are freed; from the heap, whose threshold for this grows with them, they would.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     Lifecycle::arguments.assign(argv + 1, argv + argc);
     App::LaunchOptions options{.services = {.dataFolder = DefaultDataFolder()}};
     bool wantsHelp = false;

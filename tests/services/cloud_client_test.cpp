@@ -6,6 +6,7 @@
 #include "services/cloud/remote_settings.h"
 #include "services/cloud/social_login.h"
 #include "services/device/device.h"
+#include "services/device/storage.h"
 #include "support/services_fixture.h"
 
 using namespace Engine;
@@ -41,7 +42,27 @@ TEST_F(CloudClient, CallsEndOnALaterFrameWhateverTheFault) {
         EXPECT_FALSE(load.IsDone()) << mode;
         EXPECT_EQ(FailureOf(load), failure) << mode;
     }
+    Staging::SetFault("load", "once");
+    EXPECT_EQ(FailureOf(CloudSave().LoadAll()), ErrorKind::HttpRequest);
+    EXPECT_EQ(FailureOf(CloudSave().LoadAll()), std::nullopt);
     EXPECT_THROW(Staging::SetFault("lode", "off"), std::invalid_argument);
+}
+
+TEST_F(CloudClient, AGuestWhoseSecretIsDamagedKeepsTheAccount) {
+    Await(SignIn().SignInAnonymously());
+    const std::string player = SignIn().PlayerId();
+    const auto half = [](const std::string& text) { return text.substr(0, text.size() / 2); };
+    const auto garbled = [](std::string text) { return text.replace(3, 2, "\xff?"); };
+    const std::pair<const char*, std::function<std::string(const std::string&)>> damages[] = {
+        {"emptied", [](const std::string&) { return ""; }}, {"truncated", half}, {"garbled", garbled}};
+    for (const char* file : {"credentials/device_secret", "credentials/device_secret.copy"}) {
+        for (const auto& [name, damage] : damages) {
+            Relaunch();
+            Files().WriteNow(file, damage(Files().Read(file).value()));
+            Await(SignIn().SignInAnonymously());
+            EXPECT_EQ(SignIn().PlayerId(), player) << file << " " << name;
+        }
+    }
 }
 
 template <class T>

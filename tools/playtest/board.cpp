@@ -93,6 +93,42 @@ std::vector<std::string> BoardLetters() {
     return rows;
 }
 
+namespace {
+
+/// The names of the popups in the scenes: those of each kind in document order, or only whether there is one.
+struct PopupSearch {
+    std::vector<std::string> plain;
+    std::vector<std::string> unified;
+    bool firstWillDo = false;
+};
+
+/// Looks for both kinds in one walk over the scenes, as settling asks after every frame.
+PopupSearch FindPopups(bool firstWillDo) {
+    PopupSearch search{.firstWillDo = firstWillDo};
+    ComponentSearch{nullptr, ComponentSearch::Scope::AllScenes}.Run(&search, [](void* result, Component& component) {
+        auto& found = *static_cast<PopupSearch*>(result);
+        const bool plain = dynamic_cast<Velvorn::Core::Popup*>(&component);
+        const bool unified = dynamic_cast<Tarv::UnifiedPopupBehaviour*>(&component);
+        if (plain)
+            found.plain.push_back(component.Name());
+        if (unified)
+            found.unified.push_back(component.Name());
+        return (plain || unified) && found.firstWillDo;
+    });
+    return search;
+}
+
+bool AnyPopupOpen() {
+    if (const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready()) {
+        if (std::ranges::any_of(manager->popupsActive, [](const auto& info) { return bool(info.popup); }))
+            return true;
+    }
+    const PopupSearch search = FindPopups(true);
+    return !search.plain.empty() || !search.unified.empty();
+}
+
+} // namespace
+
 std::vector<std::string> OpenPopups() {
     OrderedSet<std::string> names;
     if (const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready()) {
@@ -101,10 +137,9 @@ std::vector<std::string> OpenPopups() {
                 names.insert(info.popup->name);
         }
     }
-    for (const auto& component : Engine::Scenes::FindComponents<Velvorn::Core::Popup>())
-        names.insert(component->Name());
-    for (const auto& component : Engine::Scenes::FindComponents<Tarv::UnifiedPopupBehaviour>())
-        names.insert(component->Name());
+    const PopupSearch search = FindPopups(false);
+    names.insert(search.plain.begin(), search.plain.end());
+    names.insert(search.unified.begin(), search.unified.end());
     return {names.begin(), names.end()};
 }
 
@@ -133,7 +168,7 @@ std::string_view BusyWith() {
         return "a fly-in";
     if (!manager.GameboardIdle())
         return "the scene manager";
-    return OpenPopups().empty() ? "" : "a popup";
+    return AnyPopupOpen() ? "a popup" : "";
 }
 
 void TapCell(Driver& driver, GridPosition cell) {

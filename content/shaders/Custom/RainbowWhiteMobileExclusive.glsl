@@ -2,6 +2,8 @@
 // emanation keyword the way they travel. While "_TransitionProgress" rises from 0 to 1 the look sweeps from the
 // previous one ("_PrevPreset" and the "_Prev" values) to the current one.
 // With "_OverlayOnly" at 1 it draws only what it recolours, to lie over a copy of the same picture.
+// Each glow blends and keeps its own clock, so the values of a blend are set per renderer: glows in the middle of
+// different blends still share a draw call.
 uniform float _Threshold; // = 0.55
 uniform float _RainbowSpeed; // = 1
 uniform float _RainbowDensity; // = 1
@@ -25,13 +27,13 @@ uniform float _OuterGlowOpacity; // = 0.6
 uniform float _ColorStepOffset; // = 0
 uniform float _TimeOffset; // = -12345
 uniform float _TimeScale; // = 1
-uniform float _CustomTime; // = 0
-uniform float _TransitionProgress; // = 1
-uniform float _PrevPreset; // = 0
-uniform float _EmanationType; // = 0
-uniform float _EmanationTypeA; // = 0
-uniform float _EmanationTypeB; // = 0
-uniform float _EmanBlend; // = 1
+uniform float _CustomTime; // = 0, per renderer
+uniform float _TransitionProgress; // = 1, per renderer
+uniform float _PrevPreset; // = 0, per renderer
+uniform float _EmanationType; // = 0, per renderer
+uniform float _EmanationTypeA; // = 0, per renderer
+uniform float _EmanationTypeB; // = 0, per renderer
+uniform float _EmanBlend; // = 1, per renderer
 uniform float _TransitionSpeed; // = 0.7
 uniform float _BlendOverlap; // = 2
 uniform float _Direction; // = 0

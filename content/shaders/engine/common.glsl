@@ -10,6 +10,7 @@ in vec4 vSecondColor;
 in vec4 vParameters;
 flat in vec4 vUvBounds; // The least and the greatest vUv of the mesh. Effects only.
 flat in ivec4 vMode;    // Texture slot, shading, kind of mask, flags.
+flat in vec4 vRendererValues0, vRendererValues1; // Of uniforms marked "per renderer", which name them. Effects only.
 
 uniform vec2 uScreenSize;
 uniform float uTime; // Seconds.

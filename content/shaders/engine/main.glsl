@@ -1,7 +1,7 @@
 // The end of every fragment shader. The constants mirror Shading and ScreenVertex in engine/render.
 const int TextShading = 1, RoundedShading = 2;
 const int TextureMask = 1, RoundedMask = 2;
-const int AdditiveFlag = 1, InverseMaskFlag = 2;
+const int AdditiveFlag = 1, InverseMaskFlag = 2, PlainFlag = 4;
 
 out vec4 fragmentColor;
 
@@ -31,7 +31,8 @@ void main() {
         color = texel * Premultiplied(vColor);
     }
 #ifdef HAS_EFFECT
-    color = Effect(color);
+    // The flag is the same all over a face, so derivatives within the effect stay defined.
+    if ((vMode.w & PlainFlag) == 0) color = Effect(color);
 #endif
     float coverage = vMode.z == RoundedMask ? Within(1.0, vMaskUv) : 1.0;
 #ifdef HAS_MASK_TEXTURE

@@ -25,7 +25,10 @@ std::unordered_map<std::string, BakedPicture> ReadIndex() {
         if (kind == "page") {
             Vector2Int size;
             index >> size.x >> size.y;
-            page = Texture::CreateDeferred(size, [path = folder + name] { return Bitmap::Load(path); }, PageOptions);
+            const std::string path = folder + name, halfPath = path.substr(0, path.rfind('.')) + "_half.png";
+            page = Texture::CreateDeferred(
+                size, [path] { return Bitmap::Load(path); }, PageOptions,
+                [halfPath] { return Bitmap::Load(halfPath); });
         } else {
             auto& [ownPage, rect, border, pivot] = pictures[name];
             ownPage = page;

@@ -56,6 +56,24 @@ Bitmap Bitmap::Cropped(int left, int top, int cropWidth, int cropHeight) const {
     return part;
 }
 
+Bitmap Bitmap::Halved() const {
+    Bitmap half(std::max(width / 2, 1), std::max(height / 2, 1));
+    for (int y = 0; y < half.height; ++y) {
+        const Pixel* upper = &At(0, std::min(2 * y, height - 1));
+        const Pixel* lower = &At(0, std::min(2 * y + 1, height - 1));
+        for (int x = 0; x < half.width; ++x) {
+            const int left = std::min(2 * x, width - 1), right = std::min(2 * x + 1, width - 1);
+            const auto mean = [&](uint8_t Pixel::* channel) {
+                return static_cast<uint8_t>(
+                    (upper[left].*channel + upper[right].*channel + lower[left].*channel + lower[right].*channel + 2) /
+                    4);
+            };
+            half.At(x, y) = {mean(&Pixel::r), mean(&Pixel::g), mean(&Pixel::b), mean(&Pixel::a)};
+        }
+    }
+    return half;
+}
+
 std::optional<Bitmap> Bitmap::Decode(std::string_view bytes) {
     // Avatars arrive from the network: keep them away from the decoder's other formats, and from huge allocations.
     if (bytes.size() > INT_MAX || !(bytes.starts_with(PngSignature) || bytes.starts_with(JpegSignature))) {

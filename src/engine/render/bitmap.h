@@ -26,6 +26,9 @@ struct Bitmap {
     Pixel& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
     const Pixel& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     Bitmap Cropped(int left, int top, int cropWidth, int cropHeight) const;
+    /// Half the size, rounded down but at least 1, each pixel the mean of 2 x 2, as a mipmap is made. The colours
+    /// are weighted rightly only if they are premultiplied by alpha.
+    Bitmap Halved() const;
 
     /// From the bytes of a PNG or JPEG file; nothing if they are neither, or the picture is absurdly large.
     static std::optional<Bitmap> Decode(std::string_view bytes);

@@ -62,28 +62,41 @@ Ref<Canvas> Canvas::Of(const SceneObject& object) {
 }
 
 Ref<Canvas> Canvas::RootCanvas() const {
-    const Ref<Transform> parent = transform->Parent();
-    const Ref<Canvas> outer = parent ? Of(*parent->sceneObject) : nullptr;
-    return outer ? outer->RootCanvas() : const_cast<Canvas*>(this);
+    const Canvas* root = this;
+    while (const Canvas* outer = root->Outer()) {
+        root = outer;
+    }
+    return const_cast<Canvas*>(root);
 }
 
 bool Canvas::IsRootCanvas() const {
-    return RootCanvas() == this;
+    return !Outer();
+}
+
+const Canvas* Canvas::Outer() const {
+    const Ref<Transform> parent = transform->Parent();
+    return parent ? Of(*parent->sceneObject).Get() : nullptr;
 }
 
 float Canvas::ScaleFactor() const {
-    const Ref<Canvas> root = RootCanvas();
-    const Ref<CanvasScaler> scaler = root->GetComponent<CanvasScaler>();
-    const bool isScaled = scaler && scaler->IsEnabled() && root->renderMode != RenderMode::WorldSpace;
+    return RootCanvas()->ScaleOfRoot();
+}
+
+float Canvas::ScaleOfRoot() const {
+    const Ref<CanvasScaler> scaler = GetComponent<CanvasScaler>();
+    const bool isScaled = scaler && scaler->IsEnabled() && renderMode != RenderMode::WorldSpace;
     return isScaled ? std::max(scaler->ScaleFor(Screen::Size()), SmallestScale) : 1;
 }
 
 Ref<Camera> Canvas::ViewCamera() const {
-    const Ref<Canvas> root = RootCanvas();
-    if (root->renderMode == RenderMode::ScreenSpaceOverlay) {
+    return RootCanvas()->CameraOfRoot();
+}
+
+Ref<Camera> Canvas::CameraOfRoot() const {
+    if (renderMode == RenderMode::ScreenSpaceOverlay) {
         return nullptr;
     }
-    return root->worldCamera ? root->worldCamera : Camera::Main();
+    return worldCamera ? worldCamera : Camera::Main();
 }
 
 bool Canvas::IsOverlay() const {
@@ -95,9 +108,10 @@ void Canvas::Fit() {
     if (!rectangle || renderMode == RenderMode::WorldSpace || !IsRootCanvas()) {
         return;
     }
-    const float scale = ScaleFactor();
+    // Every frame, for every enabled canvas: so the way up is walked once, above.
+    const float scale = ScaleOfRoot();
     const Vector2 size = Screen::Size() / scale;
-    if (const Ref<Camera> camera = ViewCamera()) {
+    if (const Ref<Camera> camera = CameraOfRoot()) {
         Place(*rectangle, size, camera->ViewportToWorldPoint({0.5f, 0.5f, planeDistance}),
               camera->transform->Rotation(), 2 * camera->HalfSize().y / size.y);
     } else {

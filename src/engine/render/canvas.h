@@ -45,6 +45,11 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void OnParentChanged() override { Fit(); }
+    /// The nearest canvas above this one's object.
+    const Canvas* Outer() const;
+    // What ScaleFactor and ViewCamera give, when this is the root canvas.
+    float ScaleOfRoot() const;
+    Ref<Camera> CameraOfRoot() const;
 };
 
 ENUM(ScaleMode, ConstantPixelSize, ScaleWithScreenSize);

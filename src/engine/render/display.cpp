@@ -38,6 +38,7 @@ Display::~Display() = default;
 void Display::Draw() {
     if (!workspace) {
         workspace = std::make_unique<Workspace>();
+        workspace->list.plainFacesJoinEffects = !workspace->backend.DrawsWithoutGraphicsCard();
     }
     auto& [backend, order, list, backdropMesh] = *workspace;
     drawCalls = 0;

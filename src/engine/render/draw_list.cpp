@@ -7,8 +7,9 @@
 
 namespace Engine {
 
-/// How many batches back a face may move to join its like.
-constexpr size_t MaxLookBack = 4;
+/// The side of the squares in which the list notes the last batch that draws there, in pixels. A face may join an
+/// earlier batch when nothing in its squares has been drawn since; smaller squares tell neighbours apart better.
+constexpr float CellSide = 8;
 /// Without a graphics card, every pixel of a batch pays for every texture of that batch. Beyond this many screens of
 /// needless sampling, another draw call is cheaper.
 constexpr float MaxWastedArea = 0.4f;
@@ -43,13 +44,36 @@ const PropertyBlock* OverridesOf(const DrawState& state) {
     return state.material && state.overrides && !state.overrides->IsEmpty() ? state.overrides : nullptr;
 }
 
+/// The values of the shader's properties that are set per renderer, which the faces carry to it.
+std::array<Vector4, 2> RendererValuesOf(const DrawState& state) {
+    std::array<Vector4, 2> values{};
+    if (!state.material) {
+        return values;
+    }
+    const std::vector<std::string>& names = state.material->shader->perRenderer;
+    for (size_t slot = 0; slot < names.size(); ++slot) {
+        const bool isOverridden = state.overrides && state.overrides->HasValue(names[slot]);
+        values.at(slot / 4)[static_cast<int>(slot % 4)] =
+            (isOverridden ? *state.overrides : *state.material).GetFloat(names[slot]);
+    }
+    return values;
+}
+
+bool SameOverrides(const PropertyBlock* some, const PropertyBlock* others, const Shader& shader) {
+    static const PropertyBlock none;
+    return some == others || (some ? *some : none).HoldsLike(others ? *others : none, shader.perRenderer);
+}
+
 /// Materials and overrides are compared by value, so that renderers with their own equal copies share a batch.
-bool LooksAlike(const Batch& batch, const DrawState& state) {
-    const PropertyBlock* overrides = OverridesOf(state);
-    return batch.blend == BatchBlendOf(state) &&
-           (batch.material == state.material ||
-            (batch.material && state.material && batch.material->ShadesLike(*state.material))) &&
-           (batch.overrides == overrides || (batch.overrides && overrides && *batch.overrides == *overrides));
+bool LooksAlike(const Batch& batch, const DrawState& state, bool plainJoinsEffects) {
+    if (batch.blend != BatchBlendOf(state)) {
+        return false;
+    }
+    if (!state.material) {
+        return !batch.material || plainJoinsEffects;
+    }
+    return batch.material && (batch.material == state.material || batch.material->ShadesLike(*state.material)) &&
+           SameOverrides(batch.overrides, OverridesOf(state), *state.material->shader);
 }
 
 size_t TextureCountWith(const Batch& batch, Ref<Texture> texture) {
@@ -88,6 +112,9 @@ void DrawList::Reset(Vector2 size) {
     screen = {Vector2(0), size};
     vertices.clear();
     batchCount = 0;
+    const glm::ivec2 cells = glm::ceil(glm::max(size, Vector2(0)) / CellSide);
+    columns = cells.x;
+    drawnTo.assign(static_cast<size_t>(cells.x) * cells.y, 0);
 }
 
 void DrawList::Add(const Mesh& mesh, const DrawState& state) {
@@ -103,6 +130,7 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     }
     const Rect bounds = area.ToRect(), uvBounds = uvs.ToRect();
     const Vector2 toLocal = 1.f / glm::max(bounds.Size(), Vector2(1e-6f));
+    const std::array<Vector4, 2> rendererValues = RendererValuesOf(state);
 
     Polygon& polygon = Scratch(0);
     for (const Face& face : mesh.faces) {
@@ -115,6 +143,7 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
                                .secondColor = corner.secondColor.ToVector(),
                                .parameters = corner.parameters,
                                .uvBounds = {uvBounds.Min(), uvBounds.Max()},
+                               .rendererValues = rendererValues,
                                .shading = face.shading});
         }
         const Extent extent = ExtentOf(polygon);
@@ -184,7 +213,6 @@ void DrawList::AddAround(const Polygon& polygon, const Stroke& stroke, const Mas
 void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
     const Extent extent = ExtentOf(polygon);
     Batch& batch = BatchFor(stroke, extent);
-    batch.covered.push_back(extent);
     batch.wastedArea = WasteWith(batch, stroke.texture, stroke.MaskTexture(), AreaOf(extent));
     batch.area += AreaOf(extent);
     if (stroke.MaskTexture()) {
@@ -196,6 +224,7 @@ void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
     for (ScreenVertex corner : polygon) {
         corner.textureSlot = textureSlot;
         corner.flags = stroke.state.blend == BlendMode::Additive ? ScreenVertex::Additive : 0;
+        corner.flags |= stroke.state.material ? 0 : ScreenVertex::Plain;
         if (const MaskShape::Piece* fade = stroke.fade) {
             corner.maskUv = fade->screenToUv * Vector3(corner.position, 1);
             corner.mask = fade->shading == Shading::Rounded ? ScreenVertex::RoundedMask : ScreenVertex::TextureMask;
@@ -208,17 +237,32 @@ void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
     }
 }
 
+/// The earliest batch of the face's look that has room, counting from the last batch that already draws where the face
+/// goes: those after that one draw nothing there, so the face may be drawn before them.
 Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent) {
-    for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
-        Batch& batch = batches[batchCount - back];
-        if (LooksAlike(batch, stroke.state) && HasRoom(batch, stroke.texture, stroke.MaskTexture(), AreaOf(extent))) {
-            return batch;
-        }
-        // To be drawn before this batch, the face must not touch anything in it.
-        if (std::ranges::any_of(batch.covered, [&](const Extent& other) { return other.Overlaps(extent); })) {
-            break;
+    const auto [left, bottom, right, top] = CellsOf(extent);
+    size_t first = 0;
+    for (int row = bottom; row < top; ++row) {
+        for (int column = left; column < right; ++column) {
+            first = std::max<size_t>(first, drawnTo[row * columns + column]);
         }
     }
+    first = first > 0 ? first - 1 : 0;
+
+    size_t chosen = first;
+    while (chosen < batchCount && !(LooksAlike(batches[chosen], stroke.state, plainFacesJoinEffects) &&
+                                    HasRoom(batches[chosen], stroke.texture, stroke.MaskTexture(), AreaOf(extent)))) {
+        ++chosen;
+    }
+    Batch& batch = chosen < batchCount ? batches[chosen] : StartBatch(stroke);
+    const auto mark = static_cast<uint32_t>(chosen + 1);
+    for (int row = bottom; row < top; ++row) {
+        std::fill_n(drawnTo.begin() + row * columns + left, right - left, mark);
+    }
+    return batch;
+}
+
+Batch& DrawList::StartBatch(const Stroke& stroke) {
     if (batchCount == batches.size()) {
         batches.emplace_back();
     }
@@ -228,10 +272,17 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent) {
     batch.blend = BatchBlendOf(stroke.state);
     batch.textures.clear();
     batch.indices.clear();
-    batch.covered.clear();
     batch.maskTexture = nullptr;
     batch.area = batch.wastedArea = 0;
     return batch;
+}
+
+DrawList::Cells DrawList::CellsOf(const Extent& extent) const {
+    const Vector2 count(columns, columns > 0 ? drawnTo.size() / columns : 0);
+    // Clamped before they become whole numbers, as a box may reach far beyond the screen.
+    const glm::ivec2 low = glm::clamp(glm::floor(extent.min / CellSide), Vector2(0), count);
+    const glm::ivec2 high = glm::clamp(glm::ceil(extent.max / CellSide), Vector2(low), count);
+    return {low.x, low.y, high.x, high.y};
 }
 
 float DrawList::AreaOf(const Extent& extent) const {

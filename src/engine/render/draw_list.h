@@ -14,7 +14,8 @@ class PropertyBlock;
 /// A vertex as content/shaders/engine/vertex.glsl reads it.
 struct ScreenVertex {
     enum MaskKind : int8_t { NoMask, TextureMask, RoundedMask };
-    enum Flag : int8_t { Additive = 1, InverseMask = 2 };
+    /// A `Plain` face has no custom shader, so the effect of its batch's shader passes it by.
+    enum Flag : int8_t { Additive = 1, InverseMask = 2, Plain = 4 };
 
     Vector2 position; ///< In pixels from the bottom left.
     Vector2 uv;
@@ -24,6 +25,7 @@ struct ScreenVertex {
     Vector4 secondColor;
     Vector4 parameters;
     Vector4 uvBounds;
+    std::array<Vector4, 2> rendererValues{}; ///< Of the custom shader's properties that are set per renderer.
     int8_t textureSlot = 0;
     Shading shading = Shading::Picture;
     MaskKind mask = NoMask;
@@ -50,8 +52,7 @@ struct Batch {
     std::vector<Ref<Texture>> textures;
     Ref<Texture> maskTexture;
     std::vector<uint32_t> indices;
-    std::vector<Extent> covered;
-    float area = 0;       ///< Of the boxes in `covered`, in screens.
+    float area = 0;       ///< Of the boxes around its faces, in screens.
     float wastedArea = 0; ///< The same, once for each texture that is bound there but not used.
 };
 
@@ -67,8 +68,18 @@ public:
     std::span<const ScreenVertex> Vertices() const { return vertices; }
     std::span<const Batch> Batches() const { return {batches.data(), batchCount}; }
 
+    /// Whether a face without a custom shader may join a batch that has one, whose effect passes it by. On a graphics
+    /// card that costs next to nothing, as the choice is the same all over a face; without one, every pixel of such a
+    /// face pays for the whole effect.
+    bool plainFacesJoinEffects = true;
+
 private:
     using Polygon = std::vector<ScreenVertex>;
+
+    /// The squares of `drawnTo` that a box touches, from (left, bottom) up to but without (right, top).
+    struct Cells {
+        int left, bottom, right, top;
+    };
 
     /// The face on its way through the masks.
     struct Stroke {
@@ -86,6 +97,8 @@ private:
     void AddAround(const Polygon& polygon, const Stroke& stroke, const MaskUse& mask, size_t firstPiece, size_t depth);
     void Emit(const Polygon& polygon, const Stroke& stroke);
     Batch& BatchFor(const Stroke& stroke, const Extent& extent);
+    Batch& StartBatch(const Stroke& stroke);
+    Cells CellsOf(const Extent& extent) const;
     float AreaOf(const Extent& extent) const;
     Polygon& Scratch(size_t depth);
 
@@ -93,6 +106,9 @@ private:
     std::vector<ScreenVertex> vertices;
     std::vector<Batch> batches;
     size_t batchCount = 0;
+    /// For each square of the screen, one more than the index of the last batch that draws there, or 0.
+    std::vector<uint32_t> drawnTo;
+    int columns = 0;
     std::deque<Polygon> scratch; ///< One for each level of the recursion through the masks.
 };
 

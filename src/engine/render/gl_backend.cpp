@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+
 #include "engine/base/time.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -27,6 +29,11 @@ void DescribeVertices() {
     glEnableVertexAttribArray(location);
     glVertexAttribIPointer(location, 4, GL_BYTE, sizeof(ScreenVertex),
                            BufferOffset(offsetof(ScreenVertex, textureSlot)));
+    for (size_t half = 0; half < 2; ++half) {
+        glEnableVertexAttribArray(++location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
+                              BufferOffset(offsetof(ScreenVertex, rendererValues) + half * sizeof(Vector4)));
+    }
 }
 
 /// The framebuffer's own alpha stays 1, or a compositor would show the desktop through the window.
@@ -56,6 +63,11 @@ GlBackend::GlBackend() {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     DescribeVertices();
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view name = renderer ? renderer : "";
+    isSoftware =
+        std::ranges::any_of(std::initializer_list<std::string_view>{"llvmpipe", "softpipe", "SwiftShader"},
+                            [&](std::string_view software) { return name.find(software) != std::string_view::npos; });
 }
 
 GlBackend::~GlBackend() {
@@ -108,7 +120,11 @@ void GlBackend::Prepare(const Batch& batch, Vector2 screenSize) {
     glUniform1f(glGetUniformLocation(program, "uTime"), Time::Now());
     glUniform1f(glGetUniformLocation(program, "uUnscaledTime"), Time::UnscaledNow());
     int unit = MaskTextureUnit + 1;
-    for (const Shader::Property& property : batch.material->shader->properties) {
+    const Shader& shader = *batch.material->shader;
+    for (const Shader::Property& property : shader.properties) {
+        if (std::ranges::count(shader.perRenderer, property.name)) {
+            continue; // Each face brings its own.
+        }
         const GLint location = glGetUniformLocation(program, property.name.c_str());
         const bool isOverridden = batch.overrides && batch.overrides->HasValue(property.name);
         const PropertyBlock& values = isOverridden ? *batch.overrides : *batch.material;

@@ -16,7 +16,7 @@ class GlTextures {
 public:
     ~GlTextures();
 
-    /// Uploads what is new. No texture, or one whose pixels cannot be read, is white.
+    /// Uploads what is new, and what the screen has outgrown. No texture, or one whose pixels cannot be read, is white.
     void Bind(int unit, Ref<Texture> texture);
     void ReleaseDestroyed();
 
@@ -24,9 +24,10 @@ private:
     struct Copy {
         Ref<Texture> texture;
         unsigned name = 0;
+        bool isHalfSize = false;
     };
 
-    static void UploadWhole(Texture& texture);
+    static void UploadWhole(Texture& texture, Copy& copy);
     static void UploadChanges(Texture& texture);
 
     std::unordered_map<uint64_t, Copy> copies;
@@ -56,6 +57,8 @@ public:
 
     /// Clears `viewport` of the bound framebuffer to `background`, and draws `list` there.
     void Draw(const DrawList& list, const Rect& viewport, Color background);
+    /// Whether the pixels are shaded on the processor, which pays for both sides of every branch.
+    bool DrawsWithoutGraphicsCard() const { return isSoftware; }
 
 private:
     void Upload(const DrawList& list);
@@ -67,6 +70,7 @@ private:
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     std::vector<uint32_t> indices;
+    bool isSoftware = false;
 };
 
 } // namespace Engine

@@ -61,7 +61,7 @@ std::string FragmentSource(const Material* material, size_t textureCount, bool h
         for (const std::string& keyword : material->keywords) {
             source += "#define " + keyword + "\n";
         }
-        source += "#line 1\n" + material->shader->source + "\n";
+        source += "#line 1\n" + material->shader->SourceForDrawing() + "\n";
     }
     return source + Shader::ReadSource("engine/main");
 }

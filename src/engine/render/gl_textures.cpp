@@ -17,18 +17,25 @@ void Premultiply(Bitmap& bitmap) {
     }
 }
 
+void UploadLevel(int level, const Bitmap& bitmap) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bitmap.pixels.data());
+}
+
+/// The halvings are made here rather than by the driver, which in software takes many times as long.
 void Upload(Bitmap bitmap, const TextureOptions& options) {
     Premultiply(bitmap);
     const GLint wrap = options.repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, options.mipLevels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, options.mipLevels > 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bitmap.pixels.data());
-    if (options.mipLevels > 0) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+    UploadLevel(0, bitmap);
+    int level = 0;
+    while (level < options.mipLevels && (bitmap.width > 1 || bitmap.height > 1)) {
+        bitmap = bitmap.Halved();
+        UploadLevel(++level, bitmap);
     }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
 void UploadWhite() {
@@ -51,7 +58,9 @@ void GlTextures::Bind(int unit, Ref<Texture> texture) {
     }
     glBindTexture(GL_TEXTURE_2D, entry->second.name);
     if (isNew) {
-        texture ? UploadWhole(*texture) : UploadWhite();
+        texture ? UploadWhole(*texture, entry->second) : UploadWhite();
+    } else if (entry->second.isHalfSize && !texture->ShowsHalfSize()) {
+        UploadWhole(*texture, entry->second);
     } else if (texture && texture->changedBottom > texture->changedTop) {
         UploadChanges(*texture);
     }
@@ -67,8 +76,11 @@ void GlTextures::ReleaseDestroyed() {
     });
 }
 
-void GlTextures::UploadWhole(Texture& texture) try {
-    Upload(texture.ReadPixels(), texture.options);
+void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {
+    copy.isHalfSize = texture.ShowsHalfSize();
+    // The half-size pixels stand for the first halving, so there is one halving fewer to make.
+    const int halvings = std::max(texture.options.mipLevels - (copy.isHalfSize ? 1 : 0), 0);
+    Upload(texture.TakePixels(copy.isHalfSize), {.mipLevels = halvings, .repeats = texture.options.repeats});
     texture.changedTop = texture.changedBottom = 0;
 } catch (const std::exception& error) {
     Log::Error("{0}", error.what());

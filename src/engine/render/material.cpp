@@ -18,8 +18,15 @@ std::string PathOf(std::string_view shaderName) {
     return Format("shaders/{0}.glsl", shaderName);
 }
 
-/// Reads `uniform vec4 _Glow; // = 1 0.8 0 1`.
-std::optional<Shader::Property> ReadUniform(const std::string& line) {
+constexpr std::string_view PerRendererMark = "per renderer";
+
+struct Uniform {
+    Shader::Property property;
+    bool isPerRenderer = false;
+};
+
+/// Reads `uniform vec4 _Glow; // = 1 0.8 0 1` and `uniform float _Phase; // = 0, per renderer`.
+std::optional<Uniform> ReadUniform(const std::string& line) {
     static const std::map<std::string, Shader::Type> Types = {
         {"int", Shader::Type::Int},      {"float", Shader::Type::Float},  {"vec2", Shader::Type::Vector2},
         {"vec3", Shader::Type::Vector3}, {"vec4", Shader::Type::Vector4}, {"sampler2D", Shader::Type::Texture},
@@ -32,13 +39,22 @@ std::optional<Shader::Property> ReadUniform(const std::string& line) {
     if (!Types.contains(type) || !name.ends_with(';')) {
         throw std::invalid_argument("expected one int, float, vec2, vec3, vec4 or sampler2D in: " + line);
     }
-    Shader::Property property{name.substr(0, name.size() - 1), Types.at(type)};
-    constexpr std::string_view Marker = "// =";
-    if (const size_t marker = line.find(Marker); marker != std::string::npos) {
-        Vector4& initial = property.initial;
-        std::istringstream(line.substr(marker + Marker.size())) >> initial.x >> initial.y >> initial.z >> initial.w;
+    Uniform uniform{{name.substr(0, name.size() - 1), Types.at(type)}};
+    std::string comment = line.substr(std::min(line.find("//"), line.size()));
+    if (const size_t mark = comment.find(PerRendererMark); mark != std::string::npos) {
+        if (uniform.property.type != Shader::Type::Float) {
+            throw std::invalid_argument("only a float can be set per renderer: " + line);
+        }
+        uniform.isPerRenderer = true;
+        comment.resize(mark);
     }
-    return property;
+    constexpr std::string_view Marker = "// =";
+    if (comment.starts_with(Marker)) {
+        std::ranges::replace(comment, ',', ' ');
+        Vector4& initial = uniform.property.initial;
+        std::istringstream(comment.substr(Marker.size())) >> initial.x >> initial.y >> initial.z >> initial.w;
+    }
+    return uniform;
 }
 
 } // namespace
@@ -54,6 +70,29 @@ void PropertyBlock::SetVector(std::string_view property, Vector4 value) {
 
 void PropertyBlock::SetTexture(std::string_view property, Ref<Texture> texture) {
     Entry(property).texture = texture;
+}
+
+/// Walks both in step, as this runs for many faces of a frame: only where they differ is `ignored` searched.
+bool PropertyBlock::HoldsLike(const PropertyBlock& other, std::span<const std::string> ignored) const {
+    const auto isIgnored = [&](const std::string& property) { return std::ranges::count(ignored, property) > 0; };
+    auto mine = values.begin(), theirs = other.values.begin();
+    while (mine != values.end() || theirs != other.values.end()) {
+        if (theirs == other.values.end() || (mine != values.end() && mine->first < theirs->first)) {
+            if (!isIgnored((mine++)->first)) {
+                return false;
+            }
+        } else if (mine == values.end() || theirs->first < mine->first) {
+            if (!isIgnored((theirs++)->first)) {
+                return false;
+            }
+        } else {
+            if (!(mine->second == theirs->second) && !isIgnored(mine->first)) {
+                return false;
+            }
+            ++mine, ++theirs;
+        }
+    }
+    return true;
 }
 
 Color PropertyBlock::GetColor(std::string_view property) const {
@@ -80,9 +119,15 @@ std::unique_ptr<Shader> Shader::LoadAsset(const std::string& address) try {
     shader->source = ReadSource(address);
     std::istringstream lines(shader->source);
     for (std::string line; std::getline(lines, line);) {
-        if (const std::optional<Property> property = ReadUniform(line)) {
-            shader->properties.push_back(*property);
+        if (const std::optional<Uniform> uniform = ReadUniform(line)) {
+            shader->properties.push_back(uniform->property);
+            if (uniform->isPerRenderer) {
+                shader->perRenderer.push_back(uniform->property.name);
+            }
         }
+    }
+    if (shader->perRenderer.size() > MaxPerRenderer) {
+        throw std::invalid_argument(Format("at most {0} uniforms can be set per renderer", MaxPerRenderer));
     }
     return shader;
 } catch (const std::invalid_argument& error) {
@@ -95,6 +140,21 @@ Ref<Shader> Shader::Find(std::string_view shaderName) {
 
 std::string Shader::ReadSource(std::string_view shaderName) {
     return Content::Read(PathOf(shaderName));
+}
+
+std::string Shader::SourceForDrawing() const {
+    std::string drawn;
+    std::istringstream lines(source);
+    for (std::string line; std::getline(lines, line);) {
+        const std::optional<Uniform> uniform = ReadUniform(line);
+        if (uniform && uniform->isPerRenderer) {
+            const size_t slot = std::ranges::find(perRenderer, uniform->property.name) - perRenderer.begin();
+            line = Format("#define {0} vRendererValues{1}.{2}", uniform->property.name, slot / 4,
+                          std::string(1, "xyzw"[slot % 4]));
+        }
+        (drawn += line) += '\n';
+    }
+    return drawn;
 }
 
 Ref<Material> Material::Create(Ref<Shader> shader) {
@@ -132,7 +192,8 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const {
 }
 
 bool Material::ShadesLike(const Material& other) const {
-    return shader == other.shader && keywords == other.keywords && PropertyBlock::operator==(other);
+    return shader == other.shader && keywords == other.keywords &&
+           HoldsLike(other, shader ? std::span(shader->perRenderer) : std::span<const std::string>());
 }
 
 void Material::OnLoaded() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 
 #include "engine/base/maths.h"
@@ -33,6 +34,8 @@ public:
     bool IsEmpty() const { return values.empty(); }
     void Clear() { values.clear(); }
     bool operator==(const PropertyBlock&) const = default;
+    /// Whether the two hold the same values, leaving out those of `ignored`.
+    bool HoldsLike(const PropertyBlock& other, std::span<const std::string> ignored) const;
 
 private:
     struct Value {
@@ -65,9 +68,17 @@ public:
     static Ref<Shader> Find(std::string_view shaderName);
     static std::string ReadSource(std::string_view shaderName);
 
+    /// A float marked `per renderer` reaches the shader with each face, so that renderers that differ only in it still
+    /// share a draw call.
+    static constexpr size_t MaxPerRenderer = 8;
+
+    /// With each such uniform declaration made a macro that reads the face's value.
+    std::string SourceForDrawing() const;
+
     std::string address;
     std::string source;
-    std::vector<Property> properties; ///< The uniforms that the source declares.
+    std::vector<Property> properties;     ///< The uniforms that the source declares.
+    std::vector<std::string> perRenderer; ///< The names of those marked `per renderer`, in the order of their slots.
 };
 
 /// A shader with its keywords and property values. As an asset it is a file in content/materials.
@@ -87,7 +98,7 @@ public:
     void EnableKeyword(std::string_view keyword);
     void DisableKeyword(std::string_view keyword);
     bool IsKeywordEnabled(std::string_view keyword) const;
-    /// Whether the two can share a draw call.
+    /// Whether the two can share a draw call: all but the shader's values `per renderer` are alike.
     bool ShadesLike(const Material& other) const;
 
     Ref<Shader> shader;

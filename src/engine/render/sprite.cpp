@@ -13,6 +13,7 @@ std::unique_ptr<Sprite> Sprite::LoadAsset(const std::string& address) {
     auto sprite = std::make_unique<Sprite>();
     sprite->name = address;
     sprite->page = picture->page;
+    sprite->page->StartReading();
     sprite->rect = picture->rect;
     sprite->border = picture->border;
     sprite->pivot = picture->pivot;

@@ -1,8 +1,24 @@
 #include "engine/render/texture.h"
 
 #include "engine/render/atlas.h"
+#include "engine/render/screen.h"
 
 namespace Engine {
+
+namespace {
+
+/// The screen that art is drawn for, in pixels.
+constexpr int ReferenceWidth = 1080;
+constexpr int ReferenceHeight = 1920;
+
+bool readsAhead = false;
+
+std::vector<Ref<Texture>>& ReadingAhead() {
+    static std::vector<Ref<Texture>> textures;
+    return textures;
+}
+
+} // namespace
 
 std::unique_ptr<Texture> Texture::LoadAsset(const std::string& address) {
     const BakedPicture* picture = FindBakedPicture(address);
@@ -25,10 +41,12 @@ Ref<Texture> Texture::Create(Bitmap pixels, TextureOptions options) {
     return texture;
 }
 
-Ref<Texture> Texture::CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options) {
+Ref<Texture> Texture::CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options,
+                                     std::function<Bitmap()> loadHalf) {
     const Ref<Texture> texture = Assets::Create<Texture>();
     texture->size = size;
     texture->load = std::move(load);
+    texture->loadHalf = std::move(loadHalf);
     texture->options = options;
     return texture;
 }
@@ -42,6 +60,40 @@ Bitmap Texture::ReadPixels() const {
     return load ? load() : pixels;
 }
 
+void Texture::ReadAhead(bool on) {
+    readsAhead = on;
+    if (!on) {
+        for (const Ref<Texture>& texture : std::exchange(ReadingAhead(), {})) {
+            if (texture) {
+                texture->readAhead = {};
+            }
+        }
+    }
+}
+
+void Texture::StartReading() {
+    if (!readsAhead || !load || readAhead.valid()) {
+        return;
+    }
+    readAheadIsHalfSize = ShowsHalfSize();
+    readAhead = std::async(std::launch::async, readAheadIsHalfSize ? loadHalf : load);
+    ReadingAhead().push_back(this);
+}
+
+Bitmap Texture::TakePixels(bool halfSize) {
+    if (readAhead.valid() && readAheadIsHalfSize == halfSize) {
+        return readAhead.get();
+    }
+    readAhead = {};
+    return halfSize ? loadHalf() : ReadPixels();
+}
+
+bool Texture::ShowsHalfSize() const {
+    // Art is drawn at its own size on a screen of the reference size, so a screen of half that samples no finer
+    // than a texture's first halving.
+    return loadHalf && 2 * Screen::Width() <= ReferenceWidth && 2 * Screen::Height() <= ReferenceHeight;
+}
+
 void Texture::Paint(int left, int top, const Bitmap& patch) {
     if (left < 0 || top < 0 || left + patch.width > size.x || top + patch.height > size.y) {
         throw std::out_of_range("The patch reaches outside the texture");
@@ -50,7 +102,9 @@ void Texture::Paint(int left, int top, const Bitmap& patch) {
         return;
     }
     if (load) {
+        readAhead = {};
         pixels = std::exchange(load, nullptr)();
+        loadHalf = nullptr;
     }
     for (int y = 0; y < patch.height; ++y) {
         std::copy_n(&patch.At(0, y), patch.width, &pixels.At(left, top + y));

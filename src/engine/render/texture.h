@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 
 #include "engine/base/maths.h"
 #include "engine/data/assets.h"
@@ -21,8 +22,10 @@ public:
     static std::unique_ptr<Texture> LoadAsset(const std::string& address);
     // What these make lives until `Assets::Release`.
     static Ref<Texture> Create(Bitmap pixels, TextureOptions options = {});
-    /// `load` runs when the pixels are needed, which in a headless run is never.
-    static Ref<Texture> CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options = {});
+    /// `load` runs when the pixels are needed, which in a headless run is never. `loadHalf`, if given, gives them at
+    /// half the size, which is all that a screen of at most half the art's own size shows (`ShowsHalfSize`).
+    static Ref<Texture> CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options = {},
+                                       std::function<Bitmap()> loadHalf = {});
     /// From the bytes of a PNG or JPEG file; none if they are neither.
     static Ref<Texture> Decode(std::string_view bytes);
 
@@ -30,16 +33,32 @@ public:
     int Height() const { return size.y; }
     Vector2 Size() const { return size; }
     Bitmap ReadPixels() const;
+    /// True if the pixels can be read at half the size, and the screen needs no more than that.
+    bool ShowsHalfSize() const;
     /// Replaces the pixels from (left, top) on with `patch`, which must fit.
     void Paint(int left, int top, const Bitmap& patch);
+
+    /// While it is on, the pixels that a texture reads from a file are read on a thread of their own as soon as a
+    /// picture on it is loaded, so that the first frame waits for its slowest page rather than for each in turn. A
+    /// headless run never reads pixels, so it is off until the game turns it on; turning it off drops what was read
+    /// and not yet drawn.
+    static void ReadAhead(bool on);
+    /// Starts reading the pixels if reading ahead is on and they come from a file.
+    void StartReading();
 
 private:
     friend class GlTextures;
 
+    /// What was read ahead at that size, or else what is read now.
+    Bitmap TakePixels(bool halfSize);
+
     Vector2Int size;
     TextureOptions options;
     std::function<Bitmap()> load;
+    std::function<Bitmap()> loadHalf;
     Bitmap pixels; ///< Empty while `load` stands for them.
+    std::future<Bitmap> readAhead;
+    bool readAheadIsHalfSize = false;
     /// The rows painted since the last upload.
     int changedTop = 0;
     int changedBottom = 0;

@@ -24,7 +24,8 @@ struct AtlasGlyph {
 /// pictures.
 class GlyphAtlas {
 public:
-    static constexpr int PageSize = 2048;
+    /// A page holds about 150 glyphs, what the launch and the board need; further pages open as they are needed.
+    static constexpr int PageSize = 1024;
     static constexpr float TexelsPerEm = 80;
     /// How far from a glyph's edge, in ems, its field reaches. Outline, weight and softness must stay within it.
     static constexpr float Reach = 0.225f;

@@ -2,7 +2,6 @@
 
 #include "engine/base/maths.h"
 
-#include <array>
 #include <utility>
 
 namespace Engine {
@@ -56,28 +55,14 @@ float Curve(float t, float overshoot) {
     }
 }
 
-using CurveFunction = float (*)(float t, float overshoot);
-
 template <size_t... Index>
-constexpr std::array<CurveFunction, sizeof...(Index)> MakeCurves(std::index_sequence<Index...>) {
+constexpr std::array<EaseCurve, sizeof...(Index)> MakeCurves(std::index_sequence<Index...>) {
     return {&Curve<static_cast<Family>(Index / 3), static_cast<Form>(Index % 3)>...};
 }
 
-/// From `Ease::InSine` on, in the order of `Ease`.
-constexpr auto Curves = MakeCurves(std::make_index_sequence<static_cast<size_t>(Ease::InOutBounce)>());
-
 } // namespace
 
-float Eased(Ease ease, float t, float overshoot) {
-    if (t <= 0)
-        return 0;
-    if (t >= 1)
-        return 1;
-    if (ease == Ease::Linear)
-        return t;
-    // An ease read from data may be out of range.
-    const size_t index = static_cast<size_t>(ease) - static_cast<size_t>(Ease::InSine);
-    return index < Curves.size() ? Curves[index](t, overshoot) : t;
-}
+constinit const std::array<EaseCurve, static_cast<size_t>(Ease::InOutBounce)> EaseCurves =
+    MakeCurves(std::make_index_sequence<static_cast<size_t>(Ease::InOutBounce)>());
 
 } // namespace Engine

@@ -2,6 +2,9 @@
 
 #include "engine/base/enums.h"
 
+#include <array>
+#include <cstddef>
+
 namespace Engine {
 
 ENUM(Ease, Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InQuart,
@@ -11,7 +14,22 @@ ENUM(Ease, Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCub
 /// Takes a Back curve a tenth past its end.
 inline constexpr float DefaultOvershoot = 1.70158f;
 
+using EaseCurve = float (*)(float t, float overshoot);
+/// From `Ease::InSine` on, in the order of `Ease`, for `Eased` below.
+extern const std::array<EaseCurve, static_cast<size_t>(Ease::InOutBounce)> EaseCurves;
+
 /// How far along the way a curve is after the fraction `t` of its time: exactly 0 up to the start, and 1 from the end.
-float Eased(Ease ease, float t, float overshoot = DefaultOvershoot);
+/// Inline, since every tween asks it every frame.
+inline float Eased(Ease ease, float t, float overshoot = DefaultOvershoot) {
+    if (t <= 0)
+        return 0;
+    if (t >= 1)
+        return 1;
+    if (ease == Ease::Linear)
+        return t;
+    // An ease read from data may be out of range.
+    const size_t index = static_cast<size_t>(ease) - static_cast<size_t>(Ease::InSine);
+    return index < EaseCurves.size() ? EaseCurves[index](t, overshoot) : t;
+}
 
 } // namespace Engine

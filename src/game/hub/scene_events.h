@@ -11,6 +11,11 @@ namespace Velvorn::Game::Common {
 ENUM(GameMode, Traditional, Brisquay);
 } // namespace Velvorn::Game::Common
 
+/// Declares the event type `Type`, an `Event` of the arguments that follow, and the member `member` of that type.
+#define SCENE_EVENT(Type, member, ...)                                                                                 \
+    using Type = Event<__VA_ARGS__>;                                                                                   \
+    Type member
+
 /// The events through which the features of the game scene talk to each other. They are members of the scene's manager:
 /// `GameManagerVavuzZevod3::Instance()->onZevodMade`.
 struct SceneEvents {
@@ -23,334 +28,210 @@ struct SceneEvents {
     };
 
     // Board, input, matching and cascades
-    using OnGameboardStartedEvent = Event<>;
-    OnGameboardStartedEvent onGameboardStarted;
-    using GameboardStartEvent = Event<>;
-    GameboardStartEvent gameboardStartEvent;
-    using OnInputDownEvent = Event<>;
-    OnInputDownEvent onInputDown;
-    using OnTileSelectedEvent = Event<>;
-    OnTileSelectedEvent onTileSelected;
-    using OnGameboardInteraction = Event<>;
-    OnGameboardInteraction onGameboardInteraction;
-    using OnGameboardUnpressed = Event<>;
-    OnGameboardUnpressed onGameboardUnpressed;
-    using GameBoardHandlingMatches = Event<>;
-    GameBoardHandlingMatches gameBoardHandlingMatches;
-    using OnZevodMadeEvent = Event<>;
-    OnZevodMadeEvent onZevodMade;
-    using OnCascadeCompletedEvent = Event<>;
-    OnCascadeCompletedEvent onCascadeCompleted;
-    using OnComboResolvedEvent = Event<>;
-    OnComboResolvedEvent onComboResolved;
-    using OnSuggestedZevodStartEvent = Event<>;
-    OnSuggestedZevodStartEvent onSuggestedZevodStart;
-    using TileLerpComplete = Event<>;
-    TileLerpComplete tileLerpComplete;
-    using OnSuggestHighlightEvent = Event<>;
-    OnSuggestHighlightEvent onSuggestHighlight;
-    using OnTileSortingGroupsResetEvent = Event<>;
-    OnTileSortingGroupsResetEvent onTileSortingGroupsReset;
-    using OnTileExplodedEvent = Event<>;
-    OnTileExplodedEvent onTileExploded;
-    using OnVavuzBombExplodedEvent = Event<>;
-    OnVavuzBombExplodedEvent onVavuzBombExploded;
-    using OnShortBoostGlowEnteredEvent = Event<>;
-    OnShortBoostGlowEnteredEvent onShortBoostGlowEntered;
-    using ColorEliminatorActiveEvent = Event<bool>;
-    ColorEliminatorActiveEvent onColorEliminatorActiveEvent;
-    using OnBoostAnimationActivated = Event<bool>;
-    OnBoostAnimationActivated onBoostAnimationActivated;
-    using OnAutomatchEvent = Event<>;
-    OnAutomatchEvent onAutomatch;
-    using OnAutoZevodResetEvent = Event<>;
-    OnAutoZevodResetEvent onAutoZevodReset;
-    using GameboardGlowIdleStateEntered = Event<>;
-    GameboardGlowIdleStateEntered gameboardGlowIdleStateEntered;
-    using GameboardGlowIdleStateExited = Event<>;
-    GameboardGlowIdleStateExited gameboardGlowIdleStateExited;
-    using GameboardIdleEntered = Event<>;
-    GameboardIdleEntered gameboardIdleEntered;
-    using OnAllProcessesCompleteEvent = Event<>;
-    OnAllProcessesCompleteEvent onAllProcessesComplete;
-    using OnVavuzScoreKeeperProcessCompletedEvent = Event<>;
-    OnVavuzScoreKeeperProcessCompletedEvent onVavuzScoreKeeperProcessCompleted;
-    using OnSlotMachineEndedEvent = Event<>;
-    OnSlotMachineEndedEvent onSlotMachineEnded;
-    using OnSlotReelStopEvent = Event<>;
-    OnSlotReelStopEvent onSlotReelStop;
-    using SlotMachineBonusSoundEvent = Event<float>;
-    SlotMachineBonusSoundEvent slotMachineBonusSound; ///< Pitch.
-    using OnBoostActivated = Event<Tarv::BQY::GameEvents::ObjectiveBoostType, int>;
-    OnBoostActivated onBoostActivated; ///< Boost type, boost amount.
+    SCENE_EVENT(OnGameboardStartedEvent, onGameboardStarted);
+    SCENE_EVENT(GameboardStartEvent, gameboardStartEvent);
+    SCENE_EVENT(OnInputDownEvent, onInputDown);
+    SCENE_EVENT(OnTileSelectedEvent, onTileSelected);
+    SCENE_EVENT(OnGameboardInteraction, onGameboardInteraction);
+    SCENE_EVENT(OnGameboardUnpressed, onGameboardUnpressed);
+    SCENE_EVENT(GameBoardHandlingMatches, gameBoardHandlingMatches);
+    SCENE_EVENT(OnZevodMadeEvent, onZevodMade);
+    SCENE_EVENT(OnCascadeCompletedEvent, onCascadeCompleted);
+    SCENE_EVENT(OnComboResolvedEvent, onComboResolved);
+    SCENE_EVENT(OnSuggestedZevodStartEvent, onSuggestedZevodStart);
+    SCENE_EVENT(TileLerpComplete, tileLerpComplete);
+    SCENE_EVENT(OnSuggestHighlightEvent, onSuggestHighlight);
+    SCENE_EVENT(OnTileSortingGroupsResetEvent, onTileSortingGroupsReset);
+    SCENE_EVENT(OnTileExplodedEvent, onTileExploded);
+    SCENE_EVENT(OnVavuzBombExplodedEvent, onVavuzBombExploded);
+    SCENE_EVENT(OnShortBoostGlowEnteredEvent, onShortBoostGlowEntered);
+    SCENE_EVENT(ColorEliminatorActiveEvent, onColorEliminatorActiveEvent, bool);
+    SCENE_EVENT(OnBoostAnimationActivated, onBoostAnimationActivated, bool);
+    SCENE_EVENT(OnAutomatchEvent, onAutomatch);
+    SCENE_EVENT(OnAutoZevodResetEvent, onAutoZevodReset);
+    SCENE_EVENT(GameboardGlowIdleStateEntered, gameboardGlowIdleStateEntered);
+    SCENE_EVENT(GameboardGlowIdleStateExited, gameboardGlowIdleStateExited);
+    SCENE_EVENT(GameboardIdleEntered, gameboardIdleEntered);
+    SCENE_EVENT(OnAllProcessesCompleteEvent, onAllProcessesComplete);
+    SCENE_EVENT(OnVavuzScoreKeeperProcessCompletedEvent, onVavuzScoreKeeperProcessCompleted);
+    SCENE_EVENT(OnSlotMachineEndedEvent, onSlotMachineEnded);
+    SCENE_EVENT(OnSlotReelStopEvent, onSlotReelStop);
+    /// Pitch.
+    SCENE_EVENT(SlotMachineBonusSoundEvent, slotMachineBonusSound, float);
+    /// Boost type, boost amount.
+    SCENE_EVENT(OnBoostActivated, onBoostActivated, Tarv::BQY::GameEvents::ObjectiveBoostType, int);
 
     // Board elements spawned
-    using HoneyTileElementSpawnedEvent = Event<>;
-    HoneyTileElementSpawnedEvent honeyTileElementSpawned;
-    using Syrup1TileElementSpawnedEvent = Event<>;
-    Syrup1TileElementSpawnedEvent syrup1TileElementSpawned;
-    using Syrup2TileElementSpawnedEvent = Event<>;
-    Syrup2TileElementSpawnedEvent syrup2TileElementSpawned;
-    using ChocolateTileElementSpawnedEvent = Event<>;
-    ChocolateTileElementSpawnedEvent chocolateTileElementSpawned;
-    using MarshmallowTileElementSpawnedEvent = Event<>;
-    MarshmallowTileElementSpawnedEvent marshmallowTileElementSpawned;
-    using IceTileElementSpawnedEvent = Event<>;
-    IceTileElementSpawnedEvent iceTileElementSpawned;
-    using OnObjectiveSpawnedMarshMallowsEvent = Event<>;
-    OnObjectiveSpawnedMarshMallowsEvent onObjectiveSpawnedMarshMallows;
-    using OnCollectableSpawnedEvent = Event<>;
-    OnCollectableSpawnedEvent onCollectableSpawned;
+    SCENE_EVENT(HoneyTileElementSpawnedEvent, honeyTileElementSpawned);
+    SCENE_EVENT(Syrup1TileElementSpawnedEvent, syrup1TileElementSpawned);
+    SCENE_EVENT(Syrup2TileElementSpawnedEvent, syrup2TileElementSpawned);
+    SCENE_EVENT(ChocolateTileElementSpawnedEvent, chocolateTileElementSpawned);
+    SCENE_EVENT(MarshmallowTileElementSpawnedEvent, marshmallowTileElementSpawned);
+    SCENE_EVENT(IceTileElementSpawnedEvent, iceTileElementSpawned);
+    SCENE_EVENT(OnObjectiveSpawnedMarshMallowsEvent, onObjectiveSpawnedMarshMallows);
+    SCENE_EVENT(OnCollectableSpawnedEvent, onCollectableSpawned);
 
     // Payouts, bets, bonus rounds and minigames
-    using OnBetButtonPressedEvent = Event<>;
-    OnBetButtonPressedEvent onBetButtonPressed;
-    using OnBetMultiplierChangedEvent = Event<int>;
-    OnBetMultiplierChangedEvent onBetMultiplierChanged; ///< New multiplier.
-    using OnBetMultiplierLimitReachedEvent = Event<bool>;
-    OnBetMultiplierLimitReachedEvent onBetMultiplierLimitReached; ///< Is at limit.
-    using OnFreeSpinsActiveEvent = Event<bool>;
-    OnFreeSpinsActiveEvent onFreeSpinsActive;
-    using OnBonusReelStateChanged = Event<bool>;
-    OnBonusReelStateChanged onBonusReelStateChanged;
-    using OnCardMatchingMinigameCompletedEvent = Event<>;
-    OnCardMatchingMinigameCompletedEvent onCardMatchingMinigameCompleted;
-    using OnRaidMinigameCompleted = Event<>;
-    OnRaidMinigameCompleted onRaidMinigameCompleted;
-    using OnBagRevealedEvent = Event<>;
-    OnBagRevealedEvent onBagRevealed;
-    using OnMinigameQueueCountDecremented = Event<>;
-    OnMinigameQueueCountDecremented onMinigameQueueCountDecremented;
-    using OnVavuzQueueCountCheckedEvent = Event<int>;
-    OnVavuzQueueCountCheckedEvent onVavuzQueueCountChecked; ///< Queue count.
-    using OnColorBountyEvent = Event<Text, int>;
-    OnColorBountyEvent onColorBountyEvent; ///< Color, amount.
-    using CasinoCashoutArrivalEvent = Event<>;
-    CasinoCashoutArrivalEvent onCasinoCashoutArrival;
-    using CasinoCashoutDepartureEvent = Event<>;
-    CasinoCashoutDepartureEvent onCasinoCashoutDeparture;
-    using TripleFlipArrivalEvent = Event<>;
-    TripleFlipArrivalEvent onTripleFlipArrival;
-    using TripleFlipDepartureEvent = Event<>;
-    TripleFlipDepartureEvent onTripleFlipDeparture;
-    using VaultHeistArrivalEvent = Event<>;
-    VaultHeistArrivalEvent onVaultHeistArrival;
-    using VaultHeistDepartureEvent = Event<>;
-    VaultHeistDepartureEvent onVaultHeistDeparture;
-    using OnFakeFriendBroadcast = Event<Text, Ref<Sprite>>;
-    OnFakeFriendBroadcast onFakeFriendBroadcast; ///< Friend name, friend sprite.
-    using TemporaryCoinTextValue = Event<int>;
-    TemporaryCoinTextValue temporaryCoinTextValue; ///< Coin value.
+    SCENE_EVENT(OnBetButtonPressedEvent, onBetButtonPressed);
+    /// New multiplier.
+    SCENE_EVENT(OnBetMultiplierChangedEvent, onBetMultiplierChanged, int);
+    /// Is at limit.
+    SCENE_EVENT(OnBetMultiplierLimitReachedEvent, onBetMultiplierLimitReached, bool);
+    SCENE_EVENT(OnFreeSpinsActiveEvent, onFreeSpinsActive, bool);
+    SCENE_EVENT(OnBonusReelStateChanged, onBonusReelStateChanged, bool);
+    SCENE_EVENT(OnCardMatchingMinigameCompletedEvent, onCardMatchingMinigameCompleted);
+    SCENE_EVENT(OnRaidMinigameCompleted, onRaidMinigameCompleted);
+    SCENE_EVENT(OnBagRevealedEvent, onBagRevealed);
+    SCENE_EVENT(OnMinigameQueueCountDecremented, onMinigameQueueCountDecremented);
+    /// Queue count.
+    SCENE_EVENT(OnVavuzQueueCountCheckedEvent, onVavuzQueueCountChecked, int);
+    /// Color, amount.
+    SCENE_EVENT(OnColorBountyEvent, onColorBountyEvent, Text, int);
+    SCENE_EVENT(CasinoCashoutArrivalEvent, onCasinoCashoutArrival);
+    SCENE_EVENT(CasinoCashoutDepartureEvent, onCasinoCashoutDeparture);
+    SCENE_EVENT(TripleFlipArrivalEvent, onTripleFlipArrival);
+    SCENE_EVENT(TripleFlipDepartureEvent, onTripleFlipDeparture);
+    SCENE_EVENT(VaultHeistArrivalEvent, onVaultHeistArrival);
+    SCENE_EVENT(VaultHeistDepartureEvent, onVaultHeistDeparture);
+    /// Friend name, friend sprite.
+    SCENE_EVENT(OnFakeFriendBroadcast, onFakeFriendBroadcast, Text, Ref<Sprite>);
+    /// Coin value.
+    SCENE_EVENT(TemporaryCoinTextValue, temporaryCoinTextValue, int);
 
     // Reward fly-ins and effects
     Event<Ref<SceneObject>, Ref<SceneObject>, int, Ref<Sprite>>
         summonDoobers; ///< Target object, target canvas object, count, doober icon.
-    using SpawnCoinDoobersVictoryMomentEvent = Event<int, float, int>;
-    SpawnCoinDoobersVictoryMomentEvent onSpawnCoinDoobersVictoryMoment; ///< Count, delay, coin amount.
-    using SpawnCoinDoobersRandomlyEvent = Event<>;
-    SpawnCoinDoobersRandomlyEvent onSpawnCoinDoobersRandomly;
-    using OnClaimRewardEvent = Event<Text, int>;
-    OnClaimRewardEvent onClaimReward; ///< Reward type, amount.
-    using OnDooberDeactivatedEvent = Event<Text, int, int>;
-    OnDooberDeactivatedEvent onDooberDeactivated; ///< Doober type, points, sequence id.
-    using OnPlayerLevelCurrencyCollected = Event<int>;
-    OnPlayerLevelCurrencyCollected onPlayerLevelCurrencyCollected; ///< Amount.
-    using OnEvergreenDooberCollectStartEvent = Event<bool, Text>;
-    OnEvergreenDooberCollectStartEvent onEvergreenDooberCollectStart; ///< Is active, evergreen event name.
-    using OnShieldRushDooberCollectStartEvent = Event<bool, Text>;
-    OnShieldRushDooberCollectStartEvent onShieldRushDooberCollectStart; ///< Is active, event name.
-    using OnCompetitiveDooberCollectStartEvent = Event<bool, Text>;
-    OnCompetitiveDooberCollectStartEvent onCompetitiveDooberCollectStart; ///< Is active, event name.
-    using ShieldRushDooberCollected = Event<>;
-    ShieldRushDooberCollected onShieldRushDooberCollected;
-    using CompetitiveEventDooberCollected = Event<>;
-    CompetitiveEventDooberCollected onCompetitiveEventDooberCollected;
-    using EventSlotsDooberCollected = Event<>;
-    EventSlotsDooberCollected onEventSlotsDooberCollected;
-    using OnMarshmallowDooberQueueEvent = Event<>;
-    OnMarshmallowDooberQueueEvent onMarshmallowDooberQueueEvent;
-    using SpawnConfettiEvent = Event<int, float>;
-    SpawnConfettiEvent spawnConfetti; ///< Burst count, duration.
-    using SpawnConfettiOnly = Event<int, float>;
-    SpawnConfettiOnly spawnConfettiOnly; ///< Burst count, duration.
+    /// Count, delay, coin amount.
+    SCENE_EVENT(SpawnCoinDoobersVictoryMomentEvent, onSpawnCoinDoobersVictoryMoment, int, float, int);
+    SCENE_EVENT(SpawnCoinDoobersRandomlyEvent, onSpawnCoinDoobersRandomly);
+    /// Reward type, amount.
+    SCENE_EVENT(OnClaimRewardEvent, onClaimReward, Text, int);
+    /// Doober type, points, sequence id.
+    SCENE_EVENT(OnDooberDeactivatedEvent, onDooberDeactivated, Text, int, int);
+    /// Amount.
+    SCENE_EVENT(OnPlayerLevelCurrencyCollected, onPlayerLevelCurrencyCollected, int);
+    /// Is active, evergreen event name.
+    SCENE_EVENT(OnEvergreenDooberCollectStartEvent, onEvergreenDooberCollectStart, bool, Text);
+    /// Is active, event name.
+    SCENE_EVENT(OnShieldRushDooberCollectStartEvent, onShieldRushDooberCollectStart, bool, Text);
+    /// Is active, event name.
+    SCENE_EVENT(OnCompetitiveDooberCollectStartEvent, onCompetitiveDooberCollectStart, bool, Text);
+    SCENE_EVENT(ShieldRushDooberCollected, onShieldRushDooberCollected);
+    SCENE_EVENT(CompetitiveEventDooberCollected, onCompetitiveEventDooberCollected);
+    SCENE_EVENT(EventSlotsDooberCollected, onEventSlotsDooberCollected);
+    SCENE_EVENT(OnMarshmallowDooberQueueEvent, onMarshmallowDooberQueueEvent);
+    /// Burst count, duration.
+    SCENE_EVENT(SpawnConfettiEvent, spawnConfetti, int, float);
+    /// Burst count, duration.
+    SCENE_EVENT(SpawnConfettiOnly, spawnConfettiOnly, int, float);
     Event<> spawnFireworks;
     Event<> spawnFireworksCards;
     SparklesUpwardsVerticalUIFXEvent onSparklesUpwardsVerticalUIFX;
-    using GlowScreenTopBottomEvent = Event<>;
-    GlowScreenTopBottomEvent glowScreenTopBottom;
-    using OnRainbowPresetChanges = Event<RainbowPresetType, float>;
-    OnRainbowPresetChanges onRainbowPresetChanges; ///< Preset type, duration.
+    SCENE_EVENT(GlowScreenTopBottomEvent, glowScreenTopBottom);
+    /// Preset type, duration.
+    SCENE_EVENT(OnRainbowPresetChanges, onRainbowPresetChanges, RainbowPresetType, float);
 
     // The goal-and-moves mode
-    using OnGameboardLevelsZevodMadeEvent = Event<>;
-    OnGameboardLevelsZevodMadeEvent onGameboardLevelsZevodMade;
-    using OnGameboardLevelsBoostTappedEvent = Event<>;
-    OnGameboardLevelsBoostTappedEvent onGameboardLevelsBoostTapped;
-    using OnGameboardBoostUsedEvent = Event<>;
-    OnGameboardBoostUsedEvent onGameboardLevelsBoostUsed;
-    using OnGameboardLevelsProgressBarUpdateStart = Event<float>;
-    OnGameboardLevelsProgressBarUpdateStart onGameboardLevelsProgressBarUpdateStart; ///< Target fill amount.
-    using OnGameboardLevelsProgressBarUpdateEnd = Event<float>;
-    OnGameboardLevelsProgressBarUpdateEnd onGameboardLevelsProgressBarUpdateEnd; ///< Target fill amount.
-    using OnGameboardLevelsBackgroundChanged = Event<Text>;
-    OnGameboardLevelsBackgroundChanged onGameboardLevelsBackgroundChanged; ///< Background name.
-    using OnGameboardLevelsNewLevelLoaded = Event<>;
-    OnGameboardLevelsNewLevelLoaded onGameboardLevelsNewLevelLoaded;
-    using OnGameboardLevelsFadeInCompleteEvent = Event<>;
-    OnGameboardLevelsFadeInCompleteEvent onGameboardLevelsFadeInComplete;
-    using OnPopupBlackScreenTransitionCircleEffectFadeToBlackComplete = Event<>;
-    OnPopupBlackScreenTransitionCircleEffectFadeToBlackComplete
-        onPopupBlackScreenTransitionCircleEffectFadeToBlackComplete;
-    using OnGameboardLevelsVictoryStartEvent = Event<>;
-    OnGameboardLevelsVictoryStartEvent onGameboardLevelsVictoryStart;
-    using OnPlayerVictorySkipEvent = Event<>;
-    OnPlayerVictorySkipEvent onPlayerVictorySkip;
-    using OnGameboardLevelsResultEndEvent = Event<Text>;
-    OnGameboardLevelsResultEndEvent onGameboardLevelsResultEnd; ///< Level result.
-    using OnGameboardLevelsOutOfMovesEvent = Event<>;
-    OnGameboardLevelsOutOfMovesEvent onGameboardLevelsOutOfMoves;
-    using OnGameboardLevelsOutOfMovesPopupCompleteEvent = Event<>;
-    OnGameboardLevelsOutOfMovesPopupCompleteEvent onGameboardLevelsOutOfMovesPopupComplete;
-    using OnGameboardLevelsQuitConfirmationEvent = Event<bool>;
-    OnGameboardLevelsQuitConfirmationEvent onGameboardLevelsQuitConfirmation; ///< Show confirmation.
-    using OnGameboardLevelsRetryConfirmationEvent = Event<>;
-    OnGameboardLevelsRetryConfirmationEvent onGameboardLevelsRetryConfirmation;
-    using OnGameboardLevelsAreaCompleteConfirmationPopupDepartureEvent = Event<>;
-    OnGameboardLevelsAreaCompleteConfirmationPopupDepartureEvent
-        onGameboardLevelsAreaCompleteConfirmationPopupDeparture;
-    using OnLevelsGoalsPopupAppearedEvent = Event<>;
-    OnLevelsGoalsPopupAppearedEvent onLevelsGoalsPopupAppeared;
-    using OnLevelGoalsLoadedEvent = Event<Goals, int>;
-    OnLevelGoalsLoadedEvent onLevelGoalsLoaded; ///< Goals, level id.
-    using OnGoalProgressEvent = Event<Text, int>;
-    OnGoalProgressEvent onGoalProgress; ///< Goal type, amount.
-    using OnMarshmallowCollectedEvent = Event<int, Vector3>;
-    OnMarshmallowCollectedEvent onMarshmallowCollected; ///< Amount, world position.
-    using OnGoalsCompletedEvent = Event<Goals, int>;
-    OnGoalsCompletedEvent onGoalsCompleted; ///< Goals, level id.
-    using OnGoalProgressUpdatedEvent = Event<Goals, int>;
-    OnGoalProgressUpdatedEvent onGoalProgressUpdated; ///< Goals, level id.
-    using OnMovesUpdatedEvent = Event<int, int, int>;
-    OnMovesUpdatedEvent onMovesUpdated;
-    using OnGameModeChangedEvent = Event<GameMode, Text>;
-    OnGameModeChangedEvent onGameModeChanged; ///< Game mode, game mode string.
-    using SetGameboardLevelsGoalsToOne = Event<>;
-    SetGameboardLevelsGoalsToOne setGameboardLevelsGoalsToOne;
-    using OnForceGameboardLevelsVictoryEvent = Event<>;
-    OnForceGameboardLevelsVictoryEvent onForceGameboardLevelsVictory;
-    using OnCanvasGameboardLevelsTowerDeparture = Event<>;
-    OnCanvasGameboardLevelsTowerDeparture onCanvasGameboardLevelsTowerDeparture;
-    using OnMenuDepartureEvent = Event<>;
-    OnMenuDepartureEvent onMenuDeparture;
+    SCENE_EVENT(OnGameboardLevelsZevodMadeEvent, onGameboardLevelsZevodMade);
+    SCENE_EVENT(OnGameboardLevelsBoostTappedEvent, onGameboardLevelsBoostTapped);
+    SCENE_EVENT(OnGameboardBoostUsedEvent, onGameboardLevelsBoostUsed);
+    /// Target fill amount.
+    SCENE_EVENT(OnGameboardLevelsProgressBarUpdateStart, onGameboardLevelsProgressBarUpdateStart, float);
+    /// Target fill amount.
+    SCENE_EVENT(OnGameboardLevelsProgressBarUpdateEnd, onGameboardLevelsProgressBarUpdateEnd, float);
+    /// Background name.
+    SCENE_EVENT(OnGameboardLevelsBackgroundChanged, onGameboardLevelsBackgroundChanged, Text);
+    SCENE_EVENT(OnGameboardLevelsNewLevelLoaded, onGameboardLevelsNewLevelLoaded);
+    SCENE_EVENT(OnGameboardLevelsFadeInCompleteEvent, onGameboardLevelsFadeInComplete);
+    SCENE_EVENT(OnPopupBlackScreenTransitionCircleEffectFadeToBlackComplete,
+                onPopupBlackScreenTransitionCircleEffectFadeToBlackComplete);
+    SCENE_EVENT(OnGameboardLevelsVictoryStartEvent, onGameboardLevelsVictoryStart);
+    SCENE_EVENT(OnPlayerVictorySkipEvent, onPlayerVictorySkip);
+    /// Level result.
+    SCENE_EVENT(OnGameboardLevelsResultEndEvent, onGameboardLevelsResultEnd, Text);
+    SCENE_EVENT(OnGameboardLevelsOutOfMovesEvent, onGameboardLevelsOutOfMoves);
+    SCENE_EVENT(OnGameboardLevelsOutOfMovesPopupCompleteEvent, onGameboardLevelsOutOfMovesPopupComplete);
+    /// Show confirmation.
+    SCENE_EVENT(OnGameboardLevelsQuitConfirmationEvent, onGameboardLevelsQuitConfirmation, bool);
+    SCENE_EVENT(OnGameboardLevelsRetryConfirmationEvent, onGameboardLevelsRetryConfirmation);
+    SCENE_EVENT(OnGameboardLevelsAreaCompleteConfirmationPopupDepartureEvent,
+                onGameboardLevelsAreaCompleteConfirmationPopupDeparture);
+    SCENE_EVENT(OnLevelsGoalsPopupAppearedEvent, onLevelsGoalsPopupAppeared);
+    /// Goals, level id.
+    SCENE_EVENT(OnLevelGoalsLoadedEvent, onLevelGoalsLoaded, Goals, int);
+    /// Goal type, amount.
+    SCENE_EVENT(OnGoalProgressEvent, onGoalProgress, Text, int);
+    /// Amount, world position.
+    SCENE_EVENT(OnMarshmallowCollectedEvent, onMarshmallowCollected, int, Vector3);
+    /// Goals, level id.
+    SCENE_EVENT(OnGoalsCompletedEvent, onGoalsCompleted, Goals, int);
+    /// Goals, level id.
+    SCENE_EVENT(OnGoalProgressUpdatedEvent, onGoalProgressUpdated, Goals, int);
+    SCENE_EVENT(OnMovesUpdatedEvent, onMovesUpdated, int, int, int);
+    /// Game mode, game mode string.
+    SCENE_EVENT(OnGameModeChangedEvent, onGameModeChanged, GameMode, Text);
+    SCENE_EVENT(SetGameboardLevelsGoalsToOne, setGameboardLevelsGoalsToOne);
+    SCENE_EVENT(OnForceGameboardLevelsVictoryEvent, onForceGameboardLevelsVictory);
+    SCENE_EVENT(OnCanvasGameboardLevelsTowerDeparture, onCanvasGameboardLevelsTowerDeparture);
+    SCENE_EVENT(OnMenuDepartureEvent, onMenuDeparture);
 
     // Popups, panels, buttons and tutorials
-    using OnPopupUnregistered = Event<>;
-    OnPopupUnregistered onPopupUnregistered;
-    using CanShowPopup = Event<>;
-    CanShowPopup canShowPopup;
-    using OnObjectivePopupActive = Event<bool>;
-    OnObjectivePopupActive onObjectivePopupActive;
-    using NoMovesPopupActivatedEvent = Event<bool>;
-    NoMovesPopupActivatedEvent noMovesPopupActivated;
-    using OnPopupAvatarSelectionActive = Event<bool>;
-    OnPopupAvatarSelectionActive onPopupAvatarSelectionActive;
-    using OnDailyLoginPopupStateChanged = Event<bool>;
-    OnDailyLoginPopupStateChanged onDailyLoginPopupStateChanged;
-    using OnPlinkoStorePopupStateActivated = Event<bool>;
-    OnPlinkoStorePopupStateActivated onPlinkoStorePopupStateActivated;
-    using OnPlinkoRewardConfirmationPopupStateChanged = Event<bool>;
-    OnPlinkoRewardConfirmationPopupStateChanged onPlinkoRewardConfirmationPopupStateChanged;
-    using OnPurchaseConfirmationPopupDeparture = Event<>;
-    OnPurchaseConfirmationPopupDeparture onPurchaseConfirmationPopupDeparture;
-    using OnPurchaseConfirmationPopupDepartureGameboardLevels = Event<>;
-    OnPurchaseConfirmationPopupDepartureGameboardLevels onPurchaseConfirmationPopupDepartureGameboardLevels;
-    using OnPurchaseConfirmationPopupDepartureFTUE = Event<>;
-    OnPurchaseConfirmationPopupDepartureFTUE onPurchaseConfirmationPopupDepartureFTUE;
-    using OnPurchaseConfirmationPopupDepartureStoreChain = Event<>;
-    OnPurchaseConfirmationPopupDepartureStoreChain onPurchaseConfirmationPopupDepartureStoreChain;
-    using OnPauseButtonGameSceneEvent = Event<>;
-    OnPauseButtonGameSceneEvent onPauseButtonGameScene;
-    using OnUnPauseButtonGameSceneEvent = Event<>;
-    OnUnPauseButtonGameSceneEvent onUnPauseButtonGameScene;
-    using OnGameUnpausedEvent = Event<>;
-    OnGameUnpausedEvent onGameUnpaused;
-    using OnPauseButtonPressedEvent = Event<>;
-    OnPauseButtonPressedEvent onPauseButtonPressed;
-    using OnExitGameSceneEvent = Event<>;
-    OnExitGameSceneEvent onExitGameScene;
-    using OnGameSceneFocusedEvent = Event<>;
-    OnGameSceneFocusedEvent onGameSceneFocusedEvent;
-    using OnMainUIButtonsVisibilityChanged = Event<bool>;
-    OnMainUIButtonsVisibilityChanged onMainUIButtonsVisibilityChanged;
-    using ShowBuildButton = Event<>;
-    ShowBuildButton showBuildButton;
-    using OnBuildButtonPressedEvent = Event<>;
-    OnBuildButtonPressedEvent onBuildButtonPressed;
-    using OnGoZevodButtonPressedEvent = Event<>;
-    OnGoZevodButtonPressedEvent onGoZevodButtonPressed;
-    using OnBuildingSceneB_Build_Button_PressedEvent = Event<>;
-    OnBuildingSceneB_Build_Button_PressedEvent onBuildingSceneB_Build_Button_Pressed;
-    using OnUpgradeButtonPressedEvent = Event<Ref<SceneObject>>;
-    OnUpgradeButtonPressedEvent onUpgradeButtonPressed; ///< Button.
-    using OnBuildingCanvasUpgradeButtonPressed = Event<>;
-    OnBuildingCanvasUpgradeButtonPressed onBuildingCanvasUpgradeButtonPressed;
-    using OnBuildingCanvasEnabled = Event<>;
-    OnBuildingCanvasEnabled onBuildingCanvasEnabled;
-    using OnBuildingCanvasDisabled = Event<>;
-    OnBuildingCanvasDisabled onBuildingCanvasDisabled;
-    using OpenDoubleDoorsEvent = Event<>;
-    OpenDoubleDoorsEvent onOpenDoubleDoors;
-    using CloseDoubleDoorsEvent = Event<>;
-    CloseDoubleDoorsEvent onCloseDoubleDoors;
-    using OnLevelUpPanelOpen = Event<>;
-    OnLevelUpPanelOpen onLevelUpPanelOpen;
-    using OnLevelUpPanelClosed = Event<>;
-    OnLevelUpPanelClosed onLevelUpPanelClosed;
-    using OnCasinoCompletedPanelOpen = Event<>;
-    OnCasinoCompletedPanelOpen onCasinoCompletedPanelOpen;
-    using OnCasinoCompletedPanelClosed = Event<>;
-    OnCasinoCompletedPanelClosed onCasinoCompletedPanelClosed;
-    using OnPlayerLevelsProgressPanelOpen = Event<>;
-    OnPlayerLevelsProgressPanelOpen onPlayerLevelsProgressPanelOpen;
-    using OnPlayerLevelsProgressPanelClosed = Event<>;
-    OnPlayerLevelsProgressPanelClosed onPlayerLevelsProgressPanelClosed;
-    using OnDisablePlayerLevelsScrollView = Event<>;
-    OnDisablePlayerLevelsScrollView onDisablePlayerLevelsScrollView;
-    using OnCasinoInfoChangedEvent = Event<Text, Ref<Sprite>, Ref<Sprite>, bool>;
-    OnCasinoInfoChangedEvent onCasinoInfoChanged; ///< Casino name, cabinet sprite, background sprite, is first load.
-    using OnCasinoCompletedEvent = Event<>;
-    OnCasinoCompletedEvent onCasinoCompleted;
-    using OnFirstCasinoCompletedEvent = Event<>;
-    OnFirstCasinoCompletedEvent onFirstCasinoCompleted;
-    using OnCasinoUnlockedPanelButtonPressedEvent = Event<>;
-    OnCasinoUnlockedPanelButtonPressedEvent onCasinoUnlockedPanelButtonPressed;
-    using OnFaceBookRewardsClaimed = Event<>;
-    OnFaceBookRewardsClaimed onFaceBookRewardsClaimed;
-    using OnPlayerProfileContinueButtonPressedEvent = Event<>;
-    OnPlayerProfileContinueButtonPressedEvent onPlayerProfileContinueButtonPressed;
-    using OnPlayerProfileNameChangedEvent = Event<>;
-    OnPlayerProfileNameChangedEvent onPlayerProfileNameChanged;
-    using OnPlayerProfileAvatarChangedEvent = Event<>;
-    OnPlayerProfileAvatarChangedEvent onPlayerProfileAvatarChanged;
-    using OnPlayerProfilePopupClosedEvent = Event<>;
-    OnPlayerProfilePopupClosedEvent onPlayerProfilePopupClosed;
-    using OnModalDialogueTextFinished = Event<>;
-    OnModalDialogueTextFinished onModalDialogueTextFinished;
-    using OnModalSequenceCompletedEvent = Event<>;
-    OnModalSequenceCompletedEvent onModalSequenceCompleted;
-    using AutoProgressModalSequence = Event<>;
-    AutoProgressModalSequence autoProgressModalSequence;
-    using CheckTutorialStepCount8 = Event<>;
-    CheckTutorialStepCount8 checkTutorialStepCount8;
-    using OnStartMarshmallowTutorial = Event<>;
-    OnStartMarshmallowTutorial onStartMarshmallowTutorial;
-    using OnHideWorldSpaceFTUEFloatingGloveEvent = Event<>;
-    OnHideWorldSpaceFTUEFloatingGloveEvent onHideWorldSpaceFTUEFloatingGlove;
-    using FTUEGloveDisableListener = Event<>;
-    FTUEGloveDisableListener onFTUEGloveDisableListener;
-    using OnPersistentFTUECompletedEvent = Event<>;
-    OnPersistentFTUECompletedEvent onPersistentFTUECompleted;
-    using OnObjectiveRewardCollectedEvent = Event<>;
-    OnObjectiveRewardCollectedEvent onObjectiveRewardCollected;
+    SCENE_EVENT(OnPopupUnregistered, onPopupUnregistered);
+    SCENE_EVENT(CanShowPopup, canShowPopup);
+    SCENE_EVENT(OnObjectivePopupActive, onObjectivePopupActive, bool);
+    SCENE_EVENT(NoMovesPopupActivatedEvent, noMovesPopupActivated, bool);
+    SCENE_EVENT(OnPopupAvatarSelectionActive, onPopupAvatarSelectionActive, bool);
+    SCENE_EVENT(OnDailyLoginPopupStateChanged, onDailyLoginPopupStateChanged, bool);
+    SCENE_EVENT(OnPlinkoStorePopupStateActivated, onPlinkoStorePopupStateActivated, bool);
+    SCENE_EVENT(OnPlinkoRewardConfirmationPopupStateChanged, onPlinkoRewardConfirmationPopupStateChanged, bool);
+    SCENE_EVENT(OnPurchaseConfirmationPopupDeparture, onPurchaseConfirmationPopupDeparture);
+    SCENE_EVENT(OnPurchaseConfirmationPopupDepartureGameboardLevels,
+                onPurchaseConfirmationPopupDepartureGameboardLevels);
+    SCENE_EVENT(OnPurchaseConfirmationPopupDepartureFTUE, onPurchaseConfirmationPopupDepartureFTUE);
+    SCENE_EVENT(OnPurchaseConfirmationPopupDepartureStoreChain, onPurchaseConfirmationPopupDepartureStoreChain);
+    SCENE_EVENT(OnPauseButtonGameSceneEvent, onPauseButtonGameScene);
+    SCENE_EVENT(OnUnPauseButtonGameSceneEvent, onUnPauseButtonGameScene);
+    SCENE_EVENT(OnGameUnpausedEvent, onGameUnpaused);
+    SCENE_EVENT(OnPauseButtonPressedEvent, onPauseButtonPressed);
+    SCENE_EVENT(OnExitGameSceneEvent, onExitGameScene);
+    SCENE_EVENT(OnGameSceneFocusedEvent, onGameSceneFocusedEvent);
+    SCENE_EVENT(OnMainUIButtonsVisibilityChanged, onMainUIButtonsVisibilityChanged, bool);
+    SCENE_EVENT(ShowBuildButton, showBuildButton);
+    SCENE_EVENT(OnBuildButtonPressedEvent, onBuildButtonPressed);
+    SCENE_EVENT(OnGoZevodButtonPressedEvent, onGoZevodButtonPressed);
+    SCENE_EVENT(OnBuildingSceneB_Build_Button_PressedEvent, onBuildingSceneB_Build_Button_Pressed);
+    /// Button.
+    SCENE_EVENT(OnUpgradeButtonPressedEvent, onUpgradeButtonPressed, Ref<SceneObject>);
+    SCENE_EVENT(OnBuildingCanvasUpgradeButtonPressed, onBuildingCanvasUpgradeButtonPressed);
+    SCENE_EVENT(OnBuildingCanvasEnabled, onBuildingCanvasEnabled);
+    SCENE_EVENT(OnBuildingCanvasDisabled, onBuildingCanvasDisabled);
+    SCENE_EVENT(OpenDoubleDoorsEvent, onOpenDoubleDoors);
+    SCENE_EVENT(CloseDoubleDoorsEvent, onCloseDoubleDoors);
+    SCENE_EVENT(OnLevelUpPanelOpen, onLevelUpPanelOpen);
+    SCENE_EVENT(OnLevelUpPanelClosed, onLevelUpPanelClosed);
+    SCENE_EVENT(OnCasinoCompletedPanelOpen, onCasinoCompletedPanelOpen);
+    SCENE_EVENT(OnCasinoCompletedPanelClosed, onCasinoCompletedPanelClosed);
+    SCENE_EVENT(OnPlayerLevelsProgressPanelOpen, onPlayerLevelsProgressPanelOpen);
+    SCENE_EVENT(OnPlayerLevelsProgressPanelClosed, onPlayerLevelsProgressPanelClosed);
+    SCENE_EVENT(OnDisablePlayerLevelsScrollView, onDisablePlayerLevelsScrollView);
+    /// Casino name, cabinet sprite, background sprite, is first load.
+    SCENE_EVENT(OnCasinoInfoChangedEvent, onCasinoInfoChanged, Text, Ref<Sprite>, Ref<Sprite>, bool);
+    SCENE_EVENT(OnCasinoCompletedEvent, onCasinoCompleted);
+    SCENE_EVENT(OnFirstCasinoCompletedEvent, onFirstCasinoCompleted);
+    SCENE_EVENT(OnCasinoUnlockedPanelButtonPressedEvent, onCasinoUnlockedPanelButtonPressed);
+    SCENE_EVENT(OnFaceBookRewardsClaimed, onFaceBookRewardsClaimed);
+    SCENE_EVENT(OnPlayerProfileContinueButtonPressedEvent, onPlayerProfileContinueButtonPressed);
+    SCENE_EVENT(OnPlayerProfileNameChangedEvent, onPlayerProfileNameChanged);
+    SCENE_EVENT(OnPlayerProfileAvatarChangedEvent, onPlayerProfileAvatarChanged);
+    SCENE_EVENT(OnPlayerProfilePopupClosedEvent, onPlayerProfilePopupClosed);
+    SCENE_EVENT(OnModalDialogueTextFinished, onModalDialogueTextFinished);
+    SCENE_EVENT(OnModalSequenceCompletedEvent, onModalSequenceCompleted);
+    SCENE_EVENT(AutoProgressModalSequence, autoProgressModalSequence);
+    SCENE_EVENT(CheckTutorialStepCount8, checkTutorialStepCount8);
+    SCENE_EVENT(OnStartMarshmallowTutorial, onStartMarshmallowTutorial);
+    SCENE_EVENT(OnHideWorldSpaceFTUEFloatingGloveEvent, onHideWorldSpaceFTUEFloatingGlove);
+    SCENE_EVENT(FTUEGloveDisableListener, onFTUEGloveDisableListener);
+    SCENE_EVENT(OnPersistentFTUECompletedEvent, onPersistentFTUECompleted);
+    SCENE_EVENT(OnObjectiveRewardCollectedEvent, onObjectiveRewardCollected);
     Event<Text> objectiveRewarded; ///< Objective name.
 };

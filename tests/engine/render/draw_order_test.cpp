@@ -24,9 +24,10 @@ std::string HitAt(Vector2 fromCenter) {
     return Names(DrawOrder::GraphicsAt(Screen::Size() / 2.f + fromCenter));
 }
 
-size_t DrawCalls() {
+size_t DrawCalls(bool plainFacesJoinEffects = true) {
     DrawOrder order;
     DrawList list;
+    list.plainFacesJoinEffects = plainFacesJoinEffects;
     list.Reset(Screen::Size());
     order.Collect();
     order.Paint(list);
@@ -114,8 +115,37 @@ TEST_F(Drawing, ABoardOfMaskedGlowingReelsTakesTwoDrawCalls) {
     EXPECT_EQ(glow->GetFloat("_Power"), 2);
     EXPECT_EQ(DrawCalls(), 3u);
 
-    AddImage("cover", canvas, {20, 20}); // It overlaps the glows, so it cannot join the first batch.
-    EXPECT_EQ(DrawCalls(), 4u);
+    // It overlaps the glows, so it cannot join the first batch. It may join the last one, which passes it by.
+    AddImage("cover", canvas, {20, 20});
+    EXPECT_EQ(DrawCalls(), 3u);
+}
+
+// As on the slot board: each reel has a glow under its face, and over the glow a coloured copy of it that keeps a clock
+// of its own. Glows reach over the neighbouring reels, and the pools hand the reels out column by column.
+TEST_F(Drawing, GlowsUnderTheFacesOfNeighbouringReelsShareDrawCalls) {
+    Content::Provide("shaders/Clock.glsl",
+                     "uniform float _Power; // = 2\nuniform float _Clock; // = 0, per renderer\n");
+    const Ref<Material> clock = Material::Create(Shader::Find("Clock"));
+    const Ref<Sprite> picture = MakeSprite(Bitmap(10, 10)); // One page, as the slot pictures share one.
+    Ref<SpriteRenderer> lastColours;
+    for (int cell = 0; cell < 81; ++cell) {
+        const Ref<SortingGroup> reel = SceneObject::Create("Reel")->AddComponent<SortingGroup>();
+        reel->transform->SetPosition({cell / 9 - 4, cell % 9 - 4, 0});
+        const Ref<SpriteRenderer> glow = AddSprite("glow", picture, reel);
+        lastColours = AddSprite("colours", picture, glow);
+        lastColours->material = clock;
+        lastColours->overrides.SetFloat("_Clock", static_cast<float>(cell) / 1000);
+        glow->transform->SetLocalScale(1.6f);
+        AddSprite("face", picture, reel);
+    }
+    EXPECT_EQ(DrawCalls(), 2u);
+    // Without a graphics card each reel's glows wait for its neighbours' faces, but reels apart share batches.
+    const size_t apart = DrawCalls(false);
+    EXPECT_GT(apart, 2u);
+    EXPECT_LT(apart, 81u);
+
+    lastColours->overrides.SetFloat("_Power", 3); // Not set per renderer, so it needs a call of its own.
+    EXPECT_EQ(DrawCalls(), 3u);
 }
 
 TEST(Bitmap, SurvivesPngAndRefusesOtherBytes) {

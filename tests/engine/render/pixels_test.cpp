@@ -139,6 +139,29 @@ TEST_F(Pixels, MaterialsTakeKeywordsPropertiesAndOverrides) {
     Expect({{{0, 0}, Color::White}});
 }
 
+TEST_F(Pixels, ValuesSetPerRendererShowApartInOneDrawCall) {
+    Content::Provide("shaders/Shift.glsl", R"(
+        uniform float _Red; // = 0, per renderer
+        uniform float _Gain; // = 1
+        vec4 Effect(vec4 color) {
+            return vec4(_Red * _Gain, 0.0, 1.0 - _Red, 1.0) * color.a;
+        })");
+    const Ref<Material> shift = Material::Create(Shader::Find("Shift"));
+    const Ref<Sprite> square = MakeSprite(Bitmap(20, 20, WhitePixel));
+    for (const float red : {1.f, 0.f}) {
+        const Ref<SpriteRenderer> sprite = AddSprite("sprite", square);
+        sprite->transform->SetPosition({red > 0 ? -2 : 2, 0, 0});
+        sprite->material = shift;
+        sprite->overrides.SetFloat("_Red", red);
+    }
+    AddSprite("plain", MakeSprite(Bitmap(4, 4, WhitePixel)));
+    Expect({{{-20, 0}, Color::Red}, {{20, 0}, Color::Blue}, {{0, 0}, Color::White}});
+    EXPECT_EQ(display.DrawCalls(), 2);
+
+    Content::Provide("shaders/Wide.glsl", "uniform vec4 _Tint; // = 1 1 1 1, per renderer\n");
+    EXPECT_THROW(Shader::Find("Wide"), ContentError);
+}
+
 TEST_F(Pixels, MoreTexturesThanABatchHoldsAndRepaintedOnesShowRight) {
     Ref<Sprite> last;
     for (int i = 0; i < 10; ++i) {
@@ -152,6 +175,38 @@ TEST_F(Pixels, MoreTexturesThanABatchHoldsAndRepaintedOnesShowRight) {
 
     last->page->Paint(0, 0, Bitmap(8, 4, BluePixel));
     Expect({{{0, 42}, Color::Blue}, {{0, 38}, Color::FromBytes(225, 0, 0)}});
+}
+
+TEST_F(Pixels, AHalfSizePageServesASmallScreenUntilTheScreenOutgrowsIt) {
+    const Ref<Texture> page = Texture::CreateDeferred(
+        {64, 64}, [] { return Bitmap(64, 64, RedPixel); }, {}, [] { return Bitmap(32, 32, BluePixel); });
+    AddImage("page", canvas, {4000, 4000})->sprite = Sprite::Create(page);
+    Expect({{{0, 0}, Color::Blue}});
+
+    Screen::SetWindowSize(1080, 1920);
+    Expect({{{0, 0}, Color::Red}});
+    Screen::SetWindowSize(120, 200);
+    Expect({{{0, 0}, Color::Red}});
+}
+
+TEST_F(Pixels, PixelsReadAheadAreDrawnOnlyAtTheSizeTheScreenStillNeeds) {
+    Texture::ReadAhead(true);
+    const auto makePage = [] {
+        return Texture::CreateDeferred(
+            {64, 64}, [] { return Bitmap(64, 64, RedPixel); }, {}, [] { return Bitmap(32, 32, BluePixel); });
+    };
+    const Ref<Texture> first = makePage(), second = makePage(), unused = makePage();
+    for (const Ref<Texture>& page : {first, second, unused}) {
+        page->StartReading();
+    }
+    const Ref<Image> image = AddImage("page", canvas, {4000, 4000});
+    image->sprite = Sprite::Create(first);
+    Expect({{{0, 0}, Color::Blue}});
+
+    Screen::SetWindowSize(1080, 1920);
+    image->sprite = Sprite::Create(second);
+    Expect({{{0, 0}, Color::Red}});
+    Texture::ReadAhead(false);
 }
 
 TEST_F(Pixels, AWideWindowIsPillarBoxed) {

@@ -67,7 +67,36 @@ void DrawCell(Bitmap& page, const Placement& placement) {
     }
 }
 
+/// Colour times alpha, rounded as the engine does before it uploads a texture.
+Bitmap Premultiplied(Bitmap bitmap) {
+    for (Engine::Pixel& pixel : bitmap.pixels) {
+        const auto scaled = [&](int channel) { return static_cast<uint8_t>((channel * pixel.a + 127) / 255); };
+        pixel = {scaled(pixel.r), scaled(pixel.g), scaled(pixel.b), pixel.a};
+    }
+    return bitmap;
+}
+
+/// Undone exactly by `Premultiplied`, since for each alpha a straight channel steps at least as finely.
+Bitmap Straight(Bitmap bitmap) {
+    for (Engine::Pixel& pixel : bitmap.pixels) {
+        const auto divided = [&](int channel) {
+            return static_cast<uint8_t>(pixel.a == 0 ? 0 : std::min((channel * 255 + pixel.a / 2) / pixel.a, 255));
+        };
+        pixel = {divided(pixel.r), divided(pixel.g), divided(pixel.b), pixel.a};
+    }
+    return bitmap;
+}
+
 } // namespace
+
+void WriteHalf(const fs::path& full, const fs::path& path) {
+    Straight(Premultiplied(Bitmap::Load(full)).Halved()).SavePng(path);
+}
+
+std::string Page::HalfFileName() const {
+    const std::string name = FileName();
+    return name.substr(0, name.rfind('.')) + "_half.png";
+}
 
 std::string Page::FileName() const {
     std::string recipe;

@@ -1,4 +1,5 @@
-// bake_art ART_FOLDER OUTPUT_FOLDER: turns every SVG file into atlas pages and an index (engine/render/atlas.cpp).
+// bake_art ART_FOLDER OUTPUT_FOLDER: turns every SVG file into atlas pages, each also at half size, and an index
+// (engine/render/atlas.cpp).
 
 #include <algorithm>
 #include <atomic>
@@ -68,6 +69,7 @@ void RemoveStalePages(const std::vector<Page>& pages, const fs::path& output) {
     std::set<std::string> current;
     for (const Page& page : pages) {
         current.insert(page.FileName());
+        current.insert(page.HalfFileName());
     }
     for (const fs::path& path : fs::directory_iterator(output)) {
         if (path.extension() == ".png" && !current.contains(path.filename())) {
@@ -86,9 +88,12 @@ void BakeArt(const fs::path& artFolder, const fs::path& output) {
 
     const std::vector<Page> pages = Pack(pictures);
     ForEachInParallel(pages.size(), [&](size_t i) {
-        const std::string name = pages[i].FileName();
+        const std::string name = pages[i].FileName(), halfName = pages[i].HalfFileName();
         MakeOnce(cache / name, [&](const fs::path& path) { pages[i].Write(path); });
-        MakeOnce(output / name, [&](const fs::path& path) { fs::copy_file(cache / name, path); });
+        MakeOnce(cache / halfName, [&](const fs::path& path) { WriteHalf(cache / name, path); });
+        for (const std::string& file : {name, halfName}) {
+            MakeOnce(output / file, [&](const fs::path& path) { fs::copy_file(cache / file, path); });
+        }
     });
 
     Replace(output / IndexName, [&](const fs::path& path) { WriteIndex(pages, path); });

@@ -37,6 +37,7 @@ std::string TypeName(const Component& component) {
 
 struct Counts {
     std::map<std::string, int> objects;
+    std::map<std::string, int> active;
     std::map<std::string, int> components;
     int total = 0;
 };
@@ -45,6 +46,7 @@ void CountTree(const Transform& transform, const std::string& parentKind, Counts
     const SceneObject& object = *transform.sceneObject;
     const std::string kind = KindOf(parentKind.empty() ? object.name : parentKind + "/" + object.name);
     ++counts.objects[kind];
+    counts.active[kind] += object.IsActive();
     ++counts.total;
     for (const Component* component : object.Components())
         ++counts.components[TypeName(*component)];
@@ -59,12 +61,14 @@ Json ToJson(const std::map<std::string, int>& counts) {
     return members;
 }
 
-/// Every object of every scene, active or not, counted by its path with digits folded, and every component by class.
+/// Every object of every scene, counted by its path with digits folded (`objects`, and those active in `active`), and
+/// every component by class.
 /// `unreached` counts live objects that are in no scene's tree: destroyed ones that something still keeps.
 void Census(Driver&, Arguments&, Json& reply) {
     Counts counts;
     Scenes::ForEachRoot([&](Transform& root) { CountTree(root, "", counts); });
     reply["objects"] = ToJson(counts.objects);
+    reply["active"] = ToJson(counts.active);
     reply["components"] = ToJson(counts.components);
     reply["total"] = counts.total;
     reply["unreached"] = SceneObject::LiveCount() - counts.total;

@@ -1,5 +1,7 @@
 #include "game/effects/materials/fire_materials.h"
 
+#include "game/effects/materials/graphic_material.h"
+
 #include "engine/render/graphic.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
@@ -171,29 +173,11 @@ void UIFireTextEffect::UpdateMaterialProperties() {
 // SimpleOutlineEffect
 
 void SimpleOutlineEffect::OnEnable() {
-    targetGraphic = GetComponent<Graphic>();
-    if (!targetGraphic) {
-        Log::Error("SimpleOutlineEffect on {0} needs a Graphic (an Image, a RawImage or a Label).", Name());
-        SetEnabled(false);
+    if (!PutMaterialOnGraphic(*this, {targetGraphic, originalMaterial, outlineShader, outlineMaterial},
+                              "Custom/SimpleOutlineEffect",
+                              "SimpleOutlineEffect shader not found. Make sure it's in your project.",
+                              "Failed to create outline material"))
         return;
-    }
-    originalMaterial = targetGraphic->material;
-    if (!outlineShader)
-        outlineShader = Shader::Find("Custom/SimpleOutlineEffect");
-    if (!outlineShader) {
-        Log::Error("SimpleOutlineEffect shader not found. Make sure it's in your project.");
-        SetEnabled(false);
-        return;
-    }
-    if (outlineMaterial)
-        Assets::Release(outlineMaterial);
-    outlineMaterial = Material::Create(outlineShader);
-    if (!outlineMaterial) {
-        Log::Error("Failed to create outline material");
-        SetEnabled(false);
-        return;
-    }
-    targetGraphic->material = outlineMaterial;
     if (effectType != EffectType::Custom)
         ApplyPreset(effectType);
     UpdateMaterialProperties();
@@ -201,8 +185,7 @@ void SimpleOutlineEffect::OnEnable() {
 }
 
 void SimpleOutlineEffect::OnDisable() {
-    if (targetGraphic && originalMaterial)
-        targetGraphic->material = originalMaterial;
+    RestoreGraphicMaterial({targetGraphic, originalMaterial, outlineShader, outlineMaterial});
 }
 
 void SimpleOutlineEffect::OnDestroy() {

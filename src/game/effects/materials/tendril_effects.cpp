@@ -1,5 +1,7 @@
 #include "game/effects/materials/tendril_effects.h"
 
+#include "game/effects/materials/graphic_material.h"
+
 #include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
@@ -295,30 +297,10 @@ void TendrilEffectUIExample::Start() {
 // TendrilOutlineEffect
 
 void TendrilOutlineEffect::OnEnable() {
-    targetGraphic = GetComponent<Graphic>();
-    if (!targetGraphic) {
-        Log::Error("TendrilOutlineEffect on {0} needs a Graphic (an Image, a RawImage or a Label).", Name());
-        SetEnabled(false);
+    if (!PutMaterialOnGraphic(*this, {targetGraphic, originalMaterial, tendrilOutlineShader, tendrilMaterial},
+                              OutlineShaderName, "TendrilOutlineShader not found. Make sure it's in your project.",
+                              "Failed to create tendril material"))
         return;
-    }
-    originalMaterial = targetGraphic->material;
-    if (!tendrilOutlineShader)
-        tendrilOutlineShader = Shader::Find(OutlineShaderName);
-    if (!tendrilOutlineShader) {
-        Log::Error("TendrilOutlineShader not found. Make sure it's in your project.");
-        SetEnabled(false);
-        return;
-    }
-    // The material of an earlier enabling is not shown any more.
-    if (tendrilMaterial)
-        Assets::Release(tendrilMaterial);
-    tendrilMaterial = Material::Create(tendrilOutlineShader);
-    if (!tendrilMaterial) {
-        Log::Error("Failed to create tendril material");
-        SetEnabled(false);
-        return;
-    }
-    targetGraphic->material = tendrilMaterial;
     if (effectType != EffectType::Custom)
         ApplyPreset(effectType);
     UpdateMaterialProperties();
@@ -326,8 +308,7 @@ void TendrilOutlineEffect::OnEnable() {
 }
 
 void TendrilOutlineEffect::OnDisable() {
-    if (targetGraphic && originalMaterial)
-        targetGraphic->material = originalMaterial;
+    RestoreGraphicMaterial({targetGraphic, originalMaterial, tendrilOutlineShader, tendrilMaterial});
 }
 
 void TendrilOutlineEffect::OnDestroy() {

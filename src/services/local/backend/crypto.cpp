@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -26,6 +27,13 @@ std::string NewSecret() {
     if (RAND_bytes(block.data(), block.size()) != 1)
         throw std::runtime_error("The system's random generator failed");
     return Engine::ToHex(std::string(block.begin(), block.end()));
+}
+
+bool IsSecret(std::string_view text) {
+    return text.size() == 2 * SHA256_DIGEST_LENGTH && std::ranges::all_of(text, [](char digit) {
+               return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') ||
+                      (digit >= 'A' && digit <= 'F');
+           });
 }
 
 std::string Digest(std::string_view text) {

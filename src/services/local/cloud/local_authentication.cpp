@@ -10,15 +10,27 @@ using Engine::Task;
 using Caller = CloudStore::Caller;
 
 constexpr const char* SecretFile = "credentials/device_secret";
+/// A second copy: a guest whose secret is damaged would otherwise lose the account for good.
+constexpr const char* SecretCopyFile = "credentials/device_secret.copy";
 /// A token is renewed this long before it runs out.
 constexpr int64_t RenewalMarginSeconds = 300;
 
-/// The secret is on disk before any account is made for it.
+/// The first whole copy of the secret; empty if there is none.
+std::string StoredSecret() {
+    for (const char* file : {SecretFile, SecretCopyFile}) {
+        if (std::string secret = Files().Read(file).value_or(""); Crypto::IsSecret(secret))
+            return secret;
+    }
+    return "";
+}
+
+/// The secret is on disk, in both copies, before any account is made for it.
 Task<std::string> DeviceSecret() {
-    std::string secret = Files().Read(SecretFile).value_or("");
+    std::string secret = StoredSecret();
     if (secret.empty())
         secret = Crypto::NewSecret();
     co_await Files().Write(SecretFile, secret);
+    co_await Files().Write(SecretCopyFile, secret);
     co_return secret;
 }
 
@@ -61,8 +73,10 @@ Task<> LocalAuthentication::DeleteAccount() {
 }
 
 void LocalAuthentication::SignOut(Credentials credentials) {
-    if (credentials == Credentials::Clear)
+    if (credentials == Credentials::Clear) {
         Files().Delete(SecretFile);
+        Files().Delete(SecretCopyFile);
+    }
     if (IsSignedIn()) {
         session = {};
         signedOut.Invoke();
@@ -92,7 +106,7 @@ Task<std::string> LocalAuthentication::FreshToken() {
         co_return session.accessToken;
 
     const std::string player = session.playerId;
-    const std::string secret = Files().Read(SecretFile).value_or("");
+    const std::string secret = StoredSecret();
     const auto renewed = co_await link.Call(
         Service::SignIn, [=](CloudStore& store, int64_t now) { return store.Renew(secret, player, now); });
     if (session.playerId == player) {
