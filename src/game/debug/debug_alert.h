@@ -21,6 +21,8 @@ public:
 
     void Update();
     void Draw() const;
+    /// Where the alert shown `index`-th from the top is drawn: pixels from the top left.
+    static Engine::Rect RowRect(int index);
 
     std::array<DebugMessage, MaxMessages> messages;
 };

@@ -55,8 +55,9 @@ void SpawnFollowerTrailFor(const Element& element, Trail color) {
 }
 
 void AddSlotsCollectProgress(GameManagerVavuzZevod3& manager, int points) {
+    // Without a schedule no slots-collect event runs, and nothing takes the progress.
     const auto schedule = Velvorn::Game::Common::ZevodGameConfig::Instance()->SlotsCollectEvent.Current();
-    if (const auto saveData = schedule->GetSaveData())
+    if (const auto saveData = schedule ? schedule->GetSaveData() : nullptr)
         saveData->AddProgress(*schedule, points);
     manager.onEventSlotsDooberCollected.Invoke();
 }

@@ -67,4 +67,15 @@ constexpr PayoutEvents FollowUpOf(PayoutNames outcome) {
     }
 }
 
+/// The kind of popup that a follow-up queues (PopupSystemsManager::QueueMinigamePopup); empty for one that queues none.
+constexpr std::string_view MinigameQueuedBy(PayoutEvents event) {
+    switch (event) {
+    case PayoutEvents::ShouldQueueCardMinigame: return "CardMinigame";
+    case PayoutEvents::ShouldQueueAttackMinigame: return "AttackMinigame";
+    case PayoutEvents::ShouldQueueRaidMinigame: return "RaidMinigame";
+    case PayoutEvents::ShouldQueueBonusReelMinigame: return "BonusReelMinigame";
+    default: return {};
+    }
+}
+
 } // namespace Velvorn::Game::Common

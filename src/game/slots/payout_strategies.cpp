@@ -5,7 +5,9 @@
 #include "game/board/game_board.h"
 #include "game/board/spawning/spawn_tiles_game_board_helper.h"
 #include "game/config/common_settings.h"
+#include "game/hub/popups/popup_systems_manager.h"
 #include "game/slots/debug_trail.h"
+#include "game/slots/reel_helper.h"
 #include "game/specials/color_eliminator_gameboard_helper.h"
 
 namespace Tarv::BQY {
@@ -30,7 +32,27 @@ PayoutResult BeginResult(const PayoutCalculationContext& context, std::string st
             .BetMultiplier = context.BetMultiplier};
 }
 
-/// The outcome that the debug console has asked for. It serves one payout.
+/// The minigame that a forced outcome queues.
+std::string_view ForcedMinigameOf(PayoutNames outcome) {
+    using enum PayoutNames;
+    const bool queues = outcome == CardMatchingMinigame || outcome == AttackMinigame || outcome == BonusReel;
+    return queues ? MinigameQueuedBy(FollowUpOf(outcome)) : std::string_view();
+}
+
+/// Why the player cannot have a payout of that kind now, as a player who has none of its feature; empty if they can.
+std::string_view WhyNotPlayable(PayoutNames outcome) {
+    if (outcome == PayoutNames::EventSlotsCollect && !ReelHelperOddsCalculator::IsSlotsCollectEventRunning())
+        return "no slots-collect event runs";
+    const std::string_view minigame = ForcedMinigameOf(outcome);
+    // Away from a game scene there is no queue for the minigame to wait in.
+    const Ref<PopupSystemsManager> popups = PopupSystemsManager::Instance();
+    if (!minigame.empty() && popups && !popups->CanShowMinigame(minigame))
+        return "no screen of the game shows its minigame";
+    return {};
+}
+
+/// The outcome that the debug console has asked for. It serves one payout; one that the player cannot have is refused,
+/// and the payout is decided as if none had been asked for.
 std::optional<PayoutNames> TakeForcedOutcome() {
     PlayerAccountData& account = PlayerAccountData::Instance();
     const std::string name = account.GetForcedPayoutType();
@@ -38,8 +60,14 @@ std::optional<PayoutNames> TakeForcedOutcome() {
         return {};
     account.ClearForcedPayoutType();
     const std::optional<PayoutNames> outcome = ParseEnum<PayoutNames>(name);
-    if (!outcome)
+    if (!outcome) {
         Log::Warning("StandardPayoutStrategy: there is no payout named '{0}' to force", name);
+        return {};
+    }
+    if (const std::string_view reason = WhyNotPlayable(*outcome); !reason.empty()) {
+        Log::Warning("StandardPayoutStrategy: {0} cannot be forced, as it is unavailable: {1}", name, reason);
+        return {};
+    }
     return outcome;
 }
 

@@ -15,19 +15,19 @@ namespace Velvorn::Game::Common {
 
 namespace {
 
-bool IsSlotsCollectEventRunning() {
-    if (!ZevodGameConfig::Exists())
-        return false;
-    const auto schedule = ZevodGameConfig::Instance()->SlotsCollectEvent.Current();
-    return schedule && schedule->GetCurrentScheduleStatus() == Tarv::ScheduleStatus::Valid;
-}
-
 bool IsOneMinigameQueued() {
     const Ref<GameBoard> board = BoardScene::Board();
     return board && board->minigameQueueCount == 1;
 }
 
 } // namespace
+
+bool ReelHelperOddsCalculator::IsSlotsCollectEventRunning() {
+    if (!ZevodGameConfig::Exists())
+        return false;
+    const auto schedule = ZevodGameConfig::Instance()->SlotsCollectEvent.Current();
+    return schedule && schedule->GetCurrentScheduleStatus() == Tarv::ScheduleStatus::Valid;
+}
 
 PayoutGameState ReelHelperOddsCalculator::GetCurrentGameState(Ref<GameBoard> gameBoard) {
     if (ColorEliminatorGameboardHelper::DoubleColorEliminatorBoostActive)

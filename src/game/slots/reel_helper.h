@@ -16,6 +16,8 @@ public:
                                                                std::string* debugLog = nullptr);
     static PayoutGameState GetLastUsedGameState() { return _lastGameStateCache; }
     static int GetOddsIndexFromTileCount(int tileCount) { return std::clamp(tileCount - 3, 0, 4); }
+    /// Whether a slots-collect event takes progress now: without one, no payout feeds it.
+    static bool IsSlotsCollectEventRunning();
 
 private:
     static inline std::optional<int> _lastBoardTick;

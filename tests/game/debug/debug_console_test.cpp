@@ -5,6 +5,7 @@
 #include "game/debug/debug_main.h"
 #include "game/debug/experiment_overlay.h"
 #include "game/game_test.h"
+#include "playtest/screen.h"
 #include "services/device/device.h"
 
 using namespace Tarv;
@@ -159,5 +160,32 @@ TEST_F(Console, AnEleventhAlertIsDroppedAndTheOthersFade) {
     EXPECT_EQ(DebugAlert::Instance().messages.back().Text, "10");
     EXPECT_NEAR(DebugAlert::Instance().messages.front().Color.a, 0.5f, 0.01f);
 }
+
+class AlertPlace : public GameTest, public testing::WithParamInterface<Engine::Vector2Int> {};
+
+TEST_P(AlertPlace, AlertsStackBelowTheHeadsUpDisplay) {
+    options.launch.size = GetParam();
+    Run("stage veteran");
+    Run("start");
+    const float screenHeight = static_cast<float>(GetParam().y);
+    float hudBottom = 0; // From the top.
+    for (const char* name : {"HudTop", "Settings"}) {
+        const Ref<SceneObject> hud = Scenes::FindObject(name);
+        ASSERT_TRUE(hud) << name;
+        for (const Ref<Transform>& part : hud->GetComponentsInChildren<Transform>()) {
+            // The top bar's own rectangle is its band, which reaches past what it shows.
+            if (const auto rect = Playtest::RectOnScreen(*part->sceneObject);
+                rect && part->sceneObject->name != "HudTop")
+                hudBottom = std::max(hudBottom, screenHeight - rect->y);
+        }
+    }
+    EXPECT_GT(hudBottom, 0);
+    EXPECT_GE(DebugAlert::RowRect(0).y, hudBottom);
+    EXPECT_LT(DebugAlert::RowRect(0).y, screenHeight / 4) << "the alerts stay at the top";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AlertPlace,
+                         testing::Values(Engine::Vector2Int{540, 960}, Engine::Vector2Int{1080, 2400},
+                                         Engine::Vector2Int{1200, 1600}));
 
 } // namespace

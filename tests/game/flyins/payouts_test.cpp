@@ -3,6 +3,7 @@
 #include "game/account/player_account_data.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
+#include "game/config/zevod_game_config.h"
 #include "game/core/game_events.h"
 #include "game/flyins/coin_text_doober.h"
 #include "game/flyins/doober_events.h"
@@ -183,6 +184,16 @@ TEST_F(FlyInsTest, ShieldsArriveAsManyAsTheBet) {
     EXPECT_EQ(shieldCollections, 1);
     Run("settle");
     EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
+}
+
+TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningFliesItsIconsAndFeedsNothing) {
+    // As the console's match cheat pays it: no slots-collect event is scheduled.
+    ASSERT_FALSE(ZevodGameConfig::Instance()->SlotsCollectEvent.Current());
+    const std::vector<Vector3> positions = {BoardScene::Board()->CellPosition(3, 3),
+                                            BoardScene::Board()->CellPosition(4, 3)};
+    EXPECT_NO_THROW(FlyIns().RewardPayoutsAndDoobers(PayoutNames::EventSlotsCollect, positions, 2, 1, nullptr, ""));
+    EXPECT_NO_THROW(Landings());
+    Run("settle");
 }
 
 TEST_F(FlyInsTest, AChainOfPayoutsCountsUpOnOneCounterAndCreditsEachOnce) {

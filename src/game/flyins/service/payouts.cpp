@@ -38,10 +38,13 @@ constexpr Gem Gems[] = {{"Blue", PayoutNames::BlueGem, SpecificDooberType::BlueG
                         {"Red", PayoutNames::RedGem, SpecificDooberType::RedGem},
                         {"Green", PayoutNames::GreenGem, SpecificDooberType::GreenGem}};
 
+/// An event whose schedule is missing does not run, and has no save data to take progress.
 template <class Schedule>
-void AddProgress(Schedule& schedule, int amount) {
-    if (const auto saveData = schedule.GetSaveData())
-        saveData->AddProgress(schedule, amount);
+void AddProgress(const Schedule& schedule, int amount) {
+    if (!schedule)
+        return;
+    if (const auto saveData = schedule->GetSaveData())
+        saveData->AddProgress(*schedule, amount);
 }
 
 void TryAddCompetitiveEventProgress(PayoutNames payoutType, int betMultiplier, int machineCount) {
@@ -51,7 +54,7 @@ void TryAddCompetitiveEventProgress(PayoutNames payoutType, int betMultiplier, i
     const std::optional<int> points =
         schedule->CustomLogic->TryCalculatePoints(payoutType, betMultiplier, machineCount);
     if (points > 0)
-        AddProgress(*schedule, *points);
+        AddProgress(schedule, *points);
 }
 
 // These two tell an event's counter that icons are coming, and give the object that they fly to.
@@ -63,8 +66,12 @@ Ref<SceneObject> PrepareShieldRushCounter(GameManagerVavuzZevod3& manager) {
 }
 
 Ref<SceneObject> PrepareSlotsCollectCounter(GameManagerVavuzZevod3& manager) {
-    const auto definition = ZevodGameConfig::Instance()->SlotsCollectEvent.Current()->GetCurrentDefinition();
-    manager.onEvergreenDooberCollectStart.Invoke(true, definition ? definition->InternalName : "");
+    std::string eventName;
+    if (const auto schedule = ZevodGameConfig::Instance()->SlotsCollectEvent.Current()) {
+        if (const auto definition = schedule->GetCurrentDefinition())
+            eventName = definition->InternalName;
+    }
+    manager.onEvergreenDooberCollectStart.Invoke(true, eventName);
     const auto counter = manager.GetRegisteredComponent<AdaptorEventRewardsCounter>(SlotsCollectCounter);
     if (!counter)
         return nullptr;
@@ -106,7 +113,7 @@ void DooberManagerUISpace::RewardPayoutsAndDoobers(PayoutNames payoutType, const
     case PayoutNames::AttackMinigame: manager.onVaultHeistArrival.Invoke(); return compete("Attack");
     case PayoutNames::RaidMinigame: manager.onCasinoCashoutArrival.Invoke(); return compete();
     case PayoutNames::EventSlotsCollect:
-        AddProgress(*ZevodGameConfig::Instance()->SlotsCollectEvent.Current(), amount);
+        AddProgress(ZevodGameConfig::Instance()->SlotsCollectEvent.Current(), amount);
         return CreatePayoutTypeDooberSequence(payoutType, tilePositions, amount);
     default: return compete();
     }
@@ -116,9 +123,11 @@ void DooberManagerUISpace::RewardShields(const Positions& tilePositions, int mac
                                          Ref<SceneObject> reference) {
     if (UnlockablesDatabase::IsUnlocked(ShieldRushUnlock)) {
         const auto schedule = ZevodGameConfig::Instance()->ShieldRushEvent.Current();
-        AddProgress(*schedule, betMultiplier);
+        AddProgress(schedule, betMultiplier);
         CreatePayoutTypeDooberSequence(PayoutNames::Shields, tilePositions, betMultiplier);
-        DebugLogs::Add(schedule->GetLogName(), "Shields Doober created for {0} coins", betMultiplier * machineCount);
+        if (schedule)
+            DebugLogs::Add(schedule->GetLogName(), "Shields Doober created for {0} coins",
+                           betMultiplier * machineCount);
     }
 
     GameManagerVavuzZevod3& manager = BoardScene::Manager();

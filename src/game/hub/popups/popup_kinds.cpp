@@ -26,6 +26,10 @@ constexpr MinigameMenu MinigameMenus[] = {
     {"BonusReelMinigame", "PopupBonusReel", "PopupBonusReelStart"},
 };
 
+const MinigameMenu* FindMinigameMenu(std::string_view bonusGameType) {
+    return FindFirst(MinigameMenus, [&](const MinigameMenu& entry) { return entry.bonusGameType == bonusGameType; });
+}
+
 } // namespace
 
 bool PopupSystemsManager::CanInterruptPlayer() const {
@@ -57,13 +61,20 @@ bool PopupSystemsManager::QueueDailyLoginRewardPopup() {
 }
 
 void PopupSystemsManager::QueueMinigamePopup(const std::string& bonusGameType) {
-    const MinigameMenu* menu =
-        FindFirst(MinigameMenus, [&](const MinigameMenu& entry) { return entry.bonusGameType == bonusGameType; });
+    const MinigameMenu* menu = FindMinigameMenu(bonusGameType);
     if (!menu)
         return;
     AddPopup({.popupName = "BonusGame", .priority = BONUS_GAME_PRIORITY, .onShowAction = [menu] {
                   PrefabStateMachineManager::Instance().SendMenuEvent(menu->menuEvent, menu->menuContext);
               }});
+}
+
+bool PopupSystemsManager::CanShowMinigame(std::string_view bonusGameType) const {
+    const MinigameMenu* menu = FindMinigameMenu(bonusGameType);
+    return menu && std::ranges::any_of(PrefabStateMachineManager::Instance().Listeners,
+                                       [menu](const Ref<PrefabStateMachine>& machine) {
+                                           return machine && machine->Contains(menu->menuEvent);
+                                       });
 }
 
 void PopupSystemsManager::QueueBombardaPopup(SpecialEvent eventType) {

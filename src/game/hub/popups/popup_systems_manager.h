@@ -68,6 +68,8 @@ public:
     bool QueueDailyLoginRewardPopup();
     /// "CardMinigame", "AttackMinigame", "RaidMinigame" or "BonusReelMinigame".
     void QueueMinigamePopup(const std::string& bonusGameType);
+    /// Whether a menu of the scene can show that minigame, so that queueing it starts one.
+    bool CanShowMinigame(std::string_view bonusGameType) const;
     void QueueBombardaPopup(SpecialEvent eventType);
     void QueueCardPackOpening(Ref<PackOpeningView> packOpeningView);
 
