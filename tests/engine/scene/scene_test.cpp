@@ -58,6 +58,41 @@ TEST(Scene, ADeadRefThrowsAndTheNextComponentStillUpdates) {
     EXPECT_TRUE(Contains(TakeJournal(), "user.update next.update"));
 }
 
+/// An interface that sits at a different place in each class that has it.
+struct Tinted {
+    virtual ~Tinted() = default;
+    int tint = 0;
+};
+struct PlainPart : Component {};
+struct TintedPart : Component, Tinted {};
+struct PaddedTintedPart : Component {
+    double padding[3] = {};
+    struct Inner : Tinted {
+        int more = 0;
+    } inner;
+};
+struct LateTintedPart : PlainPart, Tinted {
+    long extra = 0;
+};
+
+TEST(Scene, LookUpsFindTheSameBaseAsACastEveryTime) {
+    const Ref<SceneObject> root = SceneObject::Create("root");
+    const Ref<PlainPart> plain = root->AddComponent<PlainPart>();
+    const Ref<TintedPart> early = SceneObject::Create("early", root->transform)->AddComponent<TintedPart>();
+    root->AddComponent<PaddedTintedPart>();
+    const Ref<LateTintedPart> late = SceneObject::Create("late", root->transform)->AddComponent<LateTintedPart>();
+    for (int round = 0; round < 3; ++round) { // The first asks the runtime; the others remember.
+        const std::vector<Ref<Tinted>> found = root->GetComponentsInChildren<Tinted>();
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0].Get(), dynamic_cast<Tinted*>(early.Get()));
+        EXPECT_EQ(found[1].Get(), dynamic_cast<Tinted*>(late.Get()));
+        EXPECT_EQ(root->GetComponent<Tinted>(), nullptr);
+        EXPECT_EQ(root->GetComponent<PlainPart>().Get(), plain.Get());
+        EXPECT_EQ(late->GetComponent<PlainPart>().Get(), static_cast<PlainPart*>(late.Get()));
+        EXPECT_EQ(Scenes::FindComponents<PlainPart>().size(), 2u);
+    }
+}
+
 TEST(Scene, EventsRunOverASnapshotAndDropDeadOwners) {
     const Ref<Probe> source = MakeProbe("source");
     const Ref<Probe> removed = MakeProbe("removed");
