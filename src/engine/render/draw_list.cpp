@@ -7,9 +7,8 @@
 
 namespace Engine {
 
-/// The side of the squares in which the list notes the last batch that draws there, in pixels. A face may join an
-/// earlier batch when nothing in its squares has been drawn since; smaller squares tell neighbours apart better.
-constexpr float CellSide = 8;
+/// How many batches back a face may move to join its like.
+constexpr size_t MaxLookBack = 4;
 /// Without a graphics card, every pixel of a batch pays for every texture of that batch. Beyond this many screens of
 /// needless sampling, another draw call is cheaper.
 constexpr float MaxWastedArea = 0.4f;
@@ -112,9 +111,6 @@ void DrawList::Reset(Vector2 size) {
     screen = {Vector2(0), size};
     vertices.clear();
     batchCount = 0;
-    const glm::ivec2 cells = glm::ceil(glm::max(size, Vector2(0)) / CellSide);
-    columns = cells.x;
-    drawnTo.assign(static_cast<size_t>(cells.x) * cells.y, 0);
 }
 
 void DrawList::Add(const Mesh& mesh, const DrawState& state) {
@@ -213,6 +209,7 @@ void DrawList::AddAround(const Polygon& polygon, const Stroke& stroke, const Mas
 void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
     const Extent extent = ExtentOf(polygon);
     Batch& batch = BatchFor(stroke, extent);
+    batch.covered.push_back(extent);
     batch.wastedArea = WasteWith(batch, stroke.texture, stroke.MaskTexture(), AreaOf(extent));
     batch.area += AreaOf(extent);
     if (stroke.MaskTexture()) {
@@ -237,32 +234,18 @@ void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
     }
 }
 
-/// The earliest batch of the face's look that has room, counting from the last batch that already draws where the face
-/// goes: those after that one draw nothing there, so the face may be drawn before them.
 Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent) {
-    const auto [left, bottom, right, top] = CellsOf(extent);
-    size_t first = 0;
-    for (int row = bottom; row < top; ++row) {
-        for (int column = left; column < right; ++column) {
-            first = std::max<size_t>(first, drawnTo[row * columns + column]);
+    for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
+        Batch& batch = batches[batchCount - back];
+        if (LooksAlike(batch, stroke.state, plainFacesJoinEffects) &&
+            HasRoom(batch, stroke.texture, stroke.MaskTexture(), AreaOf(extent))) {
+            return batch;
+        }
+        // To be drawn before this batch, the face must not touch anything in it.
+        if (std::ranges::any_of(batch.covered, [&](const Extent& other) { return other.Overlaps(extent); })) {
+            break;
         }
     }
-    first = first > 0 ? first - 1 : 0;
-
-    size_t chosen = first;
-    while (chosen < batchCount && !(LooksAlike(batches[chosen], stroke.state, plainFacesJoinEffects) &&
-                                    HasRoom(batches[chosen], stroke.texture, stroke.MaskTexture(), AreaOf(extent)))) {
-        ++chosen;
-    }
-    Batch& batch = chosen < batchCount ? batches[chosen] : StartBatch(stroke);
-    const auto mark = static_cast<uint32_t>(chosen + 1);
-    for (int row = bottom; row < top; ++row) {
-        std::fill_n(drawnTo.begin() + row * columns + left, right - left, mark);
-    }
-    return batch;
-}
-
-Batch& DrawList::StartBatch(const Stroke& stroke) {
     if (batchCount == batches.size()) {
         batches.emplace_back();
     }
@@ -272,17 +255,10 @@ Batch& DrawList::StartBatch(const Stroke& stroke) {
     batch.blend = BatchBlendOf(stroke.state);
     batch.textures.clear();
     batch.indices.clear();
+    batch.covered.clear();
     batch.maskTexture = nullptr;
     batch.area = batch.wastedArea = 0;
     return batch;
-}
-
-DrawList::Cells DrawList::CellsOf(const Extent& extent) const {
-    const Vector2 count(columns, columns > 0 ? drawnTo.size() / columns : 0);
-    // Clamped before they become whole numbers, as a box may reach far beyond the screen.
-    const glm::ivec2 low = glm::clamp(glm::floor(extent.min / CellSide), Vector2(0), count);
-    const glm::ivec2 high = glm::clamp(glm::ceil(extent.max / CellSide), Vector2(low), count);
-    return {low.x, low.y, high.x, high.y};
 }
 
 float DrawList::AreaOf(const Extent& extent) const {

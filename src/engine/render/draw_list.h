@@ -52,7 +52,8 @@ struct Batch {
     std::vector<Ref<Texture>> textures;
     Ref<Texture> maskTexture;
     std::vector<uint32_t> indices;
-    float area = 0;       ///< Of the boxes around its faces, in screens.
+    std::vector<Extent> covered;
+    float area = 0;       ///< Of the boxes in `covered`, in screens.
     float wastedArea = 0; ///< The same, once for each texture that is bound there but not used.
 };
 
@@ -76,11 +77,6 @@ public:
 private:
     using Polygon = std::vector<ScreenVertex>;
 
-    /// The squares of `drawnTo` that a box touches, from (left, bottom) up to but without (right, top).
-    struct Cells {
-        int left, bottom, right, top;
-    };
-
     /// The face on its way through the masks.
     struct Stroke {
         const DrawState& state;
@@ -97,8 +93,6 @@ private:
     void AddAround(const Polygon& polygon, const Stroke& stroke, const MaskUse& mask, size_t firstPiece, size_t depth);
     void Emit(const Polygon& polygon, const Stroke& stroke);
     Batch& BatchFor(const Stroke& stroke, const Extent& extent);
-    Batch& StartBatch(const Stroke& stroke);
-    Cells CellsOf(const Extent& extent) const;
     float AreaOf(const Extent& extent) const;
     Polygon& Scratch(size_t depth);
 
@@ -106,9 +100,6 @@ private:
     std::vector<ScreenVertex> vertices;
     std::vector<Batch> batches;
     size_t batchCount = 0;
-    /// For each square of the screen, one more than the index of the last batch that draws there, or 0.
-    std::vector<uint32_t> drawnTo;
-    int columns = 0;
     std::deque<Polygon> scratch; ///< One for each level of the recursion through the masks.
 };
 

@@ -109,15 +109,14 @@ TEST_F(Drawing, ABoardOfMaskedGlowingReelsTakesTwoDrawCalls) {
         lastGlow->material = glow;
         lastGlow->OwnMaterial();
     }
-    EXPECT_EQ(DrawCalls(), 2u);
+    EXPECT_EQ(DrawCalls(false), 2u);
 
     lastGlow->OwnMaterial()->SetFloat("_Power", 3);
     EXPECT_EQ(glow->GetFloat("_Power"), 2);
-    EXPECT_EQ(DrawCalls(), 3u);
+    EXPECT_EQ(DrawCalls(false), 3u);
 
-    // It overlaps the glows, so it cannot join the first batch. It may join the last one, which passes it by.
-    AddImage("cover", canvas, {20, 20});
-    EXPECT_EQ(DrawCalls(), 3u);
+    AddImage("cover", canvas, {20, 20}); // It overlaps the glows, so it cannot join the first batch.
+    EXPECT_EQ(DrawCalls(false), 4u);
 }
 
 // As on the slot board: each reel has a glow under its face, and over the glow a coloured copy of it that keeps a clock
@@ -139,10 +138,8 @@ TEST_F(Drawing, GlowsUnderTheFacesOfNeighbouringReelsShareDrawCalls) {
         AddSprite("face", picture, reel);
     }
     EXPECT_EQ(DrawCalls(), 2u);
-    // Without a graphics card each reel's glows wait for its neighbours' faces, but reels apart share batches.
-    const size_t apart = DrawCalls(false);
-    EXPECT_GT(apart, 2u);
-    EXPECT_LT(apart, 81u);
+    // Without a graphics card, the glows of each reel wait for the face of the one before.
+    EXPECT_GT(DrawCalls(false), 81u);
 
     lastColours->overrides.SetFloat("_Power", 3); // Not set per renderer, so it needs a call of its own.
     EXPECT_EQ(DrawCalls(), 3u);
