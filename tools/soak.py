@@ -104,7 +104,7 @@ def main():
         samples = pool.map(lambda seed: play(options.playtest, seed, options.swaps, options.patience), seeds)
         results = dict(zip(seeds, samples))
     summarise(results)
-    return 0 if all(results.values()) else 1
+    return 0 if results and all(results.values()) else 1
 
 
 if __name__ == "__main__":
