@@ -247,7 +247,8 @@ def main():
     passed = results.count(True)
     failed = results.count(False)
     print(f"{passed} trials passed, {failed} failed")
-    return 1 if failed else 0
+    # A run in which no trial ran, as when `--only` names none, proves nothing.
+    return 1 if failed or not results else 0
 
 
 if __name__ == "__main__":

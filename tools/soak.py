@@ -43,7 +43,7 @@ class Watchdog:
 def play(program, seed, swaps, patience):
     """Even seeds are veterans. Gives the samples, or None when the seed failed."""
     stretch = swaps // STRETCHES
-    command, run = "start", None
+    command, run, before = "start", None, 0
     try:
         with Playtest(program, "--seed", seed) as game:
             run = Watchdog(game, patience)
@@ -52,14 +52,15 @@ def play(program, seed, swaps, patience):
             run("start")
             samples = []
             for made in range(stretch, stretch * STRETCHES + 1, stretch):
-                command = f"soak {stretch}"
+                command, before = f"soak {stretch}", made - stretch
                 run(command)
                 memory = run("memory")
                 samples.append((made, run("state objects")["value"], memory["bytes"], memory["heapBytes"]))
     except PlaytestError as error:
         if run and run.fired:
             error = f"no answer to '{command}' within {patience} s: a hang; replay with --seed {seed}"
-        print(f"seed {seed} FAILED: {error}", flush=True)
+        # The driver counts the swaps of the stretch that failed; a replay plays the stretches before it too.
+        print(f"seed {seed} FAILED after {before} swaps in earlier stretches: {error}", flush=True)
         return None
     (first_swap, first_objects, first_bytes, first_heap), (swap, objects, size, heap) = samples[0], samples[-1]
     print(f"seed {seed}: from swap {first_swap} to {swap}, objects {first_objects} -> {objects} "
@@ -103,7 +104,7 @@ def main():
         samples = pool.map(lambda seed: play(options.playtest, seed, options.swaps, options.patience), seeds)
         results = dict(zip(seeds, samples))
     summarise(results)
-    return 0 if all(results.values()) else 1
+    return 0 if results and all(results.values()) else 1
 
 
 if __name__ == "__main__":

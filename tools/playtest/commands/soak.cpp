@@ -4,6 +4,9 @@
 #include "engine/render/screen.h"
 #include "game/account/player_account_data.h"
 #include "game/board/tiles/tile.h"
+#include "game/board/tiles/tile_kinds.h"
+#include "game/board/zevod.h"
+#include "game/hub/game_manager.h"
 #include "playtest/board.h"
 #include "playtest/driver.h"
 #include "playtest/ledger.h"
@@ -128,10 +131,30 @@ private:
     void CheckBoard() const {
         if (Join("", BoardLetters()).find_first_of(".S") != std::string::npos)
             throw Failure("The board is not full");
-        if (TheBoard().HasStandingMatch() && !Contains(Join("", BoardLetters()), 'W'))
+        if (AMatchStandsUnexcused())
             throw Failure("A match is left standing");
         if (TheBoard().RefreshPossibleSwaps().empty())
             throw Failure("No move exists");
+    }
+
+    /// The game leaves a match standing only where a wild takes part in it, or while the wild cards' round holds back
+    /// the board's matching; a wild elsewhere on the board excuses nothing.
+    static bool AMatchStandsUnexcused() {
+        GameBoard& board = TheBoard();
+        if (!board.HasStandingMatch())
+            return false;
+        if (const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
+            manager && manager->isWildCardsActive)
+            return false;
+        const auto isWild = [](const Ref<Tile>& tile) {
+            return tile && tile->candy && tile->candy->color == CandyColor::ColorAgnostic;
+        };
+        for (const ZevodList& matches : board.DetectMatches()) {
+            if (std::ranges::any_of(matches,
+                                    [&](const Zevod& match) { return std::ranges::none_of(match.tiles, isWild); }))
+                return true;
+        }
+        return false;
     }
 
     void CheckLog() {
