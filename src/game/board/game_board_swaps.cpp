@@ -152,6 +152,10 @@ void GameBoard::RefuseSwap(Ref<Tile> selected, Ref<Tile> hitTile) {
         }
         SetInputLock(CurrentlySwapping, false);
         ValidateTilePositions();
+        // A cascade that ended while the two were on their way passed over them, as they were moving: what it
+        // lined up with them is matched now, unless the wild cards' round holds matching back.
+        if (_gameManagerVavuzZevod3->GameboardIdle() && !_gameManagerVavuzZevod3->isWildCardsActive)
+            HandleMatches(ZevodSource::Cascade);
     };
     Tweens::DelayedCall(this, 2 * seconds, finish).SetUnscaled();
 

@@ -30,6 +30,19 @@ TEST_F(PlayerMove, ThatMatchesNothingGoesOutAndBackForFree) {
     EXPECT_EQ(Moves(), StartingMoves);
 }
 
+TEST_F(PlayerMove, ThatIsRefusedMatchesWhatACascadeLinedUpWithItOnceItIsBack) {
+    Lay("RRR~", {2, 4});
+    Run("swap 4 4 5 4");
+    ASSERT_TRUE(Board().GetTile(4, 4)->isMoving);
+    // A cascade that ends while the gem is on its way passes over it.
+    EXPECT_FALSE(Board().HandleMatches(ZevodSource::Cascade));
+
+    Run("settle");
+    EXPECT_FALSE(Board().HasStandingMatch());
+    EXPECT_EQ(Letters().find_first_of("S."), std::string::npos);
+    EXPECT_EQ(Moves(), StartingMoves);
+}
+
 TEST_F(PlayerMove, CostsTheBetOnceAndItsCellsSpinBeforeTheyFill) {
     Lay("RR~R", {2, 4});
     BoardScene::ScoreKeeper().SetBetMultiplier(5);
