@@ -50,7 +50,7 @@ private:
     std::map<std::string, Value, std::less<>> values;
 };
 
-/// An effect over the default shading (docs/drawing.md). "Custom/Glow" is content/shaders/Custom/Glow.glsl.
+/// An effect over the default shading (docs/drawing.md). "Custom/Brighten" is content/shaders/Custom/Brighten.glsl.
 class Shader : public Asset {
 public:
     /// What a material without a shader reports.
