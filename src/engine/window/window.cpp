@@ -42,7 +42,10 @@ Vector2Int FittedToDisplay(Vector2Int size) {
 
 GlSurface OpenSurface(const std::string& title, Vector2Int size) {
     StartVideo();
-    return GlSurface(title.c_str(), FittedToDisplay(size), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Hidden until its first frame is ready: the first frame reads and uploads pictures, and until then a shown window
+    // would be black.
+    return GlSurface(title.c_str(), FittedToDisplay(size),
+                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 }
 
 } // namespace
@@ -99,6 +102,8 @@ std::optional<WindowNotice> Window::NoticeFor(int windowEvent) {
 }
 
 void Window::Present() {
+    if (!std::exchange(shown, true))
+        SDL_ShowWindow(surface.Window());
     SDL_GL_SwapWindow(surface.Window());
 }
 

@@ -27,6 +27,7 @@ public:
 
     /// Queues the fingers, the mouse and the keys with Input, and gives what happened to the window itself.
     std::vector<WindowNotice> PollEvents();
+    /// Shows the window with its first frame.
     void Present();
     static void SetClipboard(const std::string& text);
     /// Sleeps away the rest of this frame.
@@ -40,6 +41,7 @@ private:
     // A new window is told that it has the focus and is restored, which is no news to the game.
     bool focused = true;
     bool minimized = false;
+    bool shown = false;
 };
 
 } // namespace Engine

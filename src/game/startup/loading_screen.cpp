@@ -29,20 +29,54 @@ DateTime ServerNow() {
     return ServerTime::Instance().GetServerTime();
 }
 
-/// Keeps the loading screen's scenery a moment longer than the screen, so that what is behind it fades in.
+/// Keeps the loading screen's scenery a moment longer than the screen, so that what is behind it fades in. The screen
+/// goes as soon as the last step is reported, before its bar has eased there; so a copy of the bar in the scenery fills
+/// up from where the bar was last seen, and only then does the scenery fade.
 class LoadingScenery : public Component {
-    FIELDS(screen, fadeSeconds)
+    FIELDS(screen, fadeSeconds, bar, finishedBar, finishedText, fillSeconds)
 
 public:
     void LateUpdate() override {
         const Ref<CanvasGroup> group = GetComponent<CanvasGroup>();
-        group->alpha = screen->IsActive() ? 1 : MoveTowards(group->alpha, 0, Time::UnscaledDelta() / fadeSeconds);
-        for (const Transform* child : transform->ChildList())
-            child->sceneObject->SetActive(group->alpha > 0);
+        const bool screenShown = screen->IsActive();
+        if (screenShown) {
+            group->alpha = 1;
+            lastSeen = bar && bar->sceneObject->IsActive() ? bar->Value() : NotSeen;
+            if (ShowsFinishedBar() && finishedBar->Value() != lastSeen)
+                ShowFinished(lastSeen);
+        } else if (ShowsFinishedBar() && finishedBar->Value() < 1) {
+            // The frames are long while the scene behind starts, and would skip the filling.
+            const float seconds = std::min(Time::UnscaledDelta(), LongestFillStep);
+            ShowFinished(MoveTowards(finishedBar->Value(), 1, (1 - lastSeen) * seconds / fillSeconds));
+        } else {
+            group->alpha = MoveTowards(group->alpha, 0, Time::UnscaledDelta() / fadeSeconds);
+        }
+        for (const Transform* child : transform->ChildList()) {
+            const bool isFinishedBar = finishedBar && finishedBar->sceneObject == child->sceneObject;
+            child->sceneObject->SetActive(group->alpha > 0 && (!isFinishedBar || (!screenShown && ShowsFinishedBar())));
+        }
     }
 
     Ref<SceneObject> screen;
     float fadeSeconds = 0.3f;
+    Ref<Slider> bar;         ///< The screen's own.
+    Ref<Slider> finishedBar; ///< A child of this object that looks like the screen's bar.
+    Ref<Label> finishedText;
+    float fillSeconds = 0.2f; ///< From where it was seen to full.
+
+private:
+    static constexpr float NotSeen = -1;
+    static constexpr float LongestFillStep = 1 / 20.f;
+
+    bool ShowsFinishedBar() const { return finishedBar && lastSeen != NotSeen; }
+
+    void ShowFinished(float value) {
+        finishedBar->SetValue(value, Notify::No);
+        if (finishedText)
+            finishedText->SetText(Format("{0}%", static_cast<int>(finishedBar->Value() * 100)));
+    }
+
+    float lastSeen = NotSeen;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/data/content.h"
+#include "engine/render/canvas.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
 #include "game/core/global_events.h"
@@ -75,6 +76,40 @@ TEST_F(Startup, TheBarShowsTheSumOfAllSequencesAndStopsAtFull) {
     EXPECT_EQ(shownAfter("First", 32, 32), "100%");
     EXPECT_EQ(shownAfter("Second", 1, 11), "76%");
     EXPECT_EQ(shownAfter("Second", 15, 11), "100%");
+}
+
+TEST_F(Startup, TheBarIsSeenToFillBeforeTheSceneryFades) {
+    Run("start");
+    const Ref<LoadingScreen> screen = LoadingScreen::Instance();
+    screen->Show();
+    GlobalEvents::Instance().onSequenceProgress.Invoke("First", "", 1, 2);
+    Run("wait 0.3");
+    const Ref<SceneObject> scenery = screen->sceneObject->Find("Scenery");
+    const Ref<CanvasGroup> fade = scenery->GetComponent<CanvasGroup>();
+    const Ref<SceneObject> finished = scenery->Find("Finished");
+    const auto percent = [&] { return std::stoi(std::string(finished->Find("Label")->GetComponent<Label>()->Text())); };
+    EXPECT_FALSE(finished->IsActive());
+
+    // The screen goes at once, with its bar at half.
+    screen->Hide();
+    Run("wait 0.1");
+    EXPECT_TRUE(finished->IsActive());
+    EXPECT_GT(percent(), 50);
+    EXPECT_LT(percent(), 100);
+    EXPECT_EQ(fade->alpha, 1);
+
+    Run("wait 0.15");
+    EXPECT_EQ(percent(), 100);
+    Run("wait 0.5");
+    EXPECT_EQ(fade->alpha, 0);
+    EXPECT_FALSE(finished->IsActive());
+
+    // Shown again, the copy stays away while the screen's own bar shows.
+    screen->Show();
+    GlobalEvents::Instance().onSequenceProgress.Invoke("First", "", 1, 4);
+    Run("wait 0.3");
+    EXPECT_EQ(fade->alpha, 1);
+    EXPECT_FALSE(finished->IsActive());
 }
 
 TEST_F(Startup, TipsComeRoundWithoutRepeatsEachTimeTheScreenShows) {
