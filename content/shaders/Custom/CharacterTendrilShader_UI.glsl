@@ -34,10 +34,10 @@ vec4 Effect(vec4 color) {
     float glow = pow(clamp(edge * _UIEdgeSensitivity, 0.0, 1.0), _FlameFalloffPower) * exterior;
     glow = clamp((glow * flame + _UIBaseGlow * edge * exterior) * _TendrilIntensity, 0.0, 1.0);
 
-    vec2 cell = floor(vec2(vLocal.x * 24.0, vLocal.y * 24.0 - time * 3.0));
-    float ember = step(1.0 - _EmberAmount * 0.2, Hash(cell)) * step(length(fract(vec2(vLocal.x * 24.0, vLocal.y * 24.0 -
-                                                                                            time * 3.0)) - 0.5),
-                                                                        _EmberSize * 60.0);
+    // Embers rise through a grid of cells, a few of which hold one.
+    vec2 rise = vec2(vLocal.x * 24.0, vLocal.y * 24.0 - time * 3.0);
+    float ember = step(1.0 - _EmberAmount * 0.2, Hash(floor(rise)));
+    ember *= step(length(fract(rise) - 0.5), _EmberSize * 60.0);
     ember *= (vMode.y == 1 ? NearLetter(0.3) : Nearby(vLocal, _TendrilLength)) * (1.0 - color.a);
 
     vec4 tint = mix(_TendrilColor2, _TendrilColor1, flame);

@@ -22,8 +22,7 @@ vec4 Effect(vec4 color) {
     float height = max(_FireHeight, 0.01);
     float low = clamp(1.2 - vLocal.y / height, 0.0, 1.0);
     float flame = clamp(source * (tongue * 0.8 + 0.2) * low * _FireIntensity * 0.9, 0.0, 1.0) * EdgeFade();
-    vec3 fire = flame < 0.5 ? mix(_FireColor1.rgb, _FireColor2.rgb, flame * 2.0)
-                            : mix(_FireColor2.rgb, _FireColor3.rgb, flame * 2.0 - 1.0);
+    vec3 fire = FireColor(_FireColor1.rgb, _FireColor2.rgb, _FireColor3.rgb, flame);
     float alpha = flame;
     return vec4(color.rgb * (1.0 - alpha * 0.5) + fire * alpha, max(color.a, alpha));
 }

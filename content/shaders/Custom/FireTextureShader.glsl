@@ -16,8 +16,7 @@ vec4 Effect(vec4 color) {
     vec2 shifted = vLocal + (vec2(Noise(place + 9.1), heat) - 0.5) * _DistortionAmount;
     vec4 picture = SampleLocal(shifted) * Premultiplied(vColor);
     float flame = clamp(heat * (1.2 - vLocal.y) * _FireIntensity * 0.6, 0.0, 1.0);
-    vec3 fire = flame < 0.5 ? mix(_FireColor1.rgb, _FireColor2.rgb, flame * 2.0)
-                            : mix(_FireColor2.rgb, _FireColor3.rgb, flame * 2.0 - 1.0);
+    vec3 fire = FireColor(_FireColor1.rgb, _FireColor2.rgb, _FireColor3.rgb, flame);
     picture.rgb = mix(picture.rgb, fire * picture.a, flame * 0.8);
     return picture;
 }

@@ -229,6 +229,16 @@ Look Appearance(int preset, float place, float threshold, float speed, float den
     return look;
 }
 
+// What a look makes of a pixel of this straight colour and brightness; a neon rim lights the brightest parts.
+vec3 Recoloured(Look look, vec3 straight, float brightness, float useNeon, float neonWidth, float neonGlow) {
+    vec3 color = look.keepsOwn ? straight : look.color * (0.55 + 0.6 * brightness);
+    if (useNeon > 0.5) {
+        float rim = smoothstep(1.0 - neonWidth, 1.0, brightness);
+        color += color * rim * (neonGlow - 1.0);
+    }
+    return color;
+}
+
 vec4 Effect(vec4 color) {
     if (color.a <= 0.001 && _UseOuterGlow <= 0.5) return color;
     vec3 straight = color.rgb / max(color.a, 0.001);
@@ -254,17 +264,8 @@ vec4 Effect(vec4 color) {
     float white = smoothstep(_Threshold - 0.15, _Threshold + 0.25, whiteness);
     float amountNow = now.keepsOwn ? 0.0 : white;
     float amountBefore = before.keepsOwn ? 0.0 : white;
-    vec3 lookNow = now.keepsOwn ? straight : now.color * (0.55 + 0.6 * brightness);
-    vec3 lookBefore = before.keepsOwn ? straight : before.color * (0.55 + 0.6 * brightness);
-
-    if (_UseNeonEffect > 0.5) {
-        float rim = smoothstep(1.0 - _NeonWidth, 1.0, brightness);
-        lookNow += lookNow * rim * (_NeonGlow - 1.0);
-    }
-    if (_PrevUseNeonEffect > 0.5) {
-        float rim = smoothstep(1.0 - _PrevNeonWidth, 1.0, brightness);
-        lookBefore += lookBefore * rim * (_PrevNeonGlow - 1.0);
-    }
+    vec3 lookNow = Recoloured(now, straight, brightness, _UseNeonEffect, _NeonWidth, _NeonGlow);
+    vec3 lookBefore = Recoloured(before, straight, brightness, _PrevUseNeonEffect, _PrevNeonWidth, _PrevNeonGlow);
 
     // A soft front that sweeps along the pattern as the progress rises.
     float overlap = max(_BlendOverlap, 0.0);

@@ -11,18 +11,9 @@ vec4 Effect(vec4 color) {
     float angle = atan(centred.y, centred.x) / 6.2831853 + 0.5;
     float flicker = Noise(vec2(angle * 40.0, uTime * _TendrilSpeed * 2.0));
     float reach = _TendrilLength * (0.4 + 0.6 * flicker);
-    float near = 0.0;
-    float nearer = 0.0;
-    if (vMode.y == 1) {
-        near = NearLetter(reach * 3.0);
-        nearer = NearLetter(reach * 1.2);
-    } else {
-        for (int i = 0; i < 12; ++i) {
-            vec2 way = vec2(cos(float(i) * 0.5235988), sin(float(i) * 0.5235988));
-            near = max(near, SampleLocal(vLocal + way * reach).a);
-            nearer = max(nearer, SampleLocal(vLocal + way * reach * 0.4).a);
-        }
-    }
+    bool letter = vMode.y == 1;
+    float near = letter ? NearLetter(reach * 3.0) : Nearby(vLocal, reach);
+    float nearer = letter ? NearLetter(reach * 1.2) : Nearby(vLocal, reach * 0.4);
     float glow = clamp((near * 0.5 + nearer * 0.5) * _TendrilIntensity * 0.4, 0.0, 1.0) * (1.0 - color.a);
     vec4 tint = mix(_OuterColor, _InnerColor, nearer);
     float alpha = glow * max(tint.a, 0.5) * EdgeFade();

@@ -36,8 +36,7 @@ vec4 Effect(vec4 color) {
         source = max(source, Source(below, sway) * (1.0 - float(i) / 7.0));
     }
     float flame = clamp(source * tongue * _FireIntensity, 0.0, 1.0) * (1.0 - color.a) * EdgeFade();
-    vec3 fire = tongue < 0.5 ? mix(_FireColor1.rgb, _FireColor2.rgb, tongue * 2.0)
-                             : mix(_FireColor2.rgb, _FireColor3.rgb, tongue * 2.0 - 1.0);
+    vec3 fire = FireColor(_FireColor1.rgb, _FireColor2.rgb, _FireColor3.rgb, tongue);
     vec3 glyph = mix(color.rgb, _FireColor3.rgb * color.a, 0.35 * tongue);
     return vec4(glyph + min(fire * _EmissionStrength, 1.0) * flame, color.a + flame);
 }

@@ -60,6 +60,11 @@ float Noise(vec2 p) {
                u.y);
 }
 
+// Flame colours: `low` at 0, through `mid` at 0.5, to `high` at 1.
+vec3 FireColor(vec3 low, vec3 mid, vec3 high, float heat) {
+    return heat < 0.5 ? mix(low, mid, heat * 2.0) : mix(mid, high, heat * 2.0 - 1.0);
+}
+
 // Fades what is drawn beyond the picture out towards the edges of the mesh, which would otherwise cut it off square.
 float EdgeFade() {
     vec2 inside = min(vLocal, 1.0 - vLocal);

@@ -5,6 +5,7 @@
 #include "engine/scene/register.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/selectable.h"
+#include "game/effects/punches/scale_tweens.h"
 
 namespace Tarv {
 
@@ -138,24 +139,9 @@ void UpgradeButtonPulseEffect::Pulse(bool loop) {
 
 void UpgradeButtonPulseEffect::Play(bool loop) {
     const float factor = scaleToScreenResolution ? ScreenFactor() : 1.f;
-    const Vector3 peak = originalScale * pulseMagnitude * factor;
-    const Vector3 baseAngles = ToEuler(originalRotation);
-    const bool wobble = std::abs(wobbleAngle) > 0.001f;
-    const auto tilt = [&](float angle) {
-        return Tweens::Rotate(transform, baseAngles + Vector3(0, 0, angle), duration * 0.25f)
-            .SetEase(Ease::InOutSine)
-            .SetLoops(2, LoopType::Yoyo);
-    };
-
-    Sequence sequence = Tweens::Sequence();
-    if (initialDelay > 0)
-        sequence.AppendInterval(initialDelay);
-    sequence.Append(Tweens::Scale(transform, peak, duration * 0.5f).SetEase(pulseEaseOut));
-    if (wobble)
-        sequence.Join(tilt(wobbleAngle));
-    sequence.Append(Tweens::Scale(transform, originalScale, duration * 0.5f).SetEase(pulseEaseIn));
-    if (wobble)
-        sequence.Join(tilt(-wobbleAngle));
+    Sequence sequence = Effects::PulseAndWobble(transform, {originalScale * pulseMagnitude * factor, originalScale,
+                                                            duration, pulseEaseOut, pulseEaseIn, wobbleAngle,
+                                                            ToEuler(originalRotation), initialDelay});
     if (loop) {
         if (loopDelay > 0)
             sequence.AppendInterval(loopDelay);

@@ -1,6 +1,7 @@
 #include "game/effects/effect_helpers.h"
 
 #include "engine/render/renderer.h"
+#include "engine/text/label.h"
 
 namespace Effects {
 
@@ -55,6 +56,13 @@ void SetActive(Ref<SceneObject> object, bool active) {
 void SetActive(const std::vector<Ref<SceneObject>>& objects, bool active) {
     for (const Ref<SceneObject>& object : objects)
         SetActive(object, active);
+}
+
+void SetText(const std::vector<Ref<Label>>& labels, const std::string& text) {
+    for (const Ref<Label>& label : labels) {
+        if (label)
+            label->SetText(text);
+    }
 }
 
 float EntryOr(const std::vector<float>& list, size_t index, float fallback) {

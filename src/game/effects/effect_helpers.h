@@ -3,6 +3,7 @@
 #include "game/core/prelude.h"
 
 namespace Engine {
+class Label;
 class Renderer;
 } // namespace Engine
 
@@ -32,6 +33,7 @@ Routine FadeAlpha(Ref<Renderer> target, float from, float to, float seconds, Tim
 Routine FadeAlphaFromStart(Ref<Renderer> target, float from, float to, float seconds);
 void SetActive(Ref<SceneObject> object, bool active);
 void SetActive(const std::vector<Ref<SceneObject>>& objects, bool active);
+void SetText(const std::vector<Ref<Label>>& labels, const std::string& text);
 
 /// Fills an unset field with the component of that class on `self`'s object, and says whether it is set now.
 template <class T>

@@ -17,9 +17,14 @@ float GameSpeed() {
     return Tarv::BQY::GameSpeedManager::CurrentSpeed();
 }
 
-float SkipFactor() {
+Ref<VavuzScoreKeeper> ScoreKeeper() {
     const Ref<GameManagerVavuzZevod3> manager = SceneManager();
-    return manager && manager->vavuzScoreKeeper ? manager->vavuzScoreKeeper->skipSpeedMultiplier : 1;
+    return manager ? manager->vavuzScoreKeeper : nullptr;
+}
+
+float SkipFactor() {
+    const Ref<VavuzScoreKeeper> keeper = ScoreKeeper();
+    return keeper ? keeper->skipSpeedMultiplier : 1;
 }
 
 Ref<SceneObject> Registered(const std::string& key) {

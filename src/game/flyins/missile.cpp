@@ -26,11 +26,6 @@ constexpr float LongestHop = 7;
 constexpr float HopSpeed = 3.5f;
 constexpr float LingerSeconds = 0.2f;
 
-Ref<VavuzScoreKeeper> ScoreKeeper() {
-    const Ref<GameManagerVavuzZevod3> manager = Effects::SceneManager();
-    return manager ? manager->vavuzScoreKeeper : nullptr;
-}
-
 } // namespace
 
 void TopDownMissileMovement::OnEnable() {
@@ -61,7 +56,7 @@ void TopDownMissileMovement::LaunchAtTarget_v2(Vector3 target) {
 }
 
 Vector3 TopDownMissileMovement::GetTargetPoint() {
-    const Ref<VavuzScoreKeeper> keeper = ScoreKeeper();
+    const Ref<VavuzScoreKeeper> keeper = Effects::ScoreKeeper();
     if (!keeper) {
         Log::Warning("[{0}] VavuzScoreKeeper instance is null.", Name());
         return transform->Position();
@@ -131,7 +126,7 @@ void TopDownMissileMovement::Update() {
 
 void TopDownMissileMovement::Arrive() {
     speed = 0;
-    if (const Ref<VavuzScoreKeeper> keeper = ScoreKeeper(); keeper && shouldGrantCoins)
+    if (const Ref<VavuzScoreKeeper> keeper = Effects::ScoreKeeper(); keeper && shouldGrantCoins)
         keeper->StartAddScoreCoinsOnDelay(1, 0);
     MissileCompletion.Invoke();
 }

@@ -24,12 +24,8 @@ void ScaleMovesCurrencyRewardCelebration::OnEnable() {
 }
 
 void ScaleMovesCurrencyRewardCelebration::SetText(const std::string& text) {
-    for (const auto* labels : {&uiTextLabels, &worldTextLabels}) {
-        for (const Ref<Label>& label : *labels) {
-            if (label)
-                label->SetText(text);
-        }
-    }
+    Effects::SetText(uiTextLabels, text);
+    Effects::SetText(worldTextLabels, text);
 }
 
 Routine ScaleMovesCurrencyRewardCelebration::FadeAway() {

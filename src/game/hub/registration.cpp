@@ -5,6 +5,7 @@
 #include "engine/scene/register.h"
 #include "engine/ui/selectable.h"
 #include "game/board/game_board.h"
+#include "game/effects/effect_helpers.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/services/buttons_during_matches.h"
 #include "game/hub/services/game_speed_manager.h"
@@ -22,13 +23,6 @@ namespace {
 
 using Manager = GameManagerVavuzZevod3;
 using BusyButtons = Tarv::BQY::HapticsButtonDisableDuringMatchesManager;
-
-void SetAllActive(const std::vector<Ref<SceneObject>>& objects, bool active) {
-    for (const Ref<SceneObject>& object : objects) {
-        if (object)
-            object->SetActive(active);
-    }
-}
 
 } // namespace
 
@@ -126,12 +120,12 @@ void RegisterGameObject::RestoreOriginalScale() {
 
 void RegisterGameObject::EnableManagedGameObjects() {
     if (manageGameObjectArray && setActiveStateOnEnable)
-        SetAllActive(managedGameObjects, true);
+        Effects::SetActive(managedGameObjects, true);
 }
 
 void RegisterGameObject::DisableManagedGameObjects() {
     if (manageGameObjectArray && setInactiveStateOnDisable)
-        SetAllActive(managedGameObjects, false);
+        Effects::SetActive(managedGameObjects, false);
 }
 
 void RegisterGameObject::SetBoardCenter() {
@@ -253,7 +247,7 @@ Routine RegisterGameObjectOnEnable::FadeOutCoroutine() {
     }
     co_await Fade();
     SetImagesOpacityToZero();
-    SetAllActive(targetGameObjects, false);
+    Effects::SetActive(targetGameObjects, false);
     onFadeComplete.Invoke();
     sceneObject->SetActive(false);
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/register.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/selectable.h"
+#include "game/effects/punches/scale_tweens.h"
 #include "game/hub/game_manager.h"
 
 REGISTER_COMPONENT(ScaleGameObject);
@@ -84,10 +85,9 @@ void PlayerLevelButtonPulseEffect::StartPulse(bool loop) {
     if (!std::exchange(isPulsing, true))
         onPulseStart.Invoke();
 
-    const Sequence sequence = Tweens::Sequence();
-    sequence.AppendInterval(initialDelay);
-    AppendHalf(sequence, initialScale * pulseMagnitude * ScreenFactor(), pulseEaseOut, wobbleAngle);
-    AppendHalf(sequence, initialScale, pulseEaseIn, -wobbleAngle);
+    const Sequence sequence = Effects::PulseAndWobble(transform, {initialScale * pulseMagnitude * ScreenFactor(),
+                                                                  initialScale, duration, pulseEaseOut, pulseEaseIn,
+                                                                  wobbleAngle, ToEuler(initialRotation), initialDelay});
     if (loop)
         sequence.AppendInterval(loopDelay).SetLoops(Tween::Endless);
     activeSequence = sequence.SetUnscaled().OnComplete(this, [this] {
@@ -95,16 +95,6 @@ void PlayerLevelButtonPulseEffect::StartPulse(bool loop) {
         isPulsing = false;
         onPulseComplete.Invoke();
     });
-}
-
-void PlayerLevelButtonPulseEffect::AppendHalf(Sequence sequence, Vector3 scale, Ease ease, float angle) {
-    constexpr float SmallestWobble = 0.001f;
-    sequence.Append(Tweens::Scale(transform, scale, duration / 2).SetEase(ease));
-    if (std::abs(angle) > SmallestWobble) {
-        const Vector3 tilted = ToEuler(initialRotation) + Vector3(0, 0, angle);
-        sequence.Join(
-            Tweens::Rotate(transform, tilted, duration / 4).SetEase(Ease::InOutSine).SetLoops(2, LoopType::Yoyo));
-    }
 }
 
 void PlayerLevelButtonPulseEffect::StopPulse(bool resetToInitial) {
@@ -124,8 +114,7 @@ void PlayerLevelButtonPulseEffect::SetLooping(bool loop) {
 }
 
 float PlayerLevelButtonPulseEffect::ScreenFactor() const {
-    const Vector2 factors = Screen::Size() / Vector2(1920, 1080);
-    return scaleToScreenResolution ? std::min(factors.x, factors.y) : 1;
+    return scaleToScreenResolution ? Effects::ScreenFactor() : 1;
 }
 
 void PlayerLevelButtonPulseEffect::LimitMagnitudeToScreen() {

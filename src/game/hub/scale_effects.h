@@ -74,7 +74,6 @@ public:
 
 private:
     float ScreenFactor() const;
-    void AppendHalf(Sequence sequence, Vector3 scale, Ease ease, float angle);
     void LimitMagnitudeToScreen();
 
     Vector3 initialScale{1};

@@ -6,6 +6,8 @@
 #include "game/config/core_game_config.h"
 #include "game/config/feature_toggles.h"
 #include "game/core/global_events.h"
+#include "game/effects/effect_helpers.h"
+#include "game/effects/scene_links.h"
 #include "game/hub/game_manager.h"
 #include "game/tutorials/unlockables_database.h"
 
@@ -22,20 +24,8 @@ REGISTER_COMPONENT(AdaptorUnlockableGameboardLevelsZevodButton);
 
 namespace {
 
-/// Empty outside the game scene.
-Ref<GameManagerVavuzZevod3> SceneManager() {
-    return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
-}
-
 bool HasFacebookReward() {
     return PlayerAccountData::Instance().GetBool("hasCompleted_First_Facebook_Login_Reward");
-}
-
-void SetAllActive(const std::vector<Ref<SceneObject>>& objects, bool active) {
-    for (const Ref<SceneObject>& object : objects) {
-        if (object)
-            object->SetActive(active);
-    }
 }
 
 } // namespace
@@ -44,12 +34,12 @@ void AdaptorUnlockable::OnEnable() {
     shownState.reset();
     Evaluate();
     UnlockablesDatabase::RegisterUnlockable(this);
-    if (const auto manager = SceneManager())
+    if (const auto manager = Effects::SceneManager())
         manager->onGameSceneFocusedEvent.Add(this, &AdaptorUnlockable::Evaluate);
 }
 
 void AdaptorUnlockable::OnDisable() {
-    if (const auto manager = SceneManager())
+    if (const auto manager = Effects::SceneManager())
         manager->onGameSceneFocusedEvent.RemoveAll(this);
 }
 
@@ -58,7 +48,7 @@ void AdaptorUnlockable::OnDestroy() {
 }
 
 bool AdaptorUnlockable::AreUpdatesAllowed() const {
-    const auto manager = SceneManager();
+    const auto manager = Effects::SceneManager();
     return !(listenToGameplayTutorialsDatabase && manager && manager->CheckForTutorialInProgress());
 }
 
@@ -86,12 +76,12 @@ void AdaptorUnlockableFacebook::Start() {
 void AdaptorUnlockableFacebook::OnEnable() {
     hasShown = false;
     Refresh();
-    if (const auto manager = SceneManager())
+    if (const auto manager = Effects::SceneManager())
         manager->onGameSceneFocusedEvent.Add(this, &AdaptorUnlockableFacebook::Refresh);
 }
 
 void AdaptorUnlockableFacebook::OnDisable() {
-    if (const auto manager = SceneManager())
+    if (const auto manager = Effects::SceneManager())
         manager->onGameSceneFocusedEvent.RemoveAll(this);
 }
 
@@ -99,15 +89,15 @@ void AdaptorUnlockableFacebook::Refresh() {
     if (!sceneObject->IsActive())
         return;
     if (HasFacebookReward())
-        SetAllActive(objectsList, false);
+        Effects::SetActive(objectsList, false);
     else if (!std::exchange(hasShown, true))
-        SetAllActive(objectsList, true);
+        Effects::SetActive(objectsList, true);
 }
 
 void AdaptorUnlockableFacebookFirstLoginOverride::OnEnable() {
     if (HasFacebookReward())
         return sceneObject->SetActive(false);
-    if (const auto manager = SceneManager()) {
+    if (const auto manager = Effects::SceneManager()) {
         manager->onFaceBookRewardsClaimed.Add(this, [this] {
             Log::Info("ListenToFacebookRewards listener called");
             sceneObject->SetActive(false);
@@ -116,7 +106,7 @@ void AdaptorUnlockableFacebookFirstLoginOverride::OnEnable() {
 }
 
 void AdaptorUnlockableFacebookFirstLoginOverride::OnDisable() {
-    if (const auto manager = SceneManager())
+    if (const auto manager = Effects::SceneManager())
         manager->onFaceBookRewardsClaimed.RemoveAll(this);
 }
 
@@ -127,8 +117,8 @@ void AdaptorUnlockableVIPOverride::Update() {
     if (isVip)
         Log::Info("[AdaptorUnlockableVIPOverride] VIP Active - Enabling/Setting Interactable");
 
-    SetAllActive(enableIfVIP, isVip);
-    SetAllActive(disableIfVIP, !isVip);
+    Effects::SetActive(enableIfVIP, isVip);
+    Effects::SetActive(disableIfVIP, !isVip);
     for (const Ref<SceneObject>& object : interactableIfVIP) {
         if (object)
             SetControlInteractable(object, isVip);

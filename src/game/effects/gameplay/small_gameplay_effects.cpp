@@ -9,6 +9,7 @@
 #include "engine/text/label.h"
 #include "game/effects/effect_helpers.h"
 #include "game/effects/movers/world_movers.h"
+#include "game/effects/scene_links.h"
 #include "game/flyins/doober_manager_ui_space.h"
 #include "game/hub/game_manager.h"
 #include "game/slots/pooled_objects.h"
@@ -70,8 +71,7 @@ void VavuzGemGoalController::ChangeDooberColor(const std::string& candyColor) {
 void VavuzGemGoalController::ChangeToRandomDooberColor() {
     const std::string color(GoalColors.at(static_cast<size_t>(Random::Range(0, Count(GoalColors)))));
     ChangeDooberColor(color);
-    if (const auto manager = GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
-        manager && manager->vavuzScoreKeeper)
+    if (const auto manager = Effects::SceneManager(); manager && manager->vavuzScoreKeeper)
         manager->vavuzScoreKeeper->GoalColorString1 = color;
     const int count = Random::Range(25, 31);
     if (const Ref<Label> label = textGameobject ? textGameobject->GetComponent<Label>() : nullptr)
@@ -110,7 +110,7 @@ void ColorAgnosticCandyOnEnableRestoreOpacity::OnEnable() {
 }
 
 void GoldBagOnEnableParticles::OnEnable() {
-    const auto manager = GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
+    const auto manager = Effects::SceneManager();
     if (manager && manager->dooberManagerUISpace)
         manager->dooberManagerUISpace->SpawnTextEffectAtPosition(sceneObject, "", nullptr, "FireworksUI_2xScale",
                                                                  "FireworksUI_2xScale", "");

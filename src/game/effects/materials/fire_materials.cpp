@@ -7,19 +7,14 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/register.h"
-#include "engine/scene/scenes.h"
 #include "engine/text/label.h"
-
-#include <map>
 
 REGISTER_COMPONENT(FireMaterialController);
 REGISTER_COMPONENT(FireOverlayController);
 REGISTER_COMPONENT(UIFireTextEffect);
 REGISTER_COMPONENT(SimpleOutlineEffect);
-REGISTER_COMPONENT(SpriteShaderUpdater);
 REGISTER_CALLABLE(UIFireTextEffect, UpdateMaterialProperties);
 REGISTER_CALLABLE(SimpleOutlineEffect, UpdateMaterialProperties);
-REGISTER_CALLABLE(SpriteShaderUpdater, UpdateAllSpriteMaterials);
 
 namespace {
 
@@ -29,19 +24,26 @@ void SetFireColors(Material& material, Color base, Color mid, Color tip) {
     material.SetColor("_FireColor3", tip);
 }
 
-/// A new material of the shader on the object's renderer, with the renderer's main texture.
-Ref<Material> MakeRendererMaterial(Component& component, std::string_view shaderName, Ref<Renderer>& renderer) {
+/// Puts a new material of the shader, with the renderer's main texture, on the object's renderer, and releases the
+/// material of an earlier enabling, which is no longer shown. Without a renderer or the shader it warns, and the
+/// component is left without a material.
+bool PutRendererMaterial(Component& component, std::string_view shaderName, Ref<Renderer>& renderer,
+                         Ref<Material>& material) {
+    if (material)
+        Assets::Release(material);
+    material = nullptr;
     renderer = component.GetComponent<Renderer>();
     const Ref<Shader> shader = Shader::Find(shaderName);
     if (!renderer || !shader) {
         Log::Warning("{0} on {1} needs a renderer and the shader {2}.", component.TypeName(), component.Name(),
                      shaderName);
-        return nullptr;
+        return false;
     }
-    const Ref<Material> material = Material::Create(shader);
+    material = Material::Create(shader);
     if (renderer->material && renderer->material->GetTexture("_MainTex"))
         material->SetTexture("_MainTex", renderer->material->GetTexture("_MainTex"));
-    return material;
+    renderer->material = material;
+    return true;
 }
 
 struct OutlinePreset {
@@ -61,15 +63,10 @@ constexpr std::array<OutlinePreset, 4> OutlinePresets = {{
 // FireMaterialController
 
 void FireMaterialController::OnEnable() {
-    // The material of an earlier enabling is no longer shown.
-    if (fireMaterial)
-        Assets::Release(fireMaterial);
-    fireMaterial = MakeRendererMaterial(*this, "Custom/FireTextureShader", targetRenderer);
-    if (!fireMaterial)
+    if (!PutRendererMaterial(*this, "Custom/FireTextureShader", targetRenderer, fireMaterial))
         return;
     if (noiseTexture)
         fireMaterial->SetTexture("_NoiseTex", noiseTexture);
-    targetRenderer->material = fireMaterial;
     UpdateMaterialProperties();
 }
 
@@ -90,13 +87,8 @@ void FireMaterialController::UpdateMaterialProperties() {
 // FireOverlayController
 
 void FireOverlayController::OnEnable() {
-    if (fireMaterial)
-        Assets::Release(fireMaterial);
-    fireMaterial = MakeRendererMaterial(*this, "Custom/FireOverlayShader", targetRenderer);
-    if (!fireMaterial)
-        return;
-    targetRenderer->material = fireMaterial;
-    UpdateMaterialProperties();
+    if (PutRendererMaterial(*this, "Custom/FireOverlayShader", targetRenderer, fireMaterial))
+        UpdateMaterialProperties();
 }
 
 void FireOverlayController::Update() {
@@ -222,75 +214,4 @@ void SimpleOutlineEffect::UpdateMaterialProperties() {
     material.SetColor("_InnerColor", innerColor);
     material.SetColor("_OuterColor", outerColor);
     material.SetFloat("_EmissionStrength", emissionStrength);
-}
-
-// SpriteShaderUpdater
-
-void SpriteShaderUpdater::Start() {
-    CallAfter(1, [this] { UpdateAllSpriteMaterials(); }, {.name = "UpdateAllSpriteMaterials"});
-}
-
-void SpriteShaderUpdater::UpdateAllSpriteMaterials() {
-    if (!instancedSpriteMaterial) {
-        Log::Error("Please assign the instanced sprite material!");
-        return;
-    }
-    struct Group {
-        Ref<Texture> texture;
-        std::vector<std::string> paths;
-    };
-    std::map<uint64_t, Group> groups;
-    int updated = 0;
-    for (const Ref<SpriteRenderer>& renderer : Scenes::FindComponents<SpriteRenderer>(Include::Inactive)) {
-        const std::string objectName = renderer ? renderer->Name() : "Unknown";
-        try {
-            if (!renderer->sprite) {
-                if (showDetailedLogs)
-                    Log::Warning("Sprite missing on {0}; it is skipped.", objectName);
-                continue;
-            }
-            const Ref<Material> shared = renderer->material;
-            if (!shared || shared->ShaderName() != DEFAULT_SPRITE_SHADER)
-                continue;
-            const Ref<Texture> texture = renderer->sprite->page;
-            if (showDetailedLogs)
-                Log::Info("Updating material for sprite: {0} (Texture: {1})", objectName,
-                          texture ? texture->name : std::string("Unknown"));
-            renderer->material = instancedSpriteMaterial;
-            ++updated;
-            if (!texture) {
-                if (showDetailedLogs)
-                    Log::Warning("Sprite on {0} has no texture", objectName);
-                continue;
-            }
-            Group& group = groups[texture->GetHandle().Id()];
-            group.texture = texture;
-            group.paths.push_back(renderer->sceneObject->Path());
-        } catch (const std::exception& error) {
-            Log::Error("Error processing sprite on {0}: {1}", objectName, error.what());
-        }
-    }
-    Log::Info("Updated {0} sprites to use instanced material.", updated);
-    if (!showDetailedLogs || updated == 0)
-        return;
-    Log::Info("=== Batching Analysis ===");
-    bool anyLarge = false;
-    for (const auto& [id, group] : groups) {
-        std::string paths;
-        for (const std::string& path : group.paths)
-            paths += (paths.empty() ? "" : "\n  ") + path;
-        Log::Info("{0}", Format("Texture '{0}' has {1} sprites that can be batched together:\n", group.texture->name,
-                                group.paths.size()) +
-                             "  " + paths + "\n" +
-                             Format("Texture size: {0}x{1}\n", group.texture->Width(), group.texture->Height()) +
-                             "These sprites should batch efficiently if rendered together.");
-        anyLarge = anyLarge || group.paths.size() > 10;
-    }
-    if (!anyLarge)
-        return;
-    Log::Info("=== Optimization Suggestions ===");
-    for (const auto& [id, group] : groups)
-        if (group.paths.size() > 10)
-            Log::Info("{0}", "Consider creating a sprite atlas for " + group.texture->name + " " +
-                                 Format("with its {0} sprites for better batching.", group.paths.size()));
 }

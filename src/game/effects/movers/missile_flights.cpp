@@ -52,11 +52,6 @@ const ColorWord* FindColorWord(const std::string& text) {
     return found == ColorWords.end() ? nullptr : &*found;
 }
 
-Ref<VavuzScoreKeeper> ScoreKeeper() {
-    const Ref<GameManagerVavuzZevod3> manager = Effects::SceneManager();
-    return manager ? manager->vavuzScoreKeeper : nullptr;
-}
-
 Vector3 QuadraticBezier(float t, Vector3 start, Vector3 control, Vector3 end) {
     const float u = 1 - t;
     return u * u * start + 2 * u * t * control + t * t * end;
@@ -138,7 +133,7 @@ void MissileMovement::ChangeDooberColor(const std::string& candyColor) {
 void MissileMovement::LaunchAtTarget() {
     canMove = true;
     Vector3 target(0);
-    const Ref<VavuzScoreKeeper> keeper = ScoreKeeper();
+    const Ref<VavuzScoreKeeper> keeper = Effects::ScoreKeeper();
     if (keeper && !colorRef.empty() && !keeper->GoalColorString1.empty() &&
         keeper->GoalColorString1.find(colorRef) != std::string::npos && keeper->DooberTargetPoint)
         target = keeper->DooberTargetPoint->transform->Position();
@@ -196,7 +191,7 @@ void MissileMovement1::MakeMissileExplode() {
 }
 
 void MissileMovement1::OnArrived() {
-    if (const Ref<VavuzScoreKeeper> keeper = ScoreKeeper(); keeper && shouldGrantCoins)
+    if (const Ref<VavuzScoreKeeper> keeper = Effects::ScoreKeeper(); keeper && shouldGrantCoins)
         keeper->StartAddScoreCoinsOnDelay(1, 0);
 }
 
@@ -205,7 +200,7 @@ void MissileMovement1::WarnOfNoCamera() {
 }
 
 Vector3 MissileMovement1::ChooseTarget() {
-    if (const Ref<VavuzScoreKeeper> keeper = ScoreKeeper(); keeper && keeper->CoinDooberTargetPoint)
+    if (const Ref<VavuzScoreKeeper> keeper = Effects::ScoreKeeper(); keeper && keeper->CoinDooberTargetPoint)
         return keeper->CoinDooberTargetPoint->transform->Position();
     if (targetPointgameObject)
         return targetPointgameObject->transform->Position();

@@ -24,6 +24,7 @@ Tween ShrinkAway(Ref<Transform> target) {
 
 Sequence PulseAndWobble(Ref<Transform> target, const PulseShape& shape) {
     const Sequence pulse = Tweens::Sequence();
+    pulse.AppendInterval(shape.delay);
     const auto addHalf = [&](Vector3 scale, Ease ease, float tilt) {
         pulse.Append(Tweens::Scale(target, scale, shape.seconds / 2).SetEase(ease));
         if (std::abs(tilt) <= 0.001f)

@@ -22,6 +22,7 @@ struct PulseShape {
     Ease back = Ease::InBack;
     float wobbleDegrees = 10;
     Vector3 restAngles{0, 0, 0};
+    float delay = 0; ///< Seconds before it grows.
 };
 
 /// Grows and shrinks back, tilting one way and then the other.

@@ -2,6 +2,7 @@
 
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
+#include "game/effects/effect_helpers.h"
 
 REGISTER_COMPONENT(UniversalSuperTextMeshProChanger);
 REGISTER_CALLABLE(UniversalSuperTextMeshProChanger, StartText);
@@ -92,8 +93,5 @@ Routine UniversalSuperTextMeshProPlayer::PlayAll(std::vector<TextEffectSettings>
 }
 
 void SetTextOneOff::SetAllText(const std::string& text) {
-    for (const auto& label : textElements) {
-        if (label)
-            label->SetText(text);
-    }
+    Effects::SetText(textElements, text);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/scene/register.h"
+#include "game/effects/effect_helpers.h"
+#include "game/effects/scene_links.h"
 #include "game/hub/game_manager.h"
 
 // What the small scripts that tie one object to the game scene share. Only content refers to those scripts, so they
@@ -9,7 +11,7 @@ namespace SceneLink {
 
 /// Empty outside the game scene.
 inline Ref<GameManagerVavuzZevod3> Manager() {
-    return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
+    return Effects::SceneManager();
 }
 
 /// `Raise(&SceneEvents::onMenuDeparture)`
@@ -19,14 +21,8 @@ void Raise(SceneEvent SceneEvents::* event, const Arguments&... arguments) {
         ((*manager).*event).Invoke(arguments...);
 }
 
-inline Ref<SceneObject> Registered(const std::string& key) {
-    return Manager() ? Manager()->GetRegisteredGameObject(key) : nullptr;
-}
-
-inline void SetActive(Ref<SceneObject> object, bool active) {
-    if (object)
-        object->SetActive(active);
-}
+using Effects::Registered;
+using Effects::SetActive;
 
 /// A script that hears scene events. Disabling it ends all its listening, unless it overrides `OnDisable`.
 class Listener : public Component {

@@ -37,17 +37,10 @@ constexpr int UltraWinBursts = 3;
 constexpr float ConfettiSeconds = 0.1f;
 constexpr const char* StartTrigger = "StartAnim";
 
-void SetTexts(const std::vector<Ref<Label>>& labels, const std::string& text) {
-    for (const Ref<Label>& label : labels) {
-        if (label)
-            label->SetText(text);
-    }
-}
-
 } // namespace
 
 void GoldWinPopup::SetBetText(const std::string& text) {
-    SetTexts(additionalTextComponentsBetMultiplier, text);
+    Effects::SetText(additionalTextComponentsBetMultiplier, text);
 }
 
 void GoldWinPopup::SetTextAnimationState(bool playing) {
@@ -138,7 +131,7 @@ Routine GoldWinPopup::CountUpCoins(int bet) {
 Routine GoldWinPopup::CountCoins(CountStep step) {
     if (winTextContainerAnim)
         winTextContainerAnim->SetTrigger(StartTrigger);
-    SetTexts(WinstextArray, step.title);
+    Effects::SetText(WinstextArray, step.title);
     if (spawnConfettiOnWin && step.confettiBursts > 0) {
         for (int burst = 0; burst < step.confettiBursts; ++burst)
             BoardScene::Manager().spawnConfetti.Invoke(1, ConfettiSeconds);
@@ -149,7 +142,7 @@ Routine GoldWinPopup::CountCoins(CountStep step) {
     co_await Effects::Ramp(step.duration / countUpSpeedMultiplier, Timing::Scaled, [&](float fraction) {
         const int64_t coins = Lerp(step.startingPoint, step.targetCoins, fraction);
         if (std::exchange(shown, coins) != coins)
-            SetTexts(CoinstextArray, Format("{0:N0}", coins));
+            Effects::SetText(CoinstextArray, Format("{0:N0}", coins));
     });
 }
 

@@ -31,13 +31,6 @@ int64_t WalletCoins() {
     return Tarv::PlayerAccountData::Instance().wallet.Get(Tarv::BQY::GameCurrencies::Coins);
 }
 
-void SetTexts(const std::vector<Ref<Label>>& labels, const std::string& text) {
-    for (const Ref<Label>& label : labels) {
-        if (label)
-            label->SetText(text);
-    }
-}
-
 /// Gives the coins that were among it.
 int GrantLevelReward() {
     const Ref<ChaptersDatabase> chapters = BoardScene::Manager().chaptersDatabase;
@@ -90,7 +83,7 @@ void WobblingCounter::ComeToRest() {
 }
 
 void WobblingCounter::SetLabels(const std::string& text) {
-    SetTexts({scoreText, scoreTextTMP}, text);
+    Effects::SetText({scoreText, scoreTextTMP}, text);
 }
 
 void DisplayScore::OnEnable() {
@@ -124,7 +117,7 @@ void DisplayScoreAttack::UpdateScoreDisplay() {
 void DisplayScoreAttack::Show(int64_t value) {
     const std::string text = Format("You Stole: {0:N0}", value);
     SetLabels(text);
-    SetTexts(scoreTextTMPArray, text);
+    Effects::SetText(scoreTextTMPArray, text);
 }
 
 void CoinCounterOneOff::OnEnable() {
@@ -151,7 +144,7 @@ void CoinCounterOneOff::SetCounterCoinText() {
 
 void CoinCounterOneOff::ResetCounter() {
     valueInherit = 0;
-    SetTexts(textMeshProUIArray, "+0000000");
+    Effects::SetText(textMeshProUIArray, "+0000000");
 }
 
 std::string CoinCounterOneOff::FormatCoinText(int64_t value) const {
@@ -165,7 +158,7 @@ Routine CoinCounterOneOff::CountBy(int64_t amount) {
     const int64_t from = valueInherit;
     co_await Effects::Ramp(animationDuration, Timing::Scaled, [=, this](float fraction) {
         valueInherit = Lerp(from, SaturatingAdd(from, amount), fraction);
-        SetTexts(textMeshProUIArray, FormatCoinText(valueInherit));
+        Effects::SetText(textMeshProUIArray, FormatCoinText(valueInherit));
     });
     onCountComplete.Invoke();
 }

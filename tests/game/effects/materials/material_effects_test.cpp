@@ -16,6 +16,7 @@
 #include "game/effects/materials/fire_materials.h"
 #include "game/effects/materials/particle_tendril_effect.h"
 #include "game/effects/materials/rainbow_listener.h"
+#include "game/effects/materials/sprite_shader_updater.h"
 #include "game/effects/materials/sprite_shimmer_controller.h"
 #include "game/effects/materials/tendril_effects.h"
 #include "game/effects/materials/ui_scale_fader.h"
