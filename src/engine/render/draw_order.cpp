@@ -31,7 +31,7 @@ struct Modifiers {
         using Role = DrawComponent::Role;
         renderers.clear();
         for (Component* component : std::span(object.Components()).subspan(1)) {
-            auto* found = dynamic_cast<DrawComponent*>(component);
+            auto* found = ComponentCast<DrawComponent>(*component);
             if (!found || !found->IsActiveAndEnabled()) {
                 isHidden |= found && found->role == Role::Canvas;
                 continue;
@@ -63,6 +63,7 @@ bool FacesAway(const Transform& transform) {
 
 std::vector<DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
     static DrawOrder order;
+    order.onlyTouchable = true;
     order.Collect();
     std::vector<Entry> hits;
     std::copy_if(order.entries.rbegin(), order.entries.rend(), std::back_inserter(hits),
@@ -160,6 +161,9 @@ void DrawOrder::EnterGroup(const Sorted& sorted, Context& context) {
 }
 
 void DrawOrder::AddRenderer(Renderer& renderer, Context context, bool isHidden) {
+    // Leaving out what can take no touch keeps the others in their order.
+    if (onlyTouchable && (!context.canvas || !context.blocksRaycasts))
+        return;
     const bool sortsItself = renderer.sortingOrder != 0 || renderer.sortingLayerName != SortingLayers::Default;
     if (context.groupIsCanvas && sortsItself) {
         context.group = context.sortingGroup;

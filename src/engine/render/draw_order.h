@@ -88,6 +88,7 @@ private:
     void PaintEntry(DrawList& list, const Entry& entry);
     void PaintThroughSpriteMasks(DrawList& list, const Entry& entry, const Mesh& mesh, DrawState state);
 
+    bool onlyTouchable = false; ///< Only the graphics that `IsHit` may take.
     std::vector<Entry> entries, unsorted;
     std::vector<Renderer*> renderers; ///< Of the object being visited.
     std::vector<Node> nodes;
