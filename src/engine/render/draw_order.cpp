@@ -80,8 +80,20 @@ void DrawOrder::Collect() {
     spriteMasks.clear();
     groups.assign(1, {});
 
+    towardsCanvas.clear();
+    if (onlyTouchable) {
+        for (const Ref<Canvas>& canvas : Canvas::Woken()) {
+            for (const Transform* at = canvas ? canvas->transform.Get() : nullptr;
+                 at && towardsCanvas.insert(at).second; at = at->Parent().Get()) {
+            }
+        }
+    }
+
     const Context world{.view = Camera::Main() ? AddView(Camera::Main()) : -1};
-    Scenes::ForEachRoot([&](Transform& root) { Visit(*root.sceneObject, world); });
+    Scenes::ForEachRoot([&](Transform& root) {
+        if (Leads(root, world))
+            Visit(*root.sceneObject, world);
+    });
 
     std::ranges::sort(nodes, {}, [](const Node& node) { return std::tie(node.parentGroup, node.key, node.sequence); });
     for (size_t i = nodes.size(); i-- > 0;) {
@@ -128,8 +140,13 @@ void DrawOrder::Visit(SceneObject& object, Context context) {
         }
     }
     for (Transform* child : object.transform->ChildList()) {
-        Visit(*child->sceneObject, context);
+        if (Leads(*child, context))
+            Visit(*child->sceneObject, context);
     }
+}
+
+bool DrawOrder::Leads(const Transform& child, const Context& context) const {
+    return !onlyTouchable || context.canvas || towardsCanvas.contains(&child);
 }
 
 void DrawOrder::EnterCanvas(Canvas& canvas, Context& context) {
