@@ -61,18 +61,19 @@ struct Movers {
 
 /// Finds them all in one walk over the scenes, as settling looks for them every half second.
 void Gather(Transform& transform, Movers& found) {
-    const Ref<SceneObject>& object = transform.sceneObject;
-    if (!object->IsActive())
+    using namespace std::string_view_literals;
+    const SceneObject& object = *transform.sceneObject;
+    if (!object.IsActive())
         return;
-    if (object->tag == "Pull")
-        found.pulls.push_back(object);
-    if (object->tag == "Continue")
-        found.continues.push_back(object);
+    if (object.tag == "Pull"sv)
+        found.pulls.push_back(transform.sceneObject);
+    if (object.tag == "Continue"sv)
+        found.continues.push_back(transform.sceneObject);
     // "Close" is the popup kit's own close button.
-    if (object->name == "CloseButton")
-        found.closeButtons.push_back(object);
-    if (object->name == "Close")
-        found.closes.push_back(object);
+    if (object.name == "CloseButton"sv)
+        found.closeButtons.push_back(transform.sceneObject);
+    if (object.name == "Close"sv)
+        found.closes.push_back(transform.sceneObject);
     for (Transform* child : transform.ChildList())
         Gather(*child, found);
 }
