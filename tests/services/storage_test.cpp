@@ -1,3 +1,4 @@
+#include "engine/data/json.h"
 #include "services/device/device.h"
 #include "services/device/storage.h"
 #include "services/local/backend/cloud_store.h"
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <limits>
 #include <thread>
 
 using namespace Services;
@@ -42,6 +44,28 @@ TEST_F(Storage, PreferencesKeepTheirTypesOverALaunchAndAreWrittenOnlyWhenChanged
     EXPECT_EQ(Prefs().GetFloat("float"), 2);
     EXPECT_EQ(Prefs().GetInt("float", 5), 5);
     EXPECT_EQ(Prefs().GetString("text"), "a \"b\"\n");
+}
+
+// Members are written once and kept until their value changes; the file must still be what the JSON writer gives.
+TEST_F(Storage, ThePreferencesFileIsTheWritersJsonAndFollowsEveryChange) {
+    const auto file = [&] { return Disk::Read(folder / "preferences.json").value(); };
+    Prefs().SetString("history", "\"quoted\"\t\x01 \xff end");
+    Prefs().SetFloat("far", std::numeric_limits<float>::infinity());
+    Prefs().SetInt("count", 1);
+    Prefs().SaveNow();
+    EXPECT_EQ(file(), Engine::Json::Parse(file()).Dump(1));
+    EXPECT_NE(file().find("\"floats\": {\n  \"far\": null\n }"), std::string::npos);
+
+    Prefs().SetInt("count", 2);
+    Prefs().SetString("history", "later");
+    Prefs().DeleteKey("far");
+    Prefs().SaveNow();
+    EXPECT_EQ(file(), Engine::Json::Parse(file()).Dump(1));
+    EXPECT_NE(file().find("\"floats\": {}"), std::string::npos);
+    Relaunch();
+    EXPECT_EQ(Prefs().GetInt("count"), 2);
+    EXPECT_EQ(Prefs().GetString("history"), "later");
+    EXPECT_FALSE(Prefs().HasKey("far"));
 }
 
 TEST_F(Storage, CorruptPreferencesAreSetAside) {

@@ -54,21 +54,48 @@ Vector2 PointOf(GridPosition cell) {
     return board.GameSceneCamera->WorldToScreenPoint(board.CellPosition(cell.x, cell.y));
 }
 
+/// What may move a popup on, each kind in document order.
+struct Movers {
+    std::vector<Ref<SceneObject>> pulls, continues, closeButtons, closes;
+};
+
+/// Finds them all in one walk over the scenes, as settling looks for them every half second.
+void Gather(Transform& transform, Movers& found) {
+    using namespace std::string_view_literals;
+    const SceneObject& object = *transform.sceneObject;
+    if (!object.IsActive())
+        return;
+    if (object.tag == "Pull"sv)
+        found.pulls.push_back(transform.sceneObject);
+    if (object.tag == "Continue"sv)
+        found.continues.push_back(transform.sceneObject);
+    // "Close" is the popup kit's own close button.
+    if (object.name == "CloseButton"sv)
+        found.closeButtons.push_back(transform.sceneObject);
+    if (object.name == "Close"sv)
+        found.closes.push_back(transform.sceneObject);
+    for (Transform* child : transform.ChildList())
+        Gather(*child, found);
+}
+
 /// Does what a player in a hurry would with whatever covers the board. Content tags what moves a popup on: "Continue"
 /// for something to tap, and "Pull" for something to drag down. Otherwise it closes the popup.
 void TouchWhatMovesThingsOn(Driver& driver) {
-    for (const Ref<SceneObject>& handle : Engine::Scenes::FindObjectsWithTag("Pull")) {
+    Movers found;
+    Engine::Scenes::ForEachRoot([&](Transform& root) { Gather(root, found); });
+    for (const Ref<SceneObject>& handle : found.pulls) {
         if (const std::optional<Vector2> point = TouchPoint(handle))
             return Drag(driver, *point, *point - Vector2(0, Screen::Size().y / 5));
     }
-    for (const Ref<SceneObject>& button : Engine::Scenes::FindObjectsWithTag("Continue")) {
+    for (const Ref<SceneObject>& button : found.continues) {
         if (const std::optional<Vector2> point = TouchPoint(button); point && Pointers::IsTappable(button))
             return Tap(driver, *point);
     }
-    // "Close" is the popup kit's own close button.
-    for (const char* name : {"CloseButton", "Close"}) {
-        if (const std::optional<Vector2> point = TouchPoint(name))
-            return Tap(driver, *point);
+    for (const auto* buttons : {&found.closeButtons, &found.closes}) {
+        for (const Ref<SceneObject>& button : *buttons) {
+            if (const std::optional<Vector2> point = TouchPoint(button))
+                return Tap(driver, *point);
+        }
     }
 }
 
@@ -106,6 +133,14 @@ struct PopupSearch {
 PopupSearch FindPopups(bool firstWillDo) {
     PopupSearch search{.firstWillDo = firstWillDo};
     ComponentSearch{nullptr, ComponentSearch::Scope::AllScenes}.Run(&search, [](void* result, Component& component) {
+        // One look-up tells most components apart from both kinds.
+        static CastMemo eitherKind;
+        if (!eitherKind.Cast(component, [](Component& each) -> void* {
+                return dynamic_cast<Velvorn::Core::Popup*>(&each) || dynamic_cast<Tarv::UnifiedPopupBehaviour*>(&each)
+                           ? &each
+                           : nullptr;
+            }))
+            return false;
         auto& found = *static_cast<PopupSearch*>(result);
         const bool plain = ComponentCast<Velvorn::Core::Popup>(component);
         const bool unified = ComponentCast<Tarv::UnifiedPopupBehaviour>(component);

@@ -135,6 +135,17 @@ private:
     void WriteString(std::string_view value) {
         text += '"';
         for (size_t position = 0; position < value.size();) {
+            // Plain ASCII goes as it is, a run at a time.
+            const size_t plain = std::find_if(value.begin() + static_cast<ptrdiff_t>(position), value.end(),
+                                              [](char byte) {
+                                                  const auto code = static_cast<unsigned char>(byte);
+                                                  return code < ' ' || code >= 0x80 || byte == '"' || byte == '\\';
+                                              }) -
+                                 value.begin();
+            text.append(value.substr(position, plain - position));
+            position = plain;
+            if (position == value.size())
+                break;
             switch (const char32_t codePoint = NextCodePoint(value, position)) {
             case '"': text += "\\\""; break;
             case '\\': text += "\\\\"; break;

@@ -18,6 +18,7 @@ namespace {
 constexpr float SmallestScale = 1e-3f;
 
 std::vector<Ref<Canvas>> enabledCanvases;
+std::vector<Ref<Canvas>> wokenCanvases;
 
 void FitCanvases() {
     // By index, as a rectangle that changes may enable another canvas.
@@ -125,7 +126,16 @@ void Canvas::Fit() {
 }
 
 void Canvas::Awake() {
+    wokenCanvases.push_back(this);
     Fit();
+}
+
+void Canvas::OnDestroy() {
+    std::erase(wokenCanvases, this);
+}
+
+const std::vector<Ref<Canvas>>& Canvas::Woken() {
+    return wokenCanvases;
 }
 
 void Canvas::OnEnable() {

@@ -22,6 +22,8 @@ public:
 
     /// The nearest canvas at or above `object`.
     static Ref<Canvas> Of(const SceneObject& object);
+    /// Every canvas that has woken and is not destroyed, enabled or not; among them all that draw.
+    static const std::vector<Ref<Canvas>>& Woken();
 
     Ref<Canvas> RootCanvas() const;
     bool IsRootCanvas() const;
@@ -44,6 +46,7 @@ private:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void OnParentChanged() override { Fit(); }
     /// The nearest canvas above this one's object.
     const Canvas* Outer() const;

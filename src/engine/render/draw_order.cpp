@@ -31,7 +31,7 @@ struct Modifiers {
         using Role = DrawComponent::Role;
         renderers.clear();
         for (Component* component : std::span(object.Components()).subspan(1)) {
-            auto* found = dynamic_cast<DrawComponent*>(component);
+            auto* found = ComponentCast<DrawComponent>(*component);
             if (!found || !found->IsActiveAndEnabled()) {
                 isHidden |= found && found->role == Role::Canvas;
                 continue;
@@ -63,6 +63,7 @@ bool FacesAway(const Transform& transform) {
 
 std::vector<DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
     static DrawOrder order;
+    order.onlyTouchable = true;
     order.Collect();
     std::vector<Entry> hits;
     std::copy_if(order.entries.rbegin(), order.entries.rend(), std::back_inserter(hits),
@@ -79,8 +80,20 @@ void DrawOrder::Collect() {
     spriteMasks.clear();
     groups.assign(1, {});
 
+    towardsCanvas.clear();
+    if (onlyTouchable) {
+        for (const Ref<Canvas>& canvas : Canvas::Woken()) {
+            for (const Transform* at = canvas ? canvas->transform.Get() : nullptr;
+                 at && towardsCanvas.insert(at).second; at = at->Parent().Get()) {
+            }
+        }
+    }
+
     const Context world{.view = Camera::Main() ? AddView(Camera::Main()) : -1};
-    Scenes::ForEachRoot([&](Transform& root) { Visit(*root.sceneObject, world); });
+    Scenes::ForEachRoot([&](Transform& root) {
+        if (Leads(root, world))
+            Visit(*root.sceneObject, world);
+    });
 
     std::ranges::sort(nodes, {}, [](const Node& node) { return std::tie(node.parentGroup, node.key, node.sequence); });
     for (size_t i = nodes.size(); i-- > 0;) {
@@ -127,8 +140,13 @@ void DrawOrder::Visit(SceneObject& object, Context context) {
         }
     }
     for (Transform* child : object.transform->ChildList()) {
-        Visit(*child->sceneObject, context);
+        if (Leads(*child, context))
+            Visit(*child->sceneObject, context);
     }
+}
+
+bool DrawOrder::Leads(const Transform& child, const Context& context) const {
+    return !onlyTouchable || context.canvas || towardsCanvas.contains(&child);
 }
 
 void DrawOrder::EnterCanvas(Canvas& canvas, Context& context) {
@@ -160,6 +178,9 @@ void DrawOrder::EnterGroup(const Sorted& sorted, Context& context) {
 }
 
 void DrawOrder::AddRenderer(Renderer& renderer, Context context, bool isHidden) {
+    // Leaving out what can take no touch keeps the others in their order.
+    if (onlyTouchable && (!context.canvas || !context.blocksRaycasts))
+        return;
     const bool sortsItself = renderer.sortingOrder != 0 || renderer.sortingLayerName != SortingLayers::Default;
     if (context.groupIsCanvas && sortsItself) {
         context.group = context.sortingGroup;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <unordered_set>
 
 #include "engine/render/draw_list.h"
 #include "engine/render/graphic.h"
@@ -77,6 +78,8 @@ private:
     struct Context;
 
     void Visit(SceneObject& object, Context context);
+    /// Whether the walk goes on into `child`, which is under `context`.
+    bool Leads(const Transform& child, const Context& context) const;
     void EnterCanvas(Canvas& canvas, Context& context);
     void EnterGroup(const Sorted& sorted, Context& context);
     void AddRenderer(Renderer& renderer, Context context, bool isHidden);
@@ -88,6 +91,9 @@ private:
     void PaintEntry(DrawList& list, const Entry& entry);
     void PaintThroughSpriteMasks(DrawList& list, const Entry& entry, const Mesh& mesh, DrawState state);
 
+    bool onlyTouchable = false; ///< Only the graphics that `IsHit` may take.
+    /// With `onlyTouchable`, the objects at or above a canvas: no other object outside a canvas leads to a graphic.
+    std::unordered_set<const Transform*> towardsCanvas;
     std::vector<Entry> entries, unsorted;
     std::vector<Renderer*> renderers; ///< Of the object being visited.
     std::vector<Node> nodes;

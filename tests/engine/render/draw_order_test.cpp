@@ -79,6 +79,33 @@ TEST_F(Drawing, TouchesObeyMasksGroupsAndScale) {
     EXPECT_EQ(HitAt({0, 0}), "");
 }
 
+// A hit test walks only the branches that lead to a canvas, and must still see a canvas wherever it comes or goes.
+TEST_F(Drawing, TouchesReachCanvasesDeepInTheWorldWhereverTheyMove) {
+    AddImage("overlay", canvas, {10, 10});
+    const Ref<SortingGroup> group = SceneObject::Create("Group")->AddComponent<SortingGroup>();
+    const Ref<SceneObject> holder = SceneObject::Create("Holder", group->transform);
+    AddSprite("sprite", {}, holder->transform);
+    EXPECT_EQ(HitAt({0, 0}), "overlay");
+
+    const Ref<Canvas> world = SceneObject::CreateRect("World", holder->transform)->AddComponent<Canvas>();
+    world->renderMode = RenderMode::ScreenSpaceCamera;
+    world->Fit();
+    AddImage("inWorld", world, {10, 10});
+    EXPECT_EQ(HitAt({0, 0}), "overlay inWorld");
+
+    world->transform->SetParent(nullptr);
+    EXPECT_EQ(HitAt({0, 0}), "overlay inWorld");
+    world->transform->SetParent(holder->transform);
+    holder->SetActive(false);
+    EXPECT_EQ(HitAt({0, 0}), "overlay");
+    holder->SetActive(true);
+    world->SetEnabled(false);
+    EXPECT_EQ(HitAt({0, 0}), "overlay");
+    world->SetEnabled(true);
+    DestroyImmediate(canvas->sceneObject);
+    EXPECT_EQ(HitAt({0, 0}), "inWorld");
+}
+
 TEST_F(Drawing, AnElementKeepsItsPlaceOnScreenInEveryMode) {
     canvas->sceneObject->AddComponent<CanvasScaler>()->referenceResolution = {240, 300};
     camera->transform->SetPosition({3, -4, -10});

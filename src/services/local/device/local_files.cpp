@@ -104,7 +104,7 @@ void LocalFiles::Commit(const std::string& path) {
 
     if (!change->has_value())
         Disk::Remove(path);
-    else if (Disk::Read(path) != *change)
+    else if (!Disk::Holds(path, **change))
         Disk::Replace(path, **change);
 
     // A newer change may have come in meanwhile.

@@ -36,7 +36,7 @@ LocalPreferences::LocalPreferences(DataFiles& files) : files(files) {
 template <class T>
 T LocalPreferences::ValueOr(const std::string& key, const T& fallback) const {
     const auto found = values.find(key);
-    const T* value = found == values.end() ? nullptr : std::get_if<T>(&found->second);
+    const T* value = found == values.end() ? nullptr : std::get_if<T>(&found->second.value);
     return value ? *value : fallback;
 }
 
@@ -70,26 +70,42 @@ LocalPreferences::Values LocalPreferences::Parse(const std::string& text) {
     const Json file = Json::Parse(text);
     Values parsed;
     for (const auto& [key, value] : file["ints"].AsObject())
-        parsed[key] = int(value.AsInt());
+        parsed[key] = {int(value.AsInt())};
     for (const auto& [key, value] : file["floats"].AsObject()) {
         // JSON has no form for a float that is not finite.
         if (!value.IsNull())
-            parsed[key] = float(value.AsDouble());
+            parsed[key] = {float(value.AsDouble())};
     }
     for (const auto& [key, value] : file["strings"].AsObject())
-        parsed[key] = value.AsString();
+        parsed[key] = {value.AsString()};
     return parsed;
 }
 
+/// The text that the JSON writer gives with an indent of one, put together from members written before.
 std::string LocalPreferences::Serialize() const {
-    Json::Object file;
-    for (const char* section : Sections)
-        file.emplace_back(section, Json::Object());
-    for (const auto& [key, value] : values) {
-        Json::Object& section = file[value.index()].second.AsObject();
-        section.emplace_back(key, std::visit([](const auto& held) { return Json(held); }, value));
+    std::array<std::vector<const std::string*>, Sections.size()> members;
+    size_t length = 0;
+    for (const auto& [key, stored] : values) {
+        if (stored.member.empty()) {
+            stored.member =
+                Json(key).Dump() + ": " + std::visit([](const auto& held) { return Json(held).Dump(); }, stored.value);
+        }
+        members.at(stored.value.index()).push_back(&stored.member);
+        length += stored.member.size() + 4;
     }
-    return Json(std::move(file)).Dump(1);
+
+    std::string text;
+    text.reserve(length + 64);
+    text += '{';
+    for (size_t section = 0; section < Sections.size(); ++section) {
+        text += section > 0 ? ",\n " : "\n ";
+        text += Json(Sections[section]).Dump() + ": {";
+        for (const std::string* member : members[section])
+            text.append(member == members[section].front() ? "\n  " : ",\n  ").append(*member);
+        text += members[section].empty() ? "}" : "\n }";
+    }
+    text += "\n}";
+    return text;
 }
 
 } // namespace Services

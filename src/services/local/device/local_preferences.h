@@ -15,9 +15,9 @@ public:
     int GetInt(const std::string& key, int fallback) const override;
     float GetFloat(const std::string& key, float fallback) const override;
     std::string GetString(const std::string& key, const std::string& fallback) const override;
-    void SetInt(const std::string& key, int value) override { values[key] = value; }
-    void SetFloat(const std::string& key, float value) override { values[key] = value; }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+    void SetInt(const std::string& key, int value) override { values[key] = {value}; }
+    void SetFloat(const std::string& key, float value) override { values[key] = {value}; }
+    void SetString(const std::string& key, const std::string& value) override { values[key] = {value}; }
     bool HasKey(const std::string& key) const override { return values.contains(key); }
     void DeleteKey(const std::string& key) override { values.erase(key); }
     void DeleteAll() override { values.clear(); }
@@ -25,7 +25,13 @@ public:
     void SaveNow() override;
 
 private:
-    using Values = std::map<std::string, std::variant<int, float, std::string>>;
+    struct Stored {
+        std::variant<int, float, std::string> value;
+        /// The value's member of the file, written when it is first saved: the file holds long texts that would
+        /// otherwise be escaped again at every save.
+        mutable std::string member;
+    };
+    using Values = std::map<std::string, Stored>;
 
     template <class T>
     T ValueOr(const std::string& key, const T& fallback) const;

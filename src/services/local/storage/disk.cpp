@@ -34,6 +34,7 @@ public:
 
     std::string ReadAll() const {
         std::string contents;
+        contents.reserve(StoredSize());
         char buffer[16384];
         while (const ssize_t count = read(descriptor, buffer, sizeof buffer)) {
             if (count > 0)
@@ -42,6 +43,12 @@ public:
                 ThrowLastError("read", file);
         }
         return contents;
+    }
+
+    /// Leaves the position where it is; zero if it cannot be told.
+    size_t StoredSize() const {
+        struct stat status{};
+        return fstat(descriptor, &status) == 0 && status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0;
     }
 
     void WriteAll(std::string_view contents) const {
@@ -112,6 +119,14 @@ std::optional<std::string> Read(const path& file) {
     if (IsMissing(file))
         return std::nullopt;
     return OpenFile(file, O_RDONLY).ReadAll();
+}
+
+bool Holds(const path& file, std::string_view contents) {
+    if (IsMissing(file))
+        return false;
+    const OpenFile input(file, O_RDONLY);
+    // A file of another size cannot match, and is not worth reading.
+    return input.StoredSize() == contents.size() && input.ReadAll() == contents;
 }
 
 void Replace(const path& file, std::string_view contents) {

@@ -11,6 +11,8 @@ namespace Services::Disk {
 void CreateFolders(const std::filesystem::path& folder);
 /// Nothing if the file does not exist.
 std::optional<std::string> Read(const std::filesystem::path& file);
+/// Whether the file is there and holds exactly `contents`.
+bool Holds(const std::filesystem::path& file, std::string_view contents);
 /// Whenever the process dies, the file holds either the old contents or the new ones.
 void Replace(const std::filesystem::path& file, std::string_view contents);
 /// Creates the file if need be, and gives its size afterwards.
