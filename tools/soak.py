@@ -3,7 +3,8 @@
 
 Each seed plays its swaps in five stretches and samples the live objects, the resident memory and the heap in use
 after each. The growth
-is reported from the end of the first stretch (swap 1,000 of 5,000) to the end, beside the aim of 5%."""
+is reported from the end of the first stretch (swap 1,000 of 5,000) to the end, beside the aim of 5%, with the pools that
+grew meanwhile."""
 
 import argparse
 import os
@@ -50,12 +51,14 @@ def play(program, seed, swaps, patience):
             if seed % 2 == 0:
                 run("stage veteran")
             run("start")
-            samples = []
+            samples, pools = [], []
             for made in range(stretch, stretch * STRETCHES + 1, stretch):
                 command, before = f"soak {stretch}", made - stretch
                 run(command)
                 memory = run("memory")
                 samples.append((made, run("state objects")["value"], memory["bytes"], memory["heapBytes"]))
+                if made in (stretch, stretch * STRETCHES):
+                    pools.append(pool_sizes(run("census")))
     except PlaytestError as error:
         if run and run.fired:
             error = f"no answer to '{command}' within {patience} s: a hang; replay with --seed {seed}"
@@ -67,8 +70,22 @@ def play(program, seed, swaps, patience):
           f"({growth(first_objects, objects):+.1f}%), memory {first_bytes / 1e6:.1f} -> {size / 1e6:.1f} MB "
           f"({growth(first_bytes, size):+.1f}%), heap in use {first_heap / 1e6:.1f} -> {heap / 1e6:.1f} MB "
           f"({growth(first_heap, heap):+.1f}%); objects after each stretch: "
-          + ", ".join(str(each[1]) for each in samples), flush=True)
+          + ", ".join(str(each[1]) for each in samples)
+          + "; pools that grew: " + (", ".join(grown(*pools)) or "none"), flush=True)
     return samples
+
+
+def pool_sizes(census):
+    """Each pool's size and the most of it busy at once, by name."""
+    sizes = {tag: (pool["size"], pool["peakBusy"]) for tag, pool in census["pools"].items()}
+    sizes.update({path.rsplit("/", 2)[-2] + "/" + path.rsplit("/", 1)[-1]: (pool["children"], pool["peakHandedOut"])
+                  for path, pool in census["tilePools"].items()})
+    return sizes
+
+
+def grown(first, last):
+    return [f"{name} {first[name][0]} -> {size} (at most {peak} at once)"
+            for name, (size, peak) in last.items() if name in first and size > first[name][0]]
 
 
 def summarise(results):

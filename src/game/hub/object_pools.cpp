@@ -35,24 +35,23 @@ void UniversalObjectPoolingSpawner::InitializePool(const Pool& settings) {
         AddObjectToPool(pool);
 }
 
-Ref<SceneObject> UniversalObjectPoolingSpawner::AddObjectToPool(BuiltPool& pool) {
+UniversalObjectPoolingSpawner::Pooled* UniversalObjectPoolingSpawner::AddObjectToPool(BuiltPool& pool) {
     const Ref<SceneObject> object = Instantiate(pool.source, {.parent = pool.holder->transform, .active = false});
     object->transform->SetLocalScale(object->transform->LocalScale() * pool.settings.scale);
-    pool.queue.push_back(object);
-    return object;
+    return &pool.queue.emplace_back(object);
 }
 
-Ref<SceneObject> UniversalObjectPoolingSpawner::TakeFreeObject(BuiltPool& pool) {
+UniversalObjectPoolingSpawner::Pooled* UniversalObjectPoolingSpawner::TakeFreeObject(BuiltPool& pool) {
     // Objects go round in turn, so one that has just been given back stays readable for a while. Busy ones are passed
     // over, since growing whenever the next is busy would let a pool swell without end.
     for (int untried = Count(pool.queue); untried > 0; --untried) {
-        const Ref<SceneObject> object = pool.queue.front();
+        const Pooled each = pool.queue.front();
         pool.queue.pop_front();
-        if (!object)
+        if (!each.object)
             continue;
-        pool.queue.push_back(object);
-        if (!object->IsActive())
-            return object;
+        pool.queue.push_back(each);
+        if (!each.object->IsActive())
+            return &pool.queue.back();
     }
     return pool.settings.expandMode == PoolExpandMode::ExpandWhenNeeded ? AddObjectToPool(pool) : nullptr;
 }
@@ -70,14 +69,34 @@ Ref<SceneObject> UniversalObjectPoolingSpawner::SpawnFromPool(const std::string&
         pool->cooldownExpire = Time::Now() + pool->settings.cooldownSeconds;
     }
 
-    const Ref<SceneObject> object = TakeFreeObject(*pool);
-    if (!object)
+    Pooled* taken = TakeFreeObject(*pool);
+    if (!taken)
         return nullptr;
+    taken->takenAt = Time::Now();
+    const Ref<SceneObject> object = taken->object;
     ++object->reuseCount;
     object->transform->SetPosition(position);
     object->transform->SetRotation(rotation);
     object->SetActive(startActive);
+    const auto isBusy = [](const Pooled& each) { return each.object && each.object->IsActive(); };
+    pool->peakBusy = std::max(pool->peakBusy, static_cast<int>(std::ranges::count_if(pool->queue, isBusy)));
     return object;
+}
+
+std::vector<UniversalObjectPoolingSpawner::Usage> UniversalObjectPoolingSpawner::Usages() const {
+    std::vector<Usage> usages;
+    for (const auto& [tag, pool] : builtPools) {
+        Usage& usage = usages.emplace_back(Usage{.tag = tag, .peakBusy = pool.peakBusy});
+        for (const Pooled& each : pool.queue) {
+            if (!each.object)
+                continue;
+            ++usage.size;
+            if (each.object->IsActive())
+                usage.busyObjects.emplace_back(each.object, Time::Now() - each.takenAt);
+        }
+        usage.busy = Count(usage.busyObjects);
+    }
+    return usages;
 }
 
 void UniversalObjectPoolingSpawner::DeactivateAllObjectsOfKey(const std::string& tag) {
@@ -85,9 +104,9 @@ void UniversalObjectPoolingSpawner::DeactivateAllObjectsOfKey(const std::string&
     if (!pool)
         return;
     // A copy, since an object may take another from this pool as it is disabled.
-    for (const Ref<SceneObject>& object : std::deque(pool->queue)) {
-        if (object)
-            object->SetActive(false);
+    for (const Pooled& each : std::deque(pool->queue)) {
+        if (each.object)
+            each.object->SetActive(false);
     }
 }
 

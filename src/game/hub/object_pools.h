@@ -42,6 +42,19 @@ public:
     void DeactivateAllObjectsOfKey(const std::string& tag);
     void DeactivateObjectsByFlag();
 
+    /// How much of a pool is in use, to tell a pool that grows with demand from one whose objects are never given
+    /// back.
+    struct Usage {
+        std::string tag;
+        int size = 0;
+        int busy = 0;
+        /// The most objects busy at once, counted whenever one is taken.
+        int peakBusy = 0;
+        /// The busy objects, each with the game time since it was last handed out.
+        std::vector<std::pair<Ref<SceneObject>, double>> busyObjects;
+    };
+    std::vector<Usage> Usages() const;
+
     FIELDS(pools)
 
     /// One list for each feature: the files of content/config/pools.
@@ -51,16 +64,21 @@ public:
     void Start() override;
 
 private:
+    struct Pooled {
+        Ref<SceneObject> object;
+        double takenAt = 0;
+    };
     struct BuiltPool {
         Pool settings;
         Ref<Template> source;
         Ref<SceneObject> holder;
-        std::deque<Ref<SceneObject>> queue;
+        std::deque<Pooled> queue;
         double cooldownExpire = 0;
+        int peakBusy = 0;
     };
 
-    static Ref<SceneObject> AddObjectToPool(BuiltPool& pool);
-    static Ref<SceneObject> TakeFreeObject(BuiltPool& pool);
+    static Pooled* AddObjectToPool(BuiltPool& pool);
+    static Pooled* TakeFreeObject(BuiltPool& pool);
 
     static inline Ref<UniversalObjectPoolingSpawner> instance;
     OrderedMap<std::string, BuiltPool> builtPools;

@@ -45,6 +45,19 @@ TEST_F(Ledger, AFullRingDropsItsOldestChunk) {
     EXPECT_EQ(ChunkedCoinHistoryStorage().LoadAllEntries().size(), 4901u);
 }
 
+TEST_F(Ledger, TheHistoryInMemoryKeepsWhatTheRingKeeps) {
+    const int capacity = ChunkedCoinHistoryStorage::Capacity;
+    ChunkedCoinHistoryStorage().AddEntries(Numbered(capacity));
+    Tracker::ForceDestroyIKnowWhatIAmDoing();
+    Tracker& tracker = Tracker::Instance();
+    ASSERT_EQ(tracker.TotalEntries(), capacity);
+
+    tracker.RecordReward(CoinSourceSubtype::LevelUp, capacity + 1);
+    EXPECT_EQ(tracker.TotalEntries(), capacity + 1 - ChunkedCoinHistoryStorage::CHUNK_SIZE);
+    EXPECT_EQ(tracker.History().front()->CoinChange, ChunkedCoinHistoryStorage::CHUNK_SIZE + 1);
+    EXPECT_EQ(tracker.History().back()->CoinChange, capacity + 1);
+}
+
 TEST_F(Ledger, ATheftIsNotTakenTwiceAndAFailedSaveIsReported) {
     Account().wallet.Replace("Coins", 500);
     Tracker& tracker = Tracker::Instance();

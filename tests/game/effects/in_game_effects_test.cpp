@@ -111,7 +111,13 @@ TEST_F(InGameEffects, AHelperReelScrollsMaskedGemsOfTheLevelsColoursOnlyEveryTim
     EXPECT_EQ(shown.size(), 2u) << Join(", ", shown);
 
     reel->sceneObject->SetActive(false);
-    const Ref<FreeReel> again = spawn({CandyColor::Green, CandyColor::Yellow, CandyColor::Blue});
+    // The pool hands its reels out in turn, so the first comes round again once the others have had theirs.
+    Ref<FreeReel> again;
+    for (int taken = 0; taken < 100 && again != reel; ++taken) {
+        if (again)
+            again->sceneObject->SetActive(false);
+        again = spawn({CandyColor::Green, CandyColor::Yellow, CandyColor::Blue});
+    }
     EXPECT_EQ(again, reel);
     Run("wait 20");
     const std::set<std::string> shownAgain = colorsShown(again);

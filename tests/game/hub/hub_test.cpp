@@ -199,6 +199,9 @@ TEST_F(HubTest, APoolReusesFreeObjectsBeforeItGrows) {
     EXPECT_EQ(take("Growing"), returned);
     EXPECT_TRUE(take("Growing"));
     EXPECT_EQ(held->transform->Parent()->ChildCount(), 3);
+    const std::vector<Spawner::Usage> usages = pools.Usages();
+    const auto usage = std::ranges::find(usages, std::string("Growing"), &Spawner::Usage::tag);
+    EXPECT_EQ(std::tuple(usage->size, usage->busy, usage->peakBusy), std::tuple(3, 3, 3));
 
     for (const char* tag : {"Fixed", "Slow"}) {
         EXPECT_TRUE(take(tag)) << tag;

@@ -63,9 +63,11 @@ protected:
         return most;
     }
 
-    /// A swap that makes a match costs the bet, and the board comes to rest again.
+    /// A swap that makes a match costs the bet, and the board comes to rest again. Its round pays coins, so that no
+    /// moves won hide what it cost.
     void ExpectBoardTakesSwaps() {
         const int64_t moves = Balance(GameCurrencies::Moves);
+        Account().SetForcedPayoutType("Coins");
         Run("swap-any");
         Run("settle");
         EXPECT_EQ(Balance(GameCurrencies::Moves), moves - ScoreKeeper().betMultiplier);

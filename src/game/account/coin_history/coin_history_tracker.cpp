@@ -125,6 +125,9 @@ void PlayerCoinHistoryTracker::AddEntry(std::shared_ptr<Entry> entry, WalletStat
     ValidateEntry(*entry);
 
     history.push_back(entry);
+    // What a long session adds is kept as far as the stored ring keeps it, so the memory does not grow without end.
+    if (Count(history) > ChunkedCoinHistoryStorage::Capacity)
+        history.erase(history.begin(), history.begin() + ChunkedCoinHistoryStorage::CHUNK_SIZE);
     pendingEntries.push_back(entry);
     Log::Info("[ZevodSourceTracker] PlayerCoinHistoryTracker: Added entry to _history. Count now: {0}, Entry: "
               "ZevodSource={1}, Coins={2}, Timestamp={3:HH:mm:ss}",

@@ -106,8 +106,12 @@ void RainbowListener::OnDestroy() {
 }
 
 void RainbowListener::RegisterWithGameManager() {
-    if (Announces())
-        GameManagerVavuzZevod3::Instance()->onRainbowPresetChanges.Add(this, &RainbowListener::OnRainbowPresetChanged);
+    if (!Announces())
+        return;
+    // Once: a pooled glow is enabled again each time it is reused, and the announcements would pile up copies of it.
+    auto& announcements = GameManagerVavuzZevod3::Instance()->onRainbowPresetChanges;
+    announcements.Remove(this, &RainbowListener::OnRainbowPresetChanged);
+    announcements.Add(this, &RainbowListener::OnRainbowPresetChanged);
 }
 
 void RainbowListener::UnregisterFromGameManager() {

@@ -131,6 +131,20 @@ TEST_F(RainbowGlow, SlotTilesJoinTheLookOfTheBoard) {
     EXPECT_GT(slots, 0);
 }
 
+TEST_F(RainbowGlow, AGlowEnabledAgainHearsEachAnnouncementOnce) {
+    Run("start");
+    Run("wait 1");
+    const Ref<RainbowListener> frame = FrameListener();
+    ASSERT_TRUE(frame);
+    const EventBase& announcements = GameManagerVavuzZevod3::Instance()->onRainbowPresetChanges;
+    const int listeners = announcements.ListenerCount();
+    for (int reuse = 0; reuse < 3; ++reuse) {
+        frame->sceneObject->SetActive(false);
+        frame->sceneObject->SetActive(true);
+    }
+    EXPECT_EQ(announcements.ListenerCount(), listeners);
+}
+
 TEST_F(RainbowGlow, GoesIdleFiveSecondsAfterTheAutoMatchIsLetGo) {
     Run("start");
     Run("tap MatchButton");
