@@ -354,6 +354,10 @@ private:
     int IndexOfHit(Ref<SceneObject> hit) const;
     void AcceptSwap(Ref<Tile> selected, Ref<Tile> hitTile, std::shared_ptr<Combo> combo, bool isColorAgnosticSwap);
     void RefuseSwap(Ref<Tile> selected, Ref<Tile> hitTile);
+    /// Matching passes over gems that are moving or in the player's hand. Once they are free, what lined up with them
+    /// is matched, unless the board is busy (its own cascade then finds it) or the wild cards' round holds matching
+    /// back.
+    void MatchWhatWasHeldBack();
 
     MatchesByKind DetectAllShapes();
     void BookPlayerMove();

@@ -47,9 +47,19 @@ void Bounce(Tile& tile, Vector3 to, float seconds) {
 } // namespace
 
 void GameBoard::SetSelectedTile(Ref<Tile> tile) {
+    const Ref<Tile> released = selectedTile;
     selectedTile = tile && !tile->GetComponent<TutorialBlock>() ? tile : nullptr;
     if (selectedTile && selectedTile->animator)
         selectedTile->animator->SetTrigger("Pressed");
+    // Let go without a swap, or another picked: a cascade that ended while the player held the gem passed over it.
+    if (released && released != selectedTile)
+        MatchWhatWasHeldBack();
+}
+
+void GameBoard::MatchWhatWasHeldBack() {
+    if (IsActiveAndEnabled() && _gameManagerVavuzZevod3 && _gameManagerVavuzZevod3->GameboardIdle() &&
+        !_gameManagerVavuzZevod3->isWildCardsActive)
+        HandleMatches(ZevodSource::Cascade);
 }
 
 bool GameBoard::IsIced(int index) const {
@@ -152,10 +162,8 @@ void GameBoard::RefuseSwap(Ref<Tile> selected, Ref<Tile> hitTile) {
         }
         SetInputLock(CurrentlySwapping, false);
         ValidateTilePositions();
-        // A cascade that ended while the two were on their way passed over them, as they were moving: what it
-        // lined up with them is matched now, unless the wild cards' round holds matching back.
-        if (_gameManagerVavuzZevod3->GameboardIdle() && !_gameManagerVavuzZevod3->isWildCardsActive)
-            HandleMatches(ZevodSource::Cascade);
+        // A cascade that ended while the two were on their way passed over them, as they were moving.
+        MatchWhatWasHeldBack();
     };
     Tweens::DelayedCall(this, 2 * seconds, finish).SetUnscaled();
 

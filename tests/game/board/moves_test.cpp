@@ -43,6 +43,27 @@ TEST_F(PlayerMove, ThatIsRefusedMatchesWhatACascadeLinedUpWithItOnceItIsBack) {
     EXPECT_EQ(Moves(), StartingMoves);
 }
 
+TEST_F(PlayerMove, ThatIsLetGoWithoutASwapMatchesWhatACascadeLinedUpWithTheHeldGem) {
+    struct Case {
+        std::string_view pattern;
+        GridPosition held;
+    };
+    for (const auto& [pattern, held] : {Case{"RRR", {3, 4}}, Case{"RR/RR", {2, 5}}}) {
+        SCOPED_TRACE(pattern);
+        Lay(pattern, {2, 4});
+        // The finger comes down on a gem, and a cascade that ends while it is held passes over it.
+        Board().SetSelectedTile(Board().GetTile(held.x, held.y));
+        EXPECT_FALSE(Board().HandleMatches(ZevodSource::Cascade));
+
+        // The drag ends on no neighbour.
+        Board().SetSelectedTile(nullptr);
+        Run("settle");
+        EXPECT_FALSE(Board().HasStandingMatch());
+        EXPECT_EQ(Letters().find_first_of("S."), std::string::npos);
+        EXPECT_EQ(Moves(), StartingMoves);
+    }
+}
+
 TEST_F(PlayerMove, CostsTheBetOnceAndItsCellsSpinBeforeTheyFill) {
     Lay("RR~R", {2, 4});
     BoardScene::ScoreKeeper().SetBetMultiplier(5);
