@@ -4,7 +4,9 @@
 #include "game/core/debug_logs.h"
 #include "game/core/singleton.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace Tarv {
 
@@ -83,11 +85,13 @@ struct AdaptorHelperEnumFlagStateEnabler {
     void Update(T activeFlags) const {
         using EnablerDetail::Names;
         const bool trace = AdaptorHelperDebug::EnableLogging;
-        std::set<SceneObject*> toEnable, toDisable, setInteractable, clearInteractable;
-        const auto add = [&](std::set<SceneObject*>& into, const EnablerDetail::Objects& objects, const char* line) {
+        // In the order the states name them, not by address, so that a run replays the same way.
+        using Ordered = std::vector<SceneObject*>;
+        Ordered toEnable, toDisable, setInteractable, clearInteractable;
+        const auto add = [&](Ordered& into, const EnablerDetail::Objects& objects, const char* line) {
             for (const Ref<SceneObject>& object : objects) {
-                if (object)
-                    into.insert(object.Get());
+                if (object && std::ranges::find(into, object.Get()) == into.end())
+                    into.push_back(object.Get());
             }
             if (trace && !objects.empty())
                 Log::Info("{0}{1}", line, Names(objects));
@@ -103,11 +107,12 @@ struct AdaptorHelperEnumFlagStateEnabler {
             add(active ? setInteractable : clearInteractable, state.Interactable,
                 active ? "Adding to SetInteractable: " : "Adding to ClearInteractable: ");
         }
-        for (SceneObject* object : toEnable)
-            toDisable.erase(object);
-        for (SceneObject* object : setInteractable)
-            clearInteractable.erase(object);
-        const auto apply = [&](const std::set<SceneObject*>& objects, const char* line, auto&& change) {
+        const auto without = [](Ordered& from, const Ordered& kept) {
+            std::erase_if(from, [&](SceneObject* object) { return std::ranges::find(kept, object) != kept.end(); });
+        };
+        without(toDisable, toEnable);
+        without(clearInteractable, setInteractable);
+        const auto apply = [&](const Ordered& objects, const char* line, auto&& change) {
             for (SceneObject* object : objects) {
                 if (trace)
                     Log::Info("{0}{1}", line, object->name);
