@@ -96,6 +96,24 @@ TEST_F(Storage, TheNewestOfOverlappingWritesIsReadAndKept) {
     EXPECT_FALSE(Files().Exists("saves/board"));
 }
 
+// An unchanged file is left alone; one of the same size but other contents is written, also when it was changed on
+// disk.
+TEST_F(Storage, AWriteLeavesOnlyTheSameContentsAlone) {
+    const fs::path file = folder / "file";
+    Files().WriteNow("file", "abcd");
+    const ino_t first = InodeOf(file);
+    Files().WriteNow("file", "abcd");
+    EXPECT_EQ(InodeOf(file), first);
+    Files().WriteNow("file", "abce");
+    EXPECT_EQ(Disk::Read(file), "abce");
+    Disk::Replace(file, "wxyz");
+    Files().WriteNow("file", "abce");
+    EXPECT_EQ(Disk::Read(file), "abce");
+    Disk::Remove(file);
+    Files().WriteNow("file", "");
+    EXPECT_EQ(Disk::Read(file), "");
+}
+
 TEST_F(Storage, AFullDiskIsAnErrorAndLeavesTheOldValue) {
     CloudStore store(folder / "cloud.sqlite");
     const CloudStore::Caller caller{store.SignInAsGuest("device", 0).accessToken};
