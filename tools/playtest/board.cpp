@@ -209,6 +209,9 @@ std::string_view BusyWith() {
         return "a minigame";
     if (manager.dooberManagerUISpace && manager.dooberManagerUISpace->IsDoobersActive())
         return "a fly-in";
+    // A round's coins float over its machines for a while after the reels stop, and reach the wallet only then.
+    if (scoreKeeper.payoutsOnTheirWay > 0)
+        return "a payout";
     if (!manager.GameboardIdle())
         return "the scene manager";
     return AnyPopupOpen() ? "a popup" : "";
