@@ -71,6 +71,7 @@ def play(program, seed, swaps, patience):
           f"({growth(first_bytes, size):+.1f}%), heap in use {first_heap / 1e6:.1f} -> {heap / 1e6:.1f} MB "
           f"({growth(first_heap, heap):+.1f}%); objects after each stretch: "
           + ", ".join(str(each[1]) for each in samples)
+          + "; heap after each, MB: " + ", ".join(f"{each[3] / 1e6:.1f}" for each in samples)
           + "; pools that grew: " + (", ".join(grown(*pools)) or "none"), flush=True)
     return samples
 

@@ -49,12 +49,18 @@ TEST_F(Storage, PreferencesKeepTheirTypesOverALaunchAndAreWrittenOnlyWhenChanged
 // Members are written once and kept until their value changes; the file must still be what the JSON writer gives.
 TEST_F(Storage, ThePreferencesFileIsTheWritersJsonAndFollowsEveryChange) {
     const auto file = [&] { return Disk::Read(folder / "preferences.json").value(); };
-    Prefs().SetString("history", "\"quoted\"\t\x01 \xff end");
+    // A text reads back as the file keeps it, before a relaunch as after: a byte that is not UTF-8 is replaced.
+    const std::string odd = "\"quoted\"\t\x01 \xff \\u0041 end";
+    const std::string kept = "\"quoted\"\t\x01 \xEF\xBF\xBD \\u0041 end";
+    Prefs().SetString("history", odd);
+    EXPECT_EQ(Prefs().GetString("history"), kept);
     Prefs().SetFloat("far", std::numeric_limits<float>::infinity());
     Prefs().SetInt("count", 1);
     Prefs().SaveNow();
     EXPECT_EQ(file(), Engine::Json::Parse(file()).Dump(1));
     EXPECT_NE(file().find("\"floats\": {\n  \"far\": null\n }"), std::string::npos);
+    Relaunch();
+    EXPECT_EQ(Prefs().GetString("history"), kept);
 
     Prefs().SetInt("count", 2);
     Prefs().SetString("history", "later");

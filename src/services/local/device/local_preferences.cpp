@@ -21,7 +21,22 @@ void SetAside(const std::string& path) {
     }
 }
 
+/// `"key": value`, as the file holds it.
+template <class T>
+std::string MemberOf(const std::string& key, const T& value) {
+    std::string member = Json(key).Dump() + ": " + Json(value).Dump();
+    member.shrink_to_fit();
+    return member;
+}
+
 } // namespace
+
+LocalPreferences::Stored::Stored(const std::string& key, int number) : value(number), member(MemberOf(key, number)) {}
+
+LocalPreferences::Stored::Stored(const std::string& key, float number) : value(number), member(MemberOf(key, number)) {}
+
+LocalPreferences::Stored::Stored(const std::string& key, const std::string& text)
+    : value(Json(key).Dump().size() + 2), member(MemberOf(key, text)) {}
 
 LocalPreferences::LocalPreferences(DataFiles& files) : files(files) {
     try {
@@ -49,7 +64,9 @@ float LocalPreferences::GetFloat(const std::string& key, float fallback) const {
 }
 
 std::string LocalPreferences::GetString(const std::string& key, const std::string& fallback) const {
-    return ValueOr(key, fallback);
+    const auto found = values.find(key);
+    const size_t* start = found == values.end() ? nullptr : std::get_if<size_t>(&found->second.value);
+    return start ? Json::Parse(std::string_view(found->second.member).substr(*start)).AsString() : fallback;
 }
 
 Task<> LocalPreferences::Save() {
@@ -70,26 +87,22 @@ LocalPreferences::Values LocalPreferences::Parse(const std::string& text) {
     const Json file = Json::Parse(text);
     Values parsed;
     for (const auto& [key, value] : file["ints"].AsObject())
-        parsed[key] = {int(value.AsInt())};
+        parsed.insert_or_assign(key, Stored(key, int(value.AsInt())));
     for (const auto& [key, value] : file["floats"].AsObject()) {
         // JSON has no form for a float that is not finite.
         if (!value.IsNull())
-            parsed[key] = {float(value.AsDouble())};
+            parsed.insert_or_assign(key, Stored(key, float(value.AsDouble())));
     }
     for (const auto& [key, value] : file["strings"].AsObject())
-        parsed[key] = {value.AsString()};
+        parsed.insert_or_assign(key, Stored(key, value.AsString()));
     return parsed;
 }
 
-/// The text that the JSON writer gives with an indent of one, put together from members written before.
+/// The text that the JSON writer gives with an indent of one, put together from the members.
 std::string LocalPreferences::Serialize() const {
     std::array<std::vector<const std::string*>, Sections.size()> members;
     size_t length = 0;
     for (const auto& [key, stored] : values) {
-        if (stored.member.empty()) {
-            stored.member =
-                Json(key).Dump() + ": " + std::visit([](const auto& held) { return Json(held).Dump(); }, stored.value);
-        }
         members.at(stored.value.index()).push_back(&stored.member);
         length += stored.member.size() + 4;
     }

@@ -15,9 +15,11 @@ public:
     int GetInt(const std::string& key, int fallback) const override;
     float GetFloat(const std::string& key, float fallback) const override;
     std::string GetString(const std::string& key, const std::string& fallback) const override;
-    void SetInt(const std::string& key, int value) override { values[key] = {value}; }
-    void SetFloat(const std::string& key, float value) override { values[key] = {value}; }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = {value}; }
+    void SetInt(const std::string& key, int value) override { values.insert_or_assign(key, Stored(key, value)); }
+    void SetFloat(const std::string& key, float value) override { values.insert_or_assign(key, Stored(key, value)); }
+    void SetString(const std::string& key, const std::string& value) override {
+        values.insert_or_assign(key, Stored(key, value));
+    }
     bool HasKey(const std::string& key) const override { return values.contains(key); }
     void DeleteKey(const std::string& key) override { values.erase(key); }
     void DeleteAll() override { values.clear(); }
@@ -25,11 +27,15 @@ public:
     void SaveNow() override;
 
 private:
+    /// A value beside its member of the file. A text is kept only in the file's form and read back from there: the
+    /// file holds long texts, which would otherwise be held twice and escaped again at every save.
     struct Stored {
-        std::variant<int, float, std::string> value;
-        /// The value's member of the file, written when it is first saved: the file holds long texts that would
-        /// otherwise be escaped again at every save.
-        mutable std::string member;
+        Stored(const std::string& key, int number);
+        Stored(const std::string& key, float number);
+        Stored(const std::string& key, const std::string& text);
+
+        std::variant<int, float, size_t> value; ///< Of a text, where its JSON form starts in the member.
+        std::string member;
     };
     using Values = std::map<std::string, Stored>;
 
