@@ -45,6 +45,24 @@ public:
         return contents;
     }
 
+    /// Whether the rest of the file is these bytes. Reads a block at a time, so that a large file is never held whole.
+    bool ReadsAs(std::string_view contents) const {
+        char buffer[16384];
+        while (true) {
+            const ssize_t count = read(descriptor, buffer, sizeof buffer);
+            if (count == 0)
+                return contents.empty();
+            if (count < 0) {
+                if (errno != EINTR)
+                    ThrowLastError("read", file);
+                continue;
+            }
+            if (!contents.starts_with(std::string_view(buffer, count)))
+                return false;
+            contents.remove_prefix(count);
+        }
+    }
+
     /// Leaves the position where it is; zero if it cannot be told.
     size_t StoredSize() const {
         struct stat status{};
@@ -126,7 +144,7 @@ bool Holds(const path& file, std::string_view contents) {
         return false;
     const OpenFile input(file, O_RDONLY);
     // A file of another size cannot match, and is not worth reading.
-    return input.StoredSize() == contents.size() && input.ReadAll() == contents;
+    return input.StoredSize() == contents.size() && input.ReadsAs(contents);
 }
 
 void Replace(const path& file, std::string_view contents) {
