@@ -7,6 +7,8 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 
+#include <malloc.h>
+
 namespace App {
 
 using namespace Engine;
@@ -29,6 +31,10 @@ std::vector<Option> LaunchOptions::CommandLine() {
 }
 
 void Compose(const LaunchOptions& options) {
+    // Pictures are decoded into buffers of megabytes that live until they are uploaded, and the preferences file is
+    // written from one. Allocated apart, they leave nothing resident once they are freed; from the heap, whose
+    // threshold for this grows with them, they would.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     DateTime::SetLocalOffset(Clock::UtcOffset());
     Screen::SetWindowSize(options.size.x, options.size.y);
     Services::InstallLocal(options.services);

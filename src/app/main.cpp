@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <malloc.h>
 #include <random>
 
 using namespace Engine;
@@ -93,9 +92,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    // Pictures are decoded into buffers of megabytes that live until they are uploaded. Allocated apart, they leave
-    // nothing resident once they are freed; from the heap, whose threshold for this grows with them, they would.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     Lifecycle::arguments.assign(argv + 1, argv + argc);
     App::LaunchOptions options{.services = {.dataFolder = DefaultDataFolder()}};
     bool wantsHelp = false;
