@@ -209,7 +209,9 @@ std::string_view BusyWith() {
         return "a minigame";
     if (manager.dooberManagerUISpace && manager.dooberManagerUISpace->IsDoobersActive())
         return "a fly-in";
-    // A round's coins float over its machines for a while after the reels stop, and reach the wallet only then.
+    // A round's coins float over its machines for a while after the reels stop, and reach the wallet only then: a
+    // frame after the count drops, well within the quiet second. A bonus stage's coins are not counted there; the stage
+    // hands them over while its machines still stand, which the slot machines' check waits for.
     if (scoreKeeper.payoutsOnTheirWay > 0)
         return "a payout";
     if (!manager.GameboardIdle())

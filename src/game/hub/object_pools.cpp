@@ -78,7 +78,10 @@ Ref<SceneObject> UniversalObjectPoolingSpawner::SpawnFromPool(const std::string&
     object->transform->SetPosition(position);
     object->transform->SetRotation(rotation);
     object->SetActive(startActive);
-    const auto isBusy = [](const Pooled& each) { return each.object && each.object->IsActive(); };
+    // An object taken to be switched on later, once its user has placed it, is handed out all the same.
+    const auto isBusy = [&](const Pooled& each) {
+        return each.object && (each.object == object || each.object->IsActive());
+    };
     pool->peakBusy = std::max(pool->peakBusy, static_cast<int>(std::ranges::count_if(pool->queue, isBusy)));
     return object;
 }

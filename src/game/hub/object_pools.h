@@ -48,7 +48,8 @@ public:
         std::string tag;
         int size = 0;
         int busy = 0;
-        /// The most objects busy at once, counted whenever one is taken.
+        /// The most objects busy at once, counted whenever one is taken; the one taken counts even when it is taken
+        /// inactive, to be switched on by its user.
         int peakBusy = 0;
         /// The busy objects, each with the game time since it was last handed out.
         std::vector<std::pair<Ref<SceneObject>, double>> busyObjects;

@@ -203,6 +203,16 @@ TEST_F(HubTest, APoolReusesFreeObjectsBeforeItGrows) {
     const auto usage = std::ranges::find(usages, std::string("Growing"), &Spawner::Usage::tag);
     EXPECT_EQ(std::tuple(usage->size, usage->busy, usage->peakBusy), std::tuple(3, 3, 3));
 
+    // What goes on a canvas is taken inactive and switched on once placed: the take that makes the pool grow counts.
+    pools.InitializePool({.tag = "Placed", .templateObject = source, .size = 1});
+    for (int taken = 1; taken <= 2; ++taken) {
+        const Ref<SceneObject> placed = pools.SpawnFromPool("Placed", Vector3(0), {1, 0, 0, 0}, false);
+        const std::vector<Spawner::Usage> now = pools.Usages();
+        const auto placing = std::ranges::find(now, std::string("Placed"), &Spawner::Usage::tag);
+        EXPECT_EQ(std::tuple(placing->size, placing->peakBusy), std::tuple(taken, taken));
+        placed->SetActive(true);
+    }
+
     for (const char* tag : {"Fixed", "Slow"}) {
         EXPECT_TRUE(take(tag)) << tag;
         EXPECT_FALSE(take(tag)) << tag;

@@ -15,6 +15,7 @@
 #include "game/slots/slot_round.h"
 #include "game/slots/vavuz_score_keeper.h"
 #include "game/specials/projectiles.h"
+#include "playtest/board.h"
 
 namespace {
 
@@ -130,6 +131,33 @@ TEST_F(RoundsTest, ABonusAddsMachinesForFourStagesAtMost) {
     RigOdds(Coins);
     FinishTurn();
     EXPECT_EQ(CoinBalance() - coins, 40 * (9 + 18 + 30 + 45) + CoinsAnnounced());
+}
+
+TEST_F(RoundsTest, SettlingWaitsForTheCoinsOfABonusThatOutlastsTheTurn) {
+    RigOdds(Bonus);
+    Account().SetForcedPayoutType("Bonus");
+    int64_t stageCoins = 0;
+    VavuzScoreKeeper::onBonusStageCoins.Add(&listener, [&](int coins) { stageCoins += coins; });
+    const int64_t coins = CoinBalance();
+    StartRound(3);
+    ASSERT_TRUE(WaitFor([] { return MachinesOnBoard() == 9; }));
+
+    // A round that pays at once ends the turn while the bonus still has stages to play and pay.
+    Account().SetForcedPayoutType("Coins");
+    SpawnSlotRound(3, 1);
+    int64_t paidWhenTheTurnEnded = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!ScoreKeeper().areSlotMachinesInProgress)
+            paidWhenTheTurnEnded = stageCoins;
+        return paidWhenTheTurnEnded >= 0;
+    }));
+    ASSERT_GT(MachinesOnBoard(), 0);
+    RigOdds(Coins);
+    Run("settle");
+    EXPECT_GT(stageCoins, paidWhenTheTurnEnded) << "no stage paid after the turn ended";
+    EXPECT_EQ(CoinBalance() - coins, CoinsAnnounced() + stageCoins);
+    FinishTurn();
+    EXPECT_EQ(CoinBalance() - coins, CoinsAnnounced() + stageCoins);
 }
 
 TEST_F(RoundsTest, ABonusSpinsItsFirstThreeMachinesAgainWithTheSixItAdds) {
