@@ -29,9 +29,10 @@ Rect TextRegion(Rect row) {
     return {row.x + margin, row.y + margin, row.width - 2 * margin, row.height - margin};
 }
 
-/// Whether the board's heads-up display is on screen, rather than the loading or the login screen.
+/// Whether the board's heads-up display is on screen, rather than the loading or the login screen. The loading
+/// screen's logos stay while its scenery fades out.
 bool HudShows() {
-    if (LoadingScreen::Exists() && LoadingScreen::Instance()->IsVisible())
+    if (LoadingScreen::Exists() && LoadingScreen::Instance()->IsOnScreen())
         return false;
     return GameManagerVavuzZevod3::InstanceExistsAndIsInitialised();
 }

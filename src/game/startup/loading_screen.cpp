@@ -31,11 +31,13 @@ DateTime ServerNow() {
 
 /// Keeps the loading screen's scenery a moment longer than the screen, so that what is behind it fades in. The screen
 /// goes as soon as the last step is reported, before its bar has eased there; so a copy of the bar in the scenery fills
-/// up from where the bar was last seen, and only then does the scenery fade.
+/// up from where the bar was last seen, and only then does the scenery fade, with the tip that it holds.
 class LoadingScenery : public Component {
     FIELDS(screen, fadeSeconds, bar, finishedBar, finishedText, fillSeconds)
 
 public:
+    bool IsShowing() const { return GetComponent<CanvasGroup>()->alpha > 0; }
+
     void LateUpdate() override {
         const Ref<CanvasGroup> group = GetComponent<CanvasGroup>();
         const bool screenShown = screen->IsActive();
@@ -83,6 +85,13 @@ private:
 
 REGISTER_COMPONENT(LoadingScreen);
 REGISTER_COMPONENT(LoadingScenery);
+
+bool LoadingScreen::IsOnScreen() const {
+    if (IsVisible())
+        return true;
+    const Ref<LoadingScenery> scenery = GetComponentInChildren<LoadingScenery>();
+    return scenery && scenery->IsShowing();
+}
 
 void LoadingScreen::Inject(Container& container) {
     sceneLoader = &container.Resolve<SceneLoader>();

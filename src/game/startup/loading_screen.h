@@ -25,6 +25,8 @@ public:
     void Show();
     void Hide();
     bool IsVisible() const { return LoadingScreenObject->IsActiveSelf(); }
+    /// Whether any of it is still drawn: the screen, or after a `Hide` its scenery until that has faded.
+    bool IsOnScreen() const;
 
     /// Eases the bar to a share of the whole.
     void SetProgress(float targetValue);

@@ -5,6 +5,7 @@
 #include "game/debug/debug_main.h"
 #include "game/debug/experiment_overlay.h"
 #include "game/game_test.h"
+#include "game/startup/loading_screen.h"
 #include "playtest/screen.h"
 #include "services/device/device.h"
 
@@ -182,6 +183,24 @@ TEST_P(AlertPlace, AlertsStackBelowTheHeadsUpDisplay) {
     EXPECT_GT(hudBottom, 0);
     EXPECT_GE(DebugAlert::RowRect(0).y, hudBottom);
     EXPECT_LT(DebugAlert::RowRect(0).y, screenHeight / 4) << "the alerts stay at the top";
+}
+
+TEST_P(AlertPlace, AlertsKeepTheirBandWhileTheLoadingSceneryFades) {
+    options.launch.size = GetParam();
+    Run("stage veteran");
+    Run("start");
+    const float onTheBoard = DebugAlert::RowRect(0).y;
+    const Ref<LoadingScreen> screen = LoadingScreen::Instance();
+    screen->Show();
+    Run("wait 0.3");
+    const float aboveTheLogos = DebugAlert::RowRect(0).y;
+    EXPECT_LT(aboveTheLogos, onTheBoard);
+
+    screen->Hide();
+    Run("wait 0.1");
+    EXPECT_EQ(DebugAlert::RowRect(0).y, aboveTheLogos) << "the logos still show";
+    Run("wait 1");
+    EXPECT_EQ(DebugAlert::RowRect(0).y, onTheBoard);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AlertPlace,

@@ -78,7 +78,7 @@ TEST_F(Startup, TheBarShowsTheSumOfAllSequencesAndStopsAtFull) {
     EXPECT_EQ(shownAfter("Second", 15, 11), "100%");
 }
 
-TEST_F(Startup, TheBarIsSeenToFillBeforeTheSceneryFades) {
+TEST_F(Startup, TheBarIsSeenToFillBeforeTheSceneryFadesWithTheTip) {
     Run("start");
     const Ref<LoadingScreen> screen = LoadingScreen::Instance();
     screen->Show();
@@ -89,20 +89,28 @@ TEST_F(Startup, TheBarIsSeenToFillBeforeTheSceneryFades) {
     const Ref<SceneObject> finished = scenery->Find("Finished");
     const auto percent = [&] { return std::stoi(std::string(finished->Find("Label")->GetComponent<Label>()->Text())); };
     EXPECT_FALSE(finished->IsActive());
+    const std::string tip(screen->LoadingTipsText->Text());
+    EXPECT_FALSE(tip.empty());
 
-    // The screen goes at once, with its bar at half.
+    // The screen goes at once, with its bar at half; the tip stays with the scenery.
     screen->Hide();
     Run("wait 0.1");
     EXPECT_TRUE(finished->IsActive());
     EXPECT_GT(percent(), 50);
     EXPECT_LT(percent(), 100);
     EXPECT_EQ(fade->alpha, 1);
+    EXPECT_TRUE(screen->LoadingTipsText->sceneObject->IsActive());
+    EXPECT_EQ(screen->LoadingTipsText->Text(), tip);
+    EXPECT_FALSE(screen->IsVisible());
+    EXPECT_TRUE(screen->IsOnScreen());
 
     Run("wait 0.15");
     EXPECT_EQ(percent(), 100);
     Run("wait 0.5");
     EXPECT_EQ(fade->alpha, 0);
     EXPECT_FALSE(finished->IsActive());
+    EXPECT_FALSE(screen->LoadingTipsText->sceneObject->IsActive());
+    EXPECT_FALSE(screen->IsOnScreen());
 
     // Shown again, the copy stays away while the screen's own bar shows.
     screen->Show();
