@@ -74,6 +74,41 @@ TEST_F(Storage, ThePreferencesFileIsTheWritersJsonAndFollowsEveryChange) {
     EXPECT_FALSE(Prefs().HasKey("far"));
 }
 
+// A text is read back from the file's form of it: it must come back as the parser reads that form.
+TEST_F(Storage, PreferenceTextsReadBackAsTheFileHoldsThem) {
+    std::string everyAscii;
+    for (int code = 0; code < 0x80; ++code)
+        everyAscii += static_cast<char>(code);
+    std::string longText;
+    while (longText.size() < 100000)
+        longText += "{\"entries\":[{\"Note\":\"a\\\\b\\n\"}]}\t";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ascii", everyAscii},
+        {"utf8", "caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80"},
+        {"broken", "\xff\xC3 \xED\xA0\x80 end\xE2\x9C"},
+        {"escapes written out", "\\n \\t \\u0041 \\\\ \\\" \\"},
+        {"empty", ""},
+        {"long", longText},
+        {"a \"key\"\n\\u0041", "value"},
+    };
+    for (const auto& [key, text] : cases)
+        Prefs().SetString(key, text);
+    for (int launch = 0; launch < 2; ++launch) {
+        for (const auto& [key, text] : cases)
+            EXPECT_EQ(Prefs().GetString(key, "none"), Engine::Json::Parse(Engine::Json(text).Dump()).AsString())
+                << key << " in launch " << launch;
+        Prefs().SaveNow();
+        Relaunch();
+    }
+
+    Prefs().SetString("changes", "text");
+    Prefs().SetInt("changes", 3);
+    EXPECT_EQ(Prefs().GetString("changes", "none"), "none");
+    Prefs().SetString("changes", "again");
+    EXPECT_EQ(Prefs().GetString("changes"), "again");
+    EXPECT_EQ(Prefs().GetInt("changes", -1), -1);
+}
+
 TEST_F(Storage, CorruptPreferencesAreSetAside) {
     Disk::Replace(folder / "preferences.json", R"({"ints": {"a": 1}, "flo)");
     Relaunch();
@@ -118,6 +153,16 @@ TEST_F(Storage, AWriteLeavesOnlyTheSameContentsAlone) {
     Disk::Remove(file);
     Files().WriteNow("file", "");
     EXPECT_EQ(Disk::Read(file), "");
+
+    // A large file is compared a block at a time, to its last byte.
+    std::string large(100000, 'a');
+    Files().WriteNow("file", large);
+    const ino_t whole = InodeOf(file);
+    Files().WriteNow("file", large);
+    EXPECT_EQ(InodeOf(file), whole);
+    large.back() = 'b';
+    Files().WriteNow("file", large);
+    EXPECT_EQ(Disk::Read(file), large);
 }
 
 TEST_F(Storage, AFullDiskIsAnErrorAndLeavesTheOldValue) {
