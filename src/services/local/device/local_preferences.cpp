@@ -32,7 +32,7 @@ std::string MemberOf(const std::string& key, const T& value) {
 }
 
 /// The text of a value that the JSON writer wrote: quoted, in UTF-8, with `\"`, `\\`, `\n`, `\r`, `\t`, and `\u00XX`
-/// for the other control characters. The coin history's chunks read this way about eight times as fast as through the
+/// for the other control characters. The coin history's chunks read this way about seven times as fast as through the
 /// parser, and all of them are read during the first payout of a launch.
 std::string TextWritten(std::string_view written) {
     written = written.substr(1, written.size() - 2);
