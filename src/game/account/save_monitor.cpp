@@ -96,6 +96,9 @@ void SaveMonitor::Initialize() {
     GameSaveService(); // It listens for the reset of the player.
     InitializeSessionTime();
     InitializeSessionRestart();
+    // The coin history reads its whole ledger when it is made: better now, under the loading screen, than in the
+    // frame of the first payout.
+    PlayerCoinHistoryTracker::Instance();
 }
 
 void SaveMonitor::InitializeSessionRestart() {
