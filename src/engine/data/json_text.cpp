@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 
 namespace Engine {
 
@@ -173,6 +174,29 @@ Json Json::Parse(std::string_view text) {
     nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
                               /*ignore_comments=*/true);
     return std::move(builder.root);
+}
+
+/// `WriteString` escapes only `"`, `\\`, `\n`, `\r`, `\t`, and the other control characters as `\u00XX`.
+std::string Json::WrittenText(std::string_view written) {
+    written = written.substr(1, written.size() - 2);
+    std::string text;
+    text.reserve(written.size());
+    for (size_t escape; (escape = written.find('\\')) != std::string_view::npos;) {
+        text.append(written.substr(0, escape));
+        const char kind = written.at(escape + 1);
+        size_t length = 2;
+        if (kind == 'u') {
+            unsigned code = 0;
+            std::from_chars(written.data() + escape + 2, written.data() + escape + 6, code, 16);
+            text += static_cast<char>(code);
+            length = 6;
+        } else {
+            text += kind == 'n' ? '\n' : kind == 'r' ? '\r' : kind == 't' ? '\t' : kind;
+        }
+        written.remove_prefix(escape + length);
+    }
+    text.append(written);
+    return text;
 }
 
 std::string Json::Dump(int indent) const {

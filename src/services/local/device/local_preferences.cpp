@@ -4,8 +4,6 @@
 #include "engine/data/json.h"
 #include "services/local/storage/disk.h"
 
-#include <charconv>
-
 namespace Services {
 namespace {
 
@@ -29,31 +27,6 @@ std::string MemberOf(const std::string& key, const T& value) {
     std::string member = Json(key).Dump() + ": " + Json(value).Dump();
     member.shrink_to_fit();
     return member;
-}
-
-/// The text of a value that the JSON writer wrote: quoted, in UTF-8, with `\"`, `\\`, `\n`, `\r`, `\t`, and `\u00XX`
-/// for the other control characters. The coin history's chunks read this way about seven times as fast as through the
-/// parser, and all of them are read during the first payout of a launch.
-std::string TextWritten(std::string_view written) {
-    written = written.substr(1, written.size() - 2);
-    std::string text;
-    text.reserve(written.size());
-    for (size_t escape; (escape = written.find('\\')) != std::string_view::npos;) {
-        text.append(written.substr(0, escape));
-        const char kind = written.at(escape + 1);
-        size_t length = 2;
-        if (kind == 'u') {
-            unsigned code = 0;
-            std::from_chars(written.data() + escape + 2, written.data() + escape + 6, code, 16);
-            text += static_cast<char>(code);
-            length = 6;
-        } else {
-            text += kind == 'n' ? '\n' : kind == 'r' ? '\r' : kind == 't' ? '\t' : kind;
-        }
-        written.remove_prefix(escape + length);
-    }
-    text.append(written);
-    return text;
 }
 
 } // namespace
@@ -93,7 +66,7 @@ float LocalPreferences::GetFloat(const std::string& key, float fallback) const {
 std::string LocalPreferences::GetString(const std::string& key, const std::string& fallback) const {
     const auto found = values.find(key);
     const size_t* start = found == values.end() ? nullptr : std::get_if<size_t>(&found->second.value);
-    return start ? TextWritten(std::string_view(found->second.member).substr(*start)) : fallback;
+    return start ? Json::WrittenText(std::string_view(found->second.member).substr(*start)) : fallback;
 }
 
 Task<> LocalPreferences::Save() {
