@@ -29,6 +29,18 @@ namespace CasinoTestingHelper {
 void MarkAreaLevelCompleted(const std::string& groupName, bool completed);
 void BroadcastCurrentCasinoInfo();
 
+// TODO: the level mode's tests and tools for the casinos. Without areas no player sits at the first level-up's
+// threshold, no casino report is written, and there is nothing to complete.
+inline bool IsLevelUpThreshold() {
+    return false;
+}
+inline bool AreNoCasinosUnlocked() {
+    return false;
+}
+inline void LogCompletedCasinos() {}
+inline void AutoCompleteVoreDadoziAreaLevels() {}
+inline void PrintVoreDadoziCompletionStatus() {}
+
 // TODO: look through the areas, once there are any.
 inline std::string GetEarliestUnlockedCasinoWithPendingAreaLevelsName() {
     return "";
