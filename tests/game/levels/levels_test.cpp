@@ -5,6 +5,7 @@
 #include "game/casino/casino_database.h"
 #include "game/core/global_events.h"
 #include "game/levels/area_progress.h"
+#include "game/levels/chapters_database.h"
 #include "game/levels/gameboard_levels.h"
 
 using namespace Tarv;
@@ -212,4 +213,34 @@ TEST_F(Levels, ADeadRoutineHostIsReplaced) {
     DestroyImmediate(first);
     CasinoTestingHelper::Initialize(next);
     EXPECT_EQ(CasinoTestingHelper::Host()->sceneObject, second);
+}
+
+TEST_F(Levels, AChapterPaysItsFirstClearRewardOnEveryCall) {
+    LogIn();
+    const Ref<ChaptersDatabase> chapters = Assets::Load<ChaptersDatabase>("ChaptersDatabase");
+    ASSERT_TRUE(chapters);
+    const int64_t coins = Account().wallet.Get("Coins");
+    const int reward = chapters->GetCoinRewardForChapter("Level_1");
+    EXPECT_GT(reward, 0);
+    chapters->GiveRewardForChapter("Level_1", Account());
+    chapters->GiveRewardForChapter("Level_1", Account());
+    RunFrames(2);
+    EXPECT_EQ(Account().wallet.Get("Coins"), coins + 2 * reward);
+    EXPECT_EQ(chapters->GetCoinRewardForChapter("level_1"), 0) << "keys are case-sensitive";
+    EXPECT_EQ(chapters->GetCoinRewardForChapter("Level_9999"), 0);
+
+    LevelRewardsDatabase generated;
+    const auto amounts = [&] {
+        return Join(" ",
+                    Mapped(generated.levelRewardsByLevel, [](const auto& entry) { return entry.Rewards[0].Amount; }));
+    };
+    generated.PrePopulateExponentialRewards(4, 100, 1.5f);
+    EXPECT_EQ(amounts(), "100 150 225 338");
+    generated.PrePopulateExponentialRewards(3, 10, 1.25f);
+    EXPECT_EQ(amounts(), "10 12 16");
+    generated.PrePopulateMultiplierRewards(3, 50, 2);
+    EXPECT_EQ(amounts(), "100 200 300");
+    generated.PrePopulateLinearRewards(0, 100);
+    EXPECT_EQ(amounts(), "");
+    EXPECT_EQ(generated.GetRewardsForLevel("Level_1").size(), 0u);
 }
