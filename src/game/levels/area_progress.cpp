@@ -66,7 +66,7 @@ int ExtractNumericSuffix(std::string_view groupName) {
     return static_cast<int>(std::max<int64_t>(number, 1));
 }
 
-std::vector<std::string> AreaNameCandidates(const std::string& areaKey) {
+std::vector<std::string> AreaNameCandidates(const std::string& areaKey, CandidateOrder order) {
     std::vector<std::string> candidates;
     std::vector<std::string> sources{areaKey};
     if (const auto casino = CasinoOf(areaKey))
@@ -75,17 +75,19 @@ std::vector<std::string> AreaNameCandidates(const std::string& areaKey) {
         if (source.empty())
             continue;
         AddCandidate(candidates, source);
+        if (order == CandidateOrder::SpacesFirst)
+            AddCandidate(candidates, RemoveSpaces(source));
         AddCandidate(candidates, RemoveNonAlphanumeric(source));
         AddCandidate(candidates, RemoveSpaces(source));
     }
     return candidates;
 }
 
-std::vector<std::string> GetAreaVariantGroupNames(const std::string& areaKey) {
+std::vector<std::string> GetAreaVariantGroupNames(const std::string& areaKey, CandidateOrder order) {
     const GameboardLevels* levels = GameboardLevels::Current();
     if (!levels || areaKey.empty())
         return {};
-    for (const std::string& candidate : AreaNameCandidates(areaKey)) {
+    for (const std::string& candidate : AreaNameCandidates(areaKey, order)) {
         std::vector<std::string> names;
         for (int number = 1; number <= MaxAreaLevels; ++number) {
             std::string name = Format("{0}Level{1}", candidate, number);
@@ -118,15 +120,15 @@ float GetAreaCompletionPercentage(const std::string& areaKey) {
                          : static_cast<float>(CountCompletedAreaLevels(names)) / static_cast<float>(names.size());
 }
 
-std::optional<Area> TryFindFirstUnlockedIncompleteArea() {
+std::optional<Area> TryFindFirstUnlockedIncompleteArea(CandidateOrder order) {
     const Ref<CasinoDatabase> casinos = Casinos();
-    if (!casinos)
+    if (!casinos || !GameboardLevels::Current())
         return std::nullopt;
     for (const std::string& areaKey : casinos->CasinoOrder()) {
         const auto casino = CasinoOf(areaKey);
         if (!casino || !casino->IsUnlocked())
             continue;
-        std::vector<std::string> names = GetAreaVariantGroupNames(areaKey);
+        std::vector<std::string> names = GetAreaVariantGroupNames(areaKey, order);
         if (names.empty() || CountCompletedAreaLevels(names) >= Count(names))
             continue;
         return Area{areaKey, std::move(names)};

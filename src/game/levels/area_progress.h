@@ -20,16 +20,21 @@ struct Area {
     std::vector<std::string> variantsGroupNames;
 };
 
+/// The order in which the cleaned forms of a name are tried. Some screens try the form without spaces first.
+enum class CandidateOrder { LettersFirst, SpacesFirst };
+
 /// The forms of an area's name that its levels may be named after: the key, then the casino's display name, each as
 /// it is, in letters and digits only, and without spaces.
-std::vector<std::string> AreaNameCandidates(const std::string& areaKey);
+std::vector<std::string> AreaNameCandidates(const std::string& areaKey,
+                                            CandidateOrder order = CandidateOrder::LettersFirst);
 /// The area's level names, ascending by number: those of the first candidate that has any.
-std::vector<std::string> GetAreaVariantGroupNames(const std::string& areaKey);
+std::vector<std::string> GetAreaVariantGroupNames(const std::string& areaKey,
+                                                  CandidateOrder order = CandidateOrder::LettersFirst);
 bool IsLevelCompleted(const std::string& groupName);
 int CountCompletedAreaLevels(const std::vector<std::string>& variantGroupNames);
 
 /// The first area in play order that is unlocked and has a level left.
-std::optional<Area> TryFindFirstUnlockedIncompleteArea();
+std::optional<Area> TryFindFirstUnlockedIncompleteArea(CandidateOrder order = CandidateOrder::LettersFirst);
 /// The area's first unfinished level by number; its last level when all are finished; empty without levels.
 std::string GetNextUncompletedVariantsGroupForArea(const std::string& areaKey);
 
