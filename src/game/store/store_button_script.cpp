@@ -7,6 +7,7 @@
 #include "game/config/core_strings.h"
 #include "game/core/debug_logs.h"
 #include "game/effects/sequences/progressive_shop_animator.h"
+#include "game/menus/prefab_state_machine.h"
 #include "game/menus/system_popups.h"
 #include "game/online/metrics_collector.h"
 #include "game/store/progression_context.h"
@@ -16,6 +17,7 @@ namespace Tarv {
 
 REGISTER_COMPONENT(StoreButtonScript);
 REGISTER_CALLABLE(StoreButtonScript, TweenChain);
+REGISTER_CALLABLE(StoreButtonScript, OpenPurchaseConfirm);
 
 namespace {
 
@@ -148,6 +150,10 @@ void StoreButtonScript::RunSuccessScript(const AwardSet& awards) {
     OnPurchaseSuccess.Invoke();
     PersistentData::Instance().Set("LastPurchaseAwardSet", awards);
     RunScript(SuccessScript, false);
+}
+
+void StoreButtonScript::OpenPurchaseConfirm() {
+    PrefabStateMachineManager::Instance().SendMenuEvent("PurchaseConfirm", "ClaimedRewards", "", true);
 }
 
 void StoreButtonScript::TweenChain() {

@@ -23,6 +23,8 @@ public:
     void RunSuccessScript(const AwardSet& awards);
     /// Plays the purchase animation of the offer chain row around the button, if there is one.
     void TweenChain();
+    /// Opens the purchase confirmation on the awards just stored; success scripts end with it.
+    void OpenPurchaseConfirm();
     /// A game-currency purchase of this button is under way.
     bool IsPurchaseRunning() const { return localPurchaseRunning; }
 

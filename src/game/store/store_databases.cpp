@@ -2,6 +2,7 @@
 
 #include "game/account/player_account_data.h"
 #include "game/core/auto_load.h"
+#include "game/core/global_events.h"
 #include "game/online/server_time.h"
 #include "game/store/store_catalog_link.h"
 #include "game/store/store_image_database.h"
@@ -253,6 +254,19 @@ std::vector<std::string> StoreScheduleDatabase::GetAllListStyleNames() const {
 std::vector<std::shared_ptr<StoreScheduleItem>>
 StoreScheduleDatabase::GetActiveStoreItemsForPlacement(std::string_view placement) const {
     return StoreScheduleHelper::GetItemsForPlacement(Elements, placement, ServerTime::Instance().GetServerTime());
+}
+
+void StoreScheduleDatabase::InitAfterLoad() {
+    GlobalEvents::Instance().onTriggerFired.Add(this, &StoreScheduleDatabase::OnTriggerFired);
+}
+
+void StoreScheduleDatabase::OnTriggerFired(const std::string& triggerName) {
+    for (const ElementPointer& entry : Elements) {
+        if (entry && entry->scheduleType == ScheduleType::TriggerTimed && entry->TriggerKey == triggerName) {
+            entry->ActivateTrigger();
+            Log::Info("Store schedule {0} opens on trigger {1}", entry->Key(), triggerName);
+        }
+    }
 }
 
 bool StoreScheduleDatabase::IsKeyUnique(std::string_view elementKey) const {

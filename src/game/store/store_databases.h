@@ -265,7 +265,28 @@ public:
 
 class StoreSubscriptionElement : public StaticChildElement {
 public:
+    /// One reward tier of a subscription's progression.
+    struct ProgressTier {
+        int Points = 0;
+        AwardSet Awards;
+    };
+    /// The points that the next tier needs, those gathered towards it, and its index.
+    struct TierProgress {
+        int RequiredPoints = 0;
+        int CurrentPoints = 0;
+        int TierIndex = 0;
+    };
+
     bool HasSubscriptionStarted() const;
+    // TODO: subscriptions have no progression tiers yet, so there is nothing to show or claim.
+    TierProgress GetNextTierProgress() const { return {}; }
+    bool HasAvailableRewards() const { return false; }
+    std::optional<AwardSet> ClaimAvailableRewards(const std::string& source) const {
+        (void)source;
+        return std::nullopt;
+    }
+    std::vector<ProgressTier> ProgressTieredAwards;
+
     // TODO: subscriptions have no durations yet.
     bool HasExpired() const { return false; }
     std::optional<TimeSpan> GetRemainingTime() const { return std::nullopt; }
@@ -314,6 +335,11 @@ public:
     /// The entries of the placement that run at the server's time.
     std::vector<std::shared_ptr<StoreScheduleItem>> GetActiveStoreItemsForPlacement(std::string_view placement) const;
     bool IsKeyUnique(std::string_view elementKey) const;
+    /// Opens the window of every triggered entry that waits for this trigger.
+    void OnTriggerFired(const std::string& triggerName);
+
+protected:
+    void InitAfterLoad() override;
 };
 
 class StoreSubscriptionDatabase : public ScriptableDatabase<StoreSubscriptionDatabase, StoreSubscriptionElement> {
