@@ -1,7 +1,7 @@
 #include "game/store/store_item_source.h"
 
-#include "engine/scene/register.h"
 #include "engine/render/image.h"
+#include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
