@@ -132,7 +132,19 @@ void AdaptorStoreItemSource::CheckAndTriggerAutoClose(const std::string& trigger
     Log::Info("AdaptorStoreItemSource: every offer of {0} is sold out, so its popup closes ({1})", Placement,
               triggerSource);
     hasTriggeredAutoClose = true;
-    unifiedPopupBehaviour->ClosePopup();
+    RestartRoutine(closing, CloseWhenOnTop());
+}
+
+Routine AdaptorStoreItemSource::CloseWhenOnTop() {
+    // Closing now would pop the confirmation that the purchase is opening over it.
+    co_await NextFrame();
+    co_await NextFrame();
+    co_await Until([this] {
+        const auto& open = UnifiedPopupRegistry::Instance().popups;
+        return !unifiedPopupBehaviour || open.empty() || open.back() == unifiedPopupBehaviour;
+    });
+    if (unifiedPopupBehaviour)
+        unifiedPopupBehaviour->ClosePopup();
 }
 
 void AdaptorStoreItemSource::OnPurchaseGranted(const AwardSet&, const std::string& sku, const std::string&) {

@@ -50,11 +50,14 @@ public:
 
 private:
     DataList QueryPlacement() const;
+    /// Closes the popup once no other popup lies over it, such as the confirmation of the purchase just made.
+    Routine CloseWhenOnTop();
     void OnPurchaseGranted(const AwardSet&, const std::string& sku, const std::string&);
     void OnLocalPurchaseFinalized(std::shared_ptr<StoreBaseItemElement> item);
 
     float _nextRefreshTime = 0;
     bool hasTriggeredAutoClose = false;
+    RoutineHandle closing;
 };
 
 /// Shows whether a placement has an offer running, and its time left.
