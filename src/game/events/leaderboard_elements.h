@@ -90,7 +90,8 @@ public:
     }
 
     RowPointer GetLocalPlayer() const {
-        const auto found = std::ranges::find_if(this->Elements, [](const RowPointer& row) { return row->IsLocalPlayer; });
+        const auto found =
+            std::ranges::find_if(this->Elements, [](const RowPointer& row) { return row->IsLocalPlayer; });
         return found == this->Elements.end() ? nullptr : *found;
     }
 
