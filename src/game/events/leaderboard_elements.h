@@ -65,6 +65,7 @@ public:
             local->Name = AccountPlayerName();
     }
 
+    using IStaticDatabase::Query;
     DataList Query(const std::string& query, const std::string& context, const std::string& autoSetQuery,
                    DataPointer& autoSet) override {
         DebugLogs::Add(LogName, "[LeaderboardDB] Query called with: query={0}, context={1}, autoSetQuery={2}", query,
