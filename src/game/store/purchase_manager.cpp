@@ -3,10 +3,12 @@
 #include "engine/data/serialise.h"
 #include "engine/scene/register.h"
 #include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
 #include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
 #include "game/menus/system_popups.h"
 #include "game/online/metrics_collector.h"
+#include "game/startup/lifetime_scopes.h"
 #include "game/startup/settings.h"
 #include "game/store/product_catalog.h"
 #include "game/store/purchase_granter.h"
@@ -34,7 +36,8 @@ std::set<std::string> ReadGrantedTransactions() {
     if (text.empty())
         return granted;
     try {
-        for (const Json& id : Json::Parse(text).AsArray())
+        const Json ids = Json::Parse(text);
+        for (const Json& id : ids.AsArray())
             granted.insert(id.AsString());
     } catch (const std::exception& error) {
         // Set aside, so that the save keeps it for whoever can read it.
@@ -270,8 +273,8 @@ Task<> PurchaseManagerIAP::GrantTransaction(std::shared_ptr<Services::Product> p
     if (!refusal.empty()) {
         DebugLogs::AddError(Purchasing, "The receipt of transaction {0} for {1} was refused: {2}", id, sku, refusal);
         HideProcessing();
-        GlobalEvents::Instance().onPurchaseFailed.Invoke(product, Services::PurchaseFailureReason::SignatureInvalid,
-                                                         EnumName(Services::PurchaseFailureReason::SignatureInvalid));
+        GlobalEvents::Instance().onPurchaseFailed.Invoke(product, Services::PurchaseFailureReason::ValidationFailure,
+                                                         EnumName(Services::PurchaseFailureReason::ValidationFailure));
         co_return;
     }
 
@@ -283,7 +286,8 @@ Task<> PurchaseManagerIAP::GrantTransaction(std::shared_ptr<Services::Product> p
     if (googlePlayDeduplicator.IsAlreadyProcessed(id) || WasGranted(id)) {
         DebugLogs::Add(Purchasing, "Transaction " + id + " of " + sku + " was granted before; it is finished unpaid");
         HideProcessing();
-        Services::Purchasing().ConfirmPendingPurchase(*product);
+        if (co_await SaveAccountNow() && self)
+            Services::Purchasing().ConfirmPendingPurchase(*product);
         co_return;
     }
     googlePlayDeduplicator.MarkAsProcessed(id);
@@ -304,6 +308,14 @@ Task<> PurchaseManagerIAP::GrantTransaction(std::shared_ptr<Services::Product> p
             DebugLogs::AddError(Purchasing, "The purchase of {0} could not be granted: {1}", sku, failure);
             HideProcessing();
         }
+        co_return;
+    }
+    // Only a grant that the cloud holds may end the transaction; until then it comes again after a restart.
+    const bool saved = co_await SaveAccountNow();
+    if (!self)
+        co_return;
+    if (!saved) {
+        DebugLogs::AddWarning(Purchasing, "The grant of transaction {0} is not saved yet; it stays unfinished", id);
         co_return;
     }
     Services::Purchasing().ConfirmPendingPurchase(*product);
@@ -385,6 +397,12 @@ void PurchaseManagerIAP::RememberGranted(const std::string& transactionId) {
     for (const std::string& id : granted)
         ids.emplace_back(id);
     PlayerAccountData::Instance().SetString(GrantedTransactionsKey, Json(std::move(ids)).Dump());
+}
+
+Task<bool> PurchaseManagerIAP::SaveAccountNow() {
+    if (!GLifetimeScope::Instance)
+        co_return false;
+    co_return co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
 }
 
 void PurchaseManagerIAP::HideProcessing() {

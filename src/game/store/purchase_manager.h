@@ -130,6 +130,8 @@ private:
     Task<> HandleConversionData(std::string conversionData);
     Task<> AppendPurchaseLog();
     void RememberGranted(const std::string& transactionId);
+    /// Whether the account, with all it was granted, is now in the cloud.
+    static Task<bool> SaveAccountNow();
     void HideProcessing();
 
     bool controller = false;

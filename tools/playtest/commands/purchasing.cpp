@@ -1,6 +1,7 @@
 // Steering and watching the store, install attribution, notifications and ads.
 
 #include "engine/ui/selectable.h"
+#include "game/account/player_account_data.h"
 #include "game/core/global_events.h"
 #include "playtest/driver.h"
 #include "playtest/expression.h"
@@ -86,6 +87,18 @@ Json PurchasingState(Driver& driver) {
         state["error"] = error.what();
     }
     state["transactions"] = transactions;
+    // How often the account has bought each product, as "SKU:COUNT".
+    Json counts = Json::Array();
+    if (Tarv::PlayerAccountData::Exists()) {
+        const Tarv::PlayerAccountData& account = Tarv::PlayerAccountData::Instance();
+        if (const auto catalog = store.LoadDefaultCatalog()) {
+            for (const auto& product : catalog->products) {
+                if (account.PurchaseExists(product.id))
+                    counts.Push(Format("{0}:{1}", product.id, account.GetIntPurchases(product.id)));
+            }
+        }
+    }
+    state["counts"] = counts;
     return state;
 }
 PLAYTEST_STATE("purchasing", PurchasingState);
@@ -104,16 +117,22 @@ void StagePlayer(Driver& driver, Arguments& arguments, Json& reply) {
 PLAYTEST_COMMAND("stage player", "NAME", StagePlayer, Lasts::Process);
 
 /// `record PLAYER KEY == "1"`: a key of any player's private record, as JSON; null when it is absent.
+/// `record PLAYER KEY.length == 1` counts the members of a list.
 bool RecordHolds(Driver& driver, Arguments& arguments) {
     const std::string playerId = PlayerNamed(driver, arguments.Word());
-    const std::string key = arguments.Word();
+    std::string key = arguments.Word();
+    const bool length = key.ends_with(".length");
+    if (length)
+        key.resize(key.size() - std::string_view(".length").size());
     const auto stored =
         Await(driver, Services::Get<Services::CloudLink>().Call(
                           Services::Service::Load, [playerId, key](Services::CloudStore& store, int64_t) {
                               auto transaction = store.BeginWrite();
                               return store.RecordOf(playerId, Services::Visibility::Private, key);
                           }));
-    const Json value = stored ? Json::Parse(*stored) : Json(nullptr);
+    Json value = stored ? Json::Parse(*stored) : Json(nullptr);
+    if (length)
+        value = value.IsArray() ? Json(int64_t(value.AsArray().size())) : Json(0);
     return arguments.IsEmpty() ? stored.has_value() : Compare(driver, value, arguments);
 }
 PLAYTEST_CONDITION("record", RecordHolds);
