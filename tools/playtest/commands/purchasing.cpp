@@ -1,8 +1,11 @@
 // Steering and watching the store, install attribution, notifications and ads.
 
+#include "engine/scene/scenes.h"
 #include "engine/ui/selectable.h"
 #include "game/account/player_account_data.h"
+#include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
+#include "game/store/local_notifications.h"
 #include "playtest/driver.h"
 #include "playtest/expression.h"
 #include "services/cloud/back_end.h"
@@ -174,6 +177,18 @@ void LaunchFromNotification(Driver&, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("set launch-notification", "TITLE", LaunchFromNotification, Lasts::Run);
 
+/// Schedules one as the debug console's test does, through the first notification component of the scene.
+void ScheduleNotification(Driver& driver, Arguments& arguments, Json&) {
+    const double minutes = arguments.Number();
+    const std::string title = arguments.Rest();
+    driver.Launch();
+    const Ref<Tarv::LocalNotifications> component = Scenes::FindComponent<Tarv::LocalNotifications>(Include::Inactive);
+    if (!component)
+        throw Failure("No notification component is in the scene");
+    component->ScheduleNotification(float(minutes), title, "Test", "One minute test notification.", true);
+}
+PLAYTEST_COMMAND("schedule notification", "MINUTES TITLE", ScheduleNotification);
+
 /// The scheduled notifications, and what became of every notification in this process.
 Json NotificationsState(Driver&) {
     auto& center = Services::Get<Services::LocalNotificationCenter>();
@@ -187,7 +202,9 @@ Json NotificationsState(Driver&) {
     Json history = Json::Array();
     for (const std::string& line : center.History())
         history.Push(line);
-    return Json::Object{{"scheduled", scheduled}, {"history", history}};
+    return Json::Object{{"scheduled", scheduled},
+                        {"history", history},
+                        {"log", DebugLogs::Instance().Get(Tarv::LocalNotifications::LogName)}};
 }
 PLAYTEST_STATE("notifications", NotificationsState);
 

@@ -1,6 +1,7 @@
 #include "services/local/device/local_notifications.h"
 
 #include "engine/async/wait.h"
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/data/json.h"
@@ -197,7 +198,7 @@ void LocalNotificationCenter::HandOnDue(bool inFront) {
 
 void LocalNotificationCenter::Note(const std::string& what, const LocalNotification& notification) {
     const double minutes = (notification.fireTime - Engine::Clock::UtcNow()).TotalMinutes();
-    history.push_back(what + " " + notification.title);
+    history.push_back(Engine::Format("{0} {1} in {2:F1} min", what, notification.title, minutes));
     RecordActivity(Staging::Channel::Notification, what,
                    Json::Object{{"title", notification.title},
                                 {"text", notification.text},
