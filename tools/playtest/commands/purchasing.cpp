@@ -11,6 +11,7 @@
 #include "services/cloud/back_end.h"
 #include "services/local/backend/crypto.h"
 #include "services/local/backend/offer_functions.h"
+#include "services/local/cloud/local_ads.h"
 #include "services/local/cloud/local_telemetry.h"
 #include "services/local/device/local_notifications.h"
 #include "services/local/purchasing/local_purchasing.h"
@@ -188,6 +189,12 @@ void ScheduleNotification(Driver& driver, Arguments& arguments, Json&) {
     component->ScheduleNotification(float(minutes), title, "Test", "One minute test notification.", true);
 }
 PLAYTEST_COMMAND("schedule notification", "MINUTES TITLE", ScheduleNotification);
+
+/// The next rewarded-ad loads find an ad, which plays as a card with a close.
+void StageAds(Driver&, Arguments& arguments, Json&) {
+    Staging::StageRewardedAds(arguments.IsEmpty() ? 1 : int(arguments.Integer()));
+}
+PLAYTEST_COMMAND("stage ads", "[COUNT]", StageAds);
 
 /// The scheduled notifications, and what became of every notification in this process.
 Json NotificationsState(Driver&) {
