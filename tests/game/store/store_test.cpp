@@ -79,6 +79,28 @@ TEST(StoreSchedule, TheSoonestEndSkipsDisabledAndEndlessEntries) {
     EXPECT_FALSE(StoreScheduleHelper::TryGetLowestRemainingTime({sooner}, At(1, 1), remaining, forever));
 }
 
+TEST(StoreSchedule, TheEditorSummaryNamesAFaultyEntryAndTheTextNamesItsKeys) {
+    auto entry = Entry(ScheduleType::Repeats, At(1, 3), At(1, 1));
+    entry->ItemKeys = {{}, {}};
+    entry->ItemKeys[0].ItemKey = "a";
+    entry->ItemKeys[1].ItemKey = "b";
+    EXPECT_EQ(entry->ToString(), "ItemKeys: [a, b], ContainerKeys: [], ScheduleType: Repeats");
+    EXPECT_EQ(entry->GetScheduleSummary(), "Error: The start date cannot be after the end date.");
+    entry->EndDate = entry->StartDate;
+    EXPECT_EQ(entry->GetScheduleSummary(), "Error: The start date cannot be the same as the end date.");
+    entry->EndDate.SetDateTime(At(1, 5));
+    EXPECT_EQ(entry->GetScheduleSummary(), "Error: Placement cannot be empty.");
+    entry->Placement = "CoinsCurrencyStore";
+    entry->RepeatIntervalDays = 0;
+    EXPECT_EQ(entry->GetScheduleSummary(), "Error: Repeat interval must be greater than 0.");
+
+    entry->AutoGenerateUniqueKeys();
+    EXPECT_TRUE(entry->Key().starts_with("Group-Repeats-CoinsCurrencyStore-")) << entry->Key();
+    entry->ItemKeys.resize(1);
+    entry->AutoGenerateUniqueKeys();
+    EXPECT_TRUE(entry->Key().starts_with("a-")) << entry->Key();
+}
+
 class StoreInGame : public GameTest {
 protected:
     void SetUp() override {
