@@ -171,6 +171,19 @@ std::string StoreOnlineItem::GetShortInfo() const {
     return "Product found: " + title + ". Click for details.";
 }
 
+std::string StoreOnlineItem::GetDetailedInfo() const {
+    std::string title, description;
+    GetTitleAndDescription(title, description);
+    const std::optional<AwardSet> payouts = GetPayoutsNoCache();
+    return "Title: " + title + "\nDescription: " + description + "\nPayouts: " +
+           (payouts ? Join(", ", Mapped(payouts->Awards,
+                                        [](const std::shared_ptr<Award>& award) {
+                                            return award ? award->ToShortString() : std::string();
+                                        }))
+                    : std::string()) +
+           "\n" + (payouts ? "Award Set:" + payouts->ToString() : std::string("Award Set: null")) + "\n";
+}
+
 bool StoreContainerElement::ContainsItem(std::string_view itemKey) const {
     return !itemKey.empty() && Contains(GetItemKeys(), std::string(itemKey));
 }
@@ -320,10 +333,10 @@ std::string StoreScheduleDatabase::GetRunningItems(DateTime currentDate, bool sh
     return StoreScheduleHelper::GetItemsRunningAtSummary(Elements, currentDate, showContainerContents);
 }
 
-std::string StoreScheduleDatabase::GetChainedItems(DateTime currentDate) const {
+std::string StoreScheduleHelper::GetChainedItemsSummary(const ScheduleList& items, DateTime currentDate) {
     std::string text = Format("=== CHAINED ITEMS SUMMARY ===\nDate: {0:yyyy-MM-dd HH:mm:ss} UTC\n", currentDate);
     int chains = 0;
-    for (const ElementPointer& entry : StoreScheduleHelper::GetItemsRunningAt(Elements, currentDate)) {
+    for (const auto& entry : GetItemsRunningAt(items, currentDate)) {
         for (const StoreContainerEntry& containerEntry : entry->ContainerKeys) {
             const auto container = StoreContainers::FindStoreContainerWithDatabase(containerEntry.ContainerKey).first;
             if (!std::dynamic_pointer_cast<StoreChainElement>(container))
@@ -338,10 +351,13 @@ std::string StoreScheduleDatabase::GetChainedItems(DateTime currentDate) const {
     return text + Format("Total Chain Containers: {0}", chains);
 }
 
-std::string StoreScheduleDatabase::GetTokenFilterDebugSummary() const {
+std::string StoreScheduleHelper::GetTokenFilterDebugSummary() {
+    if (!StoreScheduleDatabase::Exists())
+        return "Token filter debugging is only available in Play Mode";
+    const StoreScheduleDatabase::ElementList& Elements = StoreScheduleDatabase::Instance()->Elements;
     const DateTime now = ServerTime::Instance().GetServerTime();
     std::string text = "=== STORE SCHEDULE TOKEN FILTER DEBUG ===\n\n";
-    text += Format("Total Schedule Items: {0}\n", Count());
+    text += Format("Total Schedule Items: {0}\n", Engine::Count(Elements));
     text += Format("Currently Running: {0}\n", Engine::Count(StoreScheduleHelper::GetItemsRunningAt(Elements, now)));
     text += Format("Check Date: {0:yyyy-MM-dd HH:mm:ss} UTC\n\n", now);
     std::vector<TokenInfo> tokens = ActivationTokenManager::Instance().GetActiveTokens();
@@ -353,7 +369,7 @@ std::string StoreScheduleDatabase::GetTokenFilterDebugSummary() const {
                                        : "  ✓ " + token.TokenName + " (No Instance Time)\n";
     text += "\nSCHEDULE ITEMS WITH TOKEN FILTERS:\n";
     int filtered = 0, active = 0;
-    for (const ElementPointer& entry : Elements) {
+    for (const auto& entry : Elements) {
         std::string lines;
         const auto describe = [&](const IStoreScheduleEntry& sub, const char* kind) {
             if (!sub.GetTokenFilter().HasRequirement())
@@ -361,8 +377,15 @@ std::string StoreScheduleDatabase::GetTokenFilterDebugSummary() const {
             ++filtered;
             const bool open = sub.IsAvailable();
             active += open ? 1 : 0;
-            lines += Format(open ? "  ✓ {0}: {1} → {2} (Active)\n" : "  ○ {0}: {1} → {2} (INACTIVE)\n", kind,
-                            sub.EntryKey(), sub.GetTokenFilter().RequiredToken);
+            const std::string& token = sub.GetTokenFilter().RequiredToken;
+            const TokenInfo* info = FindFirst(tokens, [&](const TokenInfo& it) { return it.TokenName == token; });
+            if (!open)
+                lines += Format("  ○ {0}: {1} → {2} (INACTIVE)\n", kind, sub.EntryKey(), token);
+            else if (info && info->InstanceTime > 0)
+                lines += Format("  ✓ {0}: {1} → {2} (Instance: {3:yyyy-MM-dd HH:mm:ss} UTC)\n", kind, sub.EntryKey(),
+                                token, info->GetInstanceDateTime());
+            else
+                lines += Format("  ✓ {0}: {1} → {2} (Active, No Instance)\n", kind, sub.EntryKey(), token);
         };
         for (const StoreItemEntry& item : entry->ItemKeys)
             describe(item, "ITEM");
@@ -370,7 +393,7 @@ std::string StoreScheduleDatabase::GetTokenFilterDebugSummary() const {
             describe(container, "CONTAINER");
         if (!lines.empty()) {
             TimeSpan remaining;
-            const bool running = !entry->IsDisabled && StoreScheduleHelper::IsItemRunningAt(*entry, now, remaining);
+            const bool running = !entry->IsDisabled && IsItemRunningAt(*entry, now, remaining);
             text += "\n" + entry->Key() + " " + (running ? "[RUNNING]" : "[NOT RUNNING]") + ":\n" + lines;
         }
     }
@@ -380,6 +403,14 @@ std::string StoreScheduleDatabase::GetTokenFilterDebugSummary() const {
     text += Format("Items/Containers with Token Filters: {0}\nActive Filtered Items: {1}\nInactive Filtered Items: {2}",
                    filtered, active, filtered - active);
     return text;
+}
+
+std::string StoreScheduleDatabase::GetChainedItems(DateTime currentDate) const {
+    return StoreScheduleHelper::GetChainedItemsSummary(Elements, currentDate);
+}
+
+std::string StoreScheduleDatabase::GetTokenFilterDebugSummary() const {
+    return StoreScheduleHelper::GetTokenFilterDebugSummary();
 }
 
 void StoreScheduleDatabase::InitAfterLoad() {

@@ -123,6 +123,7 @@ public:
     std::optional<AwardSet> GetPayoutsNoCache() const;
     void UpdateKey() { key = ProductSku; }
     std::string GetShortInfo() const;
+    std::string GetDetailedInfo() const;
 
     StoreImageLink CostIcon;
     std::string ProductSku;
