@@ -319,6 +319,7 @@ void CollectionsView::BuildRows(const CollectionList& collections) {
         return;
     for (const CollectionPointer& collection : collections) {
         const Ref<SceneObject> row = Instantiate(_collectionItemPrefab, _collectionsContainer);
+        row->name = "Collection_" + collection->Key();
         const Ref<CollectionItemView> view = row->GetComponent<CollectionItemView>();
         view->Initialize(collection);
         _collectionItems.push_back(view);
