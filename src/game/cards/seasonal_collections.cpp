@@ -270,8 +270,8 @@ void SeasonalBannerView::UpdateView() {
     const TimeSpan left = manager->GetTimeRemaining();
     if (timeLeftText)
         timeLeftText->SetText(Format("Time left: {0}d {1}h", left.Days(), left.Hours()));
-    if (grandPrizeText)
-        grandPrizeText->SetText(manager->GetCompletionRewards().ToString());
+    if (grandPrizeRewardsDisplay)
+        grandPrizeRewardsDisplay->SetText(manager->GetCompletionRewards().ToString());
 }
 
 void SeasonalBannerView::StartAutoUpdate() {

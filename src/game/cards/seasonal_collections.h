@@ -120,7 +120,7 @@ public:
 /// The running season's name, time left and progress.
 // TODO: the award list widget is not built yet, so the grand prize shows only as text.
 class SeasonalBannerView : public Component {
-    FIELDS(seasonNameText, timeLeftText, progressText, progressFillImage, grandPrizeText, autoUpdateEnabled,
+    FIELDS(seasonNameText, timeLeftText, progressText, progressFillImage, grandPrizeRewardsDisplay, autoUpdateEnabled,
            updateIntervalInSeconds, seasonActive)
 
 public:
@@ -131,7 +131,7 @@ public:
     void StartAutoUpdate();
     void StopAutoUpdate();
 
-    Ref<Engine::Label> seasonNameText, timeLeftText, progressText, grandPrizeText;
+    Ref<Engine::Label> seasonNameText, timeLeftText, progressText, grandPrizeRewardsDisplay;
     Ref<Engine::Image> progressFillImage;
     bool autoUpdateEnabled = true;
     float updateIntervalInSeconds = 60;

@@ -1,6 +1,8 @@
 #include "game/account/player_account_data.h"
 #include "game/cards/card_detail_view.h"
+#include "game/cards/card_pack_info_popup_helper.h"
 #include "game/cards/card_views.h"
+#include "game/cards/seasonal_collections.h"
 #include "game/core/game_events.h"
 #include "game/game_test.h"
 
@@ -84,4 +86,52 @@ TEST_F(CardScreens, AWildCardUnlocksOnlyAMissingCardAndAPageTurnFinishesTheFlip)
     EXPECT_EQ(detail->_cardDetailParentObject->LocalScale(), scale);
     Run("wait 2");
     EXPECT_EQ(unlocked, 1);
+}
+
+TEST_F(CardScreens, ThePackInformationPopupsShowThePackInForce) {
+    CardPackInfoPopupHelper::OpenDetailedInfoPopup(PackTier::Rare, {}, "Store", "CardPackInfo");
+    Run("wait 1");
+    Run("screenshot /tmp/cards_pack_info.png");
+    EXPECT_TRUE(Holds(R"(menus.current == "CardPackInfoDetailed")"));
+    EXPECT_TRUE(Holds(R"(text CardPackInfoDetailedPopup/Title/Label == "Rare Pack")"));
+    EXPECT_TRUE(Holds(R"(text Chances/Legendary/Value == "10%")"));
+    EXPECT_TRUE(Holds(R"(text Count/Amount == "8")"));
+    Run("menu Back");
+    Run("wait 1");
+    CardPackInfoPopupHelper::OpenBasicInfoPopup(PackCurrencies::BasicPack, {}, "Store", "CardPackInfo");
+    Run("wait 1");
+    EXPECT_TRUE(Holds(R"(text CardPackInfoBasicPopup/Body/Description == "Contains 2 random cards")"));
+}
+
+TEST_F(CardScreens, WithoutASeasonNothingSeasonalShowsAndStarsAreKeptOnce) {
+    Run("spawn CardsButton KitPopups");
+    Run("tap CardsButton");
+    Run("wait 0.5");
+    EXPECT_TRUE(Holds("not shown Collections/Container/Frame/Seasons"));
+    EXPECT_TRUE(Holds("not shown Collections/Container/Frame/Banner"));
+    EXPECT_TRUE(CardDatabase::Instance()->GetActiveSeasonalCollections().empty());
+
+    const Ref<SeasonalCollectionManager> manager = SeasonalCollectionManager::Instance();
+    EXPECT_EQ(manager->GetTimeRemaining(), TimeSpan::Zero);
+    EXPECT_EQ(manager->GetTotalRequired(), 0);
+    manager->AwardCollectionStars("winter_1");
+    manager->AwardCollectionStars("winter_1");
+    EXPECT_EQ(manager->GetTotalStars(), 3);
+    manager->LoadCollectionStars();
+    EXPECT_EQ(manager->GetCollectionStars("winter_1"), 3);
+
+    SeasonalCollectionSaveData record;
+    for (const int index : {-1, 9, 2, 2})
+        record.OnCollectionCompleted(index);
+    EXPECT_EQ(record.totalCollectionsCompleted, 1);
+    SeasonalCollectionSaveData loaded;
+    EXPECT_TRUE(loaded.LoadData());
+    EXPECT_TRUE(loaded.collectionCompletionStatus.at(2));
+
+    SeasonalCollectionDefinition season;
+    season.totalCollectionsRequired = 1;
+    bool needsFinalCollection = false;
+    EXPECT_TRUE(loaded.IsEventCompleted(&season, needsFinalCollection));
+    EXPECT_TRUE(needsFinalCollection);
+    EXPECT_FALSE(loaded.IsEventCompleted(nullptr, needsFinalCollection));
 }
