@@ -1,14 +1,15 @@
 #include "game/store/purchase_store_links.h"
 
 #include "game/account/player_account_data.h"
+#include "game/store/progression_context.h"
+#include "game/store/store_chains.h"
 
 namespace Tarv {
 
 // TODO: join these to the store's own lookups once they stand: StoreScheduleHelper::StoreLookupBySku,
-// StoreItems::FindStoreItemWithDatabase, StoreScheduleHelper::RecordPurchaseWithContext (for its activation token),
-// StoreChainDatabase::HandleItemPurchased, StoreScheduleItem::ActivateTrigger over the TriggerTimed entries, and
-// StoreSubscriptionDatabase::CheckAutoGrantSubscriptions, ProgressionContext::GetOriginGameObject. Until then the store
-// has no items that sell for money, no chains and no trigger-timed entries, and these answer so.
+// StoreScheduleHelper::RecordPurchaseWithContext (for its activation token),
+// StoreScheduleItem::ActivateTrigger over the TriggerTimed entries, and
+// StoreSubscriptionDatabase::CheckAutoGrantSubscriptions.
 
 std::shared_ptr<StoreBaseItemElement> PurchaseStoreLinks::StoreLookupBySku(const std::string& sku) {
     (void)sku;
@@ -16,8 +17,7 @@ std::shared_ptr<StoreBaseItemElement> PurchaseStoreLinks::StoreLookupBySku(const
 }
 
 std::shared_ptr<StoreBaseItemElement> PurchaseStoreLinks::FindStoreItem(const std::string& itemKey) {
-    Log::Warning("No store item has the key {0}", itemKey);
-    return nullptr;
+    return StoreItems::FindStoreItemWithDatabase(itemKey).first;
 }
 
 void PurchaseStoreLinks::RecordPurchase(const std::string& sku) {
@@ -26,7 +26,7 @@ void PurchaseStoreLinks::RecordPurchase(const std::string& sku) {
 }
 
 void PurchaseStoreLinks::HandleItemPurchased(const std::shared_ptr<StoreBaseItemElement>& item) {
-    (void)item;
+    StoreChainDatabase::HandleItemPurchased(item.get());
 }
 
 void PurchaseStoreLinks::ActivateTriggeredOffers(const std::string& triggerKey) {
@@ -34,7 +34,8 @@ void PurchaseStoreLinks::ActivateTriggeredOffers(const std::string& triggerKey) 
 }
 
 std::string PurchaseStoreLinks::OriginOfRewards() {
-    return "";
+    const Ref<SceneObject> origin = ProgressionContext::GetOriginGameObject();
+    return origin ? origin->name : "";
 }
 
 void PurchaseStoreLinks::RefreshSubscriptions() {
