@@ -492,7 +492,7 @@ void AdaptorStoreChain::AfterProgression(bool withAutoClose) {
         Console("Triggering auto-close button '" + AutoCloseButton->sceneObject->name + "' before claiming rewards");
         BlockClose(true);
         PressAutoClose();
-        ClaimRewards();
+        ClaimRewardsAfterClose();
     } else if (AutoClaimRewards) {
         Console("AutoClaimRewards for chain: " + chainKey + " gameObject: " + sceneObject->name);
         Tweens::DelayedCall(this, 0.1f, [this] { ClaimRewards(); });
@@ -546,10 +546,16 @@ void AdaptorStoreChain::ClaimRewards() {
 
 void AdaptorStoreChain::ClaimRewards(std::shared_ptr<StoreChainElement> chain) {
     if (chain)
-        RunClaim(this, chain);
+        RunClaim(this, chain, false);
 }
 
-Task<> AdaptorStoreChain::RunClaim(Ref<AdaptorStoreChain> panel, std::shared_ptr<StoreChainElement> chain) {
+void AdaptorStoreChain::ClaimRewardsAfterClose() {
+    if (_storeChainElement)
+        RunClaim(this, _storeChainElement, true);
+}
+
+Task<> AdaptorStoreChain::RunClaim(Ref<AdaptorStoreChain> panel, std::shared_ptr<StoreChainElement> chain,
+                                   bool afterPanelCloses) {
     const std::string chainKey = chain->Key();
     if (IsClaiming(chainKey)) {
         Log::Warning("A claim of chain {0} is already under way", chainKey);
@@ -593,6 +599,14 @@ Task<> AdaptorStoreChain::RunClaim(Ref<AdaptorStoreChain> panel, std::shared_ptr
             SendText(panel->progressRatioText, Format("0/{0}", tier->Threshold));
             panel->ShowTierAwards(*tier);
         }
+    }
+
+    if (afterPanelCloses) {
+        // The stack closes its topmost popup, so the results wait for the panel's own closing to end.
+        constexpr double MaxWaitSeconds = 3;
+        const double until = Time::UnscaledNow() + MaxWaitSeconds;
+        while (panel && panel->IsActiveAndEnabled() && Time::UnscaledNow() < until)
+            co_await NextFrame();
     }
 
     auto result = std::make_shared<AwardResult>();

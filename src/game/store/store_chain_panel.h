@@ -44,6 +44,9 @@ public:
     void ClaimRewards();
     /// Only one claim of a chain runs at a time; it carries on when the panel closes meanwhile.
     void ClaimRewards(std::shared_ptr<StoreChainElement> chain);
+    /// As above, showing the rewards only once this panel's popup has gone, so that the two popups' closings cannot
+    /// cross.
+    void ClaimRewardsAfterClose();
     void UpdateProgression(std::shared_ptr<StoreChainElement> chain, Ref<SceneObject> origin);
     void UpdateProgressionImmediate(std::shared_ptr<StoreChainElement> chain, Ref<SceneObject> origin);
     void EnableCloseButtonAfterRewards();
@@ -82,7 +85,8 @@ public:
     bool enableDebugLogs = false;
 
 private:
-    static Task<> RunClaim(Ref<AdaptorStoreChain> panel, std::shared_ptr<StoreChainElement> chain);
+    static Task<> RunClaim(Ref<AdaptorStoreChain> panel, std::shared_ptr<StoreChainElement> chain,
+                           bool afterPanelCloses);
 
     void Console(const std::string& line) const;
     void UpdateEvent();
