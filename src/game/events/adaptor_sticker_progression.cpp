@@ -241,8 +241,8 @@ Task<> AdaptorStickerProgression::RunProgression(Ref<AdaptorStickerProgression> 
 
 Task<> AdaptorStickerProgression::Progression() {
     co_await Fade(true);
-    const std::vector<EventProgressBarTierAnimationSegment> segments = _pendingAnimationSequence.value_or(
-        std::vector<EventProgressBarTierAnimationSegment>());
+    const std::vector<EventProgressBarTierAnimationSegment> segments =
+        _pendingAnimationSequence.value_or(std::vector<EventProgressBarTierAnimationSegment>());
     const float seconds = segments.empty() ? 0 : PROGRESS_ANIMATION_DURATION / static_cast<float>(segments.size());
     for (size_t index = 0; index < segments.size(); ++index) {
         const EventProgressBarTierAnimationSegment& segment = segments[index];

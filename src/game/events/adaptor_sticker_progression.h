@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/account/awards.h"
 #include "engine/tween/tween.h"
+#include "game/account/awards.h"
 #include "game/events/event_manager.h"
 
 namespace Engine {

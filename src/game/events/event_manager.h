@@ -114,8 +114,8 @@ public:
     /// None when the kind is not registered, or registered with other type arguments (an error).
     template <class TSchedule>
     std::shared_ptr<TSchedule> GetEventSchedule() const {
-        return std::static_pointer_cast<TSchedule>(Find(typeid(typename TSchedule::Definition), typeid(TSchedule),
-                                                        TSchedule::TypeArgumentNames()));
+        return std::static_pointer_cast<TSchedule>(
+            Find(typeid(typename TSchedule::Definition), typeid(TSchedule), TSchedule::TypeArgumentNames()));
     }
     template <class TSchedule>
     ScheduleStatus GetEventStatus() const {

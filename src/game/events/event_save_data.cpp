@@ -35,10 +35,9 @@ void TieredEventSupport::ReportBadDefinition(const std::string& kind, const Even
 }
 
 void TieredEventSupport::RaiseProgress(IEventSchedule& schedule, int amount, int progress) {
-    GlobalEvents::Instance().onScheduledEventAction.Invoke(
-        GlobalEvents::TimedEventData(schedule.GetMetricsEventTypeID(), schedule.GetMetricsEventStartDate(),
-                                     "AddProgress", GlobalEvents::TimedEventAction::Progress,
-                                     Format("{0} ({1})", amount, progress)));
+    GlobalEvents::Instance().onScheduledEventAction.Invoke(GlobalEvents::TimedEventData(
+        schedule.GetMetricsEventTypeID(), schedule.GetMetricsEventStartDate(), "AddProgress",
+        GlobalEvents::TimedEventAction::Progress, Format("{0} ({1})", amount, progress)));
 }
 
 } // namespace Tarv

@@ -122,8 +122,8 @@ std::optional<DateTime> ParseStartDate(const std::string& text) {
         char separator;
         bool yearFirst, monthFirst;
     };
-    constexpr Form Forms[] = {{'/', false, true}, {'/', false, false}, {'-', true, true}, {'-', false, true},
-                              {'-', false, false}, {'.', false, true}, {'.', false, false}};
+    constexpr Form Forms[] = {{'/', false, true},  {'/', false, false}, {'-', true, true},  {'-', false, true},
+                              {'-', false, false}, {'.', false, true},  {'.', false, false}};
     for (const Form& form : Forms) {
         if (const auto date = ParseExact(Trim(text), form.separator, form.yearFirst, form.monthFirst))
             return date->WithKind(DateTimeKind::Local).ToUniversalTime();

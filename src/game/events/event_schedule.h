@@ -60,11 +60,11 @@ struct EventDefinitionJson {
 /// One recurring kind of event: when its events run and which definition each one has, the state of the running
 /// event, its start and rollover, and its leaderboard score.
 template <class TDefinition, class TSaveDefinition, class TAvatarMetadata, class TCustomLogic>
-class EventSchedule : public IEventSchedule,
-                      public ITokenActivator,
-                      public IInitializable,
-                      public std::enable_shared_from_this<
-                          EventSchedule<TDefinition, TSaveDefinition, TAvatarMetadata, TCustomLogic>> {
+class EventSchedule
+    : public IEventSchedule,
+      public ITokenActivator,
+      public IInitializable,
+      public std::enable_shared_from_this<EventSchedule<TDefinition, TSaveDefinition, TAvatarMetadata, TCustomLogic>> {
     FIELDS(FeatureToggleKey, UnlockableKey, PlayerSaveKey, HasLeaderboard, MinimumLeaderboardScore, LeaderboardId,
            LeaderboardMinutesBetweenFetches, LeaderboardRolloverSubject, LeaderboardRolloverContent, OriginalStartDate,
            TimeUnit, DaysDuration, HoursDuration, MinutesDuration, MonthsDuration, StartGraceMinutes, EventsPerPeriod,
@@ -157,9 +157,7 @@ public:
 
     std::string GetLogName() const override { return SimpleTypeName(typeid(TDefinition)); }
     std::string GetMetricsEventTypeID() const override { return GetLogName(); }
-    std::string GetMetricsEventStartDate() const override {
-        return GetCurrentStartDateTime().ToString("yyyy-MM-dd");
-    }
+    std::string GetMetricsEventStartDate() const override { return GetCurrentStartDateTime().ToString("yyyy-MM-dd"); }
 
     // Set-up
 
@@ -225,8 +223,7 @@ public:
     TimeSpan GetDurationTimeSpan() const { return GetDurationTimeSpan(GetServerTime()); }
 
     DateTime AddEventDuration(DateTime date) const {
-        return TimeUnit == Tarv::TimeUnit::Months ? date.AddMonths(MonthsDuration)
-                                                  : date + GetDurationTimeSpan(date);
+        return TimeUnit == Tarv::TimeUnit::Months ? date.AddMonths(MonthsDuration) : date + GetDurationTimeSpan(date);
     }
 
     /// In whole days.
@@ -457,7 +454,8 @@ public:
         if constexpr (requires { save->Initialize(PlayerSaveKey); })
             save->Initialize(PlayerSaveKey);
         if (!save->LoadData()) {
-            DebugLogs::Add(GetLogName(), "No save data found for {0}, resetting", SimpleTypeName(typeid(TSaveDefinition)));
+            DebugLogs::Add(GetLogName(), "No save data found for {0}, resetting",
+                           SimpleTypeName(typeid(TSaveDefinition)));
             CallReset(*save, GetCurrentDefinition());
         }
         status = GetCurrentScheduleStatus_Internal(timeToEnd, nullptr);
@@ -523,7 +521,8 @@ public:
         const DateTime now = GetServerTime();
         const PeriodInfo period = CalcNewEventPeriod(now);
         DebugLogs::Add(GetLogName(), "StartNextEvent initiated - Server time: {0}, Period: {1}, Definition: {2}",
-                       now.ToString(), period.PeriodNumber, period.Definition ? DefinitionName(*period.Definition) : "");
+                       now.ToString(), period.PeriodNumber,
+                       period.Definition ? DefinitionName(*period.Definition) : "");
         if (!period.IsValid)
             return DebugLogs::Add(GetLogName(), "Cannot start event - Invalid period for {0}", GetMetricsEventTypeID());
 
@@ -531,8 +530,8 @@ public:
         ValidateLeaderboardStartTime(period.StartDate, "About to start event with mismatched timing!");
         DebugLogs::Add(GetLogName(), "Saving event data - Start time: {0}, Seed: {1}", period.StartDate.ToString(),
                        RandomSeed);
-        const DateTime start = period.StartDate.Kind() == DateTimeKind::Utc ? period.StartDate
-                                                                             : period.StartDate.ToUniversalTime();
+        const DateTime start =
+            period.StartDate.Kind() == DateTimeKind::Utc ? period.StartDate : period.StartDate.ToUniversalTime();
         EventScheduleSupport::SetLong(TimeKey(), start.Ticks());
         EventScheduleSupport::SetInt(SeedKey(), RandomSeed);
         EventScheduleSupport::Remove(DefinitionKey());
@@ -632,14 +631,16 @@ public:
     bool HasJoinedLeaderboard() const override {
         if (!HasLeaderboard || !LeaderboardHandler)
             return false;
-        if (const auto progression = ProgressionData(); progression && progression->GetProgress() < MinimumLeaderboardScore)
+        if (const auto progression = ProgressionData();
+            progression && progression->GetProgress() < MinimumLeaderboardScore)
             return false;
         return LeaderboardHandler->HasJoinedLeaderboard();
     }
 
     std::shared_ptr<LeaderboardDatabaseBase<TAvatarMetadata>> GetOwnLeaderboardDatabase(bool fetchFirst) const {
         if (!HasLeaderboard || !LeaderboardHandler) {
-            DebugLogs::Add(GetLogName(), "Cannot get leaderboard database - HasLeaderboard: {0} LeaderboardHandler: {1}",
+            DebugLogs::Add(GetLogName(),
+                           "Cannot get leaderboard database - HasLeaderboard: {0} LeaderboardHandler: {1}",
                            HasLeaderboard, LeaderboardHandler != nullptr);
             return nullptr;
         }
@@ -723,8 +724,9 @@ public:
         for (int index = 0; index < periodsToLog; ++index) {
             const PeriodInfo period = CalcNewEventPeriod(t);
             if (period.IsValid) {
-                text += EventsPerPeriod >= 2 ? Format("Period {0} (Event {1})", period.PeriodNumber, period.IndexInPeriod)
-                                             : Format("Period {0}", period.PeriodNumber);
+                text += EventsPerPeriod >= 2
+                            ? Format("Period {0} (Event {1})", period.PeriodNumber, period.IndexInPeriod)
+                            : Format("Period {0}", period.PeriodNumber);
                 text += "\t " + period.StartDate.ToString(pattern) + " - " + period.EndDate.ToString(pattern) + "\t";
                 const double minutesIn = (t - period.StartDate).TotalMinutes();
                 if (StartGraceMinutes > 0 && minutesIn >= 0 && minutesIn < StartGraceMinutes)
@@ -739,7 +741,8 @@ public:
     }
 
     std::string GenerateNextPeriodsJSON() const {
-        if (GetDurationTimeSpan().TotalHours() <= 0 || GetStartDate() == DateTime::MinValue || DefaultDefinitions.empty())
+        if (GetDurationTimeSpan().TotalHours() <= 0 || GetStartDate() == DateTime::MinValue ||
+            DefaultDefinitions.empty())
             return "No Schedule Yet: Duration <= 0, OriginalStartDate not set, or no DefaultDefinitions.";
         return CheatCreateScheduleLog(20, EventScheduleSupport::LocalNow());
     }
@@ -770,7 +773,8 @@ public:
             line(text, Format("Time difference to end: {0:F2} seconds", timeToEnd));
             line(text, Format("Grace period active: {0}", timeToEnd > -3.0));
         }
-        line(text, Format("HasLeaderboard: {0} LeaderboardHandler: {1}", HasLeaderboard, LeaderboardHandler != nullptr));
+        line(text,
+             Format("HasLeaderboard: {0} LeaderboardHandler: {1}", HasLeaderboard, LeaderboardHandler != nullptr));
         const bool hasTime = EventScheduleSupport::HasLong(TimeKey());
         line(text, Format("Has Time Value: {0} ({1})", hasTime,
                           hasTime ? stamp(GetCurrentStartDateTime()) : std::string("None")));
@@ -810,12 +814,11 @@ public:
         if (status == ScheduleStatus::Valid || status == ScheduleStatus::Valid_WaitForStart) {
             const TimeSpan left = GetTimeLeftToEnd();
             const auto hours = static_cast<int64_t>(left.TotalHours());
-            line(text, TimeUnit == Tarv::TimeUnit::Hours     ? Format("Time Remaining: {0}h {1}m", hours, left.Minutes())
-                       : TimeUnit == Tarv::TimeUnit::Minutes ? Format("Time Remaining: {0}m {1}s",
-                                                                      static_cast<int64_t>(left.TotalMinutes()),
-                                                                      left.Seconds())
-                                                             : Format("Time Remaining: {0}d {1}h {2}m", left.Days(),
-                                                                      left.Hours(), left.Minutes()));
+            line(text,
+                 TimeUnit == Tarv::TimeUnit::Hours ? Format("Time Remaining: {0}h {1}m", hours, left.Minutes())
+                 : TimeUnit == Tarv::TimeUnit::Minutes
+                     ? Format("Time Remaining: {0}m {1}s", static_cast<int64_t>(left.TotalMinutes()), left.Seconds())
+                     : Format("Time Remaining: {0}d {1}h {2}m", left.Days(), left.Hours(), left.Minutes()));
         }
         if (HasLeaderboard && LeaderboardHandler) {
             text += "\n=== Leaderboard Data ===\n";
@@ -949,9 +952,10 @@ private:
         double timeToEnd = 0;
         std::string diagnostics;
         ScheduleStatus status = GetCurrentScheduleStatus_Internal(timeToEnd, &diagnostics);
-        DebugLogs::Add(GetLogName(),
-                       "TryRollover initiated - Current status: {0}, Force pull: {1}, LeaderboardHandler Auto Entry: {2}",
-                       status, forceLeaderboardPull, LeaderboardHandler && LeaderboardHandler->GetAllowAutomaticEntry());
+        DebugLogs::Add(
+            GetLogName(),
+            "TryRollover initiated - Current status: {0}, Force pull: {1}, LeaderboardHandler Auto Entry: {2}", status,
+            forceLeaderboardPull, LeaderboardHandler && LeaderboardHandler->GetAllowAutomaticEntry());
         if (status == ScheduleStatus::Disabled) {
             DebugLogs::Add(GetLogName(), "Event is disabled - No need to fetch leaderboards");
             co_return false;
@@ -988,8 +992,8 @@ private:
             if (fetched == LeaderboardFetchResult::Success) {
                 SyncLocalProgressWithOnlineScore();
             } else if (fetched == LeaderboardFetchResult::SuccessWithRollover) {
-                DebugLogs::Add(GetLogName(), "Leaderboard indicates rollover needed - Overriding status from {0} to Expired",
-                               status);
+                DebugLogs::Add(GetLogName(),
+                               "Leaderboard indicates rollover needed - Overriding status from {0} to Expired", status);
                 status = ScheduleStatus::Expired;
             }
         }

@@ -9,7 +9,7 @@ namespace Tarv {
 /// What the tiered kinds share: progress and consumed progress in their record, a ladder of tiers in their
 /// definition, and the rewards of the tiers between the two counters. `Progress` and `Consumed` name the record's two
 /// counters; `KindName` heads the kind's messages.
-template <class TRecord, class TDefinition, int TRecord::*Progress, int TRecord::*Consumed>
+template <class TRecord, class TDefinition, int TRecord::* Progress, int TRecord::* Consumed>
 class TieredEventSaveDefinition : public EventSaveDefinition<TRecord>, public IProgressionEvent {
 public:
     int GetProgress() const override { return this->data.*Progress; }
@@ -91,9 +91,10 @@ void ReportBadDefinition(const std::string& kind, const EventDefinitionBase* def
 void RaiseProgress(IEventSchedule& schedule, int amount, int progress);
 } // namespace TieredEventSupport
 
-template <class TRecord, class TDefinition, int TRecord::*Progress, int TRecord::*Consumed>
-const TieredAwards* TieredEventSaveDefinition<TRecord, TDefinition, Progress, Consumed>::TiersOf(
-    const EventDefinitionBase* definition, bool) {
+template <class TRecord, class TDefinition, int TRecord::* Progress, int TRecord::* Consumed>
+const TieredAwards*
+TieredEventSaveDefinition<TRecord, TDefinition, Progress, Consumed>::TiersOf(const EventDefinitionBase* definition,
+                                                                             bool) {
     const auto* typed = dynamic_cast<const TDefinition*>(definition);
     const TieredAwards* tiers = typed ? typed->ProgressTieredAwards() : nullptr;
     if (!tiers || tiers->Awards.empty()) {
@@ -103,7 +104,7 @@ const TieredAwards* TieredEventSaveDefinition<TRecord, TDefinition, Progress, Co
     return tiers;
 }
 
-template <class TRecord, class TDefinition, int TRecord::*Progress, int TRecord::*Consumed>
+template <class TRecord, class TDefinition, int TRecord::* Progress, int TRecord::* Consumed>
 void TieredEventSaveDefinition<TRecord, TDefinition, Progress, Consumed>::RaiseProgress(IEventSchedule& schedule,
                                                                                         int amount, int progress) {
     TieredEventSupport::RaiseProgress(schedule, amount, progress);

@@ -211,7 +211,10 @@ TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningLandsWhatItLaunchesAndFe
     Run("settle");
     for (const GameCurrencies currency : {GameCurrencies::Coins, GameCurrencies::Moves, GameCurrencies::Shields})
         EXPECT_EQ(Balance(currency), balances[EnumName(currency)]) << EnumName(currency);
-    EXPECT_EQ(Account().GetPropertyKeysStartingWith(""), properties) << "no event saved progress";
+    // Asking an event for its definition freezes the current period's one, which is no progress.
+    std::vector<std::string> after = Account().GetPropertyKeysStartingWith("");
+    std::erase(after, "SlotsCollectEvent_def");
+    EXPECT_EQ(after, properties) << "no event saved progress";
 }
 
 TEST_F(FlyInsTest, SummonedIconsLeaveATenthOfASecondAfterTheCallAndOneFrameApart) {
