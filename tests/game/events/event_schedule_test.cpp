@@ -1,5 +1,6 @@
 #include "engine/data/serialise.h"
 #include "game/account/player_account_data.h"
+#include "game/config/zevod_game_config.h"
 #include "game/core/global_events.h"
 #include "game/events/event_definition_helper.h"
 #include "game/events/event_progress.h"
@@ -344,4 +345,20 @@ TEST_F(EventLifecycle, TheDebugReportsDescribeTheCalendarAndTheRunningEvent) {
     const auto empty = Weekly();
     empty->DefaultDefinitions.clear();
     EXPECT_EQ(empty->GenerateNextPeriodsJSON().rfind("No Schedule Yet", 0), 0u);
+}
+
+TEST_F(EventLifecycle, ScoresThatComeDuringASubmissionAreSentWhenItEnds) {
+    Run("set property UNLOCK_competitive-event true");
+    Run(R"(until logged "Event data reconstructed - New status: Valid" within 40)");
+    const auto schedule = Velvorn::Game::Common::ZevodGameConfig::Instance()->CompetitiveEvent.Current();
+    const auto save = schedule->GetSaveData();
+    save->AddProgress(*schedule, 40); // Below the minimum of 50: nothing is sent.
+    save->AddProgress(*schedule, 20); // 60 goes out after a second...
+    save->AddProgress(*schedule, 25); // ...and 85, which came meanwhile, right after it.
+    Run("wait 2.5");
+    EXPECT_TRUE(Holds(R"(logged "score 40 is below minimum required score 50")"));
+    EXPECT_TRUE(Holds(R"(logged "Submitting score 60 for competitive-w1" == 1)"));
+    EXPECT_TRUE(Holds(R"(logged "submission already in progress" == 1)"));
+    EXPECT_TRUE(Holds(R"(logged "Submitting score 85 for competitive-w1" == 1)"));
+    EXPECT_TRUE(schedule->LeaderboardHandler->GetAllowAutomaticEntry());
 }
