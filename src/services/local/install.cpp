@@ -14,6 +14,7 @@
 #include "services/local/device/local_http.h"
 #include "services/local/device/local_notifications.h"
 #include "services/local/device/local_preferences.h"
+#include "services/local/leaderboards/local_leaderboards.h"
 #include "services/local/purchasing/local_purchasing.h"
 
 namespace Services {
@@ -42,6 +43,13 @@ void InstallDevice(const LocalOptions& options, const path& folder) {
     Install<LocalNotifications>(notifications);
 }
 
+void InstallLeaderboards(LocalAuthentication& signIn) {
+    const auto boards = make_shared<LeaderboardStore>(LoadLeaderboardDefinitions());
+    const auto leaderboards = make_shared<LocalLeaderboards>(signIn, boards, make_shared<StandIns>(StandIns::Load()));
+    Install<LocalLeaderboards>(leaderboards);
+    Install<Leaderboards>(leaderboards);
+}
+
 void InstallCloud(const path& file) {
     const auto link = make_shared<CloudLink>(file);
     const auto signIn = make_shared<LocalAuthentication>(*link);
@@ -55,6 +63,7 @@ void InstallCloud(const path& file) {
     Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
     Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
     Install<AdNetwork>(make_shared<LocalAds>());
+    InstallLeaderboards(*signIn);
 
     AddOfferFunctions();
     const auto purchasing = make_shared<LocalPurchasing>(*link);
@@ -91,6 +100,7 @@ bool Attempt(const std::function<void()>& write) {
 void InstallLocal(LocalOptions options) {
     const path folder = std::filesystem::absolute(options.dataFolder);
     InstallDevice(options, folder);
+    StandIns::SetWanted(options.standIns);
     InstallCloud(options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile));
     InstallTelemetry(folder / "telemetry");
     if (!options.installLink.empty())
