@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
+#include "services/local/backend/offer_functions.h"
 #include "services/local/cloud/local_ads.h"
 #include "services/local/cloud/local_cloud.h"
 #include "services/local/cloud/local_feature_flags.h"
@@ -11,7 +12,10 @@
 #include "services/local/device/local_device.h"
 #include "services/local/device/local_files.h"
 #include "services/local/device/local_http.h"
+#include "services/local/device/local_notifications.h"
 #include "services/local/device/local_preferences.h"
+#include "services/local/leaderboards/local_leaderboards.h"
+#include "services/local/purchasing/local_purchasing.h"
 
 namespace Services {
 namespace {
@@ -29,6 +33,21 @@ void InstallDevice(const LocalOptions& options, const path& folder) {
     Install<HapticDevice>(make_shared<LocalHaptics>());
     Install<StoreReview>(make_shared<LocalReview>());
     Install<HttpClient>(make_shared<LocalHttp>());
+    const auto notifications = make_shared<LocalNotificationCenter>(
+        [post = options.postNotification](const LocalNotification& notification) {
+            if (post)
+                post(notification.title, notification.text);
+        },
+        options.openedNotification);
+    Install<LocalNotificationCenter>(notifications);
+    Install<LocalNotifications>(notifications);
+}
+
+void InstallLeaderboards(LocalAuthentication& signIn) {
+    const auto boards = make_shared<LeaderboardStore>(LoadLeaderboardDefinitions());
+    const auto leaderboards = make_shared<LocalLeaderboards>(signIn, boards, make_shared<StandIns>(StandIns::Load()));
+    Install<LocalLeaderboards>(leaderboards);
+    Install<Leaderboards>(leaderboards);
 }
 
 void InstallCloud(const path& file) {
@@ -44,6 +63,12 @@ void InstallCloud(const path& file) {
     Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
     Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
     Install<AdNetwork>(make_shared<LocalAds>());
+    InstallLeaderboards(*signIn);
+
+    AddOfferFunctions();
+    const auto purchasing = make_shared<LocalPurchasing>(*link);
+    Install<LocalPurchasing>(purchasing);
+    Install<PurchaseStore>(purchasing);
 }
 
 void InstallTelemetry(const path& folder) {
@@ -75,8 +100,11 @@ bool Attempt(const std::function<void()>& write) {
 void InstallLocal(LocalOptions options) {
     const path folder = std::filesystem::absolute(options.dataFolder);
     InstallDevice(options, folder);
+    StandIns::SetWanted(options.standIns);
     InstallCloud(options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile));
     InstallTelemetry(folder / "telemetry");
+    if (!options.installLink.empty())
+        LocalAttribution::installLink = options.installLink;
 
     Lifecycle::OnPause().Add(Owner::Forever(), [](bool paused) {
         if (paused)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/data/json.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/economy.h"
@@ -7,8 +8,10 @@
 #include "services/local/storage/database.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Services {
@@ -20,6 +23,7 @@ public:
     struct Caller {
         std::string accessToken;
         int64_t now = 0; ///< The server's clock, in Unix seconds.
+        std::string environment = "production";
     };
 
     struct Session {
@@ -63,10 +67,59 @@ public:
     BalancesPage Balances(const Caller& caller, int itemsPerPage, const std::string& afterCurrencyId);
     int64_t ChangeBalance(const Caller& caller, const std::string& currencyId, int64_t change);
 
-    std::string CallFunction(const Caller& caller, const std::string& name);
+    std::string CallFunction(const Caller& caller, const std::string& name, const Engine::Json& parameters = {});
+
+    /// What a function of the back end gets: its caller, taken from the sign-in, inside the call's one transaction.
+    struct FunctionCall {
+        CloudStore& store;
+        std::string playerId;
+        const Engine::Json& parameters;
+        int64_t now = 0;
+        std::string environment;
+    };
+    using Function = std::function<std::string(FunctionCall& call)>;
+    /// Makes a function callable by name. Functions are the only way to write another player's record.
+    static void AddFunction(const std::string& name, Function function);
+
+    /// The open connection, for the back end's own tables. Only on the store's thread, inside a transaction.
+    Database& Connection();
+    [[nodiscard]] Database::Transaction BeginWrite() { return Begin(Database::Access::Write); }
+    /// The JSON text of a key of any player's record; for functions only.
+    std::optional<std::string> RecordOf(const std::string& playerId, Visibility visibility, const std::string& key);
+    void WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
+                     const std::string& value);
+    bool PlayerExists(const std::string& playerId);
+
+    /// For the back end's other tables: `work(database, playerId)` in one transaction, as the caller. It commits when
+    /// `work` returns.
+    template <class Work>
+    auto AsPlayer(const Caller& caller, Database::Access access, Work work) {
+        auto transaction = Begin(access);
+        const std::string player = Authenticate(caller);
+        return Committing(transaction, [&] { return work(*database, player); });
+    }
+    /// The same for the back end's own tools, which act for nobody.
+    template <class Work>
+    auto AsBackEnd(Database::Access access, Work work) {
+        auto transaction = Begin(access);
+        return Committing(transaction, [&] { return work(*database); });
+    }
+    /// A player that the back end makes by itself, named name#suffix. Only inside AsBackEnd or AsPlayer.
+    std::string AddNamedPlayer(const std::string& name);
 
 private:
     [[nodiscard]] Database::Transaction Begin(Database::Access access);
+    template <class Work>
+    static auto Committing(Database::Transaction& transaction, Work work) {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            transaction.Commit();
+        } else {
+            auto result = work();
+            transaction.Commit();
+            return result;
+        }
+    }
     std::string SigningKey(std::string_view issuer);
     /// The caller's player id.
     std::string Authenticate(const Caller& caller);
