@@ -11,7 +11,7 @@ struct LaunchOptions {
     /// The command-line options that set these.
     std::vector<Option> CommandLine();
 
-    Services::LocalOptions services;
+    Services::LocalOptions services{.standIns = true};
     Engine::Vector2Int size{540, 960};
 };
 

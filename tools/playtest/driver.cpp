@@ -36,7 +36,10 @@ Driver::Driver(const DriverOptions& options) : seed(options.seed), clock(options
     Random::Seed(options.seed);
     for (const std::string& overlay : options.overlays)
         Content::SetOverlay(overlay);
-    App::Compose(options.launch);
+    // The world is quiet until a scenario asks for stand-ins.
+    App::LaunchOptions launch = options.launch;
+    launch.services.standIns = false;
+    App::Compose(launch);
 }
 
 Driver::~Driver() {

@@ -133,8 +133,8 @@ void SaveMonitor::PostFixedTick() {
         return;
     PlayerAccountData::Instance().Update();
     ServerTime::Instance().Update();
-    if (PlayerXPLeaderboardService::Exists() && PlayerXPLeaderboardService::Instance().isInitialized)
-        PlayerXPLeaderboardService::Instance().CheckScheduledUpdate();
+    if (BQY::PlayerXPLeaderboardService::Exists() && BQY::PlayerXPLeaderboardService::Instance().IsInitialized())
+        BQY::PlayerXPLeaderboardService::Instance().CheckScheduledUpdate();
     if (PlayerCoinHistoryTracker::Exists())
         PlayerCoinHistoryTracker::Instance().CheckDelayedSave();
     if (!IsGameAtRest())

@@ -56,7 +56,7 @@ void StartSocialServices() {
     DebugLogs::Add(Category, "Initializing Active Players Service");
     ActivePlayersService::Instance().FetchActivePlayersAsync(false);
     DebugLogs::Add(Category, "Initializing PlayerXP Leaderboard Service");
-    PlayerXPLeaderboardService::Instance().Initialize();
+    BQY::PlayerXPLeaderboardService::Instance().Initialize();
     DebugLogs::Add(Category, "Initializing Social Attack Inbox Service");
     SocialAttackInboxService::Instance().FetchSocialAttackMessagesAsync(false);
 }

@@ -110,8 +110,8 @@ void SessionRestartManager::CleanupServices() {
         DebugLogs::Add(Category, "Starting service cleanup for session restart");
         FriendsServiceUtil::ResetFriendsServiceState();
         DebugLogs::Add(Category, "Reset FriendsServiceUtil state");
-        if (PlayerXPLeaderboardService::Exists()) {
-            PlayerXPLeaderboardService::Instance().Cleanup();
+        if (BQY::PlayerXPLeaderboardService::Exists()) {
+            BQY::PlayerXPLeaderboardService::Instance().Cleanup();
             DebugLogs::Add(Category, "Cleaned up PlayerXPLeaderboardService");
         }
         if (ActivePlayersService::Exists()) {

@@ -13,6 +13,8 @@ class GameplayTutorialsDatabase : public Asset {
 public:
     void StartTutorialEvent(Ref<Component> /*host*/, const std::string& /*categoryName*/,
                             const std::string& /*eventName*/, bool /*bypassQueue*/, bool /*skipSteps*/) {}
+    // TODO: start the tutorials of the player's level that have not run yet; without tutorials there are none.
+    void CheckTutorials() {}
     TutorialEvent* GetTutorialEvent(const std::string& /*categoryName*/, const std::string& /*eventName*/) {
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include "services/local/device/local_files.h"
 #include "services/local/device/local_http.h"
 #include "services/local/device/local_preferences.h"
+#include "services/local/leaderboards/local_leaderboards.h"
 
 namespace Services {
 namespace {
@@ -31,6 +32,13 @@ void InstallDevice(const LocalOptions& options, const path& folder) {
     Install<HttpClient>(make_shared<LocalHttp>());
 }
 
+void InstallLeaderboards(LocalAuthentication& signIn) {
+    const auto boards = make_shared<LeaderboardStore>(LoadLeaderboardDefinitions());
+    const auto leaderboards = make_shared<LocalLeaderboards>(signIn, boards, make_shared<StandIns>(StandIns::Load()));
+    Install<LocalLeaderboards>(leaderboards);
+    Install<Leaderboards>(leaderboards);
+}
+
 void InstallCloud(const path& file) {
     const auto link = make_shared<CloudLink>(file);
     const auto signIn = make_shared<LocalAuthentication>(*link);
@@ -44,6 +52,7 @@ void InstallCloud(const path& file) {
     Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
     Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
     Install<AdNetwork>(make_shared<LocalAds>());
+    InstallLeaderboards(*signIn);
 }
 
 void InstallTelemetry(const path& folder) {
@@ -75,6 +84,7 @@ bool Attempt(const std::function<void()>& write) {
 void InstallLocal(LocalOptions options) {
     const path folder = std::filesystem::absolute(options.dataFolder);
     InstallDevice(options, folder);
+    StandIns::SetWanted(options.standIns);
     InstallCloud(options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile));
     InstallTelemetry(folder / "telemetry");
 

@@ -10,6 +10,7 @@ struct LocalOptions {
     std::string cloudFile;  ///< The back end's database; empty for one inside the data folder.
     std::function<void(const std::string&)> setClipboard; ///< The window's; without it copies are only recorded.
     bool launchesBrowser = false;                         ///< Otherwise links are only recorded.
+    bool standIns = false;                                ///< Stand-in players fill a young back end.
 };
 
 /// Installs the embedded back end and the desktop's device services behind every accessor. Call it once.

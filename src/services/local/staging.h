@@ -13,7 +13,7 @@ namespace Services::Staging {
 
 /// Makes every later call of a service misbehave. Throws std::invalid_argument for an unknown name.
 ///   service: init signin save load economy functions config time facebook http network ads review crash
-///            analytics files
+///            analytics files leaderboards
 ///   mode:    error, timeout, lag, cancel (the player backs out of a login), off (works again)
 /// "network" takes the device offline, and every remote service with it.
 void SetFault(std::string_view service, std::string_view mode);
@@ -24,6 +24,14 @@ void SetFlag(const std::string& feature, Engine::Json value);
 void SetRemoteSetting(const std::string& key, Engine::Json value);
 /// How far the back end's clock is ahead of the device's.
 void SetServerClockOffset(Engine::TimeSpan offset);
+
+/// Whether stand-in players fill a back end that has fewer than 20 players. Turning it on fills at once.
+void SetStandIns(bool on);
+/// Gives a rival of this name (the back end adds its "#" tag) this score on a leaderboard's current version, better
+/// or worse; the first call for a name makes the rival. Gives the rival's player id.
+std::string SetRivalScore(const std::string& leaderboardId, const std::string& name, double score);
+/// Sets the signed-in player's own score on a leaderboard's current version, better or worse.
+void SetOwnScore(const std::string& leaderboardId, double score);
 
 /// Who the next social login is. By default each device has a user of its own.
 void SetSocialUser(const std::string& userId);

@@ -513,6 +513,7 @@ TEST_F(BindingInGame, AStoreRowShowsItsBadgesAndTimerAndShowsAgainAfterAnyPurcha
             description = "A heap of coins";
         }
         bool IsFree() const override { return true; }
+        bool CanPurchase() const override { return true; }
         mutable int shown = 0;
     };
     Run(R"(allow "AdaptorStoreItem On")");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Services {
@@ -65,8 +66,36 @@ public:
 
     std::string CallFunction(const Caller& caller, const std::string& name);
 
+    /// For the back end's other tables: `work(database, playerId)` in one transaction, as the caller. It commits when
+    /// `work` returns.
+    template <class Work>
+    auto AsPlayer(const Caller& caller, Database::Access access, Work work) {
+        auto transaction = Begin(access);
+        const std::string player = Authenticate(caller);
+        return Committing(transaction, [&] { return work(*database, player); });
+    }
+    /// The same for the back end's own tools, which act for nobody.
+    template <class Work>
+    auto AsBackEnd(Database::Access access, Work work) {
+        auto transaction = Begin(access);
+        return Committing(transaction, [&] { return work(*database); });
+    }
+    /// A player that the back end makes by itself, named name#suffix. Only inside AsBackEnd or AsPlayer.
+    std::string AddNamedPlayer(const std::string& name);
+
 private:
     [[nodiscard]] Database::Transaction Begin(Database::Access access);
+    template <class Work>
+    static auto Committing(Database::Transaction& transaction, Work work) {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            transaction.Commit();
+        } else {
+            auto result = work();
+            transaction.Commit();
+            return result;
+        }
+    }
     std::string SigningKey(std::string_view issuer);
     /// The caller's player id.
     std::string Authenticate(const Caller& caller);

@@ -156,6 +156,12 @@ std::string CloudStore::CreatePlayer() {
     return id;
 }
 
+std::string CloudStore::AddNamedPlayer(const std::string& name) {
+    const std::string player = CreatePlayer();
+    AssignName(player, name);
+    return player;
+}
+
 CloudStore::Session CloudStore::StartSession(const std::string& playerId, const std::string& deviceSecret,
                                              int64_t now) {
     if (PlayerOfDevice(deviceSecret) != playerId)

@@ -5,6 +5,7 @@
 #include "services/local/backend/cloud_store.h"
 #include "services/local/faults.h"
 
+#include <functional>
 #include <type_traits>
 
 namespace Services {
@@ -24,6 +25,22 @@ public:
         co_await Reach(service);
         const int64_t now = ServerNow().ToUnixSeconds();
         co_return co_await Engine::RunOnWorker([this, work, now] { return work(store, now); });
+    }
+
+    /// For staging: runs `work(store, now)` on the worker and waits for it; its failure is thrown here.
+    void CallNow(const std::function<void(CloudStore&, int64_t)>& work) {
+        const int64_t now = ServerNow().ToUnixSeconds();
+        std::exception_ptr failure;
+        Engine::Worker::Queue([&] {
+            try {
+                work(store, now);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        Engine::Worker::Drain();
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     /// A token of the stand-in identity provider. Without a nonce it carries a random one.

@@ -21,6 +21,10 @@ int Bind(sqlite3_stmt* statement, int position, int64_t value) {
     return sqlite3_bind_int64(statement, position, value);
 }
 
+int Bind(sqlite3_stmt* statement, int position, double value) {
+    return sqlite3_bind_double(statement, position, value);
+}
+
 int Bind(sqlite3_stmt* statement, int position, std::string_view value) {
     // A null pointer would bind NULL.
     const char* text = value.empty() ? "" : value.data();
@@ -40,6 +44,14 @@ bool Database::Rows::Next() {
 
 int64_t Database::Rows::Integer(int column) const {
     return sqlite3_column_int64(statement.get(), column);
+}
+
+double Database::Rows::Real(int column) const {
+    return sqlite3_column_double(statement.get(), column);
+}
+
+bool Database::Rows::IsNull(int column) const {
+    return sqlite3_column_type(statement.get(), column) == SQLITE_NULL;
 }
 
 std::string Database::Rows::Text(int column) const {

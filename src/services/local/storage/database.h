@@ -22,13 +22,15 @@ public:
         consteval Sql(const char* text) : text(text) {}
         const char* text;
     };
-    using Parameters = std::initializer_list<std::variant<int64_t, std::string_view>>;
+    using Parameters = std::initializer_list<std::variant<int64_t, double, std::string_view>>;
 
     class Rows {
     public:
         /// Moves to the next row; false when there is none.
         bool Next();
         int64_t Integer(int column) const;
+        double Real(int column) const;
+        bool IsNull(int column) const;
         std::string Text(int column) const;
 
     private:

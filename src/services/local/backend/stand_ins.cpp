@@ -1,0 +1,134 @@
+#include "services/local/backend/stand_ins.h"
+
+#include "engine/data/content.h"
+#include "engine/data/json.h"
+#include "services/local/leaderboards/leaderboard_store.h"
+
+namespace Services {
+namespace {
+
+using namespace Engine;
+using Access = Database::Access;
+
+constexpr int SchemaVersion = 1;
+constexpr Database::Sql Schema = R"(
+    CREATE TABLE IF NOT EXISTS stand_ins (
+        player TEXT PRIMARY KEY REFERENCES players (id) ON DELETE CASCADE,
+        number INTEGER NOT NULL,
+        seed INTEGER NOT NULL,
+        avatar TEXT NOT NULL,
+        casino TEXT NOT NULL);
+)";
+constexpr const char* ScoredLeaderboards[] = {"PlayerXP_Global", "friendsLeaderboard"};
+constexpr int XpPerStatusTier = 48;
+constexpr const char* StatusTiers[] = {"Bronze", "Silver", "Gold", "Platinum", "Diamond"};
+
+std::atomic<bool> wanted = false;
+
+/// The same numbers from the same seed on every machine.
+uint64_t Mix(uint64_t value) {
+    value += 0x9e3779b97f4a7c15;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111eb;
+    return value ^ (value >> 31);
+}
+
+std::vector<std::string> Texts(const Json& list) {
+    std::vector<std::string> texts;
+    for (const Json& text : list.AsArray())
+        texts.push_back(text.AsString());
+    return texts;
+}
+
+void Prepare(Database& database) {
+    database.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL)");
+    const auto version = database.QueryInteger("SELECT version FROM schema_parts WHERE name = 'stand_ins'");
+    if (version == SchemaVersion)
+        return;
+    if (version)
+        throw ServiceError(ErrorKind::Database, "The database's stand-ins have schema version " +
+                                                    std::to_string(*version) + ", which this game cannot use");
+    database.ExecuteScript(Schema);
+    database.Execute("INSERT INTO schema_parts VALUES ('stand_ins', ?)", {int64_t{SchemaVersion}});
+}
+
+void SaveRecord(Database& database, const std::string& player, const Json::Object& record) {
+    for (const auto& [key, value] : record)
+        database.Execute("REPLACE INTO records VALUES (?, 1, ?, ?)", {player, key, value.Dump()});
+}
+
+} // namespace
+
+StandInContent StandIns::Load() {
+    const Json document = Content::ReadJson("cloud/stand_ins.json");
+    StandInContent content;
+    content.seed = static_cast<uint64_t>(document["seed"].AsInt());
+    content.names = Texts(document["names"]);
+    content.avatars = Texts(document["avatars"]);
+    content.casinos = Texts(document["casinos"]);
+    content.chatLines = Texts(document["chatLines"]);
+    content.giftText = document["giftText"].AsString();
+    content.maxXp = static_cast<int>(document["maxXp"].AsInt());
+    if (content.names.empty() || content.avatars.empty() || content.casinos.empty())
+        throw std::runtime_error("The stand-ins need names, avatars and casinos");
+    return content;
+}
+
+void StandIns::SetWanted(bool isWanted) {
+    wanted = isWanted;
+}
+
+bool StandIns::IsWanted() {
+    return wanted;
+}
+
+void StandIns::Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bool again) {
+    if (!wanted || (looked && !again))
+        return;
+    looked = true;
+    boards.EnsureTables(store);
+    store.AsBackEnd(Access::Write, [&](Database& database) {
+        Prepare(database);
+        int64_t players = database.QueryInteger("SELECT count(*) FROM players").value_or(0);
+        int64_t number = database.QueryInteger("SELECT count(*) FROM stand_ins").value_or(0);
+        for (; players < MinimumPlayers; ++players, ++number) {
+            const uint64_t seed = Mix(content.seed + static_cast<uint64_t>(number));
+            const auto pick = [&](const std::vector<std::string>& from, uint64_t salt) -> const std::string& {
+                return from.at(Mix(seed + salt) % from.size());
+            };
+            const std::string& baseName = content.names.at(static_cast<size_t>(number) % content.names.size());
+            const std::string player = store.AddNamedPlayer(baseName);
+            const std::string name = database.QueryText("SELECT name FROM players WHERE id = ?", {player}).value();
+            const int xp = static_cast<int>(Mix(seed + 1) % static_cast<uint64_t>(content.maxXp + 1));
+            // The more XP, the farther along: spread over the first casinos.
+            const size_t casinoIndex =
+                std::min(content.casinos.size() - 1,
+                         static_cast<size_t>(xp) * content.casinos.size() / static_cast<size_t>(content.maxXp + 1));
+            const std::string& casino = content.casinos[casinoIndex];
+            const std::string& avatar = pick(content.avatars, 2);
+            const int shields = static_cast<int>(Mix(seed + 3) % 4);
+            database.Execute("INSERT INTO stand_ins VALUES (?, ?, ?, ?, ?)",
+                             {player, number, static_cast<int64_t>(seed >> 1), avatar, casino});
+            database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {now, player});
+
+            const Json wallet =
+                Json::Object{{"Deposits", Json::Array{Json::Object{{"Type", "Shields"}, {"Amount", shields}}}}};
+            SaveRecord(database, player,
+                       {{"playerName", name},
+                        {"playerID", player},
+                        {"playerXP", xp},
+                        {"latestCasino", casino},
+                        {"status", StatusTiers[std::min<size_t>(xp / XpPerStatusTier, std::size(StatusTiers) - 1)]},
+                        {"LastSaveTimestamp", std::to_string(now)},
+                        {"profileImageUrl", ""},
+                        {"avatarFilename", avatar},
+                        {"CloudWallet", wallet.Dump()},
+                        {"shieldsUsedInSocialAttacks", 0},
+                        {"ftue-first-casino-completed", casinoIndex > 0}});
+            for (const char* board : ScoredLeaderboards)
+                boards.SetScoreIn(database, now, player, board, xp);
+        }
+    });
+}
+
+} // namespace Services

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "services/local/backend/cloud_store.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace Services {
+
+class LeaderboardStore;
+
+/// Who the stand-ins are: content/cloud/stand_ins.json.
+struct StandInContent {
+    uint64_t seed = 0;
+    std::vector<std::string> names;   ///< Without the "#" tag, which the back end adds.
+    std::vector<std::string> avatars; ///< Avatar keys.
+    std::vector<std::string> casinos; ///< The first casinos, in order.
+    std::vector<std::string> chatLines;
+    std::string giftText;
+    int maxXp = 300;
+};
+
+/// Players that the back end makes by itself, so that a young world is not empty. They are rows in the players'
+/// tables like any other, and the table `stand_ins` tells them apart: what a stand-in does later is decided from its
+/// seed and the back end's clock.
+class StandIns {
+public:
+    static constexpr int MinimumPlayers = 20;
+
+    explicit StandIns(StandInContent content) : content(std::move(content)) {}
+    /// Reads the content; on the main thread.
+    static StandInContent Load();
+
+    /// Whether stand-ins fill the back end at all. Off, none fill or act.
+    static void SetWanted(bool wanted);
+    static bool IsWanted();
+
+    /// Fills a back end that has fewer than MinimumPlayers players with stand-ins, in one transaction. Only the
+    /// first call of a process looks, unless `again`. On the worker.
+    void Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bool again = false);
+
+private:
+    StandInContent content;
+    bool looked = false; ///< Only the worker touches it.
+};
+
+} // namespace Services

@@ -1,0 +1,362 @@
+#include "services/local/leaderboards/leaderboard_store.h"
+
+#include "engine/base/text_utility.h"
+#include "engine/data/content.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Services {
+namespace {
+
+using namespace Engine;
+using Access = Database::Access;
+
+// Entries are numbered in the order their scores were reached, which orders ties. A better score takes a new number.
+constexpr Database::Sql Schema = R"(
+    CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL);
+    CREATE TABLE IF NOT EXISTS leaderboard_scores (
+        entry INTEGER PRIMARY KEY AUTOINCREMENT,
+        board TEXT NOT NULL,
+        version TEXT NOT NULL,
+        player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+        score REAL NOT NULL,
+        metadata TEXT,
+        updated INTEGER NOT NULL,
+        UNIQUE (board, version, player));
+    CREATE INDEX IF NOT EXISTS leaderboard_order ON leaderboard_scores (board, version, score DESC, entry);
+    CREATE TABLE IF NOT EXISTS leaderboard_counts (
+        board TEXT NOT NULL,
+        version TEXT NOT NULL,
+        entries INTEGER NOT NULL,
+        PRIMARY KEY (board, version));
+)";
+
+[[noreturn]] void Refuse(LeaderboardReason reason, const std::string& message) {
+    throw LeaderboardError(reason, message);
+}
+
+int64_t FloorDivide(int64_t value, int64_t divisor) {
+    return value / divisor - (value % divisor != 0 && (value < 0) != (divisor < 0));
+}
+
+std::string IsoOf(int64_t unixSeconds) {
+    return DateTime::FromUnixSeconds(unixSeconds).WithKind(DateTimeKind::Utc).ToIso();
+}
+
+struct Row {
+    int64_t entry = 0;
+    std::string player;
+    std::string name;
+    double score = 0;
+    std::optional<std::string> metadata;
+    int64_t updated = 0;
+};
+
+Row ReadRow(const Database::Rows& rows) {
+    Row row{rows.Integer(0), rows.Text(1), rows.Text(2), rows.Real(3), std::nullopt, rows.Integer(5)};
+    if (!rows.IsNull(4))
+        row.metadata = rows.Text(4);
+    return row;
+}
+
+LeaderboardEntry EntryOf(const Row& row, int rank, bool withMetadata) {
+    LeaderboardEntry entry{row.player, row.name, rank, row.score};
+    if (withMetadata)
+        entry.metadata = row.metadata.value_or("{}");
+    entry.updatedTime = DateTime::FromUnixSeconds(row.updated).WithKind(DateTimeKind::Utc);
+    return entry;
+}
+
+std::optional<Row> RowOf(Database& database, const std::string& board, const std::string& version,
+                         const std::string& player) {
+    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                               "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                               "WHERE s.board = ? AND s.version = ? AND s.player = ?",
+                               {board, version, player});
+    if (!rows.Next())
+        return std::nullopt;
+    return ReadRow(rows);
+}
+
+/// The number of entries ahead of this one: better scores, and equal ones reached earlier.
+int RankOf(Database& database, const std::string& board, const std::string& version, const Row& row) {
+    const int64_t better = database
+                               .QueryInteger("SELECT count(*) FROM leaderboard_scores "
+                                             "WHERE board = ? AND version = ? AND score > ?",
+                                             {board, version, row.score})
+                               .value_or(0);
+    const int64_t earlier = database
+                                .QueryInteger("SELECT count(*) FROM leaderboard_scores "
+                                              "WHERE board = ? AND version = ? AND score = ? AND entry < ?",
+                                              {board, version, row.score, row.entry})
+                                .value_or(0);
+    return static_cast<int>(better + earlier);
+}
+
+int CountOf(Database& database, const std::string& board, const std::string& version) {
+    return static_cast<int>(
+        database
+            .QueryInteger("SELECT entries FROM leaderboard_counts WHERE board = ? AND version = ?", {board, version})
+            .value_or(0));
+}
+
+/// From `offset`, in rank order.
+std::vector<LeaderboardEntry> EntriesFrom(Database& database, const std::string& board, const std::string& version,
+                                          int offset, int limit, bool withMetadata) {
+    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                               "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                               "WHERE s.board = ? AND s.version = ? ORDER BY s.score DESC, s.entry LIMIT ? OFFSET ?",
+                               {board, version, int64_t{limit}, int64_t{offset}});
+    std::vector<LeaderboardEntry> entries;
+    while (rows.Next())
+        entries.push_back(EntryOf(ReadRow(rows), offset + static_cast<int>(entries.size()), withMetadata));
+    return entries;
+}
+
+/// Keeps the row as given: a new entry number puts it behind the ties already reached.
+void WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
+              double score, const std::optional<std::string>& metadata, int64_t now, bool existed) {
+    if (existed) {
+        database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
+                         {board, version, player});
+    } else {
+        database.Execute("INSERT INTO leaderboard_counts VALUES (?, ?, 1) "
+                         "ON CONFLICT DO UPDATE SET entries = entries + 1",
+                         {board, version});
+    }
+    if (metadata) {
+        database.Execute("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
+                         "VALUES (?, ?, ?, ?, ?, ?)",
+                         {board, version, player, score, *metadata, now});
+    } else {
+        database.Execute("INSERT INTO leaderboard_scores (board, version, player, score, updated) "
+                         "VALUES (?, ?, ?, ?, ?)",
+                         {board, version, player, score, now});
+    }
+}
+
+} // namespace
+
+LeaderboardError::LeaderboardError(LeaderboardReason reason, const std::string& message)
+    : RequestFailedError(reason == LeaderboardReason::InvalidArgument ? ErrorCode::Invalid : ErrorCode::NotFound,
+                         EnumName(reason) + ": " + message),
+      reason(reason) {}
+
+std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions() {
+    const Json document = Content::ReadJson("cloud/leaderboards.json");
+    std::vector<LeaderboardDefinition> definitions;
+    for (const Json& board : document["leaderboards"].AsArray()) {
+        LeaderboardDefinition definition{board["id"].AsString()};
+        if (board.Contains("reset")) {
+            const Json& reset = board["reset"];
+            const auto origin = DateTime::Parse(reset["origin"].AsString());
+            if (!origin)
+                throw std::runtime_error("The leaderboard " + definition.id + " has an unreadable reset origin");
+            definition.resetOrigin = origin->ToUnixSeconds();
+            definition.resetSeconds = static_cast<int64_t>(reset["days"].AsDouble() * 24 * 3600);
+            if (definition.resetSeconds <= 0)
+                throw std::runtime_error("The leaderboard " + definition.id + " resets every " +
+                                         std::to_string(definition.resetSeconds) + " seconds");
+        }
+        definitions.push_back(std::move(definition));
+    }
+    return definitions;
+}
+
+void LeaderboardStore::Prepare(Database& database) {
+    const bool hasParts = database.QueryInteger("SELECT 1 FROM sqlite_master WHERE name = 'schema_parts'").has_value();
+    const auto version =
+        hasParts ? database.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'") : std::nullopt;
+    if (version == SchemaVersion)
+        return;
+    if (version)
+        throw ServiceError(ErrorKind::Database, "The database's leaderboards have schema version " +
+                                                    std::to_string(*version) + ", which this game cannot use");
+    database.ExecuteScript(Schema);
+    database.Execute("INSERT INTO schema_parts VALUES ('leaderboards', ?)", {int64_t{SchemaVersion}});
+}
+
+void LeaderboardStore::EnsureTables(CloudStore& store) {
+    if (prepared)
+        return;
+    store.AsBackEnd(Access::Write, [](Database& database) { Prepare(database); });
+    prepared = true;
+}
+
+const LeaderboardDefinition& LeaderboardStore::Definition(const std::string& board) const {
+    const auto found = std::ranges::find(definitions, board, &LeaderboardDefinition::id);
+    if (found == definitions.end())
+        Refuse(LeaderboardReason::LeaderboardNotFound, "There is no leaderboard " + board);
+    return *found;
+}
+
+std::string LeaderboardStore::CurrentVersion(const std::string& board, int64_t now) const {
+    const LeaderboardDefinition& definition = Definition(board);
+    if (!definition.Resets())
+        return NeverResetVersion;
+    const int64_t period = FloorDivide(now - definition.resetOrigin, definition.resetSeconds);
+    return IsoOf(definition.resetOrigin + period * definition.resetSeconds);
+}
+
+std::string LeaderboardStore::VersionOf(const LeaderboardDefinition& definition, const std::string& versionId,
+                                        int64_t now, bool currentOnly) const {
+    const std::string current = CurrentVersion(definition.id, now);
+    if (versionId.empty() || versionId == current)
+        return current;
+    if (!currentOnly && definition.Resets()) {
+        const auto start = DateTime::Parse(versionId);
+        if (start && IsoOf(start->ToUnixSeconds()) == versionId && start->ToUnixSeconds() >= definition.resetOrigin &&
+            (start->ToUnixSeconds() - definition.resetOrigin) % definition.resetSeconds == 0 && versionId < current)
+            return versionId;
+    }
+    Refuse(LeaderboardReason::VersionNotFound, "The leaderboard " + definition.id + " has no version " + versionId);
+}
+
+LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& caller, const std::string& board,
+                                            double score, const std::optional<std::string>& metadata,
+                                            const std::string& versionId) {
+    const LeaderboardDefinition& definition = Definition(board);
+    if (!std::isfinite(score))
+        Refuse(LeaderboardReason::InvalidArgument, "A score must be a finite number");
+    const std::string version = VersionOf(definition, versionId, caller.now, true);
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        auto row = RowOf(database, board, version, player);
+        // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
+        if (!row || score > row->score) {
+            WriteRow(database, board, version, player, score, metadata, caller.now, row.has_value());
+            row = RowOf(database, board, version, player);
+        }
+        return EntryOf(*row, RankOf(database, board, version, *row), false);
+    });
+}
+
+LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& caller, const std::string& board) {
+    const std::string version = CurrentVersion(board, caller.now);
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        const auto row = RowOf(database, board, version, player);
+        if (!row)
+            Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
+        return EntryOf(*row, RankOf(database, board, version, *row), false);
+    });
+}
+
+LeaderboardPage LeaderboardStore::Page(CloudStore& store, const Caller& caller, const std::string& board, int offset,
+                                       int limit, bool withMetadata) {
+    const std::string version = CurrentVersion(board, caller.now);
+    if (offset < 0 || limit < 1 || limit > Leaderboards::MaxLimit)
+        Refuse(LeaderboardReason::InvalidArgument,
+               Format("The offset must not be negative, and the limit from 1 to {0}", Leaderboards::MaxLimit));
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        if (!RowOf(database, board, version, player))
+            Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
+        return LeaderboardPage{offset, limit, CountOf(database, board, version),
+                               EntriesFrom(database, board, version, offset, limit, withMetadata)};
+    });
+}
+
+LeaderboardScores LeaderboardStore::Range(CloudStore& store, const Caller& caller, const std::string& board,
+                                          int rangeLimit, bool withMetadata) {
+    const std::string version = CurrentVersion(board, caller.now);
+    if (rangeLimit < 0 || rangeLimit > Leaderboards::MaxLimit / 2)
+        Refuse(LeaderboardReason::InvalidArgument,
+               Format("The range limit must be from 0 to {0}", Leaderboards::MaxLimit / 2));
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        const auto row = RowOf(database, board, version, player);
+        if (!row)
+            Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
+        const int rank = RankOf(database, board, version, *row);
+        const int first = std::max(0, rank - rangeLimit);
+        return LeaderboardScores{
+            EntriesFrom(database, board, version, first, rank - first + rangeLimit + 1, withMetadata)};
+    });
+}
+
+LeaderboardScoresByIds LeaderboardStore::ByIds(CloudStore& store, const Caller& caller, const std::string& board,
+                                               const std::vector<std::string>& playerIds, bool withMetadata) {
+    const std::string version = CurrentVersion(board, caller.now);
+    if (playerIds.size() > static_cast<size_t>(Leaderboards::MaxLimit))
+        Refuse(LeaderboardReason::InvalidArgument, Format("At most {0} players at once", Leaderboards::MaxLimit));
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string&) {
+        LeaderboardScoresByIds found;
+        for (const std::string& id : playerIds) {
+            if (const auto row = RowOf(database, board, version, id))
+                found.entries.push_back(EntryOf(*row, RankOf(database, board, version, *row), withMetadata));
+            else
+                found.entriesNotFound.push_back(id);
+        }
+        std::ranges::stable_sort(found.entries, {}, &LeaderboardEntry::rank);
+        return found;
+    });
+}
+
+LeaderboardVersions LeaderboardStore::Versions(CloudStore& store, const Caller& caller, const std::string& board,
+                                               int limit) {
+    const LeaderboardDefinition& definition = Definition(board);
+    if (limit < 0 || limit > MaxEarlierVersions)
+        Refuse(LeaderboardReason::InvalidArgument, Format("The limit must be from 0 to {0}", MaxEarlierVersions));
+    EnsureTables(store);
+    // Only a signed-in player may ask.
+    store.AsPlayer(caller, Access::Read, [](Database&, const std::string&) {});
+
+    LeaderboardVersions versions{CurrentVersion(board, caller.now)};
+    if (!definition.Resets())
+        return versions;
+    const int64_t start = DateTime::Parse(versions.currentVersionId)->ToUnixSeconds();
+    versions.nextReset = DateTime::FromUnixSeconds(start + definition.resetSeconds).WithKind(DateTimeKind::Utc);
+    for (int64_t earlier = start - definition.resetSeconds;
+         earlier >= definition.resetOrigin && std::ssize(versions.versions) < limit;
+         earlier -= definition.resetSeconds) {
+        versions.versions.push_back(
+            {IsoOf(earlier), DateTime::FromUnixSeconds(earlier).WithKind(DateTimeKind::Utc),
+             DateTime::FromUnixSeconds(earlier + definition.resetSeconds).WithKind(DateTimeKind::Utc)});
+    }
+    return versions;
+}
+
+LeaderboardVersionEntry LeaderboardStore::VersionPlayerScore(CloudStore& store, const Caller& caller,
+                                                             const std::string& board, const std::string& versionId) {
+    const std::string version = VersionOf(Definition(board), versionId, caller.now, false);
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        const auto row = RowOf(database, board, version, player);
+        if (!row)
+            Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found in version " + version);
+        return LeaderboardVersionEntry{version, row->player, row->name, RankOf(database, board, version, *row),
+                                       row->score};
+    });
+}
+
+LeaderboardPage LeaderboardStore::VersionScores(CloudStore& store, const Caller& caller, const std::string& board,
+                                                const std::string& versionId) {
+    const std::string version = VersionOf(Definition(board), versionId, caller.now, false);
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string&) {
+        return LeaderboardPage{0, Leaderboards::MaxLimit, CountOf(database, board, version),
+                               EntriesFrom(database, board, version, 0, Leaderboards::MaxLimit, false)};
+    });
+}
+
+void LeaderboardStore::SetScore(CloudStore& store, int64_t now, const std::string& playerId, const std::string& board,
+                                double score) {
+    EnsureTables(store);
+    store.AsBackEnd(Access::Write, [&](Database& database) { SetScoreIn(database, now, playerId, board, score); });
+}
+
+void LeaderboardStore::SetScoreIn(Database& database, int64_t now, const std::string& playerId,
+                                  const std::string& board, double score) {
+    const std::string version = CurrentVersion(board, now);
+    if (!std::isfinite(score))
+        Refuse(LeaderboardReason::InvalidArgument, "A score must be a finite number");
+    if (!database.QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}))
+        Refuse(LeaderboardReason::PlayerIdMissing, "There is no player " + playerId);
+    const auto row = RowOf(database, board, version, playerId);
+    WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row.has_value());
+}
+
+} // namespace Services

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "services/cloud/leaderboards.h"
+#include "services/local/backend/cloud_store.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Services {
+
+/// A leaderboard as the back end's content defines it. One that resets starts a new, empty version every
+/// `resetSeconds` from `resetOrigin`; the others have one version for good.
+struct LeaderboardDefinition {
+    std::string id;
+    int64_t resetOrigin = 0; ///< Unix seconds.
+    int64_t resetSeconds = 0;
+
+    bool Resets() const { return resetSeconds > 0; }
+};
+
+/// Reads content/cloud/leaderboards.json. Call it on the main thread.
+std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions();
+
+/// The leaderboards' side of the back end: their tables in the one database, beside the players. Each call is one
+/// transaction, and runs on the worker.
+class LeaderboardStore {
+public:
+    using Caller = CloudStore::Caller;
+    static constexpr int SchemaVersion = 1;
+    static constexpr int MaxEarlierVersions = 10;
+    static constexpr const char* NeverResetVersion = "initial";
+
+    explicit LeaderboardStore(std::vector<LeaderboardDefinition> definitions) : definitions(std::move(definitions)) {}
+
+    LeaderboardEntry AddScore(CloudStore& store, const Caller& caller, const std::string& board, double score,
+                              const std::optional<std::string>& metadata, const std::string& versionId);
+    LeaderboardEntry PlayerScore(CloudStore& store, const Caller& caller, const std::string& board);
+    LeaderboardPage Page(CloudStore& store, const Caller& caller, const std::string& board, int offset, int limit,
+                         bool withMetadata);
+    LeaderboardScores Range(CloudStore& store, const Caller& caller, const std::string& board, int rangeLimit,
+                            bool withMetadata);
+    LeaderboardScoresByIds ByIds(CloudStore& store, const Caller& caller, const std::string& board,
+                                 const std::vector<std::string>& playerIds, bool withMetadata);
+    LeaderboardVersions Versions(CloudStore& store, const Caller& caller, const std::string& board, int limit);
+    LeaderboardVersionEntry VersionPlayerScore(CloudStore& store, const Caller& caller, const std::string& board,
+                                               const std::string& versionId);
+    LeaderboardPage VersionScores(CloudStore& store, const Caller& caller, const std::string& board,
+                                  const std::string& versionId);
+
+    // The back end's tools, for the driver and the stand-ins: they act for nobody.
+    /// Sets a player's score in the current version as given, better or not.
+    void SetScore(CloudStore& store, int64_t now, const std::string& playerId, const std::string& board, double score);
+    /// The same inside a transaction of the caller's, once the tables are there.
+    void SetScoreIn(Database& database, int64_t now, const std::string& playerId, const std::string& board,
+                    double score);
+    /// Makes the tables once for this process.
+    void EnsureTables(CloudStore& store);
+    /// The current version's id.
+    std::string CurrentVersion(const std::string& board, int64_t now) const;
+
+    /// Makes the tables if the file has none; refuses a file whose tables are newer. Inside a write transaction.
+    static void Prepare(Database& database);
+
+private:
+    const LeaderboardDefinition& Definition(const std::string& board) const;
+    /// The version a call names: the current one for an empty id. Throws VersionNotFound for any other that the
+    /// leaderboard never had, and for any but the current one when `currentOnly`.
+    std::string VersionOf(const LeaderboardDefinition& definition, const std::string& versionId, int64_t now,
+                          bool currentOnly) const;
+
+    std::vector<LeaderboardDefinition> definitions;
+    bool prepared = false; ///< Only the worker touches it.
+};
+
+} // namespace Services

@@ -1,0 +1,195 @@
+#include "services/cloud/authentication.h"
+#include "services/cloud/cloud_save.h"
+#include "services/cloud/leaderboards.h"
+#include "services/local/staging.h"
+#include "support/services_fixture.h"
+
+using namespace Engine;
+using namespace Services;
+
+namespace {
+
+constexpr const char* Event = "CompetitiveEvent"; // Resets every 7 days from 2026-03-01 00:00 UTC.
+constexpr const char* Xp = "PlayerXP_Global";     // Never resets.
+
+template <class T>
+Task<> Ignoring(Task<T> task) {
+    co_await task;
+}
+
+class LeaderboardsTest : public ServicesFixture {
+protected:
+    /// A new guest each time, as after a sign-out that forgets the device.
+    std::string NewPlayer() {
+        SignIn().SignOut(Credentials::Clear);
+        Await(SignIn().SignInAnonymously());
+        return SignIn().PlayerId();
+    }
+
+    /// Puts the back end's clock at this date.
+    void ServerClockAt(DateTime date) { Staging::SetServerClockOffset(date - Clock::UtcNow()); }
+
+    std::optional<LeaderboardReason> RefusalOf(auto task) {
+        try {
+            Await(std::move(task));
+            return std::nullopt;
+        } catch (const LeaderboardError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with(EnumName(error.reason))) << error.what();
+            return error.reason;
+        }
+    }
+
+    std::vector<std::string> IdsOf(const LeaderboardPage& page) {
+        std::vector<std::string> ids;
+        for (const auto& entry : page.entries)
+            ids.push_back(entry.playerId);
+        return ids;
+    }
+
+    Leaderboards& boards = CloudLeaderboards();
+};
+
+TEST_F(LeaderboardsTest, VersionsResetOnTheBackEndsClockAndEarlierOnesStayReadable) {
+    ServerClockAt(DateTime(2026, 3, 7, 23, 58, 0, DateTimeKind::Utc));
+    const std::string first = NewPlayer();
+    EXPECT_EQ(RefusalOf(boards.GetScores(Event, 0, 10, false)), LeaderboardReason::ScoreSubmissionRequired);
+    EXPECT_EQ(RefusalOf(boards.GetPlayerRange(Event, 5, false)), LeaderboardReason::ScoreSubmissionRequired);
+    EXPECT_EQ(RefusalOf(boards.GetPlayerScore(Event)), LeaderboardReason::EntryNotFound);
+
+    Await(boards.AddPlayerScore(Event, 40, {}));
+    // A lower second score succeeds and changes nothing.
+    const LeaderboardEntry kept = Await(boards.AddPlayerScore(Event, 10, {}));
+    EXPECT_EQ(kept.score, 40);
+    const std::string second = NewPlayer();
+    Await(boards.AddPlayerScore(Event, 40, {})); // A tie ranks behind the score reached first.
+    const std::string third = NewPlayer();
+    Await(boards.AddPlayerScore(Event, 90, {.metadata = Json::Object{{"AvatarIcon", "<b>'; DROP TABLE x;--"}}}));
+
+    const LeaderboardVersions before = Await(boards.GetVersions(Event, 10));
+    EXPECT_EQ(before.currentVersionId, "2026-03-01T00:00:00Z");
+    EXPECT_EQ(before.nextReset, DateTime(2026, 3, 8, 0, 0, 0, DateTimeKind::Utc));
+    EXPECT_TRUE(before.versions.empty());
+    const LeaderboardPage page = Await(boards.GetScores(Event, 0, 10, true));
+    EXPECT_EQ(page.total, 3);
+    EXPECT_EQ(IdsOf(page), (std::vector{third, first, second}));
+    EXPECT_EQ(page.entries[0].metadata, R"({"AvatarIcon":"<b>'; DROP TABLE x;--"})");
+    EXPECT_EQ(page.entries[2].rank, 2);
+    EXPECT_FALSE(page.entries[0].tier);
+    EXPECT_EQ(page.entries[0].playerName, SignIn().PlayerName());
+
+    // The reset comes at its instant, without a call to make it.
+    ServerClockAt(DateTime(2026, 3, 8, 0, 0, 1, DateTimeKind::Utc));
+    const LeaderboardVersions after = Await(boards.GetVersions(Event, 10));
+    EXPECT_EQ(after.currentVersionId, "2026-03-08T00:00:00Z");
+    ASSERT_EQ(after.versions.size(), 1u);
+    EXPECT_EQ(after.versions[0].id, before.currentVersionId);
+    EXPECT_EQ(RefusalOf(boards.GetScores(Event, 0, 10, false)), LeaderboardReason::ScoreSubmissionRequired);
+    EXPECT_EQ(RefusalOf(boards.AddPlayerScore(Event, 5, {.versionId = before.currentVersionId})),
+              LeaderboardReason::VersionNotFound);
+    Await(boards.AddPlayerScore(Event, 5, {}));
+    EXPECT_EQ(Await(boards.GetScores(Event, 0, 10, false)).total, 1);
+
+    // The old version keeps its final ranks.
+    const LeaderboardPage old = Await(boards.GetVersionScores(Event, before.currentVersionId));
+    EXPECT_EQ(IdsOf(old), (std::vector{third, first, second}));
+    const LeaderboardVersionEntry mine = Await(boards.GetVersionPlayerScore(Event, before.currentVersionId));
+    EXPECT_EQ(mine.rank, 0);
+    EXPECT_EQ(mine.score, 90);
+    EXPECT_EQ(RefusalOf(boards.GetVersionScores(Event, "2026-03-02T00:00:00Z")), LeaderboardReason::VersionNotFound);
+    EXPECT_EQ(RefusalOf(boards.GetVersionScores(Event, "2026-03-15T00:00:00Z")), LeaderboardReason::VersionNotFound);
+}
+
+TEST_F(LeaderboardsTest, ReadsAroundThePlayerAndByIdsAndRefuseBadArguments) {
+    std::vector<std::string> players;
+    for (int score : {10, 50, 30, 20, 40}) {
+        players.push_back(NewPlayer());
+        Await(boards.AddPlayerScore(Xp, score, {}));
+    }
+    // The last player has 40: second, between 50 and 30.
+    const LeaderboardScores range = Await(boards.GetPlayerRange(Xp, 1, false));
+    ASSERT_EQ(range.entries.size(), 3u);
+    EXPECT_EQ(range.entries[0].playerId, players[1]);
+    EXPECT_EQ(range.entries[1].playerId, players[4]);
+    EXPECT_EQ(range.entries[1].rank, 1);
+    EXPECT_EQ(range.entries[2].playerId, players[2]);
+
+    const LeaderboardScoresByIds byIds =
+        Await(boards.GetScoresByPlayerIds(Xp, {players[0], "nobody", players[1]}, false));
+    ASSERT_EQ(byIds.entries.size(), 2u);
+    EXPECT_EQ(byIds.entries[0].playerId, players[1]);
+    EXPECT_EQ(byIds.entries[1].rank, 4);
+    EXPECT_EQ(byIds.entriesNotFound, std::vector<std::string>{"nobody"});
+
+    const LeaderboardPage second = Await(boards.GetScores(Xp, 2, 2, false));
+    EXPECT_EQ(second.total, 5);
+    EXPECT_EQ(IdsOf(second), (std::vector{players[2], players[3]}));
+    EXPECT_FALSE(Await(boards.GetVersions(Xp, 10)).nextReset);
+
+    const std::string big(Leaderboards::MaxMetadataBytes, 'x');
+    const std::pair<const char*, std::function<Task<>()>> refused[] = {
+        {"limit", [&] { return Ignoring(boards.GetScores(Xp, 0, 201, false)); }},
+        {"offset", [&] { return Ignoring(boards.GetScores(Xp, -1, 10, false)); }},
+        {"large metadata",
+         [&] { return Ignoring(boards.AddPlayerScore(Xp, 1, {.metadata = Json::Object{{"a", big}}})); }},
+        {"nested metadata",
+         [&] { return Ignoring(boards.AddPlayerScore(Xp, 1, {.metadata = Json::Object{{"a", Json::Array{}}}})); }},
+        {"not a number", [&] { return Ignoring(boards.AddPlayerScore(Xp, std::nan(""), {})); }},
+    };
+    for (const auto& [name, call] : refused)
+        EXPECT_EQ(RefusalOf(call()), LeaderboardReason::InvalidArgument) << name;
+    EXPECT_EQ(RefusalOf(boards.GetScores("NoSuchBoard", 0, 10, false)), LeaderboardReason::LeaderboardNotFound);
+}
+
+TEST_F(LeaderboardsTest, CallsEndOnALaterFrameAndFailOnRequest) {
+    NewPlayer();
+    Staging::SetFault("leaderboards", "error");
+    Task<LeaderboardEntry> call = boards.AddPlayerScore(Xp, 3, {});
+    EXPECT_FALSE(call.IsDone());
+    EXPECT_THROW(Await(std::move(call)), ServiceError);
+    Staging::SetFault("leaderboards", "off");
+    Task<LeaderboardEntry> fine = boards.AddPlayerScore(Xp, 3, {});
+    EXPECT_FALSE(fine.IsDone());
+    EXPECT_EQ(Await(std::move(fine)).score, 3);
+}
+
+TEST_F(LeaderboardsTest, StandInsFillAYoungBackEndOnlyWhenWanted) {
+    NewPlayer();
+    Await(boards.AddPlayerScore(Xp, 1, {}));
+    EXPECT_EQ(Await(boards.GetScores(Xp, 0, 200, false)).total, 1);
+
+    Staging::SetStandIns(true);
+    const LeaderboardPage page = Await(boards.GetScores(Xp, 0, 200, false));
+    EXPECT_EQ(page.total, 20);
+    for (const auto& entry : page.entries) {
+        if (entry.playerId == SignIn().PlayerId())
+            continue;
+        EXPECT_NE(entry.playerName.find('#'), std::string::npos) << entry.playerName;
+        EXPECT_GE(entry.score, 0);
+        EXPECT_LE(entry.score, 300);
+    }
+    const LeaderboardEntry& standIn =
+        page.entries[0].playerId == SignIn().PlayerId() ? page.entries[1] : page.entries[0];
+    const Json record = Await(CloudSave().LoadPublic(standIn.playerId));
+    EXPECT_EQ(record["playerName"].AsString(), standIn.playerName);
+    EXPECT_TRUE(record.Contains("CloudWallet"));
+    EXPECT_EQ(Await(boards.GetScoresByPlayerIds("friendsLeaderboard", {standIn.playerId}, false)).entries.size(), 1u);
+    // Full already: turning them on again adds nobody.
+    Staging::SetStandIns(true);
+    EXPECT_EQ(Await(boards.GetScores(Xp, 0, 200, false)).total, 20);
+    Staging::SetStandIns(false);
+}
+
+TEST_F(LeaderboardsTest, TheDriversRivalsAndOwnScoreAreSetAsGiven) {
+    NewPlayer();
+    Await(boards.AddPlayerScore(Xp, 100, {}));
+    const std::string rival = Staging::SetRivalScore(Xp, "Ada", 5000);
+    EXPECT_EQ(Staging::SetRivalScore(Xp, "Ada", 4000), rival);
+    Staging::SetOwnScore(Xp, 7);
+    const LeaderboardPage page = Await(boards.GetScores(Xp, 0, 10, false));
+    ASSERT_EQ(page.entries.size(), 2u);
+    EXPECT_EQ(page.entries[0].score, 4000);
+    EXPECT_TRUE(page.entries[0].playerName.starts_with("Ada#"));
+    EXPECT_EQ(page.entries[1].score, 7);
+}
+
+} // namespace
