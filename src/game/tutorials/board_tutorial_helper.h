@@ -11,6 +11,13 @@ class FTUE_TutorialManagerGameBoardHelper : public Component {
 public:
     /// Ends the tutorial of the pause button.
     void StartHaveFun1() {}
+    // TODO: the staging of the board's first tutorials. Until it stands the board is left as it is.
+    void AddWorldSpaceBackgroundGameObject() {}
+    void DeactivateAllWorldSpaceBackgroundGameObjects() {}
+    void AddSortingGroupToTile(int /*x*/, int /*y*/, const std::string& /*sortingLayerName*/, int /*sortingOrder*/,
+                               bool /*enableCollider*/) {}
+    void AddTutorialBlockToTile(int /*x*/, int /*y*/, bool /*enableCollider*/) {}
+    void SetAllTilesBoxColliderActive(bool /*active*/) {}
     Ref<Velvorn::Game::Common::GameBoard> _gameBoard;
     Ref<SceneObject> buttonZevod;
     Ref<SceneObject> PauseButton;

@@ -262,3 +262,21 @@ TEST(TutorialData, AnUnknownStepClassIsRefused) {
 }
 
 } // namespace
+
+#include "game/tutorials/staging_actions.h"
+
+namespace {
+
+TEST_F(TutorialSequences, TutorialObjectsAreFoundByLooserFormsOfTheirName) {
+    const Ref<SceneObject> bet = SceneObject::Create("betbutton_2");
+    const Ref<SceneObject> shield = SceneObject::Create("HudShieldCounter");
+    EXPECT_EQ(GameObjectHelper::FindTutorialObject("Bet-Button_2"), bet);
+    EXPECT_EQ(GameObjectHelper::GetGameObjectWithFallback("ShieldCounter", 0), shield);
+    EXPECT_EQ(GameObjectHelper::GetGameObjectWithFallback("", 0), nullptr);
+    EXPECT_EQ(GameObjectHelper::GetGameObjectWithFallback("NothingOfThatName", 0), nullptr);
+    EXPECT_EQ(AdjustedCell({3, 4}), Vector2Int(3, 6));
+    DestroyImmediate(bet);
+    DestroyImmediate(shield);
+}
+
+} // namespace
