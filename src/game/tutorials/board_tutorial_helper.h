@@ -4,7 +4,10 @@
 #include "game/core/prelude.h"
 
 /// A tile that has one is fenced off by a tutorial, and cannot be selected.
-class TutorialBlock : public Component {};
+class TutorialBlock : public Component {
+    /// Only while the tile is in play: a tile that leaves the board leaves its fence behind.
+    void OnDisable() override { Destroy(this); }
+};
 
 // TODO: the first-time tutorials of the board. No scene has this helper yet.
 class FTUE_TutorialManagerGameBoardHelper : public Component {
@@ -21,4 +24,6 @@ public:
     Ref<Velvorn::Game::Common::GameBoard> _gameBoard;
     Ref<SceneObject> buttonZevod;
     Ref<SceneObject> PauseButton;
+    Ref<SceneObject> dialogueBubble;
+    Ref<SceneObject> MaskZevodButton;
 };

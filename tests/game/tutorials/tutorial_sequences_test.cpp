@@ -280,3 +280,41 @@ TEST_F(TutorialSequences, TutorialObjectsAreFoundByLooserFormsOfTheirName) {
 }
 
 } // namespace
+
+#include "engine/render/image.h"
+#include "game/tutorials/tutorial_scene_scripts.h"
+
+namespace {
+
+TEST_F(TutorialSequences, HiddenGraphicsComeBackAsTheyWereAtTheFirstHide) {
+    const Ref<SceneObject> panel = SceneObject::Create("Panel");
+    const Ref<Image> shown = panel->AddComponent<Image>();
+    const Ref<Image> off = SceneObject::Create("Off", panel->transform)->AddComponent<Image>();
+    off->SetEnabled(false);
+    const Ref<TutorialListenerImageController> controller = panel->AddComponent<TutorialListenerImageController>();
+    RunFrames(1);
+
+    controller->SetGraphicsVisibility(false);
+    EXPECT_FALSE(shown->IsEnabled());
+    off->SetEnabled(true); // By other code, meanwhile.
+    controller->SetGraphicsVisibility(false);
+    controller->SetGraphicsVisibility(true);
+    EXPECT_TRUE(shown->IsEnabled());
+    EXPECT_FALSE(off->IsEnabled());
+    DestroyImmediate(panel);
+}
+
+TEST_F(TutorialSequences, AMetricCounterStartsAtOneAndIsKeptInTheAccount) {
+    const Ref<SceneObject> host = SceneObject::Create("Metric", nullptr);
+    host->SetActive(false);
+    const Ref<OnDisableLogMetric> metric = host->AddComponent<OnDisableLogMetric>();
+    metric->dataName = "Board";
+    metric->actionName = "Swap";
+    host->SetActive(true);
+    EXPECT_EQ(Account().GetInt("MetricCounter_Board_Swap"), 1);
+    metric->LogMetricTutorial();
+    EXPECT_EQ(Account().GetInt("MetricCounter_Board_Swap"), 2);
+    DestroyImmediate(host);
+}
+
+} // namespace
