@@ -51,8 +51,6 @@ REGISTER_KIND(ITutorialAction, StartPauseButtonSpeedUpTutorial_pt1, "Tarv.StartP
 
 namespace {
 
-constexpr std::string_view Prefix = "[GameManagerVavuzZevod3]: ";
-
 Ref<GameManagerVavuzZevod3> Manager() {
     return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
 }
@@ -73,7 +71,7 @@ Ref<FTUE_TutorialManagerGameBoardHelper> BoardHelper() {
 }
 
 void Say(std::string_view name) {
-    Log::Info("{0}Executing {1}", Prefix, name);
+    Log::Info("[GameManagerVavuzZevod3]: Executing {0}", name);
 }
 
 void ForEachObject(const std::function<bool(SceneObject&)>& visit) {
@@ -186,7 +184,7 @@ Ref<SceneObject> GameObjectHelper::FindTutorialObject(const std::string& key) {
 void SetRegisteredGameObjectsScaleAction::ExecuteImmediate() {
     Say("SetRegisteredGameObjectsScaleAction");
     if (GameObjectKeys.empty())
-        return Log::Warning("{0}No GameObject keys provided", Prefix);
+        return Log::Warning("[GameManagerVavuzZevod3]: No GameObject keys provided");
     for (const std::string& key : GameObjectKeys) {
         const Ref<SceneObject> object = Registered(key);
         if (!object)
@@ -194,17 +192,20 @@ void SetRegisteredGameObjectsScaleAction::ExecuteImmediate() {
         const Ref<RegisterGameObject> registration = object->GetComponent<RegisterGameObject>();
         if (restoreScales) {
             if (!registration) {
-                Log::Warning("{0}RegisterGameObject component not found on GameObject with key: {1}", Prefix, key);
+                Log::Warning(
+                    "[GameManagerVavuzZevod3]: RegisterGameObject component not found on GameObject with key: {0}",
+                    key);
                 continue;
             }
             registration->RestoreOriginalScale();
             registration->EnableManagedGameObjects();
-            Log::Info("{0}Restored original scale and enabled managed GameObjects for key: {1}", Prefix, key);
+            Log::Info("[GameManagerVavuzZevod3]: Restored original scale and enabled managed GameObjects for key: {0}",
+                      key);
         } else {
             if (registration)
                 registration->DisableManagedGameObjects();
             SetScaleToZero(*object);
-            Log::Info("{0}Set scale to zero and disabled managed GameObjects for key: {1}", Prefix, key);
+            Log::Info("[GameManagerVavuzZevod3]: Set scale to zero and disabled managed GameObjects for key: {0}", key);
         }
     }
 }
@@ -291,17 +292,18 @@ void SetCanvasSortingLayerAction::ExecuteImmediate() {
     Say("SetCanvasSortingLayerAction");
     const Ref<SceneObject> object = Registered(TargetObjectKey);
     if (!object)
-        return Log::Info("{0}GameObject '{1}' not found in GameManagerVavuzZevod3", Prefix, TargetObjectKey);
+        return Log::Info("[GameManagerVavuzZevod3]: GameObject '{0}' not found in GameManagerVavuzZevod3",
+                         TargetObjectKey);
     const Ref<CanvasMapper> mapper = object->GetComponent<CanvasMapper>();
     if (!mapper)
-        return Log::Error("{0}CanvasMapper not found on GameObject {1}", Prefix, TargetObjectKey);
+        return Log::Error("[GameManagerVavuzZevod3]: CanvasMapper not found on GameObject {0}", TargetObjectKey);
     if (Action == SortingAction::SetSorting) {
         mapper->SetNewSortingSettings(SortingOrder, SortingLayerName);
-        Log::Info("{0}Set canvas sorting to layer '{1}' and order {2} for {3}", Prefix, SortingLayerName, SortingOrder,
-                  TargetObjectKey);
+        Log::Info("[GameManagerVavuzZevod3]: Set canvas sorting to layer '{0}' and order {1} for {2}", SortingLayerName,
+                  SortingOrder, TargetObjectKey);
     } else {
         mapper->RevertToOriginalSettings();
-        Log::Info("{0}Reverted canvas sorting to original settings for {1}", Prefix, TargetObjectKey);
+        Log::Info("[GameManagerVavuzZevod3]: Reverted canvas sorting to original settings for {0}", TargetObjectKey);
     }
 }
 
@@ -326,22 +328,23 @@ void EditCanvasSortOrderAction::ExecuteImmediate() {
 
 void SetRegisteredGameObjectsCanvasSortingLayer::ExecuteImmediate() {
     if (CanvasSortingSettings.empty())
-        return Log::Warning("{0}No sorting settings provided.", Prefix);
+        return Log::Warning("[GameManagerVavuzZevod3]: No sorting settings provided.");
     for (const CanvasSortingSetting& setting : CanvasSortingSettings) {
         const Ref<SceneObject> object = Registered(setting.GameObjectKey);
         if (!object) {
-            Log::Warning("{0}GameObject with key '{1}' not found in registered objects.", Prefix,
+            Log::Warning("[GameManagerVavuzZevod3]: GameObject with key '{0}' not found in registered objects.",
                          setting.GameObjectKey);
             continue;
         }
         const Ref<Canvas> canvas = object->GetComponent<Canvas>();
         if (!canvas) {
-            Log::Warning("{0}Canvas component not found on GameObject with key '{1}'.", Prefix, setting.GameObjectKey);
+            Log::Warning("[GameManagerVavuzZevod3]: Canvas component not found on GameObject with key '{0}'.",
+                         setting.GameObjectKey);
             continue;
         }
         canvas->sortingLayerName = setting.SortingLayerName;
         canvas->sortingOrder = setting.OrderInLayer;
-        Log::Info("{0}Set canvas sorting for {1}: Layer={2}, Order={3}", Prefix, setting.GameObjectKey,
+        Log::Info("[GameManagerVavuzZevod3]: Set canvas sorting for {0}: Layer={1}, Order={2}", setting.GameObjectKey,
                   setting.SortingLayerName, setting.OrderInLayer);
     }
 }
@@ -349,27 +352,27 @@ void SetRegisteredGameObjectsCanvasSortingLayer::ExecuteImmediate() {
 void AdjustGoalElementScaleAction::ExecuteImmediate() {
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         manager->SetAllGoalElementsScale(setToZero);
-    Log::Info("{0}Goal elements scale {1}", Prefix, setToZero ? "set to zero" : "restored to original");
+    Log::Info("[GameManagerVavuzZevod3]: Goal elements scale {0}", setToZero ? "set to zero" : "restored to original");
 }
 
 // ---- Board tiles and world-space masks
 
 void WorldSpaceMask::ExecuteImmediate() {
-    Say("WorldSpaceMask action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WorldSpaceMask action");
     const Ref<FTUE_TutorialManagerGameBoardHelper> helper = BoardHelper();
     if (Action == MaskAction::Show) {
         if (helper)
             helper->AddWorldSpaceBackgroundGameObject();
-        Log::Info("{0}Showcasing World Space Mask", Prefix);
+        Log::Info("[GameManagerVavuzZevod3]: Showcasing World Space Mask");
     } else {
         if (helper)
             helper->DeactivateAllWorldSpaceBackgroundGameObjects();
-        Log::Info("{0}Hiding World Space Mask", Prefix);
+        Log::Info("[GameManagerVavuzZevod3]: Hiding World Space Mask");
     }
 }
 
 void EditTileSortingGroupAction::ExecuteImmediate() {
-    Say("EditTileSortingGroupAction");
+    Log::Info("[GameManagerVavuzZevod3]: Executing EditTileSortingGroupAction");
     const auto board = Board();
     const Ref<FTUE_TutorialManagerGameBoardHelper> helper = BoardHelper();
     if (!board)
@@ -379,21 +382,22 @@ void EditTileSortingGroupAction::ExecuteImmediate() {
         const Ref<Velvorn::Game::Common::Tile> tile =
             board->IsInside(cell.x, cell.y) ? board->GetTile(cell.x, cell.y) : nullptr;
         if (!tile) {
-            Log::Warning("{0}Tile not found at coordinates ({1}, {2})", Prefix, cell.x, cell.y);
+            Log::Warning("[GameManagerVavuzZevod3]: Tile not found at coordinates ({0}, {1})", cell.x, cell.y);
             continue;
         }
         for (const Ref<Renderer>& renderer : tile->sceneObject->GetComponentsInChildren<Renderer>(Include::Inactive))
             renderer->maskInteraction = MaskInteraction::None;
         if (helper)
             helper->AddSortingGroupToTile(cell.x, cell.y, SortingLayerName, SortingOrder, entry.EnableCollider);
-        Log::Info("{0}Modified tile sorting at coordinates ({1}, {2})", Prefix, cell.x, cell.y);
+        Log::Info("[GameManagerVavuzZevod3]: Modified tile sorting at coordinates ({0}, {1})", cell.x, cell.y);
     }
 }
 
 void SetInnerSyrupAndElementSortingGroupAction::ExecuteImmediate() {
     const auto board = Board();
     if (!board)
-        return Log::Warning("{0}SetInnerSyrupAndElementSortingGroupAction - GameBoard not available", Prefix);
+        return Log::Warning(
+            "[GameManagerVavuzZevod3]: SetInnerSyrupAndElementSortingGroupAction - GameBoard not available");
     int changed = 0;
     const int width = board->Width(), height = board->Height();
     for (int row = 1; row <= height - 2; ++row) {
@@ -413,15 +417,17 @@ void SetInnerSyrupAndElementSortingGroupAction::ExecuteImmediate() {
             }
         }
     }
-    Log::Info("{0}SetInnerSyrupAndElementSortingGroupAction applied SortingGroup layer='{1}', order={2} to {3} inner "
+    Log::Info("[GameManagerVavuzZevod3]: SetInnerSyrupAndElementSortingGroupAction applied SortingGroup layer='{0}', "
+              "order={1} to {2} inner "
               "elements.",
-              Prefix, SortingLayerName, SortingOrder, changed);
+              SortingLayerName, SortingOrder, changed);
 }
 
 void SetInnerSyrup1SortingGroupEnabledAction::ExecuteImmediate() {
     const auto board = Board();
     if (!board)
-        return Log::Warning("{0}SetInnerSyrup1SortingGroupEnabledAction - GameBoard not available", Prefix);
+        return Log::Warning(
+            "[GameManagerVavuzZevod3]: SetInnerSyrup1SortingGroupEnabledAction - GameBoard not available");
     int changed = 0;
     const int width = board->Width(), height = board->Height();
     for (int row = 1; row <= height - 2; ++row) {
@@ -435,8 +441,9 @@ void SetInnerSyrup1SortingGroupEnabledAction::ExecuteImmediate() {
             }
         }
     }
-    Log::Info("{0}SetInnerSyrup1SortingGroupEnabledAction set SortingGroup.enabled={1} on {2} inner Syrup1 tiles.",
-              Prefix, Enabled, changed);
+    Log::Info("[GameManagerVavuzZevod3]: SetInnerSyrup1SortingGroupEnabledAction set SortingGroup.enabled={0} on {1} "
+              "inner Syrup1 tiles.",
+              Enabled, changed);
 }
 
 void ResetTilesSortingGroup::ExecuteImmediate() {
@@ -458,20 +465,20 @@ void AddTutorialBlocksToTilesAction::ExecuteImmediate() {
         const Vector2Int cell = AdjustedCell(coordinates);
         if (helper)
             helper->AddTutorialBlockToTile(cell.x, cell.y, EnableCollider);
-        Log::Info("{0}Added tutorial block at adjusted coordinates: {1}", Prefix, Vector2(cell));
+        Log::Info("[GameManagerVavuzZevod3]: Added tutorial block at adjusted coordinates: {0}", Vector2(cell));
     }
 }
 
 void RemoveTileTutorialBlocks::ExecuteImmediate() {
     VavuzScoreKeeper::tutorialCompletedCheck.Invoke();
-    Log::Info("{0}Tutorial blocks removed", Prefix);
+    Log::Info("[GameManagerVavuzZevod3]: Tutorial blocks removed");
 }
 
 void AdjustAllTileColliders::ExecuteImmediate() {
     const bool enable = _colliderState == ColliderState::Enable;
     if (const Ref<FTUE_TutorialManagerGameBoardHelper> helper = BoardHelper())
         helper->SetAllTilesBoxColliderActive(enable);
-    Log::Info("{0}Tile colliders set to: {1}", Prefix, enable ? "Enabled" : "Disabled");
+    Log::Info("[GameManagerVavuzZevod3]: Tile colliders set to: {0}", enable ? "Enabled" : "Disabled");
 }
 
 void SearchAndHighlightCherry::ExecuteImmediate() {
@@ -479,7 +486,7 @@ void SearchAndHighlightCherry::ExecuteImmediate() {
     if (!board || !board->_spawnTilesGameBoardHelper)
         return;
     board->_spawnTilesGameBoardHelper->GetCherryTileAndModifySortingGroup("Game", 3, true);
-    Log::Info("{0}Cherry tile highlighted", Prefix);
+    Log::Info("[GameManagerVavuzZevod3]: Cherry tile highlighted");
 }
 
 // ---- Glove and text
@@ -503,7 +510,7 @@ void FloatingGloveWorldSpace::ExecuteImmediate() {
     if (const Ref<LoopingLerpAndFade> glide = glove->GetComponentInChildren<LoopingLerpAndFade>(Include::Inactive);
         glide && from && to)
         glide->ManuallyStartStart(from->transform, to->transform, 1.0f, 0.0f);
-    Log::Info("{0}Spawned floating glove from {1} to {2}", Prefix, start, end);
+    Log::Info("[GameManagerVavuzZevod3]: Spawned floating glove from {0} to {1}", start, end);
 }
 
 void InvokeHideFTUEFloatingGloveAction::ExecuteImmediate() {
@@ -513,7 +520,7 @@ void InvokeHideFTUEFloatingGloveAction::ExecuteImmediate() {
 
 std::optional<TutorialStepWaitingFor> InvokeHideFTUEFloatingGloveAction::Execute() {
     ExecuteImmediate();
-    Log::Info("{0}onHideWorldSpaceFTUEFloatingGlove event invoked", Prefix);
+    Log::Info("[GameManagerVavuzZevod3]: onHideWorldSpaceFTUEFloatingGlove event invoked");
     return TutorialStepWaitingFor{};
 }
 
@@ -527,7 +534,7 @@ void FTUE_HaveFun::ExecuteImmediate() {
 }
 
 void StartPauseButtonSpeedUpTutorial_pt1::ExecuteImmediate() {
-    Log::Info("{0}Game speed tutorial initiated", Prefix);
+    Log::Info("[GameManagerVavuzZevod3]: Game speed tutorial initiated");
 }
 
 } // namespace Tarv
