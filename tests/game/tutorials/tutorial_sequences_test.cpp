@@ -318,3 +318,32 @@ TEST_F(TutorialSequences, AMetricCounterStartsAtOneAndIsKeptInTheAccount) {
 }
 
 } // namespace
+
+#include "game/menus/prefab_state_machine.h"
+
+namespace {
+
+TEST_F(TutorialSequences, ARetriggerOfTheStateItIsHandlingRebroadcastsOnceAndClearsItsProperties) {
+    const Ref<SceneObject> machineHost = SceneObject::Create("Machine");
+    machineHost->SetActive(false);
+    const Ref<PrefabStateMachine> machine = machineHost->AddComponent<PrefabStateMachine>();
+    machine->Name = "Loop";
+    machineHost->SetActive(true);
+    RunFrames(1);
+    ASSERT_TRUE(PrefabStateMachineManager::Instance().GetStateMachine("Loop"));
+    machine->CurrentKey = "Shop";
+
+    database.Retriggers = {{.OnStateMachineEvent = "Shop",
+                            .RetriggerStateMachineByName = "Loop",
+                            .Actions = {.PropertiesToClear = {"seen-shop"}}}};
+    int received = 0;
+    GlobalEvents::Instance().onPrefabStateReady.Add(machineHost, [&] { ++received; });
+    Account().SetBool("seen-shop", true);
+    GlobalEvents::Instance().onPrefabStateReady.Invoke("Shop", nullptr);
+    EXPECT_EQ(received, 2);
+    EXPECT_FALSE(Account().GetBool("seen-shop"));
+    EXPECT_EQ(manager->NowTriggering.LatestPrefabState, "Shop");
+    DestroyImmediate(machineHost);
+}
+
+} // namespace
