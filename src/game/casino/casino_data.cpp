@@ -51,7 +51,8 @@ std::string CasinoUpgradeStats::GetMaxStatValue(StatType type, int upgradeLevel,
 }
 
 int CasinoUpgrade::MovesToGrant() const {
-    const auto* moves = FindFirst(Rewards, [](const auto& reward) { return reward.Currency == GameCurrencies::Moves; });
+    const auto* moves =
+        FindFirst(Rewards, [](const auto& reward) { return reward.Currency == ToString(GameCurrencies::Moves); });
     return moves ? moves->Amount : 0;
 }
 
@@ -64,7 +65,8 @@ void CasinoUpgrade::ApplyRewards() const {
 }
 
 int CasinoDataElement::GetBuildingLevel(int buildingIndex) const {
-    return PlayerAccountData::Instance().GetInt(Format(LEVEL_KEY_FORMAT, CasinoIndex, buildingIndex));
+    // A level below 0 in a damaged save counts as none bought.
+    return std::max(0, PlayerAccountData::Instance().GetInt(Format(LEVEL_KEY_FORMAT, CasinoIndex, buildingIndex)));
 }
 
 void CasinoDataElement::SetBuildingLevel(int buildingIndex, int level) {

@@ -33,7 +33,7 @@ struct CasinoUpgradeStats {
 struct CasinoUpgradeReward {
     FIELDS(Currency, Amount)
 
-    GameCurrencies Currency = GameCurrencies::Coins;
+    std::string Currency = "Coins"; ///< Any currency's name: packs are rewards too.
     int Amount = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "game/core/auto_load.h"
 #include "game/core/global_events.h"
 #include "game/events/event_schedule.h"
+#include "game/online/remote_config.h"
 #include "game/store/activation_token_manager.h"
 
 using namespace Tarv;
@@ -60,6 +61,10 @@ std::vector<TokenInfo> ZevodGameConfig::CalculateActiveTokens() const {
 void ZevodGameConfig::OnSingletonInitialize() {
     ActivationTokenManager::Instance().RegisterActivator(this);
     InitializeCardPackBridge();
+    // The game's own sections take the remote values that the framework's configuration does not.
+    RemoteConfig::Instance().GameApplyRemoteConfig = [](const std::string& key, const std::string& json) {
+        return ZevodGameConfig::Exists() && ZevodGameConfig::Instance()->ApplyRemoteConfig(key, json);
+    };
 }
 
 void ZevodGameConfig::InitializeCardPackBridge() {

@@ -26,9 +26,9 @@ bool ShouldBlockInputForAutoTriggerFTUE() {
 }
 
 bool LevelHasMovesLeft() {
-    const auto counter =
-        BoardScene::Manager().GetRegisteredComponent<GameboardLevelsMovesCounter>("GameboardLevelsMovesCounter");
-    return !counter || counter->movesUsed < counter->currentMovesLimit;
+    const auto counter = BoardScene::Manager().GetRegisteredComponent<Tarv::BQY::AdaptorGameboardLevelsMovesCounter>(
+        "GameboardLevelsMovesCounter");
+    return !counter || counter->currentMovesUsed < counter->GetCurrentMovesLimit();
 }
 
 } // namespace

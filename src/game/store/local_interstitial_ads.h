@@ -23,6 +23,9 @@ struct PlayerInterstitialHistory {
 // TODO: choosing and showing them. Until then the history stays as it was loaded.
 class LocalInterstitialAds : public Singleton<LocalInterstitialAds> {
 public:
+    // TODO: whether a promotional popup waits to be shown. None ever does until they are chosen.
+    bool NeedToShow() const { return false; }
+
     PlayerInterstitialHistory history;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/core/database.h"
 #include "game/core/enum_manager.h"
 
 /// Styles of a store list that the common store code knows.
@@ -12,8 +13,12 @@ ENUM(StoreChainTypes, Progressive, OnePlusOne, Subscription, OnePlusTwo, AnyOfTh
 ENUM(StoreStyles, Default, Featured, EmptyItemSpacer);
 } // namespace BQY
 
-ENUM(StorePlacementEnum, CoinsCurrencyStore, MovesCurrencyStore, VIPPack, OnePlusOne, ProgressiveChain, StarterOffer,
-     OutOfMovesOffer, PlinkoTokens);
+namespace BQY {
+/// The slots of the interface that store schedules fill with offers; each is named as its member.
+ENUM(StorePlacementEnum, CoinsCurrencyStore, MovesCurrencyStore, VIPPack, OnePlusOne, ProgressiveChain,
+     ProgressiveSnakeChain, EvergreenProgressiveChain, EvergreenProgressiveSnakeChain, EvergreenBundleDeals,
+     StarterOffer, OutOfMovesOffer, PlinkoTokens);
+} // namespace BQY
 
 struct StoreChainTypeInfoAttribute {
     std::string TypeName;
@@ -70,5 +75,37 @@ public:
     }
     static std::string GetItemName(const StoreStyle& item) { return item.StyleName; }
 };
+
+class StoreBaseItemElement;
+class StoreContainerElement;
+
+/// The databases of store items, in the order they loaded.
+class StoreDatabaseRegistry {
+public:
+    /// A database that is there already is reported and left where it is.
+    static void RegisterDatabase(const Ref<IStaticDatabase>& database);
+    static std::vector<Ref<IStaticDatabase>>& GetAllDatabases();
+};
+
+/// The databases of store containers, such as offer chains, in the order they loaded.
+class StoreContainerRegistry {
+public:
+    static void RegisterDatabase(const Ref<IStaticDatabase>& database);
+    static std::vector<Ref<IStaticDatabase>>& GetAllDatabases();
+};
+
+namespace StoreItems {
+/// The keys of every registered item database.
+std::vector<std::string> GetAllStoreItems();
+/// The item under the key in the first database that has it, with that database; nulls when none has it.
+std::pair<std::shared_ptr<StoreBaseItemElement>, Ref<IStaticDatabase>>
+FindStoreItemWithDatabase(std::string_view itemKey);
+} // namespace StoreItems
+
+namespace StoreContainers {
+std::vector<std::string> GetAllStoreContainers();
+std::pair<std::shared_ptr<StoreContainerElement>, Ref<IStaticDatabase>>
+FindStoreContainerWithDatabase(std::string_view containerKey);
+} // namespace StoreContainers
 
 } // namespace Tarv

@@ -13,7 +13,7 @@ namespace Services::Staging {
 
 /// Makes every later call of a service misbehave. Throws std::invalid_argument for an unknown name.
 ///   service: init signin save load economy functions config time facebook http network ads review crash
-///            analytics files leaderboards
+///            analytics files leaderboards purchasing notifications attribution
 ///   mode:    error, timeout, lag, cancel (the player backs out of a login), off (works again)
 /// "network" takes the device offline, and every remote service with it.
 void SetFault(std::string_view service, std::string_view mode);
@@ -48,7 +48,8 @@ enum class Channel {
     Share,
     Link,
     Review,
-    Social
+    Social,
+    Notification
 };
 
 /// Something the game handed to the outside world.

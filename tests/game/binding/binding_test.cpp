@@ -445,7 +445,7 @@ TEST_F(Binding, PackInformationShowsItsChancesOrSaysThatThereIsNone) {
     auto pack = std::make_shared<BQY::CardPackInfo>();
     pack->DisplayName = "Rare Pack";
     pack->CardCount = 8;
-    pack->RarityDistribution = {{0, 0.125f}, {1, 0.155f}};
+    pack->RarityDistribution = {{BQY::CardRarity::Common, 0.125f}, {BQY::CardRarity::Uncommon, 0.155f}};
     PersistentData::Instance().Set(BQY::CardPackInfo::PersistentDataKey, pack);
     const auto shown = Make("PackInfo2", layout);
     EXPECT_EQ(TextOf(shown->Find("Name")), "Rare Pack");
@@ -513,6 +513,7 @@ TEST_F(BindingInGame, AStoreRowShowsItsBadgesAndTimerAndShowsAgainAfterAnyPurcha
             description = "A heap of coins";
         }
         bool IsFree() const override { return true; }
+        bool CanPurchase() const override { return true; }
         mutable int shown = 0;
     };
     Run(R"(allow "AdaptorStoreItem On")");

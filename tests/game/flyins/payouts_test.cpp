@@ -5,11 +5,13 @@
 #include "game/board/game_board.h"
 #include "game/config/zevod_game_config.h"
 #include "game/core/game_events.h"
+#include "game/effects/scene_links.h"
 #include "game/flyins/coin_text_doober.h"
 #include "game/flyins/doober_events.h"
 #include "game/flyins/doober_manager_ui_space.h"
 #include "game/flyins/missile.h"
 #include "game/flyins/moves_celebration.h"
+#include "game/flyins/service/shared.h"
 #include "game/flyins/test_bench.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
@@ -186,14 +188,70 @@ TEST_F(FlyInsTest, ShieldsArriveAsManyAsTheBet) {
     EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
 }
 
-TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningFliesItsIconsAndFeedsNothing) {
-    // As the console's match cheat pays it: no slots-collect event is scheduled.
+TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningLandsWhatItLaunchesAndFeedsNothing) {
+    // As the console's match cheat pays it: no slots-collect event is scheduled. Its icons fly to the event's counter
+    // where the HUD shows one, and otherwise not at all; either way nothing is fed.
     ASSERT_FALSE(ZevodGameConfig::Instance()->SlotsCollectEvent.Current());
+    Run("settle");
+    const std::vector<std::string> properties = Account().GetPropertyKeysStartingWith("");
+    std::map<std::string, int64_t> balances;
+    for (const GameCurrencies currency : {GameCurrencies::Coins, GameCurrencies::Moves, GameCurrencies::Shields})
+        balances[EnumName(currency)] = Balance(currency);
+    int launched = 0;
     const std::vector<Vector3> positions = {BoardScene::Board()->CellPosition(3, 3),
                                             BoardScene::Board()->CellPosition(4, 3)};
-    EXPECT_NO_THROW(FlyIns().RewardPayoutsAndDoobers(PayoutNames::EventSlotsCollect, positions, 2, 1, nullptr, ""));
-    EXPECT_NO_THROW(Landings());
+    FlyIns().RewardPayoutsAndDoobers(PayoutNames::EventSlotsCollect, positions, 2, 1, nullptr, "");
+    const std::vector<double> landings = Landings([&](int flying) { launched = std::max(launched, flying); });
+
+    const bool counterShown = bool(Effects::Registered(FlyIns::SlotsCollectCounter));
+    EXPECT_EQ(launched, counterShown ? 2 : 0) << "one icon from each machine, to the counter";
+    EXPECT_EQ(Count(landings), launched) << "every icon that left landed";
     Run("settle");
+    for (const GameCurrencies currency : {GameCurrencies::Coins, GameCurrencies::Moves, GameCurrencies::Shields})
+        EXPECT_EQ(Balance(currency), balances[EnumName(currency)]) << EnumName(currency);
+    EXPECT_EQ(Account().GetPropertyKeysStartingWith(""), properties) << "no event saved progress";
+}
+
+TEST_F(FlyInsTest, SummonedIconsLeaveATenthOfASecondAfterTheCallAndOneFrameApart) {
+    Run("settle");
+    Run("wait 3");
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Instance();
+    manager->onClaimReward.Invoke("Coins", 12);
+    // Each icon flies for the same time, so they land as they left.
+    const std::vector<double> landings = Landings();
+    ASSERT_EQ(landings.size(), 12u);
+    const double frame = 1.0 / 60;
+    EXPECT_NEAR(landings.front(), 0.1 + 1.0, 1.5 * frame) << "a tenth of a second, then a second of flight";
+    for (size_t index = 1; index < landings.size(); ++index)
+        EXPECT_NEAR(landings[index] - landings[index - 1], frame, 0.25 * frame) << "icon " << index;
+}
+
+TEST_F(FlyInsTest, ACoinShowerCountsTheDigitsOfItsAmountAsItsPoints) {
+    struct Case {
+        std::string text;
+        int points;
+    };
+    Object listener;
+    for (const Case& row : std::vector<Case>{{"1.5k", 15}, {"", 1}, {"1", 1}, {"250", 250}}) {
+        SCOPED_TRACE(row.text);
+        Run("settle");
+        const int64_t coins = Balance(GameCurrencies::Coins);
+        std::vector<std::pair<std::string, int>> collected;
+        BoardScene::Manager().onDooberDeactivated.Add(
+            &listener, [&](const std::string& kind, int points, int) { collected.emplace_back(kind, points); });
+        std::vector<int> tallied;
+        DooberEvents::CoinCollected.Add(&listener, [&](int points, int) { tallied.push_back(points); });
+
+        FlyIns().CreateFallingDooberSequence(row.text);
+        EXPECT_EQ(Landings().size(), 20u);
+        EXPECT_EQ(collected, (std::vector<std::pair<std::string, int>>{{"Coin", row.points}}));
+        EXPECT_EQ(tallied, std::vector<int>{row.points});
+        EXPECT_EQ(Balance(GameCurrencies::Coins), coins) << "a shower credits nothing";
+        if (!row.text.empty())
+            EXPECT_TRUE(Shows(row.text) || Shows("+" + row.text));
+        BoardScene::Manager().onDooberDeactivated.RemoveAll(&listener);
+        DooberEvents::CoinCollected.RemoveAll(&listener);
+    }
 }
 
 TEST_F(FlyInsTest, AChainOfPayoutsCountsUpOnOneCounterAndCreditsEachOnce) {

@@ -62,8 +62,11 @@ Picture Rasterise(const fs::path& source, const fs::path& artFolder, const fs::p
     Picture picture{.name = source.stem(),
                     .topic = folder.empty() ? "art" : *folder.begin(),
                     .raster = cache / (Hash(svg) + ".png")};
-    if (picture.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) {
-        throw std::runtime_error("a picture's name must be snake_case");
+    // Mostly snake_case; the casino and level pictures keep their casino's key, as in `VoreDadozi-SagaTowerActive`.
+    if (picture.name.empty() ||
+        picture.name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
+            std::string::npos) {
+        throw std::runtime_error("a picture's name may hold only letters, digits, '_' and '-'");
     }
     MakeOnce(picture.raster, [&](const fs::path& output) { RunConverter(source, output); });
     if (!stbi_info(picture.raster.c_str(), &picture.width, &picture.height, nullptr)) {

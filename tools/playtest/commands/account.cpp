@@ -32,6 +32,7 @@ constexpr const char* VeteranFlags[] = {
     "ftue-complete",
     "ftue-first-casino-completed",
     "ftue-first-casino-completed2",
+    "FTUE1_first-triple-flip",
     "ftue-player-profile-completed",
     "ftue-player-profile-completed2",
     "ftue-player-profile-shown",

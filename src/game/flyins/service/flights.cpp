@@ -113,10 +113,18 @@ void DooberManagerUISpace::Launch(DooberInfo flight) {
 }
 
 /// Icons keep to a schedule of their own, not to one wait per frame: gaps shorter than a frame would otherwise stretch
-/// a stream to a frame or two an icon. Several may leave in one frame.
+/// a stream to a frame or two an icon. Several may leave in one frame. A gap of 0 is one frame between launches.
 Routine DooberManagerUISpace::LaunchInTurn(std::vector<DooberInfo> flights, float firstWait, float gap) {
     if (firstWait > 0)
         co_await RealSeconds(firstWait);
+    if (gap <= 0) {
+        for (size_t index = 0; index < flights.size(); ++index) {
+            if (index > 0)
+                co_await NextFrame();
+            Launch(flights[index]);
+        }
+        co_return;
+    }
     const double start = Time::UnscaledNow();
     for (size_t index = 0; index < flights.size(); ++index) {
         const double due = start + static_cast<double>(gap) * static_cast<double>(index);

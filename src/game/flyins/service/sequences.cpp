@@ -4,6 +4,8 @@
 #include "game/flyins/doober_manager_ui_space.h"
 #include "game/flyins/service/shared.h"
 
+#include <limits>
+
 using namespace FlyIns;
 
 namespace {
@@ -20,6 +22,21 @@ constexpr float DropTop = 0.55f;
 // Real seconds.
 constexpr float ShowBeforeFlight = 0.1f;
 constexpr float MachineGap = 0.05f;
+/// The launch gap that leaves one frame between icons.
+constexpr float OneFrame = 0;
+
+/// A shower's points are the digits of its amount text read as one number ("1.5k" gives 15), and at least 1.
+int ShowerPoints(const std::string& formattedValue) {
+    int64_t digits = 0;
+    for (const char character : formattedValue) {
+        if (character < '0' || character > '9')
+            continue;
+        digits = digits * 10 + (character - '0');
+        if (digits > std::numeric_limits<int>::max())
+            return 1; // Not a number that fits: read as 0, which counts as 1.
+    }
+    return digits < 2 ? 1 : static_cast<int>(digits);
+}
 
 /// Each icon from the board is this much slower than the one before, so that they string out.
 constexpr float TrailingPace = 0.95f;
@@ -31,7 +48,7 @@ Routine DooberManagerUISpace::SpawnScatteredDooberSequence(Ref<SceneObject> targ
                                                            Ref<Sprite> icon, Ref<SceneObject> canvasOverride,
                                                            int points) {
     return SpawnSpreadSequence(target, targetCanvas, FlightCanvas(canvasOverride), {.points = points, .icon = icon},
-                               IconPool, Spread, /*gap=*/0);
+                               IconPool, Spread, OneFrame);
 }
 
 Routine DooberManagerUISpace::SpawnCenteredDooberSequence(Ref<SceneObject> target, Ref<SceneObject> targetCanvas,
@@ -69,8 +86,9 @@ Routine DooberManagerUISpace::SpawnFallingDooberSequence(Ref<SceneObject> target
         co_return;
     const Vector2 size = canvas->GetRect()->Size();
     const SpecificDooberType type = icon == coinSprite ? SpecificDooberType::Coin : SpecificDooberType::None;
-    const int id = BeginSequence({.specificType = type, .points = 1, .icon = icon, .formattedText = formattedValue},
-                                 MaxIconsInSequence);
+    const int id = BeginSequence(
+        {.specificType = type, .points = ShowerPoints(formattedValue), .icon = icon, .formattedText = formattedValue},
+        MaxIconsInSequence);
 
     std::vector<DooberInfo> flights;
     for (int index = 0; index < MaxIconsInSequence; ++index) {

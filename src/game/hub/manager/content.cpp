@@ -4,6 +4,7 @@
 #include "engine/scene/register.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/icons_database.h"
+#include "game/levels/chapters_database.h"
 #include "game/tutorials/gameplay_tutorials_database.h"
 
 #define ADD_FIELDS(...) fieldVisitor.Add(#__VA_ARGS__, __VA_ARGS__)
@@ -14,6 +15,7 @@ void GameManagerVavuzZevod3::VisitFields(Visitor& fieldVisitor) {
                CurrentPersistentFTUETest, CurrentGameplayVariant, persistentLevelTutorials, currentTest, currentABCTest,
                currentFTUEDialoguePath, buildingSceneFeatures, minimalTutorial, isBoostingSlots, forcePayoutToCoins,
                enemyName, enemySpriteAvatar);
+    ADD_FIELDS(chaptersDatabase);
 
     Event<Color>& sparkles = onSparklesUpwardsVerticalUIFX;
     fieldVisitor.Add("onSparklesUpwardsVerticalUIFX", sparkles);

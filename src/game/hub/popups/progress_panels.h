@@ -17,7 +17,7 @@ struct PlayerLevelData;
 
 /// Shows the reward of a player level that has just been reached, and grants it when the player collects.
 class LevelUpPanelAdaptor : public Component {
-    FIELDS(levelTexts, awardsList)
+    FIELDS(levelTexts, awardsList, gameBoardIncreasedText)
 
 public:
     void UpdateRewardView();
@@ -29,6 +29,7 @@ public:
 
     std::vector<Ref<Label>> levelTexts; ///< They show the lifetime XP.
     Ref<Tarv::AdaptorList> awardsList;
+    Ref<SceneObject> gameBoardIncreasedText; ///< Shown after a level-up that grows the board.
     // Whoever opens the panel sets these first.
     std::shared_ptr<Tarv::BQY::PlayerLevelData> thisLevelData;
     std::shared_ptr<Tarv::BQY::PlayerLevelData> nextLevelData;
