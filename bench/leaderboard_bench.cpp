@@ -14,7 +14,7 @@ using namespace Services;
 namespace {
 
 constexpr int Entries = 100'000;
-constexpr int Samples = 2'000;
+constexpr int Samples = 500;
 constexpr const char* Board = "PlayerXP_Global";
 constexpr int64_t Now = 1'772'625'600; // 2026-03-04 12:00 UTC.
 
@@ -44,6 +44,7 @@ int main() {
     LeaderboardStore boards({{Board}});
     boards.EnsureTables(store);
 
+    const auto started = std::chrono::steady_clock::now();
     std::mt19937_64 random(7);
     std::uniform_int_distribution<int> scores(0, 5'000);
     store.AsBackEnd(Database::Access::Write, [&](Database& database) {
@@ -53,6 +54,8 @@ int main() {
     const CloudStore::Session session = store.SignInAsGuest("bench device", Now);
     const CloudStore::Caller caller{session.accessToken, Now};
     boards.AddScore(store, caller, Board, 1, std::nullopt, "");
+    std::cout << "Filled in " << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+              << " s\n";
     std::cout << "Entries: " << boards.Page(store, caller, Board, 0, 1, false).total << "\n";
 
     Timings page, range, submission;

@@ -25,6 +25,8 @@ constexpr Database::Sql Schema = R"(
         updated INTEGER NOT NULL,
         UNIQUE (board, version, player));
     CREATE INDEX IF NOT EXISTS leaderboard_order ON leaderboard_scores (board, version, score DESC, entry);
+    -- Making or deleting a player checks its scores through this.
+    CREATE INDEX IF NOT EXISTS leaderboard_player ON leaderboard_scores (player);
     CREATE TABLE IF NOT EXISTS leaderboard_counts (
         board TEXT NOT NULL,
         version TEXT NOT NULL,
@@ -112,6 +114,40 @@ std::vector<LeaderboardEntry> EntriesFrom(Database& database, const std::string&
     while (rows.Next())
         entries.push_back(EntryOf(ReadRow(rows), offset + static_cast<int>(entries.size()), withMetadata));
     return entries;
+}
+
+/// Up to `count` entries next to `row` in rank order, nearest first: those ahead of it, or those behind.
+std::vector<Row> Neighbours(Database& database, const std::string& board, const std::string& version, const Row& row,
+                            int count, bool ahead) {
+    std::vector<Row> found;
+    const auto take = [&](Database::Rows rows) {
+        while (std::ssize(found) < count && rows.Next())
+            found.push_back(ReadRow(rows));
+    };
+    if (ahead) {
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                            "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry < ? "
+                            "ORDER BY s.entry DESC LIMIT ?",
+                            {board, version, row.score, row.entry, int64_t{count}}));
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                            "WHERE s.board = ? AND s.version = ? AND s.score > ? "
+                            "ORDER BY s.score, s.entry DESC LIMIT ?",
+                            {board, version, row.score, int64_t{count}}));
+    } else {
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                            "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry > ? "
+                            "ORDER BY s.entry LIMIT ?",
+                            {board, version, row.score, row.entry, int64_t{count}}));
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                            "WHERE s.board = ? AND s.version = ? AND s.score < ? "
+                            "ORDER BY s.score DESC, s.entry LIMIT ?",
+                            {board, version, row.score, int64_t{count}}));
+    }
+    return found;
 }
 
 /// Keeps the row as given: a new entry number puts it behind the ties already reached.
@@ -270,9 +306,18 @@ LeaderboardScores LeaderboardStore::Range(CloudStore& store, const Caller& calle
         if (!row)
             Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
         const int rank = RankOf(database, board, version, *row);
-        const int first = std::max(0, rank - rangeLimit);
-        return LeaderboardScores{
-            EntriesFrom(database, board, version, first, rank - first + rangeLimit + 1, withMetadata)};
+        // Read outwards from the player's place along the order, not from the top.
+        std::vector<Row> above = Neighbours(database, board, version, *row, rangeLimit, true);
+        const std::vector<Row> below = Neighbours(database, board, version, *row, rangeLimit, false);
+        std::ranges::reverse(above);
+        LeaderboardScores range;
+        int place = rank - static_cast<int>(above.size());
+        for (const Row& neighbour : above)
+            range.entries.push_back(EntryOf(neighbour, place++, withMetadata));
+        range.entries.push_back(EntryOf(*row, place++, withMetadata));
+        for (const Row& neighbour : below)
+            range.entries.push_back(EntryOf(neighbour, place++, withMetadata));
+        return range;
     });
 }
 
