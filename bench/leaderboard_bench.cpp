@@ -22,12 +22,15 @@ struct Timings {
     void Measure(const std::function<void()>& call) {
         const auto start = std::chrono::steady_clock::now();
         call();
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
 
     void Report(std::string_view title) {
         std::ranges::sort(milliseconds);
-        const auto percentile = [this](size_t percent) { return milliseconds[(milliseconds.size() - 1) * percent / 100]; };
+        const auto percentile = [this](size_t percent) {
+            return milliseconds[(milliseconds.size() - 1) * percent / 100];
+        };
         std::cout << title << ": median " << percentile(50) << " ms, 99th percentile " << percentile(99)
                   << " ms, worst " << percentile(100) << " ms over " << milliseconds.size() << " calls\n";
     }

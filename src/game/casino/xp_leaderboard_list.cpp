@@ -21,7 +21,8 @@ void AdaptorPlayerXPLeaderboardSource::Awake() {
         return;
     LeaderboardList = GetComponent<AdaptorList>();
     if (!LeaderboardList)
-        Log::Warning("AdaptorPlayerXPLeaderboardSource: No AdaptorList assigned and none found on this object: assign one by hand.");
+        Log::Warning("AdaptorPlayerXPLeaderboardSource: No AdaptorList assigned and none found on this object: assign "
+                     "one by hand.");
 }
 
 void AdaptorPlayerXPLeaderboardSource::OnEnable() {
@@ -78,7 +79,8 @@ Task<> AdaptorPlayerXPLeaderboardSource::RefreshLeaderboard() {
 void AdaptorPlayerXPLeaderboardSource::OnLeaderboardUpdated(const Entries& entries) {
     try {
         if (!LeaderboardList)
-            return Log::Error("AdaptorPlayerXPLeaderboardSource: No AdaptorList assigned. Cannot update leaderboard display.");
+            return Log::Error(
+                "AdaptorPlayerXPLeaderboardSource: No AdaptorList assigned. Cannot update leaderboard display.");
         const DataList rows = ConvertToLeaderboardElements(entries);
         Log::Info("AdaptorPlayerXPLeaderboardSource: Setting {0} leaderboard entries", rows.size());
         LeaderboardList->SetFloatingData(rows);
