@@ -2,6 +2,7 @@
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/leaderboards.h"
 #include "services/local/staging.h"
+#include "services/local/storage/database.h"
 #include "support/services_fixture.h"
 
 using namespace Engine;
@@ -190,6 +191,34 @@ TEST_F(LeaderboardsTest, TheDriversRivalsAndOwnScoreAreSetAsGiven) {
     EXPECT_EQ(page.entries[0].score, 4000);
     EXPECT_TRUE(page.entries[0].playerName.starts_with("Ada#"));
     EXPECT_EQ(page.entries[1].score, 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LeaderboardsTest, ADeletedAccountLeavesTheCountsAndANewerFileIsNotWritten) {
+    NewPlayer();
+    Await(boards.AddPlayerScore(Xp, 10, {}));
+    NewPlayer();
+    Await(boards.AddPlayerScore(Xp, 20, {}));
+    Await(SignIn().DeleteAccount());
+    NewPlayer();
+    Await(boards.AddPlayerScore(Xp, 5, {}));
+    const LeaderboardPage page = Await(boards.GetScores(Xp, 0, 10, false));
+    EXPECT_EQ(page.total, 2);
+    EXPECT_EQ(page.entries.size(), 2u);
+
+    Worker::Drain();
+    Database(folder / "cloud.sqlite").Execute("UPDATE schema_parts SET version = 99 WHERE name = 'leaderboards'");
+    Relaunch();
+    Await(SignIn().SignInAnonymously());
+    try {
+        Await(CloudLeaderboards().AddPlayerScore(Xp, 50, {}));
+        ADD_FAILURE() << "A newer file was written";
+    } catch (const ServiceError& error) {
+        EXPECT_EQ(error.kind, ErrorKind::Database) << error.what();
+    }
 }
 
 } // namespace

@@ -34,6 +34,19 @@ constexpr Database::Sql Schema = R"(
         PRIMARY KEY (board, version));
 )";
 
+// The counts follow every change of the scores, those of a deleted account included.
+constexpr Database::Sql CountTriggers = R"(
+    CREATE TRIGGER IF NOT EXISTS leaderboard_entry_added AFTER INSERT ON leaderboard_scores BEGIN
+        INSERT INTO leaderboard_counts VALUES (new.board, new.version, 1)
+            ON CONFLICT DO UPDATE SET entries = entries + 1;
+    END;
+    CREATE TRIGGER IF NOT EXISTS leaderboard_entry_removed AFTER DELETE ON leaderboard_scores BEGIN
+        UPDATE leaderboard_counts SET entries = entries - 1 WHERE board = old.board AND version = old.version;
+    END;
+    DELETE FROM leaderboard_counts;
+    INSERT INTO leaderboard_counts SELECT board, version, count(*) FROM leaderboard_scores GROUP BY board, version;
+)";
+
 [[noreturn]] void Refuse(LeaderboardReason reason, const std::string& message) {
     throw LeaderboardError(reason, message);
 }
@@ -156,10 +169,6 @@ void WriteRow(Database& database, const std::string& board, const std::string& v
     if (existed) {
         database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
                          {board, version, player});
-    } else {
-        database.Execute("INSERT INTO leaderboard_counts VALUES (?, ?, 1) "
-                         "ON CONFLICT DO UPDATE SET entries = entries + 1",
-                         {board, version});
     }
     if (metadata) {
         database.Execute("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
@@ -206,11 +215,13 @@ void LeaderboardStore::Prepare(Database& database) {
         hasParts ? database.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'") : std::nullopt;
     if (version == SchemaVersion)
         return;
-    if (version)
+    if (version > SchemaVersion)
         throw ServiceError(ErrorKind::Database, "The database's leaderboards have schema version " +
                                                     std::to_string(*version) + ", which this game cannot use");
+    // Version 1 kept its counts by hand, which missed the scores of deleted accounts.
     database.ExecuteScript(Schema);
-    database.Execute("INSERT INTO schema_parts VALUES ('leaderboards', ?)", {int64_t{SchemaVersion}});
+    database.ExecuteScript(CountTriggers);
+    database.Execute("REPLACE INTO schema_parts VALUES ('leaderboards', ?)", {int64_t{SchemaVersion}});
 }
 
 void LeaderboardStore::EnsureTables(CloudStore& store) {
