@@ -34,17 +34,21 @@ constexpr Database::Sql Schema = R"(
         PRIMARY KEY (board, version));
 )";
 
-// The counts follow every change of the scores, those of a deleted account included.
+// The counts follow every change of the scores, those of a deleted account included; `changes` tells a process that
+// its copy of the order is out of date.
 constexpr Database::Sql CountTriggers = R"(
+    ALTER TABLE leaderboard_counts ADD COLUMN changes INTEGER NOT NULL DEFAULT 0;
     CREATE TRIGGER IF NOT EXISTS leaderboard_entry_added AFTER INSERT ON leaderboard_scores BEGIN
-        INSERT INTO leaderboard_counts VALUES (new.board, new.version, 1)
-            ON CONFLICT DO UPDATE SET entries = entries + 1;
+        INSERT INTO leaderboard_counts (board, version, entries, changes) VALUES (new.board, new.version, 1, 1)
+            ON CONFLICT DO UPDATE SET entries = entries + 1, changes = changes + 1;
     END;
     CREATE TRIGGER IF NOT EXISTS leaderboard_entry_removed AFTER DELETE ON leaderboard_scores BEGIN
-        UPDATE leaderboard_counts SET entries = entries - 1 WHERE board = old.board AND version = old.version;
+        UPDATE leaderboard_counts SET entries = entries - 1, changes = changes + 1
+            WHERE board = old.board AND version = old.version;
     END;
     DELETE FROM leaderboard_counts;
-    INSERT INTO leaderboard_counts SELECT board, version, count(*) FROM leaderboard_scores GROUP BY board, version;
+    INSERT INTO leaderboard_counts (board, version, entries)
+        SELECT board, version, count(*) FROM leaderboard_scores GROUP BY board, version;
 )";
 
 [[noreturn]] void Refuse(LeaderboardReason reason, const std::string& message) {
@@ -94,19 +98,41 @@ std::optional<Row> RowOf(Database& database, const std::string& board, const std
     return ReadRow(rows);
 }
 
+int64_t ChangesOf(Database& database, const std::string& board, const std::string& version) {
+    return database
+        .QueryInteger("SELECT changes FROM leaderboard_counts WHERE board = ? AND version = ?", {board, version})
+        .value_or(0);
+}
+
+using OrderKey = std::pair<double, int64_t>; ///< Score and entry number.
+
+/// Whether `left` ranks ahead of `right`: a better score, or the same reached earlier.
+bool IsAhead(const OrderKey& left, const OrderKey& right) {
+    return left.first > right.first || (left.first == right.first && left.second < right.second);
+}
+
+/// This process's copy of a version's order, read again whenever any process changed it.
+LeaderboardStore::RankOrder& FreshOrder(Database& database, LeaderboardStore::RankOrders& orders,
+                                        const std::string& board, const std::string& version) {
+    LeaderboardStore::RankOrder& order = orders[board + '\n' + version];
+    const int64_t changes = ChangesOf(database, board, version);
+    if (order.changes != changes) {
+        order.keys.clear();
+        auto rows = database.Query("SELECT score, entry FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                   "ORDER BY score DESC, entry",
+                                   {board, version});
+        while (rows.Next())
+            order.keys.emplace_back(rows.Real(0), rows.Integer(1));
+        order.changes = changes;
+    }
+    return order;
+}
+
 /// The number of entries ahead of this one: better scores, and equal ones reached earlier.
-int RankOf(Database& database, const std::string& board, const std::string& version, const Row& row) {
-    const int64_t better = database
-                               .QueryInteger("SELECT count(*) FROM leaderboard_scores "
-                                             "WHERE board = ? AND version = ? AND score > ?",
-                                             {board, version, row.score})
-                               .value_or(0);
-    const int64_t earlier = database
-                                .QueryInteger("SELECT count(*) FROM leaderboard_scores "
-                                              "WHERE board = ? AND version = ? AND score = ? AND entry < ?",
-                                              {board, version, row.score, row.entry})
-                                .value_or(0);
-    return static_cast<int>(better + earlier);
+int RankOf(Database& database, LeaderboardStore::RankOrders& orders, const std::string& board,
+           const std::string& version, const Row& row) {
+    const auto& keys = FreshOrder(database, orders, board, version).keys;
+    return static_cast<int>(std::ranges::lower_bound(keys, OrderKey{row.score, row.entry}, IsAhead) - keys.begin());
 }
 
 int CountOf(Database& database, const std::string& board, const std::string& version) {
@@ -164,9 +190,13 @@ std::vector<Row> Neighbours(Database& database, const std::string& board, const 
 }
 
 /// Keeps the row as given: a new entry number puts it behind the ties already reached.
-void WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
-              double score, const std::optional<std::string>& metadata, int64_t now, bool existed) {
-    if (existed) {
+void WriteRow(Database& database, LeaderboardStore::RankOrders& orders, const std::string& board,
+              const std::string& version, const std::string& player, double score,
+              const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old) {
+    LeaderboardStore::RankOrder& order = orders[board + '\n' + version];
+    // Nobody else can write meanwhile: the transaction holds the lock.
+    const bool current = order.changes == ChangesOf(database, board, version);
+    if (old) {
         database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
                          {board, version, player});
     }
@@ -179,6 +209,17 @@ void WriteRow(Database& database, const std::string& board, const std::string& v
                          "VALUES (?, ?, ?, ?, ?)",
                          {board, version, player, score, now});
     }
+    if (!current)
+        return;
+    auto& keys = order.keys;
+    if (old) {
+        const auto place = std::ranges::lower_bound(keys, OrderKey{old->score, old->entry}, IsAhead);
+        if (place != keys.end() && *place == OrderKey{old->score, old->entry})
+            keys.erase(place);
+    }
+    const OrderKey added{score, database.QueryInteger("SELECT last_insert_rowid()").value()};
+    keys.insert(std::ranges::lower_bound(keys, added, IsAhead), added);
+    order.changes = ChangesOf(database, board, version);
 }
 
 } // namespace
@@ -272,10 +313,10 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
         auto row = RowOf(database, board, version, player);
         // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
         if (!row || score > row->score) {
-            WriteRow(database, board, version, player, score, metadata, caller.now, row.has_value());
+            WriteRow(database, *orders, board, version, player, score, metadata, caller.now, row);
             row = RowOf(database, board, version, player);
         }
-        return EntryOf(*row, RankOf(database, board, version, *row), false);
+        return EntryOf(*row, RankOf(database, *orders, board, version, *row), false);
     });
 }
 
@@ -286,7 +327,7 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
-        return EntryOf(*row, RankOf(database, board, version, *row), false);
+        return EntryOf(*row, RankOf(database, *orders, board, version, *row), false);
     });
 }
 
@@ -316,7 +357,7 @@ LeaderboardScores LeaderboardStore::Range(CloudStore& store, const Caller& calle
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
-        const int rank = RankOf(database, board, version, *row);
+        const int rank = RankOf(database, *orders, board, version, *row);
         // Read outwards from the player's place along the order, not from the top.
         std::vector<Row> above = Neighbours(database, board, version, *row, rangeLimit, true);
         const std::vector<Row> below = Neighbours(database, board, version, *row, rangeLimit, false);
@@ -342,7 +383,7 @@ LeaderboardScoresByIds LeaderboardStore::ByIds(CloudStore& store, const Caller& 
         LeaderboardScoresByIds found;
         for (const std::string& id : playerIds) {
             if (const auto row = RowOf(database, board, version, id))
-                found.entries.push_back(EntryOf(*row, RankOf(database, board, version, *row), withMetadata));
+                found.entries.push_back(EntryOf(*row, RankOf(database, *orders, board, version, *row), withMetadata));
             else
                 found.entriesNotFound.push_back(id);
         }
@@ -383,7 +424,7 @@ LeaderboardVersionEntry LeaderboardStore::VersionPlayerScore(CloudStore& store, 
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found in version " + version);
-        return LeaderboardVersionEntry{version, row->player, row->name, RankOf(database, board, version, *row),
+        return LeaderboardVersionEntry{version, row->player, row->name, RankOf(database, *orders, board, version, *row),
                                        row->score};
     });
 }
@@ -412,7 +453,7 @@ void LeaderboardStore::SetScoreIn(Database& database, int64_t now, const std::st
     if (!database.QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}))
         Refuse(LeaderboardReason::PlayerIdMissing, "There is no player " + playerId);
     const auto row = RowOf(database, board, version, playerId);
-    WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row.has_value());
+    WriteRow(database, *orders, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row);
 }
 
 } // namespace Services
