@@ -25,6 +25,10 @@ std::vector<Option> LaunchOptions::CommandLine() {
         {"--data", "DIR", "this device's folder", [this](const std::string& value) { services.dataFolder = value; }},
         {"--cloud", "FILE", "the back end's database (default: inside the data folder)",
          [this](const std::string& value) { services.cloudFile = value; }},
+        {"--install-link", "URL", "the invite link that this install came through, on its first launch",
+         [this](const std::string& value) { services.installLink = value; }},
+        {"--from-notification", "TITLE", "start as the player does who taps the notification of that title",
+         [this](const std::string& value) { services.openedNotification = value; }},
         {"--size", "WxH", "the window's size (default: 540x960)",
          [this](const std::string& value) { size = ParseSize(value); }},
     };

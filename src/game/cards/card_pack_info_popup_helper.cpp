@@ -12,16 +12,26 @@ REGISTER_COMPONENT(CardPackInfoButton);
 
 namespace {
 
+struct PopupKind {
+    const char* menuEvent;
+    const char* opened;
+    const char* failed;
+};
+
+constexpr PopupKind Basic{"CardPackInfoBasic", "[CardPackInfoPopupHelper] Opened basic info popup for ",
+                          "[CardPackInfoPopupHelper] Failed to open basic info popup for "};
+constexpr PopupKind Detailed{"CardPackInfoDetailed", "[CardPackInfoPopupHelper] Opened detailed info popup for ",
+                             "[CardPackInfoPopupHelper] Failed to open detailed info popup for "};
+
 void OpenInfoPopup(const std::string& currency, const Tarv::AwardSet& awardSet, const std::string& menuContext,
-                   const std::string& sourceContext, std::string_view kind, const char* menuEvent) {
+                   const std::string& sourceContext, const PopupKind& kind) {
     try {
         PersistentData::Instance().Set(CardPackInfo::PersistentDataKey,
                                        CardPackInfo::CreateFromCurrency(currency, awardSet));
-        PrefabStateMachineManager::Instance().SendMenuEvent(menuEvent, menuContext, sourceContext, true);
-        Log::Info("[CardPackInfoPopupHelper] Opened {0} info popup for {1}", kind, currency);
+        PrefabStateMachineManager::Instance().SendMenuEvent(kind.menuEvent, menuContext, sourceContext, true);
+        Log::Info("{0}{1}", kind.opened, currency);
     } catch (const std::exception& error) {
-        Log::Error("[CardPackInfoPopupHelper] Failed to open {0} info popup for {1}: {2}", kind, currency,
-                   error.what());
+        Log::Error("{0}{1}: {2}", kind.failed, currency, error.what());
     }
 }
 
@@ -29,7 +39,7 @@ void OpenInfoPopup(const std::string& currency, const Tarv::AwardSet& awardSet, 
 
 void CardPackInfoPopupHelper::OpenBasicInfoPopup(const std::string& packCurrency, const Tarv::AwardSet& awardSet,
                                                  const std::string& menuContext, const std::string& sourceContext) {
-    OpenInfoPopup(packCurrency, awardSet, menuContext, sourceContext, "basic", "CardPackInfoBasic");
+    OpenInfoPopup(packCurrency, awardSet, menuContext, sourceContext, Basic);
 }
 
 void CardPackInfoPopupHelper::OpenBasicInfoPopup(PackTier tier, const Tarv::AwardSet& awardSet,
@@ -44,7 +54,7 @@ void CardPackInfoPopupHelper::OpenBasicInfoPopup(PackCurrencies currency, const 
 
 void CardPackInfoPopupHelper::OpenDetailedInfoPopup(const std::string& packCurrency, const Tarv::AwardSet& awardSet,
                                                     const std::string& menuContext, const std::string& sourceContext) {
-    OpenInfoPopup(packCurrency, awardSet, menuContext, sourceContext, "detailed", "CardPackInfoDetailed");
+    OpenInfoPopup(packCurrency, awardSet, menuContext, sourceContext, Detailed);
 }
 
 void CardPackInfoPopupHelper::OpenDetailedInfoPopup(PackTier tier, const Tarv::AwardSet& awardSet,

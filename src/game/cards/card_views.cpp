@@ -319,6 +319,7 @@ void CollectionsView::BuildRows(const CollectionList& collections) {
         return;
     for (const CollectionPointer& collection : collections) {
         const Ref<SceneObject> row = Instantiate(_collectionItemPrefab, _collectionsContainer);
+        row->name = "Collection_" + collection->Key();
         const Ref<CollectionItemView> view = row->GetComponent<CollectionItemView>();
         view->Initialize(collection);
         _collectionItems.push_back(view);
@@ -485,7 +486,9 @@ void CollectionDetailView::ShowCollection(CollectionPointer collection) {
     _cardItems.clear();
     if (_cardItemPrefab && _cardsContainer) {
         for (const CardPointer& card : collection->Cards) {
-            const Ref<CardItemView> cell = Instantiate(_cardItemPrefab, _cardsContainer)->GetComponent<CardItemView>();
+            const Ref<SceneObject> object = Instantiate(_cardItemPrefab, _cardsContainer);
+            object->name = "Card_" + card->id;
+            const Ref<CardItemView> cell = object->GetComponent<CardItemView>();
             cell->Initialize(card, collection);
             _cardItems.push_back(cell);
         }

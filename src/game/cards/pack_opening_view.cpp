@@ -119,12 +119,19 @@ void PackOpeningView::StartPackOpening() {
 bool PackOpeningView::ProcessNextPack() {
     SetContinueShown(false);
     _shouldBypass = false;
-    if (!_currentRequest || _currentRequest->Amount <= 0) {
+    // A request opens only packs that the wallet still holds: one announced twice, or spent meanwhile, draws nothing.
+    const auto held = [](PackTier tier) {
+        return PlayerAccountData::Instance().wallet.Get(PackCurrencyExtensions::ToPackCurrency(tier)) >= 1;
+    };
+    while (!_currentRequest || _currentRequest->Amount <= 0 || !held(_currentRequest->Tier)) {
+        if (_currentRequest && _currentRequest->Amount > 0)
+            Log::Warning("[PackOpeningView] No {0} pack is left for {1} more openings", _currentRequest->Tier,
+                         _currentRequest->Amount);
         _currentRequest.reset();
-        if (!_packQueue.empty()) {
-            _currentRequest = _packQueue.front();
-            _packQueue.pop_front();
-        }
+        if (_packQueue.empty())
+            break;
+        _currentRequest = _packQueue.front();
+        _packQueue.pop_front();
     }
     if (!_currentRequest) {
         _isRunning = false;
@@ -196,7 +203,10 @@ Task<> PackOpeningView::SpawnCards(PackTier tier) {
                 view->SetCard(card, database->IsCardNew(*card), database->IsSeasonalCard(*card));
         }
         CardSpawnSound.Play();
-        co_await RealSeconds(_shouldBypass ? 0.001 : RoundToInt(_cardSpawnDelay * 1000.0) / 1000.0);
+        // A skip cuts the pause short, and the cards still to come follow in the same frame.
+        const double pauseEnd = Time::UnscaledNow() + RoundToInt(_cardSpawnDelay * 1000.0) / 1000.0;
+        while (self && !_shouldBypass && Time::UnscaledNow() < pauseEnd)
+            co_await NextFrame();
     }
     if (self)
         OnSpawnComplete();
@@ -220,6 +230,7 @@ Task<> PackOpeningView::OnContinueButtonPressed() {
     if (!self)
         co_return;
     if (!ProcessNextPack()) {
+        Log::Info("[PackOpeningView] All packs are open");
         Hide();
         if (const Ref<PopupSystemsManager> popups = PopupSystemsManager::Instance())
             popups->OnPackOpeningComplete();

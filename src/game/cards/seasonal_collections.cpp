@@ -6,6 +6,7 @@
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
+#include "game/events/event_schedule.h"
 
 namespace Tarv::BQY {
 
@@ -63,6 +64,16 @@ void SeasonalCollectionSaveData::OnCollectionCompleted(int collectionIndex) {
 
 // The schedule
 
+SeasonalCollectionsData::SeasonalCollectionsData() : seasonalSchedule(std::make_shared<SeasonalSchedule>()) {}
+
+ScheduleStatus SeasonalCollectionsData::GetCurrentScheduleStatus() const {
+    return seasonalSchedule->GetCurrentScheduleStatus();
+}
+
+std::shared_ptr<SeasonalCollectionSaveData> SeasonalCollectionsData::GetSaveData() {
+    return seasonalSchedule->GetSaveData();
+}
+
 void SeasonalCollectionsData::OnSingletonInitialize() {
     Initialize();
     if (CardDatabase::Exists())
@@ -74,7 +85,7 @@ void SeasonalCollectionsData::Initialize() {
 }
 
 std::shared_ptr<SeasonalCollectionDefinition> SeasonalCollectionsData::GetCurrentDefinition() const {
-    return seasonalSchedule.GetCurrentDefinition();
+    return seasonalSchedule->GetCurrentDefinition();
 }
 
 TimeSpan SeasonalCollectionsData::GetTimeLeftToEnd() const {
@@ -259,8 +270,8 @@ void SeasonalBannerView::UpdateView() {
     const TimeSpan left = manager->GetTimeRemaining();
     if (timeLeftText)
         timeLeftText->SetText(Format("Time left: {0}d {1}h", left.Days(), left.Hours()));
-    if (grandPrizeText)
-        grandPrizeText->SetText(manager->GetCompletionRewards().ToString());
+    if (grandPrizeRewardsDisplay)
+        grandPrizeRewardsDisplay->SetText(manager->GetCompletionRewards().ToString());
 }
 
 void SeasonalBannerView::StartAutoUpdate() {

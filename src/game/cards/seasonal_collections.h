@@ -3,7 +3,6 @@
 #include "game/account/awards.h"
 #include "game/cards/card_databases.h"
 #include "game/core/singleton.h"
-#include "game/events/event_schedule.h"
 
 namespace Engine {
 class Image;
@@ -13,6 +12,9 @@ class Label;
 namespace Tarv {
 class BaseLeaderboardMetadata;
 class EventCustomLogicBase;
+template <class Definition, class SaveDefinition, class Metadata, class Logic>
+class EventSchedule;
+enum class ScheduleStatus : int;
 } // namespace Tarv
 
 namespace Tarv::BQY {
@@ -29,7 +31,7 @@ public:
     std::string seasonName;
     std::string seasonDescription;
     Ref<Sprite> seasonIcon;
-    std::string seasonId; ///< Part of the seasonal new-card keys, so it holds no "_".
+    std::string seasonId; ///< Within the seasonal new-card keys, so it holds no "_".
     CollectionList collections;
     Tarv::AwardSet completionRewards; ///< The grand prize; shown, and not paid.
     int totalCollectionsRequired = 9;
@@ -65,9 +67,11 @@ using SeasonalSchedule = EventSchedule<SeasonalCollectionDefinition, SeasonalCol
 /// The seasons' schedule, and the running season's collections.
 class SeasonalCollectionsData : public CatalogAssetSingleton<SeasonalCollectionsData> {
 public:
+    SeasonalCollectionsData();
+
     void Initialize();
     std::shared_ptr<SeasonalCollectionDefinition> GetCurrentDefinition() const;
-    ScheduleStatus GetCurrentScheduleStatus() const { return seasonalSchedule.GetCurrentScheduleStatus(); }
+    ScheduleStatus GetCurrentScheduleStatus() const;
     TimeSpan GetTimeLeftToEnd() const;
     DateTime GetCurrentSeasonEndDate() const { return Clock::LocalNow() + GetTimeLeftToEnd(); }
     /// Stamped as seasonal, with the season's id and end date.
@@ -75,11 +79,11 @@ public:
     bool IsCollectionActive(const std::string& seasonId) const;
     bool HasActiveCollections() const;
     bool HasActiveSeason() const;
-    std::shared_ptr<SeasonalCollectionSaveData> GetSaveData() { return seasonalSchedule.GetSaveData(); }
+    std::shared_ptr<SeasonalCollectionSaveData> GetSaveData();
     void StartNextSeason();
     void CheatClearEvent();
 
-    SeasonalSchedule seasonalSchedule;
+    std::shared_ptr<SeasonalSchedule> seasonalSchedule;
 
 protected:
     void OnSingletonInitialize() override;
@@ -116,7 +120,7 @@ public:
 /// The running season's name, time left and progress.
 // TODO: the award list widget is not built yet, so the grand prize shows only as text.
 class SeasonalBannerView : public Component {
-    FIELDS(seasonNameText, timeLeftText, progressText, progressFillImage, grandPrizeText, autoUpdateEnabled,
+    FIELDS(seasonNameText, timeLeftText, progressText, progressFillImage, grandPrizeRewardsDisplay, autoUpdateEnabled,
            updateIntervalInSeconds, seasonActive)
 
 public:
@@ -127,7 +131,7 @@ public:
     void StartAutoUpdate();
     void StopAutoUpdate();
 
-    Ref<Engine::Label> seasonNameText, timeLeftText, progressText, grandPrizeText;
+    Ref<Engine::Label> seasonNameText, timeLeftText, progressText, grandPrizeRewardsDisplay;
     Ref<Engine::Image> progressFillImage;
     bool autoUpdateEnabled = true;
     float updateIntervalInSeconds = 60;

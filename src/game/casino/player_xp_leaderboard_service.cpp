@@ -30,8 +30,8 @@ std::string BoolText(bool value) {
 bool IsUsable(const Services::LeaderboardEntry& entry) {
     if (!entry.playerId.empty() && std::isfinite(entry.score))
         return true;
-    DebugLogs::AddError(PlayerXPLeaderboardService::LogName, "Left out a leaderboard entry of player '{0}' with score {1}",
-                        entry.playerId, entry.score);
+    DebugLogs::AddError(PlayerXPLeaderboardService::LogName,
+                        "Left out a leaderboard entry of player '{0}' with score {1}", entry.playerId, entry.score);
     return false;
 }
 
@@ -147,8 +147,8 @@ std::vector<FriendWithXP> FriendsXPCache::GetFriendsWithXP() const {
     std::vector<FriendWithXP> friends;
     for (const FriendData& friendData : friendsSource()) {
         const int64_t xp = GetFriendXP(friendData.PlayerId);
-        friends.push_back({friendData.PlayerId, friendData.PlayerName, xp, xp >= 0, friendData.Presence,
-                           friendData.Member});
+        friends.push_back(
+            {friendData.PlayerId, friendData.PlayerName, xp, xp >= 0, friendData.Presence, friendData.Member});
     }
     return friends;
 }
@@ -277,8 +277,8 @@ Task<bool> PlayerXPLeaderboardService::UpdatePlayerScore(int64_t newXP) {
     std::string message;
     try {
         DebugLogs::Add(LogName, "Updating player score to: {0}", newXP);
-        const Result<bool> result = co_await LeaderboardVantelService::Instance().AddScore(
-            GetLeaderboardId(), newXP, {}, std::nullopt, LogName);
+        const Result<bool> result = co_await LeaderboardVantelService::Instance().AddScore(GetLeaderboardId(), newXP,
+                                                                                           {}, std::nullopt, LogName);
         if (!result.IsSuccess()) {
             DebugLogs::AddError(LogName, "Failed to update player score: {0}", ReasonText(result.ErrorCode()));
             co_return false;

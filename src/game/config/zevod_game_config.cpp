@@ -61,12 +61,10 @@ std::vector<TokenInfo> ZevodGameConfig::CalculateActiveTokens() const {
 void ZevodGameConfig::OnSingletonInitialize() {
     ActivationTokenManager::Instance().RegisterActivator(this);
     InitializeCardPackBridge();
-    // The game's sections (event schedules among them) take the remote values that the core configuration leaves.
-    if (!RemoteConfig::Instance().GameApplyRemoteConfig) {
-        RemoteConfig::Instance().GameApplyRemoteConfig = [](const std::string& key, const std::string& json) {
-            return Exists() && Instance()->ApplyRemoteConfig(key, json);
-        };
-    }
+    // The game's own sections take the remote values that the framework's configuration does not.
+    RemoteConfig::Instance().GameApplyRemoteConfig = [](const std::string& key, const std::string& json) {
+        return ZevodGameConfig::Exists() && ZevodGameConfig::Instance()->ApplyRemoteConfig(key, json);
+    };
 }
 
 void ZevodGameConfig::InitializeCardPackBridge() {

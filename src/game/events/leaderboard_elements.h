@@ -65,6 +65,7 @@ public:
             local->Name = AccountPlayerName();
     }
 
+    using IStaticDatabase::Query;
     DataList Query(const std::string& query, const std::string& context, const std::string& autoSetQuery,
                    DataPointer& autoSet) override {
         DebugLogs::Add(LogName, "[LeaderboardDB] Query called with: query={0}, context={1}, autoSetQuery={2}", query,
@@ -90,7 +91,8 @@ public:
     }
 
     RowPointer GetLocalPlayer() const {
-        const auto found = std::ranges::find_if(this->Elements, [](const RowPointer& row) { return row->IsLocalPlayer; });
+        const auto found =
+            std::ranges::find_if(this->Elements, [](const RowPointer& row) { return row->IsLocalPlayer; });
         return found == this->Elements.end() ? nullptr : *found;
     }
 

@@ -92,7 +92,7 @@ public:
     Ref<Canvas>& GameCanvas() { return gameObjectManagerHelper->gameCanvas; }
 
     void StartGameplayTutorialHelperMethod(Text nextCategory, Text nextStep, bool bypassQueue = false,
-                                           bool skipSteps = false);
+                                           int32_t skipSteps = 0);
     bool CheckForTutorialInProgress() const;
     void SetWaitForAction(Text categoryName, Text eventName, bool value);
     bool CheckUnlock(Text unlockKey, Text normalizedKey, std::string* logBuilder) override;

@@ -4,6 +4,8 @@
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/casino/casino_database.h"
+#include "game/hub/game_manager.h"
+#include "game/levels/adaptor_button_gameboard_level_source.h"
 #include "game/levels/area_progress.h"
 #include "game/levels/gameboard_levels.h"
 
@@ -12,6 +14,8 @@ namespace Tarv::BQY {
 REGISTER_COMPONENT(AdaptorGameboardLevelsDefeatPopup);
 REGISTER_CALLABLE(AdaptorGameboardLevelsDefeatPopup, RefreshDisplay);
 REGISTER_CALLABLE(AdaptorGameboardLevelsDefeatPopup, ContextMenuLogCurrentState);
+REGISTER_CALLABLE(AdaptorGameboardLevelsDefeatPopup, ShowMainMenu);
+REGISTER_COMPONENT(GameboardLevelsOutOfMovesPopup);
 
 namespace Areas = GameboardLevelsAreaRewardsHelper;
 
@@ -96,6 +100,26 @@ void AdaptorGameboardLevelsDefeatPopup::ContextMenuLogCurrentState() {
     LogDebug("Casino Format: '" + casinoFormat + "'");
     LogDebug("Combined Format: '" + combinedFormat + "'");
     LogDebug("===========================");
+}
+
+void AdaptorGameboardLevelsDefeatPopup::ShowMainMenu() {
+    sceneObject->SetActive(false);
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
+    if (!manager || manager->SetRegisteredObjectActive("CanvasGameboardLevelsMainMenu", true))
+        return;
+    if (const auto source = Scenes::FindComponent<Velvorn::Game::UI::AdaptorButtonGameboardLevelSource>())
+        source->LoadLevelByVariantsGroupName("Persistent-Gameboard-9997");
+}
+
+void GameboardLevelsOutOfMovesPopup::OnEnable() {
+    RestartRoutine(showing, ShowThenComplete());
+}
+
+Routine GameboardLevelsOutOfMovesPopup::ShowThenComplete() {
+    co_await RealSeconds(showSeconds);
+    if (const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready())
+        manager->GameboardLevelsOutOfMovesPopupComplete();
+    sceneObject->SetActive(false);
 }
 
 void AdaptorGameboardLevelsDefeatPopup::LogDebug(const std::string& line) const {

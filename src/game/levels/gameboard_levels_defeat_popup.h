@@ -28,6 +28,8 @@ public:
     void SetDisplayFormats(const std::string& newLevelFormat, const std::string& newCasinoFormat,
                            const std::string& newCombinedFormat);
     void ContextMenuLogCurrentState();
+    /// Closes the popup for the level menu; without a menu, for the slot board.
+    void ShowMainMenu();
 
     /// The level number that the area's next level shows; the saved level number without names.
     static int GetDisplayLevelForArea(const std::string& areaKey, std::vector<std::string>& names);
@@ -35,6 +37,20 @@ public:
 private:
     void OnEnable() override { UpdateDefeatDisplay(); }
     void LogDebug(const std::string& line) const;
+};
+
+/// The out-of-moves banner: after a moment it gives way to the defeat popup.
+class GameboardLevelsOutOfMovesPopup : public Component {
+public:
+    FIELDS(showSeconds)
+
+    float showSeconds = 1.5f;
+
+private:
+    void OnEnable() override;
+    Routine ShowThenComplete();
+
+    RoutineHandle showing;
 };
 
 } // namespace Tarv::BQY

@@ -148,7 +148,15 @@ void StoreButtonScript::OnPurchaseGranted(const AwardSet& awards, const std::str
 
 void StoreButtonScript::RunSuccessScript(const AwardSet& awards) {
     OnPurchaseSuccess.Invoke();
-    PersistentData::Instance().Set("LastPurchaseAwardSet", awards);
+    PersistentData& memory = PersistentData::Instance();
+    memory.Set("LastPurchaseAwardSet", awards);
+    // The confirmation heads the awards with the offer's own title.
+    if (storeItemElement) {
+        std::string title, description;
+        storeItemElement->GetTitleAndDescription(title, description);
+        memory.Set("LastPurchaseTitle", title);
+        memory.Set("LastPurchaseDescription", description);
+    }
     RunScript(SuccessScript, false);
 }
 

@@ -1,24 +1,25 @@
 #include "game/store/store_catalog_link.h"
 
+#include "game/core/global_events.h"
+#include "game/store/product_catalog.h"
+#include "game/store/purchase_manager.h"
+
 namespace Tarv {
 
-// TODO: these answer as for a catalogue without products until the purchasing side is joined: titles from
-// ProductCatalogService::GetProductInfo, awards from PurchaseManagerIAP::GetProductItem through
-// PayoutConverter::ConvertToAwardSet, and the price from the platform store's product.
-
 std::pair<std::string, std::string> StoreCatalogLink::GetProductInfo(const std::string& sku) {
-    (void)sku;
-    return {};
+    return ProductCatalogService::Instance().GetProductInfo(sku);
 }
 
 std::optional<AwardSet> StoreCatalogLink::GetProductAwards(const std::string& sku) {
-    (void)sku;
-    return std::nullopt;
+    const Services::CatalogProduct* product = PurchaseManagerIAP::GetProductItem(sku);
+    if (!product)
+        return std::nullopt;
+    return PayoutConverter::ConvertToAwardSet(product->payouts);
 }
 
 std::string StoreCatalogLink::GetLocalizedPrice(const std::string& sku) {
-    (void)sku;
-    return "$0.00";
+    const std::shared_ptr<Services::Product> product = GlobalEvents::RequestProductById(sku);
+    return product && !product->localizedPriceString.empty() ? product->localizedPriceString : "$0.00";
 }
 
 } // namespace Tarv

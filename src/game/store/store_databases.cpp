@@ -1,6 +1,7 @@
 #include "game/store/store_databases.h"
 
 #include "game/account/player_account_data.h"
+#include "game/binding/adaptor_base.h"
 #include "game/core/auto_load.h"
 #include "game/core/global_events.h"
 #include "game/online/server_time.h"
@@ -170,6 +171,19 @@ std::string StoreOnlineItem::GetShortInfo() const {
     return "Product found: " + title + ". Click for details.";
 }
 
+std::string StoreOnlineItem::GetDetailedInfo() const {
+    std::string title, description;
+    GetTitleAndDescription(title, description);
+    const std::optional<AwardSet> payouts = GetPayoutsNoCache();
+    return "Title: " + title + "\nDescription: " + description + "\nPayouts: " +
+           (payouts ? Join(", ", Mapped(payouts->Awards,
+                                        [](const std::shared_ptr<Award>& award) {
+                                            return award ? award->ToShortString() : std::string();
+                                        }))
+                    : std::string()) +
+           "\n" + (payouts ? "Award Set:" + payouts->ToString() : std::string("Award Set: null")) + "\n";
+}
+
 bool StoreContainerElement::ContainsItem(std::string_view itemKey) const {
     return !itemKey.empty() && Contains(GetItemKeys(), std::string(itemKey));
 }
@@ -197,6 +211,65 @@ std::string StoreScheduleItem::ToString() const {
     return Format("ItemKeys: [{0}], ContainerKeys: [{1}], ScheduleType: {2}",
                   Join(", ", Mapped(ItemKeys, &StoreItemEntry::ItemKey)),
                   Join(", ", Mapped(ContainerKeys, &StoreContainerEntry::ContainerKey)), scheduleType);
+}
+
+std::string StoreScheduleItem::GetScheduleSummary() const {
+    const DateTime start = StartDate.DateTime(), end = EndDate.DateTime();
+    if (start > end)
+        return "Error: The start date cannot be after the end date.";
+    if (start == end)
+        return "Error: The start date cannot be the same as the end date.";
+    if (Placement.empty())
+        return "Error: Placement cannot be empty.";
+    const std::string items = Join(", ", Mapped(ItemKeys, &StoreItemEntry::ItemKey));
+    const std::string containers = Join(", ", Mapped(ContainerKeys, &StoreContainerEntry::ContainerKey));
+    const DateTime now = Clock::LocalNow().WithKind(DateTimeKind::Unspecified);
+    const auto marker = [](bool active) { return active ? "+ Active Now" : "- Inactive Now"; };
+    TimeSpan remaining;
+    switch (scheduleType) {
+    case ScheduleType::Timed:
+        return Format(
+            "Items: {0}, Containers: {1}\nThis schedule runs from {2:yyyy-MM-dd} to {3:yyyy-MM-dd}\n Duration "
+            "{4}\n {5}",
+            items, containers, start, end, AdaptorBase::HelperFormatTimerInternal(end - start),
+            marker(start <= now && now <= end));
+    case ScheduleType::Repeats: {
+        if (RepeatIntervalDays < 1)
+            return "Error: Repeat interval must be greater than 0.";
+        const bool running = StoreScheduleHelper::IsRepeatingRunning(*this, now, remaining);
+        const TimeSpan span = end - start;
+        // The period that runs now, or the next one.
+        const DateTime periodStart = running ? now + remaining - span : now + remaining;
+        return Format("Items: {0}, Containers: {1}\nRepeating every {2} days from start date, each period lasting {3} "
+                      "days, starting on {4:yyyy-MM-dd} and ending on {5:yyyy-MM-dd}.\n{6}\n{7}",
+                      items, containers, RepeatIntervalDays, span.TotalDays(), start, end,
+                      Format(running ? "Current period: {0:yyyy-MM-dd} to {1:yyyy-MM-dd}"
+                                     : "Next repeat date: {0:yyyy-MM-dd} to {1:yyyy-MM-dd}",
+                             periodStart, periodStart + span),
+                      marker(running));
+    }
+    case ScheduleType::TriggerTimed:
+        return "Items: " + items + ", Containers: " + containers +
+               "\nDuration: " + AdaptorBase::HelperFormatTimerInternal(TriggeredDuration.ToTimeSpan()) + "\n " +
+               marker(StoreScheduleHelper::IsTriggerTimedRunning(*this, now, remaining));
+    default: return "";
+    }
+}
+
+void StoreScheduleItem::AutoGenerateUniqueKeys() {
+    if (ItemKeys.empty() && ContainerKeys.empty())
+        return;
+    const auto makeKey = [this] {
+        if (ItemKeys.size() == 1 && ContainerKeys.empty())
+            return Format("{0}-{1}", ItemKeys.front().ItemKey, NewGuid());
+        if (ContainerKeys.size() == 1 && ItemKeys.empty())
+            return Format("{0}-{1}", ContainerKeys.front().ContainerKey, NewGuid());
+        return Format("Group-{0}-{1}-{2}", scheduleType, Placement, NewGuid());
+    };
+    std::string fresh = makeKey();
+    while (StoreScheduleDatabase::Exists() && !StoreScheduleDatabase::Instance()->IsKeyUnique(fresh))
+        fresh = makeKey();
+    SetKey(fresh);
 }
 
 // Databases
@@ -254,6 +327,90 @@ std::vector<std::string> StoreScheduleDatabase::GetAllListStyleNames() const {
 std::vector<std::shared_ptr<StoreScheduleItem>>
 StoreScheduleDatabase::GetActiveStoreItemsForPlacement(std::string_view placement) const {
     return StoreScheduleHelper::GetItemsForPlacement(Elements, placement, ServerTime::Instance().GetServerTime());
+}
+
+std::string StoreScheduleDatabase::GetRunningItems(DateTime currentDate, bool showContainerContents) const {
+    return StoreScheduleHelper::GetItemsRunningAtSummary(Elements, currentDate, showContainerContents);
+}
+
+std::string StoreScheduleHelper::GetChainedItemsSummary(const ScheduleList& items, DateTime currentDate) {
+    std::string text = Format("=== CHAINED ITEMS SUMMARY ===\nDate: {0:yyyy-MM-dd HH:mm:ss} UTC\n", currentDate);
+    int chains = 0;
+    for (const auto& entry : GetItemsRunningAt(items, currentDate)) {
+        for (const StoreContainerEntry& containerEntry : entry->ContainerKeys) {
+            const auto container = StoreContainers::FindStoreContainerWithDatabase(containerEntry.ContainerKey).first;
+            if (!std::dynamic_pointer_cast<StoreChainElement>(container))
+                continue;
+            ++chains;
+            text += (containerEntry.IsAvailable() ? "" : ".X. ") + containerEntry.ContainerKey + " (" + entry->Key() +
+                    ")\n";
+        }
+    }
+    if (chains == 0)
+        text += "No chain containers found in currently running schedule items.\n";
+    return text + Format("Total Chain Containers: {0}", chains);
+}
+
+std::string StoreScheduleHelper::GetTokenFilterDebugSummary() {
+    if (!StoreScheduleDatabase::Exists())
+        return "Token filter debugging is only available in Play Mode";
+    const StoreScheduleDatabase::ElementList& Elements = StoreScheduleDatabase::Instance()->Elements;
+    const DateTime now = ServerTime::Instance().GetServerTime();
+    std::string text = "=== STORE SCHEDULE TOKEN FILTER DEBUG ===\n\n";
+    text += Format("Total Schedule Items: {0}\n", Engine::Count(Elements));
+    text += Format("Currently Running: {0}\n", Engine::Count(StoreScheduleHelper::GetItemsRunningAt(Elements, now)));
+    text += Format("Check Date: {0:yyyy-MM-dd HH:mm:ss} UTC\n\n", now);
+    std::vector<TokenInfo> tokens = ActivationTokenManager::Instance().GetActiveTokens();
+    std::ranges::sort(tokens, {}, &TokenInfo::TokenName);
+    text += Format("Currently Active Tokens ({0}):\n", tokens.size());
+    for (const TokenInfo& token : tokens)
+        text += token.InstanceTime > 0 ? Format("  ✓ {0} (Instance: {1:yyyy-MM-dd HH:mm:ss} UTC, Epoch: {2})\n",
+                                                token.TokenName, token.GetInstanceDateTime(), token.InstanceTime)
+                                       : "  ✓ " + token.TokenName + " (No Instance Time)\n";
+    text += "\nSCHEDULE ITEMS WITH TOKEN FILTERS:\n";
+    int filtered = 0, active = 0;
+    for (const auto& entry : Elements) {
+        std::string lines;
+        const auto describe = [&](const IStoreScheduleEntry& sub, const char* kind) {
+            if (!sub.GetTokenFilter().HasRequirement())
+                return;
+            ++filtered;
+            const bool open = sub.IsAvailable();
+            active += open ? 1 : 0;
+            const std::string& token = sub.GetTokenFilter().RequiredToken;
+            const TokenInfo* info = FindFirst(tokens, [&](const TokenInfo& it) { return it.TokenName == token; });
+            if (!open)
+                lines += Format("  ○ {0}: {1} → {2} (INACTIVE)\n", kind, sub.EntryKey(), token);
+            else if (info && info->InstanceTime > 0)
+                lines += Format("  ✓ {0}: {1} → {2} (Instance: {3:yyyy-MM-dd HH:mm:ss} UTC)\n", kind, sub.EntryKey(),
+                                token, info->GetInstanceDateTime());
+            else
+                lines += Format("  ✓ {0}: {1} → {2} (Active, No Instance)\n", kind, sub.EntryKey(), token);
+        };
+        for (const StoreItemEntry& item : entry->ItemKeys)
+            describe(item, "ITEM");
+        for (const StoreContainerEntry& container : entry->ContainerKeys)
+            describe(container, "CONTAINER");
+        if (!lines.empty()) {
+            TimeSpan remaining;
+            const bool running = !entry->IsDisabled && IsItemRunningAt(*entry, now, remaining);
+            text += "\n" + entry->Key() + " " + (running ? "[RUNNING]" : "[NOT RUNNING]") + ":\n" + lines;
+        }
+    }
+    if (filtered == 0)
+        text += "(No schedule items have token filters configured)\n";
+    text += "\n=== SUMMARY ===\n";
+    text += Format("Items/Containers with Token Filters: {0}\nActive Filtered Items: {1}\nInactive Filtered Items: {2}",
+                   filtered, active, filtered - active);
+    return text;
+}
+
+std::string StoreScheduleDatabase::GetChainedItems(DateTime currentDate) const {
+    return StoreScheduleHelper::GetChainedItemsSummary(Elements, currentDate);
+}
+
+std::string StoreScheduleDatabase::GetTokenFilterDebugSummary() const {
+    return StoreScheduleHelper::GetTokenFilterDebugSummary();
 }
 
 void StoreScheduleDatabase::InitAfterLoad() {

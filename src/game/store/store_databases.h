@@ -123,6 +123,7 @@ public:
     std::optional<AwardSet> GetPayoutsNoCache() const;
     void UpdateKey() { key = ProductSku; }
     std::string GetShortInfo() const;
+    std::string GetDetailedInfo() const;
 
     StoreImageLink CostIcon;
     std::string ProductSku;
@@ -231,6 +232,10 @@ public:
         return scheduleType == ScheduleType::Timed || scheduleType == ScheduleType::Repeats;
     }
     std::string ToString() const override;
+    /// For the editor: what the entry offers and when, or what is wrong with it; read by the device's clock.
+    std::string GetScheduleSummary() const;
+    /// Gives the entry a fresh key that no other entry of the calendar has.
+    void AutoGenerateUniqueKeys();
     /// The account property that holds the start of the triggered window.
     std::string TriggerStartProperty() const { return key + TRIGGERED_DATE_SUFFIX; }
 
@@ -335,6 +340,10 @@ public:
     /// The entries of the placement that run at the server's time.
     std::vector<std::shared_ptr<StoreScheduleItem>> GetActiveStoreItemsForPlacement(std::string_view placement) const;
     bool IsKeyUnique(std::string_view elementKey) const;
+    /// Developer reports of the entries running at the date.
+    std::string GetRunningItems(DateTime currentDate, bool showContainerContents) const;
+    std::string GetChainedItems(DateTime currentDate) const;
+    std::string GetTokenFilterDebugSummary() const;
     /// Opens the window of every triggered entry that waits for this trigger.
     void OnTriggerFired(const std::string& triggerName);
 

@@ -234,6 +234,27 @@ void StoreScheduleHelper::RecordPurchaseWithContext(const std::string& purchaseK
 
 // Reports
 
+namespace {
+
+std::string FilterText(const IStoreScheduleEntry& entry) {
+    const ActivationTokenFilter& filter = entry.GetTokenFilter();
+    if (!filter.HasRequirement())
+        return "";
+    const std::string& token = filter.RequiredToken;
+    if (!entry.IsAvailable())
+        return " [Filter: " + token + " = N]";
+    const std::vector<TokenInfo> tokens = ActivationTokenManager::Instance().GetActiveTokens();
+    const TokenInfo* info = FindFirst(tokens, [&](const TokenInfo& it) { return it.TokenName == token; });
+    if (!info)
+        return " [Filter: " + token + " = Y, Token Not Found in Active List]";
+    if (info->InstanceTime <= 0)
+        return " [Filter: " + token + " = Y, No Instance Time]";
+    return Format(" [Filter: {0} = {1}, Instance: {2:yyyy-MM-dd HH:mm:ss} UTC, Epoch: {3}]", token, "Y",
+                  info->GetInstanceDateTime(), info->InstanceTime);
+}
+
+} // namespace
+
 std::string StoreScheduleHelper::GetItemsRunningAtSummary(const ScheduleList& items, DateTime currentDate,
                                                           bool showContainerContents) {
     std::map<std::string, ScheduleList> byPlacement;
@@ -266,9 +287,7 @@ std::string StoreScheduleHelper::GetItemsRunningAtSummary(const ScheduleList& it
                                    count, entry->MaxPurchases);
                 else
                     text += item->HasBeenPurchased() ? "[PURCHASED]" : "[NOT PURCHASED]";
-                if (itemEntry.TokenFilter.HasRequirement())
-                    text += Format(" [Filter: {0} = {1}]", itemEntry.TokenFilter.RequiredToken,
-                                   itemEntry.IsAvailable() ? "Y" : "N");
+                text += FilterText(itemEntry);
                 const std::optional<int64_t> last = account.GetPurchaseEpochTimestamp(trackingKey);
                 text += last ? Format(" (Last: {0:yyyy-MM-dd HH:mm:ss})", DateTime::FromUnixSeconds(*last))
                              : std::string(" (Last: N/A)");
@@ -276,7 +295,7 @@ std::string StoreScheduleHelper::GetItemsRunningAtSummary(const ScheduleList& it
             }
             for (const StoreContainerEntry& containerEntry : entry->ContainerKeys) {
                 text += (containerEntry.IsAvailable() ? "" : ".X. ") + containerEntry.ContainerKey + "\t" +
-                        entry->Key() + "\t[CONTAINER]\n";
+                        entry->Key() + "\t[CONTAINER]" + FilterText(containerEntry) + "\n";
                 const auto container =
                     StoreContainers::FindStoreContainerWithDatabase(containerEntry.ContainerKey).first;
                 if (!container)

@@ -51,6 +51,10 @@ public:
     /// A report of the entries running at the date, by placement, for developers.
     static std::string GetItemsRunningAtSummary(const ScheduleList& items, DateTime currentDate,
                                                 bool showContainerContents);
+    /// The offer chains of the entries running at the date.
+    static std::string GetChainedItemsSummary(const ScheduleList& items, DateTime currentDate);
+    /// The entries gated by tokens, and whether those tokens are active now.
+    static std::string GetTokenFilterDebugSummary();
 };
 
 } // namespace Tarv

@@ -2,6 +2,7 @@
 
 #include "engine/async/task.h"
 #include "engine/base/enums.h"
+#include "engine/base/event.h"
 #include "services/registry.h"
 
 #include <cstdint>
@@ -79,6 +80,25 @@ public:
 
     virtual void SendEvent(const std::string& name, const std::map<std::string, std::string>& values = {}) = 0;
     virtual std::string InstallId() = 0;
+
+    virtual std::string ProviderName() const = 0;
+    virtual std::string SdkVersion() const = 0;
+    /// With `deliverConversionData`, the install's conversion data (a JSON object as text) reaches
+    /// `conversionDataReceived` once per launch, on a later frame, or the reason why not `conversionDataFailed`.
+    virtual void Start(const std::string& developerKey, const std::string& appId, bool deliverConversionData) = 0;
+    virtual void SetCustomerUserId(const std::string& userId) = 0;
+    /// From now on the revenue of every finished store transaction is logged.
+    virtual void StartObservingPurchases() = 0;
+    /// An invite link that carries the parameters, on a later frame. Throws a ServiceError when none can be made.
+    virtual Engine::Task<std::string>
+    GenerateInviteLink(std::vector<std::pair<std::string, std::string>> parameters) = 0;
+    bool IsStarted() const { return started; }
+
+    Engine::Event<const std::string&> conversionDataReceived, conversionDataFailed;
+    Engine::Event<const std::string&> appOpenAttribution, appOpenAttributionFailed;
+
+protected:
+    bool started = false;
 };
 
 class CrashReportSink {

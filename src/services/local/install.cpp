@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
+#include "services/local/backend/offer_functions.h"
 #include "services/local/cloud/local_ads.h"
 #include "services/local/cloud/local_cloud.h"
 #include "services/local/cloud/local_feature_flags.h"
@@ -11,8 +12,10 @@
 #include "services/local/device/local_device.h"
 #include "services/local/device/local_files.h"
 #include "services/local/device/local_http.h"
+#include "services/local/device/local_notifications.h"
 #include "services/local/device/local_preferences.h"
 #include "services/local/leaderboards/local_leaderboards.h"
+#include "services/local/purchasing/local_purchasing.h"
 
 namespace Services {
 namespace {
@@ -30,6 +33,14 @@ void InstallDevice(const LocalOptions& options, const path& folder) {
     Install<HapticDevice>(make_shared<LocalHaptics>());
     Install<StoreReview>(make_shared<LocalReview>());
     Install<HttpClient>(make_shared<LocalHttp>());
+    const auto notifications = make_shared<LocalNotificationCenter>(
+        [post = options.postNotification](const LocalNotification& notification) {
+            if (post)
+                post(notification.title, notification.text);
+        },
+        options.openedNotification);
+    Install<LocalNotificationCenter>(notifications);
+    Install<LocalNotifications>(notifications);
 }
 
 void InstallLeaderboards(LocalAuthentication& signIn) {
@@ -53,6 +64,11 @@ void InstallCloud(const path& file) {
     Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
     Install<AdNetwork>(make_shared<LocalAds>());
     InstallLeaderboards(*signIn);
+
+    AddOfferFunctions();
+    const auto purchasing = make_shared<LocalPurchasing>(*link);
+    Install<LocalPurchasing>(purchasing);
+    Install<PurchaseStore>(purchasing);
 }
 
 void InstallTelemetry(const path& folder) {
@@ -87,6 +103,8 @@ void InstallLocal(LocalOptions options) {
     StandIns::SetWanted(options.standIns);
     InstallCloud(options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile));
     InstallTelemetry(folder / "telemetry");
+    if (!options.installLink.empty())
+        LocalAttribution::installLink = options.installLink;
 
     Lifecycle::OnPause().Add(Owner::Forever(), [](bool paused) {
         if (paused)

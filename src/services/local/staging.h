@@ -13,7 +13,7 @@ namespace Services::Staging {
 
 /// Makes every later call of a service misbehave. Throws std::invalid_argument for an unknown name.
 ///   service: init signin save load economy functions config time facebook http network ads review crash
-///            analytics files leaderboards
+///            analytics files leaderboards purchasing notifications attribution
 ///   mode:    error, timeout, lag, cancel (the player backs out of a login), off (works again)
 /// "network" takes the device offline, and every remote service with it.
 void SetFault(std::string_view service, std::string_view mode);
@@ -25,7 +25,7 @@ void SetRemoteSetting(const std::string& key, Engine::Json value);
 /// How far the back end's clock is ahead of the device's.
 void SetServerClockOffset(Engine::TimeSpan offset);
 
-/// Whether stand-in players fill a back end that has fewer than 20 players. Turning it on fills at once.
+/// Whether stand-in players fill a back end that has fewer than 20 players. Turned on, the next leaderboard call fills.
 void SetStandIns(bool on);
 /// Gives a rival of this name (the back end adds its "#" tag) this score on a leaderboard's current version, better
 /// or worse; the first call for a name makes the rival. Gives the rival's player id.
@@ -48,7 +48,8 @@ enum class Channel {
     Share,
     Link,
     Review,
-    Social
+    Social,
+    Notification
 };
 
 /// Something the game handed to the outside world.

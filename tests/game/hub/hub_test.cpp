@@ -114,7 +114,8 @@ TEST_F(HubTest, ARegisteredButtonRefusesTapsWhileTheBoardIsBusy) {
 TEST_F(HubTest, TheOutOfMovesOffersFollowOneAnotherAndThenFreeTheBoard) {
     std::vector<std::string> pressed;
     const Ref<SceneObject> popup = SceneObject::Create("Offer");
-    for (const std::string key : {"VIPButton", "StoreButton"}) {
+    // The HUD's own store button is registered as "StoreButton" already.
+    for (const std::string key : {"VIPButton", "StarterPack"}) {
         const Ref<SceneObject> offer = SceneObject::CreateRect(key);
         offer->AddComponent<Button>()->onClick.Add(offer, [&, key] {
             pressed.push_back(key);
@@ -128,7 +129,7 @@ TEST_F(HubTest, TheOutOfMovesOffersFollowOneAnotherAndThenFreeTheBoard) {
     EXPECT_TRUE(Board().IsInputLockedForState(InputLockState::NoMovesPopupShowing));
 
     Manager().UnregisterPopup(popup);
-    EXPECT_EQ(pressed, (std::vector<std::string>{"VIPButton", "StoreButton"}));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"VIPButton", "StarterPack"}));
     Manager().UnregisterPopup(popup);
     EXPECT_FALSE(Board().IsInputLockedForState(InputLockState::NoMovesPopupShowing));
     EXPECT_TRUE(Manager().IsSceneUpdating());

@@ -1,6 +1,8 @@
+#include "engine/text/label.h"
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
 #include "game/binding/account_adaptors.h"
+#include "game/binding/store_item_adaptor.h"
 #include "game/core/global_events.h"
 #include "game/game_test.h"
 #include "game/online/server_time.h"
@@ -77,6 +79,28 @@ TEST(StoreSchedule, TheSoonestEndSkipsDisabledAndEndlessEntries) {
     EXPECT_TRUE(StoreScheduleHelper::TryGetLowestRemainingTime({always, sooner, soon}, At(1, 1), remaining, forever));
     EXPECT_EQ(std::pair(remaining, forever), std::pair(TimeSpan::FromDays(1), false));
     EXPECT_FALSE(StoreScheduleHelper::TryGetLowestRemainingTime({sooner}, At(1, 1), remaining, forever));
+}
+
+TEST(StoreSchedule, TheEditorSummaryNamesAFaultyEntryAndTheTextNamesItsKeys) {
+    auto entry = Entry(ScheduleType::Repeats, At(1, 3), At(1, 1));
+    entry->ItemKeys = {{}, {}};
+    entry->ItemKeys[0].ItemKey = "a";
+    entry->ItemKeys[1].ItemKey = "b";
+    EXPECT_EQ(entry->ToString(), "ItemKeys: [a, b], ContainerKeys: [], ScheduleType: Repeats");
+    EXPECT_EQ(entry->GetScheduleSummary(), "Error: The start date cannot be after the end date.");
+    entry->EndDate = entry->StartDate;
+    EXPECT_EQ(entry->GetScheduleSummary(), "Error: The start date cannot be the same as the end date.");
+    entry->EndDate.SetDateTime(At(1, 5));
+    EXPECT_EQ(entry->GetScheduleSummary(), "Error: Placement cannot be empty.");
+    entry->Placement = "CoinsCurrencyStore";
+    entry->RepeatIntervalDays = 0;
+    EXPECT_EQ(entry->GetScheduleSummary(), "Error: Repeat interval must be greater than 0.");
+
+    entry->AutoGenerateUniqueKeys();
+    EXPECT_TRUE(entry->Key().starts_with("Group-Repeats-CoinsCurrencyStore-")) << entry->Key();
+    entry->ItemKeys.resize(1);
+    entry->AutoGenerateUniqueKeys();
+    EXPECT_TRUE(entry->Key().starts_with("a-")) << entry->Key();
 }
 
 class StoreInGame : public GameTest {
@@ -193,6 +217,44 @@ TEST_F(StoreInGame, AFreeSinglePurchaseOfferSellsOnceAndItsPopupCountsAsSoldOut)
     // An offer without a limit never makes its placement sold out.
     EXPECT_FALSE(AdaptorStoreItemSource::CheckIfAllItemsPurchasedToLimit(
         StoreScheduleDatabase::Instance()->Query("MovesCurrencyStore", "")));
+}
+
+TEST_F(StoreInGame, AnItemSourceHandsEachViewItsOwnOfferAndAPlacementTimerShowsTheTimeLeft) {
+    const Ref<SceneObject> panel = SceneObject::Create("Panel");
+    panel->SetActive(false);
+    const Ref<AdaptorStoreItemSource> source = panel->AddComponent<AdaptorStoreItemSource>();
+    source->Placement = "MovesCurrencyStore";
+    for (const char* name : {"Second", "Third"}) {
+        const Ref<SceneObject> view = SceneObject::Create(name, panel->transform);
+        source->AdditionalAdaptorStoreItems.push_back(view->AddComponent<AdaptorStoreItem>());
+    }
+    const Ref<SceneObject> shown = SceneObject::Create("Shown", panel->transform);
+    shown->SetActive(false);
+    source->ActiveEnabler.EnableIfTrue = {shown};
+    const auto boundKey = [&](int view) {
+        const auto record =
+            std::dynamic_pointer_cast<StoreLookupRecord>(source->AdditionalAdaptorStoreItems.at(view)->GetElement());
+        return record ? record->BaseItem->Key() : "";
+    };
+    panel->SetActive(true);
+    EXPECT_EQ(std::pair(boundKey(0), boundKey(1)), std::pair(std::string("Moves_Medium"), std::string("Moves_Large")));
+    EXPECT_TRUE(shown->IsActive());
+    source->ApplySameItem = true;
+    source->RefreshStoreItems();
+    EXPECT_EQ(std::pair(boundKey(0), boundKey(1)), std::pair(std::string("Moves_Small"), std::string("Moves_Small")));
+    // A placement with nothing running switches its enabler off.
+    source->Placement = "StarterOffer";
+    source->RefreshStoreItems();
+    EXPECT_FALSE(shown->IsActive());
+
+    Run("trigger ActivateStarterBundle");
+    const Ref<SceneObject> timerObject = SceneObject::CreateRect("Timer");
+    timerObject->SetActive(false);
+    const Ref<AdaptorStorePlacementTimer> timer = timerObject->AddComponent<AdaptorStorePlacementTimer>();
+    timer->Placement = "StarterOffer";
+    timer->timeRemainingText = timerObject->AddComponent<Label>();
+    timerObject->SetActive(true);
+    EXPECT_EQ(timer->timeRemainingText->Text(), "Time Remaining: 1d 6h");
 }
 
 TEST_F(StoreInGame, ASinglePurchaseCountsOnlyWithinTheInstanceItWasBoughtIn) {

@@ -250,7 +250,7 @@ void BroadcastTutorialEvents(const GameboardLevelData& levelData) {
         if (events[index].empty())
             continue;
         Log::Info("🎓 Tutorial Event {0}: '{1}'", index + 1, events[index]);
-        BoardScene::Manager().StartGameplayTutorialHelperMethod("Control", events[index], false, false);
+        BoardScene::Manager().StartGameplayTutorialHelperMethod("Control", events[index], false, 0);
     }
 }
 

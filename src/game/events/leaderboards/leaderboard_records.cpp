@@ -50,9 +50,10 @@ void AvatarMetadata::Apply(const LeaderboardMetadataMap& map) {
 
 LeaderboardMetadataMap AvatarMetadata::ToDictionary() const {
     LeaderboardMetadataMap map = BaseLeaderboardMetadata::ToDictionary();
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"AvatarIcon", &AvatarIcon}, {"AvatarBorder", &AvatarBorder}, {"AvatarUrl", &AvatarUrl},
-        {"AvatarFilename", &AvatarFilename}};
+    const std::pair<const char*, const std::string*> fields[] = {{"AvatarIcon", &AvatarIcon},
+                                                                 {"AvatarBorder", &AvatarBorder},
+                                                                 {"AvatarUrl", &AvatarUrl},
+                                                                 {"AvatarFilename", &AvatarFilename}};
     for (const auto& [key, value] : fields) {
         if (!value->empty())
             map.emplace_back(key, *value);

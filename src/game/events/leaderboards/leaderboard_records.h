@@ -16,8 +16,7 @@ using LeaderboardErrorReason = Services::LeaderboardReason;
 template <class T>
 class Result {
 public:
-    Result(T value, std::optional<LeaderboardErrorReason> errorCode)
-        : value(std::move(value)), errorCode(errorCode) {}
+    Result(T value, std::optional<LeaderboardErrorReason> errorCode) : value(std::move(value)), errorCode(errorCode) {}
 
     static Result Success(T value) { return Result(std::move(value), std::nullopt); }
     static Result Failure(LeaderboardErrorReason errorCode) { return Result(T{}, errorCode); }

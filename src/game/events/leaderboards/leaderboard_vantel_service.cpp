@@ -45,10 +45,8 @@ Services::Leaderboards& Cloud() {
 }
 
 std::string TextOfEntry(const LeaderboardEntry& entry) {
-    Json::Object json{{"playerId", entry.playerId},
-                      {"playerName", entry.playerName},
-                      {"rank", entry.rank},
-                      {"score", entry.score}};
+    Json::Object json{
+        {"playerId", entry.playerId}, {"playerName", entry.playerName}, {"rank", entry.rank}, {"score", entry.score}};
     if (entry.tier)
         json.emplace_back("tier", *entry.tier);
     return Json(std::move(json)).Dump();
@@ -86,9 +84,8 @@ Task<Result<bool>> LeaderboardVantelService::AddScore(std::string leaderboardId,
     Services::AddScoreOptions options{Json(metadata), versionId.value_or("")};
     Failure failure;
     try {
-        const LeaderboardEntry entry = co_await Request(AddPlayerScore, [=] {
-            return Cloud().AddPlayerScore(leaderboardId, static_cast<double>(score), options);
-        });
+        const LeaderboardEntry entry = co_await Request(
+            AddPlayerScore, [=] { return Cloud().AddPlayerScore(leaderboardId, static_cast<double>(score), options); });
         DebugLogs::Add(logName, "AddScore Success {0} {1} - response: {2}", score, Json(metadata).Dump(),
                        TextOfEntry(entry));
         co_return Result<bool>::Success(true);
@@ -157,6 +154,10 @@ LeaderboardVantelService::CheckOldPlayerScore(std::string leaderboardId, std::st
     try {
         const LeaderboardVersionEntry entry = co_await Request(
             GetVersionPlayerScore, [=] { return Cloud().GetVersionPlayerScore(leaderboardId, versionId); });
+        if (entry.playerId.empty()) {
+            DebugLogs::Add(logName, "No score found for player in version: {0}", versionId);
+            co_return Answer::Success(nullptr);
+        }
         Log::Info("Old API - Player Score: {0}, Version: {1}", entry.score, entry.version);
         const LeaderboardScoresPage page =
             co_await Request(GetVersionScores, [=] { return Cloud().GetVersionScores(leaderboardId, versionId); });
@@ -191,8 +192,8 @@ Task<LeaderboardVantelService::PagePointer> LeaderboardVantelService::RetrieveSc
     DebugLogs::Add(logName, "Retrieving scores from leaderboard");
     Failure failure;
     try {
-        auto page = std::make_shared<LeaderboardScoresPage>(co_await Request(
-            GetScoresName, [=] { return Cloud().GetScores(leaderboardId, 0, FirstScores, true); }));
+        auto page = std::make_shared<LeaderboardScoresPage>(
+            co_await Request(GetScoresName, [=] { return Cloud().GetScores(leaderboardId, 0, FirstScores, true); }));
         DebugLogs::Add(logName, "Retrieved {0} scores from leaderboard", page->entries.size());
         co_return page;
     } catch (const std::exception& error) {
@@ -315,8 +316,8 @@ Task<LeaderboardVantelService::PagePointer>
 LeaderboardVantelService::TryGetLeaderboardScoresPage(std::string leaderboardId, int32_t limit, int32_t offset,
                                                       std::string logName) {
     try {
-        co_return std::make_shared<LeaderboardScoresPage>(co_await Request(
-            GetScoresName, [=] { return Cloud().GetScores(leaderboardId, offset, limit, true); }));
+        co_return std::make_shared<LeaderboardScoresPage>(
+            co_await Request(GetScoresName, [=] { return Cloud().GetScores(leaderboardId, offset, limit, true); }));
     } catch (const LeaderboardError& error) {
         if (error.reason != Reason::ScoreSubmissionRequired) {
             DebugLogs::AddError(logName, "Failed to get leaderboard scores: {0} ErrorCode: {1}", error.what(),
@@ -380,8 +381,7 @@ LeaderboardVantelService::TryGetPlayerRange(std::string leaderboardId, int32_t r
             GetPlayerRangeName, [=] { return Cloud().GetPlayerRange(leaderboardId, rangeLimit, false); }));
     } catch (const LeaderboardError& error) {
         if (error.reason != Reason::EntryNotFound && error.reason != Reason::ScoreSubmissionRequired) {
-            DebugLogs::AddError(logName, "Failed to get player range: {0} ErrorCode: {1}", error.what(),
-                                error.reason);
+            DebugLogs::AddError(logName, "Failed to get player range: {0} ErrorCode: {1}", error.what(), error.reason);
             throw;
         }
         DebugLogs::Add(logName, "Player not found in leaderboard for range query - {0}", error.what());

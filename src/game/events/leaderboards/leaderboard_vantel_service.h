@@ -82,8 +82,8 @@ private:
     Task<Result<std::shared_ptr<LeaderboardResult>>> GetScoresWith(std::string leaderboardId, std::string logName,
                                                                    bool allowInitialZeroEntry,
                                                                    std::function<LeaderboardMetadataMap()> defaults);
-    Task<PagePointer> AddInitialScoreAndRetryWith(std::string leaderboardId, std::string logName,
-                                                  int64_t initialScore, LeaderboardMetadataMap metadata);
+    Task<PagePointer> AddInitialScoreAndRetryWith(std::string leaderboardId, std::string logName, int64_t initialScore,
+                                                  LeaderboardMetadataMap metadata);
     Task<> CreateAndSubmitDummyPlayerScoreWith(std::string leaderboardId, int64_t score,
                                                LeaderboardMetadataMap metadata);
     Task<Result<bool>> CheatCreateAndSubmitDummyPlayersWith(std::string leaderboardId, int numberOfPlayers,

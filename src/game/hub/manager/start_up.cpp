@@ -186,7 +186,7 @@ bool GameManagerVavuzZevod3::IsRuleOn(Text key) const {
 }
 
 void GameManagerVavuzZevod3::StartGameplayTutorialHelperMethod(Text nextCategory, Text nextStep, bool bypassQueue,
-                                                               bool skipSteps) {
+                                                               int32_t skipSteps) {
     if (gameplayTutorialsDatabase)
         gameplayTutorialsDatabase->StartTutorialEvent(this, nextCategory, nextStep, bypassQueue, skipSteps);
 }

@@ -6,6 +6,7 @@
 #include "game/online/ads.h"
 #include "game/online/service_retry_handler.h"
 #include "game/social/friends_service.h"
+#include "game/store/purchase_manager.h"
 #include "services/device/storage.h"
 
 namespace Tarv::BQY {
@@ -16,6 +17,8 @@ public:
     void Awake() override {
         InitialiseFriendsService();
         PlayerAccountData::Instance().GameInit();
+        if (PurchaseManagerIAP::Exists())
+            PurchaseManagerIAP::Instance()->StartPurchaseManager();
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "services/local/backend/crypto.h"
 
+#include <map>
+
 namespace Services {
 namespace {
 
@@ -39,6 +41,19 @@ constexpr Database::Sql Schema = R"(
 )";
 
 constexpr int MaxItemsPerPage = 100;
+
+/// Private keys that only the back end's functions and tools write.
+bool IsOwnedByBackEnd(const std::string& key, const std::string& environment) {
+    if (key == "Mailbox")
+        return true;
+    // The development back end lets a client simulate a referral.
+    return key == "referral_count" && environment != "dev";
+}
+
+std::map<std::string, CloudStore::Function>& Functions() {
+    static std::map<std::string, CloudStore::Function> functions;
+    return functions;
+}
 
 /// False for an empty file. Throws for one that is not ours to write.
 bool HasSchema(Database& database) {
@@ -89,6 +104,8 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
     for (const auto& [key, value] : items) {
         if (key.empty())
             throw ValidationError("key", "must not be empty");
+        if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
+            throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
         database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET value = excluded.value",
                           {player, IsPublic(visibility), key, value});
     }
@@ -173,15 +190,46 @@ void CloudStore::CountEconomyCall(const std::string& playerId, int64_t now) {
                       {windowStart, calls + 1, playerId});
 }
 
-std::string CloudStore::CallFunction(const Caller& caller, const std::string& name) {
+std::string CloudStore::CallFunction(const Caller& caller, const std::string& name, const Engine::Json& parameters) {
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
-    if (name != "UpdateUserState_Dev" && name != "UpdateUserState_Prod")
+    if (name == "UpdateUserState_Dev" || name == "UpdateUserState_Prod") {
+        database->Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+        transaction.Commit();
+        return "User state updated";
+    }
+    const auto function = Functions().find(name);
+    if (function == Functions().end())
         throw RequestFailedError(ErrorCode::NotFound, "There is no cloud function named " + name);
-
-    database->Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+    FunctionCall call{*this, player, parameters, caller.now, caller.environment};
+    std::string answer = function->second(call);
     transaction.Commit();
-    return "User state updated";
+    return answer;
+}
+
+void CloudStore::AddFunction(const std::string& name, Function function) {
+    Functions()[name] = std::move(function);
+}
+
+Database& CloudStore::Connection() {
+    Open();
+    return *database;
+}
+
+std::optional<std::string> CloudStore::RecordOf(const std::string& playerId, Visibility visibility,
+                                                const std::string& key) {
+    return database->QueryText("SELECT value FROM records WHERE player = ? AND is_public = ? AND key = ?",
+                               {playerId, IsPublic(visibility), key});
+}
+
+void CloudStore::WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
+                             const std::string& value) {
+    database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET value = excluded.value",
+                      {playerId, IsPublic(visibility), key, value});
+}
+
+bool CloudStore::PlayerExists(const std::string& playerId) {
+    return database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}).has_value();
 }
 
 } // namespace Services

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/data/json.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/economy.h"
@@ -7,6 +8,7 @@
 #include "services/local/storage/database.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -21,6 +23,7 @@ public:
     struct Caller {
         std::string accessToken;
         int64_t now = 0; ///< The server's clock, in Unix seconds.
+        std::string environment = "production";
     };
 
     struct Session {
@@ -64,7 +67,28 @@ public:
     BalancesPage Balances(const Caller& caller, int itemsPerPage, const std::string& afterCurrencyId);
     int64_t ChangeBalance(const Caller& caller, const std::string& currencyId, int64_t change);
 
-    std::string CallFunction(const Caller& caller, const std::string& name);
+    std::string CallFunction(const Caller& caller, const std::string& name, const Engine::Json& parameters = {});
+
+    /// What a function of the back end gets: its caller, taken from the sign-in, inside the call's one transaction.
+    struct FunctionCall {
+        CloudStore& store;
+        std::string playerId;
+        const Engine::Json& parameters;
+        int64_t now = 0;
+        std::string environment;
+    };
+    using Function = std::function<std::string(FunctionCall& call)>;
+    /// Makes a function callable by name. Functions are the only way to write another player's record.
+    static void AddFunction(const std::string& name, Function function);
+
+    /// The open connection, for the back end's own tables. Only on the store's thread, inside a transaction.
+    Database& Connection();
+    [[nodiscard]] Database::Transaction BeginWrite() { return Begin(Database::Access::Write); }
+    /// The JSON text of a key of any player's record; for functions only.
+    std::optional<std::string> RecordOf(const std::string& playerId, Visibility visibility, const std::string& key);
+    void WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
+                     const std::string& value);
+    bool PlayerExists(const std::string& playerId);
 
     /// For the back end's other tables: `work(database, playerId)` in one transaction, as the caller. It commits when
     /// `work` returns.

@@ -20,6 +20,11 @@ Json RecordOf(const CloudStore::Items& items) {
     return record;
 }
 
+Caller InEnvironment(Caller caller, const std::string& environment) {
+    caller.environment = environment;
+    return caller;
+}
+
 } // namespace
 
 Task<> LocalCloud::Initialize(std::string environment) {
@@ -28,11 +33,12 @@ Task<> LocalCloud::Initialize(std::string environment) {
 }
 
 Task<std::string> LocalCloud::CallFunction(std::string name, Json parameters) {
-    return signIn.CallAsPlayer(Service::Functions, [=](CloudStore& store, const Caller& caller) {
-        if (!parameters.IsObject() && !parameters.IsNull())
-            throw ValidationError("parameters", "must be an object");
-        return store.CallFunction(caller, name);
-    });
+    return signIn.CallAsPlayer(Service::Functions,
+                               [=, environment = link.environment](CloudStore& store, const Caller& caller) {
+                                   if (!parameters.IsObject() && !parameters.IsNull())
+                                       throw ValidationError("parameters", "must be an object");
+                                   return store.CallFunction(InEnvironment(caller, environment), name, parameters);
+                               });
 }
 
 Task<DateTime> LocalCloud::FetchServerTime() {
@@ -40,9 +46,10 @@ Task<DateTime> LocalCloud::FetchServerTime() {
 }
 
 Task<> LocalCloud::Save(Json items, Visibility visibility) {
-    return signIn.CallAsPlayer(Service::Save, [=](CloudStore& store, const Caller& caller) {
-        store.Save(caller, visibility, ItemsOf(items));
-    });
+    return signIn.CallAsPlayer(Service::Save,
+                               [=, environment = link.environment](CloudStore& store, const Caller& caller) {
+                                   store.Save(InEnvironment(caller, environment), visibility, ItemsOf(items));
+                               });
 }
 
 Task<Json> LocalCloud::LoadAll(Visibility visibility) {

@@ -2,7 +2,11 @@
 
 #include "engine/async/wait.h"
 #include "engine/base/log.h"
+#include "engine/base/text_utility.h"
+#include "engine/base/time.h"
+#include "services/cloud/purchasing.h"
 #include "services/device/device.h"
+#include "services/device/storage.h"
 #include "services/errors.h"
 #include "services/local/activity.h"
 #include "services/local/backend/crypto.h"
@@ -62,6 +66,113 @@ void LocalAttribution::SendEvent(const std::string& name, const std::map<std::st
 
 std::string LocalAttribution::InstallId() {
     return InstallIdFor("attribution");
+}
+
+namespace {
+
+constexpr const char* LaunchedFile = "attribution_launched";
+
+std::string PercentEncoded(std::string_view text) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded += char(c);
+        } else {
+            encoded += '%';
+            encoded += Digits[c >> 4];
+            encoded += Digits[c & 15];
+        }
+    }
+    return encoded;
+}
+
+std::string PercentDecoded(std::string_view text) {
+    std::string decoded;
+    for (size_t index = 0; index < text.size(); ++index) {
+        if (text[index] == '%' && index + 2 < text.size() + 0 && std::isxdigit(text[index + 1]) &&
+            std::isxdigit(text[index + 2])) {
+            decoded += char(std::stoi(std::string(text.substr(index + 1, 2)), nullptr, 16));
+            index += 2;
+        } else {
+            decoded += text[index] == '+' ? ' ' : text[index];
+        }
+    }
+    return decoded;
+}
+
+/// The parameters of a link's query, in order.
+std::vector<std::pair<std::string, std::string>> QueryOf(std::string_view link) {
+    std::vector<std::pair<std::string, std::string>> parameters;
+    const size_t question = link.find('?');
+    if (question == std::string_view::npos)
+        return parameters;
+    for (const std::string& pair : Engine::Split(link.substr(question + 1), '&')) {
+        const size_t equals = pair.find('=');
+        if (equals == std::string::npos)
+            parameters.emplace_back(PercentDecoded(pair), "");
+        else
+            parameters.emplace_back(PercentDecoded(pair.substr(0, equals)), PercentDecoded(pair.substr(equals + 1)));
+    }
+    return parameters;
+}
+
+} // namespace
+
+void LocalAttribution::Start(const std::string& developerKey, const std::string& appId, bool deliverConversionData) {
+    started = true;
+    Emit(log, Channel::Attribution, "start", Json::Object{{"appId", appId}, {"hasKey", !developerKey.empty()}});
+    if (deliverConversionData && !std::exchange(deliveredThisLaunch, true))
+        DeliverConversionData();
+}
+
+Engine::Task<> LocalAttribution::DeliverConversionData() {
+    co_await Engine::NextFrame();
+    try {
+        co_await Reach(Service::Attribution);
+    } catch (const std::exception& error) {
+        conversionDataFailed.Invoke(error.what());
+        co_return;
+    }
+    const bool firstLaunch = !Files().Exists(LaunchedFile);
+    if (firstLaunch)
+        Files().WriteNow(LaunchedFile, "1");
+
+    Json data = Json::Object();
+    const auto parameters = QueryOf(installLink);
+    if (parameters.empty()) {
+        data["af_status"] = "Organic";
+    } else {
+        data["af_status"] = "Non-organic";
+        data["media_source"] = "af_app_invites";
+        for (const auto& [key, value] : parameters)
+            data[key == "channel" ? "af_channel" : key] = value;
+    }
+    data["is_first_launch"] = firstLaunch ? "true" : "false";
+    data["install_time"] = Engine::Clock::UtcNow().ToString("yyyy-MM-dd HH:mm:ss");
+    conversionDataReceived.Invoke(data.Dump());
+}
+
+void LocalAttribution::StartObservingPurchases() {
+    if (std::exchange(observing, true))
+        return;
+    Purchasing().purchaseFinished.Add(Engine::Owner::Forever(), [this](const Product& purchase) {
+        SendEvent("af_purchase", {{"af_revenue", Engine::Format("{0}", purchase.localizedPrice)},
+                                  {"af_currency", purchase.isoCurrencyCode},
+                                  {"af_content_id", purchase.id},
+                                  {"af_order_id", purchase.transactionID},
+                                  {"af_customer_user_id", customerUserId}});
+    });
+}
+
+Engine::Task<std::string>
+LocalAttribution::GenerateInviteLink(std::vector<std::pair<std::string, std::string>> parameters) {
+    co_await Reach(Service::Attribution);
+    std::string link = InviteAddress;
+    for (size_t index = 0; index < parameters.size(); ++index)
+        link += (index == 0 ? "?" : "&") + PercentEncoded(parameters[index].first) + "=" +
+                PercentEncoded(parameters[index].second);
+    co_return link;
 }
 
 Engine::Task<CrashReportSink::DependencyStatus> LocalCrashReports::CheckDependencies() {

@@ -32,15 +32,33 @@ private:
     LineLog log;
 };
 
+/// Attributes an install to the invite link it came through, if any; otherwise it is organic.
 class LocalAttribution : public InstallAttribution {
 public:
+    static constexpr const char* InviteAddress = "https://brisquay.app/invite";
+
     explicit LocalAttribution(LineLog log) : log(std::move(log)) {}
 
     void SendEvent(const std::string& name, const std::map<std::string, std::string>& values) override;
     std::string InstallId() override;
 
+    std::string ProviderName() const override { return "Trackwell"; }
+    std::string SdkVersion() const override { return "6.12.0-local"; }
+    void Start(const std::string& developerKey, const std::string& appId, bool deliverConversionData) override;
+    void SetCustomerUserId(const std::string& userId) override { customerUserId = userId; }
+    void StartObservingPurchases() override;
+    Engine::Task<std::string> GenerateInviteLink(std::vector<std::pair<std::string, std::string>> parameters) override;
+
+    /// The link that this install came through; empty for an organic one.
+    static inline std::string installLink;
+
 private:
+    Engine::Task<> DeliverConversionData();
+
     LineLog log;
+    std::string customerUserId;
+    bool deliveredThisLaunch = false;
+    bool observing = false;
 };
 
 class LocalCrashReports : public CrashReportSink {

@@ -1,0 +1,86 @@
+#include "game/account/player_account_data.h"
+#include "game/casino/casino_database.h"
+#include "game/casino/casino_manager.h"
+#include "game/game_test.h"
+#include "game/hub/popups/progress_panels.h"
+#include "support/frames.h"
+
+using namespace Tarv;
+using namespace Tarv::BQY;
+
+class CasinoManagerTest : public GameTest {
+protected:
+    void SetUp() override {
+        Run("stage veteran");
+        Run("start");
+    }
+};
+
+// A check that comes while another's panel is up waits for it, so that each level pays its own reward.
+TEST_F(CasinoManagerTest, LevelUpsComeOneAtATimeAndDropTheXpOverTheRequirement) {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    account.wallet.Replace("PlayerLevel", 1);
+    account.wallet.Replace("PlayerXP", 250); // Far over the 3 that level 2 needs.
+    account.wallet.Replace("Moves", 0);
+    const Ref<CasinoManager> manager = CasinoManager::Instance();
+    manager->CheckPlayerLevelUp();
+    Run("until shown LevelUpPanel within 3");
+    EXPECT_EQ(account.GetPlayerLevel(), 2);
+    EXPECT_EQ(account.GetPlayerXP(), 0);
+
+    account.wallet.Replace("PlayerXP", 4); // Enough for level 3.
+    manager->CheckPlayerLevelUp();
+    Run("wait 0.5");
+    EXPECT_EQ(account.GetPlayerLevel(), 2);
+
+    Run("tap LevelUpPanel/Frame/Body/Collect");
+    Run("until shown LevelUpPanel within 3");
+    EXPECT_EQ(account.GetPlayerLevel(), 3);
+    EXPECT_EQ(account.wallet.Get("Moves"), 10);
+    // The road of the first level lies over the second panel; its collect is pressed as the button would.
+    Scenes::FindComponent<LevelUpPanelAdaptor>()->awardRewards();
+    Run("wait 0.5");
+    EXPECT_EQ(account.wallet.Get("Moves"), 25);
+    EXPECT_FALSE(manager->IsLevelUpRunning());
+}
+
+TEST_F(CasinoManagerTest, UnlockingByNameFallsBackToAPlaceAndReportsIt) {
+    const Ref<CasinoManager> manager = CasinoManager::Instance();
+    const auto casinos = CasinoDatabase::Instance();
+    manager->UnlockCasinoByNameOrKey("Nowhere", 2);
+    EXPECT_TRUE(casinos->GetCasinoByIndex(2)->IsUnlocked());
+    EXPECT_TRUE(Holds("logged \"query=Nowhere | detectedIndex=-1 | fallbackIndex=2 | unlockedIndex=2 | name='Rada "
+                      "Dudo' | unlocked=True\""));
+
+    manager->UnlockCasinoByNameOrKey("zoz evoza", 0); // Blanks go from the names, never from the query.
+    EXPECT_TRUE(Holds("logged \"detectedIndex=-1\""));
+    manager->UnlockCasinoByNameOrKey("zozevoza", 0);
+    EXPECT_TRUE(Holds("logged \"detectedIndex=3\""));
+
+    manager->ContextMenu_UnlockAllCasinos();
+    EXPECT_TRUE(Holds("logged \"UnlockAllCasinos | total=4\""));
+    EXPECT_TRUE(casinos->GetCasinoByIndex(1)->IsUnlocked());
+}
+
+TEST_F(CasinoManagerTest, ASecondManagerRemovesItselfAndLeavesTheFirst) {
+    const Ref<CasinoManager> first = CasinoManager::Instance();
+    const Ref<SceneObject> extra = SceneObject::Create("Extra");
+    extra->AddComponent<CasinoManager>();
+    RunFrames(2);
+    EXPECT_FALSE(extra);
+    EXPECT_EQ(CasinoManager::Instance(), first);
+}
+
+TEST_F(CasinoManagerTest, PurchasesAreCountedForTheFunnelUntilTheProfileTutorialIsDone) {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    account.ResetProperty("casino-purchase-counter");
+    account.SetBool("ftue-player-profile-completed2", false);
+    CasinoManager::Instance()->LogCasinoPurchaseEvent();
+    EXPECT_EQ(account.GetInt("casino-purchase-counter"), 1);
+    EXPECT_TRUE(Holds("logged \"casino_purchase_event1\""));
+
+    account.SetBool("ftue-player-profile-completed2", true);
+    CasinoManager::Instance()->LogCasinoPurchaseEvent();
+    EXPECT_EQ(account.GetInt("casino-purchase-counter"), 2);
+    EXPECT_FALSE(Holds("logged \"casino_purchase_event2\""));
+}

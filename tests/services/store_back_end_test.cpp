@@ -1,0 +1,138 @@
+#include "engine/base/text_utility.h"
+#include "engine/data/json.h"
+#include "services/local/backend/cloud_store.h"
+#include "services/local/backend/offer_functions.h"
+#include "services/local/backend/purchase_ledger.h"
+#include "support/services_fixture.h"
+
+using namespace Services;
+using Engine::Json;
+using State = PurchaseLedger::State;
+
+namespace {
+
+class StoreBackEnd : public ServicesFixture {
+protected:
+    StoreBackEnd() { AddOfferFunctions(); }
+
+    CloudStore::Caller Guest(const std::string& device, int64_t now = 0) {
+        return {store.SignInAsGuest(device, now).accessToken, now};
+    }
+    std::string IdOf(const std::string& device) { return store.SignInAsGuest(device, 0).playerId; }
+    Json Call(const CloudStore::Caller& caller, const std::string& name, const Json& parameters = Json::Object()) {
+        return Json::Parse(store.CallFunction(caller, name, parameters));
+    }
+    std::string Refer(const CloudStore::Caller& caller, Json inviter) {
+        return store.CallFunction(caller, "referralLink", Json::Object{{"referralPlayerId", std::move(inviter)}});
+    }
+    /// The validation's refusal; empty when the receipt holds.
+    std::string RefusalOf(const std::string& productId, const std::string& receipt) {
+        try {
+            ledger.Validate(productId, receipt);
+        } catch (const ServiceError& error) {
+            return error.what();
+        }
+        return "";
+    }
+    int CodeOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const RequestFailedError& error) {
+            return error.code;
+        }
+        return 0;
+    }
+
+    CloudStore store{folder / "world.sqlite"};
+    PurchaseLedger ledger{store};
+    const ProductDefinition coins{"coins.5000", ProductType::Consumable};
+};
+
+} // namespace
+
+TEST_F(StoreBackEnd, OnlyAnIssuedPaidUnrefundedReceiptForItsProductValidates) {
+    const auto paid = ledger.Record("device-a", coins, true, 10);
+    const auto unpaid = ledger.Record("device-a", {"moves.20", ProductType::Consumable}, false, 11);
+    EXPECT_EQ(RefusalOf("coins.5000", paid.receipt), "");
+
+    Json forged = Json::Parse(paid.receipt);
+    forged["Payload"] = Engine::Replace(forged["Payload"].AsString(), "coins.5000", "coins.100000");
+    const struct {
+        std::string productId, receipt, refusal;
+    } cases[] = {
+        {"coins.100000", paid.receipt, "receipt: is for another product"},
+        {"coins.100000", forged.Dump(), "receipt: was not issued by this store"},
+        {"moves.20", unpaid.receipt, "receipt: is for a transaction that is not paid"},
+        {"coins.5000", "not a receipt", "receipt: is not a receipt of this store"},
+        {"coins.5000", "{\"Store\": \"LocalStore\"}", "receipt: is not a receipt of this store"},
+    };
+    for (const auto& [productId, receipt, refusal] : cases)
+        EXPECT_EQ(RefusalOf(productId, receipt), refusal) << receipt;
+
+    ledger.Refund(paid.id);
+    EXPECT_EQ(RefusalOf("coins.5000", paid.receipt), "receipt: is for a transaction that was refunded");
+}
+
+TEST_F(StoreBackEnd, ATransactionStaysOpenAndRedeliverableUntilFinishedByItsOwnAccount) {
+    const auto bought = ledger.Record("device-a", coins, true, 10);
+    EXPECT_TRUE(ledger.HasOpenTransaction("device-a", "coins.5000"));
+    EXPECT_FALSE(ledger.HasOpenTransaction("device-b", "coins.5000"));
+
+    // Another account cannot finish it; a new connection to the file still sees it.
+    ledger.Finish("device-b", bought.id);
+    CloudStore afterKill{folder / "world.sqlite"};
+    ASSERT_EQ(PurchaseLedger(afterKill).Unfinished("device-a").size(), 1u);
+    EXPECT_EQ(PurchaseLedger(afterKill).Unfinished("device-a")[0].receipt, bought.receipt);
+
+    ledger.Finish("device-a", bought.id);
+    EXPECT_TRUE(ledger.Unfinished("device-a").empty());
+    EXPECT_FALSE(ledger.HasOpenTransaction("device-a", "coins.5000"));
+    EXPECT_TRUE(ledger.Owned("device-a").empty()) << "a consumable is not owned";
+
+    const auto pending = ledger.Record("device-a", coins, false, 20);
+    EXPECT_TRUE(ledger.HasOpenTransaction("device-a", "coins.5000"));
+    EXPECT_TRUE(ledger.Unfinished("device-a").empty()) << "unpaid, it is not delivered";
+    ledger.Finish("device-a", pending.id);
+    const auto settled = ledger.SettlePayments("device-a");
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0].state, State::Unfinished);
+    EXPECT_EQ(ledger.Unfinished("device-a").size(), 1u);
+}
+
+TEST_F(StoreBackEnd, AReferralCountsEachInviteeOnceForAKnownInviterOnly) {
+    const std::string inviter = IdOf("inviter");
+    const auto invitee = Guest("invitee");
+    EXPECT_EQ(Refer(invitee, inviter), "Referral counted");
+    EXPECT_EQ(Refer(invitee, inviter), "Referral already counted");
+    EXPECT_EQ(Refer(Guest("second"), inviter), "Referral counted");
+    EXPECT_EQ(store.Load(Guest("inviter"), Visibility::Private), (CloudStore::Items{{"referral_count", "\"2\""}}));
+
+    EXPECT_EQ(CodeOf([&] { Refer(Guest("inviter"), inviter); }), ErrorCode::Invalid);
+    EXPECT_EQ(CodeOf([&] { Refer(invitee, "nobody"); }), ErrorCode::NotFound);
+    EXPECT_EQ(CodeOf([&] { Refer(invitee, 7); }), ErrorCode::Invalid);
+
+    // Only the back end writes the count, and the mailbox; the development back end lets a client simulate one.
+    for (const std::string key : {"referral_count", "Mailbox"})
+        EXPECT_EQ(CodeOf([&] { store.Save(invitee, Visibility::Private, {{key, "\"9\""}}); }), ErrorCode::Unauthorized);
+    CloudStore::Caller dev = invitee;
+    dev.environment = "dev";
+    store.Save(dev, Visibility::Private, {{"referral_count", "\"9\""}});
+}
+
+TEST_F(StoreBackEnd, TheStarterPackLastsThreeDaysFromTheFirstCallAndNeverAgainOnceClaimed) {
+    const Json first = Call(Guest("a", 1000), "Starter_Pack");
+    EXPECT_EQ(first["availability"], Json(true));
+    EXPECT_EQ(first["remainingTime"], Json(OfferFunctions::StarterPackSeconds * 1000));
+    EXPECT_EQ(first["error"], Json(""));
+
+    const Json later = Call(Guest("a", 1000 + 3600), "Starter_Pack");
+    EXPECT_EQ(later["remainingTime"], Json((OfferFunctions::StarterPackSeconds - 3600) * 1000));
+    EXPECT_EQ(Call(Guest("a", 1000 + OfferFunctions::StarterPackSeconds), "Starter_Pack")["availability"], Json(false));
+    EXPECT_EQ(Call(Guest("b", 5000), "Starter_Pack")["availability"], Json(true)) << "each player has a clock";
+
+    store.Save(Guest("b", 5000), Visibility::Private,
+               {{"STARTER_PACK_STATUS", Json(Json::Object{{"claimed", true}, {"startTimer", 0}}).Dump()}});
+    const Json claimed = Call(Guest("b", 5001), "Starter_Pack");
+    EXPECT_EQ(claimed["availability"], Json(false));
+    EXPECT_EQ(claimed["remainingTime"], Json(0));
+}
