@@ -1,5 +1,6 @@
 // Staging and watching the friends, the chat and the other players of the back end.
 
+#include "game/social/mailbox.h"
 #include "playtest/driver.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/chat.h"
@@ -109,7 +110,7 @@ Json RelationshipsOf(const std::vector<Services::Relationship>& relationships) {
 }
 
 /// `social.friends`, `.incoming` and `.outgoing` while the friends service is up; the chat's `signedIn`,
-/// `channels` and the messages `received` here; the signed-in player's `inbox`.
+/// `channels` and the messages `received` here; the signed-in player's `inbox`; the ids of the device's `mailbox`.
 Json SocialState(Driver&) {
     Listen();
     Json state = Json::Object();
@@ -131,6 +132,12 @@ Json SocialState(Driver&) {
                                  {"received", Json::Array(Received().begin(), Received().end())}};
     if (Services::SignIn().IsSignedIn())
         state["inbox"] = Staging::InboxOf(Services::SignIn().PlayerId());
+    Json mailbox = Json::Array();
+    if (Tarv::MailboxLocalData::Exists()) {
+        for (const auto& message : Tarv::MailboxLocalData::Instance().messages)
+            mailbox.Push(message->Id);
+    }
+    state["mailbox"] = mailbox;
     return state;
 }
 PLAYTEST_STATE("social", SocialState);
