@@ -3,26 +3,24 @@
 #include "game/account/player_account_data.h"
 #include "game/store/progression_context.h"
 #include "game/store/store_chains.h"
+#include "game/store/store_registries.h"
+#include "game/store/store_schedule_helper.h"
 
 namespace Tarv {
 
-// TODO: join these to the store's own lookups once they stand: StoreScheduleHelper::StoreLookupBySku,
-// StoreScheduleHelper::RecordPurchaseWithContext (for its activation token),
-// StoreScheduleItem::ActivateTrigger over the TriggerTimed entries, and
-// StoreSubscriptionDatabase::CheckAutoGrantSubscriptions.
-
 std::shared_ptr<StoreBaseItemElement> PurchaseStoreLinks::StoreLookupBySku(const std::string& sku) {
-    (void)sku;
-    return nullptr;
+    return StoreScheduleHelper::StoreLookupBySku(sku);
 }
 
 std::shared_ptr<StoreBaseItemElement> PurchaseStoreLinks::FindStoreItem(const std::string& itemKey) {
-    return StoreItems::FindStoreItemWithDatabase(itemKey).first;
+    std::shared_ptr<StoreBaseItemElement> item = StoreItems::FindStoreItemWithDatabase(itemKey).first;
+    if (!item)
+        Log::Error("No store item has the key {0}", itemKey);
+    return item;
 }
 
 void PurchaseStoreLinks::RecordPurchase(const std::string& sku) {
-    PlayerAccountData& account = PlayerAccountData::Instance();
-    account.SetIntPurchasesWithToken(sku, account.GetIntPurchases(sku) + 1, "");
+    StoreScheduleHelper::RecordPurchaseWithContext(sku, 1, true);
 }
 
 void PurchaseStoreLinks::HandleItemPurchased(const std::shared_ptr<StoreBaseItemElement>& item) {
@@ -30,7 +28,12 @@ void PurchaseStoreLinks::HandleItemPurchased(const std::shared_ptr<StoreBaseItem
 }
 
 void PurchaseStoreLinks::ActivateTriggeredOffers(const std::string& triggerKey) {
-    (void)triggerKey;
+    if (!StoreScheduleDatabase::Exists())
+        return;
+    for (const auto& entry : StoreScheduleDatabase::Instance()->GetAll()) {
+        if (entry && entry->scheduleType == ScheduleType::TriggerTimed && entry->TriggerKey == triggerKey)
+            entry->ActivateTrigger();
+    }
 }
 
 std::string PurchaseStoreLinks::OriginOfRewards() {
@@ -39,6 +42,7 @@ std::string PurchaseStoreLinks::OriginOfRewards() {
 }
 
 void PurchaseStoreLinks::RefreshSubscriptions() {
+    // TODO: StoreSubscriptionDatabase::CheckAutoGrantSubscriptions first, once subscriptions start by themselves.
     StoreSubscriptionDatabase::UpdateSubscriptions();
 }
 

@@ -8,6 +8,7 @@
 #include "game/core/localized_string.h"
 #include "game/core/store_flags.h"
 #include "game/store/activation_token_manager.h"
+#include "game/store/subscriptions.h"
 
 namespace Tarv {
 
@@ -262,36 +263,6 @@ public:
     std::shared_ptr<StoreBaseItemElement> BaseItem;
 };
 
-class StoreSubscriptionElement : public StaticChildElement {
-public:
-    /// One reward tier of a subscription's progression.
-    struct ProgressTier {
-        int Points = 0;
-        AwardSet Awards;
-    };
-    /// The points that the next tier needs, those gathered towards it, and its index.
-    struct TierProgress {
-        int RequiredPoints = 0;
-        int CurrentPoints = 0;
-        int TierIndex = 0;
-    };
-
-    bool HasSubscriptionStarted() const;
-    // TODO: subscriptions have no progression tiers yet, so there is nothing to show or claim.
-    TierProgress GetNextTierProgress() const { return {}; }
-    bool HasAvailableRewards() const { return false; }
-    std::optional<AwardSet> ClaimAvailableRewards(const std::string& source) const {
-        (void)source;
-        return std::nullopt;
-    }
-    std::vector<ProgressTier> ProgressTieredAwards;
-
-    // TODO: subscriptions have no durations yet.
-    bool HasExpired() const { return false; }
-    std::optional<TimeSpan> GetRemainingTime() const { return std::nullopt; }
-    void ClearSubscription() const;
-};
-
 /// A configuration asset of store items, found by key through the store's registry once it has loaded.
 template <class T, class Item>
 class StoreItemsDatabase : public ScriptableDatabase<T, Item> {
@@ -330,16 +301,6 @@ public:
 
 protected:
     void InitAfterLoad() override;
-};
-
-class StoreSubscriptionDatabase : public ScriptableDatabase<StoreSubscriptionDatabase, StoreSubscriptionElement> {
-public:
-    /// Null for an unknown key.
-    static ElementPointer GetSubscription(std::string_view subscriptionKey);
-    /// Starts it, and its daily claims, afresh. False, after an error line, for an unknown key.
-    static bool GrantSubscription(const std::string& subscriptionKey);
-    // TODO: restart the daily claims that have run out, once there are any.
-    static void UpdateSubscriptions() {}
 };
 
 } // namespace Tarv
