@@ -187,6 +187,7 @@ void AdaptorStoreChain::Adapt(const DataPointer& element) {
         Console("Claiming rewards reached earlier for chain: " + chain->Key());
         BlockClose(false);
         Tweens::DelayedCall(this, 0.1f, [this] { ClaimRewards(); });
+        Tweens::DelayedCall(this, 0.25f, [this] { EnableCloseButtonAfterRewards(); });
     }
 }
 
