@@ -83,7 +83,7 @@ void ShowAwardResults(std::shared_ptr<GroupedAwardResult> results) {
 }
 
 std::vector<std::shared_ptr<MailMessage>> EventMail() {
-    return MailboxManager::Instance().GetMessagesBySource(MailboxSourceEnum::Event);
+    return MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event);
 }
 
 } // namespace
