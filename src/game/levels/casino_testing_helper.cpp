@@ -63,15 +63,17 @@ std::string CleanName(std::string name) {
     return name;
 }
 
-// TODO: the casino view and its upgrade flow. Until the casino manager shows casinos and upgrades buildings, these
-// steps complete at once and change nothing: `CasinoManager::ShowCasino(position)`, `RefreshViews()` and
-// `TryUpgradeBuilding(casino, buildingIndex, nullptr, true)`.
-Task<bool> ShowCasino(int /*position*/) {
-    co_return false;
+Task<bool> ShowCasino(int position) {
+    return CasinoManager::Instance()->ShowCasino(position);
 }
-void RefreshCasinoViews() {}
-Task<> UpgradeBuildingBypassingCost(std::shared_ptr<CasinoDataElement> /*casino*/, int /*buildingIndex*/) {
-    co_return;
+
+void RefreshCasinoViews() {
+    CasinoManager::Instance()->RefreshViews();
+}
+
+/// The developer upgrade of a building, free of charge.
+Task<> UpgradeBuildingBypassingCost(std::shared_ptr<CasinoDataElement> casino, int buildingIndex) {
+    return CasinoManager::Instance()->TryUpgradeBuilding(std::move(casino), buildingIndex, nullptr, true);
 }
 
 void StartUpgradeRoutine(std::string_view caller) {
@@ -569,11 +571,13 @@ Routine TestTutorialCasinoUpgradeCoroutine() {
     Log::Info("✏️ Upgrade routine STEP 8: waiting");
     co_await Seconds(0.1f);
     Log::Info("✏️ Upgrade routine STEP 9: upgrading building {0} without cost", lastBuilding);
-    Task<> upgrade = UpgradeBuildingBypassingCost(casino, lastBuilding);
-    Log::Info("✏️ Upgrade routine STEP 10: waiting for the upgrade");
-    co_await Until([&upgrade] { return upgrade.IsDone(); });
-    Log::Info("✏️ Upgrade routine STEP 11: upgrade done");
-    co_await Seconds(0.5f);
+    if (casino && lastBuilding >= 0) {
+        Task<> upgrade = UpgradeBuildingBypassingCost(casino, lastBuilding);
+        Log::Info("✏️ Upgrade routine STEP 10: waiting for the upgrade");
+        co_await Until([&upgrade] { return upgrade.IsDone(); });
+        Log::Info("✏️ Upgrade routine STEP 11: upgrade done");
+        co_await Seconds(0.5f);
+    }
     Log::Info("✏️ Upgrade routine STEP 12: level-up threshold={0}", IsLevelUpThreshold());
 }
 

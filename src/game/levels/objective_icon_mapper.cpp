@@ -74,7 +74,8 @@ CandyColor GoalPrefabGoalMaker::GetCandyColorFromString(const std::string& name)
         if (const std::optional<int> value = ParseInt(lower); value && *value >= 0 && *value < 6)
             color = static_cast<CandyColor>(*value);
     }
-    return color && static_cast<int>(*color) < 6 ? *color : CandyColor::ColorAgnostic;
+    const bool isColour = color && static_cast<int>(*color) >= 0 && static_cast<int>(*color) < 6;
+    return isColour ? *color : CandyColor::ColorAgnostic;
 }
 
 ElementType GoalPrefabGoalMaker::GetElementTypeFromString(const std::string& name) {

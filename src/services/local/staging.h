@@ -25,7 +25,7 @@ void SetRemoteSetting(const std::string& key, Engine::Json value);
 /// How far the back end's clock is ahead of the device's.
 void SetServerClockOffset(Engine::TimeSpan offset);
 
-/// Whether stand-in players fill a back end that has fewer than 20 players. Turning it on fills at once.
+/// Whether stand-in players fill a back end that has fewer than 20 players. Turned on, the next leaderboard call fills.
 void SetStandIns(bool on);
 /// Gives a rival of this name (the back end adds its "#" tag) this score on a leaderboard's current version, better
 /// or worse; the first call for a name makes the rival. Gives the rival's player id.

@@ -6,6 +6,7 @@
 #include "game/hub/scene_events.h"
 #include "game/hub/services/game_speed_manager.h"
 #include "game/hub/services/slot_reel_registry.h"
+#include "game/levels/gameboard_levels_moves_counter.h"
 #include "game/matching/cascades/cascade_manager.h"
 #include "game/slots/payout_tables.h"
 #include "game/slots/vavuz_score_keeper.h"
@@ -31,6 +32,11 @@ void SpecialsTest::SetLevelMode(bool levelMode) {
     using enum SceneEvents::GameMode;
     BoardScene::Manager().onGameModeChanged.Invoke(levelMode ? Traditional : Brisquay,
                                                    levelMode ? "Traditional" : "Brisquay");
+    // The board is no level with a moves limit: the level mode's counter must not end it.
+    if (const auto counter =
+            BoardScene::Manager().GetRegisteredComponent<Tarv::BQY::AdaptorGameboardLevelsMovesCounter>(
+                "GameboardLevelsMovesCounter"))
+        counter->currentMovesLimit = std::numeric_limits<int>::max();
 }
 
 void SpecialsTest::SetGameSpeed(float speed) {
