@@ -113,7 +113,7 @@ public:
     Engine::Task<> Deliver();
 
 private:
-    void CheckSignedIn() const;
+    Engine::Task<> CheckSignedIn() const;
 
     std::shared_ptr<SocialHub> hub;
     LocalAuthentication& signIn;
