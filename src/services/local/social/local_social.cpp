@@ -51,7 +51,9 @@ Task<> SocialHub::PollOnce() {
     const bool callIn = Time::Real() - lastCallIn >= CallInSeconds;
     if (callIn)
         lastCallIn = Time::Real();
-    const bool standInsAct = StandIns::IsWanted();
+    const bool standInsAct = StandIns::IsWanted() && Time::Real() - lastActs >= ActSeconds;
+    if (standInsAct)
+        lastActs = Time::Real();
     const int64_t version = co_await Call(
         Service::Friends,
         [callIn, standInsAct, content = standIns](SocialStore& social, CloudStore& store, const Caller& caller) {
