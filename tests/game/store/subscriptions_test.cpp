@@ -100,8 +100,8 @@ TEST_F(Subscriptions, TheVipPassRunsThirtyDaysFromItsGrantAndIsDueOncePerDayOfIt
 }
 
 TEST_F(Subscriptions, ASequentialSubscriptionPaysItsSetsInTurnOnceEveryPeriod) {
-    const auto daily = Add("Test_Sequential", SubscriptionDurationType::TimeBetweenClaims,
-                           AwardIndexStrategyType::SequentialIndex, 3);
+    const auto daily =
+        Add("Test_Sequential", SubscriptionDurationType::TimeBetweenClaims, AwardIndexStrategyType::SequentialIndex, 3);
     EXPECT_EQ(daily->GetRemainingTime(), TimeSpan::MaxValue);
     EXPECT_FALSE(daily->GetCurrentAwardSet()) << "no set before it starts";
     StoreSubscriptionDatabase::GrantSubscription(daily->key);
@@ -122,8 +122,8 @@ TEST_F(Subscriptions, ASequentialSubscriptionPaysItsSetsInTurnOnceEveryPeriod) {
 
 TEST_F(Subscriptions, AFixedDurationSubscriptionCountsByTimeEvenWhenConfiguredSequentialAndEmptyOnesAreNeverDue) {
     Run(R"(allow "counts by time instead")");
-    const auto mixed = Add("Test_Mixed", SubscriptionDurationType::FixedDuration,
-                           AwardIndexStrategyType::SequentialIndex, 3);
+    const auto mixed =
+        Add("Test_Mixed", SubscriptionDurationType::FixedDuration, AwardIndexStrategyType::SequentialIndex, 3);
     StoreSubscriptionDatabase::GrantSubscription(mixed->key);
     const DateTime start = Now();
     EXPECT_EQ(Claim(*mixed), 0);
@@ -144,8 +144,8 @@ TEST_F(Subscriptions, AFixedDurationSubscriptionCountsByTimeEvenWhenConfiguredSe
 }
 
 TEST_F(Subscriptions, TheClaimPanelPaysTheDayAndReachedTiersOnceAndTheUpdateStartsTheTiersAfresh) {
-    const auto daily = Add("Test_Tiers", SubscriptionDurationType::TimeBetweenClaims,
-                           AwardIndexStrategyType::SequentialIndex, 3);
+    const auto daily =
+        Add("Test_Tiers", SubscriptionDurationType::TimeBetweenClaims, AwardIndexStrategyType::SequentialIndex, 3);
     daily->ProgressTieredAwards.emplace();
     for (const auto& [threshold, coins] : {std::pair(3, 1000), std::pair(4, 5000)}) {
         auto tier = std::make_shared<TieredAward>();
