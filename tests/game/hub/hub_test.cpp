@@ -114,8 +114,10 @@ TEST_F(HubTest, ARegisteredButtonRefusesTapsWhileTheBoardIsBusy) {
 TEST_F(HubTest, TheOutOfMovesOffersFollowOneAnotherAndThenFreeTheBoard) {
     std::vector<std::string> pressed;
     const Ref<SceneObject> popup = SceneObject::Create("Offer");
-    // The HUD's own store button is registered as "StoreButton" already.
+    // The HUD's own store button is registered as "StoreButton" already; its offer strip's buttons make way.
     for (const std::string key : {"VIPButton", "StarterPack"}) {
+        if (const Ref<SceneObject> strip = Registered(key))
+            Manager().UnregisterGameObject(key, strip);
         const Ref<SceneObject> offer = SceneObject::CreateRect(key);
         offer->AddComponent<Button>()->onClick.Add(offer, [&, key] {
             pressed.push_back(key);

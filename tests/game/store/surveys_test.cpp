@@ -211,7 +211,7 @@ TEST_F(Surveys, ACancelledSurveyCountsAsCompletedWithoutPayAndOneThatCannotBeBui
     Choice("x")->SetIsOn(true);
     View()->OnNextQuestion();
     const int64_t coins = PlayerAccountData::Instance().wallet.Get("Coins");
-    Run("tap Dismiss");
+    Run("tap SurveyPanel/Frame/Close");
     EXPECT_FALSE(PanelShown());
     EXPECT_FALSE(SurveyManager::Instance().IsShowingSurvey());
     EXPECT_TRUE(Scheduler().HasCompletedSurvey("asked"));
