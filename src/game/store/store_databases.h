@@ -140,8 +140,8 @@ public:
     /// Exact and case-sensitive; never for an empty key.
     virtual bool ContainsItem(std::string_view itemKey) const;
     /// The chain's lock state of the item: 0 sells, 1 was bought, 2 waits for an earlier one. 0 outside chains.
-    virtual int GetChainLockState(std::string_view itemKey) const {
-        (void)itemKey;
+    virtual int GetChainLockState(const StoreBaseItemElement& item) const {
+        (void)item;
         return 0;
     }
 };
@@ -171,12 +171,6 @@ public:
         }
         return nullptr;
     }
-};
-
-// TODO: offer chains have no items or lock rules yet, so no store item is in one.
-class StoreChainElement : public StoreContainerElement {
-public:
-    std::vector<std::string> GetItemKeys() const override { return {}; }
 };
 
 /// When a schedule entry runs.
@@ -286,19 +280,6 @@ public:
     /// The items by SKU, each with its title and awards.
     std::string GetDetailedSummary() const;
 };
-class StoreChainDatabase : public ScriptableDatabase<StoreChainDatabase, StoreChainElement> {
-public:
-    /// 0 for an item in no chain.
-    // TODO: offer chains have no lock rules yet, so every item is free of them.
-    static int GetChainLockState(std::string_view itemKey) {
-        (void)itemKey;
-        return 0;
-    }
-
-protected:
-    void InitAfterLoad() override;
-};
-
 /// The store's calendar; its order is the order of every placement's rows.
 class StoreScheduleDatabase : public ScriptableDatabase<StoreScheduleDatabase, StoreScheduleItem> {
 public:
