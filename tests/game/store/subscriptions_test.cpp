@@ -5,6 +5,7 @@
 #include "game/online/server_time.h"
 #include "game/store/subscriptions.h"
 #include "game/store/subscriptions_panel.h"
+#include "game/tutorials/unlockables_database.h"
 #include "support/frames.h"
 
 namespace Tarv {
@@ -186,6 +187,29 @@ TEST_F(Subscriptions, TheClaimPanelPaysTheDayAndReachedTiersOnceAndTheUpdateStar
     EXPECT_EQ(daily->GetProgression(), 0);
     EXPECT_EQ(daily->GetConsumedProgression(), 0);
     EXPECT_EQ(resets, std::vector<std::string>{"ProgressionReset"});
+}
+
+TEST_F(Subscriptions, AnAutomaticGrantWaitsForItsUnlockAndHappensOnlyOnce) {
+    const auto daily =
+        Add("Test_Auto", SubscriptionDurationType::TimeBetweenClaims, AwardIndexStrategyType::TimeBasedIndex, 1);
+    daily->AutoGrantOnStart = true;
+    daily->AutoGrantUnlockable = "StoreSubscription_DailyAwards";
+    UnlockablesDatabase::ManuallyLock(daily->AutoGrantUnlockable);
+    StoreSubscriptionDatabase::CheckAutoGrantSubscriptions();
+    EXPECT_FALSE(daily->HasSubscriptionStarted());
+    EXPECT_FALSE(StoreSubscriptionDatabase::HasBeenAutoGranted(daily->key));
+
+    UnlockablesDatabase::ManuallyUnlock(daily->AutoGrantUnlockable);
+    StoreSubscriptionDatabase::CheckAutoGrantSubscriptions();
+    EXPECT_TRUE(daily->HasSubscriptionStarted());
+    EXPECT_TRUE(StoreSubscriptionDatabase::HasBeenAutoGranted(daily->key));
+
+    daily->ClearSubscription();
+    StoreSubscriptionDatabase::CheckAutoGrantSubscriptions();
+    EXPECT_FALSE(daily->HasSubscriptionStarted()) << "never auto-granted twice";
+    StoreSubscriptionDatabase::CheatResetAutoGrantStatus();
+    StoreSubscriptionDatabase::CheckAutoGrantSubscriptions();
+    EXPECT_TRUE(daily->HasSubscriptionStarted());
 }
 
 } // namespace
