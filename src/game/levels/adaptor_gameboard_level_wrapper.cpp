@@ -139,9 +139,9 @@ void AdaptorGameboardLevelWrapper::UpdateProgressBarFromText(const std::string& 
                            AnimateProgressBarFill(progressBar->fillAmount, target, Seconds));
         } else {
             progressBar->fillAmount = target;
+            Log::Info("🎯 WRAPPER PROGRESS BAR INSTANT (via SetProgressText): {0} = {1} -> fillAmount={2:F3}",
+                      sceneObject->name, text, target);
         }
-        Log::Info("🎯 WRAPPER PROGRESS BAR (via SetProgressText): {0} = {1} -> fillAmount={2:F3}", sceneObject->name,
-                  text, target);
     } catch (const std::exception&) {
     }
 }

@@ -33,8 +33,7 @@ Wrapper::GameboardLevelWrapper(int areaIndex, const std::string& customHeader, c
       gameModeName("Traditional"), progressText(progressText.empty() ? Format("Area {0}", areaIndex) : progressText),
       key(Format("CasinoArea_{0}", areaIndex)), isUnlocked(isUnlocked), casinoKey(casinoKey.value_or("")),
       casinoName(plainAreaName.value_or("")) {
-    Log::Info("GameboardLevelWrapper: area {0} '{1}' ({2}), unlocked {3}", level, headerText, this->progressText,
-              isUnlocked);
+    Log::Info("🎰 GameboardLevelWrapper: Area constructor called with areaIndex={0}, header='{1}'", level, headerText);
 }
 
 Wrapper::GameboardLevelWrapper(const GameboardLevelData* data)
@@ -46,7 +45,7 @@ Wrapper::GameboardLevelWrapper(const GameboardLevelData* data)
       key(Format("GameboardLevel_{0}", level)) {
     if (data)
         levelData = *data;
-    Log::Info("GameboardLevelWrapper: level {0} '{1}'", level, headerText);
+    Log::Info("🎯 GameboardLevelWrapper: Final values - level={0}, header='{1}'", level, headerText);
 }
 
 Wrapper::GameboardLevelWrapper(const GameboardLevelData* data, int fallbackLevel)
@@ -55,7 +54,7 @@ Wrapper::GameboardLevelWrapper(const GameboardLevelData* data, int fallbackLevel
       progressText(Format("Gameboard Level {0}", fallbackLevel)), key(Format("GameboardLevel_{0}", fallbackLevel)) {
     if (data)
         levelData = *data;
-    Log::Info("GameboardLevelWrapper: stand-in for level {0}", level);
+    Log::Info("🎯 GameboardLevelWrapper: Fallback final values - level={0}, header='{1}'", level, headerText);
 }
 
 } // namespace Tarv::BQY
@@ -120,6 +119,8 @@ void Source::Awake() {
     if (ensureMinimumEntries && Count(entries) < minimumEntryCount)
         BackfillEntries(entries, minimumEntryCount);
     Log::Info("📊 ORDER SUMMARY: shown [{0}]", order(entries));
+    Log::Info("🔍 LEVEL DEBUG: skipFirstX={0} reverseOrder={1} backfilled={2}", skipFirstX, reverseOrder,
+              backfilledEntriesCount);
     Log::Info("📊 GAMEBOARD SOURCE SUMMARY: {0} entries, {1} from the casinos, {2} backfilled", entries.size(),
               populateFromCasinoDatabase, backfilledEntriesCount);
     if (adaptorList)
@@ -283,8 +284,12 @@ Ref<Source::Card> Source::FindWrapperForArea(int areaZeroBasedIndex) const {
                 const bool area = matches(card->totalXpText, label);
                 const bool named = matches(card->unlockableNameTagText, name);
                 if (both ? area && named : area || named) {
-                    Log::Info("🔎 FIND WRAPPER: {0}-match wrapper='{1}' areaMatches={2} nameMatches={3}",
-                              both ? "exact" : "partial", card->sceneObject->name, area, named);
+                    if (both)
+                        Log::Info("🔎 FIND WRAPPER: exact-match wrapper='{0}' areaMatches={1} nameMatches={2}",
+                                  card->sceneObject->name, area, named);
+                    else
+                        Log::Info("🔎 FIND WRAPPER: partial-match wrapper='{0}' areaMatches={1} nameMatches={2}",
+                                  card->sceneObject->name, area, named);
                     return card;
                 }
             }

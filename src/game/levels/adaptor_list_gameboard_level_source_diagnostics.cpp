@@ -23,16 +23,16 @@ std::string Rule(std::string_view piece) {
     return rule;
 }
 
-/// Writes both saved indices of the first unlock, and runs `more`; the summary names the action.
-void StageFirstUnlock(const std::string& action, const std::function<std::string()>& more) {
+/// Writes both saved indices of the first unlock and runs `more`, then the summary; on a failure, `failure` and why.
+void StageFirstUnlock(const char* summary, const char* failure, const std::function<void()>& more) {
     try {
         PlayerAccountData& account = PlayerAccountData::Instance();
         account.SetInt(Source::SavedFarthestIndexKey, 0);
         account.SetInt("FarthestUnlockedCasinoIndex", 1);
-        Source::SummaryLog(
-            action + " | GameboardLevels_SavedFarthestUnlockedCasinoIndex=0 | FarthestUnlockedCasinoIndex=1" + more());
+        more();
+        Source::SummaryLog(summary);
     } catch (const std::exception& error) {
-        Source::SummaryLog(action + " | error=" + error.what());
+        Source::SummaryLog(failure + std::string(error.what()));
     }
 }
 
@@ -145,23 +145,29 @@ void Source::LogComprehensiveGameboardSummary(const std::string& context, int ta
 }
 
 void Source::ContextMenu_ResetNeonToDragonSavedIndex() {
-    StageFirstUnlock("ResetSavedIndex", [] { return std::string(); });
+    StageFirstUnlock(
+        "ResetSavedIndex | GameboardLevels_SavedFarthestUnlockedCasinoIndex=0 | FarthestUnlockedCasinoIndex=1",
+        "ResetSavedIndex | error=", [] {});
 }
 
 void Source::ContextMenu_PrepareNeonToDragon_WithScroll() {
-    StageFirstUnlock("PrepareScroll", [this] {
-        disableNeonToDragonSuppression = true;
-        PlayerAccountData::Instance().SetBool(DisableNeonToDragonSuppressionKey, true);
-        return std::string(" | disableSuppress=true");
-    });
+    StageFirstUnlock(
+        "PrepareScroll | GameboardLevels_SavedFarthestUnlockedCasinoIndex=0 | FarthestUnlockedCasinoIndex=1 | "
+        "disableSuppress=true",
+        "PrepareScroll | error=", [this] {
+            disableNeonToDragonSuppression = true;
+            PlayerAccountData::Instance().SetBool(DisableNeonToDragonSuppressionKey, true);
+        });
 }
 
 void Source::ContextMenu_PrepareNeonToDragon_WithImmediateSnap() {
-    StageFirstUnlock("PrepareSnap", [this] {
-        disableNeonToDragonSuppression = false;
-        PlayerAccountData::Instance().SetBool(DisableNeonToDragonSuppressionKey, false);
-        return std::string(" | disableSuppress=false");
-    });
+    StageFirstUnlock(
+        "PrepareSnap | GameboardLevels_SavedFarthestUnlockedCasinoIndex=0 | FarthestUnlockedCasinoIndex=1 | "
+        "disableSuppress=false",
+        "PrepareSnap | error=", [this] {
+            disableNeonToDragonSuppression = false;
+            PlayerAccountData::Instance().SetBool(DisableNeonToDragonSuppressionKey, false);
+        });
 }
 
 } // namespace Tarv::BQY

@@ -49,12 +49,15 @@ int Source::SavedFarthestIndex(int earliestIncomplete) {
 
 // --- Centring positions ---
 
-float Source::CalculateVerticalLayoutScrollPosition(int targetIndex, int) const {
+float Source::CalculateVerticalLayoutScrollPosition(int targetIndex, int savedGameboardLevel) const {
     const int count = GetLastValidIndex() + 1;
     if (count < 2)
         return 0;
-    return std::clamp((static_cast<float>(targetIndex) + 0.5f) / static_cast<float>(count) - centeringAdjustment, 0.f,
-                      1.f);
+    const float position = std::clamp(
+        (static_cast<float>(targetIndex) + 0.5f) / static_cast<float>(count) - centeringAdjustment, 0.f, 1.f);
+    Log::Info("🔧 IMPROVED VERTICAL CENTERING: index={0} level={1} cards={2} -> {3:F3}", targetIndex,
+              savedGameboardLevel, count, position);
+    return position;
 }
 
 float Source::CalculateFallbackScrollPosition(int targetIndex) const {
@@ -240,6 +243,8 @@ void Source::Show() {
         Log::Warning("🎯 GAMEBOARD INDEX: {0}", error.what());
     }
 
+    Log::Info("🎯 GAMEBOARD INDEX SUMMARY: saved level {0}, saved farthest {1}", GetCurrentSavedGameboardLevel(),
+              Account().TryGetInt(SavedFarthestIndexKey, -1));
     int initialIndex = 0;
     if (populateFromCasinoDatabase) {
         const int earliest = GetEarliestIncompleteAreaZeroBasedIndex();
@@ -252,6 +257,8 @@ void Source::Show() {
         Account().SetInt("FarthestUnlockedCasinoIndex", earliest);
         Log::Info("🎯 AdaptorListGameboardLevelSource: Saved FarthestUnlockedCasinoIndex={0}", earliest);
     }
+    Log::Info("📊 GAMEBOARD INDEX COMPREHENSIVE SUMMARY: initial {0}, farthest unlocked {1}, earliest incomplete {2}",
+              initialIndex, GetFarthestUnlockedAreaZeroBasedIndex(), GetEarliestIncompleteAreaZeroBasedIndex());
     WriteShowingSummary(initialIndex);
 
     if (!snapToCurrentLevel || !adaptorList) {
