@@ -31,7 +31,7 @@ public:
     std::string seasonName;
     std::string seasonDescription;
     Ref<Sprite> seasonIcon;
-    std::string seasonId; ///< Part of the seasonal new-card keys, so it holds no "_".
+    std::string seasonId; ///< Within the seasonal new-card keys, so it holds no "_".
     CollectionList collections;
     Tarv::AwardSet completionRewards; ///< The grand prize; shown, and not paid.
     int totalCollectionsRequired = 9;

@@ -22,6 +22,10 @@ public:
     void IncrementGoalByName(const std::string& /*goalName*/, int /*amount*/) {}
     Json GetSaveState() const { return {}; }
     void ApplySaveState(const Json&) {}
+    /// Tells the scene that the persistent board's first tutorial is over, then keeps the value.
+    void SetEditOriginalDatabase(bool value);
+
+    bool editOriginalDatabase = false;
 
     std::vector<std::shared_ptr<Objective>> activeObjectives;
 };

@@ -82,6 +82,59 @@ const std::vector<TutorialWaitKind>& TutorialWaitKind::All() {
     return WaitKinds();
 }
 
+TutorialWaitKind WithMatchWaitLines(TutorialWaitKind kind) {
+    const auto made = kind.condition;
+    kind.beforeGate = [](const TutorialWaitContext& wait) {
+        Line("🔍 [ExecuteEvent] Step {0}/{1} - DETECTED WaitForZevod action", wait.step, wait.count);
+        Line("🔍 [ExecuteEvent] Setting waitForAction=true and starting match listener");
+    };
+    kind.afterAgain = [made](const TutorialWaitContext& wait) {
+        Line("⏳ [ExecuteEvent] Step {0}/{1} - ENTERING wait loop for match to be made with {2} steps skipped",
+             wait.step, wait.count, wait.skipped);
+        Line("⏳ [ExecuteEvent] Initial state: HasZevodBeenMade={0}, waitForAction={1}", made(wait.action),
+             wait.event.waitForAction);
+    };
+    kind.onStillWaiting = [made](const TutorialWaitContext& wait) {
+        if (wait.polls % 100 != 0)
+            return;
+        Line("⏳ [ExecuteEvent] Wait loop iteration #{0}: HasZevodBeenMade={1}, waitForAction={2}", wait.polls,
+             made(wait.action), wait.event.waitForAction);
+        if (GameManagerVavuzZevod3::Exists())
+            Line("⏳ [ExecuteEvent] GameManagerVavuzZevod3.onZevodMade exists with listener count: {0}",
+                 GameManagerVavuzZevod3::Instance()->onZevodMade.ListenerCount());
+        else
+            Line("❌ [ExecuteEvent] GameManagerVavuzZevod3.onZevodMade is NULL!");
+    };
+    kind.onPassed = [made](const TutorialWaitContext& wait) {
+        Line("✅ [ExecuteEvent] Step {0}/{1} - EXITED wait loop after {2} iterations", wait.step, wait.count,
+             wait.polls);
+        Line("✅ [ExecuteEvent] Final state: HasZevodBeenMade={0}, waitForAction={1}", made(wait.action),
+             wait.event.waitForAction);
+        Line("🎉 [ExecuteEvent] Step {0}/{1} - Zevod completed with {2} steps skipped", wait.step, wait.count,
+             wait.skipped);
+    };
+    return kind;
+}
+
+TutorialWaitKind WithComboWaitLines(TutorialWaitKind kind) {
+    const auto resolved = kind.condition;
+    kind.startLine = [](const TutorialWaitContext& wait) {
+        return Format("Starting to wait for combo resolved event with {0} steps skipped", wait.skipped);
+    };
+    kind.afterAgain = [](const TutorialWaitContext& wait) {
+        Line("Entering wait loop for combo resolved event with {0} steps skipped", wait.skipped);
+    };
+    kind.onStillWaiting = [resolved](const TutorialWaitContext& wait) {
+        Line("Still waiting for combo resolved event. HasComboResolvedBeenTriggered={0}, waitForAction={1} with {2} "
+             "steps skipped",
+             resolved(wait.action), wait.event.waitForAction, wait.skipped);
+    };
+    kind.onPassed = [](const TutorialWaitContext& wait) {
+        Line("Exited wait loop for combo resolved event with {0} steps skipped", wait.skipped);
+    };
+    return kind;
+}
+
 // ---- One step
 
 std::string TutorialAction::GetActionName() const {
@@ -167,28 +220,28 @@ Routine TutorialEvent::ExecuteEvent(bool isQueued, int32_t skipSteps) {
             for (const TutorialWaitKind& kind : TutorialWaitKind::All()) {
                 if (!kind.isKind(*action))
                     continue;
+                TutorialWaitContext context{*action, *this, position, count, skipSteps};
                 if (kind.beforeGate)
-                    kind.beforeGate(*action, position, count, skipSteps);
+                    kind.beforeGate(context);
                 if (kind.gate)
                     waitForAction = true;
                 if (kind.startLine)
-                    Line("{0}", kind.startLine(*action, position, count, skipSteps));
+                    Line("{0}", kind.startLine(context));
                 else if (!kind.startPhrase.empty())
                     Line("Step {0}/{1} - Waiting for {2} with {3} steps skipped", position, count, kind.startPhrase,
                          skipSteps);
                 if (kind.again)
                     action->ExecuteImmediate();
                 if (kind.afterAgain)
-                    kind.afterAgain(*action, position, count, skipSteps);
-                int polls = 0;
+                    kind.afterAgain(context);
                 while (!kind.condition(*action) || (kind.gate && waitForAction)) {
-                    ++polls;
+                    ++context.polls;
                     if (kind.onStillWaiting)
-                        kind.onStillWaiting(*action, polls, skipSteps);
+                        kind.onStillWaiting(context);
                     co_await RealSeconds(0);
                 }
                 if (kind.onPassed)
-                    kind.onPassed(*action, position, count, polls, skipSteps);
+                    kind.onPassed(context);
                 else if (!kind.endPhrase.empty())
                     Line("Step {0}/{1} - {2} with {3} steps skipped", position, count, kind.endPhrase, skipSteps);
             }
@@ -502,6 +555,15 @@ bool GameplayTutorialsDatabase::IsTutorialRunningOrQueued(const std::string& cat
         }
     }
     return false;
+}
+
+void GameplayTutorialsDatabase::BeginCategoryGUI(int index) {
+    if (IsValidIndex(tutorialCategories, index))
+        guiColor = tutorialCategories[index].colorScheme.categoryColor;
+}
+
+void GameplayTutorialsDatabase::EndCategoryGUI(int) {
+    guiColor = Color::White;
 }
 
 bool GameplayTutorialsDatabase::IsAnyTutorialRunning() {

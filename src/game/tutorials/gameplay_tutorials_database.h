@@ -75,9 +75,23 @@ struct TutorialCategory {
     ColorScheme colorScheme;
 };
 
+struct TutorialEvent;
+
+/// What the lines of a wait kind can tell: the step's position, the event's size and gate, and the skip count.
+struct TutorialWaitContext {
+    Tarv::ITutorialAction& action;
+    const TutorialEvent& event;
+    int step = 0;
+    int count = 0;
+    int skipped = 0;
+    int polls = 0; ///< Those that kept waiting, so far.
+};
+
 /// How the runner holds an event on one kind of wait. Each wait class describes itself with
 /// `REGISTER_TUTORIAL_WAIT`; the runner tests a step's action against every kind, in `order`.
 struct TutorialWaitKind {
+    using Lines = std::function<void(const TutorialWaitContext&)>;
+
     /// The place of the kind among the others.
     int order = 0;
     /// The poll also needs the event's gate cleared by the action.
@@ -90,17 +104,20 @@ struct TutorialWaitKind {
     /// Whether the action is of this kind, and whether its wait is over.
     std::function<bool(Tarv::ITutorialAction&)> isKind;
     std::function<bool(Tarv::ITutorialAction&)> condition;
-    /// A start line of its own, in place of the phrase's; it gets the step's position, the count and the skip.
-    std::function<std::string(Tarv::ITutorialAction&, int, int, int)> startLine;
-    /// Lines of its own around the wait, for the kinds that have them.
-    std::function<void(Tarv::ITutorialAction&, int step, int count, int skipped)> beforeGate, afterAgain;
-    std::function<void(Tarv::ITutorialAction&, int polls, int skipped)> onStillWaiting;
-    std::function<void(Tarv::ITutorialAction&, int step, int count, int polls, int skipped)> onPassed;
+    /// Lines of its own, for the kinds that have them: in place of the start line, before the gate rises, after the
+    /// second run, at each poll that keeps waiting, and in place of the end line.
+    std::function<std::string(const TutorialWaitContext&)> startLine;
+    Lines beforeGate, afterAgain, onStillWaiting, onPassed;
 
     static bool Register(TutorialWaitKind kind);
     /// In order.
     static const std::vector<TutorialWaitKind>& All();
 };
+
+/// The lines of the match wait: its detection, the loop's entry, every hundredth poll, and its exit.
+TutorialWaitKind WithMatchWaitLines(TutorialWaitKind kind);
+/// The lines of the combo wait, at every poll.
+TutorialWaitKind WithComboWaitLines(TutorialWaitKind kind);
 
 /// Makes `Class` a wait kind: `REGISTER_TUTORIAL_WAIT(Tarv::WaitForX, {.order = 6, ...}, [](auto& w) { ... })`.
 #define REGISTER_TUTORIAL_WAIT(Class, kind, condition)                                                                 \
@@ -137,6 +154,10 @@ public:
     GameplayTutorialsDatabase* GetDatabase() const { return _runtimeDatabase; }
     std::vector<std::string> GetAllCategoryNames() const;
     std::vector<std::string> GetAllStepNames(const std::string& categoryName) const;
+    /// The editor's rows: tinted with their category's colour, then white again.
+    void BeginCategoryGUI(int index);
+    void EndCategoryGUI(int index);
+    Color CurrentGUIColor() const { return guiColor; }
 
     std::vector<TutorialCategory> tutorialCategories;
     ColorScheme colorScheme;
@@ -164,6 +185,7 @@ private:
     int InstanceId() const;
 
     GameplayTutorialsDatabase* _runtimeDatabase = nullptr;
+    Color guiColor = Color::White;
     std::unique_ptr<GameplayTutorialsDatabase> runtimeClone;
 };
 

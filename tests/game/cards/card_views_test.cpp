@@ -134,4 +134,10 @@ TEST_F(CardScreens, WithoutASeasonNothingSeasonalShowsAndStarsAreKeptOnce) {
     EXPECT_TRUE(loaded.IsEventCompleted(&season, needsFinalCollection));
     EXPECT_TRUE(needsFinalCollection);
     EXPECT_FALSE(loaded.IsEventCompleted(nullptr, needsFinalCollection));
+
+    Run(R"(allow "Unreadable SeasonalCollection_save")");
+    PlayerAccountData::Instance().SetString(SeasonalCollectionSaveData::SaveKey, "{\"totalCollectionsCompleted\": [");
+    EXPECT_TRUE(loaded.LoadData());
+    EXPECT_EQ(loaded.totalCollectionsCompleted, 0);
+    EXPECT_EQ(loaded.collectionCompletionStatus.size(), 9u);
 }

@@ -26,8 +26,29 @@ public:
     bool happened = false;
 };
 
+/// Sees its trigger already while it runs, and releases its event at once.
+class ReleasingTestWait : public RecordingTestAction {
+public:
+    void ExecuteImmediate() override {
+        RecordingTestAction::ExecuteImmediate();
+        happened = true;
+        if (event)
+            event->waitForAction = false;
+    }
+
+    Game::Tutorials::TutorialEvent* event = nullptr;
+    bool happened = false;
+};
+
+class ReleasingOnceTestWait : public ReleasingTestWait {};
+class ReleasingAgainTestWait : public ReleasingTestWait {};
+
 } // namespace Tarv
 
+REGISTER_TUTORIAL_WAIT(Tarv::ReleasingOnceTestWait, ({.order = 2, .gate = true, .again = false}),
+                       [](Tarv::ReleasingOnceTestWait& wait) { return wait.happened; });
+REGISTER_TUTORIAL_WAIT(Tarv::ReleasingAgainTestWait, ({.order = 3, .gate = true, .again = true}),
+                       [](Tarv::ReleasingAgainTestWait& wait) { return wait.happened; });
 REGISTER_TUTORIAL_WAIT(Tarv::GateTestWait, ({.order = 1, .startPhrase = "the test", .endPhrase = "Test done"}),
                        [](Tarv::GateTestWait& wait) { return wait.happened; });
 
@@ -112,6 +133,27 @@ TEST_F(GameplayTutorials, EventsStartedWhileOnePlaysAreQueuedAndPlayInOrderSkipp
     EXPECT_FALSE(b.isExecuting);
     EXPECT_FALSE(database.IsProcessingQueue);
     EXPECT_TRUE(database.pendingTutorials.empty());
+}
+
+TEST_F(GameplayTutorials, TheGateRisesAfterTheFirstRunSoOnlyASecondRunReleasesIt) {
+    auto once = std::make_shared<Tarv::ReleasingOnceTestWait>();
+    auto again = std::make_shared<Tarv::ReleasingAgainTestWait>();
+    TutorialEvent& held = AddEvent("held", {Step(once)});
+    TutorialEvent& released = AddEvent("released", {Step(again)});
+    once->event = &held;
+    again->event = &released;
+
+    Start("held");
+    Start("released", true);
+    RunFrames(5);
+    EXPECT_EQ(again->runs, 2);
+    EXPECT_FALSE(released.isExecuting);
+    // Released during its only run, before the gate rose: it holds until released again.
+    EXPECT_EQ(once->runs, 1);
+    EXPECT_TRUE(held.isExecuting);
+    held.waitForAction = false;
+    RunFrames(3);
+    EXPECT_FALSE(held.isExecuting);
 }
 
 TEST_F(GameplayTutorials, SkippedStepsTakeNoFrameAndOthersOne) {

@@ -262,3 +262,88 @@ TEST(TutorialData, AnUnknownStepClassIsRefused) {
 }
 
 } // namespace
+
+#include "game/tutorials/staging_actions.h"
+
+namespace {
+
+TEST_F(TutorialSequences, TutorialObjectsAreFoundByLooserFormsOfTheirName) {
+    const Ref<SceneObject> bet = SceneObject::Create("betbutton_2");
+    const Ref<SceneObject> shield = SceneObject::Create("HudShieldCounter");
+    EXPECT_EQ(GameObjectHelper::FindTutorialObject("Bet-Button_2"), bet);
+    EXPECT_EQ(GameObjectHelper::GetGameObjectWithFallback("ShieldCounter", 0), shield);
+    EXPECT_EQ(GameObjectHelper::GetGameObjectWithFallback("", 0), nullptr);
+    EXPECT_EQ(GameObjectHelper::GetGameObjectWithFallback("NothingOfThatName", 0), nullptr);
+    EXPECT_EQ(AdjustedCell({3, 4}), Vector2Int(3, 6));
+    DestroyImmediate(bet);
+    DestroyImmediate(shield);
+}
+
+} // namespace
+
+#include "engine/render/image.h"
+#include "game/tutorials/tutorial_scene_scripts.h"
+
+namespace {
+
+TEST_F(TutorialSequences, HiddenGraphicsComeBackAsTheyWereAtTheFirstHide) {
+    const Ref<SceneObject> panel = SceneObject::Create("Panel");
+    const Ref<Image> shown = panel->AddComponent<Image>();
+    const Ref<Image> off = SceneObject::Create("Off", panel->transform)->AddComponent<Image>();
+    off->SetEnabled(false);
+    const Ref<TutorialListenerImageController> controller = panel->AddComponent<TutorialListenerImageController>();
+    RunFrames(1);
+
+    controller->SetGraphicsVisibility(false);
+    EXPECT_FALSE(shown->IsEnabled());
+    off->SetEnabled(true); // By other code, meanwhile.
+    controller->SetGraphicsVisibility(false);
+    controller->SetGraphicsVisibility(true);
+    EXPECT_TRUE(shown->IsEnabled());
+    EXPECT_FALSE(off->IsEnabled());
+    DestroyImmediate(panel);
+}
+
+TEST_F(TutorialSequences, AMetricCounterStartsAtOneAndIsKeptInTheAccount) {
+    const Ref<SceneObject> host = SceneObject::Create("Metric", nullptr);
+    host->SetActive(false);
+    const Ref<OnDisableLogMetric> metric = host->AddComponent<OnDisableLogMetric>();
+    metric->dataName = "Board";
+    metric->actionName = "Swap";
+    host->SetActive(true);
+    EXPECT_EQ(Account().GetInt("MetricCounter_Board_Swap"), 1);
+    metric->LogMetricTutorial();
+    EXPECT_EQ(Account().GetInt("MetricCounter_Board_Swap"), 2);
+    DestroyImmediate(host);
+}
+
+} // namespace
+
+#include "game/menus/prefab_state_machine.h"
+
+namespace {
+
+TEST_F(TutorialSequences, ARetriggerOfTheStateItIsHandlingRebroadcastsOnceAndClearsItsProperties) {
+    const Ref<SceneObject> machineHost = SceneObject::Create("Machine");
+    machineHost->SetActive(false);
+    const Ref<PrefabStateMachine> machine = machineHost->AddComponent<PrefabStateMachine>();
+    machine->Name = "Loop";
+    machineHost->SetActive(true);
+    RunFrames(1);
+    ASSERT_TRUE(PrefabStateMachineManager::Instance().GetStateMachine("Loop"));
+    machine->CurrentKey = "Shop";
+
+    database.Retriggers = {{.OnStateMachineEvent = "Shop",
+                            .RetriggerStateMachineByName = "Loop",
+                            .Actions = {.PropertiesToClear = {"seen-shop"}}}};
+    int received = 0;
+    GlobalEvents::Instance().onPrefabStateReady.Add(machineHost, [&] { ++received; });
+    Account().SetBool("seen-shop", true);
+    GlobalEvents::Instance().onPrefabStateReady.Invoke("Shop", nullptr);
+    EXPECT_EQ(received, 2);
+    EXPECT_FALSE(Account().GetBool("seen-shop"));
+    EXPECT_EQ(manager->NowTriggering.LatestPrefabState, "Shop");
+    DestroyImmediate(machineHost);
+}
+
+} // namespace
