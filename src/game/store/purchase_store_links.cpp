@@ -1,6 +1,8 @@
 #include "game/store/purchase_store_links.h"
 
+#include "game/account/player_account_data.h"
 #include "game/store/progression_context.h"
+#include "game/store/store_chains.h"
 #include "game/store/store_registries.h"
 #include "game/store/store_schedule_helper.h"
 
@@ -22,8 +24,7 @@ void PurchaseStoreLinks::RecordPurchase(const std::string& sku) {
 }
 
 void PurchaseStoreLinks::HandleItemPurchased(const std::shared_ptr<StoreBaseItemElement>& item) {
-    // TODO: StoreChainDatabase::HandleItemPurchased, once the store has offer chains.
-    StoreScheduleHelper::HandleItemPurchased(item.get());
+    StoreChainDatabase::HandleItemPurchased(item.get());
 }
 
 void PurchaseStoreLinks::ActivateTriggeredOffers(const std::string& triggerKey) {
