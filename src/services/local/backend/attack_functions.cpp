@@ -1,6 +1,7 @@
 #include "services/local/backend/attack_functions.h"
 
 #include "services/errors.h"
+#include "services/local/backend/stand_ins.h"
 
 #include <algorithm>
 #include <atomic>
@@ -177,7 +178,69 @@ std::string SocialAttackPlayer(Call& call) {
     return Json(Json::Object{{"ok", true}, {"newCount", count}, {"coinsStolen", taken}}).Dump();
 }
 
+uint64_t Mix(uint64_t value) {
+    value += 0x9e3779b97f4a7c15;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111eb;
+    return value ^ (value >> 31);
+}
+
+/// The same on every machine, unlike std::hash.
+uint64_t Hash(std::string_view text) {
+    uint64_t hash = 1469598103934665603u;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return hash;
+}
+
+constexpr int64_t AboutSeconds = 120;
+constexpr int64_t RaidCoinsStep = 1000;
+
 } // namespace
+
+void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
+    if (!StandIns::IsWanted())
+        return;
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        if (!database.QueryInteger("SELECT 1 FROM sqlite_master WHERE name = 'stand_ins'"))
+            return;
+        std::vector<std::pair<std::string, int64_t>> standIns;
+        for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
+            standIns.emplace_back(rows.Text(0), rows.Integer(1));
+        if (standIns.empty())
+            return;
+        database.ExecuteScript("CREATE TABLE IF NOT EXISTS stand_in_raids ("
+                               "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
+        std::vector<std::string> around;
+        for (auto rows = database.Query(
+                 "SELECT p.id FROM players p JOIN records r ON r.player = p.id AND r.is_public = 1 AND "
+                 "r.key = 'ftue-first-casino-completed' AND r.value = 'true' WHERE p.last_seen >= ? AND p.id IN "
+                 "(SELECT player FROM devices) AND p.id NOT IN (SELECT player FROM stand_ins)",
+                 {now - AboutSeconds});
+             rows.Next();)
+            around.push_back(rows.Text(0));
+        for (const std::string& target : around) {
+            const uint64_t salt = Hash(target);
+            const int64_t period = (now + static_cast<int64_t>(salt % RaidPeriodSeconds)) / RaidPeriodSeconds;
+            if (!database.Execute("INSERT OR IGNORE INTO stand_in_raids VALUES (?, ?)", {target, period}))
+                continue;
+            const uint64_t roll = Mix(salt ^ static_cast<uint64_t>(period));
+            // About one period in three.
+            if (roll % 3 != 0)
+                continue;
+            const auto& [raider, seed] = standIns.at(Mix(roll) % standIns.size());
+            try {
+                Append(store, {.attackerId = raider,
+                               .targetId = target,
+                               .featureType = "RaidMinigame",
+                               .coinsStolen = RaidCoinsStep * static_cast<int64_t>(1 + Mix(roll ^ seed) % 20),
+                               .time = now});
+            } catch (const ServiceError&) {
+                // An inbox that does not read is left for its owner.
+            }
+        }
+    });
+}
 
 void AddAttackFunctions() {
     CloudStore::AddFunction("GetActivePlayers", GetActivePlayers);

@@ -32,6 +32,11 @@ struct Attack {
 /// Appends the record of `attack` to its target's inbox and gives the number of records the inbox then holds. Checks
 /// nothing of the attack itself. Only inside a transaction of the store.
 int64_t Append(CloudStore& store, const Attack& attack);
+/// Now and then a stand-in raids a player who is about and past the first casino: by the back end's clock, at most
+/// once in RaidPeriodSeconds for each player. Does nothing while stand-ins are off. Any process may run it; each raid
+/// happens once.
+constexpr int64_t RaidPeriodSeconds = 4 * 3600;
+void RaidAsStandIns(CloudStore& store, int64_t now);
 /// The records of a player's inbox; empty for none. Throws for an inbox that does not read as an array of objects.
 Engine::Json::Array Inbox(CloudStore& store, const std::string& playerId);
 } // namespace AttackFunctions
