@@ -668,9 +668,8 @@ public:
                 start = start.WithKind(DateTimeKind::Utc);
             else if (start.Kind() != DateTimeKind::Utc)
                 start = start.ToUniversalTime();
-            tokens.push_back({.TokenName = GetMetricsEventTypeID() + "_" + definition->InternalName,
-                              .InstanceTime = start.ToUnixSeconds(),
-                              .ExpiryTime = DateTime::MaxValue});
+            tokens.emplace_back(GetMetricsEventTypeID() + "_" + definition->InternalName, start.ToUnixSeconds(),
+                                DateTime::MaxValue);
         }
         return tokens;
     }
