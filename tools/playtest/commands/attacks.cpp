@@ -1,5 +1,8 @@
 // Staging and watching the attacks between players.
 
+#include "engine/render/image.h"
+#include "engine/text/label.h"
+#include "game/minigames/attacks/social_attack_announcements.h"
 #include "playtest/driver.h"
 #include "services/cloud/authentication.h"
 #include "services/local/staging.h"
@@ -51,6 +54,27 @@ void Attacks(Driver& driver, Arguments& arguments, Json& reply) {
         Staging::AttacksOn(arguments.IsEmpty() ? SignedInPlayer() : PlayerNamed(driver, arguments.Word()));
 }
 PLAYTEST_COMMAND("attacks", "[PLAYER]", Attacks);
+
+/// The rows of "Recent Attacks" on show, top first: `name`, `message`, `time`, and whether the `coin` and the `shield`
+/// show.
+Json ShownAttacks(Driver&) {
+    std::vector<Ref<Tarv::AdaptorSocialAttackMessage>> rows;
+    for (const auto& row : Scenes::FindComponents<Tarv::AdaptorSocialAttackMessage>())
+        if (row->sceneObject->IsActive() && row->currentMessage)
+            rows.push_back(row);
+    std::ranges::sort(rows, [](const auto& a, const auto& b) { return a->GetListIndex() < b->GetListIndex(); });
+    Json list = Json::Array();
+    const auto text = [](const Ref<Label>& label) { return label ? label->Text() : std::string(); };
+    const auto shows = [](const Ref<SceneObject>& object) { return object && object->IsActive(); };
+    for (const auto& row : rows)
+        list.Push(Json::Object{{"name", text(row->attackerNameText)},
+                               {"message", text(row->attackMessageText)},
+                               {"time", text(row->timeAgoText)},
+                               {"coin", shows(row->coinIcon)},
+                               {"shield", row->shieldIcon && shows(row->shieldIcon->sceneObject)}});
+    return list;
+}
+PLAYTEST_STATE("attacks", ShownAttacks);
 
 } // namespace
 } // namespace Playtest

@@ -42,8 +42,9 @@ std::string Staging::StageAttack(const std::string& attacker, const std::string&
 Engine::Json Staging::AttacksOn(const std::string& playerId) {
     Engine::Json::Array records;
     Get<CloudLink>().CallNow([&](CloudStore& store, int64_t) {
-        store.AsBackEnd(Access::Read,
-                        [&](Database& database) { records = AttackFunctions::Inbox(store, PlayerCalled(database, playerId)); });
+        store.AsBackEnd(Access::Read, [&](Database& database) {
+            records = AttackFunctions::Inbox(store, PlayerCalled(database, playerId));
+        });
     });
     return records;
 }
