@@ -1,7 +1,11 @@
+#include "engine/render/canvas.h"
+#include "engine/scene/template.h"
+#include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/core/debug_logs.h"
 #include "game/game_test.h"
 #include "game/minigames/attacks/active_players_service.h"
+#include "game/minigames/attacks/adaptor_social_attack_panel.h"
 #include "game/minigames/attacks/revenge_attack_tracking_service.h"
 #include "game/minigames/attacks/social_attack_executor.h"
 #include "game/minigames/attacks/social_attack_inbox_service.h"
@@ -213,4 +217,58 @@ TEST_F(Attacks, AnInboxThatDoesNotReadIsEmptyAndNeverWrittenOver) {
     EXPECT_FALSE(Await(inbox.AcknowledgeAttackMessageAsync("a")));
     EXPECT_TRUE(Holds("record " + me + " incomingAttacks"));
     EXPECT_THROW(Staging::AttacksOn(me), std::exception);
+}
+
+TEST_F(Attacks, TheTargetPanelOffersARandomRivalThenTheAttackersAndHandsOverAPick) {
+    Rival("Ann");
+    const std::string bo = Rival("Bo");
+    const std::string cy = Rival("Cy");
+    ASSERT_TRUE(Await(ActivePlayersService::Instance().FetchActivePlayersAsync(true)));
+    for (const auto& [id, name, time] : {std::tuple{bo, "Bo", 100}, {cy, "Cy", 200}}) {
+        auto message = std::make_shared<SocialAttackMessage>();
+        message->AttackerId = id;
+        message->AttackerName = name;
+        message->Timestamp = time;
+        RevengeAttackTrackingService::Instance().AddRevengeTarget(message);
+    }
+    const auto selected = Await(SocialAttackTargetService::Instance().SelectTargetForMinigameAsync());
+
+    const Ref<SceneObject> canvas = SceneObject::CreateRect("Canvas");
+    canvas->AddComponent<Canvas>();
+    const auto panel = Instantiate(Assets::Load<Template>("AttackTargetPanel"), canvas->transform)
+                           ->GetComponent<AdaptorSocialAttackPanel>();
+    RunFrames(2);
+    std::shared_ptr<SocialAttackTargetData> picked;
+    panel->OnAttackTargetSelected = [&](std::shared_ptr<SocialAttackTargetData> target) { picked = target; };
+    panel->GetTargetAvatarTransform = [panel] { return panel->GetCurrentTargetAvatarTransform(); };
+    panel->InitializeForMinigame(std::make_shared<VaultHeistUIStrategy>());
+    EXPECT_EQ(panel->playerNameText->Text(), selected->PlayerName + "'s Vault");
+    EXPECT_FALSE(panel->bankrollAmountText->sceneObject->IsActiveSelf());
+
+    Await(panel->ShowPanel(SocialAttackPanelMode::Revenge));
+    EXPECT_EQ(panel->panelTitleText->Text(), "Choose Enemy To Revenge!");
+    ASSERT_EQ(panel->currentTargets.size(), 3u);
+    EXPECT_TRUE(panel->currentTargets[0]->IsRandomTarget());
+    EXPECT_TRUE(panel->currentTargets[1]->PlayerName.starts_with("Cy"));
+    EXPECT_EQ(panel->currentTargets[2]->PlayerId, bo);
+    EXPECT_TRUE(panel->currentTargets[2]->IsRevengeTarget());
+
+    // A pick flies the avatar over, hands the target over, and slides the list away.
+    panel->OnAttackTargetChangeRequested(panel->currentTargets[2], panel->currentTargetAvatar);
+    RunSeconds(0.3);
+    EXPECT_FALSE(picked);
+    RunSeconds(1);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->PlayerId, bo);
+    EXPECT_FALSE(panel->panelContainer->sceneObject->IsActiveSelf());
+
+    Await(panel->ShowPanel(SocialAttackPanelMode::Friends));
+    EXPECT_EQ(panel->panelTitleText->Text(), "Attack Your Friend");
+    EXPECT_TRUE(panel->noTargetsStateObject->IsActiveSelf());
+    EXPECT_EQ(panel->noTargetsText->Text(), "No Friends?");
+
+    auto cashOut = std::make_shared<CasinoCashoutUIStrategy>(1234567);
+    cashOut->ConfigureUI(*panel, "Ann");
+    EXPECT_EQ(panel->playerNameText->Text(), "Ann bankroll:");
+    EXPECT_EQ(panel->bankrollAmountText->Text(), "1,234,567");
 }
