@@ -1,6 +1,7 @@
 #include "engine/data/json.h"
 #include "services/local/backend/attack_functions.h"
 #include "services/local/backend/cloud_store.h"
+#include "services/local/backend/stand_ins.h"
 #include "support/services_fixture.h"
 
 #include <atomic>
@@ -273,4 +274,38 @@ TEST_F(AttackBackEnd, ActivePlayersAreOthersRecentlySavedAndAwayWithTheirPublicR
     const Json wide = Call(me, "GetActivePlayers",
                            Json::Object{{"playerLimit", 99}, {"lookbackDays", 100}, {"offlineThresholdMinutes", 0}});
     EXPECT_EQ(wide["players"].AsArray().size(), 4u);
+}
+
+TEST_F(AttackBackEnd, StandInsNowAndThenRaidAPlayerWhoIsAboutAndOnlyWhileTheyAreOn) {
+    const std::string bob = Player("bob", "Bob", 0, 0, 0);
+    const std::string raider = Player("raider", "Raider#7", 0);
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        database.ExecuteScript("CREATE TABLE stand_ins (player TEXT PRIMARY KEY, number INTEGER, seed INTEGER)");
+        database.Execute("INSERT INTO stand_ins VALUES (?, 0, 42)", {raider});
+    });
+    const auto raidsAfter = [&](int periods) {
+        for (int period = 0; period < periods; ++period) {
+            const int64_t now = Now + period * AttackFunctions::RaidPeriodSeconds;
+            store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+                database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {now, bob});
+            });
+            // Asked every frame, a period raids at most once.
+            AttackFunctions::RaidAsStandIns(store, now);
+            AttackFunctions::RaidAsStandIns(store, now + 1);
+        }
+        return store.AsBackEnd(Database::Access::Read, [&](Database&) { return AttackFunctions::Inbox(store, bob); });
+    };
+
+    StandIns::SetWanted(false);
+    EXPECT_TRUE(raidsAfter(30).empty());
+    StandIns::SetWanted(true);
+    const Json::Array raids = raidsAfter(30);
+    StandIns::SetWanted(false);
+    EXPECT_GE(raids.size(), 3u);
+    EXPECT_LE(raids.size(), 20u);
+    for (const Json& raid : raids) {
+        EXPECT_EQ(raid["attackerId"], Json(raider));
+        EXPECT_EQ(raid["featureType"], Json("CasinoCashOut"));
+        EXPECT_GT(raid["coinsStolen"].AsInt(), 0);
+    }
 }
