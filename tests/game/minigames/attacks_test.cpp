@@ -11,6 +11,7 @@
 #include "game/minigames/attacks/social_attack_inbox_service.h"
 #include "game/minigames/attacks/social_attack_service.h"
 #include "game/minigames/attacks/social_attack_target_service.h"
+#include "game/social/social_databases.h"
 #include "services/local/staging.h"
 #include "support/frames.h"
 
@@ -271,4 +272,27 @@ TEST_F(Attacks, TheTargetPanelOffersARandomRivalThenTheAttackersAndHandsOverAPic
     cashOut->ConfigureUI(*panel, "Ann");
     EXPECT_EQ(panel->playerNameText->Text(), "Ann bankroll:");
     EXPECT_EQ(panel->bankrollAmountText->Text(), "1,234,567");
+}
+
+TEST_F(Attacks, MadeUpOpponentsDoNotRepeatWithinThreePicksAndShowWhereverPlaced) {
+    auto& bots = *BQY::FakeFriendsDatabase::Instance();
+    ASSERT_GE(bots.Elements.size(), 8u);
+    for (int round = 0; round < 20; ++round) {
+        std::set<std::string> picked;
+        for (int pick = 0; pick < 4; ++pick)
+            picked.insert(bots.GetSingleFriend()->key);
+        EXPECT_EQ(picked.size(), 4u);
+    }
+    for (const auto& bot : bots.Elements)
+        EXPECT_EQ(bot->Name.find('#'), std::string::npos) << bot->Name;
+
+    const Ref<SceneObject> canvas = SceneObject::CreateRect("Canvas");
+    canvas->AddComponent<Canvas>();
+    const Ref<SceneObject> shown = SceneObject::CreateRect("Bot", canvas->transform);
+    const Ref<SceneObject> name = SceneObject::CreateRect("Name", shown->transform);
+    const Ref<Label> label = name->AddComponent<Label>();
+    const auto adaptor = shown->AddComponent<AdaptorFakeFriend>();
+    adaptor->FriendNameText = name;
+    RunFrames(2);
+    EXPECT_EQ(label->Text(), bots.LastSelectedFriend()->Name);
 }

@@ -1,12 +1,24 @@
 #include "game/minigames/attacks/social_attack_target_service.h"
 
+#include "engine/scene/register.h"
 #include "game/account/player_account_data.h"
+#include "game/binding/adaptor_base.h"
 #include "game/core/date_values.h"
 #include "game/core/debug_logs.h"
 #include "game/social/avatar_manager.h"
 #include "game/social/social_databases.h"
 
 namespace Tarv {
+
+REGISTER_COMPONENT(AdaptorFakeFriend);
+
+void AdaptorFakeFriend::Start() {
+    auto& database = *BQY::FakeFriendsDatabase::Instance();
+    const std::shared_ptr<BQY::FakeFriend> entry = database.GetSingleFriend();
+    AdaptorBase::SendText(FriendNameText, entry->Name);
+    // Its picture follows the name, where an opponent's follows its key.
+    AdaptorBase::SendSprite(FriendIconImage, database.GetSpriteForString(entry->Name, entry->Type));
+}
 
 std::shared_ptr<SocialAttackTargetData> SocialAttackTargetData::FromAttackTargetInfo(const AttackTargetInfo& info) {
     auto target = std::make_shared<SocialAttackTargetData>();

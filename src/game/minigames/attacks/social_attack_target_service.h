@@ -87,4 +87,15 @@ private:
     bool _hasSelectedTargetForCurrentMinigame = false;
 };
 
+/// Shows a random made-up opponent's name and picture wherever it is placed.
+class AdaptorFakeFriend : public Component {
+    FIELDS(FriendNameText, FriendIconImage)
+
+public:
+    void Start() override;
+
+    Ref<SceneObject> FriendNameText;
+    Ref<SceneObject> FriendIconImage;
+};
+
 } // namespace Tarv
