@@ -321,7 +321,8 @@ Routine WaitForBuildButtonPressed::CheckGameSceneUpdateCoroutine() {
             co_return;
         }
         if (++attempts % 10 == 0)
-            Log::Info("[GameManagerVavuzZevod3]: Still waiting for GameScene.shouldUpdate after {0} attempts", attempts);
+            Log::Info("[GameManagerVavuzZevod3]: Still waiting for GameScene.shouldUpdate after {0} attempts",
+                      attempts);
     }
 }
 
@@ -446,13 +447,15 @@ void WaitForPopupUnregistered::OnPopupUnregistered() {
 
 // ---- How the runner holds an event on each of them
 
-AT_STARTUP(Game::Tutorials::TutorialWaitKind::Register(
-    Game::Tutorials::WithMatchWaitLines(Game::Tutorials::MakeWaitKind<Tarv::WaitForZevod>(
-        {.order = 3, .again = true}, [](Tarv::WaitForZevod& wait) { return wait.HasZevodBeenMade(); }))));
-AT_STARTUP(Game::Tutorials::TutorialWaitKind::Register(
-    Game::Tutorials::WithComboWaitLines(Game::Tutorials::MakeWaitKind<Tarv::WaitForComboResolved>(
-        {.order = 36, .again = true},
-        [](Tarv::WaitForComboResolved& wait) { return wait.HasComboResolvedBeenTriggered(); }))));
+AT_STARTUP(Game::Tutorials::TutorialWaitKind::Register(Game::Tutorials::WithMatchWaitLines(
+    Game::Tutorials::MakeWaitKind<Tarv::WaitForZevod>({.order = 3, .again = true}, [](Tarv::WaitForZevod& wait) {
+        return wait.HasZevodBeenMade();
+    }))));
+AT_STARTUP(Game::Tutorials::TutorialWaitKind::Register(Game::Tutorials::WithComboWaitLines(
+    Game::Tutorials::MakeWaitKind<Tarv::WaitForComboResolved>({.order = 36, .again = true},
+                                                              [](Tarv::WaitForComboResolved& wait) {
+                                                                  return wait.HasComboResolvedBeenTriggered();
+                                                              }))));
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildButtonPressed,
                        ({.order = 6, .startPhrase = "build button to be pressed", .endPhrase = "Build button pressed"}),
                        [](Tarv::WaitForBuildButtonPressed& wait) {
@@ -461,20 +464,20 @@ REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildButtonPressed,
                                return Tarv::WaitConditionHolds(*wait.alternateWaitAction);
                            return wait.HasBuildButtonBeenPressed();
                        });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForInputActionAllowed,
-                       ({.order = 9,
-                         .gate = false,
-                         .startPhrase = "input action to be allowed",
-                         .endPhrase = "Input action allowed"}),
-                       [](Tarv::WaitForInputActionAllowed& wait) { return wait.HasInputActionAllowed(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForInputDown, ({.order = 14, .startPhrase = "input down", .endPhrase = "Input down triggered"}),
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForInputActionAllowed,
+    ({.order = 9, .gate = false, .startPhrase = "input action to be allowed", .endPhrase = "Input action allowed"}),
+    [](Tarv::WaitForInputActionAllowed& wait) { return wait.HasInputActionAllowed(); });
+REGISTER_TUTORIAL_WAIT(Tarv::WaitForInputDown,
+                       ({.order = 14, .startPhrase = "input down", .endPhrase = "Input down triggered"}),
                        [](Tarv::WaitForInputDown& wait) { return wait.HasInputDownTriggered(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForAutomatchAsyncInputLock,
                        ({.order = 19,
                          .startPhrase = "automatch async input lock to resolve",
                          .endPhrase = "Automatch async input lock resolved"}),
                        [](Tarv::WaitForAutomatchAsyncInputLock& wait) { return wait.HasInputLockResolved(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForBagRevealed, ({.order = 20, .startPhrase = "bag to be revealed", .endPhrase = "Bag revealed"}),
+REGISTER_TUTORIAL_WAIT(Tarv::WaitForBagRevealed,
+                       ({.order = 20, .startPhrase = "bag to be revealed", .endPhrase = "Bag revealed"}),
                        [](Tarv::WaitForBagRevealed& wait) { return wait.HasBagBeenRevealed(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildingSceneB_Build_Button_Pressed,
                        ({.order = 21,
@@ -486,11 +489,10 @@ REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildingSceneB_Build_Button_Pressed,
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForPopupUnregistered,
                        ({.order = 22, .startPhrase = "popup to be unregistered", .endPhrase = "Popup unregistered"}),
                        [](Tarv::WaitForPopupUnregistered& wait) { return wait.HasPopupBeenUnregistered(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForMovesGreaterThanZero,
-                       ({.order = 25,
-                         .startPhrase = "moves to be greater than zero",
-                         .endPhrase = "Moves are now greater than zero"}),
-                       [](Tarv::WaitForMovesGreaterThanZero& wait) { return wait.HasMovesGreaterThanZero(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForMovesGreaterThanZero,
+    ({.order = 25, .startPhrase = "moves to be greater than zero", .endPhrase = "Moves are now greater than zero"}),
+    [](Tarv::WaitForMovesGreaterThanZero& wait) { return wait.HasMovesGreaterThanZero(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildingCanvasUpgradeButtonPressed,
                        ({.order = 34,
                          .startPhrase = "building canvas upgrade button to be pressed",

@@ -49,7 +49,8 @@ void Problem(std::string_view text) {
 /// A pooled object, parented to the canvas where it lies flat and at its own size.
 Ref<SceneObject> SpawnOn(const std::string& tag, Canvas& canvas) {
     const Ref<UniversalObjectPoolingSpawner> pools = UniversalObjectPoolingSpawner::Instance();
-    const Ref<SceneObject> spawned = pools ? pools->SpawnFromPool(tag, Vector3(0), Quaternion(1, 0, 0, 0), true) : nullptr;
+    const Ref<SceneObject> spawned =
+        pools ? pools->SpawnFromPool(tag, Vector3(0), Quaternion(1, 0, 0, 0), true) : nullptr;
     if (!spawned)
         return nullptr;
     spawned->transform->SetParent(canvas.transform, Keep::Local);
@@ -135,7 +136,8 @@ void SimpleSpawnModalAction::ExecuteImmediate() {
     Line("Executing SimpleSpawnModalAction");
     const Ref<SceneObject> holder = GameObjectHelper::GetGameObjectWithFallback(canvasName, 1);
     if (!holder)
-        return Problem("Cannot spawn modal - " + canvasName + " not found in registered GameObjects or via fallback "
+        return Problem("Cannot spawn modal - " + canvasName +
+                       " not found in registered GameObjects or via fallback "
                        "search");
     const Ref<Canvas> canvas = holder->GetComponent<Canvas>();
     if (!canvas)
@@ -174,8 +176,7 @@ void ClickRegisteredButtonAction::ExecuteImmediate() {
             ++clicked;
             Log::Info("[GameManagerVavuzZevod3]: Clicked button with key {0}", name);
         } catch (const std::exception& error) {
-            Log::Info("[GameManagerVavuzZevod3]: Could not click button with key {0}, error: {1}", name,
-                      error.what());
+            Log::Info("[GameManagerVavuzZevod3]: Could not click button with key {0}, error: {1}", name, error.what());
         }
     }
     if (clicked > 0)
@@ -324,7 +325,8 @@ void SpawnDooberOnUIAction::ExecuteImmediate() {
         return Log::Error("Game object with key " + canvasObjectKey + " does not have a Canvas component");
     const Ref<RectTransform> target = targetObject->GetComponent<RectTransform>();
     if (!target)
-        return Log::Error("Game object with key " + targetRectTransformKey + " does not have a RectTransform component");
+        return Log::Error("Game object with key " + targetRectTransformKey +
+                          " does not have a RectTransform component");
     const Ref<SceneObject> spawned = Brisquay::Scripts::Helpers::DooberSpawnHelper::SpawnPrefabOnUIWithOffset(
         prefabName, canvas, target, offset, rotation, useWorldPositionStay);
     if (!reparentToCanvas || !spawned)

@@ -78,21 +78,11 @@ void ModifyPlayerInput::ExecuteImmediate() {
         if (!Contains(InputTypesToModify, type))
             continue;
         switch (type) {
-        case EnableAll:
-            lock(false);
-            return Line("All player inputs are enabled.");
-        case DisableWorldSpace:
-            lock(true);
-            return Line("Player input for World Space is disabled.");
-        case DisableUISpace:
-            SetBlocker(true);
-            return Line("Player input for UI Space is disabled.");
-        case EnableUISpace:
-            SetBlocker(false);
-            return Line("Player input for UI Space is enabled.");
-        case EnableWorldSpace:
-            lock(false);
-            return Line("Player input for World Space is enabled.");
+        case EnableAll: lock(false); return Line("All player inputs are enabled.");
+        case DisableWorldSpace: lock(true); return Line("Player input for World Space is disabled.");
+        case DisableUISpace: SetBlocker(true); return Line("Player input for UI Space is disabled.");
+        case EnableUISpace: SetBlocker(false); return Line("Player input for UI Space is enabled.");
+        case EnableWorldSpace: lock(false); return Line("Player input for World Space is enabled.");
         }
     }
 }
@@ -186,8 +176,8 @@ void AddPlayerMovesCurrency::ExecuteImmediate() {
 }
 
 void AddPlayerCoinsCurrency::ExecuteImmediate() {
-    (void)PlayerAccountData::Instance().AddToWallet(BQY::GameCurrencies::Coins, Coins, "AddPlayerCoinsCurrency", "",
-                                                    "", false, {});
+    (void)PlayerAccountData::Instance().AddToWallet(BQY::GameCurrencies::Coins, Coins, "AddPlayerCoinsCurrency", "", "",
+                                                    false, {});
     Log::Info("[GameManagerVavuzZevod3]: Added {0} coins to player wallet", Coins);
 }
 
@@ -266,8 +256,8 @@ bool GoToNextStepAction::DoesGameplayRuleZevod() const {
             return false;
         }
         const bool matches = *held == expectedIntValue;
-        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey,
-                  *held, expectedIntValue, matches);
+        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey, *held,
+                  expectedIntValue, matches);
         return matches;
     }
     case GameplayRuleValueType::Boolean: {
@@ -278,8 +268,8 @@ bool GoToNextStepAction::DoesGameplayRuleZevod() const {
             return false;
         }
         const bool matches = *held == expectedBoolValue;
-        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey,
-                  *held, expectedBoolValue, matches);
+        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey, *held,
+                  expectedBoolValue, matches);
         return matches;
     }
     }

@@ -23,8 +23,7 @@ REGISTER_KIND(ITutorialAction, WaitForFirstCasinoCompleted, "Tarv.WaitForFirstCa
 REGISTER_KIND(ITutorialAction, WaitForModalSequenceCompleted, "Tarv.WaitForModalSequenceCompleted");
 REGISTER_KIND(ITutorialAction, WaitForCanShowPopup, "Tarv.WaitForCanShowPopup");
 REGISTER_KIND(ITutorialAction, WaitForRaidMinigameCompleted, "Tarv.WaitForRaidMinigameCompleted");
-REGISTER_KIND(ITutorialAction, WaitForCasinoUnlockedPanelButtonPressed,
-              "Tarv.WaitForCasinoUnlockedPanelButtonPressed");
+REGISTER_KIND(ITutorialAction, WaitForCasinoUnlockedPanelButtonPressed, "Tarv.WaitForCasinoUnlockedPanelButtonPressed");
 REGISTER_KIND(ITutorialAction, WaitForPlayerProfileContinueButtonPressed,
               "Tarv.WaitForPlayerProfileContinueButtonPressed");
 REGISTER_KIND(ITutorialAction, WaitForPauseButtonPressed, "Tarv.WaitForPauseButtonPressed");
@@ -47,7 +46,7 @@ void Line(std::string_view text) {
 }
 
 template <class Scene>
-Scene* EventOf(Scene SceneEvents::*member) {
+Scene* EventOf(Scene SceneEvents::* member) {
     const Ref<SceneManager> manager = SceneEventAction::Manager();
     return manager ? &((*manager).*member) : nullptr;
 }
@@ -125,7 +124,7 @@ bool WaitForGameboardIdle::BoardIsIdle() {
     if (board->_cascadeManager && board->_cascadeManager->IsCascadeLocked())
         return false;
     for (const BQY::InputLockState lock : {BQY::InputLockState::InFreeSequence, BQY::InputLockState::GameplayAction,
-                                      BQY::InputLockState::AttemptingZevod, BQY::InputLockState::AutoMatching})
+                                           BQY::InputLockState::AttemptingZevod, BQY::InputLockState::AutoMatching})
         if (board->IsInputLockedForState(lock))
             return false;
     return !board->NeedsCascadeProcessing();
@@ -194,27 +193,26 @@ void WaitForModalSequenceCompleted::OnModalSequenceCompleted() {
     if (!manager)
         return;
     const std::weak_ptr<SceneEventAction> self = weak_from_this();
-    DelayedCalls::Add(
-        manager, delayToSetTrue,
-        [this, self] {
-            if (!self.lock())
-                return;
-            modalSequenceCompleted = true;
-            if (auto* event = EventOf(&SceneManager::onModalSequenceCompleted))
-                StopListening(*event);
-            Release(_category, _step);
-            Line("Modal sequence completed, proceeding to next step");
-        },
-        {.timing = Timing::Unscaled});
+    DelayedCalls::Add(manager, delayToSetTrue,
+                      [this, self] {
+                          if (!self.lock())
+                              return;
+                          modalSequenceCompleted = true;
+                          if (auto* event = EventOf(&SceneManager::onModalSequenceCompleted))
+                              StopListening(*event);
+                          Release(_category, _step);
+                          Line("Modal sequence completed, proceeding to next step");
+                      },
+                      {.timing = Timing::Unscaled});
 }
 
 /// Listen; on the event set the flag, release, stop listening and log.
 #define EVENT_WAIT(Class, member, flag, endLine)                                                                       \
-    if (auto* event = EventOf(&SceneManager::member))                                                                       \
+    if (auto* event = EventOf(&SceneManager::member))                                                                  \
         Listen(*event, [this] {                                                                                        \
             flag = true;                                                                                               \
             Release(_category, _step);                                                                                 \
-            if (auto* same = EventOf(&SceneManager::member))                                                                \
+            if (auto* same = EventOf(&SceneManager::member))                                                           \
                 StopListening(*same);                                                                                  \
             Line(endLine);                                                                                             \
         });
@@ -267,11 +265,11 @@ void WaitForPlayerProfileAvatarChanged::ExecuteImmediate() {
                 _category, _step, [this] { return flag; },                                                             \
                 "[GameManagerVavuzZevod3]: Ensuring tutorial " + _category + "/" + _step + " can proceed");            \
         };                                                                                                             \
-        if (auto* event = EventOf(&SceneManager::member))                                                                   \
+        if (auto* event = EventOf(&SceneManager::member))                                                              \
             Listen(*event, [this, recheck] {                                                                           \
                 flag = true;                                                                                           \
                 Release(_category, _step);                                                                             \
-                if (auto* same = EventOf(&SceneManager::member))                                                            \
+                if (auto* same = EventOf(&SceneManager::member))                                                       \
                     StopListening(*same);                                                                              \
                 extra;                                                                                                 \
                 Line(name " event received");                                                                          \
@@ -349,8 +347,7 @@ void WaitForBuildingUpgrade::OnBuildingUpgrade() {
     Release(_category, _step);
     StopListening(BQY::GameEvents::Instance().onBuildingUpgrade);
     if (counted)
-        Log::Info("[GameManagerVavuzZevod3]: Required number of building upgrades ({0}) reached",
-                  requiredUpgradeCount);
+        Log::Info("[GameManagerVavuzZevod3]: Required number of building upgrades ({0}) reached", requiredUpgradeCount);
     else
         Log::Info("[GameManagerVavuzZevod3]: Level {0} with XP condition met", targetLevel);
 }
@@ -446,43 +443,48 @@ std::string UpgradeStartLine(const Game::Tutorials::TutorialWaitContext& wait) {
 
 } // namespace
 
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForPlayerProfilePopupClosed,
-                       ({.order = 1,
-                         .startPhrase = "player profile popup to close",
-                         .endPhrase = "Player profile popup closed"}),
-                       [](Tarv::WaitForPlayerProfilePopupClosed& wait) { return wait.HasEventsTriggered(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForPlayerProfilePopupClosed,
+    ({.order = 1, .startPhrase = "player profile popup to close", .endPhrase = "Player profile popup closed"}),
+    [](Tarv::WaitForPlayerProfilePopupClosed& wait) { return wait.HasEventsTriggered(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForNoPopupsActive,
                        ({.order = 23, .startPhrase = "no popups to be active", .endPhrase = "No popups active"}),
                        [](Tarv::WaitForNoPopupsActive& wait) { return wait.NoPopupsActive(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForGameSceneUpdate,
-                       ({.order = 24,
-                         .startPhrase = "game scene update to be enabled",
-                         .endPhrase = "Game scene update enabled"}),
-                       [](Tarv::WaitForGameSceneUpdate& wait) { return wait.GameSceneUpdateEnabled(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForGameSceneUpdate,
+    ({.order = 24, .startPhrase = "game scene update to be enabled", .endPhrase = "Game scene update enabled"}),
+    [](Tarv::WaitForGameSceneUpdate& wait) { return wait.GameSceneUpdateEnabled(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForGameboardIdle,
                        ({.order = 26, .startPhrase = "gameboard to become idle", .endPhrase = "Gameboard is now idle"}),
                        [](Tarv::WaitForGameboardIdle& wait) { return wait.IsGameboardIdle(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForModalSequenceCompleted,
-                       ({.order = 27, .startPhrase = "modal sequence to complete", .endPhrase = "Modal sequence completed"}),
-                       [](Tarv::WaitForModalSequenceCompleted& wait) { return wait.ModalSequenceCompleted(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForCanShowPopup,
-                       ({.order = 28, .startPhrase = "canShowPopup event", .endPhrase = "canShowPopup event triggered"}),
-                       [](Tarv::WaitForCanShowPopup& wait) { return wait.CanShowPopupTriggered(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForRaidMinigameCompleted,
-                       ({.order = 29, .startPhrase = "raid minigame to complete", .endPhrase = "Raid minigame completed"}),
-                       [](Tarv::WaitForRaidMinigameCompleted& wait) { return wait.RaidMinigameCompleted(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForFirstCasinoCompleted,
-                       ({.order = 30, .startPhrase = "first casino to complete", .endPhrase = "First casino completed"}),
-                       [](Tarv::WaitForFirstCasinoCompleted& wait) { return wait.FirstCasinoCompleted(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForPauseButtonPressed,
-                       ({.order = 31, .startPhrase = "pause button to be pressed", .endPhrase = "Pause button pressed"}),
-                       [](Tarv::WaitForPauseButtonPressed& wait) { return wait.PauseButtonPressed(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildingUpgrade,
-                       ({.order = 32, .endPhrase = "Required building upgrades completed", .startLine = UpgradeStartLine}),
-                       [](Tarv::WaitForBuildingUpgrade& wait) { return wait.HasUpgradeCountReached(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForOnBuildingCanvasEnabled,
-                       ({.order = 33, .startPhrase = "building canvas to be enabled", .endPhrase = "Building canvas enabled"}),
-                       [](Tarv::WaitForOnBuildingCanvasEnabled& wait) { return wait.BuildingCanvasEnabled(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForModalSequenceCompleted,
+    ({.order = 27, .startPhrase = "modal sequence to complete", .endPhrase = "Modal sequence completed"}),
+    [](Tarv::WaitForModalSequenceCompleted& wait) { return wait.ModalSequenceCompleted(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForCanShowPopup,
+    ({.order = 28, .startPhrase = "canShowPopup event", .endPhrase = "canShowPopup event triggered"}),
+    [](Tarv::WaitForCanShowPopup& wait) { return wait.CanShowPopupTriggered(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForRaidMinigameCompleted,
+    ({.order = 29, .startPhrase = "raid minigame to complete", .endPhrase = "Raid minigame completed"}),
+    [](Tarv::WaitForRaidMinigameCompleted& wait) { return wait.RaidMinigameCompleted(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForFirstCasinoCompleted,
+    ({.order = 30, .startPhrase = "first casino to complete", .endPhrase = "First casino completed"}),
+    [](Tarv::WaitForFirstCasinoCompleted& wait) { return wait.FirstCasinoCompleted(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForPauseButtonPressed,
+    ({.order = 31, .startPhrase = "pause button to be pressed", .endPhrase = "Pause button pressed"}),
+    [](Tarv::WaitForPauseButtonPressed& wait) { return wait.PauseButtonPressed(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForBuildingUpgrade,
+    ({.order = 32, .endPhrase = "Required building upgrades completed", .startLine = UpgradeStartLine}),
+    [](Tarv::WaitForBuildingUpgrade& wait) { return wait.HasUpgradeCountReached(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForOnBuildingCanvasEnabled,
+    ({.order = 33, .startPhrase = "building canvas to be enabled", .endPhrase = "Building canvas enabled"}),
+    [](Tarv::WaitForOnBuildingCanvasEnabled& wait) { return wait.BuildingCanvasEnabled(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForCasinoUnlockedPanelButtonPressed,
                        ({.order = 37,
                          .startPhrase = "casino unlocked panel button to be pressed",

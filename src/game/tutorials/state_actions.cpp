@@ -126,8 +126,7 @@ Routine InvokeCheckTutorialStepCount8::RaiseLater() {
 }
 
 void StartSuggestHighlightAction::ExecuteImmediate() {
-    Log::Info("🔍 [StartSuggestHighlight]: Executing with preference={0}, delay={1}s", zevodPreference,
-              highlightDelay);
+    Log::Info("🔍 [StartSuggestHighlight]: Executing with preference={0}, delay={1}s", zevodPreference, highlightDelay);
     const Ref<GameManagerVavuzZevod3> manager = Manager();
     if (!manager)
         return Log::Error("❌ [StartSuggestHighlight]: Failed - GameManagerVavuzZevod3.Instance is null");
