@@ -1,7 +1,9 @@
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/leaderboards.h"
+#include "services/local/leaderboards/leaderboard_store.h"
 #include "services/local/staging.h"
+#include "services/local/storage/database.h"
 #include "support/services_fixture.h"
 
 using namespace Engine;
@@ -190,6 +192,60 @@ TEST_F(LeaderboardsTest, TheDriversRivalsAndOwnScoreAreSetAsGiven) {
     EXPECT_EQ(page.entries[0].score, 4000);
     EXPECT_TRUE(page.entries[0].playerName.starts_with("Ada#"));
     EXPECT_EQ(page.entries[1].score, 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LeaderboardsTest, ADeletedAccountLeavesTheCountsAndANewerFileIsNotWritten) {
+    NewPlayer();
+    Await(boards.AddPlayerScore(Xp, 10, {}));
+    NewPlayer();
+    Await(boards.AddPlayerScore(Xp, 20, {}));
+    Await(SignIn().DeleteAccount());
+    NewPlayer();
+    Await(boards.AddPlayerScore(Xp, 5, {}));
+    const LeaderboardPage page = Await(boards.GetScores(Xp, 0, 10, false));
+    EXPECT_EQ(page.total, 2);
+    EXPECT_EQ(page.entries.size(), 2u);
+
+    Worker::Drain();
+    Database(folder / "cloud.sqlite").Execute("UPDATE schema_parts SET version = 99 WHERE name = 'leaderboards'");
+    Relaunch();
+    Await(SignIn().SignInAnonymously());
+    try {
+        Await(CloudLeaderboards().AddPlayerScore(Xp, 50, {}));
+        ADD_FAILURE() << "A newer file was written";
+    } catch (const ServiceError& error) {
+        EXPECT_EQ(error.kind, ErrorKind::Database) << error.what();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(LeaderboardRanks, ProcessesOnOneFileRankByEachOthersScores) {
+    const auto file = std::filesystem::temp_directory_path() / ("ranks-" + std::to_string(getpid()) + ".sqlite");
+    std::filesystem::remove(file);
+    constexpr int64_t now = 1'772'625'600;
+    CloudStore first(file), second(file);
+    LeaderboardStore firstBoards({{Xp}}), secondBoards({{Xp}});
+    const CloudStore::Caller one{first.SignInAsGuest("device one", now).accessToken, now};
+    const CloudStore::Caller two{second.SignInAsGuest("device two", now).accessToken, now};
+
+    EXPECT_EQ(firstBoards.AddScore(first, one, Xp, 10, std::nullopt, "").rank, 0);
+    EXPECT_EQ(secondBoards.AddScore(second, two, Xp, 20, std::nullopt, "").rank, 0);
+    EXPECT_EQ(firstBoards.PlayerScore(first, one, Xp).rank, 1);
+    EXPECT_EQ(firstBoards.AddScore(first, one, Xp, 20, std::nullopt, "").rank, 1); // A tie reached later.
+    EXPECT_EQ(firstBoards.AddScore(first, one, Xp, 30, std::nullopt, "").rank, 0);
+    EXPECT_EQ(secondBoards.PlayerScore(second, two, Xp).rank, 1);
+    second.DeleteAccount(two);
+    EXPECT_EQ(firstBoards.Page(first, one, Xp, 0, 10, false).total, 1);
+    EXPECT_EQ(firstBoards.PlayerScore(first, one, Xp).rank, 0);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(file.string() + suffix);
 }
 
 } // namespace

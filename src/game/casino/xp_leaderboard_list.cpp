@@ -11,21 +11,18 @@ REGISTER_COMPONENT(AdaptorPlayerXPLeaderboardSource);
 REGISTER_CALLABLE(AdaptorPlayerXPLeaderboardSource, ManualRefresh);
 REGISTER_CALLABLE(AdaptorPlayerXPLeaderboardSource, ForceRefresh);
 
-namespace {
-constexpr const char* Prefix = "AdaptorPlayerXPLeaderboardSource: ";
-}
-
 PlayerXPLeaderboardService& AdaptorPlayerXPLeaderboardSource::GetLeaderboardService() const {
-    return PlayerXPLeaderboardService::Instance();
+    return _leaderboardService ? *_leaderboardService : PlayerXPLeaderboardService::Instance();
 }
 
 void AdaptorPlayerXPLeaderboardSource::Awake() {
-    GetLeaderboardService();
+    _leaderboardService = &PlayerXPLeaderboardService::Instance();
     if (LeaderboardList)
         return;
     LeaderboardList = GetComponent<AdaptorList>();
     if (!LeaderboardList)
-        Log::Warning("{0}No AdaptorList assigned and none found on this object: assign one by hand.", Prefix);
+        Log::Warning("AdaptorPlayerXPLeaderboardSource: No AdaptorList assigned and none found on this object: assign "
+                     "one by hand.");
 }
 
 void AdaptorPlayerXPLeaderboardSource::OnEnable() {
@@ -46,18 +43,18 @@ Task<> AdaptorPlayerXPLeaderboardSource::RefreshLeaderboard() {
     std::string message;
     try {
         if (!LeaderboardList) {
-            Log::Error("{0}No AdaptorList assigned. Cannot refresh leaderboard.", Prefix);
+            Log::Error("AdaptorPlayerXPLeaderboardSource: No AdaptorList assigned. Cannot refresh leaderboard.");
             co_return;
         }
         if (showLoadingState)
-            Log::Info("{0}Loading leaderboard data...", Prefix);
+            Log::Info("AdaptorPlayerXPLeaderboardSource: Loading leaderboard data...");
         PlayerXPLeaderboardService& service = GetLeaderboardService();
         if (!service.IsInitialized()) {
             const bool initialized = co_await service.Initialize();
             if (!self)
                 co_return;
             if (!initialized) {
-                Log::Error("{0}Failed to initialize leaderboard service", Prefix);
+                Log::Error("AdaptorPlayerXPLeaderboardSource: Failed to initialize leaderboard service");
                 co_return;
             }
         }
@@ -66,25 +63,26 @@ Task<> AdaptorPlayerXPLeaderboardSource::RefreshLeaderboard() {
             _isInitialized = true;
         }
         if (!forceRefreshOnEnable && !service.CurrentLeaderboard().empty()) {
-            Log::Info("{0}Using cached leaderboard data", Prefix);
+            Log::Info("AdaptorPlayerXPLeaderboardSource: Using cached leaderboard data");
             OnLeaderboardUpdated(service.CurrentLeaderboard());
             co_return;
         }
-        Log::Info("{0}Forcing leaderboard refresh", Prefix);
+        Log::Info("AdaptorPlayerXPLeaderboardSource: Forcing leaderboard refresh");
         co_await service.ForceRefresh();
         co_return;
     } catch (const std::exception& error) {
         message = error.what();
     }
-    Log::Error("{0}Error refreshing leaderboard: {1}", Prefix, message);
+    Log::Error("AdaptorPlayerXPLeaderboardSource: Error refreshing leaderboard: {0}", message);
 }
 
 void AdaptorPlayerXPLeaderboardSource::OnLeaderboardUpdated(const Entries& entries) {
     try {
         if (!LeaderboardList)
-            return Log::Error("{0}No AdaptorList assigned. Cannot update leaderboard display.", Prefix);
+            return Log::Error(
+                "AdaptorPlayerXPLeaderboardSource: No AdaptorList assigned. Cannot update leaderboard display.");
         const DataList rows = ConvertToLeaderboardElements(entries);
-        Log::Info("{0}Setting {1} leaderboard entries", Prefix, rows.size());
+        Log::Info("AdaptorPlayerXPLeaderboardSource: Setting {0} leaderboard entries", rows.size());
         LeaderboardList->SetFloatingData(rows);
         if (EmptyText)
             EmptyText->SetActive(rows.empty());
@@ -93,10 +91,10 @@ void AdaptorPlayerXPLeaderboardSource::OnLeaderboardUpdated(const Entries& entri
         const auto local = std::ranges::find_if(
             rows, [](const DataPointer& row) { return std::static_pointer_cast<Row>(row)->IsLocalPlayer; });
         if (local == rows.end())
-            return Log::Warning("{0}No local player entry found in leaderboard", Prefix);
+            return Log::Warning("AdaptorPlayerXPLeaderboardSource: No local player entry found in leaderboard");
         LocalPlayerAdaptor->SetDynamicData(*local);
     } catch (const std::exception& error) {
-        Log::Error("{0}Error updating leaderboard display: {1}", Prefix, error.what());
+        Log::Error("AdaptorPlayerXPLeaderboardSource: Error updating leaderboard display: {0}", error.what());
     }
 }
 

@@ -46,6 +46,8 @@ private:
     void OnEnable() override;
     void OnDestroy() override;
 
+    /// The process's service, which outlives every list.
+    PlayerXPLeaderboardService* _leaderboardService = nullptr;
     bool _isInitialized = false;
 };
 

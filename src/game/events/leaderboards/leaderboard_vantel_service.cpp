@@ -154,6 +154,10 @@ LeaderboardVantelService::CheckOldPlayerScore(std::string leaderboardId, std::st
     try {
         const LeaderboardVersionEntry entry = co_await Request(
             GetVersionPlayerScore, [=] { return Cloud().GetVersionPlayerScore(leaderboardId, versionId); });
+        if (entry.playerId.empty()) {
+            DebugLogs::Add(logName, "No score found for player in version: {0}", versionId);
+            co_return Answer::Success(nullptr);
+        }
         Log::Info("Old API - Player Score: {0}, Version: {1}", entry.score, entry.version);
         const LeaderboardScoresPage page =
             co_await Request(GetVersionScores, [=] { return Cloud().GetVersionScores(leaderboardId, versionId); });

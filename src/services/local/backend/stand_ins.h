@@ -39,6 +39,8 @@ public:
     /// Fills a back end that has fewer than MinimumPlayers players with stand-ins, in one transaction. Only the
     /// first call of a process looks, unless `again`. On the worker.
     void Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bool again = false);
+    /// The next Fill looks again. On the worker.
+    void LookAgain() { looked = false; }
 
 private:
     StandInContent content;

@@ -9,9 +9,9 @@ void Staging::SetStandIns(bool on) {
     StandIns::SetWanted(on);
     if (!on || !IsInstalled<LocalLeaderboards>())
         return;
+    // The next call of the back end fills it, so that a player signing in now counts among the 20.
     auto& leaderboards = Get<LocalLeaderboards>();
-    Get<CloudLink>().CallNow(
-        [&](CloudStore& store, int64_t now) { leaderboards.Players().Fill(store, leaderboards.Store(), now, true); });
+    Get<CloudLink>().CallNow([&](CloudStore&, int64_t) { leaderboards.Players().LookAgain(); });
 }
 
 std::string Staging::SetRivalScore(const std::string& leaderboardId, const std::string& name, double score) {

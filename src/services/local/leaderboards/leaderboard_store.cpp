@@ -25,11 +25,30 @@ constexpr Database::Sql Schema = R"(
         updated INTEGER NOT NULL,
         UNIQUE (board, version, player));
     CREATE INDEX IF NOT EXISTS leaderboard_order ON leaderboard_scores (board, version, score DESC, entry);
+    -- Making or deleting a player checks its scores through this.
+    CREATE INDEX IF NOT EXISTS leaderboard_player ON leaderboard_scores (player);
     CREATE TABLE IF NOT EXISTS leaderboard_counts (
         board TEXT NOT NULL,
         version TEXT NOT NULL,
         entries INTEGER NOT NULL,
         PRIMARY KEY (board, version));
+)";
+
+// The counts follow every change of the scores, those of a deleted account included; `changes` tells a process that
+// its copy of the order is out of date.
+constexpr Database::Sql CountTriggers = R"(
+    ALTER TABLE leaderboard_counts ADD COLUMN changes INTEGER NOT NULL DEFAULT 0;
+    CREATE TRIGGER IF NOT EXISTS leaderboard_entry_added AFTER INSERT ON leaderboard_scores BEGIN
+        INSERT INTO leaderboard_counts (board, version, entries, changes) VALUES (new.board, new.version, 1, 1)
+            ON CONFLICT DO UPDATE SET entries = entries + 1, changes = changes + 1;
+    END;
+    CREATE TRIGGER IF NOT EXISTS leaderboard_entry_removed AFTER DELETE ON leaderboard_scores BEGIN
+        UPDATE leaderboard_counts SET entries = entries - 1, changes = changes + 1
+            WHERE board = old.board AND version = old.version;
+    END;
+    DELETE FROM leaderboard_counts;
+    INSERT INTO leaderboard_counts (board, version, entries)
+        SELECT board, version, count(*) FROM leaderboard_scores GROUP BY board, version;
 )";
 
 [[noreturn]] void Refuse(LeaderboardReason reason, const std::string& message) {
@@ -79,19 +98,41 @@ std::optional<Row> RowOf(Database& database, const std::string& board, const std
     return ReadRow(rows);
 }
 
+int64_t ChangesOf(Database& database, const std::string& board, const std::string& version) {
+    return database
+        .QueryInteger("SELECT changes FROM leaderboard_counts WHERE board = ? AND version = ?", {board, version})
+        .value_or(0);
+}
+
+using OrderKey = std::pair<double, int64_t>; ///< Score and entry number.
+
+/// Whether `left` ranks ahead of `right`: a better score, or the same reached earlier.
+bool IsAhead(const OrderKey& left, const OrderKey& right) {
+    return left.first > right.first || (left.first == right.first && left.second < right.second);
+}
+
+/// This process's copy of a version's order, read again whenever any process changed it.
+LeaderboardStore::RankOrder& FreshOrder(Database& database, LeaderboardStore::RankOrders& orders,
+                                        const std::string& board, const std::string& version) {
+    LeaderboardStore::RankOrder& order = orders[board + '\n' + version];
+    const int64_t changes = ChangesOf(database, board, version);
+    if (order.changes != changes) {
+        order.keys.clear();
+        auto rows = database.Query("SELECT score, entry FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                   "ORDER BY score DESC, entry",
+                                   {board, version});
+        while (rows.Next())
+            order.keys.emplace_back(rows.Real(0), rows.Integer(1));
+        order.changes = changes;
+    }
+    return order;
+}
+
 /// The number of entries ahead of this one: better scores, and equal ones reached earlier.
-int RankOf(Database& database, const std::string& board, const std::string& version, const Row& row) {
-    const int64_t better = database
-                               .QueryInteger("SELECT count(*) FROM leaderboard_scores "
-                                             "WHERE board = ? AND version = ? AND score > ?",
-                                             {board, version, row.score})
-                               .value_or(0);
-    const int64_t earlier = database
-                                .QueryInteger("SELECT count(*) FROM leaderboard_scores "
-                                              "WHERE board = ? AND version = ? AND score = ? AND entry < ?",
-                                              {board, version, row.score, row.entry})
-                                .value_or(0);
-    return static_cast<int>(better + earlier);
+int RankOf(Database& database, LeaderboardStore::RankOrders& orders, const std::string& board,
+           const std::string& version, const Row& row) {
+    const auto& keys = FreshOrder(database, orders, board, version).keys;
+    return static_cast<int>(std::ranges::lower_bound(keys, OrderKey{row.score, row.entry}, IsAhead) - keys.begin());
 }
 
 int CountOf(Database& database, const std::string& board, const std::string& version) {
@@ -114,16 +155,50 @@ std::vector<LeaderboardEntry> EntriesFrom(Database& database, const std::string&
     return entries;
 }
 
+/// Up to `count` entries next to `row` in rank order, nearest first: those ahead of it, or those behind.
+std::vector<Row> Neighbours(Database& database, const std::string& board, const std::string& version, const Row& row,
+                            int count, bool ahead) {
+    std::vector<Row> found;
+    const auto take = [&](Database::Rows rows) {
+        while (std::ssize(found) < count && rows.Next())
+            found.push_back(ReadRow(rows));
+    };
+    if (ahead) {
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                            "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry < ? "
+                            "ORDER BY s.entry DESC LIMIT ?",
+                            {board, version, row.score, row.entry, int64_t{count}}));
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                            "WHERE s.board = ? AND s.version = ? AND s.score > ? "
+                            "ORDER BY s.score, s.entry DESC LIMIT ?",
+                            {board, version, row.score, int64_t{count}}));
+    } else {
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                            "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry > ? "
+                            "ORDER BY s.entry LIMIT ?",
+                            {board, version, row.score, row.entry, int64_t{count}}));
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                            "WHERE s.board = ? AND s.version = ? AND s.score < ? "
+                            "ORDER BY s.score DESC, s.entry LIMIT ?",
+                            {board, version, row.score, int64_t{count}}));
+    }
+    return found;
+}
+
 /// Keeps the row as given: a new entry number puts it behind the ties already reached.
-void WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
-              double score, const std::optional<std::string>& metadata, int64_t now, bool existed) {
-    if (existed) {
+void WriteRow(Database& database, LeaderboardStore::RankOrders& orders, const std::string& board,
+              const std::string& version, const std::string& player, double score,
+              const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old) {
+    LeaderboardStore::RankOrder& order = orders[board + '\n' + version];
+    // Nobody else can write meanwhile: the transaction holds the lock.
+    const bool current = order.changes == ChangesOf(database, board, version);
+    if (old) {
         database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
                          {board, version, player});
-    } else {
-        database.Execute("INSERT INTO leaderboard_counts VALUES (?, ?, 1) "
-                         "ON CONFLICT DO UPDATE SET entries = entries + 1",
-                         {board, version});
     }
     if (metadata) {
         database.Execute("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
@@ -134,6 +209,17 @@ void WriteRow(Database& database, const std::string& board, const std::string& v
                          "VALUES (?, ?, ?, ?, ?)",
                          {board, version, player, score, now});
     }
+    if (!current)
+        return;
+    auto& keys = order.keys;
+    if (old) {
+        const auto place = std::ranges::lower_bound(keys, OrderKey{old->score, old->entry}, IsAhead);
+        if (place != keys.end() && *place == OrderKey{old->score, old->entry})
+            keys.erase(place);
+    }
+    const OrderKey added{score, database.QueryInteger("SELECT last_insert_rowid()").value()};
+    keys.insert(std::ranges::lower_bound(keys, added, IsAhead), added);
+    order.changes = ChangesOf(database, board, version);
 }
 
 } // namespace
@@ -170,11 +256,13 @@ void LeaderboardStore::Prepare(Database& database) {
         hasParts ? database.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'") : std::nullopt;
     if (version == SchemaVersion)
         return;
-    if (version)
+    if (version > SchemaVersion)
         throw ServiceError(ErrorKind::Database, "The database's leaderboards have schema version " +
                                                     std::to_string(*version) + ", which this game cannot use");
+    // Version 1 kept its counts by hand, which missed the scores of deleted accounts.
     database.ExecuteScript(Schema);
-    database.Execute("INSERT INTO schema_parts VALUES ('leaderboards', ?)", {int64_t{SchemaVersion}});
+    database.ExecuteScript(CountTriggers);
+    database.Execute("REPLACE INTO schema_parts VALUES ('leaderboards', ?)", {int64_t{SchemaVersion}});
 }
 
 void LeaderboardStore::EnsureTables(CloudStore& store) {
@@ -225,10 +313,10 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
         auto row = RowOf(database, board, version, player);
         // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
         if (!row || score > row->score) {
-            WriteRow(database, board, version, player, score, metadata, caller.now, row.has_value());
+            WriteRow(database, *orders, board, version, player, score, metadata, caller.now, row);
             row = RowOf(database, board, version, player);
         }
-        return EntryOf(*row, RankOf(database, board, version, *row), false);
+        return EntryOf(*row, RankOf(database, *orders, board, version, *row), false);
     });
 }
 
@@ -239,7 +327,7 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
-        return EntryOf(*row, RankOf(database, board, version, *row), false);
+        return EntryOf(*row, RankOf(database, *orders, board, version, *row), false);
     });
 }
 
@@ -269,10 +357,19 @@ LeaderboardScores LeaderboardStore::Range(CloudStore& store, const Caller& calle
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
-        const int rank = RankOf(database, board, version, *row);
-        const int first = std::max(0, rank - rangeLimit);
-        return LeaderboardScores{
-            EntriesFrom(database, board, version, first, rank - first + rangeLimit + 1, withMetadata)};
+        const int rank = RankOf(database, *orders, board, version, *row);
+        // Read outwards from the player's place along the order, not from the top.
+        std::vector<Row> above = Neighbours(database, board, version, *row, rangeLimit, true);
+        const std::vector<Row> below = Neighbours(database, board, version, *row, rangeLimit, false);
+        std::ranges::reverse(above);
+        LeaderboardScores range;
+        int place = rank - static_cast<int>(above.size());
+        for (const Row& neighbour : above)
+            range.entries.push_back(EntryOf(neighbour, place++, withMetadata));
+        range.entries.push_back(EntryOf(*row, place++, withMetadata));
+        for (const Row& neighbour : below)
+            range.entries.push_back(EntryOf(neighbour, place++, withMetadata));
+        return range;
     });
 }
 
@@ -286,7 +383,7 @@ LeaderboardScoresByIds LeaderboardStore::ByIds(CloudStore& store, const Caller& 
         LeaderboardScoresByIds found;
         for (const std::string& id : playerIds) {
             if (const auto row = RowOf(database, board, version, id))
-                found.entries.push_back(EntryOf(*row, RankOf(database, board, version, *row), withMetadata));
+                found.entries.push_back(EntryOf(*row, RankOf(database, *orders, board, version, *row), withMetadata));
             else
                 found.entriesNotFound.push_back(id);
         }
@@ -327,7 +424,7 @@ LeaderboardVersionEntry LeaderboardStore::VersionPlayerScore(CloudStore& store, 
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found in version " + version);
-        return LeaderboardVersionEntry{version, row->player, row->name, RankOf(database, board, version, *row),
+        return LeaderboardVersionEntry{version, row->player, row->name, RankOf(database, *orders, board, version, *row),
                                        row->score};
     });
 }
@@ -356,7 +453,7 @@ void LeaderboardStore::SetScoreIn(Database& database, int64_t now, const std::st
     if (!database.QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}))
         Refuse(LeaderboardReason::PlayerIdMissing, "There is no player " + playerId);
     const auto row = RowOf(database, board, version, playerId);
-    WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row.has_value());
+    WriteRow(database, *orders, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row);
 }
 
 } // namespace Services

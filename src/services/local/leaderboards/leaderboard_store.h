@@ -3,6 +3,8 @@
 #include "services/cloud/leaderboards.h"
 #include "services/local/backend/cloud_store.h"
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,11 +29,19 @@ std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions();
 class LeaderboardStore {
 public:
     using Caller = CloudStore::Caller;
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr int MaxEarlierVersions = 10;
     static constexpr const char* NeverResetVersion = "initial";
 
-    explicit LeaderboardStore(std::vector<LeaderboardDefinition> definitions) : definitions(std::move(definitions)) {}
+    /// A version's entries in rank order, as score and entry number, and the count of changes it stands for.
+    struct RankOrder {
+        int64_t changes = -1;
+        std::vector<std::pair<double, int64_t>> keys;
+    };
+    using RankOrders = std::map<std::string, RankOrder>;
+
+    explicit LeaderboardStore(std::vector<LeaderboardDefinition> definitions)
+        : definitions(std::move(definitions)), orders(std::make_shared<RankOrders>()) {}
 
     LeaderboardEntry AddScore(CloudStore& store, const Caller& caller, const std::string& board, double score,
                               const std::optional<std::string>& metadata, const std::string& versionId);
@@ -70,7 +80,8 @@ private:
                           bool currentOnly) const;
 
     std::vector<LeaderboardDefinition> definitions;
-    bool prepared = false; ///< Only the worker touches it.
+    bool prepared = false;              ///< Only the worker touches it.
+    std::shared_ptr<RankOrders> orders; ///< So is this: ranks come from here, not from counting rows.
 };
 
 } // namespace Services

@@ -1,0 +1,77 @@
+// Times the embedded back end's leaderboard with 100,000 entries: a page, the range around a player, a submission.
+
+#include "services/local/backend/cloud_store.h"
+#include "services/local/leaderboards/leaderboard_store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+using namespace Services;
+
+namespace {
+
+constexpr int Entries = 100'000;
+constexpr int Samples = 500;
+constexpr const char* Board = "PlayerXP_Global";
+constexpr int64_t Now = 1'772'625'600; // 2026-03-04 12:00 UTC.
+
+struct Timings {
+    void Measure(const std::function<void()>& call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+
+    void Report(std::string_view title) {
+        std::ranges::sort(milliseconds);
+        const auto percentile = [this](size_t percent) {
+            return milliseconds[(milliseconds.size() - 1) * percent / 100];
+        };
+        std::cout << title << ": median " << percentile(50) << " ms, 99th percentile " << percentile(99)
+                  << " ms, worst " << percentile(100) << " ms over " << milliseconds.size() << " calls\n";
+    }
+
+    std::vector<double> milliseconds;
+};
+
+} // namespace
+
+int main() {
+    const auto file = std::filesystem::temp_directory_path() / "leaderboard_bench.sqlite";
+    std::filesystem::remove(file);
+    CloudStore store(file);
+    LeaderboardStore boards({{Board}});
+    boards.EnsureTables(store);
+
+    const auto started = std::chrono::steady_clock::now();
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> scores(0, 5'000);
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        for (int entry = 0; entry < Entries - 1; ++entry)
+            boards.SetScoreIn(database, Now, store.AddNamedPlayer("Rival"), Board, scores(random));
+    });
+    const CloudStore::Session session = store.SignInAsGuest("bench device", Now);
+    const CloudStore::Caller caller{session.accessToken, Now};
+    boards.AddScore(store, caller, Board, 1, std::nullopt, "");
+    std::cout << "Filled in " << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+              << " s\n";
+    std::cout << "Entries: " << boards.Page(store, caller, Board, 0, 1, false).total << "\n";
+
+    Timings page, range, submission;
+    for (int sample = 0; sample < Samples; ++sample) {
+        // The player stands anywhere on the board.
+        boards.SetScore(store, Now, session.playerId, Board, scores(random));
+        page.Measure([&] { boards.Page(store, caller, Board, 0, 100, true); });
+        range.Measure([&] { boards.Range(store, caller, Board, 10, true); });
+        const double score = scores(random);
+        submission.Measure([&] { boards.AddScore(store, caller, Board, score, std::nullopt, ""); });
+    }
+    page.Report("Page of 100 from the top");
+    range.Report("Range of 10 either side of the player");
+    submission.Report("Submission");
+    std::filesystem::remove(file);
+}
