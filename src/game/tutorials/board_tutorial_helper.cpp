@@ -28,8 +28,6 @@ using Velvorn::Game::Common::Tile;
 using Manager = GameManagerVavuzZevod3;
 using Velvorn::Game::Common::ZevodGameConfig;
 
-constexpr std::string_view Helper = "✏️FTUE_TutorialManagerGameBoardHelper";
-
 Ref<Manager> SceneManager() {
     return Manager::Exists() ? Manager::Instance() : nullptr;
 }
@@ -42,14 +40,6 @@ bool BoolRule(const std::string& key) {
     const auto found = manager->GameplayRules.find(key);
     const bool* value = found == manager->GameplayRules.end() ? nullptr : std::get_if<bool>(&found->second);
     return value && *value;
-}
-
-void MovesLine(std::string_view text) {
-    Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] {0}", text);
-}
-
-void RaidLine(std::string_view text) {
-    Log::Info("{0}.HandlePostRaidMinigameTutorial() {1}", Helper, text);
 }
 
 } // namespace
@@ -107,17 +97,19 @@ void FTUE_TutorialManagerGameBoardHelper::HandleFirstGameboardTutorial() {
     PlayerAccountData& account = PlayerAccountData::Instance();
     const int matches = account.GetPlayerInputMatchesCount();
     const bool saved = account.GetBool("FTUE_TutorialSave2");
-    Log::Info("{0}.HandleFirstGameboardTutorial() called.", Helper);
-    Log::Info("{0}.HandleFirstGameboardTutorial() Current player input matches count: {1}, FTUE_TutorialSave2 "
-              "condition is: {2}",
-              Helper, matches, saved);
+    Log::Info("✏️FTUE_TutorialManagerGameBoardHelper.HandleFirstGameboardTutorial() called.");
+    Log::Info("✏️FTUE_TutorialManagerGameBoardHelper.HandleFirstGameboardTutorial() Current player input matches count: "
+              "{0}, FTUE_TutorialSave2 condition is: {1}",
+              matches, saved);
     if (matches != 0 || !saved)
         return;
     QueueGameboardZevodTutorial();
     account.SetPlayerInputMatchesCount(0);
     if (const Ref<Manager> manager = SceneManager())
         manager->onGoZevodButtonPressed.Invoke();
-    Log::Info("{0}.HandleFirstGameboardTutorial() Starting 5-piece-match-version-RC-1.5 tutorial.", Helper);
+    Log::Info(
+        "✏️FTUE_TutorialManagerGameBoardHelper.HandleFirstGameboardTutorial() Starting 5-piece-match-version-RC-1.5 "
+        "tutorial.");
 }
 
 void FTUE_TutorialManagerGameBoardHelper::QueueGameboardZevodTutorial() {
@@ -128,14 +120,18 @@ void FTUE_TutorialManagerGameBoardHelper::QueueGameboardZevodTutorial() {
 void FTUE_TutorialManagerGameBoardHelper::HandleMovesCurrencyTutorial() {
     PlayerAccountData& account = PlayerAccountData::Instance();
     if (!account.GetBool("first-gameboard-started"))
-        return MovesLine("First gameboard started - skipping tutorial moves currency check");
+        return Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] First gameboard started - "
+                         "skipping tutorial moves currency check");
     if (account.TryGetBool("ftue-first-casino-completed", false))
-        return MovesLine("Player has completed first casino - skipping tutorial");
+        return Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] Player has completed "
+                         "first casino - skipping tutorial");
     const int64_t moves = account.wallet.Get(GameCurrencies::Moves);
     if (moves >= MaxTutorialMoves)
-        return MovesLine("Player already has maximum tutorial moves");
+        return Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] Player already has "
+                         "maximum tutorial moves");
     const int matches = account.GetPlayerInputMatchesCount();
-    MovesLine(Format("Current player input matches: {0}", matches));
+    Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] Current player input matches: {0}",
+              matches);
     const Ref<Manager> manager = SceneManager();
     const bool ftue16 = manager && manager->isUsingFtue16Payouts();
     const bool traditional = manager && manager->IsTraditionalZevod3ExperimentTest();
@@ -147,25 +143,38 @@ void FTUE_TutorialManagerGameBoardHelper::HandleMovesCurrencyTutorial() {
     if (!table)
         return;
     const std::vector<Tarv::BQY::PlayerInputMatchesPayoutMapping>& mappings = table->payoutMappings;
-    MovesLine(Format("Found {0} payout mappings (using {1} payouts - Ftue16: {2}, Traditional experiment: {3})",
-                     mappings.size(), secondary ? "Secondary" : "Primary", ftue16, traditional));
+    Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] Found {0} payout mappings (using {1} "
+              "payouts - Ftue16: {2}, Traditional experiment: {3})",
+              mappings.size(), secondary ? "Secondary" : "Primary", ftue16, traditional);
     const auto entry = std::ranges::find(mappings, Tarv::BQY::PayoutNames::MovesCurrency,
                                          &Tarv::BQY::PlayerInputMatchesPayoutMapping::PayoutType);
     if (entry == mappings.end())
-        return MovesLine("No MovesCurrency entry found in payout mappings");
-    MovesLine(Format("Found MovesCurrency entry at match count: {0}", entry->ZevodCount));
+        return Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] No MovesCurrency entry "
+                         "found in payout mappings");
+    Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] Found MovesCurrency entry at match "
+              "count: {0}",
+              entry->ZevodCount);
     int64_t need = entry->ZevodCount - matches;
     const bool reached = need <= 0;
     if (reached)
         need = mappings.back().ZevodCount - matches;
     const int64_t add = std::min(need, MaxTutorialMoves - moves);
-    MovesLine(reached ? Format("Player has reached MovesCurrency payout. Adding {0} moves to reach last payout", add)
-                      : Format("Player needs {0} moves to reach MovesCurrency payout", add));
+    if (reached)
+        Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] Player has reached MovesCurrency "
+                  "payout. Adding {0} moves to reach last payout",
+                  add);
+    else
+        Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] Player needs {0} moves to reach "
+                  "MovesCurrency payout",
+                  add);
     if (add >= 1 && moves + add <= MaxTutorialMoves) {
         account.wallet.Add(GameCurrencies::Moves, add);
-        MovesLine(Format("Added {0} moves to player's wallet. New total: {1}", add, moves + add));
+        Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] Added {0} moves to player's "
+                  "wallet. New total: {1}",
+                  add, moves + add);
     } else {
-        MovesLine("No moves needed or would exceed maximum");
+        Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] No moves needed or would exceed "
+                  "maximum");
     }
 }
 
@@ -180,23 +189,31 @@ void FTUE_TutorialManagerGameBoardHelper::HandlePostRaidMinigameTutorial() {
     const int matches = account.GetPlayerInputMatchesCount();
     const bool done = account.GetBool("ftue-first-casino-completed");
     const size_t primaryCount = primary ? primary->payoutMappings.size() : 0;
-    RaidLine("called.");
-    RaidLine(Format("Player input matches: {0}, Payout mappings count: {1}, First casino completed: {2}", matches,
-                    primaryCount, done));
+    Log::Info("✏️FTUE_TutorialManagerGameBoardHelper.HandlePostRaidMinigameTutorial() called.");
+    Log::Info("✏️FTUE_TutorialManagerGameBoardHelper.HandlePostRaidMinigameTutorial() Player input matches: {0}, Payout "
+              "mappings count: {1}, First casino completed: {2}",
+              matches, primaryCount, done);
     if (done) {
-        RaidLine("First casino completed: true");
-        RaidLine(Format("DEBUG CONDITIONS: level={0}, mappings={1}, matches={2}", level, primaryCount, matches));
+        Log::Info("✏️FTUE_TutorialManagerGameBoardHelper.HandlePostRaidMinigameTutorial() First casino completed: true");
+        Log::Info("✏️FTUE_TutorialManagerGameBoardHelper.HandlePostRaidMinigameTutorial() DEBUG CONDITIONS: level={0}, "
+                  "mappings={1}, matches={2}",
+                  level, primaryCount, matches);
         if (level != 1 || !primary || matches < static_cast<int>(primaryCount))
             return;
     } else {
-        RaidLine("First casino completed: false");
+        Log::Info(
+            "✏️FTUE_TutorialManagerGameBoardHelper.HandlePostRaidMinigameTutorial() First casino completed: false");
         if (!secondary || secondary->payoutMappings.empty() || matches < secondary->MaxZevodCount() ||
             account.GetBool("ftue-first-casino-completed") || level != 1)
             return;
     }
     if (CheckLevelXPCondition())
         return;
-    RaidLine(done ? "First casino completed: true" : "Starting after-raid-minigame tutorial");
+    if (done)
+        Log::Info("✏️FTUE_TutorialManagerGameBoardHelper.HandlePostRaidMinigameTutorial() First casino completed: true");
+    else
+        Log::Info("✏️FTUE_TutorialManagerGameBoardHelper.HandlePostRaidMinigameTutorial() Starting after-raid-minigame "
+                  "tutorial");
     if (const Ref<Manager> manager = SceneManager())
         manager->StartGameplayTutorialHelperMethod("Control", "after-raid-minigame", false, 1);
 }

@@ -38,14 +38,6 @@ Ref<GameManagerVavuzZevod3> Manager() {
     return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
 }
 
-void Line(std::string_view text) {
-    Log::Info("[GameManagerVavuzZevod3]: {0}", text);
-}
-
-void Problem(std::string_view text) {
-    Log::Error("[GameManagerVavuzZevod3]: {0}", text);
-}
-
 /// A pooled object, parented to the canvas where it lies flat and at its own size.
 Ref<SceneObject> SpawnOn(const std::string& tag, Canvas& canvas) {
     const Ref<UniversalObjectPoolingSpawner> pools = UniversalObjectPoolingSpawner::Instance();
@@ -68,14 +60,16 @@ void Centre(RectTransform& rect) {
 // ---- The guide's bubble
 
 void SpawnModalDialogAction::ExecuteImmediate() {
-    Line("Executing SpawnModalDialogAction");
+    Log::Info("[GameManagerVavuzZevod3]: Executing SpawnModalDialogAction");
     const Ref<GameManagerVavuzZevod3> manager = Manager();
     const Ref<SceneObject> holder = manager ? manager->GetRegisteredGameObject("CanvasParticleImageEffects") : nullptr;
     if (!holder)
-        return Problem("Cannot spawn modal dialog - CanvasParticleImageEffects not found in registered GameObjects");
+        return Log::Error("[GameManagerVavuzZevod3]: Cannot spawn modal dialog - CanvasParticleImageEffects not found "
+                          "in registered GameObjects");
     const Ref<Canvas> canvas = holder->GetComponent<Canvas>();
     if (!canvas)
-        return Problem("Cannot spawn modal dialog - Canvas component not found on CanvasParticleImageEffects");
+        return Log::Error("[GameManagerVavuzZevod3]: Cannot spawn modal dialog - Canvas component not found on "
+                          "CanvasParticleImageEffects");
     const Ref<SceneObject> bubble = SpawnOn(modalType, *canvas);
     if (!bubble)
         return;
@@ -109,7 +103,7 @@ void SpawnModalDialogAction::ExecuteImmediate() {
     }
     const Ref<ModalDialogBubbleController> controller = bubble->GetComponent<ModalDialogBubbleController>();
     if (!controller)
-        return Problem("Modal dialog controller component not found");
+        return Log::Error("[GameManagerVavuzZevod3]: Modal dialog controller component not found");
     controller->ScaleLerpWithPunch();
     controller->SetButtonInteractiveState(1.0f, true);
     if (portrait)
@@ -133,15 +127,15 @@ void SpawnModalDialogAction::ExecuteImmediate() {
 }
 
 void SimpleSpawnModalAction::ExecuteImmediate() {
-    Line("Executing SimpleSpawnModalAction");
+    Log::Info("[GameManagerVavuzZevod3]: Executing SimpleSpawnModalAction");
     const Ref<SceneObject> holder = GameObjectHelper::GetGameObjectWithFallback(canvasName, 1);
     if (!holder)
-        return Problem("Cannot spawn modal - " + canvasName +
-                       " not found in registered GameObjects or via fallback "
-                       "search");
+        return Log::Error("[GameManagerVavuzZevod3]: Cannot spawn modal - " + canvasName +
+                          " not found in registered GameObjects or via fallback "
+                          "search");
     const Ref<Canvas> canvas = holder->GetComponent<Canvas>();
     if (!canvas)
-        return Problem("Cannot spawn modal - Canvas component not found on " + canvasName);
+        return Log::Error("[GameManagerVavuzZevod3]: Cannot spawn modal - Canvas component not found on " + canvasName);
     const Ref<SceneObject> bubble = SpawnOn(modalType, *canvas);
     if (!bubble)
         return;
@@ -182,19 +176,20 @@ void ClickRegisteredButtonAction::ExecuteImmediate() {
     if (clicked > 0)
         return;
     Release(_category, _step);
-    Line("No buttons could be clicked, proceeding with tutorial");
+    Log::Info("[GameManagerVavuzZevod3]: No buttons could be clicked, proceeding with tutorial");
     DelayedProgressCheck(_category, _step, nullptr,
                          "[GameManagerVavuzZevod3]: Ensuring tutorial " + _category + "/" + _step + " can proceed");
 }
 
 void SendMenuEventAction::ExecuteImmediate() {
-    Line("Executing SendMenuEventAction");
+    Log::Info("[GameManagerVavuzZevod3]: Executing SendMenuEventAction");
     if (!PrefabStateMachineManager::Exists())
-        return Problem("PrefabStateMachineManager.Instance is null");
+        return Log::Error("[GameManagerVavuzZevod3]: PrefabStateMachineManager.Instance is null");
     AvatarManager::Instance().PreCacheAvatar(PlayerAccountData::Instance().PlayerId(), "", "");
     PersistentData::Instance().Set(viewName, PlayerProfileViewInitData{.IsFTUE = true});
     PrefabStateMachineManager::Instance().SendMenuEvent(viewName, eventName, dataString, true);
-    Line("Sent menu event - View: " + viewName + ", Event: " + eventName + ", Data: " + dataString);
+    Log::Info("[GameManagerVavuzZevod3]: Sent menu event - View: " + viewName + ", Event: " + eventName +
+              ", Data: " + dataString);
 }
 
 std::optional<TutorialStepWaitingFor> SendCommandsToRegisteredGameObjectAction::Execute() {
@@ -239,11 +234,11 @@ Ref<SceneObject> FirstDescendantNamed(Transform& root, const std::string& name) 
 } // namespace
 
 void AddCanvasToGameObjectAction::ExecuteImmediate() {
-    Line("Executing AddCanvasToGameObjectAction");
+    Log::Info("[GameManagerVavuzZevod3]: Executing AddCanvasToGameObjectAction");
     const Ref<SceneObject> found = GameObjectHelper::GetGameObjectWithFallback(RegisteredGameObjectKey, 1);
     if (!found)
-        return Problem("GameObject with key '" + RegisteredGameObjectKey +
-                       "' not found in registered objects or via fallback search.");
+        return Log::Error("[GameManagerVavuzZevod3]: GameObject with key '" + RegisteredGameObjectKey +
+                          "' not found in registered objects or via fallback search.");
     Ref<SceneObject> target = found;
     if (!TargetGameObjectName.empty()) {
         Ref<SceneObject> match;
@@ -268,11 +263,11 @@ void AddCanvasToGameObjectAction::ExecuteImmediate() {
             return Log::Warning("[GameManagerVavuzZevod3]: No Canvas component found to disable on '" + target->name +
                                 "'");
         canvas->SetEnabled(false);
-        return Line("Disabled Canvas component on '" + target->name + "'");
+        return Log::Info("[GameManagerVavuzZevod3]: Disabled Canvas component on '" + target->name + "'");
     }
     if (!canvas) {
         canvas = target->AddComponent<Canvas>();
-        Line("Added Canvas component to '" + target->name + "'");
+        Log::Info("[GameManagerVavuzZevod3]: Added Canvas component to '" + target->name + "'");
     } else {
         canvas->SetEnabled(true);
     }
@@ -341,11 +336,11 @@ void SpawnDooberOnUIAction::ExecuteImmediate() {
 // ---- The glove and the main buttons
 
 void DisableFTUEGlove::ExecuteImmediate() {
-    Line("Executing DisableFTUEGlove action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing DisableFTUEGlove action");
     if (initialDelay <= 0) {
         if (const Ref<GameManagerVavuzZevod3> manager = Manager())
             manager->onFTUEGloveDisableListener.Invoke();
-        return Line("FTUE Glove has been disabled");
+        return Log::Info("[GameManagerVavuzZevod3]: FTUE Glove has been disabled");
     }
     StartOnManager(DisableLater());
     Log::Info("[GameManagerVavuzZevod3]: FTUE Glove will be disabled after {0} seconds", initialDelay);
@@ -355,7 +350,7 @@ Routine DisableFTUEGlove::DisableLater() {
     co_await Seconds(initialDelay);
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         manager->onFTUEGloveDisableListener.Invoke();
-    Line("FTUE Glove has been disabled after delay");
+    Log::Info("[GameManagerVavuzZevod3]: FTUE Glove has been disabled after delay");
 }
 
 void SetMainUIButtonsVisibilityAction::ExecuteImmediate() {
@@ -363,7 +358,8 @@ void SetMainUIButtonsVisibilityAction::ExecuteImmediate() {
               showButtons);
     const Ref<GameManagerVavuzZevod3> manager = Manager();
     if (!manager)
-        return Problem("Failed to set main UI buttons visibility - GameManagerVavuzZevod3.Instance is null");
+        return Log::Error("[GameManagerVavuzZevod3]: Failed to set main UI buttons visibility - "
+                          "GameManagerVavuzZevod3.Instance is null");
     manager->onMainUIButtonsVisibilityChanged.Invoke(showButtons);
     Log::Info("[GameManagerVavuzZevod3]: Main UI buttons visibility set to {0}", showButtons);
 }
