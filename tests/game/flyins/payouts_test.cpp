@@ -1,3 +1,4 @@
+#include "engine/render/image.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
@@ -5,7 +6,9 @@
 #include "game/board/game_board.h"
 #include "game/config/zevod_game_config.h"
 #include "game/core/game_events.h"
+#include "game/core/global_events.h"
 #include "game/effects/scene_links.h"
+#include "game/events/adaptor_base_rewards_counter.h"
 #include "game/events/event_schedule.h"
 #include "game/flyins/coin_text_doober.h"
 #include "game/flyins/doober_events.h"
@@ -189,32 +192,46 @@ TEST_F(FlyInsTest, ShieldsArriveAsManyAsTheBet) {
     EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
 }
 
-TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningLandsWhatItLaunchesAndFeedsNothing) {
-    // As the console's match cheat pays it: no slots-collect event is scheduled. Its icons fly to the event's counter
-    // where the HUD shows one, and otherwise not at all; either way nothing is fed.
+TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningLandsItsIconsAndFeedsNothing) {
+    // As the console's match cheat pays it: the slots-collect event is not running.
     const auto schedule = ZevodGameConfig::Instance()->SlotsCollectEvent.Current();
     ASSERT_TRUE(!schedule || schedule->GetCurrentScheduleStatus() != Tarv::ScheduleStatus::Valid);
     Run("settle");
+    // The event's counter on the HUD, which the icons fly to.
+    const Ref<SceneObject> bar =
+        SceneObject::CreateRect(FlyIns::SlotsCollectCounter, Effects::Registered(FlyIns::HudCanvas)->transform);
+    const Ref<AdaptorEventRewardsCounter> counter = bar->AddComponent<AdaptorEventRewardsCounter>();
+    counter->stickerImage = SceneObject::CreateRect("Sticker", bar->transform)->AddComponent<Image>();
+    BoardScene::Manager().RegisterGameObject(FlyIns::SlotsCollectCounter, bar);
+
     const std::vector<std::string> properties = Account().GetPropertyKeysStartingWith("");
     std::map<std::string, int64_t> balances;
     for (const GameCurrencies currency : {GameCurrencies::Coins, GameCurrencies::Moves, GameCurrencies::Shields})
         balances[EnumName(currency)] = Balance(currency);
+    Object listener;
+    std::vector<std::string> progress;
+    GlobalEvents::Instance().onScheduledEventAction.Add(&listener, [&](const GlobalEvents::TimedEventData& action) {
+        if (action.Source == "AddProgress")
+            progress.push_back(action.EventName + " " + action.Data);
+    });
+
     int launched = 0;
     const std::vector<Vector3> positions = {BoardScene::Board()->CellPosition(3, 3),
                                             BoardScene::Board()->CellPosition(4, 3)};
     FlyIns().RewardPayoutsAndDoobers(PayoutNames::EventSlotsCollect, positions, 2, 1, nullptr, "");
     const std::vector<double> landings = Landings([&](int flying) { launched = std::max(launched, flying); });
 
-    const bool counterShown = bool(Effects::Registered(FlyIns::SlotsCollectCounter));
-    EXPECT_EQ(launched, counterShown ? 2 : 0) << "one icon from each machine, to the counter";
-    EXPECT_EQ(Count(landings), launched) << "every icon that left landed";
+    EXPECT_EQ(launched, 2) << "one icon from each machine, to the counter";
+    EXPECT_EQ(Count(landings), 2) << "every icon that left landed";
     Run("settle");
+    EXPECT_EQ(progress, std::vector<std::string>{}) << "no event took progress";
     for (const GameCurrencies currency : {GameCurrencies::Coins, GameCurrencies::Moves, GameCurrencies::Shields})
         EXPECT_EQ(Balance(currency), balances[EnumName(currency)]) << EnumName(currency);
     // Asking an event for its definition freezes the current period's one, which is no progress.
     std::vector<std::string> after = Account().GetPropertyKeysStartingWith("");
     std::erase(after, "SlotsCollectEvent_def");
     EXPECT_EQ(after, properties) << "no event saved progress";
+    GlobalEvents::Instance().onScheduledEventAction.RemoveAll(&listener);
 }
 
 TEST_F(FlyInsTest, SummonedIconsLeaveATenthOfASecondAfterTheCallAndOneFrameApart) {
