@@ -254,7 +254,7 @@ TEST_F(FlyInsTest, ACoinShowerCountsTheDigitsOfItsAmountAsItsPoints) {
         int points;
     };
     Object listener;
-    for (const Case& row : std::vector<Case>{{"1.5k", 15}, {"", 1}, {"1", 1}, {"250", 250}}) {
+    for (const Case& row : std::vector<Case>{{"1.5k", 15}, {"", 1}, {"1", 1}, {"250", 250}, {"98765432101B", 1}}) {
         SCOPED_TRACE(row.text);
         Run("settle");
         const int64_t coins = Balance(GameCurrencies::Coins);
@@ -349,6 +349,10 @@ TEST_F(FlyInsTest, AClosedWinPopupShowersCoinsThatAddNothing) {
     Run("tap 270 600");
     ASSERT_TRUE(WaitFor([] { return !Scenes::FindComponent<Velvorn::Game::Popups::GoldWinPopup>(); }, 5));
     EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1500);
+    Object listener;
+    std::vector<std::pair<std::string, int>> collected;
+    BoardScene::Manager().onDooberDeactivated.Add(
+        &listener, [&](const std::string& kind, int points, int) { collected.emplace_back(kind, points); });
 
     bool showedAmount = false;
     int most = 0;
@@ -362,7 +366,9 @@ TEST_F(FlyInsTest, AClosedWinPopupShowersCoinsThatAddNothing) {
     EXPECT_EQ(most, 20);
     EXPECT_TRUE(showedAmount);
     Run("settle");
+    EXPECT_EQ(collected, (std::vector<std::pair<std::string, int>>{{"Coin", 15}})) << "the digits of 1.5k";
     EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1500);
+    BoardScene::Manager().onDooberDeactivated.RemoveAll(&listener);
 }
 
 } // namespace
