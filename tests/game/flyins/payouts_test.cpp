@@ -1,3 +1,4 @@
+#include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
@@ -246,6 +247,32 @@ TEST_F(FlyInsTest, SummonedIconsLeaveATenthOfASecondAfterTheCallAndOneFrameApart
     EXPECT_NEAR(landings.front(), 0.1 + 1.0, 1.5 * frame) << "a tenth of a second, then a second of flight";
     for (size_t index = 1; index < landings.size(); ++index)
         EXPECT_NEAR(landings[index] - landings[index - 1], frame, 0.25 * frame) << "icon " << index;
+}
+
+TEST_F(FlyInsTest, AScatteredSequenceFliesTwelveIconsForNoPointsAndAtMostTwentyOnTheCanvasItIsGiven) {
+    struct Case {
+        int points, icons;
+        std::string text;
+    };
+    const Ref<SceneObject> hud = Effects::Registered(FlyIns::HudCanvas);
+    for (const Case& row : std::vector<Case>{{0, 12, "+0"}, {7, 7, "+7"}, {50, 20, "+50"}}) {
+        SCOPED_TRACE(row.points);
+        Run("settle");
+        FlyIns().Example_CreateScatteredDooberSequence(Effects::Registered(FlyIns::CoinsTarget), hud, hud, nullptr,
+                                                       row.points);
+        int most = 0;
+        bool onTheGivenCanvas = true;
+        bool showedAmount = false;
+        Landings([&](int flying) {
+            most = std::max(most, flying);
+            for (const Ref<DooberUISpaceMapper>& icon : Scenes::FindComponents<DooberUISpaceMapper>())
+                onTheGivenCanvas &= icon->sceneObject->GetComponentInParent<Canvas>() == hud->GetComponent<Canvas>();
+            showedAmount |= Shows(row.text);
+        });
+        EXPECT_EQ(most, row.icons);
+        EXPECT_TRUE(onTheGivenCanvas);
+        EXPECT_TRUE(showedAmount);
+    }
 }
 
 TEST_F(FlyInsTest, ACoinShowerCountsTheDigitsOfItsAmountAsItsPoints) {
