@@ -46,6 +46,11 @@ public:
 
 class MailboxManager : public Singleton<MailboxManager> {
 public:
+    // TODO: the mailbox's store and its file. Until they exist a message cannot be kept, and that is logged.
+    void AddMessage(std::shared_ptr<MailMessage> message) {
+        Log::Warning("Mailbox: could not post \"{0}\" (ID: {1}, Source: {2}): this build keeps no mail", message->Subject,
+                     message->Id, message->Source);
+    }
     std::vector<std::shared_ptr<MailMessage>> GetMessagesBySource(MailboxSourceEnum source) const {
         return Filtered(MailboxLocalData::Instance().messages,
                         [&](const auto& message) { return message->Source == EnumName(source); });
