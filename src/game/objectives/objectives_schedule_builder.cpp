@@ -177,6 +177,7 @@ void ObjectivesScheduleBuilder::HandleWeeklyRollover(const Schedule& schedule) {
         const auto source = MailboxSourceManager::Instance().GetItem(MailboxSourceEnum::Event);
         message->Source = source ? source->Name : "Event Prize";
         message->Rewards = rewards;
+        DebugLogs::Add(Category, "Mailing {0}: {1}", message->Subject, message->Content);
         MailboxManager::Instance().AddMessage(message);
     }
     PlayerAccountData::Instance().SetLong(schedule.Key() + Schedule::SUBPERIOD_UPDATE_SUFFIX, 0);
