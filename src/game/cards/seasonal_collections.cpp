@@ -81,7 +81,7 @@ void SeasonalCollectionsData::OnSingletonInitialize() {
 }
 
 void SeasonalCollectionsData::Initialize() {
-    // TODO: the event schedule has no calendar and no registration with the event manager yet; no season runs.
+    seasonalSchedule->Initialize();
 }
 
 std::shared_ptr<SeasonalCollectionDefinition> SeasonalCollectionsData::GetCurrentDefinition() const {
@@ -89,8 +89,7 @@ std::shared_ptr<SeasonalCollectionDefinition> SeasonalCollectionsData::GetCurren
 }
 
 TimeSpan SeasonalCollectionsData::GetTimeLeftToEnd() const {
-    // TODO: the event schedule does not tell its end yet; without a running season nothing is left.
-    return TimeSpan::Zero;
+    return seasonalSchedule->GetTimeLeftToEnd();
 }
 
 CollectionList SeasonalCollectionsData::GetActiveSeasonalCollections() const {
@@ -122,12 +121,11 @@ bool SeasonalCollectionsData::HasActiveSeason() const {
 void SeasonalCollectionsData::StartNextSeason() {
     if (GetCurrentScheduleStatus() != ScheduleStatus::CanStart)
         return;
-    // TODO: the event schedule cannot start an event yet; its status never allows one.
+    seasonalSchedule->StartNextEvent();
 }
 
 void SeasonalCollectionsData::CheatClearEvent() {
-    // TODO: the event schedule keeps no event to clear yet.
-    Log::Info("[SeasonalCollectionsData] No season to clear");
+    seasonalSchedule->CheatClearEvent();
 }
 
 // The manager

@@ -18,8 +18,8 @@ struct FriendWithXP {
     std::string PlayerName;
     int64_t XP = 0;
     bool HasValidXP = false;
-    Json Presence;
-    Json Member;
+    FriendPresenceRecord Presence;
+    FriendMemberRecord Member;
 };
 
 /// The lifetime XP of the player's friends, as the XP leaderboard has it. Implausible scores are left out.

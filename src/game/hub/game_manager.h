@@ -11,7 +11,6 @@ class DooberManagerUISpace;
 class IconsDatabase;
 class ReActivateGameObjectTimer;
 class UniversalObjectPoolingSpawner;
-class WaitForInputActionAllowed;
 
 namespace Game::Tutorials {
 class GameplayTutorialsDatabase;
@@ -21,7 +20,8 @@ class ObjectiveManager;
 }
 namespace Tarv {
 class ButtonScript;
-}
+class WaitForInputActionAllowed;
+} // namespace Tarv
 namespace Velvorn::Common {
 class autopilothandler;
 }
@@ -166,7 +166,7 @@ public:
     void StartColliderStateProcessing();
     void StopColliderStateProcessing() { isProcessingColliders = false; }
     void ProcessRegisteredTilesInstantly();
-    Routine CheckInputActionAllowedCoroutine(std::shared_ptr<WaitForInputActionAllowed> action);
+    Routine CheckInputActionAllowedCoroutine(std::shared_ptr<Tarv::WaitForInputActionAllowed> action);
 
     // Levels of the goal-and-moves mode (manager/levels.cpp, manager/level_results.cpp)
 

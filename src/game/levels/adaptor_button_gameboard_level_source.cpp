@@ -1,11 +1,14 @@
 #include "game/levels/adaptor_button_gameboard_level_source.h"
 
 #include "engine/scene/register.h"
+#include "engine/text/label.h"
+#include "engine/ui/selectable.h"
 #include "game/account/player_account_data.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
 #include "game/board/level/game_board_helper.h"
 #include "game/hub/game_manager.h"
+#include "game/levels/adaptor_gameboard_levels_area_progress.h"
 #include "game/levels/area_progress.h"
 #include "game/levels/gameboard_level_loader.h"
 #include "game/levels/level_wipe.h"
@@ -45,6 +48,7 @@ void AdaptorButtonGameboardLevelSource::OnEnable() {
         &AdaptorButtonGameboardLevelSource::LoadLevelAfterPopupBlackScreenTransitionCircleEffectFadeToBlackComplete);
     manager.onLevelsGoalsPopupAppeared.Remove(this, &AdaptorButtonGameboardLevelSource::LoadFirstLevel);
     manager.onLevelsGoalsPopupAppeared.Add(this, &AdaptorButtonGameboardLevelSource::LoadFirstLevel);
+    UpdateDisplayedLevel();
 }
 
 void AdaptorButtonGameboardLevelSource::OnDisable() {
@@ -53,6 +57,15 @@ void AdaptorButtonGameboardLevelSource::OnDisable() {
 }
 
 void AdaptorButtonGameboardLevelSource::Start() {
+    try {
+        if (Manager::Exists())
+            areaProgress = Manager::Instance()->GetRegisteredComponent<AdaptorGameboardLevelsAreaProgress>(
+                "GameboardLevelsAreaProgress");
+        if (!areaProgress)
+            areaProgress = Engine::Scenes::FindComponent<AdaptorGameboardLevelsAreaProgress>(Include::Inactive);
+    } catch (const std::exception&) {
+    }
+    UpdateDisplayedLevel();
     const int saved = PlayerAccountData::Instance().TryGetInt("SavedGameboardLevelIndex", 0);
     if ((saved == 0 || saved == 1) && Manager::Exists() && Manager::Instance()->IsRuleOn("ftue-zevod3")) {
         Manager::Instance()->StartCoroutineWithDelay(
@@ -62,10 +75,6 @@ void AdaptorButtonGameboardLevelSource::Start() {
             },
             0.5f);
     }
-}
-
-int AdaptorButtonGameboardLevelSource::GetCurrentGameboardLevel() {
-    return Loader::GetCurrentGameboardLevel();
 }
 
 void AdaptorButtonGameboardLevelSource::LoadFirstLevel() {
@@ -86,6 +95,7 @@ void AdaptorButtonGameboardLevelSource::LoadCurrentLevel(bool originButton) {
         Log::Info("{0} ▶ LoadCurrentLevel: DuvuvoZezevi complete; loading next eligible area level.", Source);
         return LoadLatestEligibleCasinoNextAreaLevel();
     }
+    Log::Info("{0}🎮 {0}: LoadCurrentLevel() called (using bypass method)", Source);
     const int level = GetCurrentGameboardLevel();
     Log::Info("{0}🎮 {0}: Current level = {1}", Source, level);
     CreateConsolidatedDebugSummary();

@@ -136,8 +136,8 @@ std::optional<Area> TryFindFirstUnlockedIncompleteArea(CandidateOrder order) {
     return std::nullopt;
 }
 
-std::string GetNextUncompletedVariantsGroupForArea(const std::string& areaKey) {
-    std::vector<std::string> names = GetAreaVariantGroupNames(areaKey);
+std::string GetNextUncompletedVariantsGroupForArea(const std::string& areaKey, CandidateOrder order) {
+    std::vector<std::string> names = GetAreaVariantGroupNames(areaKey, order);
     if (names.empty())
         return "";
     SortBy(names, [](const std::string& name) { return ExtractNumericSuffix(name); });

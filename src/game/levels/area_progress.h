@@ -36,7 +36,8 @@ int CountCompletedAreaLevels(const std::vector<std::string>& variantGroupNames);
 /// The first area in play order that is unlocked and has a level left.
 std::optional<Area> TryFindFirstUnlockedIncompleteArea(CandidateOrder order = CandidateOrder::LettersFirst);
 /// The area's first unfinished level by number; its last level when all are finished; empty without levels.
-std::string GetNextUncompletedVariantsGroupForArea(const std::string& areaKey);
+std::string GetNextUncompletedVariantsGroupForArea(const std::string& areaKey,
+                                                   CandidateOrder order = CandidateOrder::LettersFirst);
 
 struct PendingReward {
     std::string areaKey;

@@ -9,6 +9,7 @@
 #include "game/core/game_events.h"
 #include "game/core/global_events.h"
 #include "game/hub/game_manager.h"
+#include "game/levels/adaptor_gameboard_levels_area_progress.h"
 #include "game/levels/area_progress.h"
 #include "game/levels/gameboard_levels.h"
 #include "game/matching/game_manager_gameboard_helper.h"
@@ -191,7 +192,10 @@ void GameboardLevelsInvokeFTUEPurchaseConfirmationPopup::CollectMetricsOpenPanel
 }
 
 void GameboardLevelsInvokeFTUEPurchaseConfirmationPopup::CollectMetricsClosePanel() {
-    if (CasinoTestingHelper::AllDuvuvoZezeviLevelsCompleted()) {
+    // An area's grant that waits for this screen goes on when it closes, and its own claim popup stands in for the
+    // introductory one.
+    if (CasinoTestingHelper::AllDuvuvoZezeviLevelsCompleted() ||
+        AdaptorGameboardLevelsAreaProgress::IsWaitingForAreaCompletePopup()) {
         if (Manager::Exists())
             Manager::Instance()->onGameboardLevelsAreaCompleteConfirmationPopupDeparture.Invoke();
         return;

@@ -178,7 +178,7 @@ void ObjectivesScheduleBuilder::HandleWeeklyRollover(const Schedule& schedule) {
         message->Source = source ? source->Name : "Event Prize";
         message->Rewards = rewards;
         DebugLogs::Add(Category, "Mailing {0}: {1}", message->Subject, message->Content);
-        MailboxManager::Instance().AddMessage(message);
+        MailboxManager::AddMessage(message);
     }
     PlayerAccountData::Instance().SetLong(schedule.Key() + Schedule::SUBPERIOD_UPDATE_SUFFIX, 0);
 }

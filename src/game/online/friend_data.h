@@ -1,16 +1,20 @@
 #pragma once
 
 #include "game/core/prelude.h"
+#include "services/cloud/friends.h"
 
 namespace Tarv {
 
-// TODO: the cloud friends service is not built yet; its presence and member records are carried as their JSON.
-/// One friend of the local player, as the friends service lists them.
+using FriendPresenceRecord = std::shared_ptr<const Services::FriendPresence>;
+using FriendMemberRecord = std::shared_ptr<const Services::FriendMember>;
+
+/// One friend of the local player, as the friends service lists them. The presence and member records are the
+/// service's own, shared with it.
 struct FriendData {
     std::string PlayerId;
     std::string PlayerName;
-    Json Presence;
-    Json Member;
+    FriendPresenceRecord Presence;
+    FriendMemberRecord Member;
 };
 
 } // namespace Tarv

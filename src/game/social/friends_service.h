@@ -5,30 +5,74 @@
 
 namespace Tarv {
 
-/// The local player's friends and friend requests, as plain records.
+/// The local player's friends and friend requests, as plain records, and the changes the player makes to them.
 class FriendsRequestsService {
 public:
     using FriendData = Tarv::FriendData;
+    NESTED_ENUM(FriendRequestType, Incoming = 0, Outgoing = 1);
 
-    // TODO: There is no friends service yet, so the player has no friends.
-    static std::vector<FriendData> GetFriendsData() { return {}; }
+    struct FriendRequestData {
+        std::string PlayerId;
+        std::string PlayerName;
+        FriendMemberRecord Member;
+        FriendRequestType RequestType = FriendRequestType::Incoming;
+    };
+
+    static constexpr const char* UnknownPlayer = "Unknown Player";
+
+    // Snapshots of the cloud friends service's lists; empty (or 0) when they cannot be read.
+    static std::vector<FriendData> GetFriendsData();
+    static std::vector<std::string> GetFriendIds();
+    static std::vector<FriendRequestData> GetIncomingFriendRequestsData();
+    static std::vector<FriendRequestData> GetOutgoingFriendRequestsData();
+    static int32_t GetIncomingRequestsCount();
+
+    // True when the cloud operation completed; a failure is logged, never passed on.
+    static Task<bool> SendFriendRequestAsync(std::string playerId);
+    static Task<bool> AcceptFriendRequestAsync(std::string playerId);
+    static Task<bool> DeclineFriendRequestAsync(std::string playerId);
+    static Task<bool> CancelFriendRequestAsync(std::string playerId);
+    static Task<bool> RemoveFriendAsync(std::string playerId);
+    static Task<bool> DeleteFriendAsync(std::string playerId);
 };
 
-/// Brings the cloud's friends service up once for each sign-in.
+/// Brings the cloud's friends service up once for each sign-in, and remembers whether it is up and whether the
+/// player is known to have an entry on the friends leaderboard.
 class FriendsServiceUtil {
 public:
-    // TODO: There is no friends service yet, so there is nothing to start or to forget, and it never comes up.
-    static void InitializeFriendsService() {}
-    static Task<> InitializeAsync() { return {}; }
-    static void ResetFriendsServiceState() {}
-    static bool IsFriendsServiceInitialized() { return false; }
+    static constexpr const char* RetryName = "Friends.Initialize";
+
+    /// Starts the start-up and returns at once.
+    static void InitializeFriendsService();
+    static Task<> InitializeFriendsServiceAsync();
+    /// One start of the cloud service, as the game scene's initialiser runs it under its own retries. It sets the
+    /// ready flag too, so that after a session restart the friends features come back with the scene.
+    static Task<> InitializeAsync();
+
+    static bool IsFriendsServiceInitialized() { return _friendsServiceInitialized; }
+    static bool IsPlayerAddedToFriendsLeaderboard() { return _playerAddedToFriendsLeaderboard; }
+    static void SetPlayerAddedToFriendsLeaderboard(bool value) { _playerAddedToFriendsLeaderboard = value; }
+    static Task<bool> EnsurePlayerInFriendsLeaderboard(std::string leaderboardId);
+    static void ResetFriendsServiceState();
+
     static std::vector<FriendData> GetFriendsData() { return FriendsRequestsService::GetFriendsData(); }
+    static std::vector<FriendsRequestsService::FriendRequestData> GetIncomingFriendRequestsData() {
+        return FriendsRequestsService::GetIncomingFriendRequestsData();
+    }
+    static std::vector<FriendsRequestsService::FriendRequestData> GetOutgoingFriendRequestsData() {
+        return FriendsRequestsService::GetOutgoingFriendRequestsData();
+    }
+    static int32_t GetIncomingRequestsCount() { return FriendsRequestsService::GetIncomingRequestsCount(); }
+
+private:
+    static inline bool _friendsServiceInitialized = false;
+    static inline bool _playerAddedToFriendsLeaderboard = false;
 };
 
 /// Signs the player in to the text chat.
 class MurmexLogin {
 public:
-    // TODO: There is no chat service yet.
+    // TODO: The chat window and its start-up are not built yet, so nothing signs in to the chat.
     static void InitializeMurmexAfterLogin() {}
 };
 

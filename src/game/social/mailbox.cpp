@@ -1,10 +1,454 @@
 #include "game/social/mailbox.h"
 
+#include "engine/base/guard.h"
+#include "engine/data/serialise.h"
+#include "engine/scene/register.h"
+#include "game/account/player_account_data.h"
+#include "game/core/debug_logs.h"
+#include "game/online/server_time.h"
+#include "services/cloud/authentication.h"
+#include "services/cloud/cloud_save.h"
+#include "services/device/storage.h"
+
 namespace Tarv {
 
 AT_STARTUP(MailboxSourceManager::Declare<MailboxSourceEnum>({
     {MailboxSourceEnum::Server, {"Server Message"}},
     {MailboxSourceEnum::Event, {"Event Prize"}},
 }));
+
+REGISTER_COMPONENT(MailboxManager);
+
+namespace {
+
+using Services::Files;
+constexpr const char* MailboxKey = "Mailbox";
+constexpr const char* ConsumedKey = "ConsumedMailbox";
+constexpr const char* LogName = MailboxManager::LogName;
+
+bool claiming = false;
+bool savingConsumed = false;
+
+Json TextOrNull(const std::string& text) {
+    return text.empty() ? Json() : Json(text);
+}
+
+std::string TextOf(const Json& message, std::string_view key) {
+    const Json* value = message.Find(key);
+    return value && value->IsString() ? value->AsString() : "";
+}
+
+Json ToJsonMessage(const MailMessage& message) {
+    return Json::Object{
+        {"Id", TextOrNull(message.Id)},           {"Subject", TextOrNull(message.Subject)},
+        {"Content", TextOrNull(message.Content)}, {"Rewards", message.HasRewards ? ToJson(message.Rewards) : Json()},
+        {"Source", TextOrNull(message.Source)},   {"DataKey", TextOrNull(message.DataKey)},
+        {"Score", TextOrNull(message.Score)}};
+}
+
+/// Throws for anything that is not a list of message objects; members it does not know are ignored.
+std::vector<std::shared_ptr<MailMessage>> MessagesOf(const Json& list) {
+    std::vector<std::shared_ptr<MailMessage>> messages;
+    if (list.IsNull())
+        return messages;
+    for (const Json& item : list.AsArray()) {
+        if (!item.IsObject())
+            throw std::invalid_argument("A message is not an object");
+        auto message = std::make_shared<MailMessage>();
+        message->Id = TextOf(item, "Id");
+        message->Subject = TextOf(item, "Subject");
+        message->Content = TextOf(item, "Content");
+        const Json* rewards = item.Find("Rewards");
+        message->HasRewards = rewards && !rewards->IsNull();
+        if (message->HasRewards)
+            message->Rewards = FromJson<AwardSet>(*rewards);
+        message->Source = TextOf(item, "Source");
+        message->DataKey = TextOf(item, "DataKey");
+        message->Score = TextOf(item, "Score");
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
+/// A cloud value that holds JSON as text, or the JSON itself.
+Json Unwrapped(const Json& value) {
+    return value.IsString() ? Json::Parse(value.AsString()) : value;
+}
+
+std::vector<MailboxManager::ConsumedMessage> ConsumedOf(const Json& list) {
+    std::vector<MailboxManager::ConsumedMessage> records;
+    if (list.IsNull())
+        return records;
+    for (const Json& item : list.AsArray()) {
+        if (!item.IsObject())
+            throw std::invalid_argument("A consumed record is not an object");
+        records.push_back({TextOf(item, "Id"), TextOf(item, "ClaimedAt")});
+    }
+    return records;
+}
+
+Json ToJsonConsumed(const std::vector<MailboxManager::ConsumedMessage>& records) {
+    Json list = Json::Array();
+    for (const auto& record : records)
+        list.Push(Json::Object{{"Id", record.Id}, {"ClaimedAt", record.ClaimedAt}});
+    return list;
+}
+
+/// Claims that the cloud has not heard of yet, kept on the device.
+std::vector<MailboxManager::ConsumedMessage> Pending() {
+    try {
+        return ConsumedOf(Json::Parse(Files().Read(MailboxLocalData::PendingFileName).value_or("null")));
+    } catch (const std::exception& error) {
+        Log::Error("Claimed mail kept on this device is unreadable: {0}", error);
+        return {};
+    }
+}
+
+void SetPending(const std::vector<MailboxManager::ConsumedMessage>& records) {
+    if (records.empty())
+        Files().Delete(MailboxLocalData::PendingFileName);
+    else
+        Files().Write(MailboxLocalData::PendingFileName, ToJsonConsumed(records).Dump());
+}
+
+bool IsIn(const std::vector<std::string>& ids, const std::string& id) {
+    return std::ranges::find(ids, id) != ids.end();
+}
+
+/// What counts as claimed: the cloud's list and the claims kept on the device.
+std::vector<std::string> WithPending(std::vector<std::string> ids) {
+    for (const auto& record : Pending())
+        ids.push_back(record.Id);
+    return ids;
+}
+
+/// A file that cannot be used is kept under another name before anything replaces it.
+void SetAside(const std::string& name, const std::string& reason) {
+    const std::optional<std::string> text = Files().Read(name);
+    if (!text)
+        return;
+    const std::string aside = name + "." + reason;
+    Files().Write(aside, *text);
+    DebugLogs::Add(LogName, "Mailbox data set aside as {0}", Files().PathOf(aside));
+}
+
+} // namespace
+
+// Sources.
+
+std::string MailboxSourceManager::GetItemName(const MailboxSource& item) {
+    if (item.Name.empty()) {
+        Log::Warning("Null or empty SourceName in GetItemName. Using placeholder.");
+        return InvalidSource;
+    }
+    return item.Name;
+}
+
+const std::type_info* MailboxSourceManager::GetEnumType(const MailboxSource& item) {
+    Log::Info("GetEnumType for {0}: {1}", item.Name, item.EnumType ? SimpleTypeName(*item.EnumType) : "null");
+    return item.EnumType ? item.EnumType : &typeid(MailboxSourceEnum);
+}
+
+int MailboxSourceManager::GetEnumValue(const MailboxSource& item) {
+    Log::Info("GetEnumValue for {0}: {1}", item.Name, item.EnumValue);
+    return item.EnumValue;
+}
+
+std::string MailboxSourceManager::SourceNameOf(MailboxSourceEnum source) {
+    const auto item = Instance().GetItem(source);
+    return item ? item->Name : "";
+}
+
+// The store.
+
+void MailboxLocalData::AddMessage(std::shared_ptr<MailMessage> message) {
+    messages.push_back(std::move(message));
+    SaveToLocal();
+}
+
+void MailboxLocalData::RemoveMessage(const std::shared_ptr<MailMessage>& message) {
+    RemoveFirst(messages, message);
+    SaveToLocal();
+}
+
+std::shared_ptr<MailMessage> MailboxLocalData::GetMessageById(const std::string& id) const {
+    for (const auto& message : messages) {
+        if (message->Id == id)
+            return message;
+    }
+    return nullptr;
+}
+
+void MailboxLocalData::LoadFromLocal() {
+    messages.clear();
+    const std::string path = Files().PathOf(MailboxFileName);
+    try {
+        const std::optional<std::string> text = Files().Read(MailboxFileName);
+        if (!text) {
+            DebugLogs::AddWarning(LogName, "Mailbox data file not found. Starting with an empty database.");
+            return;
+        }
+        messages = MessagesOf(Json::Parse(*text));
+        DebugLogs::Add(LogName, "Mailbox data loaded from {0}", path);
+    } catch (const std::exception& error) {
+        messages.clear();
+        DebugLogs::AddError(LogName, "Failed to load mailbox data: {0}", error.what());
+        // The next change would write over it.
+        SetAside(MailboxFileName, "unreadable");
+    }
+}
+
+void MailboxLocalData::SaveToLocal() {
+    try {
+        Json list = Json::Array();
+        for (const auto& message : messages)
+            list.Push(ToJsonMessage(*message));
+        Files().Write(MailboxFileName, list.Dump(2));
+        if (Services::SignIn().IsSignedIn())
+            Files().Write(OwnerFileName, Services::SignIn().PlayerId());
+    } catch (const std::exception& error) {
+        DebugLogs::AddError(LogName, "Failed to save mailbox data: {0}", error.what());
+    }
+}
+
+void MailboxLocalData::KeepFor(const std::string& playerId) {
+    const std::optional<std::string> owner = Files().Read(OwnerFileName);
+    if (owner && *owner != playerId) {
+        DebugLogs::Add(LogName, "The mailbox on this device is another player's; starting empty");
+        SetAside(MailboxFileName, "previous");
+        Files().Delete(PendingFileName);
+        messages.clear();
+        SaveToLocal();
+    }
+    Files().Write(OwnerFileName, playerId);
+}
+
+// The manager.
+
+void MailboxManager::Awake() {
+    SingletonComponent::Awake();
+    MailboxLocalData::Instance().LoadFromLocal();
+}
+
+void MailboxManager::OnEnable() {
+    GlobalEvents::Instance().onLoginComplete.Add(this, &MailboxManager::OnLoginComplete);
+}
+
+void MailboxManager::OnDisable() {
+    GlobalEvents::Instance().onLoginComplete.RemoveAll(this);
+}
+
+void MailboxManager::AddMessage(std::shared_ptr<MailMessage> message) {
+    DebugLogs::Add(LogName, "Adding new message: {0} (ID: {1}, Source: {2})", message->Subject, message->Id,
+                   message->Source);
+    MailboxLocalData::Instance().AddMessage(std::move(message));
+}
+
+std::vector<std::shared_ptr<MailMessage>> MailboxManager::GetMessagesBySource(MailboxSourceEnum source) {
+    const std::string name = MailboxSourceManager::SourceNameOf(source);
+    if (name.empty())
+        return {};
+    return Filtered(MailboxLocalData::Instance().messages,
+                    [&](const auto& message) { return message->Source == name; });
+}
+
+bool MailboxManager::HasMessagesFromSource(MailboxSourceEnum source) {
+    const std::string name = MailboxSourceManager::SourceNameOf(source);
+    if (name.empty()) {
+        Log::Warning("No source name found for enum value {0}", static_cast<int>(source));
+        return false;
+    }
+    return std::ranges::any_of(MailboxLocalData::Instance().messages,
+                               [&](const auto& message) { return message->Source == name; });
+}
+
+std::string MailboxManager::GetDump() {
+    std::string dump = "=== Mailbox Messages ===\n";
+    const auto& messages = MailboxLocalData::Instance().messages;
+    for (const auto& message : messages) {
+        dump += "\nMessage ID: " + message->Id + "\n";
+        dump += "Subject: " + message->Subject + "\n";
+        dump += "Message: " + message->Content + "\n";
+        dump +=
+            Format("Rewards: {0}\n",
+                   Join(", ", Mapped(message->Rewards.Awards, [](const auto& award) { return award->ToString(); })));
+        dump += "Source: " + message->Source + "\n";
+        dump += "------------------------\n";
+    }
+    if (messages.empty())
+        dump += "No messages in mailbox\n";
+    return dump;
+}
+
+void MailboxManager::OnLoginComplete(LoginType provider) {
+    DebugLogs::Add(LogName, "Login complete with provider: {0}, checking messages...", provider);
+    if (Services::SignIn().IsSignedIn())
+        MailboxLocalData::Instance().KeepFor(Services::SignIn().PlayerId());
+    FilterLocalMessages();
+    CheckForNewServerMessages();
+}
+
+Task<> MailboxManager::FilterLocalMessages() {
+    DebugLogs::Add(LogName, "Starting to filter local messages...");
+    const std::optional<std::vector<std::string>> claimed = co_await GetClaimedMessageIdsFromCloud();
+    if (!claimed)
+        co_return; // Nothing is known to be claimed, so nothing goes.
+    const std::vector<std::string> ids = WithPending(*claimed);
+    MailboxLocalData& store = MailboxLocalData::Instance();
+    DebugLogs::Add(LogName, "Found {0} claimed message IDs in cloud", claimed->size());
+    DebugLogs::Add(LogName, "Found {0} local messages", store.messages.size());
+    const auto removed = Filtered(store.messages, [&](const auto& message) { return IsIn(ids, message->Id); });
+    for (const auto& message : removed) {
+        DebugLogs::Add(LogName, "Removing claimed message: {0} (ID: {1})", message->Subject, message->Id);
+        store.RemoveMessage(message);
+    }
+    DebugLogs::Add(LogName, "Filtered to {0} unclaimed messages", store.messages.size());
+    co_await SavePendingConsumedToCloud();
+}
+
+Task<> MailboxManager::CheckForNewServerMessages() {
+    const std::vector<std::shared_ptr<MailMessage>> messages = co_await GetMailFromServerAsync();
+    if (messages.empty()) {
+        Log::Info("No new messages from the server.");
+        co_return;
+    }
+    const std::optional<std::vector<std::string>> claimed = co_await GetClaimedMessageIdsFromCloud();
+    if (!claimed)
+        co_return; // Unknown which are claimed: taking them in could pay them twice.
+    const std::vector<std::string> ids = WithPending(*claimed);
+    MailboxLocalData& store = MailboxLocalData::Instance();
+    for (const auto& message : messages) {
+        if (IsIn(ids, message->Id)) {
+            Log::Info("Skipping claimed message: {0} (ID: {1})", message->Subject, message->Id);
+        } else if (!store.GetMessageById(message->Id)) {
+            Log::Info("Received new message from server: {0}", message->Subject);
+            store.AddMessage(message);
+        }
+    }
+}
+
+Task<std::vector<std::shared_ptr<MailMessage>>> MailboxManager::GetMailFromServerAsync() {
+    DebugLogs::Add(LogName, "Starting to fetch mail from server...");
+    std::vector<std::shared_ptr<MailMessage>> messages;
+    try {
+        const Json data = co_await Services::CloudSave().LoadAll();
+        const Json* mail = data.Find(MailboxKey);
+        if (!mail) {
+            DebugLogs::Add(LogName, "No mail data found in cloud save");
+            co_return messages;
+        }
+        const Json list = Unwrapped(*mail);
+        if (!list.IsArray() && !list.IsNull())
+            throw std::invalid_argument("The mail is not a list of messages");
+        for (auto& message : MessagesOf(list)) {
+            if (message->Id.empty())
+                continue; // Without an id it could never be told apart from another, nor kept from coming back.
+            message->Source = MailboxSourceManager::SourceNameOf(MailboxSourceEnum::Server);
+            messages.push_back(std::move(message));
+        }
+        DebugLogs::Add(LogName, "Successfully fetched {0} messages from server", messages.size());
+    } catch (const std::exception& error) {
+        DebugLogs::Add(LogName, "Error fetching mail from server: {0}", error.what());
+        messages.clear();
+    }
+    co_return messages;
+}
+
+Task<std::optional<std::vector<std::string>>> MailboxManager::GetClaimedMessageIdsFromCloud() {
+    std::optional<std::vector<std::string>> ids;
+    try {
+        const Json data = co_await Services::CloudSave().LoadAll();
+        ids.emplace();
+        if (const Json* consumed = data.Find(ConsumedKey)) {
+            for (const auto& record : ConsumedOf(Unwrapped(*consumed)))
+                ids->push_back(record.Id);
+        }
+    } catch (const std::exception& error) {
+        Log::Error("Error fetching claimed message IDs from cloud: {0}", error);
+        ids.reset();
+    }
+    co_return ids;
+}
+
+Task<> MailboxManager::ClaimMessage(std::string messageId) {
+    while (claiming)
+        co_await NextFrame();
+    claiming = true;
+    Finally done([] { claiming = false; });
+
+    DebugLogs::Add(LogName, "Attempting to claim message: {0}", messageId);
+    const std::shared_ptr<MailMessage> message = MailboxLocalData::Instance().GetMessageById(messageId);
+    if (!message) {
+        DebugLogs::Add(LogName, "Warning: Message to claim not found (ID: {0})", messageId);
+        co_return;
+    }
+    if (!message->HasRewards)
+        throw std::invalid_argument("The message " + messageId + " has no rewards");
+    DebugLogs::Add(LogName, "Claiming message: {0} with {1} rewards", message->Subject, message->Rewards.Count());
+    for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
+        DebugLogs::Add(LogName, "Processing reward: {0} {1}", award->Amount, award->Currency);
+        bool known = true;
+        try {
+            co_await PlayerAccountData::Instance().AddToWallet(award->Currency, award->Amount, "Mailbox", "Claim", "",
+                                                               false, {});
+        } catch (const std::invalid_argument&) {
+            known = false;
+        }
+        if (!known)
+            Log::Warning("'{0}' is not a currency: that award of the message {1} is skipped", award->Currency,
+                         messageId);
+    }
+    MailboxLocalData::Instance().RemoveMessage(message);
+    DebugLogs::Add(LogName, "Message removed from local database");
+    if (co_await SaveConsumedMessageToCloudAsync(message))
+        DebugLogs::Add(LogName, "Message saved to cloud as consumed");
+    else
+        DebugLogs::Add(LogName, "Message kept as consumed on this device, for the cloud to learn at the next claim "
+                                "or login");
+}
+
+Task<bool> MailboxManager::SaveConsumedMessageToCloudAsync(std::shared_ptr<MailMessage> message) {
+    std::vector<ConsumedMessage> pending = Pending();
+    pending.push_back({message->Id, ServerTime::Instance().GetServerTime().ToString("o")});
+    SetPending(pending);
+    co_return co_await SavePendingConsumedToCloud();
+}
+
+Task<bool> MailboxManager::SavePendingConsumedToCloud() {
+    while (savingConsumed)
+        co_await NextFrame();
+    savingConsumed = true;
+    Finally done([] { savingConsumed = false; });
+
+    const std::vector<ConsumedMessage> pending = Pending();
+    if (pending.empty())
+        co_return true;
+    std::string failure;
+    try {
+        const Json data = co_await Services::CloudSave().LoadAll();
+        std::vector<ConsumedMessage> records;
+        if (const Json* consumed = data.Find(ConsumedKey))
+            records = ConsumedOf(Unwrapped(*consumed)); // An unreadable list is never written over.
+        std::vector<std::string> ids = Mapped(records, &ConsumedMessage::Id);
+        for (const ConsumedMessage& record : pending) {
+            if (!IsIn(ids, record.Id))
+                records.push_back(record);
+        }
+        co_await Services::CloudSave().Save(Json::Object{{ConsumedKey, ToJsonConsumed(records).Dump()}});
+        for (const ConsumedMessage& record : pending)
+            Log::Info("Claimed message {0} saved to cloud as JSON.", record.Id);
+        // Claims made meanwhile stay for the next time.
+        std::vector<ConsumedMessage> left = Pending();
+        std::erase_if(left, [&](const ConsumedMessage& record) {
+            return std::ranges::any_of(pending, [&](const auto& saved) { return saved.Id == record.Id; });
+        });
+        SetPending(left);
+        co_return true;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    Log::Error("Error saving claimed message: {0}", failure);
+    co_return false;
+}
 
 } // namespace Tarv

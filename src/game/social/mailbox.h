@@ -2,6 +2,7 @@
 
 #include "game/account/awards.h"
 #include "game/core/enum_manager.h"
+#include "game/core/global_events.h"
 #include "game/core/singleton.h"
 
 namespace Tarv {
@@ -13,7 +14,7 @@ struct MailboxSourceInfoAttribute {
 };
 
 struct MailboxSource {
-    std::string Name;
+    std::string Name; ///< The source name, which messages carry.
     const std::type_info* EnumType = nullptr;
     int EnumValue = 0;
 };
@@ -21,40 +22,88 @@ struct MailboxSource {
 /// Where a message came from, by member or by the name that a message's `Source` holds.
 class MailboxSourceManager : public EnumManagerBase<MailboxSourceManager, MailboxSource, MailboxSourceInfoAttribute> {
 public:
+    static constexpr const char* InvalidSource = "INVALID_SOURCE";
+
     static std::vector<std::string> GetAllSourceNames() {
         return GetEnumNamesWithAttribute(&MailboxSourceInfoAttribute::SourceName);
     }
+    static std::vector<std::string> GetAllMailboxSources() { return GetAllSourceNames(); }
     static Item CreateItem(const MailboxSourceInfoAttribute& attribute, EnumMemberId member) {
         return std::make_shared<MailboxSource>(attribute.SourceName, member.type, member.value);
     }
+    static std::string GetItemName(const MailboxSource& item);
+    static const std::type_info* GetEnumType(const MailboxSource& item);
+    static int GetEnumValue(const MailboxSource& item);
+    /// The name that messages of that source carry; empty when it has none.
+    static std::string SourceNameOf(MailboxSourceEnum source);
 };
 
+/// A message that carries rewards.
 struct MailMessage {
     std::string Id, Subject, Content;
     AwardSet Rewards;
     std::string Source, DataKey, Score;
+    /// A message read without an award set cannot be claimed.
+    bool HasRewards = true;
 };
 
-// TODO: the mailbox's file and the server's mail. Nothing posts a message yet.
-/// The mail that this device holds.
+/// The mail that this device holds, in the order it came, kept in the data folder. The file belongs to one player.
 class MailboxLocalData : public Singleton<MailboxLocalData> {
 public:
-    void RemoveMessage(const std::shared_ptr<MailMessage>& message) { RemoveFirst(messages, message); }
+    static constexpr const char* MailboxFileName = "mailbox_data.json";
+    /// Whose mail the file holds.
+    static constexpr const char* OwnerFileName = "mailbox_data.owner";
+    /// Ids of claimed messages that the cloud has not heard of yet.
+    static constexpr const char* PendingFileName = "mailbox_consumed.json";
+
+    void AddMessage(std::shared_ptr<MailMessage> message);
+    /// Removes this very message, not another of its id; saves in any case.
+    void RemoveMessage(const std::shared_ptr<MailMessage>& message);
+    std::shared_ptr<MailMessage> GetMessageById(const std::string& id) const;
+    std::vector<std::shared_ptr<MailMessage>>& GetAllMessages() { return messages; }
+
+    void LoadFromLocal();
+    void SaveToLocal();
+    /// A file of another player's is set aside, and the mailbox starts empty for this one.
+    void KeepFor(const std::string& playerId);
 
     std::vector<std::shared_ptr<MailMessage>> messages;
 };
 
-class MailboxManager : public Singleton<MailboxManager> {
+/// Brings the server's mail into the mailbox at each login, and pays a message's rewards when it is claimed.
+class MailboxManager : public SingletonComponent<MailboxManager> {
 public:
-    // TODO: the mailbox's store and its file. Until they exist a message cannot be kept, and that is logged.
-    void AddMessage(std::shared_ptr<MailMessage> message) {
-        Log::Warning("Mailbox: could not post \"{0}\" (ID: {1}, Source: {2}): this build keeps no mail", message->Subject,
-                     message->Id, message->Source);
-    }
-    std::vector<std::shared_ptr<MailMessage>> GetMessagesBySource(MailboxSourceEnum source) const {
-        return Filtered(MailboxLocalData::Instance().messages,
-                        [&](const auto& message) { return message->Source == EnumName(source); });
-    }
+    struct ConsumedMessage {
+        FIELDS(Id, ClaimedAt)
+        std::string Id;
+        std::string ClaimedAt;
+    };
+
+    static void AddMessage(std::shared_ptr<MailMessage> message);
+    /// One claim at a time: a second claim of the same message finds it gone, and pays nothing.
+    static Task<> ClaimMessage(std::string messageId);
+    static std::vector<std::shared_ptr<MailMessage>> GetMessagesBySource(MailboxSourceEnum source);
+    static bool HasMessagesFromSource(MailboxSourceEnum source);
+    static std::string GetDump();
+
+    void OnLoginComplete(LoginType provider);
+
+    // The steps of the login merge and of a claim.
+    static Task<> FilterLocalMessages();
+    static Task<> CheckForNewServerMessages();
+    static Task<std::vector<std::shared_ptr<MailMessage>>> GetMailFromServerAsync();
+    /// Nothing when the cloud's list cannot be read, which is not the same as an empty one.
+    static Task<std::optional<std::vector<std::string>>> GetClaimedMessageIdsFromCloud();
+    /// Keeps the id on the device first, then writes every id the cloud lacks; true once it has them all.
+    static Task<bool> SaveConsumedMessageToCloudAsync(std::shared_ptr<MailMessage> message);
+    static Task<bool> SavePendingConsumedToCloud();
+
+    static constexpr const char* LogName = "Mailbox";
+
+private:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace Tarv

@@ -4,17 +4,20 @@
 
 namespace Tarv {
 
-/// Where the reward icons of the purchase under way start their flight: the button that was pressed.
+/// Where the reward icons of the purchase or claim under way start their flight: the button that was pressed. It is
+/// forgotten 5 seconds after it was set, so that a slow purchase flies its rewards from elsewhere.
 class ProgressionContext {
 public:
+    static constexpr double LifetimeSeconds = 5;
+
     static void SetOriginGameObject(Ref<SceneObject> origin);
-    // TODO: the chain panels read the origin, and fall back to the panel when it is stale; they are not built yet.
-    static Ref<SceneObject> GetOriginGameObject() { return originObject; }
-    static double GetOriginTime() { return originTime; }
+    /// None once it is older than its lifetime.
+    static Ref<SceneObject> GetOriginGameObject();
+    static void ClearOriginGameObject();
 
 private:
-    static inline Ref<SceneObject> originObject;
-    static inline double originTime = 0;
+    static inline Ref<SceneObject> _currentOriginGameObject;
+    static inline double _contextSetTime = 0;
 };
 
 } // namespace Tarv

@@ -279,7 +279,7 @@ Task<> PurchaseManagerIAP::GrantTransaction(std::shared_ptr<Services::Product> p
     }
 
     while (PlayerAccountData::Instance().IsLoading())
-        co_await Seconds(AccountWaitSeconds);
+        co_await RealSeconds(AccountWaitSeconds);
     if (!self)
         co_return;
 
@@ -331,7 +331,7 @@ void PurchaseManagerIAP::GrantPurchase(const std::string& sku) {
 
 Task<> PurchaseManagerIAP::GrantPurchase(std::shared_ptr<Services::Product> product) {
     while (PlayerAccountData::Instance().IsLoading())
-        co_await Seconds(AccountWaitSeconds);
+        co_await RealSeconds(AccountWaitSeconds);
     DebugLogs::Add(Purchasing, "Granting Purchase for: " + product->id);
     if (!co_await GrantProduct(product->id, {}))
         throw std::runtime_error("Product not found in catalog: " + product->id);

@@ -1,43 +1,48 @@
 #include "game/store/purchase_store_links.h"
 
 #include "game/account/player_account_data.h"
+#include "game/store/progression_context.h"
+#include "game/store/store_chains.h"
+#include "game/store/store_registries.h"
+#include "game/store/store_schedule_helper.h"
 
 namespace Tarv {
 
-// TODO: join these to the store's own lookups once they stand: StoreScheduleHelper::StoreLookupBySku,
-// StoreItems::FindStoreItemWithDatabase, StoreScheduleHelper::RecordPurchaseWithContext (for its activation token),
-// StoreChainDatabase::HandleItemPurchased, StoreScheduleItem::ActivateTrigger over the TriggerTimed entries, and
-// StoreSubscriptionDatabase::CheckAutoGrantSubscriptions, ProgressionContext::GetOriginGameObject. Until then the store
-// has no items that sell for money, no chains and no trigger-timed entries, and these answer so.
-
 std::shared_ptr<StoreBaseItemElement> PurchaseStoreLinks::StoreLookupBySku(const std::string& sku) {
-    (void)sku;
-    return nullptr;
+    return StoreScheduleHelper::StoreLookupBySku(sku);
 }
 
 std::shared_ptr<StoreBaseItemElement> PurchaseStoreLinks::FindStoreItem(const std::string& itemKey) {
-    Log::Warning("No store item has the key {0}", itemKey);
-    return nullptr;
+    std::shared_ptr<StoreBaseItemElement> item = StoreItems::FindStoreItemWithDatabase(itemKey).first;
+    if (!item)
+        Log::Error("No store item has the key {0}", itemKey);
+    return item;
 }
 
 void PurchaseStoreLinks::RecordPurchase(const std::string& sku) {
-    PlayerAccountData& account = PlayerAccountData::Instance();
-    account.SetIntPurchasesWithToken(sku, account.GetIntPurchases(sku) + 1, "");
+    StoreScheduleHelper::RecordPurchaseWithContext(sku, 1, true);
 }
 
 void PurchaseStoreLinks::HandleItemPurchased(const std::shared_ptr<StoreBaseItemElement>& item) {
-    (void)item;
+    StoreChainDatabase::HandleItemPurchased(item.get());
 }
 
 void PurchaseStoreLinks::ActivateTriggeredOffers(const std::string& triggerKey) {
-    (void)triggerKey;
+    if (!StoreScheduleDatabase::Exists())
+        return;
+    for (const auto& entry : StoreScheduleDatabase::Instance()->GetAll()) {
+        if (entry && entry->scheduleType == ScheduleType::TriggerTimed && entry->TriggerKey == triggerKey)
+            entry->ActivateTrigger();
+    }
 }
 
 std::string PurchaseStoreLinks::OriginOfRewards() {
-    return "";
+    const Ref<SceneObject> origin = ProgressionContext::GetOriginGameObject();
+    return origin ? origin->name : "";
 }
 
 void PurchaseStoreLinks::RefreshSubscriptions() {
+    // TODO: StoreSubscriptionDatabase::CheckAutoGrantSubscriptions first, once subscriptions start by themselves.
     StoreSubscriptionDatabase::UpdateSubscriptions();
 }
 

@@ -6,6 +6,7 @@
 #include "game/core/global_events.h"
 #include "game/online/server_time.h"
 #include "game/store/store_catalog_link.h"
+#include "game/store/store_chains.h"
 #include "game/store/store_image_database.h"
 #include "game/store/store_registries.h"
 #include "game/store/store_schedule_helper.h"
@@ -14,7 +15,6 @@
 
 namespace Tarv {
 
-AUTO_LOAD_SINGLETON(StoreChainDatabase, 11);
 AUTO_LOAD_SINGLETON(StoreLocalItemsDatabase, 13);
 AUTO_LOAD_SINGLETON(StoreOnlineItemsDatabase, 14);
 AUTO_LOAD_SINGLETON(StoreScheduleDatabase, 15);
@@ -24,7 +24,7 @@ AUTO_LOAD_SINGLETON(StoreSubscriptionDatabase, 16);
 
 StoreBaseItemElement::ItemAvailabilityState
 StoreBaseItemElement::GetAvailabilityState(std::optional<int64_t> instanceStartEpochSeconds) const {
-    const int chainState = StoreChainDatabase::GetChainLockState(key);
+    const int chainState = static_cast<int>(StoreChainDatabase::GetChainLockState(this));
     if (chainState == 1 || chainState == 2)
         return static_cast<ItemAvailabilityState>(chainState);
     return GetAvailabilityState(instanceStartEpochSeconds, nullptr);
@@ -34,7 +34,7 @@ StoreBaseItemElement::ItemAvailabilityState
 StoreBaseItemElement::GetAvailabilityState(std::optional<int64_t> instanceStartEpochSeconds,
                                            const StoreContainerElement* chain) const {
     if (chain) {
-        const int chainState = chain->GetChainLockState(key);
+        const int chainState = chain->GetChainLockState(*this);
         if (chainState == 1 || chainState == 2)
             return static_cast<ItemAvailabilityState>(chainState);
     }
@@ -300,10 +300,6 @@ std::string StoreOnlineItemsDatabase::GetDetailedSummary() const {
         text += item->ProductSku + "\n  \"" + title + "\" " + item->GetAwards().ToString() + "\n\n";
     }
     return text;
-}
-
-void StoreChainDatabase::InitAfterLoad() {
-    StoreContainerRegistry::RegisterDatabase(Ref<IStaticDatabase>(static_cast<IStaticDatabase*>(this)));
 }
 
 DataList StoreScheduleDatabase::Query(const std::string& query, const std::string&, const std::string&, DataPointer&) {

@@ -8,6 +8,7 @@
 #include "game/core/localized_string.h"
 #include "game/core/store_flags.h"
 #include "game/store/activation_token_manager.h"
+#include "game/store/subscriptions.h"
 
 namespace Tarv {
 
@@ -139,8 +140,8 @@ public:
     /// Exact and case-sensitive; never for an empty key.
     virtual bool ContainsItem(std::string_view itemKey) const;
     /// The chain's lock state of the item: 0 sells, 1 was bought, 2 waits for an earlier one. 0 outside chains.
-    virtual int GetChainLockState(std::string_view itemKey) const {
-        (void)itemKey;
+    virtual int GetChainLockState(const StoreBaseItemElement& item) const {
+        (void)item;
         return 0;
     }
 };
@@ -170,12 +171,6 @@ public:
         }
         return nullptr;
     }
-};
-
-// TODO: offer chains have no items or lock rules yet, so no store item is in one.
-class StoreChainElement : public StoreContainerElement {
-public:
-    std::vector<std::string> GetItemKeys() const override { return {}; }
 };
 
 /// When a schedule entry runs.
@@ -268,36 +263,6 @@ public:
     std::shared_ptr<StoreBaseItemElement> BaseItem;
 };
 
-class StoreSubscriptionElement : public StaticChildElement {
-public:
-    /// One reward tier of a subscription's progression.
-    struct ProgressTier {
-        int Points = 0;
-        AwardSet Awards;
-    };
-    /// The points that the next tier needs, those gathered towards it, and its index.
-    struct TierProgress {
-        int RequiredPoints = 0;
-        int CurrentPoints = 0;
-        int TierIndex = 0;
-    };
-
-    bool HasSubscriptionStarted() const;
-    // TODO: subscriptions have no progression tiers yet, so there is nothing to show or claim.
-    TierProgress GetNextTierProgress() const { return {}; }
-    bool HasAvailableRewards() const { return false; }
-    std::optional<AwardSet> ClaimAvailableRewards(const std::string& source) const {
-        (void)source;
-        return std::nullopt;
-    }
-    std::vector<ProgressTier> ProgressTieredAwards;
-
-    // TODO: subscriptions have no durations yet.
-    bool HasExpired() const { return false; }
-    std::optional<TimeSpan> GetRemainingTime() const { return std::nullopt; }
-    void ClearSubscription() const;
-};
-
 /// A configuration asset of store items, found by key through the store's registry once it has loaded.
 template <class T, class Item>
 class StoreItemsDatabase : public ScriptableDatabase<T, Item> {
@@ -315,19 +280,6 @@ public:
     /// The items by SKU, each with its title and awards.
     std::string GetDetailedSummary() const;
 };
-class StoreChainDatabase : public ScriptableDatabase<StoreChainDatabase, StoreChainElement> {
-public:
-    /// 0 for an item in no chain.
-    // TODO: offer chains have no lock rules yet, so every item is free of them.
-    static int GetChainLockState(std::string_view itemKey) {
-        (void)itemKey;
-        return 0;
-    }
-
-protected:
-    void InitAfterLoad() override;
-};
-
 /// The store's calendar; its order is the order of every placement's rows.
 class StoreScheduleDatabase : public ScriptableDatabase<StoreScheduleDatabase, StoreScheduleItem> {
 public:
@@ -349,16 +301,6 @@ public:
 
 protected:
     void InitAfterLoad() override;
-};
-
-class StoreSubscriptionDatabase : public ScriptableDatabase<StoreSubscriptionDatabase, StoreSubscriptionElement> {
-public:
-    /// Null for an unknown key.
-    static ElementPointer GetSubscription(std::string_view subscriptionKey);
-    /// Starts it, and its daily claims, afresh. False, after an error line, for an unknown key.
-    static bool GrantSubscription(const std::string& subscriptionKey);
-    // TODO: restart the daily claims that have run out, once there are any.
-    static void UpdateSubscriptions() {}
 };
 
 } // namespace Tarv

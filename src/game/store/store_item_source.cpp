@@ -214,7 +214,7 @@ void AdaptorStoreSubscriptionProgression::Adapt(const DataPointer& element) {
 }
 
 void AdaptorStoreSubscriptionProgression::UpdateProgressDisplay() {
-    if (!_subscription || _subscription->ProgressTieredAwards.empty())
+    if (!_subscription || !_subscription->ProgressTieredAwards || _subscription->ProgressTieredAwards->Awards.empty())
         return SetVisibility(false);
     SetVisibility(true);
     const StoreSubscriptionElement::TierProgress progress = _subscription->GetNextTierProgress();
@@ -228,8 +228,8 @@ void AdaptorStoreSubscriptionProgression::UpdateProgressDisplay() {
         ClaimButton->SetInteractable(ready);
     if (RewardsAvailableIndicator)
         RewardsAvailableIndicator->SetActive(ready);
-    if (NextRewardDisplay && IsValidIndex(_subscription->ProgressTieredAwards, progress.TierIndex))
-        NextRewardDisplay->Convert(_subscription->ProgressTieredAwards.at(progress.TierIndex).Awards);
+    if (NextRewardDisplay && IsValidIndex(_subscription->ProgressTieredAwards->Awards, progress.TierIndex))
+        NextRewardDisplay->Convert(_subscription->ProgressTieredAwards->Awards.at(progress.TierIndex)->Award);
 }
 
 void AdaptorStoreSubscriptionProgression::SetVisibility(bool visible) const {

@@ -2,13 +2,7 @@
 
 #include "game/core/prelude.h"
 
-// TODO: the tutorials' steps and narration. Nothing makes either of these yet.
-
-/// A tutorial step that holds until the player may act.
-class WaitForInputActionAllowed {
-public:
-    void OnInputActionAllowed() {}
-};
+// TODO: the building screen's first-visit narration. Nothing makes it yet.
 
 /// The narrator of the building view's first tutorial.
 class DialoguePopupText : public Component {

@@ -6,7 +6,7 @@
 namespace Services {
 
 ENUM(Service, Init, SignIn, Save, Load, Economy, Functions, Config, Time, Facebook, Http, Network, Ads, Review, Crash,
-     Analytics, Files, Leaderboards, Purchasing, Notifications, Attribution);
+     Analytics, Files, Leaderboards, Purchasing, Notifications, Attribution, Friends, Chat);
 /// `Once` is an error of the next call only.
 ENUM(Fault, Off, Error, Timeout, Lag, Cancel, Once);
 

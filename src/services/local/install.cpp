@@ -16,6 +16,7 @@
 #include "services/local/device/local_preferences.h"
 #include "services/local/leaderboards/local_leaderboards.h"
 #include "services/local/purchasing/local_purchasing.h"
+#include "services/local/social/local_social.h"
 
 namespace Services {
 namespace {
@@ -50,6 +51,16 @@ void InstallLeaderboards(LocalAuthentication& signIn) {
     Install<Leaderboards>(leaderboards);
 }
 
+void InstallSocial(const std::shared_ptr<CloudLink>& link, const std::shared_ptr<LocalAuthentication>& signIn) {
+    const auto hub = make_shared<SocialHub>(link, signIn, StandIns::Load());
+    const auto friends = make_shared<LocalFriends>(hub, *signIn);
+    const auto chat = make_shared<LocalChat>(hub, *signIn);
+    hub->Attach(friends, chat);
+    Install<SocialHub>(hub);
+    Install<FriendsService>(friends);
+    Install<TextChat>(chat);
+}
+
 void InstallCloud(const path& file) {
     const auto link = make_shared<CloudLink>(file);
     const auto signIn = make_shared<LocalAuthentication>(*link);
@@ -64,6 +75,7 @@ void InstallCloud(const path& file) {
     Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
     Install<AdNetwork>(make_shared<LocalAds>());
     InstallLeaderboards(*signIn);
+    InstallSocial(link, signIn);
 
     AddOfferFunctions();
     const auto purchasing = make_shared<LocalPurchasing>(*link);

@@ -13,7 +13,7 @@ namespace Services::Staging {
 
 /// Makes every later call of a service misbehave. Throws std::invalid_argument for an unknown name.
 ///   service: init signin save load economy functions config time facebook http network ads review crash
-///            analytics files leaderboards purchasing notifications attribution
+///            analytics files leaderboards purchasing notifications attribution friends chat
 ///   mode:    error, timeout, lag, cancel (the player backs out of a login), off (works again)
 /// "network" takes the device offline, and every remote service with it.
 void SetFault(std::string_view service, std::string_view mode);
@@ -32,6 +32,19 @@ void SetStandIns(bool on);
 std::string SetRivalScore(const std::string& leaderboardId, const std::string& name, double score);
 /// Sets the signed-in player's own score on a leaderboard's current version, better or worse.
 void SetOwnScore(const std::string& leaderboardId, double score);
+
+/// A player of the back end, a stand-in or any other, named by id, by name#tag or by the name before its tag, acts
+/// at once towards `playerId`: request, accept, decline, remove, post (TEXT in "GlobalChat"), message (TEXT),
+/// gift, block or unblock. Throws std::invalid_argument for an unknown act or player.
+void ActAs(const std::string& name, const std::string& act, const std::string& playerId, const std::string& text = "");
+/// A rival account without a device, made on the first call for a name: its public record and its last sighting.
+/// Gives its player id.
+std::string SetRivalAccount(const std::string& name, int xp, int shields, bool firstCasinoDone,
+                            int64_t lastSeenSecondsAgo);
+/// The direct messages that a player got, oldest first, each with "id", "from", "name" and "text".
+Engine::Json InboxOf(const std::string& playerId);
+/// Writes a key that only the back end's tools write, such as "Mailbox" or "referral_count", to a private record.
+void SetBackEndRecord(const std::string& playerId, const std::string& key, const std::string& jsonText);
 
 /// Who the next social login is. By default each device has a user of its own.
 void SetSocialUser(const std::string& userId);

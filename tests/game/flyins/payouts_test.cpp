@@ -6,6 +6,7 @@
 #include "game/config/zevod_game_config.h"
 #include "game/core/game_events.h"
 #include "game/effects/scene_links.h"
+#include "game/events/event_schedule.h"
 #include "game/flyins/coin_text_doober.h"
 #include "game/flyins/doober_events.h"
 #include "game/flyins/doober_manager_ui_space.h"
@@ -191,7 +192,8 @@ TEST_F(FlyInsTest, ShieldsArriveAsManyAsTheBet) {
 TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningLandsWhatItLaunchesAndFeedsNothing) {
     // As the console's match cheat pays it: no slots-collect event is scheduled. Its icons fly to the event's counter
     // where the HUD shows one, and otherwise not at all; either way nothing is fed.
-    ASSERT_FALSE(ZevodGameConfig::Instance()->SlotsCollectEvent.Current());
+    const auto schedule = ZevodGameConfig::Instance()->SlotsCollectEvent.Current();
+    ASSERT_TRUE(!schedule || schedule->GetCurrentScheduleStatus() != Tarv::ScheduleStatus::Valid);
     Run("settle");
     const std::vector<std::string> properties = Account().GetPropertyKeysStartingWith("");
     std::map<std::string, int64_t> balances;
@@ -209,7 +211,10 @@ TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningLandsWhatItLaunchesAndFe
     Run("settle");
     for (const GameCurrencies currency : {GameCurrencies::Coins, GameCurrencies::Moves, GameCurrencies::Shields})
         EXPECT_EQ(Balance(currency), balances[EnumName(currency)]) << EnumName(currency);
-    EXPECT_EQ(Account().GetPropertyKeysStartingWith(""), properties) << "no event saved progress";
+    // Asking an event for its definition freezes the current period's one, which is no progress.
+    std::vector<std::string> after = Account().GetPropertyKeysStartingWith("");
+    std::erase(after, "SlotsCollectEvent_def");
+    EXPECT_EQ(after, properties) << "no event saved progress";
 }
 
 TEST_F(FlyInsTest, SummonedIconsLeaveATenthOfASecondAfterTheCallAndOneFrameApart) {

@@ -72,7 +72,7 @@ TEST_F(HubTest, QueuedPopupsWaitForTheBoardAndShowByPriority) {
 }
 
 TEST_F(HubTest, EventMailIsPaidOnce) {
-    const auto message = std::make_shared<MailMessage>(MailMessage{.Source = "Event"});
+    const auto message = std::make_shared<MailMessage>(MailMessage{.Source = "Event Prize"});
     message->Rewards.AddAward(Award::OfCurrency(GameCurrencies::Moves, 25));
     MailboxLocalData::Instance().messages = {message};
     PopupSystemsManager::Instance()->QueueMailboxRewardPopup();

@@ -2,12 +2,16 @@
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
 #include "game/account/player_account_data.h"
+#include "game/core/debug_logs.h"
 #include "game/game_test.h"
 #include "game/store/local_notifications.h"
 #include "game/store/product_catalog.h"
+#include "game/store/purchase_manager.h"
 #include "game/store/rewarded_ads.h"
 #include "services/device/notifications.h"
 #include "services/local/cloud/local_ads.h"
+#include "services/local/device/local_notifications.h"
+#include "services/local/staging.h"
 
 using namespace Tarv;
 using Services::CatalogPayout;
@@ -141,4 +145,74 @@ TEST_F(Purchasing, RemindersBelowTheMinimumAreSkippedUnlessForced) {
     EXPECT_EQ(minutes, (std::vector<double>{60, 1440, 1}));
     EXPECT_EQ(titles.back(), "Cheat Test");
     EXPECT_EQ(Services::Notifications().ScheduledNotifications()[0].channelId, "channel_id");
+}
+
+TEST_F(Purchasing, OneDueWhileClosedCountsAsOpenedOnlyWhenTheGameStartsFromIt) {
+    Driver();
+    {
+        Services::LocalNotificationCenter before({}, "");
+        const DateTime now = Clock::UtcNow();
+        before.SendNotification({.title = "Cheat Test", .fireTime = now + TimeSpan::FromMinutes(1)});
+        before.SendNotification({.title = "Jackpot Alert!", .fireTime = now + TimeSpan::FromMinutes(2)});
+        before.SendNotification({.title = "Big Wins Await!", .fireTime = now + TimeSpan::FromMinutes(100)});
+    }
+    Driver().SkipTime(5 * 60);
+
+    Services::LocalNotificationCenter after({}, "Cheat Test");
+    after.RegisterChannel({"channel_id", "Default Channel", "Generic notifications"});
+    std::vector<std::string> opened;
+    after.notificationReceived.Add(Owner::Forever(), [&](const Services::LocalNotification& notification) {
+        opened.push_back(notification.title);
+    });
+    Run("wait 0.1");
+    EXPECT_EQ(opened, std::vector<std::string>{"Cheat Test"});
+    ASSERT_EQ(after.ScheduledNotifications().size(), 1u);
+    EXPECT_EQ(after.ScheduledNotifications()[0].title, "Big Wins Await!");
+    EXPECT_EQ(after.History().size(), 2u);
+    EXPECT_TRUE(after.History()[0].starts_with("opened Cheat Test"));
+    EXPECT_TRUE(after.History()[1].starts_with("dropped Jackpot Alert!"));
+}
+
+TEST_F(Purchasing, ConversionDataRecordsItsSourceAndFindsAReferralOnlyWithItsFlags) {
+    Run("start");
+    Run("wait 2");
+    const Ref<PurchaseManagerIAP> manager = PurchaseManagerIAP::Instance();
+    const auto lastAcquisition = [] {
+        const auto& activity = Services::Staging::RecentActivity();
+        for (auto entry = activity.rbegin(); entry != activity.rend(); ++entry) {
+            if (entry->channel == Services::Staging::Channel::CloudAnalytics && entry->name == "acquisitionSource")
+                return entry->details;
+        }
+        return Json();
+    };
+
+    manager->onConversionDataSuccess(R"({"af_status": "Organic"})");
+    Run("wait 0.1");
+    EXPECT_EQ(lastAcquisition()["channel"], Json("Organic"));
+    EXPECT_EQ(lastAcquisition()["costCurrency"], Json("USD"));
+    EXPECT_EQ(lastAcquisition()["cost"], Json(0));
+    manager->onConversionDataSuccess(R"({"attribution.network": "Ads", "af_cpi": "2.7", "cost_currency": "EUR"})");
+    Run("wait 0.1");
+    EXPECT_EQ(lastAcquisition()["channel"], Json("Ads"));
+    EXPECT_EQ(lastAcquisition()["cost"], Json(2));
+    EXPECT_EQ(lastAcquisition()["costCurrency"], Json("EUR"));
+
+    const struct {
+        const char* data;
+        const char* line;
+    } cases[] = {
+        {R"({"attribution.network": "Ads", "af_cpi": "2.7", "cost_currency": "EUR"})",
+         "User did not download from a referral link."},
+        {R"({"af_channel": "referralLink", "referralPlayerId": "x", "is_first_launch": "maybe"})",
+         "Referral Player ID or first launch flag not found in conversion data."},
+        {R"({"af_channel": "referralLink", "is_first_launch": "true"})",
+         "Referral Player ID or first launch flag not found in conversion data."},
+        {R"(["not", "an", "object"])", "The conversion data is not an object"},
+    };
+    for (const auto& [data, line] : cases) {
+        DebugLogs::Instance().SetLog("Purchasing", "");
+        manager->onConversionDataSuccess(data);
+        Run("wait 0.1");
+        EXPECT_NE(DebugLogs::Instance().Get("Purchasing").find(line), std::string::npos) << data;
+    }
 }

@@ -49,10 +49,10 @@ void AddProgress(const Schedule& schedule, int amount) {
 
 void TryAddCompetitiveEventProgress(PayoutNames payoutType, int betMultiplier, int machineCount) {
     const auto schedule = ZevodGameConfig::Instance()->CompetitiveEvent.Current();
-    if (!schedule || !TakesProgress(schedule->GetCurrentScheduleStatus()) || !schedule->CustomLogic)
+    if (!schedule || !TakesProgress(schedule->GetCurrentScheduleStatus()) || !schedule->GetCustomLogic())
         return;
     const std::optional<int> points =
-        schedule->CustomLogic->TryCalculatePoints(payoutType, betMultiplier, machineCount);
+        schedule->GetCustomLogic()->TryCalculatePoints(payoutType, betMultiplier, machineCount);
     if (points > 0)
         AddProgress(schedule, *points);
 }

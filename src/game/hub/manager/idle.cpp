@@ -6,7 +6,7 @@
 #include "game/matching/cascades/cascade_manager.h"
 #include "game/matching/hints/highlight_helper.h"
 #include "game/slots/vavuz_score_keeper.h"
-#include "game/tutorials/tutorial_steps.h"
+#include "game/tutorials/board_waits.h"
 
 using namespace Velvorn::Game::Common;
 using enum InputLockState;
@@ -188,7 +188,7 @@ void GameManagerVavuzZevod3::ProcessRegisteredTilesInstantly() {
     }
 }
 
-Routine GameManagerVavuzZevod3::CheckInputActionAllowedCoroutine(std::shared_ptr<WaitForInputActionAllowed> action) {
+Routine GameManagerVavuzZevod3::CheckInputActionAllowedCoroutine(std::shared_ptr<Tarv::WaitForInputActionAllowed> action) {
     while (!Board() || !Board()->IsInputActionAllowed())
         co_await RealSeconds(InputAllowedInterval);
     action->OnInputActionAllowed();

@@ -7,6 +7,7 @@
 #include "game/board/game_board.h"
 #include "game/events/event_image_databases.h"
 #include "game/events/event_manager.h"
+#include "game/events/event_save_data.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/popups/popup_names.h"
 #include "game/menus/prefab_state_machine.h"
@@ -31,10 +32,14 @@ struct ReachedAwards {
 /// The awards of the tiers that an event has reached since its progress was last consumed.
 ReachedAwards NewlyReachedAwards(const std::string& eventTypeId) {
     ReachedAwards reached;
-    for (const IEventSchedule* schedule : EventManager::Instance().Schedules()) {
-        const TieredAwards* tiers = schedule->GetProgressTieredAwards();
-        const IEventProgression* progression = schedule->GetProgressionData();
-        if (!tiers || !progression || schedule->GetMetricsEventTypeID() != eventTypeId)
+    for (const EventManager::Entry& entry : EventManager::Instance().GetAllEventSchedules()) {
+        IEventSchedule* schedule = entry.schedule.get();
+        if (schedule->GetMetricsEventTypeID() != eventTypeId)
+            continue;
+        const auto definition = schedule->GetCurrentDefinition();
+        const TieredAwards* tiers = definition ? definition->ProgressTieredAwards() : nullptr;
+        const auto progression = tiers ? EventScheduleExtensions::GetProgressionData(schedule) : nullptr;
+        if (!tiers || !progression)
             continue;
         int64_t threshold = 0;
         for (const std::shared_ptr<TieredAward>& tier : tiers->Awards) {
@@ -78,7 +83,7 @@ void ShowAwardResults(std::shared_ptr<GroupedAwardResult> results) {
 }
 
 std::vector<std::shared_ptr<MailMessage>> EventMail() {
-    return MailboxManager::Instance().GetMessagesBySource(MailboxSourceEnum::Event);
+    return MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event);
 }
 
 } // namespace
@@ -113,7 +118,7 @@ bool PopupSystemsManager::QueueEventAwardsPopup(bool onlyCheckRewards) {
     }
 
     // Everything is paid as it is consumed, so that nothing is lost if the game ends before the popups are seen.
-    EventManager::Instance().ConsumeAllPendingProgress();
+    EventManager::Instance().ConsumeAllPendingProgress(*pending);
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
     for (const AwardSet* awards : {&milestones, &regular}) {
         for (const std::shared_ptr<Award>& award : awards->Awards)

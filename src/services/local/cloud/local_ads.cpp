@@ -44,6 +44,7 @@ void LocalAds::LoadRewardedAd(const std::string& adUnitId) {
 }
 
 Task<> LocalAds::Load(std::string adUnitId) {
+    co_await NextFrame();
     std::string failure;
     try {
         co_await Reach(Service::Ads);

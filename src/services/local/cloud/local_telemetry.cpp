@@ -127,6 +127,7 @@ void LocalAttribution::Start(const std::string& developerKey, const std::string&
 }
 
 Engine::Task<> LocalAttribution::DeliverConversionData() {
+    co_await Engine::NextFrame();
     try {
         co_await Reach(Service::Attribution);
     } catch (const std::exception& error) {

@@ -50,8 +50,8 @@ LocalNotification NotificationOf(const Json& json) {
 
 LocalNotificationCenter::LocalNotificationCenter(Post postToDesktop, std::string openedFrom)
     : postToDesktop(std::move(postToDesktop)), openedFrom(std::move(openedFrom)) {
-    Engine::Lifecycle::OnPause().Add(Engine::Owner::Forever(), [this](bool isPaused) { OnPause(isPaused); });
-    Engine::FrameLoop::On(Engine::Phase::Tweens).Add(Engine::Owner::Forever(), [this] {
+    Engine::Lifecycle::OnPause().Add(this, [this](bool isPaused) { OnPause(isPaused); });
+    Engine::FrameLoop::On(Engine::Phase::Tweens).Add(this, [this] {
         if (loaded && !paused && !scheduled.empty())
             HandOnDue(true);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/object.h"
 #include "services/device/notifications.h"
 
 #include <functional>
@@ -10,7 +11,7 @@ namespace Services {
 /// Keeps the schedule in a file of the data folder, so that it outlasts a kill. One that comes due in front is
 /// received at once; one due while the game is away goes to the desktop's notification service, where there is one;
 /// one due while the game was closed counts as opened when the game starts from it, and is dropped otherwise.
-class LocalNotificationCenter : public LocalNotifications {
+class LocalNotificationCenter : public LocalNotifications, public Engine::Object {
 public:
     using Post = std::function<void(const LocalNotification&)>;
 

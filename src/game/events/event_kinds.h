@@ -1,0 +1,162 @@
+#pragma once
+
+// The four kinds of recurring event that the game configuration holds: their definitions and saved progress.
+
+#include "game/events/event_awards.h"
+#include "game/events/tiered_event_save.h"
+#include "game/slots/payout_names.h"
+
+namespace Tarv::BQY {
+
+// Shield rush: shields payouts fill a ladder of tiers.
+
+class ShieldRushEventDefinition : public EventDefinitionBase {
+    DERIVED_FIELDS(EventDefinitionBase, EventTheme, progressTieredAwards)
+
+public:
+    const TieredAwards* ProgressTieredAwards() const override { return &progressTieredAwards; }
+    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override;
+
+    std::string EventTheme; ///< Empty for the default theme.
+    TieredAwards progressTieredAwards;
+};
+
+class ShieldRushSaveData : public BaseEventSaveData {
+    DERIVED_FIELDS(BaseEventSaveData, Progress, ConsumedProgress)
+
+public:
+    int Progress = 0;
+    int ConsumedProgress = 0;
+};
+
+class ShieldRushEventSaveDefinition
+    : public TieredEventSaveDefinition<ShieldRushSaveData, ShieldRushEventDefinition, &ShieldRushSaveData::Progress,
+                                       &ShieldRushSaveData::ConsumedProgress> {};
+
+// Slots collect: the event's own reel symbol fills the ladder; some tiers are milestones.
+
+class SlotsCollectEventDefinition : public EventDefinitionBase {
+    DERIVED_FIELDS(EventDefinitionBase, EventTheme, TierAwards)
+
+public:
+    const TieredAwards* ProgressTieredAwards() const override { return &TierAwards; }
+    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override;
+
+    std::string EventTheme;
+    TieredAwards TierAwards;
+};
+
+class SlotsCollectSaveData : public BaseEventSaveData {
+    DERIVED_FIELDS(BaseEventSaveData, CollectedSlots, ConsumedCollectedSlots, ManuallyCollectedMilestones)
+
+public:
+    int CollectedSlots = 0;
+    int ConsumedCollectedSlots = 0;
+    std::vector<int> ManuallyCollectedMilestones; ///< Among the milestone tiers only, 0-based.
+};
+
+class SlotsCollectEventSaveDefinition
+    : public TieredEventSaveDefinition<SlotsCollectSaveData, SlotsCollectEventDefinition,
+                                       &SlotsCollectSaveData::CollectedSlots,
+                                       &SlotsCollectSaveData::ConsumedCollectedSlots> {};
+
+// Competitive: most payouts earn points, which rank the player on the event's cloud leaderboard.
+
+struct PayoutMapping {
+    FIELDS(PayoutName, Points)
+
+    Velvorn::Game::Common::PayoutNames PayoutName = Velvorn::Game::Common::PayoutNames::None;
+    int Points = 0; ///< For one machine at bet 1.
+};
+
+class CompetitiveEventDefinition : public EventDefinitionBase {
+    DERIVED_FIELDS(EventDefinitionBase, LeaderboardAwards, EventTheme, progressTierAwards, PayoutMappings)
+
+public:
+    const TieredAwards* ProgressTieredAwards() const override { return &progressTierAwards; }
+    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override;
+    AwardSet CalcAwardsForLeaderboardRollover(int leaderboardPosition, const std::string& tier,
+                                              const std::string& logName) const override;
+
+    EventLeaderboardAwardDefinition LeaderboardAwards;
+    std::string EventTheme;
+    TieredAwards progressTierAwards;
+    std::vector<PayoutMapping> PayoutMappings;
+};
+
+class CompetitiveSaveData : public BaseEventSaveData {
+    DERIVED_FIELDS(BaseEventSaveData, Progress, ConsumedProgress)
+
+public:
+    int Progress = 0;
+    int ConsumedProgress = 0;
+};
+
+class CompetitiveEventSaveDefinition
+    : public TieredEventSaveDefinition<CompetitiveSaveData, CompetitiveEventDefinition, &CompetitiveSaveData::Progress,
+                                       &CompetitiveSaveData::ConsumedProgress> {
+public:
+    /// The points also become the player's leaderboard score.
+    void AddProgress(IEventSchedule& schedule, int amount) override;
+};
+
+// Minigame: a timed event of its own minigame currency and milestones.
+
+class MinigameEventDefinition : public EventDefinitionBase {
+    DERIVED_FIELDS(EventDefinitionBase, EventTheme, EventCurrency, Milestones)
+
+public:
+    const TieredAwards* ProgressTieredAwards() const override { return &Milestones; }
+    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override;
+
+    std::string EventTheme;
+    std::string EventCurrency; ///< What the player plays the minigame with.
+    TieredAwards Milestones;
+};
+
+class MinigameSaveData : public BaseEventSaveData {
+    DERIVED_FIELDS(BaseEventSaveData, Progress, ConsumedProgress)
+
+public:
+    int Progress = 0;
+    int ConsumedProgress = 0;
+};
+
+// TODO: the minigame's milestones are claimed in its own panel, which is not built yet; its tiers are never paid
+// automatically.
+class MinigameSaveDefinition
+    : public TieredEventSaveDefinition<MinigameSaveData, MinigameEventDefinition, &MinigameSaveData::Progress,
+                                       &MinigameSaveData::ConsumedProgress> {
+public:
+    std::shared_ptr<AwardResult> GetPendingAutoAwards(const EventDefinitionBase* definition) override;
+};
+
+class CompetitiveEventCustomLogic : public EventCustomLogicBase {
+public:
+    static constexpr const char* featureUnlockKey = "competitive-event";
+
+    /// None for a payout that the running event gives no points for.
+    // TODO: the competitive event's points per payout are not built yet; no payout earns any.
+    std::optional<int> TryCalculatePoints(Velvorn::Game::Common::PayoutNames, int /*betMultiplier*/,
+                                          int /*slotMachineCount*/) const {
+        return {};
+    }
+};
+
+namespace PayoutEventProcessor {
+
+struct PayoutConversionResult {
+    Ref<SceneObject> Target;
+    Ref<Sprite> Icon;
+    int Points = 0;
+};
+
+/// The trophies that a payout earns in the competitive event.
+// TODO: the trophies come with the competitive event's points; until then a payout flies none.
+inline std::vector<PayoutConversionResult> ProcessPayout(Velvorn::Game::Common::PayoutNames, int /*betMultiplier*/,
+                                                         int /*slotMachineCount*/) {
+    return {};
+}
+
+} // namespace PayoutEventProcessor
+} // namespace Tarv::BQY

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "game/social/mailbox.h"
+
+namespace Engine {
+class Label;
+class Image;
+} // namespace Engine
+
+namespace Tarv {
+
+/// Shows the mailbox's messages as rows. Each opening clears it and shows the server's mail; event prizes reach the
+/// player through the popup queue instead.
+class MailboxPanelAdaptor : public Component {
+    FIELDS(readMessagePanel, messagePrefab, MessageContainer, messageTexttoRead, emptyNotice)
+
+public:
+    /// A row for each message, after those already there.
+    void DisplayMessages(const std::vector<std::shared_ptr<MailMessage>>& messages);
+    void DisplayMessageDetails(const std::string& content);
+    /// Empties the list, at once.
+    void ClearMessages();
+    void CloseMessageDetails();
+
+    Ref<SceneObject> readMessagePanel;
+    Ref<Template> messagePrefab;
+    Ref<RectTransform> MessageContainer;
+    Ref<Label> messageTexttoRead;
+    Ref<MailboxManager> mailboxManager;
+    /// Shown while there is no row.
+    Ref<SceneObject> emptyNotice;
+
+private:
+    void Start() override;
+    void OnEnable() override;
+    void LateUpdate() override;
+};
+
+/// One message's row: its subject, and a claim.
+class MailboxMessageElementAdaptor : public Component {
+    FIELDS(rewardIcon, titleText, delayText)
+
+public:
+    void Initialize(const MailMessage& message, Ref<MailboxPanelAdaptor> panel, Ref<MailboxManager> manager);
+    /// The row's tap: a message without text is claimed at once; one with text opens it.
+    void OnButtonPressedMessage();
+    /// Claims; the row goes once the claim is over, and stays if it failed.
+    Task<> OnButtonPressedClaim();
+    void Claim() { OnButtonPressedClaim(); }
+    /// Opens the message as a tap does.
+    void Open() { OnButtonPressedMessage(); }
+
+    Ref<Image> rewardIcon;
+    Ref<Label> titleText;
+    Ref<Label> delayText;
+    std::string messageContent;
+    std::string messageId;
+    Ref<MailboxPanelAdaptor> mailboxPanelAdaptor;
+    Ref<MailboxManager> mailboxManager;
+
+private:
+    static Task<> ClaimRow(Ref<MailboxMessageElementAdaptor> row, std::string messageId);
+};
+
+} // namespace Tarv

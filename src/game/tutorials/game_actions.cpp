@@ -1,0 +1,310 @@
+#include "game/tutorials/game_actions.h"
+
+#include "engine/data/serialise.h"
+#include "engine/render/image.h"
+#include "engine/ui/selectable.h"
+#include "game/account/player_account_data.h"
+#include "game/board/game_board.h"
+#include "game/board/spawning/spawn_tiles_game_board_helper.h"
+#include "game/hub/registries.h"
+#include "game/objectives/objective_manager.h"
+#include "game/slots/vavuz_score_keeper.h"
+
+namespace Tarv {
+
+REGISTER_KIND(ITutorialAction, ModifyPlayerInput, "Tarv.ModifyPlayerInput");
+REGISTER_KIND(ITutorialAction, SpawnTilesAtCoordinatesAction, "Tarv.SpawnTilesAtCoordinatesAction");
+REGISTER_KIND(ITutorialAction, SpawnSpecialTileAction, "Tarv.SpawnSpecialTileAction");
+REGISTER_KIND(ITutorialAction, ReplaceTileBasedOnPlayerAccountLevel, "Tarv.ReplaceTileBasedOnPlayerAccountLevel");
+REGISTER_KIND(ITutorialAction, TurnOffAutomatch, "Tarv.TurnOffAutomatch");
+REGISTER_KIND(ITutorialAction, GivePlayerMovesCurrency, "Tarv.GivePlayerMovesCurrency");
+REGISTER_KIND(ITutorialAction, AddPlayerMovesCurrency, "Tarv.AddPlayerMovesCurrency");
+REGISTER_KIND(ITutorialAction, AddPlayerCoinsCurrency, "Tarv.AddPlayerCoinsCurrency");
+REGISTER_KIND(ITutorialAction, SavePropertyToCloudSaveAction, "Tarv.SavePropertyToCloudSaveAction");
+REGISTER_KIND(ITutorialAction, ResetCloudProperty, "Tarv.ResetCloudProperty");
+REGISTER_KIND(ITutorialAction, SetForceMinigamesAction, "Tarv.SetForceMinigamesAction");
+REGISTER_KIND(ITutorialAction, ForceCardMiniGame, "Tarv.ForceCardMiniGame");
+REGISTER_KIND(ITutorialAction, SetEditOriginalDatabase, "Tarv.SetEditOriginalDatabase");
+REGISTER_KIND(ITutorialAction, StartObjectivesAction, "Tarv.StartObjectivesAction");
+REGISTER_KIND(ITutorialAction, GoToNextStepAction, "Tarv.GoToNextStepAction");
+
+namespace {
+
+using Velvorn::Game::Common::GameBoard;
+
+Ref<GameManagerVavuzZevod3> Manager() {
+    return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
+}
+
+Ref<GameBoard> Board() {
+    const Ref<GameManagerVavuzZevod3> manager = Manager();
+    return manager && manager->vavuzScoreKeeper ? manager->vavuzScoreKeeper->_gameBoard : nullptr;
+}
+
+Ref<Velvorn::Game::Common::SpawnTilesGameBoardHelper> Spawner() {
+    const Ref<GameBoard> board = Board();
+    return board ? board->_spawnTilesGameBoardHelper : nullptr;
+}
+
+void Line(std::string_view text) {
+    Log::Info("[GameManagerVavuzZevod3]: {0}", text);
+}
+
+/// The interface blocker swallows touches while its button and image take them.
+void SetBlocker(bool blocking) {
+    const Ref<GameManagerVavuzZevod3> manager = Manager();
+    const Ref<SceneObject> blocker =
+        manager && manager->gameObjectManagerHelper ? manager->gameObjectManagerHelper->RaycastBlocker : nullptr;
+    if (!blocker)
+        return;
+    if (const Ref<Button> button = blocker->GetComponent<Button>())
+        button->SetEnabled(blocking);
+    if (const Ref<Image> image = blocker->GetComponent<Image>())
+        image->raycastTarget = blocking;
+}
+
+} // namespace
+
+// ---- Input
+
+void ModifyPlayerInput::ExecuteImmediate() {
+    Line("Executing ModifyPlayerInput action");
+    using enum InputType;
+    const auto lock = [](bool locked) {
+        if (const Ref<GameBoard> board = Board())
+            board->SetInputLock(BQY::InputLockState::TutorialFromDatabase, locked);
+    };
+    for (const InputType type : {EnableAll, DisableWorldSpace, DisableUISpace, EnableUISpace, EnableWorldSpace}) {
+        if (!Contains(InputTypesToModify, type))
+            continue;
+        switch (type) {
+        case EnableAll:
+            lock(false);
+            return Line("All player inputs are enabled.");
+        case DisableWorldSpace:
+            lock(true);
+            return Line("Player input for World Space is disabled.");
+        case DisableUISpace:
+            SetBlocker(true);
+            return Line("Player input for UI Space is disabled.");
+        case EnableUISpace:
+            SetBlocker(false);
+            return Line("Player input for UI Space is enabled.");
+        case EnableWorldSpace:
+            lock(false);
+            return Line("Player input for World Space is enabled.");
+        }
+    }
+}
+
+// ---- Tiles
+
+void SpawnTilesAtCoordinatesAction::ExecuteImmediate() {
+    const Ref<Velvorn::Game::Common::SpawnTilesGameBoardHelper> spawner = Spawner();
+    if (!spawner)
+        return;
+    for (const TileSpawnData& entry : TilesToSpawn) {
+        const Vector2Int cell = AdjustedCell(entry.Coordinates);
+        const Vector2 shown(cell);
+        switch (entry.Type) {
+        case TileType::NormalCandy:
+            spawner->SpawnCandyTile(cell.x, cell.y, entry.TileColor);
+            Log::Info("[GameManagerVavuzZevod3]: Spawned normal candy tile of color {0} at adjusted coordinates: {1}",
+                      entry.TileColor, shown);
+            break;
+        case TileType::VavuzBomb:
+            spawner->SpawnVavuzBomb(cell.x, cell.y);
+            Log::Info("[GameManagerVavuzZevod3]: Spawned VavuzBomb at adjusted coordinates: {0}", shown);
+            break;
+        case TileType::VavuzLineBomb:
+            spawner->SpawnVavuzLineBomb(cell.x, cell.y);
+            Log::Info("[GameManagerVavuzZevod3]: Spawned VavuzLineBomb at adjusted coordinates: {0}", shown);
+            break;
+        case TileType::VavuzColorEliminator:
+            spawner->SpawnColoEliminator(cell.x, cell.y);
+            Log::Info("[GameManagerVavuzZevod3]: Spawned VavuzColorEliminator at adjusted coordinates: {0}", shown);
+            break;
+        case TileType::VavuzApache:
+            spawner->CreateDice(cell.x, cell.y);
+            Log::Info("[GameManagerVavuzZevod3]: Spawned VavuzDice at adjusted coordinates: {0}", shown);
+            break;
+        default: break;
+        }
+    }
+}
+
+void SpawnSpecialTileAction::ExecuteImmediate() {
+    const Ref<Velvorn::Game::Common::SpawnTilesGameBoardHelper> spawner = Spawner();
+    if (!spawner)
+        return;
+    const Vector2Int cell = AdjustedCell(Coordinates);
+    switch (TileType) {
+    case SpecialTileType::VavuzBomb:
+        spawner->SpawnVavuzBomb(cell.x, cell.y);
+        return Log::Info("[GameManagerVavuzZevod3]: Spawned VavuzBomb at ({0}, {1})", cell.x, cell.y);
+    case SpecialTileType::VavuzLineBomb:
+        spawner->SpawnVavuzLineBomb(cell.x, cell.y);
+        return Log::Info("[GameManagerVavuzZevod3]: Spawned VavuzLineBomb at ({0}, {1})", cell.x, cell.y);
+    case SpecialTileType::VavuzColorEliminator:
+        spawner->SpawnColoEliminator(cell.x, cell.y);
+        return Log::Info("[GameManagerVavuzZevod3]: Spawned VavuzColorEliminator at ({0}, {1})", cell.x, cell.y);
+    case SpecialTileType::VavuzApache:
+        spawner->CreateDice(cell.x, cell.y);
+        return Log::Info("[GameManagerVavuzZevod3]: Spawned VavuzDice at ({0}, {1})", cell.x, cell.y);
+    default: break;
+    }
+}
+
+void ReplaceTileBasedOnPlayerAccountLevel::ExecuteImmediate() {
+    if (const Ref<Velvorn::Game::Common::SpawnTilesGameBoardHelper> spawner = Spawner())
+        spawner->FTUEInvokePlayerAccountLevel6Tile();
+}
+
+void TurnOffAutomatch::ExecuteImmediate() {
+    const Ref<GameBoard> board = Board();
+    if (!board)
+        return;
+    board->lockZevodButtonOnTutorial = true;
+    Line("Automatch has been turned off");
+}
+
+// ---- Currencies
+
+void GivePlayerMovesCurrency::ExecuteImmediate() {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const int64_t amount = MovesAfterBet - account.wallet.Get(BQY::GameCurrencies::Moves);
+    // A player who has the moves already gets nothing, and nothing is announced.
+    if (amount <= 0)
+        return;
+    (void)account.AddToWallet(BQY::GameCurrencies::Moves, amount, "FTUE_BET_MOVES_REWARD", "", "", false, {});
+}
+
+void AddPlayerMovesCurrency::ExecuteImmediate() {
+    (void)PlayerAccountData::Instance().AddToWallet(BQY::GameCurrencies::Moves, 1, "AddPlayerMovesCurrency", "", "",
+                                                    false, {});
+    Line("Added 1 move to player wallet");
+}
+
+void AddPlayerCoinsCurrency::ExecuteImmediate() {
+    (void)PlayerAccountData::Instance().AddToWallet(BQY::GameCurrencies::Coins, Coins, "AddPlayerCoinsCurrency", "",
+                                                    "", false, {});
+    Log::Info("[GameManagerVavuzZevod3]: Added {0} coins to player wallet", Coins);
+}
+
+// ---- Account flags
+
+void SavePropertyToCloudSaveAction::ExecuteImmediate() {
+    PlayerAccountData::Instance().SetBool(PropertyName, true);
+    Line("Property '" + PropertyName + "' saved to cloud");
+}
+
+void ResetCloudProperty::ExecuteImmediate() {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const bool existed = account.PropertyExists(PropertyName);
+    account.SetBool(PropertyName, false);
+    if (existed)
+        Line("Property '" + PropertyName + "' reset to false in cloud save");
+    else
+        Line("Property '" + PropertyName + "' not found in cloud save. Created and set to false");
+}
+
+// ---- Minigames and objectives
+
+void SetForceMinigamesAction::ExecuteImmediate() {
+    if (const Ref<GameManagerVavuzZevod3> manager = Manager())
+        manager->CurrentForceMinigames = minigameType;
+    Log::Info("[GameManagerVavuzZevod3]: ForceMinigames set to {0}", minigameType);
+}
+
+void ForceCardMiniGame::ExecuteImmediate() {
+    Log::Info("[GameManagerVavuzZevod3]: Setting ForceCardMiniGame to {0}", _shouldForceCardMinigame);
+    if (const Ref<GameManagerVavuzZevod3> manager = Manager())
+        manager->ForceFunBonusMinigameCards(_shouldForceCardMinigame);
+}
+
+void SetEditOriginalDatabase::ExecuteImmediate() {
+    if (const Ref<GameManagerVavuzZevod3> manager = Manager(); manager && manager->objectiveManager)
+        manager->objectiveManager->SetEditOriginalDatabase(_editOriginalDatabase);
+    Log::Info("[GameManagerVavuzZevod3]: EditOriginalDatabase set to {0}", _editOriginalDatabase);
+}
+
+void StartObjectivesAction::ExecuteImmediate() {
+    Line("Objectives started");
+}
+
+// ---- The next event
+
+bool GoToNextStepAction::DoesGameplayRuleZevod() const {
+    const Ref<GameManagerVavuzZevod3> manager = Manager();
+    if (!manager) {
+        Log::Warning("[GoToNextStepAction]: GameplayRules is null, using default step");
+        return false;
+    }
+    if (gameplayRuleKey.empty()) {
+        Log::Warning("[GoToNextStepAction]: GameplayRule key is empty, using default step");
+        return false;
+    }
+    const auto found = manager->GameplayRules.find(gameplayRuleKey);
+    if (found == manager->GameplayRules.end()) {
+        Log::Info("[GoToNextStepAction]: GameplayRule '" + gameplayRuleKey + "' does not exist, using default step");
+        return false;
+    }
+    const GameManagerVavuzZevod3::RuleValue& value = found->second;
+    const std::string text = std::visit([](auto held) { return Format("{0}", held); }, value);
+    switch (expectedValueType) {
+    case GameplayRuleValueType::String: {
+        const bool matches = text == expectedStringValue;
+        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = '{1}', expected: '{2}', matches: {3}", gameplayRuleKey,
+                  text, expectedStringValue, matches);
+        return matches;
+    }
+    case GameplayRuleValueType::Integer: {
+        const int* held = std::get_if<int>(&value);
+        if (!held) {
+            Log::Error("[GoToNextStepAction]: Error casting GameplayRule '{0}' to {1}: {2}", gameplayRuleKey,
+                       expectedValueType, "the rule holds a bool");
+            return false;
+        }
+        const bool matches = *held == expectedIntValue;
+        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey,
+                  *held, expectedIntValue, matches);
+        return matches;
+    }
+    case GameplayRuleValueType::Boolean: {
+        const bool* held = std::get_if<bool>(&value);
+        if (!held) {
+            Log::Error("[GoToNextStepAction]: Error casting GameplayRule '{0}' to {1}: {2}", gameplayRuleKey,
+                       expectedValueType, "the rule holds a number");
+            return false;
+        }
+        const bool matches = *held == expectedBoolValue;
+        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey,
+                  *held, expectedBoolValue, matches);
+        return matches;
+    }
+    }
+    Log::Warning("[GoToNextStepAction]: Unknown GameplayRuleValueType: {0}, using default step",
+                 static_cast<int>(expectedValueType));
+    return false;
+}
+
+void GoToNextStepAction::ExecuteImmediate() {
+    std::string category = _nextCategory, step = _nextStep;
+    if (checkGameplayRule) {
+        if (DoesGameplayRuleZevod()) {
+            category = alternateCategory, step = alternateStep;
+            Log::Info("[GoToNextStepAction]: GameplayRule '" + gameplayRuleKey +
+                      "' matches, using alternate step: Category: " + category + ", Step: " + step);
+        } else {
+            Log::Info("[GoToNextStepAction]: GameplayRule '" + gameplayRuleKey +
+                      "' doesn't match, using default step: Category: " + category + ", Step: " + step);
+        }
+    } else {
+        Log::Info("[GoToNextStepAction]: No GameplayRule check, using default step: Category: " + category +
+                  ", Step: " + step);
+    }
+    if (const Ref<GameManagerVavuzZevod3> manager = Manager())
+        manager->StartGameplayTutorialHelperMethod(category, step, false, 0);
+}
+
+} // namespace Tarv

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "services/cloud/chat.h"
+#include "services/cloud/friends.h"
+#include "services/local/backend/stand_ins.h"
+#include "services/local/cloud/local_authentication.h"
+#include "services/local/social/social_store.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace Services {
+
+class LocalFriends;
+class LocalChat;
+
+/// This process's watch on the friends' and chat's tables. Every half second it reads the back end's change counter
+/// alone, off the main thread; only when another process (or this one) changed something do the clients fetch what
+/// changed. It also gives the stand-ins their turn and keeps the player's presence fresh.
+class SocialHub {
+public:
+    static constexpr double PollSeconds = 0.5;
+    static constexpr int64_t CallInSeconds = 30;
+    static constexpr double RefreshSeconds = 10; ///< Presence changes without a write.
+
+    SocialHub(std::shared_ptr<CloudLink> link, std::shared_ptr<LocalAuthentication> signIn, StandInContent standIns)
+        : link(std::move(link)), signIn(std::move(signIn)), standIns(std::move(standIns)) {}
+
+    /// Runs `work(social, store, caller)` on the worker as the signed-in player.
+    template <class Work>
+    auto Call(Service service, Work work) {
+        return signIn->CallAsPlayer(service,
+                                    [work, social = social](CloudStore& store, const CloudStore::Caller& caller) {
+                                        return work(*social, store, caller);
+                                    });
+    }
+
+    /// Starts the watch, once; it ends when neither client is left.
+    void Watch(const std::shared_ptr<SocialHub>& self);
+    void Attach(std::weak_ptr<LocalFriends> friends, std::weak_ptr<LocalChat> chat);
+
+    /// For the driver: the back end's side, only on the worker.
+    SocialStore& Store() { return *social; }
+    CloudLink& Link() { return *link; }
+    const StandInContent& StandInsContent() const { return standIns; }
+
+private:
+    static Engine::Task<> Run(std::shared_ptr<SocialHub> self);
+    Engine::Task<> PollOnce();
+
+    std::shared_ptr<CloudLink> link;
+    std::shared_ptr<LocalAuthentication> signIn;
+    std::shared_ptr<SocialStore> social = std::make_shared<SocialStore>();
+    StandInContent standIns;
+    std::weak_ptr<LocalFriends> friends;
+    std::weak_ptr<LocalChat> chat;
+    bool watching = false;
+    int64_t seenVersion = -1;
+    double lastRefresh = 0, lastCallIn = -1e9;
+};
+
+class LocalFriends : public FriendsService {
+public:
+    explicit LocalFriends(std::shared_ptr<SocialHub> hub, LocalAuthentication& signIn)
+        : hub(std::move(hub)), signIn(signIn) {}
+
+    Engine::Task<> Initialize() override;
+    bool IsInitialized() const override;
+    std::vector<Relationship> Friends() const override { return Lists().friends; }
+    std::vector<Relationship> IncomingRequests() const override { return Lists().incoming; }
+    std::vector<Relationship> OutgoingRequests() const override { return Lists().outgoing; }
+    Engine::Task<> ForceRefresh() override;
+    Engine::Task<> AddFriend(std::string playerId) override;
+    Engine::Task<> DeleteFriend(std::string playerId) override;
+    Engine::Task<> DeleteIncomingFriendRequest(std::string playerId) override;
+    Engine::Task<> DeleteOutgoingFriendRequest(std::string playerId) override;
+
+    /// The latest lists, fetched again by the hub when the back end changed.
+    Engine::Task<> Refresh();
+
+private:
+    const FriendLists& Lists() const;
+    Engine::Task<> Change(std::function<void(SocialStore&, CloudStore&, const CloudStore::Caller&)> change);
+
+    std::shared_ptr<SocialHub> hub;
+    LocalAuthentication& signIn;
+    FriendLists lists;
+    bool initialized = false;
+};
+
+class LocalChat : public TextChat {
+public:
+    explicit LocalChat(std::shared_ptr<SocialHub> hub, LocalAuthentication& signIn)
+        : hub(std::move(hub)), signIn(signIn) {}
+
+    bool ServiceExists() const override { return true; }
+    Engine::Task<> Initialize() override;
+    bool IsSignedIn() const override;
+    Engine::Task<> SignIn(std::string displayName) override;
+    Engine::Task<> SignOut() override;
+    Engine::Task<> JoinGroupChannel(std::string channelName) override;
+    Engine::Task<> LeaveChannel(std::string channelName) override;
+    std::vector<std::string> JoinedChannels() const override;
+    Engine::Task<> SendChannelTextMessage(std::string channelName, std::string text) override;
+    Engine::Task<std::vector<ChatServiceMessage>> FetchChannelHistory(std::string channelName, int count) override;
+    Engine::Task<> SendDirectTextMessage(std::string playerId, std::string text) override;
+    Engine::Task<std::vector<ChatServiceMessage>> FetchDirectMessageHistory(std::string playerId, int count) override;
+    Engine::Task<> BlockPlayer(std::string playerId) override;
+    Engine::Task<> UnblockPlayer(std::string playerId) override;
+
+    /// Hands on the channel messages that arrived since the last time, each once.
+    Engine::Task<> Deliver();
+
+private:
+    void CheckSignedIn() const;
+
+    std::shared_ptr<SocialHub> hub;
+    LocalAuthentication& signIn;
+    bool initialized = false;
+    std::string chatPlayer; ///< Whom the chat signed in as; empty while signed out.
+    std::string displayName;
+    std::map<std::string, int64_t> joined; ///< Channel, and the last message id handed on from it.
+    bool delivering = false, deliverAgain = false;
+};
+
+} // namespace Services

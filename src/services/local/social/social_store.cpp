@@ -1,0 +1,455 @@
+#include "services/local/social/social_store.h"
+
+#include "engine/base/format.h"
+#include "services/local/backend/stand_ins.h"
+
+namespace Services {
+namespace {
+
+using Access = Database::Access;
+
+constexpr Database::Sql Schema = R"(
+    CREATE TABLE IF NOT EXISTS social_version (id INTEGER PRIMARY KEY CHECK (id = 1), value INTEGER NOT NULL);
+    CREATE TABLE IF NOT EXISTS friend_links (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        from_player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+        to_player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+        accepted INTEGER NOT NULL DEFAULT 0,
+        since INTEGER NOT NULL,
+        UNIQUE (from_player, to_player));
+    CREATE INDEX IF NOT EXISTS friend_links_to ON friend_links (to_player);
+    CREATE TABLE IF NOT EXISTS chat_messages (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        channel TEXT NOT NULL,
+        sender TEXT NOT NULL,
+        sender_name TEXT NOT NULL,
+        recipient TEXT NOT NULL,
+        text TEXT NOT NULL,
+        sent_at INTEGER NOT NULL);
+    CREATE INDEX IF NOT EXISTS chat_messages_by_channel ON chat_messages (channel, id);
+    CREATE TABLE IF NOT EXISTS chat_members (
+        player TEXT NOT NULL, channel TEXT NOT NULL, PRIMARY KEY (player, channel));
+    CREATE TABLE IF NOT EXISTS chat_blocks (
+        blocker TEXT NOT NULL, blocked TEXT NOT NULL, PRIMARY KEY (blocker, blocked));
+    CREATE TABLE IF NOT EXISTS stand_in_acts (act TEXT PRIMARY KEY);
+)";
+
+/// The same numbers from the same seed on every machine.
+uint64_t Mix(uint64_t value) {
+    value += 0x9e3779b97f4a7c15;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111eb;
+    return value ^ (value >> 31);
+}
+
+uint64_t Hash(std::string_view text) {
+    uint64_t hash = 1469598103934665603ull;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+bool HasStandIns(Database& database) {
+    return database.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'stand_ins'")
+               .value_or(0) > 0;
+}
+
+/// A stand-in keeps to its own hours: online in two of every three ten-minute spells.
+bool StandInOnline(int64_t seed, int64_t now) {
+    return Mix(static_cast<uint64_t>(seed) + static_cast<uint64_t>(now / 600)) % 3 != 0;
+}
+
+bool IsPlayer(Database& database, const std::string& player) {
+    return database.QueryInteger("SELECT 1 FROM players WHERE id = ?", {player}).has_value();
+}
+
+/// The link between the two either way: its id, who asked and whether it was accepted.
+struct Link {
+    int64_t id = 0;
+    std::string from;
+    bool accepted = false;
+};
+
+std::optional<Link> LinkBetween(Database& database, const std::string& one, const std::string& other) {
+    auto rows = database.Query("SELECT id, from_player, accepted FROM friend_links "
+                               "WHERE (from_player = ? AND to_player = ?) OR (from_player = ? AND to_player = ?)",
+                               {one, other, other, one});
+    if (!rows.Next())
+        return std::nullopt;
+    return Link{rows.Integer(0), rows.Text(1), rows.Integer(2) != 0};
+}
+
+ChatServiceMessage MessageOf(Database::Rows& rows) {
+    return {.id = std::to_string(rows.Integer(0)),
+            .channelName = rows.Text(1),
+            .senderPlayerId = rows.Text(2),
+            .senderDisplayName = rows.Text(3),
+            .text = rows.Text(4),
+            .sentAt = rows.Integer(5)};
+}
+
+void CheckText(const std::string& text) {
+    if (IsTooLongForChat(text))
+        throw RequestFailedError(ErrorCode::Invalid, Engine::Format("{0}: at most {1} characters", TextChat::TooLong,
+                                                                    TextChat::MaxTextLength));
+}
+
+/// True only for the first process that gets to an act.
+bool FirstTime(Database& database, const std::string& act) {
+    return database.Execute("INSERT OR IGNORE INTO stand_in_acts VALUES (?)", {act}) == 1;
+}
+
+} // namespace
+
+bool IsTooLongForChat(const std::string& utf8) {
+    int units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1; // Beyond the first plane a character takes two units.
+    }
+    return units > TextChat::MaxTextLength;
+}
+
+void SocialStore::Prepare(Database& database) {
+    database.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL)");
+    const auto version = database.QueryInteger("SELECT version FROM schema_parts WHERE name = 'social'");
+    if (version == SchemaVersion)
+        return;
+    if (version)
+        throw ServiceError(ErrorKind::Database, "The database's friends and chat have schema version " +
+                                                    std::to_string(*version) + ", which this game cannot use");
+    database.ExecuteScript(Schema);
+    database.Execute("INSERT INTO schema_parts VALUES ('social', ?)", {int64_t{SchemaVersion}});
+}
+
+void SocialStore::EnsureTables(CloudStore& store) {
+    if (prepared)
+        return;
+    store.AsBackEnd(Access::Write, [](Database& database) { Prepare(database); });
+    prepared = true;
+}
+
+void SocialStore::CountChange(Database& database) {
+    database.Execute("INSERT INTO social_version VALUES (1, 1) ON CONFLICT DO UPDATE SET value = value + 1");
+}
+
+int64_t SocialStore::Version(CloudStore& store) {
+    EnsureTables(store);
+    return store.AsBackEnd(Access::Read, [](Database& database) {
+        return database.QueryInteger("SELECT value FROM social_version").value_or(0);
+    });
+}
+
+FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        FriendLists lists{.playerId = player};
+        const bool standIns = HasStandIns(database);
+        auto rows = standIns ? database.Query("SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, "
+                                              "s.seed FROM friend_links l JOIN players p ON p.id = CASE "
+                                              "WHEN l.from_player = ? THEN l.to_player ELSE l.from_player END "
+                                              "LEFT JOIN stand_ins s ON s.player = p.id "
+                                              "WHERE l.from_player = ? OR l.to_player = ? ORDER BY l.since, l.id",
+                                              {player, player, player})
+                             : database.Query("SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, "
+                                              "NULL FROM friend_links l JOIN players p ON p.id = CASE "
+                                              "WHEN l.from_player = ? THEN l.to_player ELSE l.from_player END "
+                                              "WHERE l.from_player = ? OR l.to_player = ? ORDER BY l.since, l.id",
+                                              {player, player, player});
+        while (rows.Next()) {
+            auto member = std::make_shared<FriendMember>();
+            member->id = rows.Text(3);
+            member->profile = FriendProfile{};
+            if (!rows.IsNull(4))
+                member->profile->name = rows.Text(4);
+            const bool online = rows.IsNull(6) ? rows.Integer(5) >= caller.now - OnlineSeconds
+                                               : StandInOnline(rows.Integer(6), caller.now);
+            member->presence = std::make_shared<FriendPresence>(online ? Availability::Online : Availability::Offline);
+            Relationship relationship{std::to_string(rows.Integer(0)), std::move(member)};
+            if (rows.Integer(2) != 0)
+                lists.friends.push_back(std::move(relationship));
+            else if (rows.Text(1) == player)
+                lists.outgoing.push_back(std::move(relationship));
+            else
+                lists.incoming.push_back(std::move(relationship));
+        }
+        return lists;
+    });
+}
+
+void SocialStore::AddFriendAs(Database& database, int64_t now, const std::string& player, const std::string& other) {
+    if (other == player)
+        throw FriendsServiceError(FriendsService::RefusedForOneself, "A player cannot befriend themselves");
+    if (!IsPlayer(database, other))
+        throw FriendsServiceError(FriendsService::NotFound, "There is no player " + other);
+    const auto link = LinkBetween(database, player, other);
+    if (link && (link->accepted || link->from == player))
+        throw FriendsServiceError(FriendsService::Conflict, link->accepted ? "Already friends" : "Already requested");
+    if (link)
+        database.Execute("UPDATE friend_links SET accepted = 1, since = ? WHERE id = ?", {now, link->id});
+    else
+        database.Execute("INSERT INTO friend_links (from_player, to_player, since) VALUES (?, ?, ?)",
+                         {player, other, now});
+    CountChange(database);
+}
+
+void SocialStore::AddFriend(CloudStore& store, const Caller& caller, const std::string& other) {
+    EnsureTables(store);
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        AddFriendAs(database, caller.now, player, other);
+    });
+}
+
+void SocialStore::DeleteFriend(CloudStore& store, const Caller& caller, const std::string& other) {
+    EnsureTables(store);
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        if (database.Execute("DELETE FROM friend_links WHERE accepted = 1 AND ((from_player = ? AND to_player = ?) "
+                             "OR (from_player = ? AND to_player = ?))",
+                             {player, other, other, player}) == 0)
+            throw FriendsServiceError(FriendsService::NotFound, "Not friends with " + other);
+        CountChange(database);
+    });
+}
+
+void SocialStore::DeleteIncoming(CloudStore& store, const Caller& caller, const std::string& other) {
+    EnsureTables(store);
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        if (database.Execute("DELETE FROM friend_links WHERE accepted = 0 AND from_player = ? AND to_player = ?",
+                             {other, player}) == 0)
+            throw FriendsServiceError(FriendsService::NotFound, "No request from " + other);
+        CountChange(database);
+    });
+}
+
+void SocialStore::DeleteOutgoing(CloudStore& store, const Caller& caller, const std::string& other) {
+    EnsureTables(store);
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        if (database.Execute("DELETE FROM friend_links WHERE accepted = 0 AND from_player = ? AND to_player = ?",
+                             {player, other}) == 0)
+            throw FriendsServiceError(FriendsService::NotFound, "No request to " + other);
+        CountChange(database);
+    });
+}
+
+void SocialStore::CallIn(CloudStore& store, const Caller& caller) {
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+    });
+}
+
+std::pair<std::string, int64_t> SocialStore::JoinChannel(CloudStore& store, const Caller& caller,
+                                                         const std::string& channel) {
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        if (channel.empty())
+            throw RequestFailedError(ErrorCode::Invalid, "A channel needs a name");
+        database.Execute("INSERT OR IGNORE INTO chat_members VALUES (?, ?)", {player, channel});
+        database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+        return std::pair{player, database.QueryInteger("SELECT max(id) FROM chat_messages").value_or(0)};
+    });
+}
+
+void SocialStore::LeaveChannel(CloudStore& store, const Caller& caller, const std::string& channel) {
+    EnsureTables(store);
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        database.Execute("DELETE FROM chat_members WHERE player = ? AND channel = ?", {player, channel});
+    });
+}
+
+void SocialStore::SendAs(Database& database, int64_t now, const std::string& player, const std::string& channel,
+                         const std::string& recipient, const std::string& text) {
+    const std::string name = database.QueryText("SELECT name FROM players WHERE id = ?", {player}).value_or("");
+    database.Execute("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
+                     "VALUES (?, ?, ?, ?, ?, ?)",
+                     {channel, player, name, recipient, text, now});
+    CountChange(database);
+}
+
+ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& caller, const std::string& channel,
+                                              const std::string& senderName, const std::string& text) {
+    CheckText(text);
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        if (!database.QueryInteger("SELECT 1 FROM chat_members WHERE player = ? AND channel = ?", {player, channel}))
+            throw RequestFailedError(ErrorCode::Invalid, "Not in the channel " + channel);
+        database.Execute("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
+                         "VALUES (?, ?, ?, '', ?, ?)",
+                         {channel, player, senderName, text, caller.now});
+        const int64_t id = database.QueryInteger("SELECT last_insert_rowid()").value();
+        database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+        CountChange(database);
+        return ChatServiceMessage{std::to_string(id), channel, player, senderName, text, caller.now};
+    });
+}
+
+ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& caller, const std::string& recipient,
+                                           const std::string& senderName, const std::string& text) {
+    CheckText(text);
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        if (!IsPlayer(database, recipient))
+            throw RequestFailedError(ErrorCode::NotFound, "There is no player " + recipient);
+        database.Execute("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
+                         "VALUES ('', ?, ?, ?, ?, ?)",
+                         {player, senderName, recipient, text, caller.now});
+        const int64_t id = database.QueryInteger("SELECT last_insert_rowid()").value();
+        CountChange(database);
+        return ChatServiceMessage{std::to_string(id), "", player, senderName, text, caller.now};
+    });
+}
+
+std::vector<ChatServiceMessage> SocialStore::ChannelMessagesAfter(CloudStore& store, const Caller& caller,
+                                                                  int64_t afterId,
+                                                                  const std::set<std::string>& channels) {
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        auto rows = database.Query("SELECT id, channel, sender, sender_name, text, sent_at FROM chat_messages "
+                                   "WHERE id > ? AND channel != '' AND sender NOT IN "
+                                   "(SELECT blocked FROM chat_blocks WHERE blocker = ?) ORDER BY id",
+                                   {afterId, player});
+        std::vector<ChatServiceMessage> messages;
+        while (rows.Next()) {
+            ChatServiceMessage message = MessageOf(rows);
+            if (channels.contains(message.channelName))
+                messages.push_back(std::move(message));
+        }
+        return messages;
+    });
+}
+
+std::vector<ChatServiceMessage> SocialStore::ChannelHistory(CloudStore& store, const Caller& caller,
+                                                            const std::string& channel, int count) {
+    EnsureTables(store);
+    count = std::clamp(count, 0, TextChat::ChannelHistoryLength);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        auto rows = database.Query("SELECT id, channel, sender, sender_name, text, sent_at FROM chat_messages "
+                                   "WHERE channel = ? AND sender NOT IN "
+                                   "(SELECT blocked FROM chat_blocks WHERE blocker = ?) ORDER BY id DESC LIMIT ?",
+                                   {channel, player, int64_t{count}});
+        std::vector<ChatServiceMessage> messages;
+        while (rows.Next())
+            messages.insert(messages.begin(), MessageOf(rows));
+        return messages;
+    });
+}
+
+std::vector<ChatServiceMessage> SocialStore::DirectHistory(CloudStore& store, const Caller& caller,
+                                                           const std::string& other, int count) {
+    EnsureTables(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        // What the other sent stays out while the player blocks them; what the player sent stays in.
+        auto rows = database.Query("SELECT id, channel, sender, sender_name, text, sent_at FROM chat_messages "
+                                   "WHERE channel = '' AND ((sender = ? AND recipient = ?) OR (sender = ? AND "
+                                   "recipient = ? AND NOT EXISTS (SELECT 1 FROM chat_blocks WHERE blocker = ? AND "
+                                   "blocked = ?))) ORDER BY id DESC LIMIT ?",
+                                   {player, other, other, player, player, other, int64_t{std::max(count, 0)}});
+        std::vector<ChatServiceMessage> messages;
+        while (rows.Next())
+            messages.insert(messages.begin(), MessageOf(rows));
+        return messages;
+    });
+}
+
+void SocialStore::BlockAs(Database& database, const std::string& player, const std::string& other, bool blocked) {
+    if (blocked)
+        database.Execute("INSERT OR IGNORE INTO chat_blocks VALUES (?, ?)", {player, other});
+    else
+        database.Execute("DELETE FROM chat_blocks WHERE blocker = ? AND blocked = ?", {player, other});
+    CountChange(database);
+}
+
+void SocialStore::Block(CloudStore& store, const Caller& caller, const std::string& other, bool blocked) {
+    EnsureTables(store);
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        if (other == player)
+            throw RequestFailedError(ErrorCode::Invalid, "A player cannot block themselves");
+        if (!IsPlayer(database, other))
+            throw RequestFailedError(ErrorCode::NotFound, "There is no player " + other);
+        BlockAs(database, player, other, blocked);
+    });
+}
+
+void SocialStore::ActForStandIns(CloudStore& store, const StandInContent& content, int64_t now) {
+    if (!StandIns::IsWanted())
+        return;
+    EnsureTables(store);
+    store.AsBackEnd(Access::Write, [&](Database& database) {
+        if (!HasStandIns(database))
+            return;
+        std::vector<std::pair<std::string, int64_t>> standIns;
+        for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
+            standIns.emplace_back(rows.Text(0), rows.Integer(1));
+        if (standIns.empty())
+            return;
+
+        // Most requests are accepted a few seconds after they came.
+        struct Request {
+            int64_t id;
+            std::string from;
+            int64_t since, seed;
+        };
+        std::vector<Request> requests;
+        for (auto rows = database.Query("SELECT l.id, l.from_player, l.since, s.seed FROM friend_links l "
+                                        "JOIN stand_ins s ON s.player = l.to_player WHERE l.accepted = 0");
+             rows.Next();)
+            requests.push_back({rows.Integer(0), rows.Text(1), rows.Integer(2), rows.Integer(3)});
+        for (const Request& request : requests) {
+            const uint64_t mood = Mix(static_cast<uint64_t>(request.seed) ^ Hash(request.from));
+            const int64_t delay = 2 + static_cast<int64_t>(mood % 7);
+            if (mood % 10 < 8 && now - request.since >= delay) {
+                database.Execute("UPDATE friend_links SET accepted = 1, since = ? WHERE id = ?", {now, request.id});
+                CountChange(database);
+            }
+        }
+
+        // A player who is about for the first time hears from one or two of them.
+        std::vector<std::string> around;
+        for (auto rows = database.Query("SELECT id FROM players WHERE last_seen >= ? AND id IN "
+                                        "(SELECT player FROM devices) AND id NOT IN (SELECT player FROM stand_ins)",
+                                        {now - OnlineSeconds});
+             rows.Next();)
+            around.push_back(rows.Text(0));
+        for (const std::string& player : around) {
+            if (!FirstTime(database, "welcome " + player))
+                continue;
+            const uint64_t pick = Mix(content.seed ^ Hash(player));
+            for (uint64_t k = 0; k <= pick % 2; ++k) {
+                const std::string& standIn = standIns.at(Mix(pick + k) % standIns.size()).first;
+                if (!LinkBetween(database, standIn, player))
+                    AddFriendAs(database, now, standIn, player);
+            }
+        }
+
+        // Each gives each friend a gift a day.
+        std::vector<std::tuple<std::string, int64_t, std::string>> friendships;
+        for (auto rows = database.Query(
+                 "SELECT s.player, s.seed, CASE WHEN l.from_player = s.player THEN l.to_player ELSE l.from_player END "
+                 "FROM friend_links l JOIN stand_ins s ON s.player IN (l.from_player, l.to_player) "
+                 "WHERE l.accepted = 1");
+             rows.Next();)
+            friendships.emplace_back(rows.Text(0), rows.Integer(1), rows.Text(2));
+        for (const auto& [standIn, seed, other] : friendships) {
+            const int64_t day = (now + static_cast<int64_t>(Mix(static_cast<uint64_t>(seed)) % 86400)) / 86400;
+            if (!content.giftText.empty() &&
+                FirstTime(database, "gift " + standIn + " " + other + " " + std::to_string(day)))
+                SendAs(database, now, standIn, "", other, content.giftText);
+        }
+
+        // About once a minute one of them says something in the global channel, while a player is there.
+        const bool anyoneThere = database
+                                     .QueryInteger("SELECT 1 FROM chat_members m JOIN players p ON p.id = m.player "
+                                                   "WHERE m.channel = ? AND p.last_seen >= ? AND m.player NOT IN "
+                                                   "(SELECT player FROM stand_ins) LIMIT 1",
+                                                   {GlobalChannel, now - OnlineSeconds})
+                                     .has_value();
+        const int64_t minute = now / 60;
+        if (anyoneThere && !content.chatLines.empty() && FirstTime(database, "post " + std::to_string(minute))) {
+            const uint64_t pick = Mix(content.seed + static_cast<uint64_t>(minute));
+            SendAs(database, now, standIns.at(pick % standIns.size()).first, GlobalChannel, "",
+                   content.chatLines.at(Mix(pick) % content.chatLines.size()));
+        }
+    });
+}
+
+} // namespace Services

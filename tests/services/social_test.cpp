@@ -1,0 +1,295 @@
+#include "services/cloud/authentication.h"
+#include "services/cloud/chat.h"
+#include "services/cloud/cloud_save.h"
+#include "services/cloud/friends.h"
+#include "services/cloud/leaderboards.h"
+#include "services/local/staging.h"
+#include "support/services_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Engine;
+using namespace Services;
+
+namespace {
+
+constexpr const char* Global = "GlobalChat";
+
+std::vector<std::string> IdsOf(const std::vector<Relationship>& relationships) {
+    std::vector<std::string> ids;
+    for (const Relationship& relationship : relationships)
+        ids.push_back(relationship.member->id);
+    return ids;
+}
+
+class SocialTest : public ServicesFixture {
+protected:
+    SocialTest() {
+        Await(SignIn().SignInAnonymously());
+        me = SignIn().PlayerId();
+        chat.channelMessageReceived.Add(Owner::Forever(),
+                                        [this](const ChatServiceMessage& message) { received.push_back(message); });
+    }
+
+    void SignInToChat(const std::string& name) {
+        Await(Chat().Initialize()); // Another process's own.
+        Await(Chat().SignIn(name));
+        Await(Chat().JoinGroupChannel(Global));
+    }
+
+    /// Runs `steps` as another device's player on the same back end, in a process of its own. Gives its exit code:
+    /// 0 when `steps` gave true.
+    int AsOtherPlayer(const std::function<bool()>& steps) {
+        const pid_t child = fork();
+        if (child == 0) {
+            int code = 2;
+            try {
+                InstallLocal({.dataFolder = folder / "other", .cloudFile = folder / "cloud.sqlite"});
+                Await(SignIn().SignInAnonymously());
+                code = steps() ? 0 : 1;
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "%s\n", error.what());
+            }
+            _exit(code);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    /// Seconds of frames until `holds`, or nothing within `seconds`.
+    std::optional<double> SecondsUntil(const std::function<bool()>& holds, double seconds) {
+        const double start = Time::Real();
+        while (Time::Real() - start <= seconds) {
+            if (holds())
+                return Time::Real() - start;
+            RunFrames();
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int> StatusOf(Task<> task) {
+        try {
+            Await(std::move(task));
+            return std::nullopt;
+        } catch (const FriendsServiceError& error) {
+            return error.httpStatus;
+        }
+    }
+
+    FriendsService& friends = CloudFriends();
+    TextChat& chat = Chat();
+    std::string me;
+    std::vector<ChatServiceMessage> received;
+};
+
+TEST_F(SocialTest, TwoProcessesBefriendTalkAndBlock) {
+    Await(friends.Initialize());
+    SignInToChat("Bea");
+    const std::string b = me;
+
+    EXPECT_EQ(AsOtherPlayer([&] {
+                  Await(CloudFriends().Initialize());
+                  const std::string self = SignIn().PlayerId();
+                  Await(CloudFriends().AddFriend(b));
+                  return IdsOf(CloudFriends().OutgoingRequests()) == std::vector{b} &&
+                         StatusOf(CloudFriends().AddFriend(b)) == 409 &&
+                         StatusOf(CloudFriends().AddFriend(self)) == 400 &&
+                         StatusOf(CloudFriends().AddFriend("nobody")) == 404;
+              }),
+              0);
+    // The other process's request shows here by itself.
+    EXPECT_LE(SecondsUntil([&] { return friends.IncomingRequests().size() == 1; }, 2).value_or(99), 2);
+    const Relationship request = friends.IncomingRequests().at(0);
+    const std::string a = request.member->id;
+    EXPECT_EQ(request.member->presence->availability, Availability::Online);
+    ASSERT_TRUE(request.member->profile);
+    EXPECT_FALSE(request.member->profile->name); // A guest that never took a name.
+
+    Await(friends.AddFriend(a)); // Accepts.
+    EXPECT_EQ(IdsOf(friends.Friends()), std::vector{a});
+    EXPECT_TRUE(friends.IncomingRequests().empty());
+    EXPECT_EQ(StatusOf(friends.AddFriend(a)), 409);
+
+    const std::string tricky = "hi <b>'; DROP TABLE chat_messages;--\x01\n";
+    EXPECT_EQ(AsOtherPlayer([&] {
+                  Await(CloudFriends().Initialize());
+                  if (IdsOf(CloudFriends().Friends()) != std::vector{b})
+                      return false;
+                  SignInToChat("Ada");
+                  Await(Chat().SendChannelTextMessage(Global, tricky));
+                  try {
+                      Await(Chat().SendChannelTextMessage(Global, std::string(201, 'x')));
+                      return false;
+                  } catch (const std::exception& error) {
+                      return std::string(error.what()).find(TextChat::TooLong) != std::string::npos;
+                  }
+              }),
+              0);
+    ASSERT_TRUE(SecondsUntil([&] { return !received.empty(); }, 2));
+    RunSeconds(2);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].senderPlayerId, a);
+    EXPECT_EQ(received[0].senderDisplayName, "Ada");
+    EXPECT_EQ(received[0].text, tricky);
+    EXPECT_EQ(received[0].channelName, Global);
+
+    Await(chat.BlockPlayer(a));
+    EXPECT_EQ(AsOtherPlayer([&] {
+                  SignInToChat("Ada");
+                  Await(Chat().SendChannelTextMessage(Global, "after the block"));
+                  Await(Chat().SendDirectTextMessage(b, "psst"));
+                  return true;
+              }),
+              0);
+    RunSeconds(3);
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_TRUE(Await(chat.FetchChannelHistory(Global, 25)).empty());
+    EXPECT_TRUE(Await(chat.FetchDirectMessageHistory(a, 10)).empty());
+    Await(chat.UnblockPlayer(a));
+    EXPECT_EQ(Await(chat.FetchChannelHistory(Global, 25)).size(), 2u);
+    EXPECT_EQ(Await(chat.FetchDirectMessageHistory(a, 10)).at(0).text, "psst");
+
+    // Ending the friendship ends it on both sides.
+    Await(friends.DeleteFriend(a));
+    EXPECT_TRUE(friends.Friends().empty());
+    EXPECT_EQ(AsOtherPlayer([&] {
+                  Await(CloudFriends().Initialize());
+                  return CloudFriends().Friends().empty();
+              }),
+              0);
+}
+
+TEST_F(SocialTest, DeletesTouchOnlyTheCallersOwnAndFailWith404) {
+    EXPECT_THROW(friends.Friends(), ServiceError);
+    Await(friends.Initialize());
+    const std::string asker = Staging::SetRivalAccount("Asker", 10, 0, false, 0);
+    const std::string askedByMe = Staging::SetRivalAccount("Asked", 10, 0, false, 0);
+    Staging::ActAs(asker, "request", me);
+    Await(friends.AddFriend(askedByMe));
+    Await(friends.ForceRefresh());
+    EXPECT_EQ(IdsOf(friends.IncomingRequests()), std::vector{asker});
+    EXPECT_EQ(friends.IncomingRequests()[0].member->profile->name.value_or("").rfind("Asker#", 0), 0u);
+
+    EXPECT_EQ(StatusOf(friends.DeleteFriend(asker)), 404);
+    EXPECT_EQ(StatusOf(friends.DeleteOutgoingFriendRequest(asker)), 404); // It is theirs, not mine.
+    EXPECT_EQ(StatusOf(friends.DeleteIncomingFriendRequest(askedByMe)), 404);
+    Await(friends.DeleteIncomingFriendRequest(asker));
+    Await(friends.DeleteOutgoingFriendRequest(askedByMe));
+    EXPECT_TRUE(friends.IncomingRequests().empty());
+    EXPECT_TRUE(friends.OutgoingRequests().empty());
+
+    Staging::SetFault("friends", "error");
+    EXPECT_EQ(FailureOf(friends.AddFriend(asker)), ErrorKind::HttpRequest);
+    Staging::SetFault("friends", "off");
+}
+
+TEST_F(SocialTest, ChatHistoryLengthLimitAndNotices) {
+    SignInToChat("Me");
+    std::vector<std::string> notices;
+    chat.channelLeft.Add(Owner::Forever(), [&](const std::string& channel) { notices.push_back("left " + channel); });
+    chat.signedOut.Add(Owner::Forever(), [&] { notices.push_back("signed out"); });
+
+    for (int n = 0; n < 30; ++n)
+        Await(chat.SendChannelTextMessage(Global, std::to_string(n)));
+    RunFrames(2);
+    EXPECT_EQ(received.size(), 30u); // Each comes back to its sender once.
+    const auto history = Await(chat.FetchChannelHistory(Global, 25));
+    ASSERT_EQ(history.size(), 25u);
+    EXPECT_EQ(history.front().text, "5");
+    EXPECT_EQ(history.back().text, "29");
+
+    // The limit counts UTF-16 units: a character beyond the first plane takes two.
+    const std::string emoji = "\xF0\x9F\x8E\xB0";
+    for (const auto& [text, fits] : std::vector<std::pair<std::string, bool>>{{std::string(200, 'x'), true},
+                                                                              {std::string(201, 'x'), false},
+                                                                              {[&] {
+                                                                                   std::string s;
+                                                                                   for (int n = 0; n < 200; ++n)
+                                                                                       s += "\xC3\xA9";
+                                                                                   return s;
+                                                                               }(),
+                                                                               true},
+                                                                              {[&] {
+                                                                                   std::string s;
+                                                                                   for (int n = 0; n < 100; ++n)
+                                                                                       s += emoji;
+                                                                                   return s;
+                                                                               }(),
+                                                                               true},
+                                                                              {[&] {
+                                                                                   std::string s;
+                                                                                   for (int n = 0; n < 100; ++n)
+                                                                                       s += emoji;
+                                                                                   return s + "x";
+                                                                               }(),
+                                                                               false}}) {
+        EXPECT_EQ(FailureOf(chat.SendChannelTextMessage(Global, text)) == std::nullopt, fits) << text.size();
+    }
+
+    Await(chat.JoinGroupChannel("Other"));
+    Await(chat.LeaveChannel("Other"));
+    EXPECT_EQ(notices, std::vector<std::string>{"left Other"});
+    Await(chat.SignOut());
+    EXPECT_EQ(notices, (std::vector<std::string>{"left Other", "left GlobalChat", "signed out"}));
+    EXPECT_FALSE(chat.IsSignedIn());
+}
+
+TEST_F(SocialTest, StandInsFillAnswerAndPostOnlyWhenOn) {
+    Await(friends.Initialize());
+    SignInToChat("Me");
+    RunSeconds(70);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(friends.IncomingRequests().empty());
+
+    Staging::SetStandIns(true);
+    Await(CloudLeaderboards().AddPlayerScore("PlayerXP_Global", 0, {}));
+    const LeaderboardPage players = Await(CloudLeaderboards().GetScores("PlayerXP_Global", 0, 50, false));
+    EXPECT_EQ(players.total, 20);
+    // A new player hears from one or two of them.
+    ASSERT_TRUE(SecondsUntil([&] { return !friends.IncomingRequests().empty(); }, 2));
+    EXPECT_LE(friends.IncomingRequests().size(), 2u);
+
+    std::vector<std::string> asked;
+    for (const LeaderboardEntry& entry : players.entries) {
+        if (entry.playerId != me && std::ranges::count(IdsOf(friends.IncomingRequests()), entry.playerId) == 0 &&
+            asked.size() < 5) {
+            Await(friends.AddFriend(entry.playerId));
+            asked.push_back(entry.playerId);
+        }
+    }
+    RunSeconds(10);
+    int accepted = 0;
+    for (const std::string& id : asked)
+        accepted += static_cast<int>(std::ranges::count(IdsOf(friends.Friends()), id));
+    EXPECT_GE(accepted, 3) << "most requests are accepted within 10 s";
+    // Friends get a gift.
+    EXPECT_FALSE(Staging::InboxOf(me).AsArray().empty());
+
+    ASSERT_TRUE(SecondsUntil([&] { return !received.empty(); }, 65));
+    EXPECT_NE(received[0].senderPlayerId, me);
+    EXPECT_NE(received[0].senderDisplayName.find('#'), std::string::npos);
+}
+
+TEST_F(SocialTest, BackEndKeysAndOthersRecordsStayOutOfReach) {
+    const std::string a = me;
+    Await(CloudSave().Save(Json::Object{{"secret", "mine"}}));
+    Staging::SetBackEndRecord(a, "Mailbox", R"("[]")");
+    EXPECT_EQ(AsOtherPlayer([&] {
+                  const Json visible = Await(CloudSave().LoadPublic(a));
+                  const auto refused = [&](Json items) {
+                      try {
+                          Await(CloudSave().Save(std::move(items)));
+                          return false;
+                      } catch (const RequestFailedError&) {
+                          return true;
+                      }
+                  };
+                  return !visible.Find("secret") && refused(Json::Object{{"Mailbox", "[]"}}) &&
+                         refused(Json::Object{{"referral_count", "5"}});
+              }),
+              0);
+}
+
+} // namespace

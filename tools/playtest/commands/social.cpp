@@ -1,0 +1,146 @@
+// Staging and watching the friends, the chat and the other players of the back end.
+
+#include "game/social/mailbox.h"
+#include "playtest/driver.h"
+#include "services/cloud/authentication.h"
+#include "services/cloud/chat.h"
+#include "services/cloud/friends.h"
+#include "services/local/staging.h"
+
+#include <deque>
+
+namespace Playtest {
+namespace {
+
+using namespace Engine;
+namespace Staging = Services::Staging;
+
+/// A player id: a literal, or one that `remember` or `stage player` kept.
+std::string PlayerNamed(Driver& driver, const std::string& word) {
+    if (const Json* kept = driver.remembered.Find(word); kept && kept->IsString())
+        return kept->AsString();
+    return word;
+}
+
+std::string SignedInPlayer() {
+    const std::string player = Services::SignIn().PlayerId();
+    if (player.empty())
+        throw Failure("Nobody is signed in");
+    return player;
+}
+
+/// The chat messages that reached this process, the latest hundred.
+std::deque<Json>& Received() {
+    static std::deque<Json> received;
+    return received;
+}
+
+void Listen() {
+    static bool listening = false;
+    if (listening || !Services::IsInstalled<Services::TextChat>())
+        return;
+    listening = true;
+    Services::Chat().channelMessageReceived.Add(Owner::Forever(), [](const Services::ChatServiceMessage& message) {
+        Received().push_back(Json::Object{{"id", message.id},
+                                          {"channel", message.channelName},
+                                          {"from", message.senderPlayerId},
+                                          {"name", message.senderDisplayName},
+                                          {"text", message.text}});
+        if (Received().size() > 100)
+            Received().pop_front();
+    });
+}
+
+/// `act LuckyLena request`, `act ReelRaf post "Hello all"`, `act Ada accept to remembered-bea`: a player of the back
+/// end, a stand-in or any other, acts at once towards the signed-in player, or the one after "to".
+void Act(Driver& driver, Arguments& arguments, Json&) {
+    const std::string actor = PlayerNamed(driver, arguments.Word());
+    const std::string act = arguments.Word();
+    const std::string target = arguments.Take("to") ? PlayerNamed(driver, arguments.Word()) : SignedInPlayer();
+    Staging::ActAs(actor, act, target, arguments.IsEmpty() ? "" : arguments.Text());
+    Listen();
+}
+PLAYTEST_COMMAND("act", "PLAYER request|accept|decline|remove|post|message|gift|block|unblock [to PLAYER] [TEXT]", Act);
+
+/// A rival account without a device, kept as `remembered.NAME`.
+void StageRivalAccount(Driver& driver, Arguments& arguments, Json& reply) {
+    const std::string name = arguments.Word();
+    const auto xp = static_cast<int>(arguments.Integer());
+    const auto shields = static_cast<int>(arguments.Integer());
+    const bool firstCasino = arguments.Word() == "true";
+    const auto lastSeen = static_cast<int64_t>(arguments.Seconds());
+    const std::string player = Staging::SetRivalAccount(name, xp, shields, firstCasino, lastSeen);
+    driver.remembered[name] = player;
+    reply["playerId"] = player;
+}
+PLAYTEST_COMMAND("stage rival-account", "NAME XP SHIELDS FIRST-CASINO-DONE(true|false) SECONDS-SINCE-SEEN",
+                 StageRivalAccount);
+
+/// What the back end's tools would put in the signed-in player's "Mailbox": a JSON array of messages.
+void StageMailbox(Driver&, Arguments& arguments, Json&) {
+    const Json messages = arguments.JsonValue();
+    if (!messages.IsArray())
+        throw Failure("The mailbox is a list of messages");
+    Staging::SetBackEndRecord(SignedInPlayer(), "Mailbox", Json(messages.Dump()).Dump());
+}
+PLAYTEST_COMMAND("stage mailbox", "JSON", StageMailbox);
+
+void StageReferralCount(Driver&, Arguments& arguments, Json&) {
+    Staging::SetBackEndRecord(SignedInPlayer(), "referral_count", Json(std::to_string(arguments.Integer())).Dump());
+}
+PLAYTEST_COMMAND("stage referral-count", "N", StageReferralCount);
+
+/// Any player's direct messages, oldest first.
+void Inbox(Driver& driver, Arguments& arguments, Json& reply) {
+    reply["messages"] =
+        Staging::InboxOf(arguments.IsEmpty() ? SignedInPlayer() : PlayerNamed(driver, arguments.Word()));
+}
+PLAYTEST_COMMAND("inbox", "[PLAYER]", Inbox);
+
+Json RelationshipsOf(const std::vector<Services::Relationship>& relationships) {
+    Json list = Json::Array();
+    for (const auto& relationship : relationships) {
+        const auto& member = *relationship.member;
+        list.AsArray().push_back(
+            Json::Object{{"id", member.id},
+                         {"name", member.profile && member.profile->name ? Json(*member.profile->name) : Json()},
+                         {"presence", EnumName(member.presence->availability)}});
+    }
+    return list;
+}
+
+/// `social.friends`, `.incoming` and `.outgoing` while the friends service is up; the chat's `signedIn`,
+/// `channels` and the messages `received` here; the signed-in player's `inbox`; the ids of the device's `mailbox`.
+Json SocialState(Driver&) {
+    Listen();
+    Json state = Json::Object();
+    if (!Services::IsInstalled<Services::FriendsService>())
+        return state;
+    auto& friends = Services::CloudFriends();
+    state["initialized"] = friends.IsInitialized();
+    if (friends.IsInitialized()) {
+        state["friends"] = RelationshipsOf(friends.Friends());
+        state["incoming"] = RelationshipsOf(friends.IncomingRequests());
+        state["outgoing"] = RelationshipsOf(friends.OutgoingRequests());
+    }
+    auto& chat = Services::Chat();
+    Json channels = Json::Array();
+    for (const std::string& channel : chat.JoinedChannels())
+        channels.AsArray().push_back(channel);
+    state["chat"] = Json::Object{{"signedIn", chat.IsSignedIn()},
+                                 {"channels", channels},
+                                 {"received", Json::Array(Received().begin(), Received().end())}};
+    if (Services::SignIn().IsSignedIn())
+        state["inbox"] = Staging::InboxOf(Services::SignIn().PlayerId());
+    Json mailbox = Json::Array();
+    if (Tarv::MailboxLocalData::Exists()) {
+        for (const auto& message : Tarv::MailboxLocalData::Instance().messages)
+            mailbox.Push(message->Id);
+    }
+    state["mailbox"] = mailbox;
+    return state;
+}
+PLAYTEST_STATE("social", SocialState);
+
+} // namespace
+} // namespace Playtest
