@@ -126,13 +126,14 @@ void DailyRewardItem::SetState(State state) {
                           .SetUnscaled();
     if (_borderImage) {
         const Ref<Image> border = _borderImage;
-        _borderAnimationTween = Tweens::Value(this, _currentRotation, -360.0f, 2.0f, [this, border](float rotation) {
-                                    _currentRotation = rotation;
-                                    if (border) {
-                                        border->gradientEffect.rotation = rotation;
-                                        border->SetMeshDirty();
-                                    }
-                                })
+        _borderAnimationTween = Tweens::Value(this, _currentRotation, -360.0f, 2.0f,
+                                              [this, border](float rotation) {
+                                                  _currentRotation = rotation;
+                                                  if (border) {
+                                                      border->gradientEffect.rotation = rotation;
+                                                      border->SetMeshDirty();
+                                                  }
+                                              })
                                     .SetEase(Ease::Linear)
                                     .SetLoops(Tween::Endless, LoopType::Restart)
                                     .SetUnscaled();
@@ -234,9 +235,10 @@ void AdaptorDailyRewardMilestones::InitializeMilestoneItems() {
     const int count = std::min(Count(milestoneItems), Count(tiers));
     for (int index = 0; index < count; ++index) {
         if (milestoneItems[index])
-            milestoneItems[index]->Initialize(
-                index, tiers[index],
-                [this](int clicked, const std::shared_ptr<TieredAward>& tier) { OnMilestoneItemClicked(clicked, tier); });
+            milestoneItems[index]->Initialize(index, tiers[index],
+                                              [this](int clicked, const std::shared_ptr<TieredAward>& tier) {
+                                                  OnMilestoneItemClicked(clicked, tier);
+                                              });
     }
 }
 
@@ -254,10 +256,10 @@ void AdaptorDailyRewardMilestones::UpdateProgressBar() {
     if (!Target_Fill_Bar || !_subscription)
         return;
     const int maximum = GetMaxProgressValue();
-    const float fill = maximum <= 0 ? 0.0f
-                                    : std::clamp(static_cast<float>(_subscription->GetProgression()) /
-                                                     static_cast<float>(maximum),
-                                                 0.0f, 1.0f);
+    const float fill =
+        maximum <= 0
+            ? 0.0f
+            : std::clamp(static_cast<float>(_subscription->GetProgression()) / static_cast<float>(maximum), 0.0f, 1.0f);
     // The bar moves while it fills.
     Tweens::Kill(Target_Fill_Bar);
     Tweens::Fill(Target_Fill_Bar, fill, 0.5f).SetUnscaled();
@@ -365,7 +367,8 @@ void AdaptorDailyRewardPopup::UpdateSubscriptionData() {
     _rewardSets = _subscription ? _subscription->DailyAwards : std::vector<AwardSet>{};
     // The day is the award index within the sets, as the subscription itself reduces it: an index past the last day
     // still has an item to collect.
-    const int index = _subscription ? _subscription->GetCurrentAwardIndex() : 0;
+    // Before the first claim, with none due, the index reads -1: that is the first day.
+    const int index = _subscription ? std::max(0, _subscription->GetCurrentAwardIndex()) : 0;
     _currentDay = _rewardSets.empty() ? 0 : ((index % Count(_rewardSets)) + Count(_rewardSets)) % Count(_rewardSets);
 }
 
@@ -385,7 +388,7 @@ void AdaptorDailyRewardPopup::UpdateRewardItems() {
         if (!rewardItems[index])
             continue;
         rewardItems[index]->Initialize(_rewardSets[index], [this] { CollectDailyReward(); });
-        const State state = index < _currentDay    ? State::Collected
+        const State state = index < _currentDay   ? State::Collected
                             : index > _currentDay ? State::Locked
                             : due                 ? State::Available
                                                   : State::Collected;
@@ -424,13 +427,13 @@ void AdaptorDailyRewardPopup::SpawnAwardDoobers() {
 void AdaptorDailyRewardPopup::SpawnProgressionPointsDoobers() {
     const Ref<DooberManagerUISpace> doobers = Doobers();
     const Ref<DailyRewardItem> item =
-        std::ranges::find_if(rewardItems, [](const auto& candidate) {
-            return candidate && candidate->GetState() == DailyRewardItem::State::Available;
-        }) != rewardItems.end()
+        std::ranges::find_if(rewardItems,
+                             [](const auto& candidate) {
+                                 return candidate && candidate->GetState() == DailyRewardItem::State::Available;
+                             }) != rewardItems.end()
             ? *std::ranges::find_if(rewardItems,
                                     [](const auto& candidate) {
-                                        return candidate &&
-                                               candidate->GetState() == DailyRewardItem::State::Available;
+                                        return candidate && candidate->GetState() == DailyRewardItem::State::Available;
                                     })
             : nullptr;
     if (!doobers || !item || !milestonesAdaptor || !milestonesAdaptor->GetProgressionBarTransform())
@@ -443,7 +446,8 @@ void AdaptorDailyRewardPopup::SpawnProgressionPointsDoobers() {
         summon.targetCanvasObject = canvas->sceneObject;
     const Ref<GameManagerVavuzZevod3> manager = Effects::SceneManager();
     summon.reward.points = 1;
-    summon.reward.icon = manager && manager->iconsDatabase ? manager->iconsDatabase->GetSprite(ProgressionIcon) : nullptr;
+    summon.reward.icon =
+        manager && manager->iconsDatabase ? manager->iconsDatabase->GetSprite(ProgressionIcon) : nullptr;
     summon.reward.showSequenceText = false;
     doobers->SummonDoobersFromButton(summon);
 }

@@ -120,8 +120,7 @@ private:
 /// The daily login popup: a reward a day, collected once a day, and the milestone bar.
 class AdaptorDailyRewardPopup : public Tarv::AdaptorDynamicBase {
     DERIVED_FIELDS(Tarv::AdaptorDynamicBase, panelRectTransform, panelCanvasGroup, headerRectTransform, headerMask,
-                   bannerRectTransform, bannerCanvasGroup, rewardItems, subscriptionKey, milestonesAdaptor,
-                   closeButton)
+                   bannerRectTransform, bannerCanvasGroup, rewardItems, subscriptionKey, milestonesAdaptor, closeButton)
 
 public:
     void InitializeRewardsData();

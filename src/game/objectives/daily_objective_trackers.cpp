@@ -115,8 +115,8 @@ void ObjectiveTrackerObjectiveRaid::Destroy() {
 
 void ObjectiveTrackerObjectiveTripleFlipBase::Init(ObjectiveOwnedElement& objective) {
     ObjectiveTrackerBase::Init(objective);
-    Events().onObjectiveTripleFlipRewardCompleted.Add(this,
-                                                      &ObjectiveTrackerObjectiveTripleFlipBase::OnTripleFlipRewardCompleted);
+    Events().onObjectiveTripleFlipRewardCompleted.Add(
+        this, &ObjectiveTrackerObjectiveTripleFlipBase::OnTripleFlipRewardCompleted);
 }
 
 void ObjectiveTrackerObjectiveTripleFlipBase::Destroy() {

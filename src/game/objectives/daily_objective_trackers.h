@@ -37,8 +37,7 @@ public:
         return {"bqy.boost.bomb", "Activate Bombs", "Tracks when a player activates bomb boosts"};
     }
 };
-class ObjectiveTrackerObjectiveColorWheel
-    : public ObjectiveTrackerBoostOf<GameEvents::ObjectiveBoostType::ColorWheel> {
+class ObjectiveTrackerObjectiveColorWheel : public ObjectiveTrackerBoostOf<GameEvents::ObjectiveBoostType::ColorWheel> {
 public:
     static ObjectiveTrackerAttribute Attribute() {
         return {"bqy.boost.colorwheel", "Activate Color Wheels", "Tracks when a player activates color wheel boosts"};

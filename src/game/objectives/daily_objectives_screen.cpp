@@ -200,15 +200,16 @@ void DailyObjectivesProgressBarController::Setup(std::shared_ptr<ObjectivesSched
     UpdateRewardStates(*schedule);
 }
 
-float DailyObjectivesProgressBarController::CalculateProgressPercentage(const ObjectivesScheduleElement& schedule) const {
+float DailyObjectivesProgressBarController::CalculateProgressPercentage(
+    const ObjectivesScheduleElement& schedule) const {
     const std::vector<int> ends = TierEnds(schedule);
     if (ends.empty() || ends.back() <= 0)
         return 0;
     return static_cast<float>(schedule.GetProgression()) / static_cast<float>(ends.back());
 }
 
-DailyObjectivesProgressBarController::ViewState DailyObjectivesProgressBarController::GetRewardState(
-    const ObjectivesScheduleElement& schedule, int tierEnd) const {
+DailyObjectivesProgressBarController::ViewState
+DailyObjectivesProgressBarController::GetRewardState(const ObjectivesScheduleElement& schedule, int tierEnd) const {
     if (schedule.GetProgression() < tierEnd)
         return ViewState::Idle;
     return schedule.GetConsumedProgression() < tierEnd ? ViewState::Collectible : ViewState::Collected;
@@ -239,8 +240,8 @@ void DailyObjectivesProgressBarController::UpdateRewardStates(const ObjectivesSc
     }
 }
 
-std::vector<std::shared_ptr<TieredAward>> DailyObjectivesProgressBarController::GetEligibleAwards(
-    const ObjectivesScheduleElement& schedule) const {
+std::vector<std::shared_ptr<TieredAward>>
+DailyObjectivesProgressBarController::GetEligibleAwards(const ObjectivesScheduleElement& schedule) const {
     std::vector<std::shared_ptr<TieredAward>> eligible;
     const std::vector<int> ends = TierEnds(schedule);
     for (int index = 0; index < Count(ends); ++index) {
@@ -250,7 +251,8 @@ std::vector<std::shared_ptr<TieredAward>> DailyObjectivesProgressBarController::
     return eligible;
 }
 
-void DailyObjectivesProgressBarController::ProcessRewardCollection(std::shared_ptr<ObjectivesScheduleElement> schedule) {
+void DailyObjectivesProgressBarController::ProcessRewardCollection(
+    std::shared_ptr<ObjectivesScheduleElement> schedule) {
     if (!schedule || !schedule->HasRewardsAvailable())
         return;
     const auto& tiers = schedule->ProgressTieredAwards->Awards;
@@ -472,8 +474,8 @@ void DailyObjectivesTabViewController::InstantiateAndSetupObjectiveView(int day,
 void DailyObjectivesTabViewController::SetupTabButtonNotificationIcon(int day,
                                                                       const std::vector<ObjectivePtr>& objectives) {
     if (const auto button = DayButton(day))
-        button->SetNotificationIconActive(
-            std::ranges::any_of(objectives, [](const ObjectivePtr& objective) { return objective->IsReadyToCollect(); }));
+        button->SetNotificationIconActive(std::ranges::any_of(
+            objectives, [](const ObjectivePtr& objective) { return objective->IsReadyToCollect(); }));
 }
 
 void DailyObjectivesTabViewController::SetupTabButtonLockState(int day, const std::vector<ObjectivePtr>& objectives) {
@@ -522,7 +524,7 @@ void DailyObjectivesTabViewController::UpdateObjectiveViewBasedOnProgress(DailyO
     if (view._dataView)
         view._dataView->UpdateProgress(progress);
     if (const auto panel = view.RewardPanel())
-        panel->UpdateState(!isComplete    ? PanelState::ShowReward
+        panel->UpdateState(!isComplete   ? PanelState::ShowReward
                            : isCollected ? PanelState::RewardCollected
                                          : PanelState::CollectReward);
 }

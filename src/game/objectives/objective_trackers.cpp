@@ -37,8 +37,7 @@ void ObjectiveTrackerLogin::Destroy() {
 }
 
 std::vector<ObjectiveTrackerRegistry::Module> ObjectiveTrackerRegistry::RelevantModules() {
-    return {{"Tarv.Objectives", {DeclareTracker<ObjectiveTrackerLogin>()}},
-            {"Tarv.BQY", BQY::GameObjectiveTrackers()}};
+    return {{"Tarv.Objectives", {DeclareTracker<ObjectiveTrackerLogin>()}}, {"Tarv.BQY", BQY::GameObjectiveTrackers()}};
 }
 
 void ObjectiveTrackerRegistry::Initialize() {

@@ -51,7 +51,8 @@ DateTime ObjectivesScheduleElement::GetStartTimeRemote() const {
     if (ticks != 0)
         DebugLogs::AddWarning(Category, "GetStartTimeRemote: stored ticks {0} are out of range, ignored", ticks);
     if (ScheduleType == ObjectiveScheduleType::Weekly) {
-        DebugLogs::Add(Category, "GetStartTimeRemote: ticks=0, returning StartDate={0}", StartDate.DateTime().ToString());
+        DebugLogs::Add(Category, "GetStartTimeRemote: ticks=0, returning StartDate={0}",
+                       StartDate.DateTime().ToString());
         return StartDate.DateTime();
     }
     const DateTime start = Account().TryGetDateTime(PlayerAccountData::AccountCreatedAtKey, Now());

@@ -21,11 +21,16 @@ PlayerObjectivesData* Owned() {
     return PlayerObjectivesData::Current();
 }
 
-/// Each index in order trades places with one drawn from itself to the end, from the game's seeded random.
+/// Each index in order trades places with one drawn from itself to the end. The draws are seeded by the player, the
+/// schedule, its period and the sub-period, so that a build is the same wherever it runs and leaves the game's own
+/// random sequence, which the boards follow, as it was.
 template <class T>
-void MMShuffle(std::vector<T>& list) {
-    for (int index = 0; index < Count(list); ++index)
-        std::swap(list[index], list[Random::Range(index, Count(list))]);
+void MMShuffle(std::vector<T>& list, const ObjectivesScheduleElement& schedule, int index) {
+    const std::string seedText = Format("{0}|{1}|{2}|{3}", PlayerAccountData::Instance().PlayerId(), schedule.Key(),
+                                        PlayerAccountData::Instance().GetLong(schedule.GetTimeSaveKey()), index);
+    SeededRandom random(static_cast<int>(std::hash<std::string>()(seedText) & 0x7fffffff));
+    for (int place = 0; place < Count(list); ++place)
+        std::swap(list[place], list[random.Next(place, Count(list))]);
 }
 
 bool HasKeyIn(const ObjectivesScheduleBuilder::ObjectiveList& objectives, const std::string& key, int index) {
@@ -43,16 +48,13 @@ std::string TrackerIdOf(const std::string& objectiveKey) {
 DateTime NewPeriodStart(const ObjectivesScheduleElement& schedule, DateTime start) {
     const DateTime now = Now();
     switch (schedule.ScheduleType) {
-    case ObjectiveScheduleType::Daily:
-        return now.Date() + start.TimeOfDay();
+    case ObjectiveScheduleType::Daily: return now.Date() + start.TimeOfDay();
     case ObjectiveScheduleType::Weekly: {
         const double weeks = std::floor((now - start).TotalDays() / 7.0);
         return start + TimeSpan::FromDays(7.0 * weeks);
     }
-    case ObjectiveScheduleType::FloatingWeekly:
-        return now.Date() + schedule.StartDate.DateTime().TimeOfDay();
-    default:
-        return start;
+    case ObjectiveScheduleType::FloatingWeekly: return now.Date() + schedule.StartDate.DateTime().TimeOfDay();
+    default: return start;
     }
 }
 
@@ -143,15 +145,16 @@ void ObjectivesScheduleBuilder::HandleWeeklyRollover(const Schedule& schedule) {
         const auto definition = objective->GetDefinition();
         const int goal = definition ? definition->Goal : 0;
         if (objective->Progress >= goal && !objective->Collected) {
-            DebugLogs::Add(Category, "Collecting completed but uncollected objective from previous week: {0} (Progress: {1}, "
-                                "Goal: {2})",
+            DebugLogs::Add(Category,
+                           "Collecting completed but uncollected objective from previous week: {0} (Progress: {1}, "
+                           "Goal: {2})",
                            objective->Key(), objective->Progress, goal);
             objective->MarkCollected();
             rewards.AddAwards(objective->GetPrize());
         } else {
-            DebugLogs::Add(Category, "Skipping objective {0} - Collected: {1}, Completed: {2} (Progress: {3}, Goal: {4})",
-                           objective->Key(), objective->Collected, objective->Progress >= goal, objective->Progress,
-                           goal);
+            DebugLogs::Add(
+                Category, "Skipping objective {0} - Collected: {1}, Completed: {2} (Progress: {3}, Goal: {4})",
+                objective->Key(), objective->Collected, objective->Progress >= goal, objective->Progress, goal);
         }
     }
     for (const auto& objective : listed)
@@ -186,7 +189,7 @@ void ObjectivesScheduleBuilder::HandleWeeklyRollover(const Schedule& schedule) {
 void ObjectivesScheduleBuilder::BuildTraditionalSchedule(const Schedule& schedule) {
     std::vector<const Entry*> entries = Mapped(schedule.Entries, [](const Entry& entry) { return &entry; });
     if (schedule.ScheduleType == Type::Daily || IsWeekly(schedule.ScheduleType))
-        MMShuffle(entries);
+        MMShuffle(entries, schedule, -1);
     int created = 0;
     for (const Entry* entry : entries) {
         if (!IsObjectiveUnlocked(entry->Objective))
@@ -244,7 +247,7 @@ void ObjectivesScheduleBuilder::ProcessSubPeriod(const Schedule& schedule, int i
                 }
             }
         }
-        MMShuffle(pool);
+        MMShuffle(pool, schedule, index);
         const int count = std::min(wanted - have, Count(pool));
         DebugLogs::Add(Category, "Adding {0} random objectives to sub-period {1} to reach target of {2} (current: {3})",
                        count, index, wanted, have);
@@ -261,15 +264,16 @@ void ObjectivesScheduleBuilder::ProcessSubPeriod(const Schedule& schedule, int i
 void ObjectivesScheduleBuilder::BuildSubPeriod(const Schedule& schedule, int index) {
     const ObjectiveList current = schedule.GetObjectivesFromSubPeriod(index);
     if (!current.empty()) {
-        DebugLogs::Add(Category, "Already have {0} objectives for sub-period {1}, skipping update", Count(current), index);
+        DebugLogs::Add(Category, "Already have {0} objectives for sub-period {1}, skipping update", Count(current),
+                       index);
         return;
     }
     std::set<std::string> used;
     std::vector<const Entry*> pool = BuildAvailablePool(schedule, used, current);
     DebugLogs::Add(Category, "Available pool size before recycling: {0}", Count(pool));
     if (schedule.AllowRecyclingObjectives && Count(pool) < schedule.RandObjectivesPerSubPeriod) {
-        DebugLogs::Add(Category, "Attempting to recycle objectives. Need {0}, have {1}", schedule.RandObjectivesPerSubPeriod,
-                       Count(pool));
+        DebugLogs::Add(Category, "Attempting to recycle objectives. Need {0}, have {1}",
+                       schedule.RandObjectivesPerSubPeriod, Count(pool));
         const ObjectiveList ownedOfType = Owned()->GetObjectivesByType(schedule.ScheduleType);
         for (const Entry& entry : schedule.Entries) {
             if (Contains(pool, &entry))
@@ -283,7 +287,7 @@ void ObjectivesScheduleBuilder::BuildSubPeriod(const Schedule& schedule, int ind
         }
     }
     DebugLogs::Add(Category, "Available pool size after recycling: {0}", Count(pool));
-    MMShuffle(pool);
+    MMShuffle(pool, schedule, index);
     const int count = std::min(schedule.RandObjectivesPerSubPeriod, Count(pool));
     DebugLogs::Add(Category, "Will add {0} objectives from pool of {1}", count, Count(pool));
     for (int pick = 0; pick < count; ++pick)
@@ -293,8 +297,9 @@ void ObjectivesScheduleBuilder::BuildSubPeriod(const Schedule& schedule, int ind
                    Count(schedule.GetObjectivesFromSubPeriod(index)));
 }
 
-std::vector<const ObjectivesScheduleBuilder::Entry*> ObjectivesScheduleBuilder::BuildAvailablePool(
-    const Schedule& schedule, const std::set<std::string>&, const ObjectiveList& current) {
+std::vector<const ObjectivesScheduleBuilder::Entry*>
+ObjectivesScheduleBuilder::BuildAvailablePool(const Schedule& schedule, const std::set<std::string>&,
+                                              const ObjectiveList& current) {
     const int now = schedule.UseSubPeriods && schedule.SubPeriodDays > 0 ? schedule.GetCurrentPeriodInfo().second : 0;
     DebugLogs::Add(Category, "Building available pool for sub-period {0}", now);
     const ObjectiveList previous = schedule.GetObjectivesFromSubPeriod(now - 1);
@@ -333,8 +338,8 @@ void ObjectivesScheduleBuilder::HandleForcedPicks(const Schedule& schedule, int 
     for (const auto& objective : schedule.GetObjectivesFromSubPeriod(index)) {
         if (objective->ScheduleKey == schedule.Key() && schedule.Find(objective->Key()) &&
             schedule.Find(objective->Key())->ForcedPick)
-            DebugLogs::Add(Category, "- {0} (SubPeriod: {1}, Schedule: {2})", objective->Key(), objective->SubPeriodIndex,
-                           objective->ScheduleKey);
+            DebugLogs::Add(Category, "- {0} (SubPeriod: {1}, Schedule: {2})", objective->Key(),
+                           objective->SubPeriodIndex, objective->ScheduleKey);
     }
 }
 

@@ -26,7 +26,8 @@ public:
     static std::vector<const Entry*> BuildAvailablePool(const Schedule& schedule, const std::set<std::string>& used,
                                                         const ObjectiveList& current);
     static void HandleForcedPicks(const Schedule& schedule, int index, const ObjectiveList& current);
-    static void CreateObjectiveAndChildren(const std::string& key, Type type, int index, const std::string& scheduleKey);
+    static void CreateObjectiveAndChildren(const std::string& key, Type type, int index,
+                                           const std::string& scheduleKey);
     static void CreateOwnedObjective(const std::string& key, Type type, int index, const std::string& scheduleKey);
     static bool IsObjectiveUnlocked(const std::string& key);
     static void ForceClearSchedules();

@@ -86,9 +86,8 @@ std::string ObjectiveOwnedElement::ToString() const {
 }
 
 PlayerObjectivesData::PlayerObjectivesData(const PlayerObjectivesData& other) : DynamicFloatingDatabase(other) {
-    Elements = Mapped(other.Elements, [](const auto& objective) {
-        return std::make_shared<ObjectiveOwnedElement>(*objective);
-    });
+    Elements = Mapped(other.Elements,
+                      [](const auto& objective) { return std::make_shared<ObjectiveOwnedElement>(*objective); });
 }
 
 PlayerObjectivesData* PlayerObjectivesData::Current() {
