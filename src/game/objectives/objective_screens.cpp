@@ -60,9 +60,9 @@ void AdaptorOwnedObjective::Adapt(const DataPointer& element) {
         const std::string goal = Format("{0:N0}", definition->Goal);
         std::string text;
         try {
-            text = Format(definition->Description.GetLocalizedString(), goal);
+            text = definition->Description.GetLocalizedString({{"0", goal}});
         } catch (const std::exception&) {
-            text = Format(definition->Description.GetEnglishLocalizedString(), goal);
+            text = Replace(definition->Description.GetEnglishLocalizedString(), "{0}", goal);
         }
         Name->SetText(text);
     }
