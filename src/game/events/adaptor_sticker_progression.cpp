@@ -103,11 +103,9 @@ void AdaptorStickerProgression::OnDisable() {
 }
 
 void AdaptorStickerProgression::LateUpdate() {
-#if BRISQUAY_DEBUG
-    // Replays the run, for tuning; a player's keyboard does nothing here.
-    if (Input::WasKeyReleased(Key::R))
+    // Replays the run, for tuning; in what players get, a keyboard does nothing here.
+    if (Lifecycle::IsDebugBuild && Input::WasKeyReleased(Key::R))
         UpdateProgression();
-#endif
     if (_progressState.hasInputLock && Now() - _progressState.inputLockStartTime > INPUT_LOCK_SAFETY_TIMEOUT)
         UnblockUserInput();
 }

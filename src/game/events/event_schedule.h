@@ -179,6 +179,7 @@ public:
         }
         for (OverrideNode& node : OverrideCalendar)
             node.InitializeScheduleReference(this);
+        ReportBadTiers();
     }
 
     std::shared_ptr<TCustomLogic> GetCustomLogic() const { return customLogic; }
@@ -884,6 +885,28 @@ private:
                             "The schedule {0} cannot run: its length must be above 0 ({1} {2}), EventsPerPeriod at "
                             "least 1 ({3}) and CheatPeriodNumberOverride -1 or more ({4})",
                             PlayerSaveKey, UnitCount(), TimeUnit, EventsPerPeriod, CheatPeriodNumberOverride);
+    }
+
+    /// Tiers that could never be reached or pay nothing are configuration faults; the screens step over them.
+    void ReportBadTiers() const {
+        if constexpr (HasDefinitionBase) {
+            const auto check = [this](const TDefinition& definition) {
+                const TieredAwards* tiers = definition.ProgressTieredAwards();
+                for (int index = 0; tiers && index < Count(tiers->Awards); ++index) {
+                    const auto& tier = tiers->Awards[index];
+                    if (!tier || tier->Threshold <= 0 || tier->Award.Count() == 0)
+                        DebugLogs::AddError(GetLogName(),
+                                            "Tier {0} of {1} in {2} needs a threshold above 0 and at least one award",
+                                            index + 1, definition.InternalName, PlayerSaveKey);
+                }
+            };
+            for (const TDefinition& definition : DefaultDefinitions)
+                check(definition);
+            for (const OverrideNode& node : OverrideCalendar) {
+                if (node.CustomDefinition)
+                    check(*node.CustomDefinition);
+            }
+        }
     }
 
     std::shared_ptr<TDefinition> OverrideFor(DateTime startDate) const {

@@ -35,7 +35,8 @@ void SetOwnScore(const std::string& leaderboardId, double score);
 
 /// A player of the back end, a stand-in or any other, named by id, by name#tag or by the name before its tag, acts
 /// at once towards `playerId`: request, accept, decline, remove, post (TEXT in "GlobalChat"), message (TEXT),
-/// gift, block or unblock. Throws std::invalid_argument for an unknown act or player.
+/// gift, block or unblock; or by itself: online or offline (over its own schedule), xp (TEXT, a number) or casino
+/// (TEXT, its latest casino). Throws std::invalid_argument for an unknown act or player.
 void ActAs(const std::string& name, const std::string& act, const std::string& playerId, const std::string& text = "");
 /// A rival account without a device, made on the first call for a name: its public record and its last sighting.
 /// Gives its player id.

@@ -315,6 +315,15 @@ TEST_F(EventLifecycle, BadSettingsMakeTheScheduleInvalidAndSaySo) {
         EXPECT_FALSE(schedule->CalcNewEventPeriod(Utc(2024, 2, 1)).IsValid);
     }
     EXPECT_TRUE(Holds(R"(logged "The schedule TestRush cannot run" >= 3)"));
+
+    Run(R"(allow "needs a threshold above 0 and at least one award")");
+    const auto unpaid = Weekly();
+    unpaid->DefaultDefinitions = {Named("Zero", {10, 0, 30})};
+    unpaid->DefaultDefinitions[0].progressTieredAwards.Awards[2]->Award.ClearAwards();
+    Installed(unpaid);
+    EXPECT_TRUE(Holds(R"(logged "Tier 2 of Zero in TestRush needs a threshold above 0")"));
+    EXPECT_TRUE(Holds(R"(logged "Tier 3 of Zero in TestRush needs a threshold above 0")"));
+    EXPECT_FALSE(Holds(R"(logged "Tier 1 of Zero")"));
 }
 
 TEST_F(EventLifecycle, TheRegistryFindsKindsByName) {
