@@ -47,12 +47,25 @@ AT_STARTUP(RegisterSchedule<MinigameEventSchedule>());
 
 } // namespace
 
-std::shared_ptr<EventImageSetBase> ShieldRushEventDefinition::GetEventImageSetBase() const {
-    return ThemeSet<ShieldRushEventImageDatabase>(EventTheme);
+std::shared_ptr<ShieldRushEventImageSet> ShieldRushEventDefinition::GetEventThemeImageSet() const {
+    return std::dynamic_pointer_cast<ShieldRushEventImageSet>(ThemeSet<ShieldRushEventImageDatabase>(EventTheme));
 }
 
-std::shared_ptr<EventImageSetBase> SlotsCollectEventDefinition::GetEventImageSetBase() const {
-    return ThemeSet<SlotsCollectEventImageDatabase>(EventTheme);
+std::shared_ptr<SlotsCollectEventImageSet> SlotsCollectEventDefinition::GetEventThemeImageSet() const {
+    return std::dynamic_pointer_cast<SlotsCollectEventImageSet>(ThemeSet<SlotsCollectEventImageDatabase>(EventTheme));
+}
+
+Ref<Sprite> SlotsCollectEventDefinition::GetReelSprite() const {
+    const auto images = GetEventThemeImageSet();
+    if (!images) {
+        Log::Error("SlotsCollectEventImageSet not found");
+        return nullptr;
+    }
+    if (!SlotsReelImageDatabase::Exists()) {
+        Log::Error("SlotsReelImageDatabase not found");
+        return nullptr;
+    }
+    return SlotsReelImageDatabase::Instance()->FindSprite(images->SlotReelImageKey);
 }
 
 std::shared_ptr<EventImageSetBase> CompetitiveEventDefinition::GetEventImageSetBase() const {
