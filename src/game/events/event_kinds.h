@@ -63,7 +63,18 @@ public:
 class SlotsCollectEventSaveDefinition
     : public TieredEventSaveDefinition<SlotsCollectSaveData, SlotsCollectEventDefinition,
                                        &SlotsCollectSaveData::CollectedSlots,
-                                       &SlotsCollectSaveData::ConsumedCollectedSlots> {};
+                                       &SlotsCollectSaveData::ConsumedCollectedSlots> {
+public:
+    /// Also forgets which milestones were opened.
+    void ResetConsumedProgress() override;
+    std::string CheatGetSummary(const EventDefinitionBase* definition) override;
+
+    bool IsMilestoneManuallyCollected(int index) const;
+    /// Once per index.
+    void MarkMilestoneAsManuallyCollected(int index);
+    std::vector<int> GetManuallyCollectedMilestones() const { return data.ManuallyCollectedMilestones; }
+    void ResetManuallyCollectedMilestones();
+};
 
 // Competitive: most payouts earn points, which rank the player on the event's cloud leaderboard.
 

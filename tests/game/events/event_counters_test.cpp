@@ -169,3 +169,25 @@ TEST_F(VeteranEventCounters, AShieldsPayoutFillsTheShieldRushByItsBetAndPaysEach
     Run("settle");
     EXPECT_EQ(PlayerAccountData::Instance().wallet.Get(GameCurrencies::Coins), coins + 20000);
 }
+
+TEST_F(VeteranEventCounters, TheEventSymbolFillsTheSlotsCollectByBetAndMachines) {
+    Run("set property UNLOCK_slots-collect true");
+    Run("set wallet Moves 100");
+    Run(R"(until events.SlotsCollect.status == "Valid" within 40)");
+    Run("settle");
+    const auto slots = ZevodGameConfig::Instance()->SlotsCollectEvent.Current().Shared();
+    const auto slotsCounter =
+        BoardScene::Manager().GetRegisteredComponent<AdaptorEventRewardsCounter>("GroupProgressBar");
+    ASSERT_TRUE(slotsCounter);
+    EXPECT_TRUE(BoardScene::Manager().GetEventSlotsCollectSprite()) << "the reels show the event's symbol";
+
+    // Bet 2 on five machines: 10 slots, exactly the first tier, which ends on the next tier's empty bar.
+    PlayerAccountData::Instance().SetForcedPayoutType(EnumName(PayoutNames::EventSlotsCollect));
+    SpawnSlotRound(5, 2);
+    ASSERT_TRUE(Driver().RunUntil(
+        [&] { return EventScheduleExtensions::GetProgressionData(slots.get())->GetProgress() == 10; }, 20));
+    Run("until shown PopupAwardResults within 20");
+    EXPECT_EQ(slotsCounter->progressBarText->PlainText(), "0/30");
+    Run("settle");
+    EXPECT_EQ(EventScheduleExtensions::GetProgressionData(slots.get())->GetConsumedProgress(), 10);
+}
