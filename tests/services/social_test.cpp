@@ -171,6 +171,10 @@ TEST_F(SocialTest, DeletesTouchOnlyTheCallersOwnAndFailWith404) {
     Await(friends.ForceRefresh());
     EXPECT_EQ(IdsOf(friends.IncomingRequests()), std::vector{asker});
     EXPECT_EQ(friends.IncomingRequests()[0].member->profile->name.value_or("").rfind("Asker#", 0), 0u);
+    EXPECT_EQ(friends.IncomingRequests()[0].member->presence->availability, Availability::Online);
+    Staging::ActAs(asker, "offline", "");
+    Await(friends.ForceRefresh());
+    EXPECT_EQ(friends.IncomingRequests()[0].member->presence->availability, Availability::Offline);
 
     EXPECT_EQ(StatusOf(friends.DeleteFriend(asker)), 404);
     EXPECT_EQ(StatusOf(friends.DeleteOutgoingFriendRequest(asker)), 404); // It is theirs, not mine.

@@ -7,6 +7,7 @@
 #include "game/events/leaderboards/leaderboard_vantel_service.h"
 #include "game/online/service_retry_handler.h"
 #include "game/social/friends_configs.h"
+#include "game/social/swear_word_filter.h"
 #include "services/cloud/friends.h"
 
 namespace Tarv {
@@ -36,12 +37,12 @@ std::string NameOf(const Relationship& relationship) {
 
 /// One read of a list: copied, turned into records with a line each, and counted; empty when it cannot be read.
 template <class Record, class Make>
-std::vector<Record> Read(std::vector<Relationship> (Services::FriendsService::*list)() const, const char* operation,
-                         const char* noun, const char* failure, Make make) {
+std::vector<Record> Read(std::vector<Relationship> (Services::FriendsService::*list)() const, const char* countLine,
+                         const char* failure, Make make) {
     const std::string log = FriendsLogName();
     try {
         const std::vector<Relationship> copy = (CloudFriends().*list)();
-        DebugLogs::Add(log, "{0} - Found {1} {2}", operation, copy.size(), noun);
+        DebugLogs::Add(log, countLine, copy.size());
         std::vector<Record> records;
         for (const Relationship& relationship : copy)
             records.push_back(make(relationship, log));
@@ -81,6 +82,17 @@ Task<bool> Run(Change change, ChangeLines lines, std::string playerId) {
     co_return true;
 }
 
+Task<> LoadWordFilter() {
+    std::string failure;
+    try {
+        co_await SwearWordFilter::Instance().InitializeAsync();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (!failure.empty())
+        Log::Error("The word filter could not be loaded: {0}", failure);
+}
+
 /// One attempt of the start-up: the ready flag is set once the cloud service is up.
 Task<bool> StartOnce() {
     co_await FriendsServiceUtil::InitializeAsync();
@@ -90,7 +102,7 @@ Task<bool> StartOnce() {
 } // namespace
 
 std::vector<FriendData> FriendsRequestsService::GetFriendsData() {
-    auto friends = Read<FriendData>(&Services::FriendsService::Friends, "GetFriendsData", "friends",
+    auto friends = Read<FriendData>(&Services::FriendsService::Friends, "GetFriendsData - Found {0} friends",
                                     "GetFriendsData - Error retrieving friends data: ",
                                     [](const Relationship& relationship, const std::string& log) {
                                         FriendData data{relationship.member->id, NameOf(relationship),
@@ -105,7 +117,7 @@ std::vector<FriendData> FriendsRequestsService::GetFriendsData() {
 
 std::vector<std::string> FriendsRequestsService::GetFriendIds() {
     auto ids = Read<std::string>(
-        &Services::FriendsService::Friends, "GetFriendIds", "friends",
+        &Services::FriendsService::Friends, "GetFriendIds - Found {0} friends",
         "GetFriendIds - Error retrieving friend IDs: ", [](const Relationship& relationship, const std::string& log) {
             DebugLogs::Add(log, "GetFriendIds - Added friend ID: {0}", relationship.member->id);
             return relationship.member->id;
@@ -116,7 +128,7 @@ std::vector<std::string> FriendsRequestsService::GetFriendIds() {
 
 std::vector<FriendRequestData> FriendsRequestsService::GetIncomingFriendRequestsData() {
     auto requests = Read<FriendRequestData>(
-        &Services::FriendsService::IncomingRequests, "GetIncomingFriendRequestsData", "incoming requests",
+        &Services::FriendsService::IncomingRequests, "GetIncomingFriendRequestsData - Found {0} incoming requests",
         "GetIncomingFriendRequestsData - Error retrieving incoming requests: ",
         [](const Relationship& relationship, const std::string& log) {
             FriendRequestData data = RequestOf(relationship, FriendRequestType::Incoming);
@@ -131,7 +143,7 @@ std::vector<FriendRequestData> FriendsRequestsService::GetIncomingFriendRequests
 
 std::vector<FriendRequestData> FriendsRequestsService::GetOutgoingFriendRequestsData() {
     auto requests = Read<FriendRequestData>(
-        &Services::FriendsService::OutgoingRequests, "GetOutgoingFriendRequestsData", "outgoing requests",
+        &Services::FriendsService::OutgoingRequests, "GetOutgoingFriendRequestsData - Found {0} outgoing requests",
         "GetOutgoingFriendRequestsData - Error retrieving outgoing requests: ",
         [](const Relationship& relationship, const std::string& log) {
             FriendRequestData data = RequestOf(relationship, FriendRequestType::Outgoing);
@@ -260,6 +272,10 @@ void FriendsServiceUtil::ResetFriendsServiceState() {
     _friendsServiceInitialized = false;
     _playerAddedToFriendsLeaderboard = false;
     DebugLogs::Add("FriendsService", "Friends service state reset for session restart");
+}
+
+void MurmexLogin::InitializeMurmexAfterLogin() {
+    LoadWordFilter();
 }
 
 } // namespace Tarv

@@ -72,8 +72,9 @@ private:
 /// Signs the player in to the text chat.
 class MurmexLogin {
 public:
-    // TODO: The chat window and its start-up are not built yet, so nothing signs in to the chat.
-    static void InitializeMurmexAfterLogin() {}
+    // TODO: The chat window and the rest of its start-up are not built yet, so nothing signs in to the chat; the
+    // start-up only loads the word filter.
+    static void InitializeMurmexAfterLogin();
 };
 
 } // namespace Tarv

@@ -35,7 +35,8 @@ void SetOwnScore(const std::string& leaderboardId, double score);
 
 /// A player of the back end, a stand-in or any other, named by id, by name#tag or by the name before its tag, acts
 /// at once towards `playerId`: request, accept, decline, remove, post (TEXT in "GlobalChat"), message (TEXT),
-/// gift, block or unblock. Throws std::invalid_argument for an unknown act or player.
+/// gift, block or unblock; or by itself: online or offline (over its own schedule), xp (TEXT, a number) or casino
+/// (TEXT, its latest casino). Throws std::invalid_argument for an unknown act or player.
 void ActAs(const std::string& name, const std::string& act, const std::string& playerId, const std::string& text = "");
 /// A rival account without a device, made on the first call for a name: its public record and its last sighting.
 /// Gives its player id.
@@ -45,6 +46,14 @@ std::string SetRivalAccount(const std::string& name, int xp, int shields, bool f
 Engine::Json InboxOf(const std::string& playerId);
 /// Writes a key that only the back end's tools write, such as "Mailbox" or "referral_count", to a private record.
 void SetBackEndRecord(const std::string& playerId, const std::string& key, const std::string& jsonText);
+
+/// A player of the back end, a stand-in or any other, named by id, by name#tag or by the name before its tag, attacks
+/// `playerId` at once, `secondsAgo` by the back end's clock: one record in that player's "incomingAttacks", as
+/// "SocialAttackPlayer" writes it. `featureType` is "VaultHeist" or "RaidMinigame". Gives the attacker's id.
+std::string StageAttack(const std::string& attacker, const std::string& playerId, int64_t coinsStolen,
+                        const std::string& featureType, bool shieldUsed, int64_t secondsAgo = 0);
+/// The records of any player's "incomingAttacks", oldest first; an empty list for none.
+Engine::Json AttacksOn(const std::string& playerId);
 
 /// Who the next social login is. By default each device has a user of its own.
 void SetSocialUser(const std::string& userId);

@@ -56,11 +56,17 @@ void Listen() {
 void Act(Driver& driver, Arguments& arguments, Json&) {
     const std::string actor = PlayerNamed(driver, arguments.Word());
     const std::string act = arguments.Word();
-    const std::string target = arguments.Take("to") ? PlayerNamed(driver, arguments.Word()) : SignedInPlayer();
+    const bool towards = act != "post" && act != "online" && act != "offline" && act != "xp" && act != "casino";
+    const std::string target = arguments.Take("to") ? PlayerNamed(driver, arguments.Word())
+                               : towards            ? SignedInPlayer()
+                                                    : "";
     Staging::ActAs(actor, act, target, arguments.IsEmpty() ? "" : arguments.Text());
     Listen();
 }
-PLAYTEST_COMMAND("act", "PLAYER request|accept|decline|remove|post|message|gift|block|unblock [to PLAYER] [TEXT]", Act);
+PLAYTEST_COMMAND("act",
+                 "PLAYER request|accept|decline|remove|post|message|gift|block|unblock|online|offline|xp|casino "
+                 "[to PLAYER] [TEXT]",
+                 Act);
 
 /// A rival account without a device, kept as `remembered.NAME`.
 void StageRivalAccount(Driver& driver, Arguments& arguments, Json& reply) {

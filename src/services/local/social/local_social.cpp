@@ -3,6 +3,7 @@
 #include "engine/async/wait.h"
 #include "engine/base/format.h"
 #include "engine/base/time.h"
+#include "services/local/backend/attack_functions.h"
 #include "services/local/leaderboards/local_leaderboards.h"
 
 namespace Services {
@@ -51,7 +52,9 @@ Task<> SocialHub::PollOnce() {
     const bool callIn = Time::Real() - lastCallIn >= CallInSeconds;
     if (callIn)
         lastCallIn = Time::Real();
-    const bool standInsAct = StandIns::IsWanted();
+    const bool standInsAct = StandIns::IsWanted() && Time::Real() - lastActs >= ActSeconds;
+    if (standInsAct)
+        lastActs = Time::Real();
     const int64_t version = co_await Call(
         Service::Friends,
         [callIn, standInsAct, content = standIns](SocialStore& social, CloudStore& store, const Caller& caller) {
@@ -61,6 +64,7 @@ Task<> SocialHub::PollOnce() {
                     leaderboards.Players().Fill(store, leaderboards.Store(), caller.now);
                 }
                 social.ActForStandIns(store, content, caller.now);
+                AttackFunctions::RaidAsStandIns(store, caller.now);
             }
             if (callIn)
                 social.CallIn(store, caller);
@@ -80,8 +84,10 @@ Task<> SocialHub::PollOnce() {
 // Friends.
 
 Task<> LocalFriends::Initialize() {
-    if (!signIn.IsSignedIn())
+    if (!signIn.IsSignedIn()) {
+        co_await NextFrame();
         throw AuthenticationError(ErrorCode::Unauthorized, "The friends service needs a sign-in");
+    }
     lists = co_await hub->Call(Service::Friends, [](SocialStore& social, CloudStore& store, const Caller& caller) {
         social.CallIn(store, caller);
         return social.Lists(store, caller);
@@ -110,7 +116,10 @@ Task<> LocalFriends::Refresh() {
 }
 
 Task<> LocalFriends::ForceRefresh() {
-    Lists();
+    if (!IsInitialized()) {
+        co_await NextFrame();
+        ThrowNotReady("The friends service is not initialized");
+    }
     co_await Refresh();
 }
 
@@ -151,6 +160,7 @@ Task<> LocalFriends::DeleteOutgoingFriendRequest(std::string playerId) {
 
 Task<> LocalChat::Initialize() {
     co_await Reach(Service::Chat);
+    co_await NextFrame();
     initialized = true;
 }
 
@@ -158,16 +168,20 @@ bool LocalChat::IsSignedIn() const {
     return !chatPlayer.empty() && chatPlayer == signIn.PlayerId();
 }
 
-void LocalChat::CheckSignedIn() const {
-    if (!IsSignedIn())
+Task<> LocalChat::CheckSignedIn() const {
+    if (!IsSignedIn()) {
+        co_await NextFrame(); // A refusal too arrives on a later frame.
         ThrowNotReady("The chat is not signed in");
+    }
 }
 
 Task<> LocalChat::SignIn(std::string name) {
-    if (!initialized)
-        ThrowNotReady("The chat is not initialized");
-    if (!signIn.IsSignedIn())
+    if (!initialized || !signIn.IsSignedIn()) {
+        co_await NextFrame();
+        if (!initialized)
+            ThrowNotReady("The chat is not initialized");
         throw AuthenticationError(ErrorCode::Unauthorized, "The chat needs a cloud sign-in");
+    }
     chatPlayer = co_await hub->Call(Service::Chat, [](SocialStore& social, CloudStore& store, const Caller& caller) {
         social.CallIn(store, caller);
         return social.Lists(store, caller).playerId;
@@ -179,8 +193,10 @@ Task<> LocalChat::SignIn(std::string name) {
 }
 
 Task<> LocalChat::SignOut() {
-    if (chatPlayer.empty())
+    if (chatPlayer.empty()) {
+        co_await NextFrame();
         co_return;
+    }
     std::vector<std::string> channels = JoinedChannels();
     for (const std::string& channel : channels) {
         try {
@@ -197,7 +213,7 @@ Task<> LocalChat::SignOut() {
 }
 
 Task<> LocalChat::JoinGroupChannel(std::string channelName) {
-    CheckSignedIn();
+    co_await CheckSignedIn();
     const auto [player, newest] =
         co_await hub->Call(Service::Chat, [channelName](SocialStore& social, CloudStore& store, const Caller& caller) {
             return social.JoinChannel(store, caller, channelName);
@@ -207,7 +223,7 @@ Task<> LocalChat::JoinGroupChannel(std::string channelName) {
 }
 
 Task<> LocalChat::LeaveChannel(std::string channelName) {
-    CheckSignedIn();
+    co_await CheckSignedIn();
     co_await hub->Call(Service::Chat, [channelName](SocialStore& social, CloudStore& store, const Caller& caller) {
         social.LeaveChannel(store, caller, channelName);
         return 0;
@@ -226,9 +242,7 @@ std::vector<std::string> LocalChat::JoinedChannels() const {
 }
 
 Task<> LocalChat::SendChannelTextMessage(std::string channelName, std::string text) {
-    CheckSignedIn();
-    if (IsTooLongForChat(text))
-        throw RequestFailedError(ErrorCode::Invalid, Format("{0}: at most {1} characters", TooLong, MaxTextLength));
+    co_await CheckSignedIn();
     co_await hub->Call(Service::Chat, [channelName, text, name = displayName](SocialStore& social, CloudStore& store,
                                                                               const Caller& caller) {
         return social.SendToChannel(store, caller, channelName, name, text);
@@ -237,14 +251,15 @@ Task<> LocalChat::SendChannelTextMessage(std::string channelName, std::string te
 }
 
 Task<std::vector<ChatServiceMessage>> LocalChat::FetchChannelHistory(std::string channelName, int count) {
-    CheckSignedIn();
-    return hub->Call(Service::Chat, [channelName, count](SocialStore& social, CloudStore& store, const Caller& caller) {
-        return social.ChannelHistory(store, caller, channelName, count);
-    });
+    co_await CheckSignedIn();
+    co_return co_await hub->Call(Service::Chat,
+                                 [channelName, count](SocialStore& social, CloudStore& store, const Caller& caller) {
+                                     return social.ChannelHistory(store, caller, channelName, count);
+                                 });
 }
 
 Task<> LocalChat::SendDirectTextMessage(std::string playerId, std::string text) {
-    CheckSignedIn();
+    co_await CheckSignedIn();
     co_await hub->Call(Service::Chat, [playerId, text, name = displayName](SocialStore& social, CloudStore& store,
                                                                            const Caller& caller) {
         return social.SendDirect(store, caller, playerId, name, text);
@@ -252,14 +267,15 @@ Task<> LocalChat::SendDirectTextMessage(std::string playerId, std::string text) 
 }
 
 Task<std::vector<ChatServiceMessage>> LocalChat::FetchDirectMessageHistory(std::string playerId, int count) {
-    CheckSignedIn();
-    return hub->Call(Service::Chat, [playerId, count](SocialStore& social, CloudStore& store, const Caller& caller) {
-        return social.DirectHistory(store, caller, playerId, count);
-    });
+    co_await CheckSignedIn();
+    co_return co_await hub->Call(Service::Chat,
+                                 [playerId, count](SocialStore& social, CloudStore& store, const Caller& caller) {
+                                     return social.DirectHistory(store, caller, playerId, count);
+                                 });
 }
 
 Task<> LocalChat::BlockPlayer(std::string playerId) {
-    CheckSignedIn();
+    co_await CheckSignedIn();
     co_await hub->Call(Service::Chat, [playerId](SocialStore& social, CloudStore& store, const Caller& caller) {
         social.Block(store, caller, playerId, true);
         return 0;
@@ -267,7 +283,7 @@ Task<> LocalChat::BlockPlayer(std::string playerId) {
 }
 
 Task<> LocalChat::UnblockPlayer(std::string playerId) {
-    CheckSignedIn();
+    co_await CheckSignedIn();
     co_await hub->Call(Service::Chat, [playerId](SocialStore& social, CloudStore& store, const Caller& caller) {
         social.Block(store, caller, playerId, false);
         return 0;

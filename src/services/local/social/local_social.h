@@ -23,6 +23,7 @@ public:
     static constexpr double PollSeconds = 0.5;
     static constexpr int64_t CallInSeconds = 30;
     static constexpr double RefreshSeconds = 10; ///< Presence changes without a write.
+    static constexpr double ActSeconds = 1;      ///< How often this process gives the stand-ins their turn.
 
     SocialHub(std::shared_ptr<CloudLink> link, std::shared_ptr<LocalAuthentication> signIn, StandInContent standIns)
         : link(std::move(link)), signIn(std::move(signIn)), standIns(std::move(standIns)) {}
@@ -57,7 +58,7 @@ private:
     std::weak_ptr<LocalChat> chat;
     bool watching = false;
     int64_t seenVersion = -1;
-    double lastRefresh = 0, lastCallIn = -1e9;
+    double lastRefresh = 0, lastCallIn = -1e9, lastActs = -1e9;
 };
 
 class LocalFriends : public FriendsService {
@@ -113,7 +114,7 @@ public:
     Engine::Task<> Deliver();
 
 private:
-    void CheckSignedIn() const;
+    Engine::Task<> CheckSignedIn() const;
 
     std::shared_ptr<SocialHub> hub;
     LocalAuthentication& signIn;

@@ -35,7 +35,8 @@ void Staging::ActAs(const std::string& name, const std::string& act, const std::
         hub.Store().Version(store); // Makes the tables.
         store.AsBackEnd(Access::Write, [&](Database& database) {
             const std::string actor = PlayerCalled(database, name);
-            const std::string other = playerId.empty() ? "" : PlayerCalled(database, playerId);
+            const bool towards = act != "post" && act != "online" && act != "offline" && act != "xp" && act != "casino";
+            const std::string other = towards && !playerId.empty() ? PlayerCalled(database, playerId) : "";
             SocialStore& social = hub.Store();
             if (act == "request" || act == "accept")
                 social.AddFriendAs(database, now, actor, other);
@@ -52,9 +53,15 @@ void Staging::ActAs(const std::string& name, const std::string& act, const std::
                 social.SendAs(database, now, actor, "", other, text.empty() ? hub.StandInsContent().giftText : text);
             else if (act == "block" || act == "unblock")
                 social.BlockAs(database, actor, other, act == "block");
+            else if (act == "online" || act == "offline")
+                database.Execute("REPLACE INTO presence_overrides VALUES (?, ?)", {actor, int64_t{act == "online"}});
+            else if (act == "xp")
+                store.WriteRecord(actor, Visibility::Public, "playerXP", Json(std::stoll(text)).Dump());
+            else if (act == "casino")
+                store.WriteRecord(actor, Visibility::Public, "latestCasino", Json(text).Dump());
             else
                 throw std::invalid_argument("Acts: request, accept, decline, remove, post, message, gift, block, "
-                                            "unblock");
+                                            "unblock, online, offline, xp, casino");
             SocialStore::CountChange(database);
         });
     });

@@ -32,6 +32,8 @@ constexpr Database::Sql Schema = R"(
     CREATE TABLE IF NOT EXISTS chat_blocks (
         blocker TEXT NOT NULL, blocked TEXT NOT NULL, PRIMARY KEY (blocker, blocked));
     CREATE TABLE IF NOT EXISTS stand_in_acts (act TEXT PRIMARY KEY);
+    CREATE TABLE IF NOT EXISTS presence_overrides (
+        player TEXT PRIMARY KEY REFERENCES players (id) ON DELETE CASCADE, online INTEGER NOT NULL);
 )";
 
 /// The same numbers from the same seed on every machine.
@@ -147,14 +149,16 @@ FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
         FriendLists lists{.playerId = player};
         const bool standIns = HasStandIns(database);
         auto rows = standIns ? database.Query("SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, "
-                                              "s.seed FROM friend_links l JOIN players p ON p.id = CASE "
+                                              "s.seed, o.online FROM friend_links l JOIN players p ON p.id = CASE "
                                               "WHEN l.from_player = ? THEN l.to_player ELSE l.from_player END "
                                               "LEFT JOIN stand_ins s ON s.player = p.id "
+                                              "LEFT JOIN presence_overrides o ON o.player = p.id "
                                               "WHERE l.from_player = ? OR l.to_player = ? ORDER BY l.since, l.id",
                                               {player, player, player})
                              : database.Query("SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, "
-                                              "NULL FROM friend_links l JOIN players p ON p.id = CASE "
+                                              "NULL, o.online FROM friend_links l JOIN players p ON p.id = CASE "
                                               "WHEN l.from_player = ? THEN l.to_player ELSE l.from_player END "
+                                              "LEFT JOIN presence_overrides o ON o.player = p.id "
                                               "WHERE l.from_player = ? OR l.to_player = ? ORDER BY l.since, l.id",
                                               {player, player, player});
         while (rows.Next()) {
@@ -163,8 +167,9 @@ FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
             member->profile = FriendProfile{};
             if (!rows.IsNull(4))
                 member->profile->name = rows.Text(4);
-            const bool online = rows.IsNull(6) ? rows.Integer(5) >= caller.now - OnlineSeconds
-                                               : StandInOnline(rows.Integer(6), caller.now);
+            const bool online = !rows.IsNull(7)  ? rows.Integer(7) != 0
+                                : rows.IsNull(6) ? rows.Integer(5) >= caller.now - OnlineSeconds
+                                                 : StandInOnline(rows.Integer(6), caller.now);
             member->presence = std::make_shared<FriendPresence>(online ? Availability::Online : Availability::Offline);
             Relationship relationship{std::to_string(rows.Integer(0)), std::move(member)};
             if (rows.Integer(2) != 0)
