@@ -30,6 +30,7 @@ REGISTER_CALLABLE(AdaptorFriendsPanel, GiftAndClaimAll);
 REGISTER_CALLABLE(AdaptorFriendsPanel, CheckRequests);
 REGISTER_CALLABLE(AdaptorFriendsPanel, ShowAddFriendsPopup);
 REGISTER_CALLABLE(AdaptorFriendsPanel, CloseOtherPlayerPopup);
+REGISTER_CALLABLE(AdaptorFriendsPanel, ReloadAvatars);
 
 namespace {
 
@@ -400,6 +401,19 @@ void AdaptorFriendsPanel::ShowAddFriendsPopup() {
         return;
     }
     addFriendsTab->SetActive(true);
+}
+
+void AdaptorFriendsPanel::ReloadAvatars() {
+    const auto reload = [](const auto& rows) {
+        for (const auto& row : rows)
+            if (row && !AvatarManager::Instance().WouldNeedAsyncLoad(row->playerId))
+                row->LoadAvatar();
+    };
+    reload(friendsListOutside);
+    reload(incommingRequestsoutside);
+    reload(pendingRequestsoutside);
+    reload(suggestedPlayeroutside);
+    reload(friendsLeaderboardElements);
 }
 
 void AdaptorFriendsPanel::CloseOtherPlayerPopup() {

@@ -41,6 +41,8 @@ public:
     void CheckRequests();
     void ShowAddFriendsPopup();
     void CloseOtherPlayerPopup();
+    /// Shows the rows' pictures again from memory, for a page that was hidden when they arrived.
+    void ReloadAvatars();
     void ClearFriendsList() { ClearList(friendsListOutside); }
     void ClearIncomingList() { ClearList(incommingRequestsoutside); }
     void ClearPendingList() { ClearList(pendingRequestsoutside); }
