@@ -7,6 +7,7 @@
 #include "game/account/awards.h"
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
 #include "game/casino/casino_database.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/wiring/area_complete_popup_mapper.h"
@@ -16,6 +17,7 @@
 #include "game/levels/gameboard_levels.h"
 #include "game/menus/prefab_state_machine.h"
 #include "game/online/metrics_collector.h"
+#include "game/startup/lifetime_scopes.h"
 
 namespace Tarv::BQY {
 
@@ -81,6 +83,14 @@ void HidePlayButton() {
         parent->transform->SetLocalScale(0.0f);
         parent->SetActive(false);
     }
+}
+
+/// Credits the set and saves the account at once, so that the credit and the granted mark reach the cloud together
+/// rather than at the next regular save. The grant itself goes on without waiting for this.
+Task<> CreditAndSave(std::shared_ptr<AwardSet> awardSet) {
+    co_await awardSet->GrantCombined({}, "metricsContext", "metricsAction", MetricsCollector::CreateMetricsBatchID());
+    if (GLifetimeScope::Instance)
+        co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
 }
 
 } // namespace
@@ -397,7 +407,7 @@ Routine AdaptorGameboardLevelsAreaProgress::TryGrantAreaCompletionRewardIfNeeded
 
     // The mark goes with the credit, so that a grant cut short after it never pays twice.
     account.SetBool(gateKey, true);
-    awardSet->GrantCombined({}, "metricsContext", "metricsAction", MetricsCollector::CreateMetricsBatchID());
+    CreditAndSave(awardSet);
 
     std::string nextArea;
     std::vector<std::string> nextNames;

@@ -20,8 +20,6 @@ REGISTER_CALLABLE(AdaptorGameboardLevelsAreaRewardsSource, TestManualMode);
 
 namespace {
 
-constexpr const char* Prefix = "AdaptorGameboardLevelsAreaRewardsSource: ";
-
 std::shared_ptr<CasinoDataElement> CasinoOf(const std::string& key) {
     return CasinoDatabase::Exists() && !key.empty() ? CasinoDatabase::Instance()->TryFind<CasinoDataElement>(key)
                                                     : nullptr;
@@ -107,16 +105,17 @@ void AdaptorGameboardLevelsAreaRewardsSource::RefreshAwardsDisplay() {
     if (!key || key->empty()) {
         switch (rewardsMode) {
         case AreaRewardsMode::PendingReward:
-            return LogDebug(std::string("❌ ") + Prefix + "No pending area rewards found.");
+            return LogDebug("❌ AdaptorGameboardLevelsAreaRewardsSource: No pending area rewards found.");
         case AreaRewardsMode::Manual:
-            return LogDebug(std::string("❌ ") + Prefix + "Manual area key '" + manualAreaKey +
+            return LogDebug("❌ AdaptorGameboardLevelsAreaRewardsSource: Manual area key '" + manualAreaKey +
                             "' is empty or invalid.");
-        default: return LogDebug(std::string("❌ ") + Prefix + "No current area found.");
+        default: return LogDebug("❌ AdaptorGameboardLevelsAreaRewardsSource: No current area found.");
         }
     }
     std::shared_ptr<AwardSet> awards;
     if (!Areas::TryGetAreaRewards(*key, awards) || !awards)
-        return LogDebug(std::string("❌ ") + Prefix + "No rewards found for area '" + *key + "'. Check config.");
+        return LogDebug("❌ AdaptorGameboardLevelsAreaRewardsSource: No rewards found for area '" + *key +
+                        "'. Check config.");
     DataList shown;
     for (const std::shared_ptr<Award>& award : awards->Awards) {
         if (award && !award->SkipVisual)
@@ -125,7 +124,8 @@ void AdaptorGameboardLevelsAreaRewardsSource::RefreshAwardsDisplay() {
     if (adaptorList)
         adaptorList->SetFloatingData(shown);
     else
-        LogDebug(std::string("❌ ") + Prefix + "AdaptorList reference is null! Please assign it in the inspector.");
+        LogDebug("❌ AdaptorGameboardLevelsAreaRewardsSource: AdaptorList reference is null! Please assign it in the "
+                 "inspector.");
     UpdateTitleAndDescription(*key);
 }
 
@@ -152,7 +152,7 @@ void AdaptorGameboardLevelsAreaRewardsSource::SetRewardsMode(AreaRewardsMode new
 
 void AdaptorGameboardLevelsAreaRewardsSource::SetManualAreaKey(const std::string& newAreaKey) {
     if (newAreaKey.empty())
-        return Log::Info("❌ {0}Cannot set empty area key", Prefix);
+        return Log::Info("❌ AdaptorGameboardLevelsAreaRewardsSource: Cannot set empty area key");
     manualAreaKey = newAreaKey;
     RefreshAwardsDisplay();
 }
@@ -161,7 +161,7 @@ void AdaptorGameboardLevelsAreaRewardsSource::SetManualAreaKey(const std::string
 
 bool AdaptorGameboardLevelsAreaRewardsSource::IsProperlyConfigured() const {
     if (!adaptorList)
-        Log::Info("❌ {0}AdaptorList reference is not assigned", Prefix);
+        Log::Info("❌ AdaptorGameboardLevelsAreaRewardsSource: AdaptorList reference is not assigned");
     return adaptorList != nullptr;
 }
 

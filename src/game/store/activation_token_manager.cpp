@@ -147,6 +147,10 @@ std::string ExpiryText(const TokenInfo& token) {
 
 std::string
 ActivationTokenManager::GenerateDebugSummary(const std::vector<std::shared_ptr<StoreScheduleItem>>* scheduleItems) {
+    return Exists() ? Instance().DebugSummary(scheduleItems) : "ActivationTokenManager is not initialized";
+}
+
+std::string ActivationTokenManager::DebugSummary(const std::vector<std::shared_ptr<StoreScheduleItem>>* scheduleItems) {
     std::string text = "=== ACTIVATION TOKENS DEBUG ===\n\n";
     text += Format("Registered Token Activators ({0}):\n", _registeredActivators.size());
     if (_registeredActivators.empty())

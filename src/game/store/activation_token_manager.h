@@ -31,10 +31,11 @@ public:
     static std::vector<std::string> GetAvailableTokenNames();
     /// The first active token whose name is part of the entry's key, or holds it. None when there is none.
     static std::optional<TokenInfo> TryGetActivationToken(const StoreScheduleItem* scheduleItem);
-    /// A report of the activators, the tokens and the schedule entries that wait for them.
-    std::string GenerateDebugSummary(const std::vector<std::shared_ptr<StoreScheduleItem>>* scheduleItems);
+    /// A report of the activators, the tokens and the schedule entries that wait for them, for the debug views.
+    static std::string GenerateDebugSummary(const std::vector<std::shared_ptr<StoreScheduleItem>>* scheduleItems);
 
 private:
+    std::string DebugSummary(const std::vector<std::shared_ptr<StoreScheduleItem>>* scheduleItems);
     const TokenInfo* FindFirst(std::string_view tokenName);
 
     std::vector<Ref<ITokenActivator>> _registeredActivators;

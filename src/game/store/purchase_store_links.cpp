@@ -42,7 +42,7 @@ std::string PurchaseStoreLinks::OriginOfRewards() {
 }
 
 void PurchaseStoreLinks::RefreshSubscriptions() {
-    // TODO: StoreSubscriptionDatabase::CheckAutoGrantSubscriptions first, once subscriptions start by themselves.
+    StoreSubscriptionDatabase::CheckAutoGrantSubscriptions();
     StoreSubscriptionDatabase::UpdateSubscriptions();
 }
 

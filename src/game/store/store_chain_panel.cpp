@@ -9,6 +9,7 @@
 #include "game/binding/adaptor_list.h"
 #include "game/config/zevod_game_config.h"
 #include "game/core/global_events.h"
+#include "game/events/event_image_databases.h"
 #include "game/events/event_schedule.h"
 #include "game/flyins/doober_manager_ui_space.h"
 #include "game/hub/game_manager.h"
@@ -187,6 +188,7 @@ void AdaptorStoreChain::Adapt(const DataPointer& element) {
         Console("Claiming rewards reached earlier for chain: " + chain->Key());
         BlockClose(false);
         Tweens::DelayedCall(this, 0.1f, [this] { ClaimRewards(); });
+        Tweens::DelayedCall(this, 0.25f, [this] { EnableCloseButtonAfterRewards(); });
     }
 }
 
@@ -257,10 +259,30 @@ void AdaptorStoreChain::UpdateEvent() {
     const auto schedule = Velvorn::Game::Common::ZevodGameConfig::Instance()->SlotsCollectEvent.Current();
     if (!schedule)
         return;
-    // TODO: slots-collect events have no definitions or theme image sets yet, so no event icon replaces the
-    // panel's own fly-in icon and no theme is shown.
-    if (!schedule->GetCurrentDefinition())
+    const auto definition = schedule->GetCurrentDefinition();
+    const std::shared_ptr<EventImageSetBase> imageSet = definition ? schedule->GetEventImageSet() : nullptr;
+    if (!imageSet) {
+        if (definition)
+            Log::Warning("GetEventThemeImageSet returned null");
         _cachedEventDooberSprite = nullptr;
+        return;
+    }
+    const std::string chainKey = _storeChainElement ? _storeChainElement->Key() : "";
+    const Ref<GameManagerVavuzZevod3> manager =
+        GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
+    if (manager && manager->dooberManagerUISpace) {
+        if (const Ref<Sprite> sprite = manager->dooberManagerUISpace->GetEventDooberSprite(imageSet.get(), chainKey)) {
+            const bool changed = sprite != _cachedEventDooberSprite;
+            _cachedEventDooberSprite = sprite;
+            Console(Format("UpdateEvent - Chain: {0} - Theme: {1} - ImageSet: {2} - Cached sprite: {3} (changed: {4})",
+                           chainKey, definition->InternalName, imageSet->Key(), sprite->name, changed));
+        } else {
+            Console("UpdateEvent - Chain: " + chainKey +
+                    " - GetEventDooberSprite returned null, keeping existing cached sprite: " +
+                    (_cachedEventDooberSprite ? _cachedEventDooberSprite->name : "null"));
+        }
+    }
+    // TODO: the slots-collect event has no theme adaptor yet to take its image set.
 }
 
 // Drawing

@@ -7,6 +7,7 @@
 #include "game/binding/adaptor_base.h"
 #include "game/core/global_events.h"
 #include "game/effects/sequences/ui_tween.h"
+#include "game/events/event_definition_helper.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/menus/button_script.h"
@@ -32,10 +33,11 @@ bool CardPackOpening() {
     return popups && popups->IsCardPackOpeningActiveOrPending();
 }
 
-// TODO: event schedules cannot be found by name yet, and none runs, so no named event is ever running.
 bool IsEventRunning(const std::string& eventName) {
-    (void)eventName;
-    return false;
+    if (eventName.empty())
+        return false;
+    const std::shared_ptr<IEventSchedule> schedule = EventDefinitionHelper::GetEventScheduleByName(eventName);
+    return schedule && TakesProgress(schedule->GetCurrentScheduleStatus());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "game/account/player_account_data.h"
 #include "game/core/global_events.h"
 #include "game/online/server_time.h"
+#include "game/store/progression_utility.h"
 #include "game/tutorials/unlockables_database.h"
 
 #include <cmath>
@@ -11,9 +12,7 @@ namespace Tarv {
 
 namespace {
 
-constexpr const char* ProgressionSuffix = "_progression";
-constexpr const char* ConsumedProgressionSuffix = "_consumed_progression";
-constexpr const char* ProgressionTimestampSuffix = "_progression_timestamp";
+constexpr const char* ProgressionTimestampSuffix = ProgressionUtility::PROGRESSION_TIMESTAMP_SUFFIX;
 
 PlayerAccountData& Account() {
     return PlayerAccountData::Instance();
@@ -210,57 +209,42 @@ void StoreSubscriptionElement::ClearSubscription() const {
     }
 }
 
-// Progression
+// Progression: points per claim, kept by key, with no event instance to check.
 
 int StoreSubscriptionElement::GetProgression() const {
-    return Account().TryGetInt(key + ProgressionSuffix, 0);
+    return ProgressionUtility::GetProgression(key, false);
 }
 
 int StoreSubscriptionElement::GetConsumedProgression() const {
-    return Account().TryGetInt(key + ConsumedProgressionSuffix, 0);
+    return ProgressionUtility::GetConsumedProgression(key, false);
 }
 
 void StoreSubscriptionElement::AddProgression(int amount) const {
-    if (amount < 1)
-        return;
-    Account().SetInt(key + ProgressionSuffix, SaturatingAdd(GetProgression(), amount));
+    ProgressionUtility::AddProgression(key, amount);
 }
 
 void StoreSubscriptionElement::ConsumeCurrentProgress() const {
-    Account().SetInt(key + ConsumedProgressionSuffix, GetProgression());
+    ProgressionUtility::ConsumeCurrentProgress(key);
 }
 
 void StoreSubscriptionElement::ResetConsumedProgress() const {
-    Account().SetInt(key + ConsumedProgressionSuffix, 0);
+    ProgressionUtility::ResetConsumedProgress(key);
 }
 
 bool StoreSubscriptionElement::HasAvailableRewards() const {
-    if (!ProgressTieredAwards || ProgressTieredAwards->Awards.empty())
-        return false;
-    return ProgressTieredAwards->GetAwards(GetConsumedProgression(), GetProgression())->HighestTierIndex >= 0;
+    return ProgressionUtility::HasAvailableRewards(key, ProgressTieredAwards ? &*ProgressTieredAwards : nullptr, false);
 }
 
 std::optional<AwardSet> StoreSubscriptionElement::ClaimAvailableRewards(const std::string& source) const {
-    if (!HasAvailableRewards())
-        return std::nullopt;
-    AwardSet awards = ProgressTieredAwards->GetAwards(GetConsumedProgression(), GetProgression())->Awards;
-    // Consumed before the grant runs, so that a second claim meanwhile finds nothing.
-    ConsumeCurrentProgress();
-    // Every award by its type: coins to the wallet, a subscription to its start, and so on.
-    Task<bool> grant = awards.GrantCombined({}, source, key);
-    (void)grant;
-    return awards;
+    // Every award by its type, its points consumed before the grant runs.
+    return ProgressionUtility::ClaimAvailableRewards(key, ProgressTieredAwards ? &*ProgressTieredAwards : nullptr,
+                                                     source);
 }
 
 StoreSubscriptionElement::TierProgress StoreSubscriptionElement::GetNextTierProgress() const {
-    if (!ProgressTieredAwards || ProgressTieredAwards->Awards.empty())
-        return {0, 0, -1};
-    const int progression = GetProgression();
-    int start = 0;
-    const auto tier = ProgressTieredAwards->GetCurrentTier(progression, start);
-    if (!tier)
-        return {0, 0, -1};
-    return {tier->Threshold, progression - start, IndexOf(ProgressTieredAwards->Awards, tier)};
+    const ProgressionUtility::TierProgress progress =
+        ProgressionUtility::GetNextTierProgress(key, ProgressTieredAwards ? &*ProgressTieredAwards : nullptr, false);
+    return {progress.Threshold, progress.PointsInTier, progress.TierIndex};
 }
 
 // Texts
@@ -386,8 +370,7 @@ void StoreSubscriptionDatabase::UpdateSubscriptions() {
             Log::Info("[Sub Debug] {0}: Tiers - MaxTier={1}", key, Engine::Count(tiers->Awards));
         if (!tiers || !tiers->IsCompleted(consumed) || subscription->NeedClaimDailyReward())
             continue;
-        Account().SetInt(key + ProgressionSuffix, 0);
-        Account().SetInt(key + ConsumedProgressionSuffix, 0);
+        ProgressionUtility::ResetProgression(key);
         GlobalEvents::Instance().onScheduledEventAction.Invoke(
             GlobalEvents::TimedEventData("ProgressionReset", Format("{0:yyyy-MM-dd HH:mm:ss}", Now()), key,
                                          GlobalEvents::TimedEventAction::Progress, "Progression completed and reset"));

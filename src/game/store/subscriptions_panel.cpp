@@ -21,12 +21,15 @@ std::string Countdown(TimeSpan span) {
     return AdaptorBase::HelperFormatTimer(static_cast<int64_t>(span.TotalSeconds()), false, false, false);
 }
 
+/// Shows or hides a text; a text object may hold its label below it, as a pill does.
 void ShowText(const Ref<SceneObject>& text, bool shown, std::string_view value = "") {
     if (!text)
         return;
     text->SetActive(shown);
-    if (shown)
-        AdaptorBase::SendText(text, value);
+    if (!shown)
+        return;
+    const Ref<Label> label = text->GetComponent<Label>();
+    AdaptorBase::SendText(label ? label : text->GetComponentInChildren<Label>(), value);
 }
 
 } // namespace

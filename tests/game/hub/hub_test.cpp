@@ -5,6 +5,7 @@
 #include "engine/ui/selectable.h"
 #include "game/account/player_account_data.h"
 #include "game/board_test.h"
+#include "game/config/zevod_game_config.h"
 #include "game/hub/dialogue/dialogue_text.h"
 #include "game/hub/dialogue/modal_dialog_bubble_controller.h"
 #include "game/hub/game_manager.h"
@@ -114,7 +115,12 @@ TEST_F(HubTest, ARegisteredButtonRefusesTapsWhileTheBoardIsBusy) {
 TEST_F(HubTest, TheOutOfMovesOffersFollowOneAnotherAndThenFreeTheBoard) {
     std::vector<std::string> pressed;
     const Ref<SceneObject> popup = SceneObject::Create("Offer");
-    // The HUD's own store button is registered as "StoreButton" already.
+    // The HUD's own offer buttons stand aside, so that the chain meets only these two.
+    for (const Tarv::BQY::OutOfMovesSequence step : Velvorn::Game::Common::ZevodGameConfig::Common()->OutOfMovesOrder) {
+        const std::string key = Tarv::BQY::OutOfMovesSequenceExtensions::GetButtonKey(step);
+        while (const Ref<SceneObject> own = Registered(key))
+            Manager().UnregisterGameObject(key, own);
+    }
     for (const std::string key : {"VIPButton", "StarterPack"}) {
         const Ref<SceneObject> offer = SceneObject::CreateRect(key);
         offer->AddComponent<Button>()->onClick.Add(offer, [&, key] {

@@ -5,6 +5,7 @@
 #include "game/online/server_time.h"
 #include "game/store/subscriptions.h"
 #include "game/store/subscriptions_panel.h"
+#include "game/tutorials/unlockables_database.h"
 #include "support/frames.h"
 
 namespace Tarv {
@@ -100,8 +101,8 @@ TEST_F(Subscriptions, TheVipPassRunsThirtyDaysFromItsGrantAndIsDueOncePerDayOfIt
 }
 
 TEST_F(Subscriptions, ASequentialSubscriptionPaysItsSetsInTurnOnceEveryPeriod) {
-    const auto daily = Add("Test_Sequential", SubscriptionDurationType::TimeBetweenClaims,
-                           AwardIndexStrategyType::SequentialIndex, 3);
+    const auto daily =
+        Add("Test_Sequential", SubscriptionDurationType::TimeBetweenClaims, AwardIndexStrategyType::SequentialIndex, 3);
     EXPECT_EQ(daily->GetRemainingTime(), TimeSpan::MaxValue);
     EXPECT_FALSE(daily->GetCurrentAwardSet()) << "no set before it starts";
     StoreSubscriptionDatabase::GrantSubscription(daily->key);
@@ -122,8 +123,8 @@ TEST_F(Subscriptions, ASequentialSubscriptionPaysItsSetsInTurnOnceEveryPeriod) {
 
 TEST_F(Subscriptions, AFixedDurationSubscriptionCountsByTimeEvenWhenConfiguredSequentialAndEmptyOnesAreNeverDue) {
     Run(R"(allow "counts by time instead")");
-    const auto mixed = Add("Test_Mixed", SubscriptionDurationType::FixedDuration,
-                           AwardIndexStrategyType::SequentialIndex, 3);
+    const auto mixed =
+        Add("Test_Mixed", SubscriptionDurationType::FixedDuration, AwardIndexStrategyType::SequentialIndex, 3);
     StoreSubscriptionDatabase::GrantSubscription(mixed->key);
     const DateTime start = Now();
     EXPECT_EQ(Claim(*mixed), 0);
@@ -144,8 +145,8 @@ TEST_F(Subscriptions, AFixedDurationSubscriptionCountsByTimeEvenWhenConfiguredSe
 }
 
 TEST_F(Subscriptions, TheClaimPanelPaysTheDayAndReachedTiersOnceAndTheUpdateStartsTheTiersAfresh) {
-    const auto daily = Add("Test_Tiers", SubscriptionDurationType::TimeBetweenClaims,
-                           AwardIndexStrategyType::SequentialIndex, 3);
+    const auto daily =
+        Add("Test_Tiers", SubscriptionDurationType::TimeBetweenClaims, AwardIndexStrategyType::SequentialIndex, 3);
     daily->ProgressTieredAwards.emplace();
     for (const auto& [threshold, coins] : {std::pair(3, 1000), std::pair(4, 5000)}) {
         auto tier = std::make_shared<TieredAward>();
@@ -186,6 +187,29 @@ TEST_F(Subscriptions, TheClaimPanelPaysTheDayAndReachedTiersOnceAndTheUpdateStar
     EXPECT_EQ(daily->GetProgression(), 0);
     EXPECT_EQ(daily->GetConsumedProgression(), 0);
     EXPECT_EQ(resets, std::vector<std::string>{"ProgressionReset"});
+}
+
+TEST_F(Subscriptions, AnAutomaticGrantWaitsForItsUnlockAndHappensOnlyOnce) {
+    const auto daily =
+        Add("Test_Auto", SubscriptionDurationType::TimeBetweenClaims, AwardIndexStrategyType::TimeBasedIndex, 1);
+    daily->AutoGrantOnStart = true;
+    daily->AutoGrantUnlockable = "StoreSubscription_DailyAwards";
+    UnlockablesDatabase::ManuallyLock(daily->AutoGrantUnlockable);
+    StoreSubscriptionDatabase::CheckAutoGrantSubscriptions();
+    EXPECT_FALSE(daily->HasSubscriptionStarted());
+    EXPECT_FALSE(StoreSubscriptionDatabase::HasBeenAutoGranted(daily->key));
+
+    UnlockablesDatabase::ManuallyUnlock(daily->AutoGrantUnlockable);
+    StoreSubscriptionDatabase::CheckAutoGrantSubscriptions();
+    EXPECT_TRUE(daily->HasSubscriptionStarted());
+    EXPECT_TRUE(StoreSubscriptionDatabase::HasBeenAutoGranted(daily->key));
+
+    daily->ClearSubscription();
+    StoreSubscriptionDatabase::CheckAutoGrantSubscriptions();
+    EXPECT_FALSE(daily->HasSubscriptionStarted()) << "never auto-granted twice";
+    StoreSubscriptionDatabase::CheatResetAutoGrantStatus();
+    StoreSubscriptionDatabase::CheckAutoGrantSubscriptions();
+    EXPECT_TRUE(daily->HasSubscriptionStarted());
 }
 
 } // namespace
