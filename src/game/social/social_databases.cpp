@@ -24,7 +24,8 @@ Ref<Sprite> AvatarImageDatabase::GetFirstAvatar() const {
 namespace Tarv::BQY {
 
 AUTO_LOAD_SINGLETON(FakeFriendsDatabase, 23);
-AUTO_LOAD_SINGLETON(FriendsListDatabase, 24);
+// Loaded when the screen asks for it, not at login.
+REGISTER_ASSET(FriendsListDatabase);
 
 std::shared_ptr<FakeFriend> FakeFriendsDatabase::GetSingleFriend() {
     if (Elements.empty())
