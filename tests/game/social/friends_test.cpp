@@ -1,3 +1,4 @@
+#include "engine/render/sprite.h"
 #include "engine/scene/template.h"
 #include "engine/ui/selectable.h"
 #include "game/game_test.h"
@@ -6,8 +7,10 @@
 #include "game/social/friends_rows.h"
 #include "game/social/friends_service.h"
 #include "game/social/friends_suggestions.h"
+#include "game/social/social_databases.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/chat.h"
+#include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
 #include "services/local/staging.h"
 
@@ -194,6 +197,43 @@ TEST_F(FriendsGameTest, TheBadgeCountsIncomingRequestsOnlyOnceTheServiceIsUp) {
     Await(FriendsServiceUtil::InitializeAsync());
     Run("wait 6");
     EXPECT_TRUE(badge->IsActiveSelf());
+}
+
+TEST_F(FriendsGameTest, AvatarsComeFromTheRecordAndAChoiceIsSavedOnBothSides) {
+    Run("start");
+    Run("wait 1");
+    AvatarManager& avatars = AvatarManager::Instance();
+
+    // A player whose record names no picture wears a random built-in one; only the player's own is written back.
+    const std::string other = Staging::SetRivalAccount("Olga", 10, 0, false, 0);
+    const Ref<Sprite> random = Await(avatars.GetAvatarForPlayer(other));
+    ASSERT_TRUE(random);
+    EXPECT_EQ(avatars.GetCacheEntry(other)->AvatarFilename, random->name);
+    EXPECT_FALSE(Await(Services::CloudSave().LoadPublic(other)).Contains("avatarFilename"));
+
+    // Two asks while one load runs share it.
+    const std::string second = Staging::SetRivalAccount("Pia", 10, 0, false, 0);
+    Task<Ref<Sprite>> first = avatars.GetAvatarForPlayer(second);
+    Task<Ref<Sprite>> again = avatars.GetAvatarForPlayer(second, "", "avatar_02");
+    int loaded = 0;
+    avatars.OnAvatarLoaded.Add(Owner::Forever(), [&](const std::string& id, Ref<Sprite>) { loaded += id == second; });
+    EXPECT_EQ(Await(std::move(first)).Get(), Await(std::move(again)).Get());
+    EXPECT_EQ(loaded, 1);
+
+    // The player's choice reaches the index and the public record.
+    const Ref<Sprite> chosen = AvatarImageDatabase::Instance()->FindSprite("avatar_03");
+    avatars.SetAvatar(chosen, "avatar_03", "");
+    Run("wait 1");
+    EXPECT_EQ(Await(Services::CloudSave().LoadPublic(Me()))["avatarFilename"].AsString(), "avatar_03");
+    EXPECT_TRUE(avatars.HasAvatarFilename(Me()));
+    EXPECT_NE(Services::Files().Read(AvatarManager::CacheFileName).value_or("").find("avatar_03"), std::string::npos);
+
+    // A garbled index is only a cache: the next start begins with an empty one.
+    Services::Files().WriteNow(AvatarManager::CacheFileName, "{garbled");
+    Run(R"(allow "Failed to load avatar cache")");
+    DestroyImmediate(avatars.sceneObject);
+    EXPECT_FALSE(AvatarManager::Instance().GetCacheEntry(Me()));
+    EXPECT_TRUE(Holds(R"(logged "Failed to load avatar cache")"));
 }
 
 } // namespace
