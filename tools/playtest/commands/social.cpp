@@ -109,6 +109,16 @@ void StageReferralCount(Driver&, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("stage referral-count", "N", StageReferralCount);
 
+/// Names the signed-in player on the back end, as a rename does.
+void SetName(Driver& driver, Arguments& arguments, Json& reply) {
+    SignedInPlayer();
+    Task<std::string> renamed = Services::SignIn().UpdatePlayerName(arguments.Word());
+    if (!driver.RunUntil([&renamed] { return renamed.IsDone(); }, 10))
+        throw Failure("The back end did not answer");
+    reply["name"] = renamed.Result();
+}
+PLAYTEST_COMMAND("set name", "NAME", SetName);
+
 /// Any player's direct messages, oldest first.
 void Inbox(Driver& driver, Arguments& arguments, Json& reply) {
     reply["messages"] =
