@@ -45,6 +45,7 @@ constexpr int Invalid = 400;
 constexpr int Unauthorized = 401;
 constexpr int NotFound = 404;
 constexpr int AlreadyLinked = 409; ///< The identity belongs to another account.
+constexpr int Conflict = 409;      ///< The value changed since the caller read it.
 constexpr int TooManyRequests = 429;
 constexpr int Unavailable = 503;
 } // namespace ErrorCode

@@ -4,7 +4,38 @@
 
 #include <SDL.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRISQUAY_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef BRISQUAY_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 namespace Engine {
+
+namespace {
+
+/// Under the leak checker, the GL driver stays loaded until the process ends: unloaded at exit, it leaves the blocks
+/// that its own statics still hold looking lost, in a module that can no longer be named.
+void KeepDriverLoaded() {
+#ifdef BRISQUAY_LEAK_CHECKED
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+} // namespace
 
 GlSurface::GlSurface(const char* title, Vector2Int size, uint32_t windowFlags)
     : window(nullptr, SDL_DestroyWindow), context(nullptr, SDL_GL_DeleteContext) {
@@ -21,6 +52,7 @@ GlSurface::GlSurface(const char* title, Vector2Int size, uint32_t windowFlags)
         context.reset(SDL_GL_CreateContext(window.get()));
     if (!context)
         throw DisplayError(Format("OpenGL ES 3 is not available ({0}).", SDL_GetError()));
+    KeepDriverLoaded();
 }
 
 Vector2Int GlSurface::PixelSize() const {

@@ -141,6 +141,15 @@ public:
                                        float speedMultiplier);
     /// A shower of coins, with confetti.
     void CreateFallingDooberSequence(const std::string& formattedValue);
+    // These start their sequence on the service and return at once.
+    void HandleSummonDoobers(Ref<SceneObject> target, Ref<SceneObject> targetCanvas, int count, Ref<Sprite> icon);
+    void Example_CreateScatteredDooberSequence(Ref<SceneObject> target, Ref<SceneObject> targetCanvas,
+                                               Ref<SceneObject> canvasOverride, Ref<Sprite> icon, int points);
+    void CreateFallingDooberSequence(Ref<SceneObject> target, Ref<SceneObject> targetCanvas, Ref<Sprite> icon,
+                                     Ref<SceneObject> canvasOverride, const std::string& formattedValue,
+                                     float speedMultiplier);
+    /// The random coin event's shower, which shows "+1".
+    void CreateScatteredDooberSequence();
     void CreateVerticalDropDoober(Ref<SceneObject> target, Ref<SceneObject> targetCanvas, Ref<Sprite> icon, int count,
                                   float minInterval, float maxInterval, bool showSequenceText);
     /// One icon from each position; with `usePointsForDooberCount`, no more than the reward's points.

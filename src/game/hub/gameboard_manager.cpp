@@ -53,7 +53,7 @@ const Vector3 TopScreenScale{0.92f, 1, 1};
 constexpr const char* SlotDisplayKeys[] = {"BombardaBarContainer",     "IncomingMinigameDisplayContainer",
                                            "StaticCoinCounter",        "OuterGlowContainer",
                                            "GroupGameboard_TopScreen", "TopPanelBrisquay",
-                                           "BottomPanelBrisquay"};
+                                           "BottomPanelBrisquay",      "SlotMetaButtons"};
 constexpr const char* LevelBottomPanelKey = "CanvasGameboardLevelsGameHUDBottomPanel";
 constexpr const char* LevelDisplayKey = "TraditionalGameModeHUD";
 constexpr float LevelBottomPanelScale = 1.25f;

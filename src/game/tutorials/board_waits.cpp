@@ -32,10 +32,6 @@ using Velvorn::Game::Common::GameBoard;
 
 constexpr float RecheckSeconds = 0.1f;
 
-void Line(std::string_view text) {
-    Log::Info("[GameManagerVavuzZevod3]: {0}", text);
-}
-
 bool NoPopupsOpen() {
     const Ref<GameManagerVavuzZevod3> manager = SceneEventAction::Manager();
     return manager && !manager->HasActivePopups();
@@ -61,12 +57,12 @@ bool WaitConditionHolds(ITutorialAction& action) {
 // ---- Input allowed
 
 void WaitForInputActionAllowed::ExecuteImmediate() {
-    Line("Executing WaitForInputActionAllowed action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForInputActionAllowed action");
     const Ref<GameBoard> board = Board();
     if (board && board->IsInputActionAllowed()) {
         inputActionAllowed = true;
         Release(_category, _step);
-        Line("Input actions already allowed; proceeding to next tutorial step");
+        Log::Info("[GameManagerVavuzZevod3]: Input actions already allowed; proceeding to next tutorial step");
         return;
     }
     inputActionAllowed = false;
@@ -75,13 +71,13 @@ void WaitForInputActionAllowed::ExecuteImmediate() {
         const auto self = std::static_pointer_cast<WaitForInputActionAllowed>(shared_from_this());
         manager->StartRoutine(manager->CheckInputActionAllowedCoroutine(self));
     }
-    Line("Input actions not allowed; starting coroutine to check state");
+    Log::Info("[GameManagerVavuzZevod3]: Input actions not allowed; starting coroutine to check state");
 }
 
 void WaitForInputActionAllowed::OnInputActionAllowed() {
     inputActionAllowed = true;
     Release(_category, _step);
-    Line("Input actions are now allowed; proceeding to next tutorial step");
+    Log::Info("[GameManagerVavuzZevod3]: Input actions are now allowed; proceeding to next tutorial step");
 }
 
 // ---- Any match
@@ -159,25 +155,26 @@ void WaitForGameBoardHandlingMatches::OnGameBoardHandlingMatches() {
 }
 
 std::optional<TutorialStepWaitingFor> WaitForComboResolved::Execute() {
-    Line("WaitForComboResolved.Execute called");
+    Log::Info("[GameManagerVavuzZevod3]: WaitForComboResolved.Execute called");
     return TutorialStepWaitingFor{};
 }
 
 void WaitForComboResolved::ExecuteImmediate() {
     comboResolvedTriggered = false;
-    Line("WaitForComboResolved.ExecuteImmediate - Starting to listen for onComboResolved event");
+    Log::Info("[GameManagerVavuzZevod3]: WaitForComboResolved.ExecuteImmediate - Starting to listen for "
+              "onComboResolved event");
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         Listen(manager->onComboResolved, [this] { OnComboResolved(); });
-    Line("WaitForComboResolved - Listener added, waiting for event to be triggered");
+    Log::Info("[GameManagerVavuzZevod3]: WaitForComboResolved - Listener added, waiting for event to be triggered");
 }
 
 void WaitForComboResolved::OnComboResolved() {
-    Line("WaitForComboResolved.OnComboResolved - Event received!");
+    Log::Info("[GameManagerVavuzZevod3]: WaitForComboResolved.OnComboResolved - Event received!");
     comboResolvedTriggered = true;
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         StopListening(manager->onComboResolved);
     Release(_category, _step);
-    Line("WaitForComboResolved - Listener removed, comboResolvedTriggered set to true");
+    Log::Info("[GameManagerVavuzZevod3]: WaitForComboResolved - Listener removed, comboResolvedTriggered set to true");
 }
 
 bool WaitForComboResolved::HasComboResolvedBeenTriggered() const {
@@ -187,14 +184,14 @@ bool WaitForComboResolved::HasComboResolvedBeenTriggered() const {
 }
 
 void WaitForInputDown::ExecuteImmediate() {
-    Line("Executing WaitForInputDown action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForInputDown action");
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         Listen(manager->onInputDown, [this] { OnInputDown(); });
-    Line("Listening for InputDown event");
+    Log::Info("[GameManagerVavuzZevod3]: Listening for InputDown event");
 }
 
 void WaitForInputDown::OnInputDown() {
-    Line("InputDown event received. Flag set to true");
+    Log::Info("[GameManagerVavuzZevod3]: InputDown event received. Flag set to true");
     inputDownTriggered = true;
     Release(_category, _step);
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
@@ -202,10 +199,10 @@ void WaitForInputDown::OnInputDown() {
 }
 
 void WaitForAutomatchAsyncInputLock::ExecuteImmediate() {
-    Line("Executing WaitForAutomatchAsyncInputLock action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForAutomatchAsyncInputLock action");
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         Listen(manager->onAllProcessesComplete, [this] { CheckInputLock(); });
-    Line("Waiting for inputLockAsyncAutoZevod to be false");
+    Log::Info("[GameManagerVavuzZevod3]: Waiting for inputLockAsyncAutoZevod to be false");
 }
 
 void WaitForAutomatchAsyncInputLock::CheckInputLock() {
@@ -216,7 +213,7 @@ void WaitForAutomatchAsyncInputLock::CheckInputLock() {
     Release(_category, _step);
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         StopListening(manager->onAllProcessesComplete);
-    Line("inputLockAsyncAutoZevod is now false, proceeding to next step");
+    Log::Info("[GameManagerVavuzZevod3]: inputLockAsyncAutoZevod is now false, proceeding to next step");
 }
 
 // ---- The board's go-match button
@@ -228,17 +225,17 @@ std::optional<TutorialStepWaitingFor> WaitForBuildButtonPressed::Execute() {
 }
 
 void WaitForBuildButtonPressed::ExecuteImmediate() {
-    Line("Executing WaitForBuildButtonPressed action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForBuildButtonPressed action");
     hasCompleted = false;
     if (checkForNoPopups) {
         if (!NoPopupsOpen()) {
             StartOnManager(CheckPopupsCoroutine());
-            Line("Started checking for no popups");
+            Log::Info("[GameManagerVavuzZevod3]: Started checking for no popups");
         } else {
             noPopupsActive = true;
             if (!waitForButtonEvenIfNoPopups) {
                 Release(_category, _step);
-                Line("No active popups detected immediately, proceeding with tutorial");
+                Log::Info("[GameManagerVavuzZevod3]: No active popups detected immediately, proceeding with tutorial");
                 Recheck();
                 return;
             }
@@ -249,21 +246,21 @@ void WaitForBuildButtonPressed::ExecuteImmediate() {
         if (scene && scene->shouldUpdate) {
             gameSceneUpdateEnabled = true;
             Release(_category, _step);
-            Line("GameScene.shouldUpdate is already true, proceeding with tutorial");
+            Log::Info("[GameManagerVavuzZevod3]: GameScene.shouldUpdate is already true, proceeding with tutorial");
             Recheck();
             return;
         }
         StartOnManager(CheckGameSceneUpdateCoroutine());
-        Line("Started checking for GameScene.shouldUpdate");
+        Log::Info("[GameManagerVavuzZevod3]: Started checking for GameScene.shouldUpdate");
     }
     if (HandsOver()) {
-        Line("Bypassing build button wait, using nested action");
+        Log::Info("[GameManagerVavuzZevod3]: Bypassing build button wait, using nested action");
         alternateWaitAction->ExecuteImmediate();
         return;
     }
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         Listen(manager->onGoZevodButtonPressed, [this] { OnBuildButtonPressed(); });
-    Line("Listening for BuildButtonPressed event");
+    Log::Info("[GameManagerVavuzZevod3]: Listening for BuildButtonPressed event");
 }
 
 void WaitForBuildButtonPressed::OnBuildButtonPressed() {
@@ -271,7 +268,7 @@ void WaitForBuildButtonPressed::OnBuildButtonPressed() {
     Release(_category, _step);
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         StopListening(manager->onGoZevodButtonPressed);
-    Line("BuildButtonPressed event received");
+    Log::Info("[GameManagerVavuzZevod3]: BuildButtonPressed event received");
     Recheck();
 }
 
@@ -295,7 +292,7 @@ Routine WaitForBuildButtonPressed::CheckPopupsCoroutine() {
         Release(_category, _step);
         if (const Ref<GameManagerVavuzZevod3> manager = Manager())
             StopListening(manager->onGoZevodButtonPressed);
-        Line("No active popups detected, proceeding with tutorial");
+        Log::Info("[GameManagerVavuzZevod3]: No active popups detected, proceeding with tutorial");
         Recheck();
         co_return;
     }
@@ -310,18 +307,19 @@ Routine WaitForBuildButtonPressed::CheckGameSceneUpdateCoroutine() {
             co_return;
         const auto scene = FindGameScene();
         if (!scene) {
-            Line("GameScene not found yet");
+            Log::Info("[GameManagerVavuzZevod3]: GameScene not found yet");
         } else if (scene->shouldUpdate) {
             gameSceneUpdateEnabled = true;
             Release(_category, _step);
             if (const Ref<GameManagerVavuzZevod3> manager = Manager())
                 StopListening(manager->onGoZevodButtonPressed);
-            Line("GameScene.shouldUpdate is true, proceeding with tutorial");
+            Log::Info("[GameManagerVavuzZevod3]: GameScene.shouldUpdate is true, proceeding with tutorial");
             Recheck();
             co_return;
         }
         if (++attempts % 10 == 0)
-            Log::Info("[GameManagerVavuzZevod3]: Still waiting for GameScene.shouldUpdate after {0} attempts", attempts);
+            Log::Info("[GameManagerVavuzZevod3]: Still waiting for GameScene.shouldUpdate after {0} attempts",
+                      attempts);
     }
 }
 
@@ -374,15 +372,15 @@ std::optional<TutorialStepWaitingFor> WaitForBuildingCanvasUpgradeButtonPressed:
 }
 
 void WaitForBuildingCanvasUpgradeButtonPressed::ExecuteImmediate() {
-    Line("Executing WaitForBuildingCanvasUpgradeButtonPressed action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForBuildingCanvasUpgradeButtonPressed action");
     if (HandsOver()) {
-        Line("Bypassing upgrade button wait, using nested action");
+        Log::Info("[GameManagerVavuzZevod3]: Bypassing upgrade button wait, using nested action");
         alternateWaitAction->ExecuteImmediate();
         return;
     }
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         Listen(manager->onBuildingCanvasUpgradeButtonPressed, [this] { OnUpgradeButtonPressed(); });
-    Line("Listening for BuildingCanvasUpgradeButtonPressed event");
+    Log::Info("[GameManagerVavuzZevod3]: Listening for BuildingCanvasUpgradeButtonPressed event");
     Recheck();
 }
 
@@ -391,7 +389,7 @@ void WaitForBuildingCanvasUpgradeButtonPressed::OnUpgradeButtonPressed() {
     Release(_category, _step);
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         StopListening(manager->onBuildingCanvasUpgradeButtonPressed);
-    Line("BuildingCanvasUpgradeButtonPressed event received");
+    Log::Info("[GameManagerVavuzZevod3]: BuildingCanvasUpgradeButtonPressed event received");
     Recheck();
 }
 
@@ -402,10 +400,10 @@ void WaitForBuildingCanvasUpgradeButtonPressed::Recheck() {
 // ---- Moves and popups
 
 void WaitForMovesGreaterThanZero::ExecuteImmediate() {
-    Line("Executing WaitForMovesGreaterThanZero action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForMovesGreaterThanZero action");
     hasMovesGreaterThanZero = false;
     StartOnManager(CheckMovesCoroutine());
-    Line("Started checking moves currency");
+    Log::Info("[GameManagerVavuzZevod3]: Started checking moves currency");
 }
 
 Routine WaitForMovesGreaterThanZero::CheckMovesCoroutine() {
@@ -428,10 +426,10 @@ Routine WaitForMovesGreaterThanZero::CheckMovesCoroutine() {
 }
 
 void WaitForPopupUnregistered::ExecuteImmediate() {
-    Line("Executing WaitForPopupUnregistered action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForPopupUnregistered action");
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         Listen(manager->onPopupUnregistered, [this] { OnPopupUnregistered(); });
-    Line("Listening for PopupUnregistered event");
+    Log::Info("[GameManagerVavuzZevod3]: Listening for PopupUnregistered event");
 }
 
 void WaitForPopupUnregistered::OnPopupUnregistered() {
@@ -439,20 +437,22 @@ void WaitForPopupUnregistered::OnPopupUnregistered() {
     Release(_category, _step);
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         StopListening(manager->onPopupUnregistered);
-    Line("PopupUnregistered event received");
+    Log::Info("[GameManagerVavuzZevod3]: PopupUnregistered event received");
 }
 
 } // namespace Tarv
 
 // ---- How the runner holds an event on each of them
 
-AT_STARTUP(Game::Tutorials::TutorialWaitKind::Register(
-    Game::Tutorials::WithMatchWaitLines(Game::Tutorials::MakeWaitKind<Tarv::WaitForZevod>(
-        {.order = 3, .again = true}, [](Tarv::WaitForZevod& wait) { return wait.HasZevodBeenMade(); }))));
-AT_STARTUP(Game::Tutorials::TutorialWaitKind::Register(
-    Game::Tutorials::WithComboWaitLines(Game::Tutorials::MakeWaitKind<Tarv::WaitForComboResolved>(
-        {.order = 36, .again = true},
-        [](Tarv::WaitForComboResolved& wait) { return wait.HasComboResolvedBeenTriggered(); }))));
+AT_STARTUP(Game::Tutorials::TutorialWaitKind::Register(Game::Tutorials::WithMatchWaitLines(
+    Game::Tutorials::MakeWaitKind<Tarv::WaitForZevod>({.order = 3, .again = true}, [](Tarv::WaitForZevod& wait) {
+        return wait.HasZevodBeenMade();
+    }))));
+AT_STARTUP(Game::Tutorials::TutorialWaitKind::Register(Game::Tutorials::WithComboWaitLines(
+    Game::Tutorials::MakeWaitKind<Tarv::WaitForComboResolved>({.order = 36, .again = true},
+                                                              [](Tarv::WaitForComboResolved& wait) {
+                                                                  return wait.HasComboResolvedBeenTriggered();
+                                                              }))));
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildButtonPressed,
                        ({.order = 6, .startPhrase = "build button to be pressed", .endPhrase = "Build button pressed"}),
                        [](Tarv::WaitForBuildButtonPressed& wait) {
@@ -461,20 +461,20 @@ REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildButtonPressed,
                                return Tarv::WaitConditionHolds(*wait.alternateWaitAction);
                            return wait.HasBuildButtonBeenPressed();
                        });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForInputActionAllowed,
-                       ({.order = 9,
-                         .gate = false,
-                         .startPhrase = "input action to be allowed",
-                         .endPhrase = "Input action allowed"}),
-                       [](Tarv::WaitForInputActionAllowed& wait) { return wait.HasInputActionAllowed(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForInputDown, ({.order = 14, .startPhrase = "input down", .endPhrase = "Input down triggered"}),
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForInputActionAllowed,
+    ({.order = 9, .gate = false, .startPhrase = "input action to be allowed", .endPhrase = "Input action allowed"}),
+    [](Tarv::WaitForInputActionAllowed& wait) { return wait.HasInputActionAllowed(); });
+REGISTER_TUTORIAL_WAIT(Tarv::WaitForInputDown,
+                       ({.order = 14, .startPhrase = "input down", .endPhrase = "Input down triggered"}),
                        [](Tarv::WaitForInputDown& wait) { return wait.HasInputDownTriggered(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForAutomatchAsyncInputLock,
                        ({.order = 19,
                          .startPhrase = "automatch async input lock to resolve",
                          .endPhrase = "Automatch async input lock resolved"}),
                        [](Tarv::WaitForAutomatchAsyncInputLock& wait) { return wait.HasInputLockResolved(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForBagRevealed, ({.order = 20, .startPhrase = "bag to be revealed", .endPhrase = "Bag revealed"}),
+REGISTER_TUTORIAL_WAIT(Tarv::WaitForBagRevealed,
+                       ({.order = 20, .startPhrase = "bag to be revealed", .endPhrase = "Bag revealed"}),
                        [](Tarv::WaitForBagRevealed& wait) { return wait.HasBagBeenRevealed(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildingSceneB_Build_Button_Pressed,
                        ({.order = 21,
@@ -486,11 +486,10 @@ REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildingSceneB_Build_Button_Pressed,
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForPopupUnregistered,
                        ({.order = 22, .startPhrase = "popup to be unregistered", .endPhrase = "Popup unregistered"}),
                        [](Tarv::WaitForPopupUnregistered& wait) { return wait.HasPopupBeenUnregistered(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForMovesGreaterThanZero,
-                       ({.order = 25,
-                         .startPhrase = "moves to be greater than zero",
-                         .endPhrase = "Moves are now greater than zero"}),
-                       [](Tarv::WaitForMovesGreaterThanZero& wait) { return wait.HasMovesGreaterThanZero(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForMovesGreaterThanZero,
+    ({.order = 25, .startPhrase = "moves to be greater than zero", .endPhrase = "Moves are now greater than zero"}),
+    [](Tarv::WaitForMovesGreaterThanZero& wait) { return wait.HasMovesGreaterThanZero(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildingCanvasUpgradeButtonPressed,
                        ({.order = 34,
                          .startPhrase = "building canvas upgrade button to be pressed",

@@ -46,10 +46,6 @@ Ref<Velvorn::Game::Common::SpawnTilesGameBoardHelper> Spawner() {
     return board ? board->_spawnTilesGameBoardHelper : nullptr;
 }
 
-void Line(std::string_view text) {
-    Log::Info("[GameManagerVavuzZevod3]: {0}", text);
-}
-
 /// The interface blocker swallows touches while its button and image take them.
 void SetBlocker(bool blocking) {
     const Ref<GameManagerVavuzZevod3> manager = Manager();
@@ -68,7 +64,7 @@ void SetBlocker(bool blocking) {
 // ---- Input
 
 void ModifyPlayerInput::ExecuteImmediate() {
-    Line("Executing ModifyPlayerInput action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing ModifyPlayerInput action");
     using enum InputType;
     const auto lock = [](bool locked) {
         if (const Ref<GameBoard> board = Board())
@@ -78,21 +74,19 @@ void ModifyPlayerInput::ExecuteImmediate() {
         if (!Contains(InputTypesToModify, type))
             continue;
         switch (type) {
-        case EnableAll:
-            lock(false);
-            return Line("All player inputs are enabled.");
+        case EnableAll: lock(false); return Log::Info("[GameManagerVavuzZevod3]: All player inputs are enabled.");
         case DisableWorldSpace:
             lock(true);
-            return Line("Player input for World Space is disabled.");
+            return Log::Info("[GameManagerVavuzZevod3]: Player input for World Space is disabled.");
         case DisableUISpace:
             SetBlocker(true);
-            return Line("Player input for UI Space is disabled.");
+            return Log::Info("[GameManagerVavuzZevod3]: Player input for UI Space is disabled.");
         case EnableUISpace:
             SetBlocker(false);
-            return Line("Player input for UI Space is enabled.");
+            return Log::Info("[GameManagerVavuzZevod3]: Player input for UI Space is enabled.");
         case EnableWorldSpace:
             lock(false);
-            return Line("Player input for World Space is enabled.");
+            return Log::Info("[GameManagerVavuzZevod3]: Player input for World Space is enabled.");
         }
     }
 }
@@ -165,7 +159,7 @@ void TurnOffAutomatch::ExecuteImmediate() {
     if (!board)
         return;
     board->lockZevodButtonOnTutorial = true;
-    Line("Automatch has been turned off");
+    Log::Info("[GameManagerVavuzZevod3]: Automatch has been turned off");
 }
 
 // ---- Currencies
@@ -182,12 +176,12 @@ void GivePlayerMovesCurrency::ExecuteImmediate() {
 void AddPlayerMovesCurrency::ExecuteImmediate() {
     (void)PlayerAccountData::Instance().AddToWallet(BQY::GameCurrencies::Moves, 1, "AddPlayerMovesCurrency", "", "",
                                                     false, {});
-    Line("Added 1 move to player wallet");
+    Log::Info("[GameManagerVavuzZevod3]: Added 1 move to player wallet");
 }
 
 void AddPlayerCoinsCurrency::ExecuteImmediate() {
-    (void)PlayerAccountData::Instance().AddToWallet(BQY::GameCurrencies::Coins, Coins, "AddPlayerCoinsCurrency", "",
-                                                    "", false, {});
+    (void)PlayerAccountData::Instance().AddToWallet(BQY::GameCurrencies::Coins, Coins, "AddPlayerCoinsCurrency", "", "",
+                                                    false, {});
     Log::Info("[GameManagerVavuzZevod3]: Added {0} coins to player wallet", Coins);
 }
 
@@ -195,7 +189,7 @@ void AddPlayerCoinsCurrency::ExecuteImmediate() {
 
 void SavePropertyToCloudSaveAction::ExecuteImmediate() {
     PlayerAccountData::Instance().SetBool(PropertyName, true);
-    Line("Property '" + PropertyName + "' saved to cloud");
+    Log::Info("[GameManagerVavuzZevod3]: Property '" + PropertyName + "' saved to cloud");
 }
 
 void ResetCloudProperty::ExecuteImmediate() {
@@ -203,9 +197,10 @@ void ResetCloudProperty::ExecuteImmediate() {
     const bool existed = account.PropertyExists(PropertyName);
     account.SetBool(PropertyName, false);
     if (existed)
-        Line("Property '" + PropertyName + "' reset to false in cloud save");
+        Log::Info("[GameManagerVavuzZevod3]: Property '" + PropertyName + "' reset to false in cloud save");
     else
-        Line("Property '" + PropertyName + "' not found in cloud save. Created and set to false");
+        Log::Info("[GameManagerVavuzZevod3]: Property '" + PropertyName +
+                  "' not found in cloud save. Created and set to false");
 }
 
 // ---- Minigames and objectives
@@ -229,7 +224,7 @@ void SetEditOriginalDatabase::ExecuteImmediate() {
 }
 
 void StartObjectivesAction::ExecuteImmediate() {
-    Line("Objectives started");
+    Log::Info("[GameManagerVavuzZevod3]: Objectives started");
 }
 
 // ---- The next event
@@ -266,8 +261,8 @@ bool GoToNextStepAction::DoesGameplayRuleZevod() const {
             return false;
         }
         const bool matches = *held == expectedIntValue;
-        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey,
-                  *held, expectedIntValue, matches);
+        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey, *held,
+                  expectedIntValue, matches);
         return matches;
     }
     case GameplayRuleValueType::Boolean: {
@@ -278,8 +273,8 @@ bool GoToNextStepAction::DoesGameplayRuleZevod() const {
             return false;
         }
         const bool matches = *held == expectedBoolValue;
-        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey,
-                  *held, expectedBoolValue, matches);
+        Log::Info("[GoToNextStepAction]: GameplayRule '{0}' = {1}, expected: {2}, matches: {3}", gameplayRuleKey, *held,
+                  expectedBoolValue, matches);
         return matches;
     }
     }

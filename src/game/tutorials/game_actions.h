@@ -25,8 +25,7 @@ class SpawnTilesAtCoordinatesAction : public GameplayTutorialAction {
     DERIVED_FIELDS(GameplayTutorialAction, TilesToSpawn)
 
 public:
-    NESTED_ENUM(TileType, NormalCandy = 0, VavuzBomb = 1, VavuzLineBomb = 2, VavuzColorEliminator = 3,
-                VavuzApache = 4);
+    NESTED_ENUM(TileType, NormalCandy = 0, VavuzBomb = 1, VavuzLineBomb = 2, VavuzColorEliminator = 3, VavuzApache = 4);
     struct TileSpawnData {
         FIELDS(Coordinates, Type, TileColor)
 

@@ -14,8 +14,7 @@ REGISTER_KIND(ITutorialAction, WaitForAutomatch, "Tarv.WaitForAutomatch");
 REGISTER_KIND(ITutorialAction, WaitForBetButtonPressed, "Tarv.WaitForBetButtonPressed");
 REGISTER_KIND(ITutorialAction, WaitForCollectableSpawned, "Tarv.WaitForCollectableSpawned");
 REGISTER_KIND(ITutorialAction, WaitForVavuzScoreKeeperQueue, "Tarv.WaitForVavuzScoreKeeperQueue");
-REGISTER_KIND(ITutorialAction, WaitForVavuzScoreKeeperProcessCompleted,
-              "Tarv.WaitForVavuzScoreKeeperProcessCompleted");
+REGISTER_KIND(ITutorialAction, WaitForVavuzScoreKeeperProcessCompleted, "Tarv.WaitForVavuzScoreKeeperProcessCompleted");
 REGISTER_KIND(ITutorialAction, WaitForCardMatchingMinigameCompleted, "Tarv.WaitForCardMatchingMinigameCompleted");
 REGISTER_KIND(ITutorialAction, WaitForRaidMinigameCompletedPause, "Tarv.WaitForRaidMinigameCompletedPause");
 REGISTER_KIND(ITutorialAction, WaitForZevodWithCounter, "Tarv.WaitForZevodWithCounter");
@@ -28,7 +27,7 @@ using SceneManager = GameManagerVavuzZevod3;
 
 /// The scene's event that a wait listens to; none without the manager.
 template <class Scene>
-Scene* EventOf(Scene SceneEvents::*member) {
+Scene* EventOf(Scene SceneEvents::* member) {
     const Ref<SceneManager> manager = SceneEventAction::Manager();
     return manager ? &((*manager).*member) : nullptr;
 }
@@ -51,7 +50,7 @@ void TutorialGameplayPauseActionBase::ReleaseAgainLater(std::function<bool()> st
 /// The common shape: listen, and on the event set the flag, go on and stop listening.
 #define PAUSE_WAIT(Class, member, Handler, flag, startLine)                                                            \
     void Class::ExecuteImmediate() {                                                                                   \
-        if (auto* event = EventOf(&SceneManager::member))                                                                   \
+        if (auto* event = EventOf(&SceneManager::member))                                                              \
             Listen(*event, [this] { Handler(); });                                                                     \
         if (*startLine)                                                                                                \
             Log::Info(startLine);                                                                                      \
@@ -59,14 +58,15 @@ void TutorialGameplayPauseActionBase::ReleaseAgainLater(std::function<bool()> st
     void Class::Handler() {                                                                                            \
         flag = true;                                                                                                   \
         ProceedToNextStep();                                                                                           \
-        if (auto* event = EventOf(&SceneManager::member))                                                                   \
+        if (auto* event = EventOf(&SceneManager::member))                                                              \
             StopListening(*event);                                                                                     \
     }
 
 PAUSE_WAIT(WaitForCascade, onCascadeCompleted, OnCascadeCompleted, cascadeCompleted, "")
 PAUSE_WAIT(WaitForObjectiveRewardCollected, onObjectiveRewardCollected, OnObjectiveRewardCollected,
            objectiveRewardCollected, "Listening for the ObjectiveRewardCollected event...")
-PAUSE_WAIT(WaitForTileExplosion, onTileExploded, OnTileExploded, tileExploded, "Listening for the TileExploded event...")
+PAUSE_WAIT(WaitForTileExplosion, onTileExploded, OnTileExploded, tileExploded,
+           "Listening for the TileExploded event...")
 PAUSE_WAIT(WaitForAutomatch, onAutomatch, OnAutomatchMade, automatchMade, "Listening for the Automatch event...")
 PAUSE_WAIT(WaitForCollectableSpawned, onCollectableSpawned, OnCollectableSpawned, collectableSpawned,
            "Listening for the CollectableSpawned event...")
@@ -213,34 +213,35 @@ using Game::Tutorials::TutorialWaitContext;
 
 std::string CounterStartLine(const TutorialWaitContext& wait) {
     const auto& counter = dynamic_cast<const Tarv::WaitForZevodWithCounter&>(wait.action);
-    return Format("Step {0}/{1} - Waiting for {2} matches (current: {3}) with {4} steps skipped", wait.step,
-                  wait.count, counter.requiredZevodCount, counter.GetZevodCount(), wait.skipped);
+    return Format("Step {0}/{1} - Waiting for {2} matches (current: {3}) with {4} steps skipped", wait.step, wait.count,
+                  counter.requiredZevodCount, counter.GetZevodCount(), wait.skipped);
 }
 
 } // namespace
 
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForCascade,
-                       ({.order = 2, .again = true, .startPhrase = "cascade to complete", .endPhrase = "Cascade completed"}),
-                       [](Tarv::WaitForCascade& wait) { return wait.HasZevodBeenMade(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForCascade,
+    ({.order = 2, .again = true, .startPhrase = "cascade to complete", .endPhrase = "Cascade completed"}),
+    [](Tarv::WaitForCascade& wait) { return wait.HasZevodBeenMade(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForCardMatchingMinigameCompleted,
                        ({.order = 4,
                          .startPhrase = "card matching minigame to complete",
                          .endPhrase = "Card matching minigame completed"}),
-                       [](Tarv::WaitForCardMatchingMinigameCompleted& wait) { return wait.HasCardMatchingCompleted(); });
+                       [](Tarv::WaitForCardMatchingMinigameCompleted& wait) {
+                           return wait.HasCardMatchingCompleted();
+                       });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForRaidMinigameCompletedPause,
                        ({.order = 5,
                          .startPhrase = "raid minigame to complete (pause version)",
                          .endPhrase = "Raid minigame completed (pause version)"}),
                        [](Tarv::WaitForRaidMinigameCompletedPause& wait) { return wait.HasRaidMinigameCompleted(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForTileExplosion, ({.order = 7, .startPhrase = "tile explosion", .endPhrase = "Tile exploded"}),
+REGISTER_TUTORIAL_WAIT(Tarv::WaitForTileExplosion,
+                       ({.order = 7, .startPhrase = "tile explosion", .endPhrase = "Tile exploded"}),
                        [](Tarv::WaitForTileExplosion& wait) { return wait.HasTileExploded(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForObjectiveRewardCollected,
-                       ({.order = 8,
-                         .startPhrase = "objective reward to be collected",
-                         .endPhrase = "Objective reward collected"}),
-                       [](Tarv::WaitForObjectiveRewardCollected& wait) {
-                           return wait.HasObjectiveRewardBeenCollected();
-                       });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForObjectiveRewardCollected,
+    ({.order = 8, .startPhrase = "objective reward to be collected", .endPhrase = "Objective reward collected"}),
+    [](Tarv::WaitForObjectiveRewardCollected& wait) { return wait.HasObjectiveRewardBeenCollected(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForObjectiveSpawnedMarshMallows,
                        ({.order = 10, .startPhrase = "marshmallows to spawn", .endPhrase = "Marshmallows spawned"}),
                        [](Tarv::WaitForObjectiveSpawnedMarshMallows& wait) { return wait.HaveMarshMallowsSpawned(); });
@@ -260,7 +261,8 @@ REGISTER_TUTORIAL_WAIT(Tarv::WaitForVavuzScoreKeeperQueue,
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForGameUnpausedAction,
                        ({.order = 15, .startPhrase = "game to be unpaused", .endPhrase = "Game unpaused"}),
                        [](Tarv::WaitForGameUnpausedAction& wait) { return wait.HasGameUnpaused(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForAutomatch, ({.order = 16, .startPhrase = "automatch", .endPhrase = "Automatch completed"}),
+REGISTER_TUTORIAL_WAIT(Tarv::WaitForAutomatch,
+                       ({.order = 16, .startPhrase = "automatch", .endPhrase = "Automatch completed"}),
                        [](Tarv::WaitForAutomatch& wait) { return wait.HasAutomatchBeenMade(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForBetButtonPressed,
                        ({.order = 17, .startPhrase = "bet button to be pressed", .endPhrase = "Bet button pressed"}),

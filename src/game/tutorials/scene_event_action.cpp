@@ -46,9 +46,8 @@ void SceneEventAction::StopListening(EventBase& event) {
 }
 
 bool SceneEventAction::IsListening(const EventBase& event) const {
-    return std::ranges::any_of(listening, [&](const Listening& entry) {
-        return entry.event == &event && (entry.lasting || entry.manager);
-    });
+    return std::ranges::any_of(
+        listening, [&](const Listening& entry) { return entry.event == &event && (entry.lasting || entry.manager); });
 }
 
 RoutineHandle SceneEventAction::StartOnManager(Routine routine) {

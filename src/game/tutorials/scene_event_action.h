@@ -17,7 +17,8 @@ class SceneEventAction : public GameplayTutorialAction, public std::enable_share
 public:
     SceneEventAction() = default;
     /// A copy listens to nothing yet.
-    SceneEventAction(const SceneEventAction& other) : GameplayTutorialAction(other), std::enable_shared_from_this<SceneEventAction>() {}
+    SceneEventAction(const SceneEventAction& other)
+        : GameplayTutorialAction(other), std::enable_shared_from_this<SceneEventAction>() {}
     SceneEventAction& operator=(const SceneEventAction&) { return *this; }
 
     static Ref<GameManagerVavuzZevod3> Manager();

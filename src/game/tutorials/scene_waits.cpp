@@ -23,8 +23,7 @@ REGISTER_KIND(ITutorialAction, WaitForFirstCasinoCompleted, "Tarv.WaitForFirstCa
 REGISTER_KIND(ITutorialAction, WaitForModalSequenceCompleted, "Tarv.WaitForModalSequenceCompleted");
 REGISTER_KIND(ITutorialAction, WaitForCanShowPopup, "Tarv.WaitForCanShowPopup");
 REGISTER_KIND(ITutorialAction, WaitForRaidMinigameCompleted, "Tarv.WaitForRaidMinigameCompleted");
-REGISTER_KIND(ITutorialAction, WaitForCasinoUnlockedPanelButtonPressed,
-              "Tarv.WaitForCasinoUnlockedPanelButtonPressed");
+REGISTER_KIND(ITutorialAction, WaitForCasinoUnlockedPanelButtonPressed, "Tarv.WaitForCasinoUnlockedPanelButtonPressed");
 REGISTER_KIND(ITutorialAction, WaitForPlayerProfileContinueButtonPressed,
               "Tarv.WaitForPlayerProfileContinueButtonPressed");
 REGISTER_KIND(ITutorialAction, WaitForPauseButtonPressed, "Tarv.WaitForPauseButtonPressed");
@@ -42,12 +41,8 @@ using Velvorn::Game::Common::GameBoard;
 
 constexpr float RecheckSeconds = 0.1f;
 
-void Line(std::string_view text) {
-    Log::Info("[GameManagerVavuzZevod3]: {0}", text);
-}
-
 template <class Scene>
-Scene* EventOf(Scene SceneEvents::*member) {
+Scene* EventOf(Scene SceneEvents::* member) {
     const Ref<SceneManager> manager = SceneEventAction::Manager();
     return manager ? &((*manager).*member) : nullptr;
 }
@@ -57,10 +52,10 @@ Scene* EventOf(Scene SceneEvents::*member) {
 // ---- Polling waits: the first test runs as the step starts
 
 void WaitForNoPopupsActive::ExecuteImmediate() {
-    Line("Executing WaitForNoPopupsActive action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForNoPopupsActive action");
     noPopupsActive = false;
     StartOnManager(Check());
-    Line("Started checking for active popups");
+    Log::Info("[GameManagerVavuzZevod3]: Started checking for active popups");
 }
 
 Routine WaitForNoPopupsActive::Check() {
@@ -71,7 +66,7 @@ Routine WaitForNoPopupsActive::Check() {
         if (manager && !manager->HasActivePopups()) {
             noPopupsActive = true;
             Release(_category, _step);
-            Line("No active popups detected");
+            Log::Info("[GameManagerVavuzZevod3]: No active popups detected");
             if (first)
                 DelayedProgressCheck(_category, _step, nullptr, "");
             co_return;
@@ -81,19 +76,20 @@ Routine WaitForNoPopupsActive::Check() {
 }
 
 void WaitForGameSceneUpdate::ExecuteImmediate() {
-    Line("Executing WaitForGameSceneUpdate action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForGameSceneUpdate action");
     gameSceneUpdateEnabled = false;
     const auto scene = Scenes::FindComponent<Velvorn::Game::Scenes::GameScene>();
     if (scene && scene->shouldUpdate) {
         gameSceneUpdateEnabled = true;
         Release(_category, _step);
-        Line("GameScene already in correct state (shouldUpdate=true), proceeding with tutorial " + _category + "/" +
-             _step);
+        Log::Info("[GameManagerVavuzZevod3]: GameScene already in correct state (shouldUpdate=true), proceeding with "
+                  "tutorial " +
+                  _category + "/" + _step);
         DelayedProgressCheck(_category, _step, nullptr, "");
         return;
     }
     StartOnManager(Check());
-    Line("Started checking for GameScene shouldUpdate");
+    Log::Info("[GameManagerVavuzZevod3]: Started checking for GameScene shouldUpdate");
 }
 
 Routine WaitForGameSceneUpdate::Check() {
@@ -103,14 +99,15 @@ Routine WaitForGameSceneUpdate::Check() {
             co_return;
         const auto scene = Scenes::FindComponent<Velvorn::Game::Scenes::GameScene>();
         if (!scene) {
-            Line("GameScene not found yet");
+            Log::Info("[GameManagerVavuzZevod3]: GameScene not found yet");
             continue;
         }
         if (!scene->shouldUpdate)
             continue;
         gameSceneUpdateEnabled = true;
         Release(_category, _step);
-        Line("GameScene shouldUpdate is true, proceeding with tutorial " + _category + "/" + _step);
+        Log::Info("[GameManagerVavuzZevod3]: GameScene shouldUpdate is true, proceeding with tutorial " + _category +
+                  "/" + _step);
         DelayedProgressCheck(_category, _step, nullptr, "");
         co_return;
     }
@@ -125,17 +122,17 @@ bool WaitForGameboardIdle::BoardIsIdle() {
     if (board->_cascadeManager && board->_cascadeManager->IsCascadeLocked())
         return false;
     for (const BQY::InputLockState lock : {BQY::InputLockState::InFreeSequence, BQY::InputLockState::GameplayAction,
-                                      BQY::InputLockState::AttemptingZevod, BQY::InputLockState::AutoMatching})
+                                           BQY::InputLockState::AttemptingZevod, BQY::InputLockState::AutoMatching})
         if (board->IsInputLockedForState(lock))
             return false;
     return !board->NeedsCascadeProcessing();
 }
 
 void WaitForGameboardIdle::ExecuteImmediate() {
-    Line("Executing WaitForGameboardIdle action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForGameboardIdle action");
     isGameboardIdle = false;
     StartOnManager(Check());
-    Line("Waiting for gameboard to be in idle state");
+    Log::Info("[GameManagerVavuzZevod3]: Waiting for gameboard to be in idle state");
 }
 
 Routine WaitForGameboardIdle::Check() {
@@ -145,7 +142,7 @@ Routine WaitForGameboardIdle::Check() {
         if (BoardIsIdle()) {
             isGameboardIdle = true;
             Release(_category, _step);
-            Line("Gameboard is now in idle state, proceeding to next step");
+            Log::Info("[GameManagerVavuzZevod3]: Gameboard is now in idle state, proceeding to next step");
             if (first)
                 DelayedProgressCheck(_category, _step, nullptr, "");
             co_return;
@@ -157,7 +154,7 @@ Routine WaitForGameboardIdle::Check() {
 void WaitForFirstCasinoCompleted::ExecuteImmediate() {
     firstCasinoCompleted = false;
     StartOnManager(Check());
-    Line("Polling for IsLevelUpThreshold condition");
+    Log::Info("[GameManagerVavuzZevod3]: Polling for IsLevelUpThreshold condition");
 }
 
 Routine WaitForFirstCasinoCompleted::Check() {
@@ -167,7 +164,7 @@ Routine WaitForFirstCasinoCompleted::Check() {
         if (BQY::CasinoTestingHelper::IsLevelUpThreshold()) {
             firstCasinoCompleted = true;
             Release(_category, _step);
-            Line("IsLevelUpThreshold condition met. Flag set to true");
+            Log::Info("[GameManagerVavuzZevod3]: IsLevelUpThreshold condition met. Flag set to true");
             if (first)
                 DelayedProgressCheck(_category, _step, nullptr, "");
             co_return;
@@ -179,50 +176,49 @@ Routine WaitForFirstCasinoCompleted::Check() {
 // ---- Event waits
 
 void WaitForModalSequenceCompleted::ExecuteImmediate() {
-    Line("Executing WaitForModalSequenceCompleted action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForModalSequenceCompleted action");
     modalSequenceCompleted = false;
     if (auto* event = EventOf(&SceneManager::onModalSequenceCompleted))
         Listen(*event, [this] { OnModalSequenceCompleted(); });
-    Line("Waiting for modal sequence to complete - Listener added");
+    Log::Info("[GameManagerVavuzZevod3]: Waiting for modal sequence to complete - Listener added");
 }
 
 void WaitForModalSequenceCompleted::OnModalSequenceCompleted() {
-    Line("OnModalSequenceCompleted callback triggered");
+    Log::Info("[GameManagerVavuzZevod3]: OnModalSequenceCompleted callback triggered");
     if (modalSequenceCompleted)
-        return Line("Modal sequence already completed, ignoring duplicate event");
+        return Log::Info("[GameManagerVavuzZevod3]: Modal sequence already completed, ignoring duplicate event");
     const Ref<SceneManager> manager = Manager();
     if (!manager)
         return;
     const std::weak_ptr<SceneEventAction> self = weak_from_this();
-    DelayedCalls::Add(
-        manager, delayToSetTrue,
-        [this, self] {
-            if (!self.lock())
-                return;
-            modalSequenceCompleted = true;
-            if (auto* event = EventOf(&SceneManager::onModalSequenceCompleted))
-                StopListening(*event);
-            Release(_category, _step);
-            Line("Modal sequence completed, proceeding to next step");
-        },
-        {.timing = Timing::Unscaled});
+    DelayedCalls::Add(manager, delayToSetTrue,
+                      [this, self] {
+                          if (!self.lock())
+                              return;
+                          modalSequenceCompleted = true;
+                          if (auto* event = EventOf(&SceneManager::onModalSequenceCompleted))
+                              StopListening(*event);
+                          Release(_category, _step);
+                          Log::Info("[GameManagerVavuzZevod3]: Modal sequence completed, proceeding to next step");
+                      },
+                      {.timing = Timing::Unscaled});
 }
 
 /// Listen; on the event set the flag, release, stop listening and log.
 #define EVENT_WAIT(Class, member, flag, endLine)                                                                       \
-    if (auto* event = EventOf(&SceneManager::member))                                                                       \
+    if (auto* event = EventOf(&SceneManager::member))                                                                  \
         Listen(*event, [this] {                                                                                        \
             flag = true;                                                                                               \
             Release(_category, _step);                                                                                 \
-            if (auto* same = EventOf(&SceneManager::member))                                                                \
+            if (auto* same = EventOf(&SceneManager::member))                                                           \
                 StopListening(*same);                                                                                  \
-            Line(endLine);                                                                                             \
+            Log::Info("[GameManagerVavuzZevod3]: " endLine);                                                           \
         });
 
 void WaitForCanShowPopup::ExecuteImmediate() {
-    Line("Executing WaitForCanShowPopup action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForCanShowPopup action");
     canShowPopupTriggered = false;
-    Line("Listening for canShowPopup event");
+    Log::Info("[GameManagerVavuzZevod3]: Listening for canShowPopup event");
     EVENT_WAIT(WaitForCanShowPopup, canShowPopup, canShowPopupTriggered,
                "canShowPopup event received, proceeding to next step")
 }
@@ -230,29 +226,29 @@ void WaitForCanShowPopup::ExecuteImmediate() {
 void WaitForRaidMinigameCompleted::ExecuteImmediate() {
     EVENT_WAIT(WaitForRaidMinigameCompleted, onRaidMinigameCompleted, raidMinigameCompleted,
                "RaidMinigameCompleted event received. Flag set to true")
-    Line("Listening for the RaidMinigameCompleted event");
+    Log::Info("[GameManagerVavuzZevod3]: Listening for the RaidMinigameCompleted event");
 }
 
 void WaitForOnBuildingCanvasEnabled::ExecuteImmediate() {
-    Line("Executing WaitForOnBuildingCanvasEnabled action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForOnBuildingCanvasEnabled action");
     buildingCanvasEnabled = false;
     EVENT_WAIT(WaitForOnBuildingCanvasEnabled, onBuildingCanvasEnabled, buildingCanvasEnabled,
                "BuildingCanvasEnabled event received")
-    Line("Listening for BuildingCanvasEnabled event");
+    Log::Info("[GameManagerVavuzZevod3]: Listening for BuildingCanvasEnabled event");
 }
 
 void WaitForPlayerProfileNameChanged::ExecuteImmediate() {
-    Line("Executing WaitForPlayerProfileNameChanged action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForPlayerProfileNameChanged action");
     EVENT_WAIT(WaitForPlayerProfileNameChanged, onPlayerProfileNameChanged, nameChangeTriggered,
                "PlayerProfileNameChanged event received")
-    Line("Listening for PlayerProfileNameChanged event");
+    Log::Info("[GameManagerVavuzZevod3]: Listening for PlayerProfileNameChanged event");
 }
 
 void WaitForPlayerProfileAvatarChanged::ExecuteImmediate() {
-    Line("Executing WaitForPlayerProfileAvatarChanged action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForPlayerProfileAvatarChanged action");
     EVENT_WAIT(WaitForPlayerProfileAvatarChanged, onPlayerProfileAvatarChanged, avatarChangeTriggered,
                "PlayerProfileAvatarChanged event received")
-    Line("Listening for PlayerProfileAvatarChanged event");
+    Log::Info("[GameManagerVavuzZevod3]: Listening for PlayerProfileAvatarChanged event");
 }
 
 #undef EVENT_WAIT
@@ -260,24 +256,24 @@ void WaitForPlayerProfileAvatarChanged::ExecuteImmediate() {
 /// A button wait: as an event wait, and released again 0.1 s after its start and after the press, if pressed by then.
 #define BUTTON_WAIT(Class, member, flag, name, extra)                                                                  \
     void Class::ExecuteImmediate() {                                                                                   \
-        Line("Executing " name " action");                                                                             \
+        Log::Info("[GameManagerVavuzZevod3]: Executing " name " action");                                              \
         flag = false;                                                                                                  \
         const auto recheck = [this] {                                                                                  \
             DelayedProgressCheck(                                                                                      \
                 _category, _step, [this] { return flag; },                                                             \
                 "[GameManagerVavuzZevod3]: Ensuring tutorial " + _category + "/" + _step + " can proceed");            \
         };                                                                                                             \
-        if (auto* event = EventOf(&SceneManager::member))                                                                   \
+        if (auto* event = EventOf(&SceneManager::member))                                                              \
             Listen(*event, [this, recheck] {                                                                           \
                 flag = true;                                                                                           \
                 Release(_category, _step);                                                                             \
-                if (auto* same = EventOf(&SceneManager::member))                                                            \
+                if (auto* same = EventOf(&SceneManager::member))                                                       \
                     StopListening(*same);                                                                              \
                 extra;                                                                                                 \
-                Line(name " event received");                                                                          \
+                Log::Info("[GameManagerVavuzZevod3]: " name " event received");                                        \
                 recheck();                                                                                             \
             });                                                                                                        \
-        Line("Listening for " name " event");                                                                          \
+        Log::Info("[GameManagerVavuzZevod3]: Listening for " name " event");                                           \
         recheck();                                                                                                     \
     }
 
@@ -307,7 +303,7 @@ void WaitForCasinoCompleted::ExecuteImmediate() {
 // ---- Building upgrades
 
 void WaitForBuildingUpgrade::ExecuteImmediate() {
-    Line("Executing WaitForBuildingUpgrade action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForBuildingUpgrade action");
     upgradeCount = 0;
     BQY::GameEvents& events = BQY::GameEvents::Instance();
     ListenElsewhere(events.onBuildingUpgrade, Owner::Forever(), [this] { OnBuildingUpgrade(); });
@@ -317,7 +313,7 @@ void WaitForBuildingUpgrade::ExecuteImmediate() {
                           requiredXP == -1 ? std::string("maxed out") : std::to_string(requiredXP));
     Log::Info("{0}", waiting);
     if (checkLevelXPCondition && CheckLevelXP()) {
-        Line("Level/XP condition already met, completing tutorial step");
+        Log::Info("[GameManagerVavuzZevod3]: Level/XP condition already met, completing tutorial step");
         Release(_category, _step);
         StopListening(events.onBuildingUpgrade);
         DelayedProgressCheck(_category, _step, nullptr, "");
@@ -349,8 +345,7 @@ void WaitForBuildingUpgrade::OnBuildingUpgrade() {
     Release(_category, _step);
     StopListening(BQY::GameEvents::Instance().onBuildingUpgrade);
     if (counted)
-        Log::Info("[GameManagerVavuzZevod3]: Required number of building upgrades ({0}) reached",
-                  requiredUpgradeCount);
+        Log::Info("[GameManagerVavuzZevod3]: Required number of building upgrades ({0}) reached", requiredUpgradeCount);
     else
         Log::Info("[GameManagerVavuzZevod3]: Level {0} with XP condition met", targetLevel);
 }
@@ -369,7 +364,8 @@ constexpr std::array<PlayerProfileEvents, 3> ProfileEvents = {
 } // namespace
 
 void WaitForPlayerProfilePopupClosed::ExecuteImmediate() {
-    Line("Executing WaitForPlayerProfilePopupClosed action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing WaitForPlayerProfilePopupClosed action, waiting for events: {0}",
+              eventsToWaitFor);
     eventTriggered = {};
     const Ref<SceneManager> manager = Manager();
     if (!manager)
@@ -377,17 +373,17 @@ void WaitForPlayerProfilePopupClosed::ExecuteImmediate() {
     if (HasFlag(eventsToWaitFor, PlayerProfileEvents::PopupClosed)) {
         Listen(manager->onPlayerProfilePopupClosed,
                [this] { Triggered(0, "[GameManagerVavuzZevod3]: PlayerProfilePopupClosed event received"); });
-        Line("Listening for PlayerProfilePopupClosed event");
+        Log::Info("[GameManagerVavuzZevod3]: Listening for PlayerProfilePopupClosed event");
     }
     if (HasFlag(eventsToWaitFor, PlayerProfileEvents::NameChanged)) {
         Listen(manager->onPlayerProfileNameChanged,
                [this] { Triggered(1, "[GameManagerVavuzZevod3]: PlayerProfileNameChanged event received"); });
-        Line("Listening for PlayerProfileNameChanged event");
+        Log::Info("[GameManagerVavuzZevod3]: Listening for PlayerProfileNameChanged event");
     }
     if (HasFlag(eventsToWaitFor, PlayerProfileEvents::AvatarChanged)) {
         Listen(manager->onPlayerProfileAvatarChanged,
                [this] { Triggered(2, "[GameManagerVavuzZevod3]: PlayerProfileAvatarChanged event received"); });
-        Line("Listening for PlayerProfileAvatarChanged event");
+        Log::Info("[GameManagerVavuzZevod3]: Listening for PlayerProfileAvatarChanged event");
     }
 }
 
@@ -398,7 +394,7 @@ void WaitForPlayerProfilePopupClosed::Triggered(int index, std::string_view line
         return;
     StopAll();
     Release(_category, _step);
-    Line("All required profile events received, proceeding to next step");
+    Log::Info("[GameManagerVavuzZevod3]: All required profile events received, proceeding to next step");
 }
 
 bool WaitForPlayerProfilePopupClosed::AllOrAny() const {
@@ -446,53 +442,60 @@ std::string UpgradeStartLine(const Game::Tutorials::TutorialWaitContext& wait) {
 
 } // namespace
 
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForPlayerProfilePopupClosed,
-                       ({.order = 1,
-                         .startPhrase = "player profile popup to close",
-                         .endPhrase = "Player profile popup closed"}),
-                       [](Tarv::WaitForPlayerProfilePopupClosed& wait) { return wait.HasEventsTriggered(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForPlayerProfilePopupClosed,
+    ({.order = 1, .startPhrase = "player profile popup to close", .endPhrase = "Player profile popup closed"}),
+    [](Tarv::WaitForPlayerProfilePopupClosed& wait) { return wait.HasEventsTriggered(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForNoPopupsActive,
                        ({.order = 23, .startPhrase = "no popups to be active", .endPhrase = "No popups active"}),
-                       [](Tarv::WaitForNoPopupsActive& wait) { return wait.NoPopupsActive(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForGameSceneUpdate,
-                       ({.order = 24,
-                         .startPhrase = "game scene update to be enabled",
-                         .endPhrase = "Game scene update enabled"}),
-                       [](Tarv::WaitForGameSceneUpdate& wait) { return wait.GameSceneUpdateEnabled(); });
+                       [](Tarv::WaitForNoPopupsActive& wait) { return wait.HasNoPopupsActive(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForGameSceneUpdate,
+    ({.order = 24, .startPhrase = "game scene update to be enabled", .endPhrase = "Game scene update enabled"}),
+    [](Tarv::WaitForGameSceneUpdate& wait) { return wait.HasGameSceneUpdateEnabled(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForGameboardIdle,
                        ({.order = 26, .startPhrase = "gameboard to become idle", .endPhrase = "Gameboard is now idle"}),
-                       [](Tarv::WaitForGameboardIdle& wait) { return wait.IsGameboardIdle(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForModalSequenceCompleted,
-                       ({.order = 27, .startPhrase = "modal sequence to complete", .endPhrase = "Modal sequence completed"}),
-                       [](Tarv::WaitForModalSequenceCompleted& wait) { return wait.ModalSequenceCompleted(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForCanShowPopup,
-                       ({.order = 28, .startPhrase = "canShowPopup event", .endPhrase = "canShowPopup event triggered"}),
-                       [](Tarv::WaitForCanShowPopup& wait) { return wait.CanShowPopupTriggered(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForRaidMinigameCompleted,
-                       ({.order = 29, .startPhrase = "raid minigame to complete", .endPhrase = "Raid minigame completed"}),
-                       [](Tarv::WaitForRaidMinigameCompleted& wait) { return wait.RaidMinigameCompleted(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForFirstCasinoCompleted,
-                       ({.order = 30, .startPhrase = "first casino to complete", .endPhrase = "First casino completed"}),
-                       [](Tarv::WaitForFirstCasinoCompleted& wait) { return wait.FirstCasinoCompleted(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForPauseButtonPressed,
-                       ({.order = 31, .startPhrase = "pause button to be pressed", .endPhrase = "Pause button pressed"}),
-                       [](Tarv::WaitForPauseButtonPressed& wait) { return wait.PauseButtonPressed(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForBuildingUpgrade,
-                       ({.order = 32, .endPhrase = "Required building upgrades completed", .startLine = UpgradeStartLine}),
-                       [](Tarv::WaitForBuildingUpgrade& wait) { return wait.HasUpgradeCountReached(); });
-REGISTER_TUTORIAL_WAIT(Tarv::WaitForOnBuildingCanvasEnabled,
-                       ({.order = 33, .startPhrase = "building canvas to be enabled", .endPhrase = "Building canvas enabled"}),
-                       [](Tarv::WaitForOnBuildingCanvasEnabled& wait) { return wait.BuildingCanvasEnabled(); });
+                       [](Tarv::WaitForGameboardIdle& wait) { return wait.HasGameboardBecomeIdle(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForModalSequenceCompleted,
+    ({.order = 27, .startPhrase = "modal sequence to complete", .endPhrase = "Modal sequence completed"}),
+    [](Tarv::WaitForModalSequenceCompleted& wait) { return wait.HasModalSequenceCompleted(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForCanShowPopup,
+    ({.order = 28, .startPhrase = "canShowPopup event", .endPhrase = "canShowPopup event triggered"}),
+    [](Tarv::WaitForCanShowPopup& wait) { return wait.HasCanShowPopupTriggered(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForRaidMinigameCompleted,
+    ({.order = 29, .startPhrase = "raid minigame to complete", .endPhrase = "Raid minigame completed"}),
+    [](Tarv::WaitForRaidMinigameCompleted& wait) { return wait.HasRaidMinigameCompleted(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForFirstCasinoCompleted,
+    ({.order = 30, .startPhrase = "first casino to complete", .endPhrase = "First casino completed"}),
+    [](Tarv::WaitForFirstCasinoCompleted& wait) { return wait.HasFirstCasinoCompleted(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForPauseButtonPressed,
+    ({.order = 31, .startPhrase = "pause button to be pressed", .endPhrase = "Pause button pressed"}),
+    [](Tarv::WaitForPauseButtonPressed& wait) { return wait.HasPauseButtonBeenPressed(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForBuildingUpgrade,
+    ({.order = 32, .endPhrase = "Required building upgrades completed", .startLine = UpgradeStartLine}),
+    [](Tarv::WaitForBuildingUpgrade& wait) { return wait.HasUpgradeCountReached(); });
+REGISTER_TUTORIAL_WAIT(
+    Tarv::WaitForOnBuildingCanvasEnabled,
+    ({.order = 33, .startPhrase = "building canvas to be enabled", .endPhrase = "Building canvas enabled"}),
+    [](Tarv::WaitForOnBuildingCanvasEnabled& wait) { return wait.HasBuildingCanvasBeenEnabled(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForCasinoUnlockedPanelButtonPressed,
                        ({.order = 37,
                          .startPhrase = "casino unlocked panel button to be pressed",
                          .endPhrase = "Casino unlocked panel button pressed"}),
-                       [](Tarv::WaitForCasinoUnlockedPanelButtonPressed& wait) { return wait.ButtonPressed(); });
+                       [](Tarv::WaitForCasinoUnlockedPanelButtonPressed& wait) { return wait.HasButtonBeenPressed(); });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForPlayerProfileContinueButtonPressed,
                        ({.order = 38,
                          .startPhrase = "player profile continue button to be pressed",
                          .endPhrase = "Player profile continue button pressed"}),
-                       [](Tarv::WaitForPlayerProfileContinueButtonPressed& wait) { return wait.ButtonPressed(); });
+                       [](Tarv::WaitForPlayerProfileContinueButtonPressed& wait) {
+                           return wait.HasButtonBeenPressed();
+                       });
 REGISTER_TUTORIAL_WAIT(Tarv::WaitForCasinoCompleted,
                        ({.order = 39, .startPhrase = "casino to complete", .endPhrase = "Casino completed"}),
-                       [](Tarv::WaitForCasinoCompleted& wait) { return wait.CasinoCompleted(); });
+                       [](Tarv::WaitForCasinoCompleted& wait) { return wait.HasCasinoCompleted(); });

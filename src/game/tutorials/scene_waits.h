@@ -14,7 +14,7 @@ class WaitForNoPopupsActive : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool NoPopupsActive() const { return noPopupsActive; }
+    bool HasNoPopupsActive() const { return noPopupsActive; }
 
 private:
     Routine Check();
@@ -29,7 +29,7 @@ class WaitForGameSceneUpdate : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool GameSceneUpdateEnabled() const { return gameSceneUpdateEnabled; }
+    bool HasGameSceneUpdateEnabled() const { return gameSceneUpdateEnabled; }
 
 private:
     Routine Check();
@@ -44,7 +44,7 @@ class WaitForGameboardIdle : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool IsGameboardIdle() const { return isGameboardIdle; }
+    bool HasGameboardBecomeIdle() const { return isGameboardIdle; }
     static bool BoardIsIdle();
 
     float checkInterval = 0.2f; ///< Game seconds.
@@ -62,7 +62,7 @@ class WaitForFirstCasinoCompleted : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool FirstCasinoCompleted() const { return firstCasinoCompleted; }
+    bool HasFirstCasinoCompleted() const { return firstCasinoCompleted; }
 
 private:
     Routine Check();
@@ -78,7 +78,7 @@ class WaitForModalSequenceCompleted : public SceneEventAction {
 public:
     void ExecuteImmediate() override;
     void OnModalSequenceCompleted();
-    bool ModalSequenceCompleted() const { return modalSequenceCompleted; }
+    bool HasModalSequenceCompleted() const { return modalSequenceCompleted; }
 
     float delayToSetTrue = 0.4f; ///< Real seconds.
 
@@ -93,7 +93,7 @@ class WaitForCanShowPopup : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool CanShowPopupTriggered() const { return canShowPopupTriggered; }
+    bool HasCanShowPopupTriggered() const { return canShowPopupTriggered; }
 
 private:
     std::string _category, _step;
@@ -105,7 +105,7 @@ class WaitForRaidMinigameCompleted : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool RaidMinigameCompleted() const { return raidMinigameCompleted; }
+    bool HasRaidMinigameCompleted() const { return raidMinigameCompleted; }
 
 private:
     std::string _category, _step;
@@ -117,7 +117,7 @@ class WaitForCasinoUnlockedPanelButtonPressed : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool ButtonPressed() const { return buttonPressed; }
+    bool HasButtonBeenPressed() const { return buttonPressed; }
 
 private:
     std::string _category, _step;
@@ -130,7 +130,7 @@ class WaitForPlayerProfileContinueButtonPressed : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool ButtonPressed() const { return buttonPressed; }
+    bool HasButtonBeenPressed() const { return buttonPressed; }
 
 private:
     std::string _category, _step;
@@ -142,7 +142,7 @@ class WaitForPauseButtonPressed : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool PauseButtonPressed() const { return pauseButtonPressed; }
+    bool HasPauseButtonBeenPressed() const { return pauseButtonPressed; }
 
 private:
     std::string _category, _step;
@@ -155,7 +155,7 @@ class WaitForCasinoCompleted : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool CasinoCompleted() const { return casinoCompleted; }
+    bool HasCasinoCompleted() const { return casinoCompleted; }
 
     std::string _category, _event;
 
@@ -168,7 +168,7 @@ class WaitForOnBuildingCanvasEnabled : public SceneEventAction {
 
 public:
     void ExecuteImmediate() override;
-    bool BuildingCanvasEnabled() const { return buildingCanvasEnabled; }
+    bool HasBuildingCanvasBeenEnabled() const { return buildingCanvasEnabled; }
 
 private:
     std::string _category, _step;

@@ -34,10 +34,6 @@ Ref<Velvorn::Game::Common::GameBoard> Board() {
     return manager && manager->vavuzScoreKeeper ? manager->vavuzScoreKeeper->_gameBoard : nullptr;
 }
 
-void Line(std::string_view text) {
-    Log::Info("[GameManagerVavuzZevod3]: {0}", text);
-}
-
 } // namespace
 
 std::optional<TutorialStepWaitingFor> TriggerFreeCoinsMinigameAction::Execute() {
@@ -46,7 +42,7 @@ std::optional<TutorialStepWaitingFor> TriggerFreeCoinsMinigameAction::Execute() 
 }
 
 void TriggerFreeCoinsMinigameAction::ExecuteImmediate() {
-    Line("Executing TriggerFreeCoinsMinigameAction");
+    Log::Info("[GameManagerVavuzZevod3]: Executing TriggerFreeCoinsMinigameAction");
     const Ref<Velvorn::Game::Common::GameBoard> board = Board();
     if (!board)
         return Log::Error(
@@ -54,28 +50,29 @@ void TriggerFreeCoinsMinigameAction::ExecuteImmediate() {
             "queue count");
     ++board->minigameQueueCount;
     BQY::GameEvents::Instance().onSpecialMinigameEvent.Invoke(BQY::GameEvents::PlayMinigameSpecialEvent::FreeCoins);
-    Line("Free Coins minigame event triggered");
+    Log::Info("[GameManagerVavuzZevod3]: Free Coins minigame event triggered");
 }
 
 void SetTapBoostsDisabledAction::ExecuteImmediate() {
-    Line("Executing SetTapBoostsDisabledAction");
+    Log::Info("[GameManagerVavuzZevod3]: Executing SetTapBoostsDisabledAction");
     const Ref<Velvorn::Game::Common::GameBoard> board = Board();
     if (!board)
         return Log::Warning("[GameManagerVavuzZevod3]: Could not set tapBoostsDisabled - gameBoard is null");
     board->tapBoostsDisabled = DisableTapBoosts;
-    Line(std::string("Tap boosts are now ") + (DisableTapBoosts ? "disabled" : "enabled"));
+    Log::Info(std::string("[GameManagerVavuzZevod3]: Tap boosts are now ") +
+              (DisableTapBoosts ? "disabled" : "enabled"));
 }
 
 void CheckPlayerLevelUpAction::ExecuteImmediate() {
-    Line("Executing CheckPlayerLevelUpAction");
+    Log::Info("[GameManagerVavuzZevod3]: Executing CheckPlayerLevelUpAction");
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         manager->CheckPlayerLevelUpCheat();
 }
 
 void SendTrackwellFTUECompletedEvent::ExecuteImmediate() {
-    Line("Executing SendTrackwellFTUECompletedEvent action");
+    Log::Info("[GameManagerVavuzZevod3]: Executing SendTrackwellFTUECompletedEvent action");
     Services::Attribution().SendEvent("af_finish_ftue", {});
-    Line("Trackwell event af_finish_ftue sent");
+    Log::Info("[GameManagerVavuzZevod3]: Trackwell event af_finish_ftue sent");
 }
 
 void ClearAllProcessingTutorials::ExecuteImmediate() {
@@ -126,8 +123,7 @@ Routine InvokeCheckTutorialStepCount8::RaiseLater() {
 }
 
 void StartSuggestHighlightAction::ExecuteImmediate() {
-    Log::Info("🔍 [StartSuggestHighlight]: Executing with preference={0}, delay={1}s", zevodPreference,
-              highlightDelay);
+    Log::Info("🔍 [StartSuggestHighlight]: Executing with preference={0}, delay={1}s", zevodPreference, highlightDelay);
     const Ref<GameManagerVavuzZevod3> manager = Manager();
     if (!manager)
         return Log::Error("❌ [StartSuggestHighlight]: Failed - GameManagerVavuzZevod3.Instance is null");

@@ -4,6 +4,7 @@
 #include "engine/data/json.h"
 #include "services/registry.h"
 
+#include <optional>
 #include <string>
 
 namespace Services {
@@ -22,6 +23,10 @@ public:
     /// Any player's public record.
     virtual Engine::Task<Engine::Json> LoadPublic(std::string playerId) = 0;
     virtual Engine::Task<> Delete(std::string key, Visibility visibility = Visibility::Private) = 0;
+    /// Writes one key of the signed-in player's private record only while it still holds `lastRead`, the value this
+    /// caller read (none for a key that was absent); else fails with a RequestFailedError of ErrorCode::Conflict.
+    virtual Engine::Task<> SaveIfUnchanged(std::string key, std::optional<Engine::Json> lastRead,
+                                           Engine::Json value) = 0;
 };
 
 inline PlayerRecords& CloudSave() {

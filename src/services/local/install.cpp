@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
+#include "services/local/backend/attack_functions.h"
 #include "services/local/backend/offer_functions.h"
 #include "services/local/cloud/local_ads.h"
 #include "services/local/cloud/local_cloud.h"
@@ -78,6 +79,7 @@ void InstallCloud(const path& file) {
     InstallSocial(link, signIn);
 
     AddOfferFunctions();
+    AddAttackFunctions();
     const auto purchasing = make_shared<LocalPurchasing>(*link);
     Install<LocalPurchasing>(purchasing);
     Install<PurchaseStore>(purchasing);

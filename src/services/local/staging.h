@@ -47,6 +47,14 @@ Engine::Json InboxOf(const std::string& playerId);
 /// Writes a key that only the back end's tools write, such as "Mailbox" or "referral_count", to a private record.
 void SetBackEndRecord(const std::string& playerId, const std::string& key, const std::string& jsonText);
 
+/// A player of the back end, a stand-in or any other, named by id, by name#tag or by the name before its tag, attacks
+/// `playerId` at once, `secondsAgo` by the back end's clock: one record in that player's "incomingAttacks", as
+/// "SocialAttackPlayer" writes it. `featureType` is "VaultHeist" or "RaidMinigame". Gives the attacker's id.
+std::string StageAttack(const std::string& attacker, const std::string& playerId, int64_t coinsStolen,
+                        const std::string& featureType, bool shieldUsed, int64_t secondsAgo = 0);
+/// The records of any player's "incomingAttacks", oldest first; an empty list for none.
+Engine::Json AttacksOn(const std::string& playerId);
+
 /// Who the next social login is. By default each device has a user of its own.
 void SetSocialUser(const std::string& userId);
 /// A token such as the provider's own login would hand to the game.

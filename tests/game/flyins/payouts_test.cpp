@@ -1,3 +1,5 @@
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
@@ -5,7 +7,9 @@
 #include "game/board/game_board.h"
 #include "game/config/zevod_game_config.h"
 #include "game/core/game_events.h"
+#include "game/core/global_events.h"
 #include "game/effects/scene_links.h"
+#include "game/events/adaptor_base_rewards_counter.h"
 #include "game/events/event_schedule.h"
 #include "game/flyins/coin_text_doober.h"
 #include "game/flyins/doober_events.h"
@@ -189,32 +193,50 @@ TEST_F(FlyInsTest, ShieldsArriveAsManyAsTheBet) {
     EXPECT_EQ(Balance(GameCurrencies::Shields), shields + 2);
 }
 
-TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningLandsWhatItLaunchesAndFeedsNothing) {
-    // As the console's match cheat pays it: no slots-collect event is scheduled. Its icons fly to the event's counter
-    // where the HUD shows one, and otherwise not at all; either way nothing is fed.
+TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningLandsItsIconsAndFeedsNothing) {
+    // As the console's match cheat pays it: the slots-collect event is not running.
     const auto schedule = ZevodGameConfig::Instance()->SlotsCollectEvent.Current();
     ASSERT_TRUE(!schedule || schedule->GetCurrentScheduleStatus() != Tarv::ScheduleStatus::Valid);
     Run("settle");
+    // The event's counter on the HUD, which the icons fly to.
+    const Ref<SceneObject> bar =
+        SceneObject::CreateRect(FlyIns::SlotsCollectCounter, Effects::Registered(FlyIns::HudCanvas)->transform);
+    const Ref<AdaptorEventRewardsCounter> counter = bar->AddComponent<AdaptorEventRewardsCounter>();
+    counter->stickerImage = SceneObject::CreateRect("Sticker", bar->transform)->AddComponent<Image>();
+    BoardScene::Manager().RegisterGameObject(FlyIns::SlotsCollectCounter, bar);
+
     const std::vector<std::string> properties = Account().GetPropertyKeysStartingWith("");
     std::map<std::string, int64_t> balances;
     for (const GameCurrencies currency : {GameCurrencies::Coins, GameCurrencies::Moves, GameCurrencies::Shields})
         balances[EnumName(currency)] = Balance(currency);
+    Object listener;
+    std::vector<std::string> progress;
+    GlobalEvents::Instance().onScheduledEventAction.Add(&listener, [&](const GlobalEvents::TimedEventData& action) {
+        if (action.Source == "AddProgress")
+            progress.push_back(action.EventName + " " + action.Data);
+    });
+
     int launched = 0;
     const std::vector<Vector3> positions = {BoardScene::Board()->CellPosition(3, 3),
                                             BoardScene::Board()->CellPosition(4, 3)};
     FlyIns().RewardPayoutsAndDoobers(PayoutNames::EventSlotsCollect, positions, 2, 1, nullptr, "");
     const std::vector<double> landings = Landings([&](int flying) { launched = std::max(launched, flying); });
 
-    const bool counterShown = bool(Effects::Registered(FlyIns::SlotsCollectCounter));
-    EXPECT_EQ(launched, counterShown ? 2 : 0) << "one icon from each machine, to the counter";
-    EXPECT_EQ(Count(landings), launched) << "every icon that left landed";
+    EXPECT_EQ(launched, 2) << "one icon from each machine, to the counter";
+    EXPECT_EQ(Count(landings), 2) << "every icon that left landed";
     Run("settle");
+    EXPECT_EQ(progress, std::vector<std::string>{}) << "no event took progress";
     for (const GameCurrencies currency : {GameCurrencies::Coins, GameCurrencies::Moves, GameCurrencies::Shields})
         EXPECT_EQ(Balance(currency), balances[EnumName(currency)]) << EnumName(currency);
     // Asking an event for its definition freezes the current period's one, which is no progress.
     std::vector<std::string> after = Account().GetPropertyKeysStartingWith("");
     std::erase(after, "SlotsCollectEvent_def");
-    EXPECT_EQ(after, properties) << "no event saved progress";
+    std::erase(after, "ShieldRushEvent_def");
+    std::vector<std::string> before = properties;
+    std::erase(before, "SlotsCollectEvent_def");
+    std::erase(before, "ShieldRushEvent_def");
+    EXPECT_EQ(after, before) << "no event saved progress";
+    GlobalEvents::Instance().onScheduledEventAction.RemoveAll(&listener);
 }
 
 TEST_F(FlyInsTest, SummonedIconsLeaveATenthOfASecondAfterTheCallAndOneFrameApart) {
@@ -231,13 +253,39 @@ TEST_F(FlyInsTest, SummonedIconsLeaveATenthOfASecondAfterTheCallAndOneFrameApart
         EXPECT_NEAR(landings[index] - landings[index - 1], frame, 0.25 * frame) << "icon " << index;
 }
 
+TEST_F(FlyInsTest, AScatteredSequenceFliesTwelveIconsForNoPointsAndAtMostTwentyOnTheCanvasItIsGiven) {
+    struct Case {
+        int points, icons;
+        std::string text;
+    };
+    const Ref<SceneObject> hud = Effects::Registered(FlyIns::HudCanvas);
+    for (const Case& row : std::vector<Case>{{0, 12, "+0"}, {7, 7, "+7"}, {50, 20, "+50"}}) {
+        SCOPED_TRACE(row.points);
+        Run("settle");
+        FlyIns().Example_CreateScatteredDooberSequence(Effects::Registered(FlyIns::CoinsTarget), hud, hud, nullptr,
+                                                       row.points);
+        int most = 0;
+        bool onTheGivenCanvas = true;
+        bool showedAmount = false;
+        Landings([&](int flying) {
+            most = std::max(most, flying);
+            for (const Ref<DooberUISpaceMapper>& icon : Scenes::FindComponents<DooberUISpaceMapper>())
+                onTheGivenCanvas &= icon->sceneObject->GetComponentInParent<Canvas>() == hud->GetComponent<Canvas>();
+            showedAmount |= Shows(row.text);
+        });
+        EXPECT_EQ(most, row.icons);
+        EXPECT_TRUE(onTheGivenCanvas);
+        EXPECT_TRUE(showedAmount);
+    }
+}
+
 TEST_F(FlyInsTest, ACoinShowerCountsTheDigitsOfItsAmountAsItsPoints) {
     struct Case {
         std::string text;
         int points;
     };
     Object listener;
-    for (const Case& row : std::vector<Case>{{"1.5k", 15}, {"", 1}, {"1", 1}, {"250", 250}}) {
+    for (const Case& row : std::vector<Case>{{"1.5k", 15}, {"", 1}, {"1", 1}, {"250", 250}, {"98765432101B", 1}}) {
         SCOPED_TRACE(row.text);
         Run("settle");
         const int64_t coins = Balance(GameCurrencies::Coins);
@@ -332,6 +380,10 @@ TEST_F(FlyInsTest, AClosedWinPopupShowersCoinsThatAddNothing) {
     Run("tap 270 600");
     ASSERT_TRUE(WaitFor([] { return !Scenes::FindComponent<Velvorn::Game::Popups::GoldWinPopup>(); }, 5));
     EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1500);
+    Object listener;
+    std::vector<std::pair<std::string, int>> collected;
+    BoardScene::Manager().onDooberDeactivated.Add(
+        &listener, [&](const std::string& kind, int points, int) { collected.emplace_back(kind, points); });
 
     bool showedAmount = false;
     int most = 0;
@@ -345,7 +397,9 @@ TEST_F(FlyInsTest, AClosedWinPopupShowersCoinsThatAddNothing) {
     EXPECT_EQ(most, 20);
     EXPECT_TRUE(showedAmount);
     Run("settle");
+    EXPECT_EQ(collected, (std::vector<std::pair<std::string, int>>{{"Coin", 15}})) << "the digits of 1.5k";
     EXPECT_EQ(Balance(GameCurrencies::Coins), coins + 1500);
+    BoardScene::Manager().onDooberDeactivated.RemoveAll(&listener);
 }
 
 } // namespace

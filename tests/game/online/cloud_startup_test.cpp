@@ -1,7 +1,9 @@
 #include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
+#include "game/debug/debug_alert.h"
 #include "game/game_test.h"
 #include "game/online/cloud_startup.h"
+#include "services/device/device.h"
 
 using namespace Tarv;
 
@@ -12,9 +14,30 @@ class CloudStartup : public GameTest, public Object {
 protected:
     CloudStartup() {
         GlobalEvents& events = GlobalEvents::Instance();
-        events.onVantelInitialized.Add(this, [this] { raised.push_back("initialized"); });
-        events.onVantelInitFailed.Add(this, [this](const std::string&) { raised.push_back("failed"); });
-        events.onOrvaneServicesReady.Add(this, [this] { raised.push_back("ready"); });
+        events.onVantelInitialized.Add(this, [this] { Heard("initialized"); });
+        events.onVantelInitFailed.Add(this, [this](const std::string& message) {
+            Heard("failed");
+            failure = message;
+        });
+        events.onOrvaneServicesReady.Add(this, [this] {
+            Heard("ready");
+            readyWhileInitialised.push_back(InitializeOrvaneServices::IsInitialised);
+            alertedBeforeReady = Alerted("Dev Environment V." + Services::Device().Facts().appVersion);
+        });
+    }
+
+    /// Each event is kept with the start-up log as it stood when the event was raised.
+    void Heard(const std::string& event) {
+        raised.push_back(event);
+        logWhenRaised.push_back(DebugLogs::Instance().Get("Startup"));
+    }
+
+    static bool Has(const std::string& log, const std::string& line) { return log.find(line) != std::string::npos; }
+
+    static bool Alerted(const std::string& text) {
+        return std::ranges::any_of(DebugAlert::Instance().messages, [&](const DebugAlert::DebugMessage& message) {
+            return message.TimeRemaining > 0 && message.Text == text;
+        });
     }
 
     /// Where each line first stands in the start-up log; the lines must be there, in this order.
@@ -37,6 +60,10 @@ protected:
     }
 
     std::vector<std::string> raised;
+    std::vector<std::string> logWhenRaised;
+    std::vector<bool> readyWhileInitialised;
+    std::string failure;
+    bool alertedBeforeReady = false;
 };
 
 TEST_F(CloudStartup, BringsTheBackEndUpOnceAndThenLetsTheBootstrapGoOn) {
@@ -49,6 +76,14 @@ TEST_F(CloudStartup, BringsTheBackEndUpOnceAndThenLetsTheBootstrapGoOn) {
     ExpectInOrder({"Orvane Services Init Environment [dev]", "Orvane Services Init Done", " : dev Environment V.",
                    "Initialize Orvane Services Done"});
     EXPECT_TRUE(CrashReporterLoader::IsCrashReporterInitialized);
+    // The back end is up between its two lines; the bootstrap goes on only once all is said and done.
+    ASSERT_EQ(logWhenRaised.size(), 2u);
+    EXPECT_TRUE(Has(logWhenRaised[0], "Orvane Services Init Environment [dev]"));
+    EXPECT_FALSE(Has(logWhenRaised[0], "Orvane Services Init Done"));
+    EXPECT_TRUE(Has(logWhenRaised[1], " : dev Environment V."));
+    EXPECT_FALSE(Has(logWhenRaised[1], "Initialize Orvane Services Done"));
+    EXPECT_EQ(readyWhileInitialised, std::vector<bool>{true});
+    EXPECT_TRUE(alertedBeforeReady) << "a debug build tells its developer which back end it uses";
 
     // The bootstrap's own call does nothing while the call on waking does the work.
     const Ref<InitializeOrvaneServices> services = InitializeOrvaneServices::Instance();
@@ -71,8 +106,23 @@ TEST_F(CloudStartup, ABackEndThatFailsToStartStillEndsInTheReadyEvent) {
 
     EXPECT_EQ(raised, (std::vector<std::string>{"failed", "ready"}));
     EXPECT_TRUE(InitializeOrvaneServices::IsInitialised);
-    ExpectInOrder({"Orvane Services Init Environment [dev]", "Orvane Services Init Exception: ",
+    ASSERT_FALSE(failure.empty()) << "the failure carries the back end's message";
+    ExpectInOrder({"Orvane Services Init Environment [dev]", "Orvane Services Init Exception: " + failure,
                    "Orvane Services Init Done", " : dev Environment V.", "Initialize Orvane Services Done"});
+    ASSERT_EQ(logWhenRaised.size(), 2u);
+    EXPECT_TRUE(Has(logWhenRaised[0], "Orvane Services Init Exception: " + failure));
+    EXPECT_FALSE(Has(logWhenRaised[0], "Orvane Services Init Done"));
+    EXPECT_TRUE(Has(logWhenRaised[1], " : dev Environment V."));
+    EXPECT_EQ(readyWhileInitialised, std::vector<bool>{true});
+}
+
+TEST_F(CloudStartup, ACrashReporterWithoutItsDependenciesStaysOffButItsStartUpIsStillLogged) {
+    Run("fail crash error");
+    Run("wait 3");
+
+    EXPECT_EQ(raised, (std::vector<std::string>{"initialized", "ready"})) << "the back end comes up regardless";
+    EXPECT_FALSE(CrashReporterLoader::IsCrashReporterInitialized);
+    EXPECT_TRUE(Has(DebugLogs::Instance().Get("Startup"), "Crash reporter start-up finished"));
 }
 
 } // namespace

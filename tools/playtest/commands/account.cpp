@@ -24,10 +24,12 @@ constexpr int VeteranSpins = 1000;
 
 /// What the tutorials of the first sessions leave behind.
 constexpr const char* VeteranFlags[] = {
+    "automatch",
     "automatch-complete",
     "building-tutorial-started-checkpoint",
     "building-tutorial-started-checkpoint-complete",
     "casino-upgrade-tutorial-completed",
+    "Do-Once-Moves-Currency-Check",
     "first-gameboard-started",
     "ftue-complete",
     "ftue-first-casino-completed",
@@ -42,8 +44,10 @@ constexpr const char* VeteranFlags[] = {
     "player-profile-part1-completed",
     "player-profile-pt2-completed",
     "shield-tutorial-complete",
+    "tutorial-automatch-show-complete",
     "tutorial-movescurrency-completed",
     "tutorial-shieldprotection",
+    "vault-heist-tutorial-completed",
 };
 
 // The flag overlay of debug builds would lie over every screenshot, and take taps.

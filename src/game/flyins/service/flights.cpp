@@ -57,12 +57,9 @@ void DooberManagerUISpace::Start() {
         return;
     coinSprite = IconNamed(CoinIcon);
     manager->onSpawnCoinDoobersVictoryMoment.Add(this, &DooberManagerUISpace::HandleVictoryMoment);
-    manager->onSpawnCoinDoobersRandomly.Add(this, [this] { ShowerCoins(""); });
+    manager->onSpawnCoinDoobersRandomly.Add(this, &DooberManagerUISpace::CreateScatteredDooberSequence);
     manager->onClaimReward.Add(this, &DooberManagerUISpace::HandleClaimReward);
-    manager->summonDoobers.Add(
-        this, [this](Ref<SceneObject> target, Ref<SceneObject> targetCanvas, int count, Ref<Sprite> icon) {
-            StartRoutine(SpawnScatteredDooberSequence(target, targetCanvas, icon, nullptr, count));
-        });
+    manager->summonDoobers.Add(this, &DooberManagerUISpace::HandleSummonDoobers);
     DooberEventListener::Initialize();
 }
 

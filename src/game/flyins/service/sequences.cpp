@@ -124,6 +124,28 @@ void DooberManagerUISpace::CreateFallingDooberSequence(const std::string& format
     ShowerCoins(formattedValue);
 }
 
+void DooberManagerUISpace::HandleSummonDoobers(Ref<SceneObject> target, Ref<SceneObject> targetCanvas, int count,
+                                               Ref<Sprite> icon) {
+    StartRoutine(SpawnScatteredDooberSequence(target, targetCanvas, icon, nullptr, count));
+}
+
+void DooberManagerUISpace::Example_CreateScatteredDooberSequence(Ref<SceneObject> target, Ref<SceneObject> targetCanvas,
+                                                                 Ref<SceneObject> canvasOverride, Ref<Sprite> icon,
+                                                                 int points) {
+    StartRoutine(SpawnScatteredDooberSequence(target, targetCanvas, icon, canvasOverride, points));
+}
+
+void DooberManagerUISpace::CreateFallingDooberSequence(Ref<SceneObject> target, Ref<SceneObject> targetCanvas,
+                                                       Ref<Sprite> icon, Ref<SceneObject> canvasOverride,
+                                                       const std::string& formattedValue, float speedMultiplier) {
+    StartRoutine(
+        SpawnFallingDooberSequence(target, targetCanvas, icon, canvasOverride, formattedValue, speedMultiplier));
+}
+
+void DooberManagerUISpace::CreateScatteredDooberSequence() {
+    ShowerCoins("");
+}
+
 void DooberManagerUISpace::HandleVictoryMoment(int count, float delay, int coinAmount) {
     for (int shower = 0; shower < count; ++shower)
         CallAfter(shower * delay, [this, coinAmount] { CreateFallingDooberSequence(FormatCoinValue(coinAmount)); },

@@ -44,7 +44,7 @@ constexpr int MaxItemsPerPage = 100;
 
 /// Private keys that only the back end's functions and tools write.
 bool IsOwnedByBackEnd(const std::string& key, const std::string& environment) {
-    if (key == "Mailbox")
+    if (key == "Mailbox" || key == "incomingAttacks")
         return true;
     // The development back end lets a client simulate a referral.
     return key == "referral_count" && environment != "dev";
@@ -125,8 +125,35 @@ CloudStore::Items CloudStore::LoadPublic(const Caller& caller, const std::string
 
 void CloudStore::Delete(const Caller& caller, Visibility visibility, const std::string& key) {
     auto transaction = Begin(Access::Write);
+    if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
+        throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
     database->Execute("DELETE FROM records WHERE player = ? AND is_public = ? AND key = ?",
                       {Authenticate(caller), IsPublic(visibility), key});
+    transaction.Commit();
+}
+
+void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
+                                 const std::optional<std::string>& lastRead, const std::string& value) {
+    auto transaction = Begin(Access::Write);
+    const std::string player = Authenticate(caller);
+    if (key.empty())
+        throw ValidationError("key", "must not be empty");
+    // The owner may rewrite its own inbox, as it acknowledges what it read; the other owned keys stay the back end's.
+    if (key != "incomingAttacks" && IsOwnedByBackEnd(key, caller.environment))
+        throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
+    const std::optional<std::string> held = RecordOf(player, Visibility::Private, key);
+    const auto same = [](const std::string& stored, const std::string& read) {
+        if (stored == read)
+            return true;
+        try {
+            return Engine::Json::Parse(stored) == Engine::Json::Parse(read);
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (held.has_value() != lastRead.has_value() || (held && !same(*held, *lastRead)))
+        throw RequestFailedError(ErrorCode::Conflict, "The key " + key + " changed since it was read");
+    WriteRecord(player, Visibility::Private, key, value);
     transaction.Commit();
 }
 

@@ -63,6 +63,10 @@ public:
     Items Load(const Caller& caller, Visibility visibility);
     Items LoadPublic(const Caller& caller, const std::string& playerId);
     void Delete(const Caller& caller, Visibility visibility, const std::string& key);
+    /// Writes one private key only while it still holds `lastRead` (the JSON text the caller read; none for a key
+    /// that was absent), else refuses with ErrorCode::Conflict. The owner rewrites "incomingAttacks" only so.
+    void SaveIfUnchanged(const Caller& caller, const std::string& key, const std::optional<std::string>& lastRead,
+                         const std::string& value);
 
     BalancesPage Balances(const Caller& caller, int itemsPerPage, const std::string& afterCurrencyId);
     int64_t ChangeBalance(const Caller& caller, const std::string& currencyId, int64_t change);

@@ -69,6 +69,16 @@ Task<> LocalCloud::Delete(std::string key, Visibility visibility) {
                                [=](CloudStore& store, const Caller& caller) { store.Delete(caller, visibility, key); });
 }
 
+Task<> LocalCloud::SaveIfUnchanged(std::string key, std::optional<Json> lastRead, Json value) {
+    std::optional<std::string> read;
+    if (lastRead)
+        read = lastRead->Dump();
+    return signIn.CallAsPlayer(Service::Save, [=, environment = link.environment,
+                                               text = value.Dump()](CloudStore& store, const Caller& caller) {
+        store.SaveIfUnchanged(InEnvironment(caller, environment), key, read, text);
+    });
+}
+
 Task<BalancesPage> LocalCloud::GetBalances(int itemsPerPage, std::string afterCurrencyId) {
     return signIn.CallAsPlayer(Service::Economy, [=](CloudStore& store, const Caller& caller) {
         return store.Balances(caller, itemsPerPage, afterCurrencyId);

@@ -20,6 +20,7 @@ public:
     Engine::Task<Engine::Json> LoadAll(Visibility visibility) override;
     Engine::Task<Engine::Json> LoadPublic(std::string playerId) override;
     Engine::Task<> Delete(std::string key, Visibility visibility) override;
+    Engine::Task<> SaveIfUnchanged(std::string key, std::optional<Engine::Json> lastRead, Engine::Json value) override;
 
     Engine::Task<BalancesPage> GetBalances(int itemsPerPage, std::string afterCurrencyId) override;
     Engine::Task<int64_t> IncrementBalance(std::string currencyId, int64_t amount) override;

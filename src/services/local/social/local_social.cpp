@@ -3,6 +3,7 @@
 #include "engine/async/wait.h"
 #include "engine/base/format.h"
 #include "engine/base/time.h"
+#include "services/local/backend/attack_functions.h"
 #include "services/local/leaderboards/local_leaderboards.h"
 
 namespace Services {
@@ -63,6 +64,7 @@ Task<> SocialHub::PollOnce() {
                     leaderboards.Players().Fill(store, leaderboards.Store(), caller.now);
                 }
                 social.ActForStandIns(store, content, caller.now);
+                AttackFunctions::RaidAsStandIns(store, caller.now);
             }
             if (callIn)
                 social.CallIn(store, caller);

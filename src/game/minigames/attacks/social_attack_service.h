@@ -1,0 +1,41 @@
+#pragma once
+
+#include "game/minigames/attacks/active_players_service.h"
+#include "game/minigames/attacks/social_attack_records.h"
+
+namespace Tarv {
+
+/// Sends an attack on another player to the back end ("SocialAttackPlayer"), which checks it and tells the target.
+class SocialAttackService : public Singleton<SocialAttackService> {
+public:
+    static constexpr const char* CloudFunction = "SocialAttackPlayer";
+    static constexpr const char* RetryPolicyKey = "CloudCode.SocialAttackPlayer";
+    static constexpr const char* LogCategory = "SocialAttack";
+
+    SocialAttackService();
+
+    /// The cached active players that may be attacked: others who finished the first casino. Never fetches.
+    std::vector<ActivePlayerData> GetAttackableTargets() const;
+    /// Fails with std::invalid_argument for no target and std::logic_error for the player; a refusal of the back end
+    /// is a failure result.
+    Task<AttackResult> ExecuteAttackAsync(std::string targetPlayerId, int32_t coinsStolen, std::string featureType,
+                                          bool shieldUsed);
+    /// Fails with std::logic_error when nobody can be attacked.
+    Task<AttackResult> ExecuteRandomAttackAsync(int32_t coinsStolen, std::string featureType, bool shieldUsed);
+
+    static AttackResult ParseReply(const std::string& reply);
+};
+
+/// Lists the players of each kind of target and sends an attack down the path of its kind.
+class AttackTargetSelectionService : public Singleton<AttackTargetSelectionService> {
+public:
+    static constexpr const char* LogCategory = "AttackTargetSelection";
+
+    std::vector<AttackTargetInfo> GetAvailableTargets(AttackTargetType targetType) const;
+    int32_t GetAvailableTargetCount(AttackTargetType targetType) const;
+    /// Never fails: every error is a failure result.
+    Task<AttackResult> ExecuteAttackAsync(AttackTargetType targetType, std::string specificTargetId,
+                                          int32_t coinsStolen, std::string featureType, bool shieldUsed);
+};
+
+} // namespace Tarv

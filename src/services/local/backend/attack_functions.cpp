@@ -1,0 +1,303 @@
+#include "services/local/backend/attack_functions.h"
+
+#include "services/errors.h"
+#include "services/local/backend/stand_ins.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <limits>
+
+namespace Services {
+namespace {
+
+using Engine::Json;
+using Call = CloudStore::FunctionCall;
+using namespace AttackFunctions;
+
+std::atomic<int64_t> maxCoinsStolen = DefaultMaxCoinsStolen;
+
+/// The keys of the attacker's public record that travel with an attack.
+constexpr const char* SnapshotKeys[] = {"playerName", "profileImageUrl", "avatarFilename",
+                                        "playerXP",   "latestCasino",    "status"};
+
+std::optional<int64_t> WholeNumber(const Json& value) {
+    if (value.IsInteger())
+        return value.AsInt();
+    if (value.IsNumber())
+        return static_cast<int64_t>(value.AsDouble());
+    if (!value.IsString())
+        return std::nullopt;
+    const std::string& text = value.AsString();
+    int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
+
+Json ParsedOr(const std::string& text, Json otherwise) {
+    try {
+        return Json::Parse(text);
+    } catch (const std::exception&) {
+        return otherwise;
+    }
+}
+
+/// A player's public record as key and value, in the order written.
+std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const std::string& playerId) {
+    auto rows = store.Connection().Query(
+        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 ORDER BY rowid", {playerId});
+    std::vector<std::pair<std::string, Json>> record;
+    while (rows.Next())
+        record.emplace_back(rows.Text(0), ParsedOr(rows.Text(1), Json()));
+    return record;
+}
+
+const Json* Member(const std::vector<std::pair<std::string, Json>>& record, std::string_view key) {
+    const Json* found = nullptr;
+    for (const auto& [name, value] : record)
+        if (name == key)
+            found = &value;
+    return found;
+}
+
+/// The Shields of a public "CloudWallet", which the game saves as the JSON text of the wallet.
+int64_t ShieldsOf(const std::vector<std::pair<std::string, Json>>& record) {
+    const Json* stored = Member(record, "CloudWallet");
+    if (!stored)
+        return 0;
+    const Json wallet = stored->IsString() ? ParsedOr(stored->AsString(), Json()) : *stored;
+    const Json* deposits = wallet.IsObject() ? wallet.Find("Deposits") : nullptr;
+    if (!deposits || !deposits->IsArray())
+        return 0;
+    int64_t shields = 0;
+    for (const Json& deposit : deposits->AsArray()) {
+        const Json* type = deposit.IsObject() ? deposit.Find("Type") : nullptr;
+        const Json* amount = deposit.IsObject() ? deposit.Find("Amount") : nullptr;
+        if (type && type->IsString() && type->AsString() == "Shields" && amount)
+            shields += std::max<int64_t>(0, WholeNumber(*amount).value_or(0));
+    }
+    return shields;
+}
+
+int64_t NumberOf(const std::vector<std::pair<std::string, Json>>& record, std::string_view key) {
+    const Json* value = Member(record, key);
+    return value ? WholeNumber(*value).value_or(0) : 0;
+}
+
+int64_t Clamped(const Json& parameters, std::string_view name, int64_t otherwise, int64_t least, int64_t most) {
+    const Json* value = parameters.IsObject() ? parameters.Find(name) : nullptr;
+    const int64_t number = value ? WholeNumber(*value).value_or(otherwise) : otherwise;
+    return std::clamp(number, least, most);
+}
+
+std::string GetActivePlayers(Call& call) {
+    const int64_t limit = Clamped(call.parameters, "playerLimit", 10, 1, 50);
+    const int64_t lookbackDays = Clamped(call.parameters, "lookbackDays", 3, 1, 30);
+    const int64_t offlineMinutes = Clamped(call.parameters, "offlineThresholdMinutes", 1, 0, 1440);
+
+    struct Candidate {
+        std::string id;
+        int64_t savedAt;
+        std::vector<std::pair<std::string, Json>> record;
+    };
+    std::vector<Candidate> candidates;
+    auto rows = call.store.Connection().Query("SELECT id FROM players WHERE id <> ? AND last_seen <= ? ORDER BY number",
+                                              {call.playerId, call.now - offlineMinutes * 60});
+    std::vector<std::string> ids;
+    while (rows.Next())
+        ids.push_back(rows.Text(0));
+    for (const std::string& id : ids) {
+        auto record = PublicRecord(call.store, id);
+        const int64_t savedAt = NumberOf(record, "LastSaveTimestamp");
+        if (savedAt > 0 && savedAt >= call.now - lookbackDays * 86400)
+            candidates.push_back({id, savedAt, std::move(record)});
+    }
+    std::ranges::stable_sort(candidates, std::greater{}, &Candidate::savedAt);
+    if (std::ssize(candidates) > limit)
+        candidates.resize(static_cast<size_t>(limit));
+
+    Json::Array players;
+    for (Candidate& candidate : candidates) {
+        const int64_t shields = ShieldsOf(candidate.record);
+        Json::Object entry{{"playerId", candidate.id}};
+        int number = 0;
+        for (auto& [key, value] : candidate.record)
+            if (key != "shieldCount")
+                entry.emplace_back(std::to_string(number++), Json::Object{{"key", key}, {"value", std::move(value)}});
+        entry.emplace_back(std::to_string(number), Json::Object{{"key", "shieldCount"}, {"value", shields}});
+        players.emplace_back(std::move(entry));
+    }
+    return Json(Json::Object{{"players", std::move(players)}}).Dump();
+}
+
+std::string SocialAttackPlayer(Call& call) {
+    const Json& parameters = call.parameters;
+    const Json* target = parameters.IsObject() ? parameters.Find("targetId") : nullptr;
+    if (!target || !target->IsString() || target->AsString().empty())
+        throw ValidationError("targetId", "must be a player id");
+    const Json* feature = parameters.Find("featureType");
+    if (!feature || !feature->IsString() ||
+        (feature->AsString() != "VaultHeist" && feature->AsString() != "RaidMinigame" &&
+         feature->AsString() != "CasinoCashOut"))
+        throw ValidationError("featureType", "must be VaultHeist or RaidMinigame");
+    const Json* shieldValue = parameters.Find("shieldUsed");
+    if (shieldValue && !shieldValue->IsBool())
+        throw ValidationError("shieldUsed", "must be true or false");
+    const Json* coinsValue = parameters.Find("coinsStolen");
+    const std::optional<int64_t> coins = coinsValue ? WholeNumber(*coinsValue) : int64_t{0};
+    if (!coins || *coins < 0 || *coins > MaxCoinsStolen())
+        throw ValidationError("coinsStolen", "must be between 0 and " + std::to_string(MaxCoinsStolen()));
+
+    const std::string& targetId = target->AsString();
+    if (targetId == call.playerId)
+        throw RequestFailedError(ErrorCode::Invalid, "A player cannot attack themselves");
+    if (!call.store.PlayerExists(targetId))
+        throw RequestFailedError(ErrorCode::NotFound, "There is no player " + targetId);
+
+    const bool shieldUsed = shieldValue && shieldValue->AsBool();
+    if (shieldUsed) {
+        // A shield broken by an attack that the target has not acknowledged yet is already spent.
+        const auto record = PublicRecord(call.store, targetId);
+        int64_t shields = ShieldsOf(record) - NumberOf(record, "shieldsUsedInSocialAttacks");
+        for (const Json& pending : Inbox(call.store, targetId))
+            if (const Json* used = pending.Find("shieldUsed"); used && used->IsBool() && used->AsBool())
+                --shields;
+        if (shields <= 0)
+            throw ValidationError("shieldUsed", "the target has no shield left");
+    }
+
+    const int64_t taken = shieldUsed ? 0 : *coins;
+    const int64_t count = Append(call.store, {.attackerId = call.playerId,
+                                              .targetId = targetId,
+                                              .featureType = feature->AsString(),
+                                              .coinsStolen = taken,
+                                              .shieldUsed = shieldUsed,
+                                              .time = call.now});
+    return Json(Json::Object{{"ok", true}, {"newCount", count}, {"coinsStolen", taken}}).Dump();
+}
+
+uint64_t Mix(uint64_t value) {
+    value += 0x9e3779b97f4a7c15;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111eb;
+    return value ^ (value >> 31);
+}
+
+/// The same on every machine, unlike std::hash.
+uint64_t Hash(std::string_view text) {
+    uint64_t hash = 1469598103934665603u;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return hash;
+}
+
+constexpr int64_t AboutSeconds = 120;
+constexpr int64_t RaidCoinsStep = 1000;
+
+} // namespace
+
+void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
+    if (!StandIns::IsWanted())
+        return;
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        if (!database.QueryInteger("SELECT 1 FROM sqlite_master WHERE name = 'stand_ins'"))
+            return;
+        std::vector<std::pair<std::string, int64_t>> standIns;
+        for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
+            standIns.emplace_back(rows.Text(0), rows.Integer(1));
+        if (standIns.empty())
+            return;
+        database.ExecuteScript("CREATE TABLE IF NOT EXISTS stand_in_raids ("
+                               "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
+        std::vector<std::string> around;
+        for (auto rows = database.Query(
+                 "SELECT p.id FROM players p JOIN records r ON r.player = p.id AND r.is_public = 1 AND "
+                 "r.key = 'ftue-first-casino-completed' AND r.value = 'true' WHERE p.last_seen >= ? AND p.id IN "
+                 "(SELECT player FROM devices) AND p.id NOT IN (SELECT player FROM stand_ins)",
+                 {now - AboutSeconds});
+             rows.Next();)
+            around.push_back(rows.Text(0));
+        for (const std::string& target : around) {
+            const uint64_t salt = Hash(target);
+            const int64_t period = (now + static_cast<int64_t>(salt % RaidPeriodSeconds)) / RaidPeriodSeconds;
+            if (!database.Execute("INSERT OR IGNORE INTO stand_in_raids VALUES (?, ?)", {target, period}))
+                continue;
+            const uint64_t roll = Mix(salt ^ static_cast<uint64_t>(period));
+            // About one period in three.
+            if (roll % 3 != 0)
+                continue;
+            const auto& [raider, seed] = standIns.at(Mix(roll) % standIns.size());
+            try {
+                Append(store, {.attackerId = raider,
+                               .targetId = target,
+                               .featureType = "RaidMinigame",
+                               .coinsStolen = RaidCoinsStep * static_cast<int64_t>(1 + Mix(roll ^ seed) % 20),
+                               .time = now});
+            } catch (const ServiceError&) {
+                // An inbox that does not read is left for its owner.
+            }
+        }
+    });
+}
+
+void AddAttackFunctions() {
+    CloudStore::AddFunction("GetActivePlayers", GetActivePlayers);
+    CloudStore::AddFunction("SocialAttackPlayer", SocialAttackPlayer);
+}
+
+void AttackFunctions::SetMaxCoinsStolen(int64_t most) {
+    maxCoinsStolen = std::max(most, DefaultMaxCoinsStolen);
+}
+
+int64_t AttackFunctions::MaxCoinsStolen() {
+    return maxCoinsStolen;
+}
+
+Json::Array AttackFunctions::Inbox(CloudStore& store, const std::string& playerId) {
+    const auto stored = store.RecordOf(playerId, Visibility::Private, InboxKey);
+    if (!stored)
+        return {};
+    const Json value = Json::Parse(*stored);
+    // The inbox is a text that holds the array.
+    Json records = value.IsString() ? Json::Parse(value.AsString()) : value;
+    if (!records.IsArray())
+        throw ServiceError(ErrorKind::Database, "The inbox of " + playerId + " does not hold a list");
+    for (const Json& record : records.AsArray())
+        if (!record.IsObject())
+            throw ServiceError(ErrorKind::Database, "The inbox of " + playerId + " holds something other than attacks");
+    return std::move(records.AsArray());
+}
+
+int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
+    // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
+    Json::Array records = Inbox(store, attack.targetId);
+    const auto attacker = PublicRecord(store, attack.attackerId);
+    Json::Object snapshot;
+    for (const char* key : SnapshotKeys)
+        if (const Json* value = Member(attacker, key))
+            snapshot.emplace_back(key, *value);
+    std::string name;
+    if (const Json* value = Member(attacker, "playerName"); value && value->IsString())
+        name = value->AsString();
+    if (name.empty())
+        name = store.Connection()
+                   .QueryText("SELECT name FROM players WHERE id = ?", {attack.attackerId})
+                   .value_or("Anonymous");
+    const int64_t coins = std::clamp<int64_t>(attack.coinsStolen, 0, std::numeric_limits<int32_t>::max());
+    records.emplace_back(Json::Object{
+        {"attackerId", attack.attackerId},
+        {"attackerName", name},
+        {"timestamp", attack.time},
+        {"coinsStolen", attack.shieldUsed ? 0 : coins},
+        {"featureType", attack.featureType == "RaidMinigame" ? std::string("CasinoCashOut") : attack.featureType},
+        {"shieldUsed", attack.shieldUsed},
+        {"attackerSnapshot", std::move(snapshot)},
+    });
+    const int64_t count = std::ssize(records);
+    store.WriteRecord(attack.targetId, Visibility::Private, InboxKey, Json(Json(std::move(records)).Dump()).Dump());
+    return count;
+}
+
+} // namespace Services

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/data/json.h"
+#include "services/local/backend/cloud_store.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Services {
+
+/// Makes "GetActivePlayers" and "SocialAttackPlayer" callable on the back end. Calling it again changes nothing.
+void AddAttackFunctions();
+
+namespace AttackFunctions {
+/// The private key that holds the attacks a player has suffered: a JSON text holding an array of records.
+constexpr const char* InboxKey = "incomingAttacks";
+constexpr int64_t DefaultMaxCoinsStolen = 15'000'000;
+
+/// The most coins one attack may take. Never below DefaultMaxCoinsStolen.
+void SetMaxCoinsStolen(int64_t most);
+int64_t MaxCoinsStolen();
+
+struct Attack {
+    std::string attackerId;
+    std::string targetId;
+    std::string featureType; ///< "VaultHeist" or "RaidMinigame"; a raid is stored as "CasinoCashOut".
+    int64_t coinsStolen = 0;
+    bool shieldUsed = false;
+    int64_t time = 0; ///< The back end's clock, in Unix seconds.
+};
+
+/// Appends the record of `attack` to its target's inbox and gives the number of records the inbox then holds. Checks
+/// nothing of the attack itself. Only inside a transaction of the store.
+int64_t Append(CloudStore& store, const Attack& attack);
+/// Now and then a stand-in raids a player who is about and past the first casino: by the back end's clock, at most
+/// once in RaidPeriodSeconds for each player. Does nothing while stand-ins are off. Any process may run it; each raid
+/// happens once.
+constexpr int64_t RaidPeriodSeconds = 4 * 3600;
+void RaidAsStandIns(CloudStore& store, int64_t now);
+/// The records of a player's inbox; empty for none. Throws for an inbox that does not read as an array of objects.
+Engine::Json::Array Inbox(CloudStore& store, const std::string& playerId);
+} // namespace AttackFunctions
+
+} // namespace Services

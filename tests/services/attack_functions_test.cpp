@@ -1,0 +1,311 @@
+#include "engine/data/json.h"
+#include "services/local/backend/attack_functions.h"
+#include "services/local/backend/cloud_store.h"
+#include "services/local/backend/stand_ins.h"
+#include "support/services_fixture.h"
+
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+using namespace Services;
+using Engine::Json;
+using enum Visibility;
+
+namespace {
+
+constexpr int64_t Now = 1'800'000'000;
+
+class AttackBackEnd : public ServicesFixture {
+protected:
+    AttackBackEnd() { AddAttackFunctions(); }
+
+    CloudStore::Caller Guest(const std::string& device, CloudStore& on) {
+        return {on.SignInAsGuest(device, Now).accessToken, Now};
+    }
+    CloudStore::Caller Guest(const std::string& device) { return Guest(device, store); }
+    std::string IdOf(const std::string& device) { return store.SignInAsGuest(device, Now).playerId; }
+    Json Call(const CloudStore::Caller& caller, const std::string& name, const Json& parameters) {
+        return Json::Parse(store.CallFunction(caller, name, parameters));
+    }
+    int CodeOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const RequestFailedError& error) {
+            return error.code;
+        }
+        return 0;
+    }
+    /// A player who saved their public record `savedAgo` seconds ago and was last seen `seenAgo` seconds ago.
+    std::string Player(const std::string& device, const std::string& name, int shields, int64_t savedAgo = 0,
+                       int64_t seenAgo = 3600) {
+        const auto caller = Guest(device);
+        const Json wallet =
+            Json::Object{{"Deposits", Json::Array{Json::Object{{"Type", "Shields"}, {"Amount", shields}},
+                                                  Json::Object{{"Type", "Coins"}, {"Amount", 5}}}}};
+        store.Save(caller, Public,
+                   {{"playerName", Json(name).Dump()},
+                    {"playerXP", "120"},
+                    {"latestCasino", "\"Vegas\""},
+                    {"status", "\"Silver\""},
+                    {"profileImageUrl", "\"\""},
+                    {"avatarFilename", "\"fox\""},
+                    {"CloudWallet", Json(wallet.Dump()).Dump()},
+                    {"LastSaveTimestamp", Json(std::to_string(Now - savedAgo)).Dump()},
+                    {"ftue-first-casino-completed", "true"}});
+        store.Save(caller, Private, {{"secret", "\"private\""}});
+        const std::string id = IdOf(device);
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {Now - seenAgo, id});
+        });
+        return id;
+    }
+    Json Attack(const CloudStore::Caller& caller, const std::string& target, int64_t coins,
+                const std::string& feature = "VaultHeist", bool shield = false) {
+        return Call(
+            caller, "SocialAttackPlayer",
+            Json::Object{
+                {"targetId", target}, {"featureType", feature}, {"shieldUsed", shield}, {"coinsStolen", coins}});
+    }
+    /// False when another connection held the file too long, as happens to a writer now and then.
+    static bool Retried(const std::function<void()>& write) {
+        try {
+            write();
+            return true;
+        } catch (const ServiceError& error) {
+            if (error.kind != ErrorKind::Database || std::string_view(error.what()).find("locked") == std::string::npos)
+                throw;
+            return false;
+        }
+    }
+    /// The records of the key as its owner reads them, and the value read.
+    static std::pair<Json::Array, std::optional<Json>> InboxOf(CloudStore& on, const CloudStore::Caller& owner) {
+        for (const auto& [key, text] : on.Load(owner, Private))
+            if (key == AttackFunctions::InboxKey) {
+                const Json value = Json::Parse(text);
+                return {Json::Parse(value.AsString()).AsArray(), value};
+            }
+        return {{}, std::nullopt};
+    }
+
+    const std::filesystem::path file = folder / "world.sqlite";
+    CloudStore store{file};
+};
+
+} // namespace
+
+TEST_F(AttackBackEnd, AnAttackAppendsOneRecordFromTheAttackersPublicRecord) {
+    const std::string ann = Player("ann", "Ann#12", 0);
+    const std::string bob = Player("bob", "Bob#3", 2);
+
+    EXPECT_EQ(Attack(Guest("ann"), bob, 300000, "RaidMinigame"),
+              Json::Parse(R"({"ok":true,"newCount":1,"coinsStolen":300000})"));
+    // A shield broken steals nothing, whatever was asked.
+    EXPECT_EQ(Attack(Guest("ann"), bob, 5000, "VaultHeist", true)["coinsStolen"].AsInt(), 0);
+
+    const auto [records, value] = InboxOf(store, Guest("bob"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], Json::Parse(R"({"attackerId":")" + ann + R"(","attackerName":"Ann#12","timestamp":)" +
+                                      std::to_string(Now) + R"(,"coinsStolen":300000,"featureType":"CasinoCashOut",)" +
+                                      R"("shieldUsed":false,"attackerSnapshot":{"playerName":"Ann#12",)" +
+                                      R"("profileImageUrl":"","avatarFilename":"fox","playerXP":120,)" +
+                                      R"("latestCasino":"Vegas","status":"Silver"}})"));
+    EXPECT_EQ(records[1]["shieldUsed"], Json(true));
+    EXPECT_EQ(records[1]["featureType"], Json("VaultHeist"));
+    EXPECT_TRUE(InboxOf(store, Guest("ann")).first.empty());
+}
+
+TEST_F(AttackBackEnd, RefusesWhatIsNoAttack) {
+    AttackFunctions::SetMaxCoinsStolen(1); // Never below the least cap.
+    const std::string bob = Player("bob", "Bob", 1);
+    Player("ann", "Ann", 0);
+    const auto ann = Guest("ann");
+    const int64_t cap = AttackFunctions::MaxCoinsStolen();
+    EXPECT_EQ(cap, 15'000'000);
+    const struct {
+        Json parameters;
+        int code;
+    } cases[] = {
+        {Json::Object{{"targetId", "nobody"}, {"featureType", "VaultHeist"}}, ErrorCode::NotFound},
+        {Json::Object{{"targetId", IdOf("ann")}, {"featureType", "VaultHeist"}}, ErrorCode::Invalid},
+        {Json::Object{{"featureType", "VaultHeist"}}, ErrorCode::Invalid},
+        {Json::Object{{"targetId", bob}, {"featureType", "Plinko"}}, ErrorCode::Invalid},
+        {Json::Object{{"targetId", bob}, {"featureType", "VaultHeist"}, {"coinsStolen", -1}}, ErrorCode::Invalid},
+        {Json::Object{{"targetId", bob}, {"featureType", "VaultHeist"}, {"coinsStolen", cap + 1}}, ErrorCode::Invalid},
+        {Json::Object{{"targetId", "' OR 1=1 --"}, {"featureType", "VaultHeist"}}, ErrorCode::NotFound},
+    };
+    for (const auto& [parameters, code] : cases)
+        EXPECT_EQ(CodeOf([&] { Call(ann, "SocialAttackPlayer", parameters); }), code) << parameters.Dump();
+    EXPECT_TRUE(InboxOf(store, Guest("bob")).first.empty());
+
+    // Bob has one shield: the first attack may break it, the second finds none left until he acknowledges.
+    EXPECT_EQ(Attack(ann, bob, cap, "VaultHeist", true)["newCount"].AsInt(), 1);
+    EXPECT_EQ(CodeOf([&] { Attack(ann, bob, 10, "VaultHeist", true); }), ErrorCode::Invalid);
+}
+
+TEST_F(AttackBackEnd, OnlyTheBackEndAppendsAndTheOwnerRewritesOnlyWhatItRead) {
+    const std::string bob = Player("bob", "Bob", 0);
+    Player("ann", "Ann", 0);
+    const auto ann = Guest("ann");
+    const auto owner = Guest("bob");
+    const Json forged = Json(R"([{"attackerId":"x","coinsStolen":1}])");
+
+    // Nobody saves or deletes the inbox, its owner included; a write under another's name fails to sign in.
+    EXPECT_EQ(CodeOf([&] { store.Save(owner, Private, {{"incomingAttacks", forged.Dump()}}); }),
+              ErrorCode::Unauthorized);
+    EXPECT_EQ(CodeOf([&] { store.Save(ann, Private, {{"incomingAttacks", forged.Dump()}}); }), ErrorCode::Unauthorized);
+    EXPECT_EQ(CodeOf([&] { store.Delete(owner, Private, "incomingAttacks"); }), ErrorCode::Unauthorized);
+    EXPECT_EQ(CodeOf([&] { store.SaveIfUnchanged(owner, "Mailbox", std::nullopt, "\"[]\""); }),
+              ErrorCode::Unauthorized);
+    // Ann's own conditional write touches only Ann's record.
+    store.SaveIfUnchanged(ann, "incomingAttacks", std::nullopt, forged.Dump());
+    EXPECT_TRUE(InboxOf(store, owner).first.empty());
+
+    Attack(ann, bob, 100);
+    const auto [records, read] = InboxOf(store, owner);
+    ASSERT_EQ(records.size(), 1u);
+    // Read as absent, or as the value before the attack: both stale.
+    EXPECT_EQ(CodeOf([&] { store.SaveIfUnchanged(owner, "incomingAttacks", std::nullopt, "\"[]\""); }),
+              ErrorCode::Conflict);
+    Attack(ann, bob, 200);
+    EXPECT_EQ(CodeOf([&] { store.SaveIfUnchanged(owner, "incomingAttacks", read->Dump(), "\"[]\""); }),
+              ErrorCode::Conflict);
+    const auto [both, current] = InboxOf(store, owner);
+    ASSERT_EQ(both.size(), 2u);
+    store.SaveIfUnchanged(owner, "incomingAttacks", current->Dump(), "\"[]\"");
+    EXPECT_TRUE(InboxOf(store, owner).first.empty());
+}
+
+TEST_F(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) {
+    constexpr int Races = 1000;
+    const std::string bob = Player("bob", "Bob", 0);
+    Player("ann", "Ann", 0);
+
+    // Two connections to one file, as two processes have.
+    std::string attackerError;
+    std::atomic<bool> attackerFailed = false;
+    std::thread attacker([&] {
+        try {
+            CloudStore process(file);
+            const auto ann = Guest("ann", process);
+            for (int race = 1; race <= Races; ++race)
+                while (!Retried([&] {
+                    process.CallFunction(
+                        ann, "SocialAttackPlayer",
+                        Json::Object{{"targetId", bob}, {"featureType", "VaultHeist"}, {"coinsStolen", race}});
+                }))
+                    ;
+        } catch (const std::exception& error) {
+            attackerError = error.what();
+            attackerFailed = true;
+        }
+    });
+    std::multiset<int64_t> acknowledged;
+    int conflicts = 0;
+    std::string ownerError;
+    try {
+        CloudStore process(file);
+        std::optional<CloudStore::Caller> owner;
+        while (!Retried([&] { owner = Guest("bob", process); }))
+            ;
+        while (!attackerFailed && acknowledged.size() < size_t{Races}) {
+            std::pair<Json::Array, std::optional<Json>> inbox;
+            if (!Retried([&] { inbox = InboxOf(process, *owner); }) || inbox.first.empty())
+                continue;
+            const auto& [records, read] = inbox;
+            // Acknowledge the older half, keep the rest, as a player who saw only some of them.
+            const size_t shown = (records.size() + 1) / 2;
+            const Json kept = Json::Array(records.begin() + static_cast<ptrdiff_t>(shown), records.end());
+            try {
+                if (!Retried([&] {
+                        process.SaveIfUnchanged(*owner, "incomingAttacks", read->Dump(), Json(kept.Dump()).Dump());
+                    }))
+                    continue;
+            } catch (const RequestFailedError& error) {
+                if (error.code != ErrorCode::Conflict)
+                    throw;
+                ++conflicts;
+                continue;
+            }
+            for (size_t i = 0; i < shown; ++i)
+                acknowledged.insert(records[i]["coinsStolen"].AsInt());
+        }
+    } catch (const std::exception& error) {
+        ownerError = error.what();
+    }
+    attacker.join();
+    EXPECT_EQ(ownerError, "");
+    EXPECT_EQ(attackerError, "");
+    EXPECT_TRUE(InboxOf(store, Guest("bob")).first.empty());
+    ASSERT_EQ(acknowledged.size(), size_t{Races});
+    int64_t expected = 1;
+    for (const int64_t coins : acknowledged)
+        EXPECT_EQ(coins, expected++);
+    RecordProperty("conflicts", conflicts);
+}
+
+TEST_F(AttackBackEnd, ActivePlayersAreOthersRecentlySavedAndAwayWithTheirPublicRecord) {
+    const std::string early = Player("early", "Early", 1, 2 * 86400);
+    const std::string late = Player("late", "Late", 3, 60);
+    Player("old", "Old", 0, 4 * 86400);
+    Player("online", "Online", 0, 0, 10);
+    Player("me", "Me", 0);
+    const auto me = Guest("me");
+
+    const Json reply = Call(me, "GetActivePlayers", Json::Object{{"playerLimit", 10}, {"lookbackDays", 3}});
+    const Json::Array& players = reply["players"].AsArray();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0]["playerId"], Json(late));
+    EXPECT_EQ(players[1]["playerId"], Json(early));
+    std::map<std::string, Json> lateRecord;
+    for (const auto& [name, member] : players[0].AsObject())
+        if (name != "playerId")
+            lateRecord[member["key"].AsString()] = member["value"];
+    EXPECT_EQ(lateRecord.at("shieldCount"), Json(3));
+    EXPECT_EQ(lateRecord.at("playerName"), Json("Late"));
+    EXPECT_FALSE(lateRecord.contains("secret"));
+
+    // Clamped: a limit of 0 is 1, a look-back of 100 days is 30, a threshold of -5 minutes is 0.
+    const Json clamped = Call(me, "GetActivePlayers",
+                              Json::Object{{"playerLimit", 0}, {"lookbackDays", 100}, {"offlineThresholdMinutes", -5}});
+    ASSERT_EQ(clamped["players"].AsArray().size(), 1u);
+    EXPECT_EQ(clamped["players"].AsArray()[0]["playerId"], Json(IdOf("online")));
+    const Json wide = Call(me, "GetActivePlayers",
+                           Json::Object{{"playerLimit", 99}, {"lookbackDays", 100}, {"offlineThresholdMinutes", 0}});
+    EXPECT_EQ(wide["players"].AsArray().size(), 4u);
+}
+
+TEST_F(AttackBackEnd, StandInsNowAndThenRaidAPlayerWhoIsAboutAndOnlyWhileTheyAreOn) {
+    const std::string bob = Player("bob", "Bob", 0, 0, 0);
+    const std::string raider = Player("raider", "Raider#7", 0);
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        database.ExecuteScript("CREATE TABLE stand_ins (player TEXT PRIMARY KEY, number INTEGER, seed INTEGER)");
+        database.Execute("INSERT INTO stand_ins VALUES (?, 0, 42)", {raider});
+    });
+    const auto raidsAfter = [&](int periods) {
+        for (int period = 0; period < periods; ++period) {
+            const int64_t now = Now + period * AttackFunctions::RaidPeriodSeconds;
+            store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+                database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {now, bob});
+            });
+            // Asked every frame, a period raids at most once.
+            AttackFunctions::RaidAsStandIns(store, now);
+            AttackFunctions::RaidAsStandIns(store, now + 1);
+        }
+        return store.AsBackEnd(Database::Access::Read, [&](Database&) { return AttackFunctions::Inbox(store, bob); });
+    };
+
+    StandIns::SetWanted(false);
+    EXPECT_TRUE(raidsAfter(30).empty());
+    StandIns::SetWanted(true);
+    const Json::Array raids = raidsAfter(30);
+    StandIns::SetWanted(false);
+    EXPECT_GE(raids.size(), 3u);
+    EXPECT_LE(raids.size(), 20u);
+    for (const Json& raid : raids) {
+        EXPECT_EQ(raid["attackerId"], Json(raider));
+        EXPECT_EQ(raid["featureType"], Json("CasinoCashOut"));
+        EXPECT_GT(raid["coinsStolen"].AsInt(), 0);
+    }
+}
