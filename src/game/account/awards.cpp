@@ -99,7 +99,12 @@ Wallet AwardSet::CollapseToWallet() const {
 Task<bool> AwardSet::GrantCombined(const Wallet& walletToCombine, std::string metricsContext, std::string metricsAction,
                                    std::string batchId) const {
     // The set and the wallet are the caller's, so all is taken from them before the first wait.
-    Wallet credit = CollapseToWallet();
+    // Currencies go to the wallet in one credit; every other award is granted by its own type.
+    AwardSet currencies;
+    for (const auto& award : Awards)
+        if (award->IsCurrency())
+            currencies.AddAward(award->Copy());
+    Wallet credit = currencies.CollapseToWallet();
     credit.Add(walletToCombine);
     const List others = Filtered(Awards, [](const auto& award) { return !award->IsCurrency(); });
 

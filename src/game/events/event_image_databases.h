@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/image.h"
 #include "game/core/image_database.h"
 
 namespace Tarv {
@@ -15,15 +16,37 @@ public:
     Ref<Sprite> ProgressiveSticker, ProgressiveSnakeSticker, BundleDealSticker;
 };
 
-// TODO: each kind of event has pictures and colours of its own; they come with the events' screens.
-class ShieldRushEventImageSet : public EventImageSetBase {};
-class SlotsCollectEventImageSet : public EventImageSetBase {
-    DERIVED_FIELDS(EventImageSetBase, ProgressiveToken, ProgressiveSnakeToken, SlotReelImageKey)
+class ShieldRushEventImageSet : public EventImageSetBase {
+    DERIVED_FIELDS(EventImageSetBase, PopupHeader, DecoBottomLeft, DecoBottomRight, PopupDecoTop, GradientEffect,
+                   CollectButtonColor, CollectButtonOutlineColor, CollectButtonShadowColor, SlotReelImageKey)
 
 public:
-    Ref<Sprite> ProgressiveToken, ProgressiveSnakeToken;
-    std::string SlotReelImageKey;
+    Ref<Sprite> PopupHeader, DecoBottomLeft, DecoBottomRight, PopupDecoTop;
+    Engine::GradientEffect GradientEffect;
+    Color CollectButtonColor = Color(1, 1, 1, 1);
+    Color CollectButtonOutlineColor = Color(1, 1, 1, 1);
+    Color CollectButtonShadowColor = Color(0, 0, 0, 1);
+    std::string SlotReelImageKey; ///< Its sprite in the slot reels' image database.
 };
+
+class SlotsCollectEventImageSet : public EventImageSetBase {
+    DERIVED_FIELDS(EventImageSetBase, PopupHeader, DecoBottomLeft, DecoBottomRight, PopupDecoTop, GradientEffect,
+                   CollectButtonColor, CollectButtonOutlineColor, CollectButtonShadowColor, SlotReelImageKey,
+                   ProgressiveHeader, ProgressiveToken, ProgressiveSnakeHeader, ProgressiveSnakeToken, BundleDealHeader,
+                   BackgroundPrimary, BackgroundSecondary, BackgroundGradient)
+
+public:
+    Ref<Sprite> PopupHeader, DecoBottomLeft, DecoBottomRight, PopupDecoTop;
+    Engine::GradientEffect GradientEffect;
+    Color CollectButtonColor = Color(1, 1, 1, 1);
+    Color CollectButtonOutlineColor = Color(1, 1, 1, 1);
+    Color CollectButtonShadowColor = Color(0, 0, 0, 1);
+    std::string SlotReelImageKey;
+    Ref<Sprite> ProgressiveHeader, ProgressiveToken, ProgressiveSnakeHeader, ProgressiveSnakeToken, BundleDealHeader;
+    Ref<Sprite> BackgroundPrimary, BackgroundSecondary;
+    Engine::GradientEffect BackgroundGradient;
+};
+// TODO: the competitive and minigame themes have pictures of their own; they come with those events' screens.
 class CompetitiveEventImageSet : public EventImageSetBase {};
 class MinigameEventImageSet : public EventImageSetBase {};
 

@@ -47,12 +47,25 @@ AT_STARTUP(RegisterSchedule<MinigameEventSchedule>());
 
 } // namespace
 
-std::shared_ptr<EventImageSetBase> ShieldRushEventDefinition::GetEventImageSetBase() const {
-    return ThemeSet<ShieldRushEventImageDatabase>(EventTheme);
+std::shared_ptr<ShieldRushEventImageSet> ShieldRushEventDefinition::GetEventThemeImageSet() const {
+    return std::dynamic_pointer_cast<ShieldRushEventImageSet>(ThemeSet<ShieldRushEventImageDatabase>(EventTheme));
 }
 
-std::shared_ptr<EventImageSetBase> SlotsCollectEventDefinition::GetEventImageSetBase() const {
-    return ThemeSet<SlotsCollectEventImageDatabase>(EventTheme);
+std::shared_ptr<SlotsCollectEventImageSet> SlotsCollectEventDefinition::GetEventThemeImageSet() const {
+    return std::dynamic_pointer_cast<SlotsCollectEventImageSet>(ThemeSet<SlotsCollectEventImageDatabase>(EventTheme));
+}
+
+Ref<Sprite> SlotsCollectEventDefinition::GetReelSprite() const {
+    const auto images = GetEventThemeImageSet();
+    if (!images) {
+        Log::Error("SlotsCollectEventImageSet not found");
+        return nullptr;
+    }
+    if (!SlotsReelImageDatabase::Exists()) {
+        Log::Error("SlotsReelImageDatabase not found");
+        return nullptr;
+    }
+    return SlotsReelImageDatabase::Instance()->FindSprite(images->SlotReelImageKey);
 }
 
 std::shared_ptr<EventImageSetBase> CompetitiveEventDefinition::GetEventImageSetBase() const {
@@ -148,3 +161,46 @@ std::vector<std::string> EventDefinitionHelper::GetAllEventNames() {
 }
 
 } // namespace Tarv
+
+namespace Tarv::BQY {
+
+// Slots collect's milestones
+
+void SlotsCollectEventSaveDefinition::ResetConsumedProgress() {
+    TieredEventSaveDefinition::ResetConsumedProgress();
+    ResetManuallyCollectedMilestones();
+}
+
+bool SlotsCollectEventSaveDefinition::IsMilestoneManuallyCollected(int index) const {
+    return std::ranges::find(data.ManuallyCollectedMilestones, index) != data.ManuallyCollectedMilestones.end();
+}
+
+void SlotsCollectEventSaveDefinition::MarkMilestoneAsManuallyCollected(int index) {
+    if (IsMilestoneManuallyCollected(index))
+        return;
+    data.ManuallyCollectedMilestones.push_back(index);
+    SaveData();
+}
+
+void SlotsCollectEventSaveDefinition::ResetManuallyCollectedMilestones() {
+    data.ManuallyCollectedMilestones.clear();
+    SaveData();
+}
+
+std::string SlotsCollectEventSaveDefinition::CheatGetSummary(const EventDefinitionBase* definition) {
+    std::vector<std::string> opened;
+    for (const int index : data.ManuallyCollectedMilestones)
+        opened.push_back(std::to_string(index));
+    std::string text = Format("Event: {0}\nCollected Slots: {1}\nConsumed Collected Slots: {2}\n"
+                              "Manually Collected Milestones: [{3}]\n",
+                              definition ? definition->ToString() : std::string(), GetProgress(), GetConsumedProgress(),
+                              Join(", ", opened));
+    if (!dynamic_cast<const SlotsCollectEventDefinition*>(definition))
+        return text + "Invalid event definition.\n";
+    const auto pending = GetPendingAutoAwards(definition);
+    if (pending->Awards.Count() == 0)
+        return text + "No uncollected awards at this time.\n";
+    return text + "Uncollected Awards:\n" + pending->Awards.ToString() + "\n";
+}
+
+} // namespace Tarv::BQY

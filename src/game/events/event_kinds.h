@@ -15,7 +15,9 @@ class ShieldRushEventDefinition : public EventDefinitionBase {
 
 public:
     const TieredAwards* ProgressTieredAwards() const override { return &progressTieredAwards; }
-    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override;
+    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override { return GetEventThemeImageSet(); }
+    /// The theme's set; the database's default for an empty theme, none for a theme that it lacks.
+    std::shared_ptr<ShieldRushEventImageSet> GetEventThemeImageSet() const;
 
     std::string EventTheme; ///< Empty for the default theme.
     TieredAwards progressTieredAwards;
@@ -40,7 +42,10 @@ class SlotsCollectEventDefinition : public EventDefinitionBase {
 
 public:
     const TieredAwards* ProgressTieredAwards() const override { return &TierAwards; }
-    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override;
+    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override { return GetEventThemeImageSet(); }
+    std::shared_ptr<SlotsCollectEventImageSet> GetEventThemeImageSet() const;
+    /// The symbol that the slot reels show for this event; none without a theme or reel pictures.
+    Ref<Sprite> GetReelSprite() const;
 
     std::string EventTheme;
     TieredAwards TierAwards;
@@ -58,7 +63,18 @@ public:
 class SlotsCollectEventSaveDefinition
     : public TieredEventSaveDefinition<SlotsCollectSaveData, SlotsCollectEventDefinition,
                                        &SlotsCollectSaveData::CollectedSlots,
-                                       &SlotsCollectSaveData::ConsumedCollectedSlots> {};
+                                       &SlotsCollectSaveData::ConsumedCollectedSlots> {
+public:
+    /// Also forgets which milestones were opened.
+    void ResetConsumedProgress() override;
+    std::string CheatGetSummary(const EventDefinitionBase* definition) override;
+
+    bool IsMilestoneManuallyCollected(int index) const;
+    /// Once per index.
+    void MarkMilestoneAsManuallyCollected(int index);
+    std::vector<int> GetManuallyCollectedMilestones() const { return data.ManuallyCollectedMilestones; }
+    void ResetManuallyCollectedMilestones();
+};
 
 // Competitive: most payouts earn points, which rank the player on the event's cloud leaderboard.
 

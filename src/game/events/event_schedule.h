@@ -1009,7 +1009,12 @@ private:
                 }
             }
             const std::shared_ptr<Handler> handler = LeaderboardHandler;
-            const LeaderboardFetchResult fetched = co_await handler->TryFetchLeaderboards(force);
+            LeaderboardFetchResult fetched = co_await handler->TryFetchLeaderboards(force);
+            // A reset that an earlier fetch saw first (a score submission's, or one whose later step failed) has
+            // stored the new version already; a board that now ends past this event's own end has rolled over.
+            if (fetched == LeaderboardFetchResult::Success && status == ScheduleStatus::Expired_WaitForVantel &&
+                handler->GetCurrentEndDateTime() > AddEventDuration(GetCurrentStartDateTime()))
+                fetched = LeaderboardFetchResult::SuccessWithRollover;
             DebugLogs::Add(GetLogName(), "Leaderboard fetch completed - Result: {0}", fetched);
             if (fetched == LeaderboardFetchResult::Success) {
                 SyncLocalProgressWithOnlineScore();

@@ -181,7 +181,10 @@ void AdaptorGameboardLevelsGoals::Start() {
         return;
     TryFindGoalsIcon();
     const bool firstGameboardStarted = AccountFlag("first-gameboard-started");
-    if (CasinoTestingHelper::AllVoreDadoziLevelsCompleted() && !firstGameboardStarted)
+    // Only a player who began in level mode finished the first area by playing it: without the level mode, the
+    // board's first start completes that area in passing, and no area-complete screen is due.
+    const bool startedInLevels = Manager::Exists() && Manager::Instance()->IsRuleOn("ftue-zevod3");
+    if (CasinoTestingHelper::AllVoreDadoziLevelsCompleted() && !firstGameboardStarted && startedInLevels)
         CheckIfFTUEIsCompleted(true);
     if (firstGameboardStarted && Manager::Exists()) {
         Manager& manager = *Manager::Instance();

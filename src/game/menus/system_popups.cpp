@@ -88,10 +88,16 @@ void SystemPopups::Press(size_t index) {
 void SystemPopups::OnPurchaseFailed(std::shared_ptr<Services::Product> product, Services::PurchaseFailureReason reason,
                                     const std::string&) {
     const std::string id = product ? product->id : "";
+    HideProcessing();
+    if (reason == Services::PurchaseFailureReason::UserCancelled) {
+        // The player's own choice, not a fault: it is told, and only noted.
+        DebugLogs::Add("Vantel", Format("PurchaseCancelled {0}", id));
+        ShowPopupOk(Explain(reason));
+        return;
+    }
     Log::Error("Failed purchase for {0} due to {1}", id, reason);
     DebugLogs::Add("Vantel", Format("PurchaseFailed {0} due to {1}", id, reason),
                    DebugLogs::ShouldLogToCrashReporter::Yes);
-    HideProcessing();
     ShowPopupOk(Explain(reason));
     CrashReporterCore::LogException(Format("PurchaseFailed {0}", reason));
 }

@@ -1,8 +1,35 @@
 #pragma once
 
-/// Turns the objectives' schedules into the player's objectives.
+#include "game/objectives/objectives_databases.h"
+
+namespace Tarv {
+class ObjectiveOwnedElement;
+}
+
+/// Keeps the player's objectives in step with the objectives' schedules.
 class ObjectivesScheduleBuilder {
 public:
-    // TODO: there are no schedules yet.
-    static void UpdateSchedules() {}
+    using Schedule = Tarv::ObjectivesScheduleElement;
+    using Entry = Tarv::ObjectiveScheduleEntry;
+    using ObjectiveList = std::vector<std::shared_ptr<Tarv::ObjectiveOwnedElement>>;
+    using Type = Tarv::ObjectiveScheduleType;
+
+    static void SessionInit();
+    static void UpdateSchedules();
+    static void SessionInitOwnedElements();
+    static void UpdateSchedule(const Schedule& schedule);
+    static void HandleWeeklyRollover(const Schedule& schedule);
+    static void BuildTraditionalSchedule(const Schedule& schedule);
+    static void EnsureNewObjectivesAreCreatedForForeverSchedule(const Schedule& schedule);
+    static void ProcessSubPeriod(const Schedule& schedule, int index);
+    static void BuildSubPeriod(const Schedule& schedule, int index);
+    static std::vector<const Entry*> BuildAvailablePool(const Schedule& schedule, const std::set<std::string>& used,
+                                                        const ObjectiveList& current);
+    static void HandleForcedPicks(const Schedule& schedule, int index, const ObjectiveList& current);
+    static void CreateObjectiveAndChildren(const std::string& key, Type type, int index,
+                                           const std::string& scheduleKey);
+    static void CreateOwnedObjective(const std::string& key, Type type, int index, const std::string& scheduleKey);
+    static bool IsObjectiveUnlocked(const std::string& key);
+    static void ForceClearSchedules();
+    static void ForceClearChestCollection();
 };

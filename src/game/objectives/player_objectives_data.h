@@ -1,16 +1,83 @@
 #pragma once
 
+#include "game/core/database.h"
 #include "game/core/global_events.h"
+#include "game/objectives/objective_trackers.h"
+#include "game/objectives/objectives_databases.h"
 
 namespace Tarv {
 
-/// The objectives that the player owns; saved with the account.
-// TODO: the list, its trackers and the schedules' session start. Until then the player owns none.
-class PlayerObjectivesData {
-    FIELDS()
+/// One objective that the player holds: which one, which schedule made it, how far it got and whether it paid.
+class ObjectiveOwnedElement : public DynamicElementBase {
+    DERIVED_FIELDS(DynamicElementBase, _key, Type, Progress, Collected, _version, SubPeriodIndex, ScheduleKey)
 
 public:
-    void OnPlayerDataLoaded() { GlobalEvents::Instance().onObjectivesInitialized.Invoke(); }
+    ObjectiveOwnedElement() = default;
+    /// A copy has no tracker of its own.
+    ObjectiveOwnedElement(const ObjectiveOwnedElement& other);
+    ObjectiveOwnedElement& operator=(const ObjectiveOwnedElement&) = delete;
+    /// Unsubscribes its tracker.
+    ~ObjectiveOwnedElement() override;
+
+    std::string Key() const override { return _key; }
+    void SetKey(std::string newKey) override { _key = std::move(newKey); }
+    void IncrementVersion() { ++_version; }
+    int Version() const { return _version; }
+
+    std::shared_ptr<ObjectivesElement> GetDefinition() const;
+    /// Through its tracker; 0 of 1 without one.
+    void CalcProgress(int& start, int& end, int& progress) const;
+    bool IsReadyToCollect() const;
+    bool IsIncomplete() const;
+    AwardSet GetPrize() const;
+    /// Grants the prize, with Moves, and marks it collected; readiness is the caller's test.
+    AwardSet Collect();
+    /// Marks it collected without paying anything.
+    void MarkCollected();
+    void BuildTracker();
+    void DestroyTracker();
+    bool HasTracker() const { return tracker != nullptr; }
+    std::string ToString() const override;
+
+    std::string _key;
+    ObjectiveScheduleType Type = ObjectiveScheduleType::None;
+    int Progress = 0;
+    bool Collected = false;
+    int _version = 0;
+    int SubPeriodIndex = -1;
+    std::string ScheduleKey;
+
+private:
+    std::unique_ptr<IObjectiveTracker> tracker;
+};
+
+/// The objectives that the player owns; saved with the account under "Objectives".
+class PlayerObjectivesData : public DynamicFloatingDatabase<ObjectiveOwnedElement> {
+    FIELDS(Elements)
+
+public:
+    using ObjectiveList = std::vector<std::shared_ptr<ObjectiveOwnedElement>>;
+
+    PlayerObjectivesData() = default;
+    /// Copies every objective, without trackers: the copy is a separate list.
+    PlayerObjectivesData(const PlayerObjectivesData& other);
+    PlayerObjectivesData& operator=(const PlayerObjectivesData&) = delete;
+
+    /// The account's list, or null before there is an account.
+    static PlayerObjectivesData* Current();
+
+    ObjectiveList GetObjectivesByType(ObjectiveScheduleType type) const;
+    int CountOfType(ObjectiveScheduleType type) const;
+    std::shared_ptr<ObjectiveOwnedElement> Find(ObjectiveScheduleType type, std::string_view key) const;
+    ObjectiveList GetReadyToCollectObjectives() const;
+    ObjectiveList GetIncompleteObjectives() const;
+    std::shared_ptr<ObjectiveOwnedElement> AddObjective(const std::string& key, ObjectiveScheduleType type);
+    void InitializeAllObjectives();
+    /// Trackers, schedules, then the objectives-initialised event.
+    void OnPlayerDataLoaded();
+    void ForceClear();
+    /// Drops one objective, and its tracker first.
+    void Remove(const std::shared_ptr<ObjectiveOwnedElement>& objective);
 };
 
 } // namespace Tarv

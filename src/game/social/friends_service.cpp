@@ -14,12 +14,27 @@ namespace Tarv {
 
 REGISTER_CONFIG_TYPE(FriendsConfigs);
 
-std::string FriendsLogName() {
+FriendsConfigs::FriendsConfigs() {
+    for (const int64_t coins : {5, 10, 15, 20, 25})
+        ReferralRewardSets.emplace_back(AwardSet::List{Award::OfCurrency(BQY::GameCurrencies::Coins, coins)});
+    DefaultReferralRewardSet = AwardSet(AwardSet::List{Award::OfCurrency(BQY::GameCurrencies::Coins, 5)});
+}
+
+const AwardSet& FriendsConfigs::RewardSetOfTier(int32_t tierIndex) const {
+    return tierIndex >= 0 && tierIndex < Count(ReferralRewardSets) ? ReferralRewardSets.at(tierIndex)
+                                                                   : DefaultReferralRewardSet;
+}
+
+FriendsConfigs CurrentFriendsConfigs() {
     if (CoreGameConfig::Exists()) {
         if (const auto configs = CoreGameConfig::Instance()->Friends.Current())
-            return configs->LogName;
+            return *configs;
     }
-    return FriendsConfigs().LogName;
+    return {};
+}
+
+std::string FriendsLogName() {
+    return CurrentFriendsConfigs().LogName;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "game/core/prelude.h"
 #include "game/online/friend_data.h"
+#include "game/social/friends_suggestions.h"
 
 namespace Tarv {
 
@@ -63,6 +64,15 @@ public:
         return FriendsRequestsService::GetOutgoingFriendRequestsData();
     }
     static int32_t GetIncomingRequestsCount() { return FriendsRequestsService::GetIncomingRequestsCount(); }
+    static Task<std::vector<FriendsSuggestionsService::SuggestedFriendData>> GetSuggestedFriendsData() {
+        return FriendsSuggestionsService::GetSuggestedFriendsData();
+    }
+    static Task<std::optional<FriendsSuggestionsService::Rows>>
+    GetSuggestedFriendsFromLeaderboard(std::string leaderboardId, int32_t rangeLimit,
+                                       SuggestedFriendsStrategy strategy) {
+        return FriendsSuggestionsService::GetSuggestedFriendsFromLeaderboard(std::move(leaderboardId), rangeLimit,
+                                                                             strategy);
+    }
 
 private:
     static inline bool _friendsServiceInitialized = false;

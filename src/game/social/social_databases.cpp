@@ -7,11 +7,25 @@ namespace Tarv {
 
 AUTO_LOAD_SINGLETON(AvatarImageDatabase, 10);
 
+Ref<Sprite> AvatarImageDatabase::GetRandomAvatar() const {
+    Log::Info("Getting random avatar");
+    if (Elements.empty())
+        return nullptr;
+    return Elements.at(Random::Range(0, static_cast<int>(Elements.size())))->Image;
+}
+
+Ref<Sprite> AvatarImageDatabase::GetFirstAvatar() const {
+    Log::Info("Getting first avatar");
+    return Elements.empty() ? nullptr : Elements.front()->Image;
+}
+
 } // namespace Tarv
 
 namespace Tarv::BQY {
 
 AUTO_LOAD_SINGLETON(FakeFriendsDatabase, 23);
+// Loaded when the screen asks for it, not at login.
+REGISTER_ASSET(FriendsListDatabase);
 
 std::shared_ptr<FakeFriend> FakeFriendsDatabase::GetSingleFriend() {
     if (Elements.empty())

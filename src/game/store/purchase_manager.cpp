@@ -232,7 +232,8 @@ void PurchaseManagerIAP::ProcessPurchase(std::shared_ptr<Services::Product> prod
     const std::string& sku = product->id;
     DebugLogs::Add(Purchasing, "Processing purchase for " + sku);
     const std::string key = StoreItemKeyOf(sku);
-    if (!pendingPurchase || pendingPurchase->productId != sku)
+    // A purchase started without a store item (a redelivery, a debug command) has no key to compare.
+    if (!pendingPurchase || pendingPurchase->productId != sku || pendingPurchase->storeKey.empty())
         DebugLogs::Add(Purchasing, "No pending purchase found for " + sku + ", using looked up store key: " + key);
     else if (pendingPurchase->storeKey != key)
         Log::Warning("[Purchase] Store key mismatch! Cached: {0}, Looked up: {1}. Using looked up value for safety.",

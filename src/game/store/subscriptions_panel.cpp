@@ -4,6 +4,7 @@
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "game/account/persistent_data.h"
+#include "game/binding/account_adaptors.h"
 #include "game/binding/adaptor_list.h"
 #include "game/menus/button_script.h"
 #include "game/menus/prefab_state_machine.h"
@@ -135,7 +136,11 @@ void AdaptorSubscription::ClaimReward() {
             shown.AddAwards(tiers->Awards);
         }
     }
-    PersistentData::Instance().Set("LastPurchaseAwardSet", std::move(shown));
+    PersistentData& memory = PersistentData::Instance();
+    memory.Set(AdaptorLastPurchaseAwardSource::AwardSetKey, std::move(shown));
+    memory.Set(AdaptorLastPurchaseAwardSource::TitleKey,
+               ClaimTitle.IsEmpty() ? std::string() : ClaimTitle.GetLocalizedString());
+    memory.Set(AdaptorLastPurchaseAwardSource::DescriptionKey, std::string());
     ForceUpdate();
     PrefabStateMachineManager::Instance().SendMenuEvent("PurchaseConfirm", "ClaimedRewards", "", true);
 }

@@ -3,6 +3,7 @@
 #include "game/binding/adaptor_dynamic_base.h"
 #include "game/binding/converters.h"
 #include "game/binding/list_enabler.h"
+#include "game/core/localized_string.h"
 #include "game/store/subscriptions.h"
 
 namespace Tarv {
@@ -29,7 +30,7 @@ public:
 /// together with any tier reached, the times to the next claim and the next day boundary, and every day's awards.
 class AdaptorSubscription : public AdaptorDynamicBase {
     DERIVED_FIELDS(AdaptorDynamicBase, OwnedEnabler, RemainingTimeText, ClaimButton, ClaimEnabler, DailyAwardDisplay,
-                   NextAwardTimeText, NextResetTimeText, DailyAwardsList)
+                   NextAwardTimeText, NextResetTimeText, DailyAwardsList, ClaimTitle)
 
 public:
     void Adapt(const DataPointer& element) override;
@@ -48,6 +49,8 @@ public:
     Ref<SceneObject> NextAwardTimeText;
     Ref<SceneObject> NextResetTimeText;
     Ref<AdaptorFixedList> DailyAwardsList;
+    /// Heads the confirmation that lists a claim's awards.
+    SerializableLocalizedString ClaimTitle;
 
 private:
     void UpdateTimeToNextClaim(const StoreSubscriptionElement& subscription) const;

@@ -29,7 +29,9 @@ TEST_F(Saving, ANewAccountIsWrittenWholeAndComesBackUnchanged) {
     EXPECT_EQ(Account().GetPlayerCommulativeXP(), 50);
     EXPECT_EQ(Account().GetFloat("speed"), 0.1f);
     EXPECT_TRUE(Account().GetPurchaseEpochTimestamp("pack"));
-    EXPECT_TRUE(Account().GetSaveDictionary().empty());
+    // The only change a login makes is the count of the login objective.
+    for (const auto& [key, text] : Account().GetSaveDictionary())
+        EXPECT_EQ(key, "Objectives") << text;
 }
 
 TEST_F(Saving, ARecordThatWasNotLoadedIsNeverOverwritten) {
@@ -73,7 +75,10 @@ TEST_F(Saving, AnUnreadableKeyIsSetAsideAndTheOthersLoad) {
     const auto* kept = FindFirst(record.AsObject(), [](const auto& it) { return Contains(it.first, "_Unreadable_"); });
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->second, "{\"data\": [cut");
-    EXPECT_EQ(record["GamePropertyStorage"], R"({"data":{"m_keys":[]}})");
+    // Written afresh: only the daily objectives' schedule, which the login built again, is in it.
+    const Json properties = Json::Parse(record["GamePropertyStorage"].AsString());
+    for (const Json& key : properties["data"]["m_keys"].AsArray())
+        EXPECT_NE(key.Dump().find("DailyObjectives_"), std::string::npos) << key.Dump();
 }
 
 TEST_F(Saving, ChangesSurviveFailedAndOverlappingSavesAndQuitting) {

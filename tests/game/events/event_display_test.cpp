@@ -62,11 +62,12 @@ TEST_F(EventDisplay, AStatusShowsTheStateOfItsEventAndStartsTheNextOne) {
     EXPECT_FALSE(display->Find("Running")->IsActive());
     EXPECT_TRUE(display->Find("Time")->IsActive()) << "a completed event still counts down";
 
-    // With no event started, the display starts one.
+    // With no event started, whichever display sees it first starts one: here the heads-up counter, which hears the
+    // clear at once.
     schedule->CheatClearEvent(); // Its "Ended" action refreshes the display on the next frame.
-    EXPECT_EQ(schedule->GetCurrentScheduleStatus(), ScheduleStatus::CanStart);
     Run("wait 0.02");
-    EXPECT_EQ(status->CurrentFlags(), EventStatusState::CanStart | EventStatusState::Active);
+    EXPECT_EQ(schedule->GetCurrentScheduleStatus(), ScheduleStatus::Valid);
+    EXPECT_TRUE(display->Find("Running")->IsActive());
     EXPECT_EQ(schedule->GetSaveData()->GetProgress(), 0);
 
     // Locked, the event shows nothing and no time.

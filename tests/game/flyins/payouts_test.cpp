@@ -231,7 +231,11 @@ TEST_F(FlyInsTest, ASlotsCollectPayoutWithNoEventRunningLandsItsIconsAndFeedsNot
     // Asking an event for its definition freezes the current period's one, which is no progress.
     std::vector<std::string> after = Account().GetPropertyKeysStartingWith("");
     std::erase(after, "SlotsCollectEvent_def");
-    EXPECT_EQ(after, properties) << "no event saved progress";
+    std::erase(after, "ShieldRushEvent_def");
+    std::vector<std::string> before = properties;
+    std::erase(before, "SlotsCollectEvent_def");
+    std::erase(before, "ShieldRushEvent_def");
+    EXPECT_EQ(after, before) << "no event saved progress";
     GlobalEvents::Instance().onScheduledEventAction.RemoveAll(&listener);
 }
 

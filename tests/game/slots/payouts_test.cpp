@@ -143,9 +143,7 @@ TEST_F(PayoutsTest, MalformedTablesFallBack) {
 }
 
 TEST_F(PayoutsTest, TheShippedTablesLeadOnlyToWhatIsBuilt) {
-    const auto isBuilt = [](PayoutNames outcome) {
-        return outcome != AttackMinigame && outcome != RaidMinigame && outcome != EventSlotsCollect;
-    };
+    const auto isBuilt = [](PayoutNames outcome) { return outcome != AttackMinigame && outcome != RaidMinigame; };
     EXPECT_EQ(CurrentOdds().gameStateOddsEntries.size(), 4u);
     for (const GameStateOddsEntry& set : CurrentOdds().gameStateOddsEntries) {
         for (const OddsEntry& row : set.oddsEntries)

@@ -1,5 +1,6 @@
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
+#include "game/binding/account_adaptors.h"
 #include "game/core/global_events.h"
 #include "game/game_test.h"
 #include "game/online/server_time.h"
@@ -156,6 +157,7 @@ TEST_F(Subscriptions, TheClaimPanelPaysTheDayAndReachedTiersOnceAndTheUpdateStar
     }
     StoreSubscriptionDatabase::GrantSubscription(daily->key);
     const Ref<AdaptorSubscription> panel = SceneObject::Create("Panel")->AddComponent<AdaptorSubscription>();
+    panel->ClaimTitle = SerializableLocalizedString("vip.Title");
     panel->SetDynamicData(daily);
     std::vector<std::string> resets;
     GlobalEvents::Instance().onScheduledEventAction.Add(
@@ -177,6 +179,8 @@ TEST_F(Subscriptions, TheClaimPanelPaysTheDayAndReachedTiersOnceAndTheUpdateStar
         }
     }
     const auto shown = PersistentData::Instance().Get<AwardSet>("LastPurchaseAwardSet");
+    EXPECT_EQ(PersistentData::Instance().Get(AdaptorLastPurchaseAwardSource::TitleKey), "VIP Pass")
+        << "the confirmation is headed with the panel's title";
     ASSERT_EQ(shown.Count(), 2) << "the day's set, then the tier's";
     EXPECT_EQ(shown[0]->Amount, 100);
     EXPECT_EQ(shown[1]->Amount, 5000);
@@ -187,6 +191,24 @@ TEST_F(Subscriptions, TheClaimPanelPaysTheDayAndReachedTiersOnceAndTheUpdateStar
     EXPECT_EQ(daily->GetProgression(), 0);
     EXPECT_EQ(daily->GetConsumedProgression(), 0);
     EXPECT_EQ(resets, std::vector<std::string>{"ProgressionReset"});
+}
+
+TEST_F(Subscriptions, APassPaidWithCoinsIsGrantedByItsTypeWithoutAWarning) {
+    std::vector<std::string> warnings;
+    const int listener = Log::Listen([&](LogLevel level, std::string_view line) {
+        if (level >= LogLevel::Warning)
+            warnings.emplace_back(line);
+    });
+    const int64_t coinsBefore = PlayerAccountData::Instance().wallet.Get("Coins");
+    AwardSet awards = Coins(500);
+    awards.AddAward(std::make_shared<Award>(AwardTypes::Subscription, PlayerAccountData::VIPSubscriptionKey, 1));
+    Task<bool> grant = awards.GrantCombined({}, "Test", "Test", "");
+    (void)grant;
+    RunFrames(2);
+    Log::StopListening(listener);
+    EXPECT_EQ(PlayerAccountData::Instance().wallet.Get("Coins") - coinsBefore, 500);
+    EXPECT_TRUE(PlayerAccountData::Instance().IsVIPSubscriptionActive());
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST_F(Subscriptions, AnAutomaticGrantWaitsForItsUnlockAndHappensOnlyOnce) {

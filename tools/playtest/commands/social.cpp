@@ -1,5 +1,7 @@
 // Staging and watching the friends, the chat and the other players of the back end.
 
+#include "game/casino/player_xp_leaderboard_service.h"
+#include "game/core/game_events.h"
 #include "game/social/mailbox.h"
 #include "playtest/driver.h"
 #include "services/cloud/authentication.h"
@@ -35,7 +37,18 @@ std::deque<Json>& Received() {
     return received;
 }
 
+/// How many times the friends' XP was announced refreshed.
+int& FriendsXPUpdates() {
+    static int updates = 0;
+    return updates;
+}
+
 void Listen() {
+    static Tarv::BQY::GameEvents* hearingXP = nullptr;
+    if (Tarv::BQY::GameEvents::Exists() && hearingXP != &Tarv::BQY::GameEvents::Instance()) {
+        hearingXP = &Tarv::BQY::GameEvents::Instance();
+        Tarv::BQY::GameEvents::Instance().onFriendsXPUpdated.Add(Owner::Forever(), [] { ++FriendsXPUpdates(); });
+    }
     static bool listening = false;
     if (listening || !Services::IsInstalled<Services::TextChat>())
         return;
@@ -96,6 +109,16 @@ void StageReferralCount(Driver&, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("stage referral-count", "N", StageReferralCount);
 
+/// Names the signed-in player on the back end, as a rename does.
+void SetName(Driver& driver, Arguments& arguments, Json& reply) {
+    SignedInPlayer();
+    Task<std::string> renamed = Services::SignIn().UpdatePlayerName(arguments.Word());
+    if (!driver.RunUntil([&renamed] { return renamed.IsDone(); }, 10))
+        throw Failure("The back end did not answer");
+    reply["name"] = renamed.Result();
+}
+PLAYTEST_COMMAND("set name", "NAME", SetName);
+
 /// Any player's direct messages, oldest first.
 void Inbox(Driver& driver, Arguments& arguments, Json& reply) {
     reply["messages"] =
@@ -115,7 +138,8 @@ Json RelationshipsOf(const std::vector<Services::Relationship>& relationships) {
     return list;
 }
 
-/// `social.friends`, `.incoming` and `.outgoing` while the friends service is up; the chat's `signedIn`,
+/// `social.friends`, `.incoming` and `.outgoing` while the friends service is up, with the XP leaderboard's
+/// `friendsXP` by name and the times it was announced (`friendsXPUpdates`); the chat's `signedIn`,
 /// `channels` and the messages `received` here; the signed-in player's `inbox`; the ids of the device's `mailbox`.
 Json SocialState(Driver&) {
     Listen();
@@ -128,7 +152,21 @@ Json SocialState(Driver&) {
         state["friends"] = RelationshipsOf(friends.Friends());
         state["incoming"] = RelationshipsOf(friends.IncomingRequests());
         state["outgoing"] = RelationshipsOf(friends.OutgoingRequests());
+        // What the XP leaderboard knows of each friend, -1 where it knows nothing plausible.
+        if (Tarv::BQY::PlayerXPLeaderboardService::Exists()) {
+            Json xp = Json::Object();
+            for (const auto& relationship : friends.Friends()) {
+                if (!relationship.member)
+                    continue;
+                const auto& profile = relationship.member->profile;
+                const std::string name = profile && profile->name ? *profile->name : relationship.member->id;
+                xp[name.substr(0, name.find('#'))] =
+                    Tarv::BQY::PlayerXPLeaderboardService::Instance().GetFriendXP(relationship.member->id);
+            }
+            state["friendsXP"] = xp;
+        }
     }
+    state["friendsXPUpdates"] = FriendsXPUpdates();
     auto& chat = Services::Chat();
     Json channels = Json::Array();
     for (const std::string& channel : chat.JoinedChannels())

@@ -188,7 +188,8 @@ void GameManagerVavuzZevod3::ProcessRegisteredTilesInstantly() {
     }
 }
 
-Routine GameManagerVavuzZevod3::CheckInputActionAllowedCoroutine(std::shared_ptr<Tarv::WaitForInputActionAllowed> action) {
+Routine
+GameManagerVavuzZevod3::CheckInputActionAllowedCoroutine(std::shared_ptr<Tarv::WaitForInputActionAllowed> action) {
     while (!Board() || !Board()->IsInputActionAllowed())
         co_await RealSeconds(InputAllowedInterval);
     action->OnInputActionAllowed();

@@ -5,6 +5,8 @@
 #include "game/board/game_board.h"
 #include "game/casino/casino_database.h"
 #include "game/casino/casino_manager.h"
+#include "game/config/zevod_game_config.h"
+#include "game/events/event_schedule.h"
 #include "game/flyins/canvas_spawning.h"
 #include "game/flyins/doober_manager_ui_space.h"
 #include "game/hub/icons_database.h"
@@ -165,8 +167,10 @@ void GameManagerVavuzZevod3::RandomizeSlotReelVibrationDirection() {
 }
 
 Ref<Sprite> GameManagerVavuzZevod3::GetEventSlotsCollectSprite() const {
-    // TODO: no slots-collect event runs yet; once one does, this is the reel picture of its definition.
-    return nullptr;
+    const auto schedule = Velvorn::Game::Common::ZevodGameConfig::Instance()->SlotsCollectEvent.Current();
+    const auto definition = schedule ? schedule->GetCurrentDefinition() : nullptr;
+    const auto slotsCollect = std::dynamic_pointer_cast<SlotsCollectEventDefinition>(definition);
+    return slotsCollect ? slotsCollect->GetReelSprite() : nullptr;
 }
 
 void GameManagerVavuzZevod3::AdjustObjectivesPivotPosition(float heightOffset) {

@@ -191,6 +191,9 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
         for (const std::shared_ptr<Award>& award : message->Rewards.Awards)
             co_await award->Grant("LeaderboardRollover", message->Content, batchId);
     }
-    PersistentData::Instance().Set(GroupedAwardResult::LastAwardResultsKey, result);
+    // The results popup reads a group of results.
+    auto group = std::make_shared<GroupedAwardResult>();
+    group->Results.push_back(result);
+    PersistentData::Instance().Set(GroupedAwardResult::LastAwardResultsKey, group);
     PrefabStateMachineManager::Instance().SendMenuEvent("PopupLeaderboardRollover", "LeaderboardRollover");
 }

@@ -1,0 +1,104 @@
+#include "game/objectives/objective_trackers.h"
+
+#include "game/objectives/daily_objective_trackers.h"
+#include "game/objectives/player_objectives_data.h"
+
+namespace Tarv {
+
+void ObjectiveTrackerBase::CalcProgress(int& start, int& end, int& progress) const {
+    const auto definition = owner->GetDefinition();
+    start = 0;
+    end = definition ? definition->Goal : 0;
+    progress = owner->Progress;
+}
+
+void ObjectiveTrackerBase::AddProgress(int progress) {
+    const int before = owner->Progress;
+    owner->Progress += progress;
+    int start = 0, end = 0, now = 0;
+    CalcProgress(start, end, now);
+    if (now >= end && before < end) {
+        GlobalEvents::Instance().onUIEvent.Invoke(
+            GlobalEvents::UIEvent("Objectives", owner->Key(), "Completed", EnumName(owner->Type)));
+    }
+}
+
+void ObjectiveTrackerBase::SetProgress(int progress) {
+    owner->Progress = progress;
+}
+
+void ObjectiveTrackerLogin::Init(ObjectiveOwnedElement& objective) {
+    ObjectiveTrackerBase::Init(objective);
+    GlobalEvents::Instance().onObjectivesInitialized.Add(this, &ObjectiveTrackerLogin::OnObjectivesInitialized);
+}
+
+void ObjectiveTrackerLogin::Destroy() {
+    GlobalEvents::Instance().onObjectivesInitialized.Remove(this, &ObjectiveTrackerLogin::OnObjectivesInitialized);
+}
+
+std::vector<ObjectiveTrackerRegistry::Module> ObjectiveTrackerRegistry::RelevantModules() {
+    return {{"Tarv.Objectives", {DeclareTracker<ObjectiveTrackerLogin>()}}, {"Tarv.BQY", BQY::GameObjectiveTrackers()}};
+}
+
+void ObjectiveTrackerRegistry::Initialize() {
+    if (initialized)
+        return;
+    ObjectiveTrackerRegistry& registry = Instance();
+    registry.RegisterAllTrackersFromRelevantAssemblies();
+    initialized = true;
+    Log::Info("ObjectiveTrackerRegistry initialized with {0} trackers", registry._registeredTrackers.size());
+}
+
+void ObjectiveTrackerRegistry::RegisterAllTrackersFromRelevantAssemblies() {
+    try {
+        for (const Module& module : RelevantModules())
+            RegisterAllTrackersFromAssembly(module);
+    } catch (const std::exception& error) {
+        Log::Error("Error registering trackers from assemblies: {0}", error.what());
+    }
+}
+
+void ObjectiveTrackerRegistry::RegisterAllTrackersFromAssembly(const Module& module) {
+    try {
+        for (const Declaration& declaration : module.second) {
+            ObjectiveTrackerInfo info{declaration.attribute.DisplayName, declaration.attribute.Description,
+                                      declaration.create, declaration.create != nullptr};
+            if (!_registeredTrackers.contains(info.ID))
+                RegisterTracker(std::move(info));
+        }
+    } catch (const std::exception& error) {
+        Log::Error("Error registering trackers from assembly {0}: {1}", module.first, error.what());
+    }
+}
+
+void ObjectiveTrackerRegistry::RegisterTracker(ObjectiveTrackerInfo info) {
+    if (!info.IsTracker || !info.TrackerType)
+        throw std::invalid_argument("Type " + info.ID + " does not implement IObjectiveTracker");
+    const std::string id = info.ID;
+    _registeredTrackers.insert_or_assign(id, std::move(info));
+}
+
+std::unique_ptr<IObjectiveTracker> ObjectiveTrackerRegistry::CreateTracker(ObjectiveOwnedElement& objective) const {
+    const auto definition = objective.GetDefinition();
+    if (!definition)
+        return nullptr;
+    const auto found = _registeredTrackers.find(definition->ReasonId);
+    if (found == _registeredTrackers.end())
+        return nullptr;
+    std::unique_ptr<IObjectiveTracker> tracker = found->second.TrackerType();
+    tracker->Init(objective);
+    return tracker;
+}
+
+std::vector<std::string> ObjectiveTrackerRegistry::GetAllObjectiveTrackers() {
+    std::vector<std::string> ids;
+    for (const auto& [id, info] : Instance()._registeredTrackers)
+        ids.push_back(id);
+    return ids; // A map's keys come sorted.
+}
+
+std::vector<std::pair<std::string, std::string>> ObjectiveTrackerRegistry::GetAllObjectiveTrackersWithNames() {
+    return Mapped(GetAllObjectiveTrackers(), [](const std::string& id) { return std::pair{id, id}; });
+}
+
+} // namespace Tarv

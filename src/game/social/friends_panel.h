@@ -1,0 +1,106 @@
+#pragma once
+
+#include "game/social/friends_rows.h"
+
+namespace Tarv {
+
+class AdaptorList;
+
+/// The friends screen. Each showing rebuilds, from the friends service's lists, the friends, the requests both ways,
+/// the suggestions and the friends leaderboard; the global leaderboard fills on request.
+class AdaptorFriendsPanel : public Component {
+    FIELDS(friendElement, friendsLayout, incomingFriendRequestElement, incomingRequestsLayout,
+           pendingFriendRequestElement, pendingRequestsLayout, RandomPlayerElement, RandomPlayerLayout,
+           otherPlayerPopup, addFriendsTab, addFriendsPanel, moreFunWithFriendsText, FriendListButton,
+           FriendInvitesButton, GiftAllButton, friendsLeaderboardElement, friendsLeaderboardLayout,
+           refreshLeaderboardButton, globalLeaderboardList, globalLeaderboardElementPrefab)
+
+public:
+    static constexpr int FriendsLeaderboardLimit = 100;
+
+    Task<> RefreshAllFriendsUI();
+    Task<> CreateFriendsUI();
+    Task<> CreateIncomingRequestsUI();
+    Task<> CreatePendingRequestsUI();
+    Task<> CreateSuggestedFriendsUI();
+    void AwaitListingFriends() { CreateFriendsUI(); }
+    void AwaitListingIncomingRequests() { CreateIncomingRequestsUI(); }
+    void AwaitListingPendingRequests() { CreatePendingRequestsUI(); }
+    void AwaitListingSuggestedFriends() { CreateSuggestedFriendsUI(); }
+    Task<> InitializeFriendsLeaderboard();
+    Task<> CreateFriendsLeaderboardUI();
+    void RefreshFriendsLeaderboard() { CreateFriendsLeaderboardUI(); }
+    void OnFriendsXPUpdated();
+    Task<bool> GenerateGlobalLeaderboard(Ref<AdaptorList> list, Ref<Template> rowTemplate, bool forceRefresh);
+    void GenerateGlobalLeaderboardFromButton();
+    void RefreshGlobalLeaderboardFromButton();
+    void GiftAndClaimAll();
+    bool HasFriendsAvailableForGifting() const;
+    void UpdateGiftAllButtonState();
+    void AddFriendsPanelCheck();
+    void CheckRequests();
+    void ShowAddFriendsPopup();
+    void CloseOtherPlayerPopup();
+    /// Shows the rows' pictures again from memory, for a page that was hidden when they arrived.
+    void ReloadAvatars();
+    void ClearFriendsList() { ClearList(friendsListOutside); }
+    void ClearIncomingList() { ClearList(incommingRequestsoutside); }
+    void ClearPendingList() { ClearList(pendingRequestsoutside); }
+    void ClearSuggestedList() { ClearList(suggestedPlayeroutside); }
+    void ClearFriendsLeaderboardList() { ClearList(friendsLeaderboardElements); }
+    /// A row of `T` under `layout`, for that player, owned by this panel; empty without a template or layout.
+    template <class T>
+    Ref<T> MakeRowOf(const Ref<Template>& rowTemplate, const Ref<RectTransform>& layout, const std::string& id,
+                     const std::string& name);
+    int& suggestionRebuildCounter();
+    /// The presence text of a friend.
+    static std::string AvailabilityText(const Services::FriendPresence* presence);
+
+    Ref<Template> friendElement;
+    Ref<RectTransform> friendsLayout;
+    Ref<Template> incomingFriendRequestElement;
+    Ref<RectTransform> incomingRequestsLayout;
+    Ref<Template> pendingFriendRequestElement;
+    Ref<RectTransform> pendingRequestsLayout;
+    Ref<Template> RandomPlayerElement;
+    Ref<RectTransform> RandomPlayerLayout;
+    Ref<SceneObject> otherPlayerPopup;
+    Ref<SceneObject> addFriendsTab;
+    Ref<SceneObject> addFriendsPanel;
+    Ref<SceneObject> moreFunWithFriendsText;
+    Ref<Button> FriendListButton;
+    Ref<Button> FriendInvitesButton;
+    Ref<Button> GiftAllButton;
+    Ref<Template> friendsLeaderboardElement;
+    Ref<RectTransform> friendsLeaderboardLayout;
+    Ref<Button> refreshLeaderboardButton;
+    Ref<AdaptorList> globalLeaderboardList;
+    Ref<Template> globalLeaderboardElementPrefab;
+
+    bool hasFriendRequests = false;
+    std::vector<Ref<AdaptorFriendsListElement>> friendsListOutside;
+    std::vector<Ref<AdaptorIncomingRequestListElement>> incommingRequestsoutside;
+    std::vector<Ref<AdaptorSuggestedFriendsElement>> suggestedPlayeroutside;
+    std::vector<Ref<AdaptorIncomingRequestListElement>> pendingRequestsoutside;
+    std::vector<Ref<AdaptorFriendsLeaderboardElement>> friendsLeaderboardElements;
+
+private:
+    void Start() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+    static Task<> ShowAll(Ref<AdaptorFriendsPanel> panel);
+    static Task<> GlobalFromButton(Ref<AdaptorFriendsPanel> panel, bool refresh);
+
+    template <class T>
+    static void ClearList(std::vector<Ref<T>>& list) {
+        for (const Ref<T>& row : list)
+            if (row)
+                DestroyImmediate(row->sceneObject);
+        list.clear();
+    }
+
+    /// Numbers the suggestion rebuilds: only the latest one fills the list.
+    int suggestionRebuild = 0;
+};
+
+} // namespace Tarv

@@ -1,0 +1,86 @@
+"""Two players on one back end befriend each other through the friends screen and part again.
+
+Usage: friends_two_players_test.py PLAYTEST
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PLAYTEST = sys.argv.pop(1)
+
+
+def play(data, cloud, script):
+    result = subprocess.run([PLAYTEST, "--strict", "--quiet", "--data", data, "--cloud", cloud],
+                            input=script, capture_output=True, text=True, timeout=300)
+    failures = [line for line in result.stdout.splitlines() if '"ok":false' in line]
+    return result.returncode, failures, result.stderr[-3000:]
+
+
+class TwoPlayers(unittest.TestCase):
+    def test_add_accept_and_remove_reach_both_sides(self):
+        with tempfile.TemporaryDirectory() as folder:
+            cloud = os.path.join(folder, "cloud.sqlite")
+            a, b = os.path.join(folder, "a"), os.path.join(folder, "b")
+            os.makedirs(a)
+            os.makedirs(b)
+            steps = [
+                # B takes a name and, by looking for friends, joins the friends leaderboard.
+                (b, """set stand-ins off
+start
+set name Bea
+tap FriendsButton
+tap Tabs/Suggestions
+until logged "Filtering complete" within 10
+"""),
+                # A finds B among the suggestions and asks.
+                (a, """set stand-ins off
+start
+set name Abe
+tap FriendsButton
+tap Tabs/Suggestions
+until shown Suggested/FriendSuggestionRow within 10
+tap Suggested/FriendSuggestionRow/Add
+until social.outgoing.length == 1 within 5
+"""),
+                # B accepts the incoming row.
+                (b, """start
+until social.incoming.length == 1 within 10
+until shown FriendsButton/Badge within 10
+tap FriendsButton
+tap Tabs/Requests
+until shown Incoming/FriendRequestRow within 5
+tap Incoming/FriendRequestRow/Accept
+until social.friends.length == 1 within 5
+wait 1
+tap Tabs/Friends
+wait 1
+tap Close
+until tappable FriendsButton within 5
+tap FriendsButton
+until shown FriendRow within 5
+"""),
+                # A lists B, then removes B from the friend row.
+                (a, """start
+until social.friends.length == 1 within 10
+tap FriendsButton
+until shown FriendRow within 5
+tap FriendRow/Remove
+until social.friends.length == 0 within 5
+until not shown FriendRow within 2
+"""),
+                # The friendship has ended for B too.
+                (b, """start
+until social.initialized == true within 10
+expect social.friends.length == 0
+"""),
+            ]
+            for number, (data, script) in enumerate(steps, 1):
+                code, failures, log = play(data, cloud, script)
+                self.assertEqual((code, failures), (0, []), f"step {number}:\n{log}")
+
+
+if __name__ == "__main__":
+    unittest.main()
