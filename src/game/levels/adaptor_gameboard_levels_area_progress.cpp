@@ -32,6 +32,8 @@ REGISTER_CALLABLE(AdaptorGameboardLevelsAreaProgress, TestProgressLevels);
 REGISTER_CALLABLE(AdaptorGameboardLevelsAreaProgress, TestAnimationManually);
 REGISTER_CALLABLE(AdaptorGameboardLevelsAreaProgress, TestGrantDuvuvoZezeviRewardOnce);
 REGISTER_CALLABLE(AdaptorGameboardLevelsAreaProgress, TestGrantDuvuvoZezeviRewardBypass);
+REGISTER_CALLABLE(AdaptorGameboardLevelsAreaProgress, TestVoreDadoziGenericPattern);
+REGISTER_CALLABLE(AdaptorGameboardLevelsAreaProgress, LogCurrentState);
 REGISTER_COMPONENT(AdaptorGameboardLevelsBottomPanelSpacer);
 
 namespace {
@@ -481,6 +483,30 @@ void AdaptorGameboardLevelsAreaProgress::TryGrantDuvuvoZezeviAreaReward(bool req
     PersistentData::Instance().Set("LastPurchaseAwardSet", *awardSet);
     PrefabStateMachineManager::Instance().SendMenuEvent("PurchaseConfirm", "ClaimedRewards", "", true);
     account.SetBool("DuvuvoZezeviAreaRewardGranted", true);
+}
+
+std::string AdaptorGameboardLevelsAreaProgress::DescribeFirstArea() const {
+    if (!CasinoDatabase::Exists() || CasinoDatabase::Instance()->CasinoOrder().empty())
+        return "=== FIRST AREA ===\nNo casino order";
+    const std::string key = CasinoDatabase::Instance()->CasinoOrder().front();
+    const auto casino = CasinoOf(key);
+    const std::vector<std::string> names = Areas::GetAreaVariantGroupNames(key);
+    std::string text =
+        Format("=== FIRST AREA ===\nKey: {0}\nName: {1}\nUnlocked: {2}\nLevels: {3}, completed: {4}", key,
+               DisplayName(key), casino && casino->IsUnlocked(), Count(names), Areas::CountCompletedAreaLevels(names));
+    for (const std::string& name : names)
+        text += Format("\n  {0}: {1}", name, Areas::IsLevelCompleted(name) ? "complete" : "open");
+    return text;
+}
+
+std::string AdaptorGameboardLevelsAreaProgress::DescribeState() const {
+    return Format("=== AREA PROGRESS STATE ===\nObject: {0}\nText: {1}, bar: {2}, title: {3}\nLevels: {4}, last shown: "
+                  "{5}, current: {6}\nFill: {7}\nWaiting for area popup: {8}, for claim popup: {9}\nTower: {10}, "
+                  "level source: {11}",
+                  sceneObject->name, progressText != nullptr, progressBar != nullptr, areaTitleText != nullptr,
+                  maxLevels, lastDisplayedLevel, currentLevel, progressBar ? progressBar->fillAmount : 0.0f,
+                  waitForGameboardLevelsAreaCompletePopup, waitForPurchaseConfirmationPopup,
+                  _gameboardLevelsTowerCanvas != nullptr, _adaptorButtonGameboardLevelSource != nullptr);
 }
 
 void AdaptorGameboardLevelsBottomPanelSpacer::Awake() {

@@ -66,6 +66,12 @@ public:
     void TestGrantDuvuvoZezeviRewardOnce() { TryGrantDuvuvoZezeviAreaReward(true, false); }
     void TestGrantDuvuvoZezeviRewardBypass() { TryGrantDuvuvoZezeviAreaReward(false, true); }
     void TryGrantDuvuvoZezeviAreaReward(bool requireCompletion, bool bypassGate);
+    void TestVoreDadoziGenericPattern() { (void)DescribeFirstArea(); }
+    void LogCurrentState() { (void)DescribeState(); }
+    /// The first casino's key, name, unlock state, and its area's levels with their completion.
+    std::string DescribeFirstArea() const;
+    /// The display's own state.
+    std::string DescribeState() const;
 
 private:
     void Awake() override;

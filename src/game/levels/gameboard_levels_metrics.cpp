@@ -62,12 +62,12 @@ std::optional<NextLevel> FindNextLevel(std::string_view caller) {
         }
     }
     if (casinoKey.empty()) {
-        Log::Warning("{0}: Could not find key for casino '" + name + "'", caller);
+        Log::Warning("{0}: Could not find key for casino '{1}'", caller, name);
         return std::nullopt;
     }
     std::vector<std::string> keys = CasinoTestingHelper::GetIncompleteAreaLevelsForCasino(casinoKey);
     if (keys.empty()) {
-        Log::Warning("{0}: No incomplete levels found for casino '" + name + "'", caller);
+        Log::Warning("{0}: No incomplete levels found for casino '{1}'", caller, name);
         return std::nullopt;
     }
     SortBy(keys, DigitsOf);

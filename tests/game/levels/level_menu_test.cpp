@@ -1,4 +1,5 @@
 #include "engine/text/label.h"
+#include "engine/ui/selectable.h"
 #include "game/account/player_account_data.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
@@ -6,6 +7,7 @@
 #include "game/levels/adaptor_gameboard_levels_area_progress.h"
 #include "game/levels/adaptor_gameboard_levels_goals.h"
 #include "game/levels/adaptor_list_gameboard_level_source.h"
+#include "game/menus/prefab_state_machine.h"
 
 using namespace Tarv;
 using namespace Tarv::BQY;
@@ -155,6 +157,35 @@ TEST_F(LevelMenuTest, AnAreaIsGrantedByOneRoutineAtATime) {
     Run("wait 1");
     Run("expect logged \"Menu Change [GameboardLevelsAreaComplete]\" == 1");
     EXPECT_FALSE(Account().GetBool("VoreDadoziAreaRewardGranted")) << "nothing is marked before the credit";
+}
+
+TEST_F(LevelMenuTest, TheFirstAreaListingNamesItsLevelsAndTheirCompletion) {
+    Account().SetBool("VoreDadoziLevel1", true);
+    const Ref<AdaptorGameboardLevelsAreaProgress> progress =
+        Manager().GetRegisteredComponent<AdaptorGameboardLevelsAreaProgress>("GameboardLevelsAreaProgress");
+    ASSERT_TRUE(progress);
+    const std::string listing = progress->DescribeFirstArea();
+    for (const char* line : {"Key: VoreDadozi", "Name: Vore Dadozi", "Levels: 3, completed: 1",
+                             "VoreDadoziLevel1: complete", "VoreDadoziLevel2: open", "VoreDadoziLevel3: open"})
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+    EXPECT_NE(progress->DescribeState().find("Levels: 3"), std::string::npos);
+}
+
+TEST_F(LevelMenuTest, TheAreaCompleteClaimWaitsOutTheOpeningInsteadOfDroppingATap) {
+    for (const char* step :
+         {"until shown NewTilePanel within 10", "tap 270 480", "wait 1", "tap 270 480", "until idle within 30"})
+        Run(step);
+    PrefabStateMachineManager::Instance().SendMenuEvent("GameboardLevelsAreaComplete", "", "", true);
+    Run("until shown GameboardLevelsAreaCompleteConfirmationPopup within 5");
+    const Ref<SceneObject> popup = Manager().GetRegisteredGameObject("GameboardLevelsAreaCompleteConfirmationPopup");
+    ASSERT_TRUE(popup);
+    const Ref<Button> claim = popup->transform->Find("Body/Claim")->sceneObject->GetComponent<Button>();
+    ASSERT_TRUE(claim);
+    EXPECT_FALSE(claim->interactable) << "a tap now would be lost while the popup opens";
+    Run("wait 1");
+    EXPECT_TRUE(claim->interactable);
+    Run("tap Claim");
+    Run("until not shown GameboardLevelsAreaCompleteConfirmationPopup within 5");
 }
 
 TEST(AreaCards, HeadersAndProgressTextsAreRead) {
