@@ -1,0 +1,83 @@
+#include "game/account/player_account_data.h"
+#include "game/board_test.h"
+#include "game/hub/game_manager.h"
+#include "game/tutorials/building_tutorial.h"
+
+namespace {
+
+using Tarv::PlayerAccountData;
+
+/// A walk-through component on its own object, for an account that is still in the middle of it.
+class BuildingTutorial : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        Account().SetBool("FTUE_TutorialSave2", false);
+        Account().SetBool("building-tutorial-started-checkpoint-complete", false);
+        host = SceneObject::Create("BuildingTutorialHost");
+        dialogue = Ref<DialoguePopupText>(host->AddComponent<DialoguePopupText>());
+        Run("wait 0.1");
+    }
+    void TearDown() override {
+        if (host)
+            DestroyImmediate(host);
+        BoardTest::TearDown();
+    }
+    static PlayerAccountData& Account() { return PlayerAccountData::Instance(); }
+
+    Ref<SceneObject> host;
+    Ref<DialoguePopupText> dialogue;
+};
+
+TEST_F(BuildingTutorial, ThirdBuildRunsOneStepAndTheLastStepEndsItForGood) {
+    dialogue->doOnceResetCasino = true;
+    dialogue->stepCount = 5;
+    dialogue->OnBuildButtonPressed();
+    dialogue->OnBuildButtonPressed();
+    EXPECT_EQ(dialogue->stepCount, 5) << "two builds do not advance";
+    EXPECT_EQ(dialogue->buildButtonPressCount, 2);
+    dialogue->OnBuildButtonPressed();
+    EXPECT_EQ(dialogue->stepCount, 6);
+    EXPECT_EQ(dialogue->buildButtonPressCount, 0);
+
+    dialogue->CheckStepCountEight();
+    EXPECT_EQ(dialogue->stepCount, 11) << "it runs step 10";
+    EXPECT_FALSE(Account().GetBool("FTUE_TutorialSave2"));
+    dialogue->OnModalSequenceCompleted();
+    EXPECT_EQ(dialogue->stepCount, 12);
+    EXPECT_TRUE(Account().GetBool("FTUE_TutorialSave2"));
+
+    // Later bubbles and builds must not start the walk-through over.
+    dialogue->stepCount = 0;
+    dialogue->OnModalSequenceCompleted();
+    for (int press = 0; press < 3; ++press)
+        dialogue->OnBuildButtonPressed();
+    EXPECT_EQ(dialogue->stepCount, 0);
+}
+
+TEST_F(BuildingTutorial, ARicherPlayerKeepsTheirCoinsAndTheCasinosStartOver) {
+    const int64_t coins = 50'000'000;
+    Run(Engine::Format("set wallet Coins {0}", coins));
+    dialogue->stepCount = 1;
+    dialogue->BuildingTutorialText();
+    EXPECT_TRUE(dialogue->doOnceResetCasino);
+    EXPECT_EQ(Account().wallet.Get(Tarv::CurrencyName(Tarv::BQY::GameCurrencies::Coins)), coins);
+    EXPECT_EQ(dialogue->stepCount, 2);
+}
+
+TEST_F(BuildingTutorial, AForcedCheckClearsTheFlagAndSchedulesAStep) {
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Instance();
+    Account().SetBool("FTUE_TutorialSave2", true);
+    manager->SetActiveLevelScene(GameManagerVavuzZevod3::ActiveLevelScene::Gameplay);
+    dialogue->CheckFTUE(false);
+    EXPECT_FALSE(dialogue->IsCallPending("BuildingTutorialText")) << "a finished walk-through is not checked again";
+
+    dialogue->CheckFTUE(true);
+    EXPECT_TRUE(Account().PropertyExists("FTUE_TutorialSave2"));
+    EXPECT_FALSE(Account().GetBool("FTUE_TutorialSave2"));
+    EXPECT_EQ(manager->currentActiveLevelScene, GameManagerVavuzZevod3::ActiveLevelScene::Building);
+    EXPECT_TRUE(dialogue->IsCallPending("BuildingTutorialText"));
+    dialogue->CancelAllCalls();
+}
+
+} // namespace
