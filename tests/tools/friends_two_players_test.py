@@ -54,11 +54,10 @@ tap Tabs/Requests
 until shown Incoming/FriendRequestRow within 5
 tap Incoming/FriendRequestRow/Accept
 until social.friends.length == 1 within 5
-wait 1
-tap Tabs/Friends
-wait 1
-tap Close
-until tappable FriendsButton within 5
+"""),
+                # At its next showing B's screen lists A.
+                (b, """start
+until social.friends.length == 1 within 10
 tap FriendsButton
 until shown FriendRow within 5
 """),
