@@ -120,4 +120,18 @@ std::string NewGuid() {
                   0x8000 | low >> 50, low & 0xffff'ffff'ffff);
 }
 
+uint64_t MixBits(uint64_t value) {
+    value += 0x9e3779b97f4a7c15;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111eb;
+    return value ^ (value >> 31);
+}
+
+uint64_t StableHash(std::string_view text) {
+    uint64_t hash = 1469598103934665603u;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return hash;
+}
+
 } // namespace Engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/base/maths.h"
 
 #include <array>
@@ -58,5 +60,10 @@ private:
 
 /// A random identifier, "xxxxxxxx-xxxx-4xxx-xxxx-xxxxxxxxxxxx", that follows from the run's seed. Not for secrets.
 std::string NewGuid();
+
+/// Stateless and the same on every machine, for numbers that must follow from a seed or a name: a 64-bit mix of
+/// `value`, and the FNV-1a hash of `text` (unlike std::hash).
+uint64_t MixBits(uint64_t value);
+uint64_t StableHash(std::string_view text);
 
 } // namespace Engine

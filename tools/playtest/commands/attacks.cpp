@@ -4,6 +4,7 @@
 #include "engine/text/label.h"
 #include "game/minigames/attacks/social_attack_announcements.h"
 #include "playtest/driver.h"
+#include "playtest/players.h"
 #include "services/cloud/authentication.h"
 #include "services/local/staging.h"
 
@@ -12,19 +13,6 @@ namespace {
 
 using namespace Engine;
 namespace Staging = Services::Staging;
-
-std::string PlayerNamed(Driver& driver, const std::string& word) {
-    if (const Json* kept = driver.remembered.Find(word); kept && kept->IsString())
-        return kept->AsString();
-    return word;
-}
-
-std::string SignedInPlayer() {
-    const std::string player = Services::SignIn().PlayerId();
-    if (player.empty())
-        throw Failure("Nobody is signed in");
-    return player;
-}
 
 /// `stage attack Ann 1000 raid`, `stage attack Bo 5000 vault shield 120`: a player of the back end attacks the
 /// signed-in player at once (or SECONDS ago), as its own "SocialAttackPlayer" would.

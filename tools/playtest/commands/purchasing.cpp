@@ -8,6 +8,7 @@
 #include "game/store/local_notifications.h"
 #include "playtest/driver.h"
 #include "playtest/expression.h"
+#include "playtest/players.h"
 #include "services/cloud/back_end.h"
 #include "services/local/backend/crypto.h"
 #include "services/local/backend/offer_functions.h"
@@ -35,13 +36,6 @@ void Await(Driver& driver, Task<> task) {
     if (!driver.RunUntil([&task] { return task.IsDone(); }, ServiceSeconds))
         throw Failure("The back end did not answer");
     task.Result();
-}
-
-/// A player id: a literal, or one that `remember` or `stage player` kept.
-std::string PlayerNamed(Driver& driver, const std::string& word) {
-    if (const Json* kept = driver.remembered.Find(word); kept && kept->IsString())
-        return kept->AsString();
-    return word;
 }
 
 /// Starts a real-money purchase as a store button does.

@@ -4,6 +4,7 @@
 #include "game/core/game_events.h"
 #include "game/social/mailbox.h"
 #include "playtest/driver.h"
+#include "playtest/players.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/chat.h"
 #include "services/cloud/friends.h"
@@ -16,20 +17,6 @@ namespace {
 
 using namespace Engine;
 namespace Staging = Services::Staging;
-
-/// A player id: a literal, or one that `remember` or `stage player` kept.
-std::string PlayerNamed(Driver& driver, const std::string& word) {
-    if (const Json* kept = driver.remembered.Find(word); kept && kept->IsString())
-        return kept->AsString();
-    return word;
-}
-
-std::string SignedInPlayer() {
-    const std::string player = Services::SignIn().PlayerId();
-    if (player.empty())
-        throw Failure("Nobody is signed in");
-    return player;
-}
 
 /// The chat messages that reached this process, the latest hundred.
 std::deque<Json>& Received() {

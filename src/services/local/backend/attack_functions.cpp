@@ -1,5 +1,6 @@
 #include "services/local/backend/attack_functions.h"
 
+#include "engine/base/random.h"
 #include "services/errors.h"
 #include "services/local/backend/stand_ins.h"
 
@@ -10,6 +11,9 @@
 
 namespace Services {
 namespace {
+
+using Engine::MixBits;
+using Engine::StableHash;
 
 using Engine::Json;
 using Call = CloudStore::FunctionCall;
@@ -178,21 +182,6 @@ std::string SocialAttackPlayer(Call& call) {
     return Json(Json::Object{{"ok", true}, {"newCount", count}, {"coinsStolen", taken}}).Dump();
 }
 
-uint64_t Mix(uint64_t value) {
-    value += 0x9e3779b97f4a7c15;
-    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9;
-    value = (value ^ (value >> 27)) * 0x94d049bb133111eb;
-    return value ^ (value >> 31);
-}
-
-/// The same on every machine, unlike std::hash.
-uint64_t Hash(std::string_view text) {
-    uint64_t hash = 1469598103934665603u;
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    return hash;
-}
-
 constexpr int64_t AboutSeconds = 120;
 constexpr int64_t RaidCoinsStep = 1000;
 
@@ -220,20 +209,20 @@ void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
              rows.Next();)
             around.push_back(rows.Text(0));
         for (const std::string& target : around) {
-            const uint64_t salt = Hash(target);
+            const uint64_t salt = StableHash(target);
             const int64_t period = (now + static_cast<int64_t>(salt % RaidPeriodSeconds)) / RaidPeriodSeconds;
             if (!database.Execute("INSERT OR IGNORE INTO stand_in_raids VALUES (?, ?)", {target, period}))
                 continue;
-            const uint64_t roll = Mix(salt ^ static_cast<uint64_t>(period));
+            const uint64_t roll = MixBits(salt ^ static_cast<uint64_t>(period));
             // About one period in three.
             if (roll % 3 != 0)
                 continue;
-            const auto& [raider, seed] = standIns.at(Mix(roll) % standIns.size());
+            const auto& [raider, seed] = standIns.at(MixBits(roll) % standIns.size());
             try {
                 Append(store, {.attackerId = raider,
                                .targetId = target,
                                .featureType = "RaidMinigame",
-                               .coinsStolen = RaidCoinsStep * static_cast<int64_t>(1 + Mix(roll ^ seed) % 20),
+                               .coinsStolen = RaidCoinsStep * static_cast<int64_t>(1 + MixBits(roll ^ seed) % 20),
                                .time = now});
             } catch (const ServiceError&) {
                 // An inbox that does not read is left for its owner.

@@ -1,5 +1,6 @@
 #include "services/local/backend/stand_ins.h"
 
+#include "engine/base/random.h"
 #include "engine/data/content.h"
 #include "engine/data/json.h"
 #include "services/local/leaderboards/leaderboard_store.h"
@@ -24,14 +25,6 @@ constexpr int XpPerStatusTier = 48;
 constexpr const char* StatusTiers[] = {"Bronze", "Silver", "Gold", "Platinum", "Diamond"};
 
 std::atomic<bool> wanted = false;
-
-/// The same numbers from the same seed on every machine.
-uint64_t Mix(uint64_t value) {
-    value += 0x9e3779b97f4a7c15;
-    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9;
-    value = (value ^ (value >> 27)) * 0x94d049bb133111eb;
-    return value ^ (value >> 31);
-}
 
 std::vector<std::string> Texts(const Json& list) {
     std::vector<std::string> texts;
@@ -92,21 +85,21 @@ void StandIns::Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bo
         int64_t players = database.QueryInteger("SELECT count(*) FROM players").value_or(0);
         int64_t number = database.QueryInteger("SELECT count(*) FROM stand_ins").value_or(0);
         for (; players < MinimumPlayers; ++players, ++number) {
-            const uint64_t seed = Mix(content.seed + static_cast<uint64_t>(number));
+            const uint64_t seed = MixBits(content.seed + static_cast<uint64_t>(number));
             const auto pick = [&](const std::vector<std::string>& from, uint64_t salt) -> const std::string& {
-                return from.at(Mix(seed + salt) % from.size());
+                return from.at(MixBits(seed + salt) % from.size());
             };
             const std::string& baseName = content.names.at(static_cast<size_t>(number) % content.names.size());
             const std::string player = store.AddNamedPlayer(baseName);
             const std::string name = database.QueryText("SELECT name FROM players WHERE id = ?", {player}).value();
-            const int xp = static_cast<int>(Mix(seed + 1) % static_cast<uint64_t>(content.maxXp + 1));
+            const int xp = static_cast<int>(MixBits(seed + 1) % static_cast<uint64_t>(content.maxXp + 1));
             // The more XP, the farther along: spread over the first casinos.
             const size_t casinoIndex =
                 std::min(content.casinos.size() - 1,
                          static_cast<size_t>(xp) * content.casinos.size() / static_cast<size_t>(content.maxXp + 1));
             const std::string& casino = content.casinos[casinoIndex];
             const std::string& avatar = pick(content.avatars, 2);
-            const int shields = static_cast<int>(Mix(seed + 3) % 4);
+            const int shields = static_cast<int>(MixBits(seed + 3) % 4);
             database.Execute("INSERT INTO stand_ins VALUES (?, ?, ?, ?, ?)",
                              {player, number, static_cast<int64_t>(seed >> 1), avatar, casino});
             database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {now, player});

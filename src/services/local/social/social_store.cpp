@@ -1,10 +1,14 @@
 #include "services/local/social/social_store.h"
 
 #include "engine/base/format.h"
+#include "engine/base/random.h"
 #include "services/local/backend/stand_ins.h"
 
 namespace Services {
 namespace {
+
+using Engine::MixBits;
+using Engine::StableHash;
 
 using Access = Database::Access;
 
@@ -36,21 +40,6 @@ constexpr Database::Sql Schema = R"(
         player TEXT PRIMARY KEY REFERENCES players (id) ON DELETE CASCADE, online INTEGER NOT NULL);
 )";
 
-/// The same numbers from the same seed on every machine.
-uint64_t Mix(uint64_t value) {
-    value += 0x9e3779b97f4a7c15;
-    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9;
-    value = (value ^ (value >> 27)) * 0x94d049bb133111eb;
-    return value ^ (value >> 31);
-}
-
-uint64_t Hash(std::string_view text) {
-    uint64_t hash = 1469598103934665603ull;
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
-
 bool HasStandIns(Database& database) {
     return database.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'stand_ins'")
                .value_or(0) > 0;
@@ -58,7 +47,7 @@ bool HasStandIns(Database& database) {
 
 /// A stand-in keeps to its own hours: online in two of every three ten-minute spells.
 bool StandInOnline(int64_t seed, int64_t now) {
-    return Mix(static_cast<uint64_t>(seed) + static_cast<uint64_t>(now / 600)) % 3 != 0;
+    return MixBits(static_cast<uint64_t>(seed) + static_cast<uint64_t>(now / 600)) % 3 != 0;
 }
 
 bool IsPlayer(Database& database, const std::string& player) {
@@ -400,7 +389,7 @@ void SocialStore::ActForStandIns(CloudStore& store, const StandInContent& conten
              rows.Next();)
             requests.push_back({rows.Integer(0), rows.Text(1), rows.Integer(2), rows.Integer(3)});
         for (const Request& request : requests) {
-            const uint64_t mood = Mix(static_cast<uint64_t>(request.seed) ^ Hash(request.from));
+            const uint64_t mood = MixBits(static_cast<uint64_t>(request.seed) ^ StableHash(request.from));
             const int64_t delay = 2 + static_cast<int64_t>(mood % 7);
             if (mood % 10 < 8 && now - request.since >= delay) {
                 database.Execute("UPDATE friend_links SET accepted = 1, since = ? WHERE id = ?", {now, request.id});
@@ -418,9 +407,9 @@ void SocialStore::ActForStandIns(CloudStore& store, const StandInContent& conten
         for (const std::string& player : around) {
             if (!FirstTime(database, "welcome " + player))
                 continue;
-            const uint64_t pick = Mix(content.seed ^ Hash(player));
+            const uint64_t pick = MixBits(content.seed ^ StableHash(player));
             for (uint64_t k = 0; k <= pick % 2; ++k) {
-                const std::string& standIn = standIns.at(Mix(pick + k) % standIns.size()).first;
+                const std::string& standIn = standIns.at(MixBits(pick + k) % standIns.size()).first;
                 if (!LinkBetween(database, standIn, player))
                     AddFriendAs(database, now, standIn, player);
             }
@@ -435,7 +424,7 @@ void SocialStore::ActForStandIns(CloudStore& store, const StandInContent& conten
              rows.Next();)
             friendships.emplace_back(rows.Text(0), rows.Integer(1), rows.Text(2));
         for (const auto& [standIn, seed, other] : friendships) {
-            const int64_t day = (now + static_cast<int64_t>(Mix(static_cast<uint64_t>(seed)) % 86400)) / 86400;
+            const int64_t day = (now + static_cast<int64_t>(MixBits(static_cast<uint64_t>(seed)) % 86400)) / 86400;
             if (!content.giftText.empty() &&
                 FirstTime(database, "gift " + standIn + " " + other + " " + std::to_string(day)))
                 SendAs(database, now, standIn, "", other, content.giftText);
@@ -450,9 +439,9 @@ void SocialStore::ActForStandIns(CloudStore& store, const StandInContent& conten
                                      .has_value();
         const int64_t minute = now / 60;
         if (anyoneThere && !content.chatLines.empty() && FirstTime(database, "post " + std::to_string(minute))) {
-            const uint64_t pick = Mix(content.seed + static_cast<uint64_t>(minute));
+            const uint64_t pick = MixBits(content.seed + static_cast<uint64_t>(minute));
             SendAs(database, now, standIns.at(pick % standIns.size()).first, GlobalChannel, "",
-                   content.chatLines.at(Mix(pick) % content.chatLines.size()));
+                   content.chatLines.at(MixBits(pick) % content.chatLines.size()));
         }
     });
 }
