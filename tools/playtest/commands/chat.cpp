@@ -26,5 +26,12 @@ Json ShownChatRows(Driver&) {
 }
 PLAYTEST_STATE("chatRows", ShownChatRows);
 
+/// The newest of those rows, or null.
+Json LastChatRow(Driver& driver) {
+    const Json rows = ShownChatRows(driver);
+    return rows.AsArray().empty() ? Json() : rows.AsArray().back();
+}
+PLAYTEST_STATE("chatLastRow", LastChatRow);
+
 } // namespace
 } // namespace Playtest
