@@ -431,6 +431,7 @@ void ChatUI::OnMessageTooLong() {
 // A row.
 
 void ChatMessageAdaptor::OnMoreInfoButtonPressed() {
+    // TODO: the other player's profile popup is not built yet; until it is, its menu event opens nothing.
     try {
         PersistentData::Instance().Set(SelectedPlayerKey, senderplayerid);
         if (Avatar)
