@@ -82,13 +82,27 @@ Routine ChatUI::FirstActivation() {
         DebugLogs::AddError(LogName, "MurmexLogin instance not found!");
         co_return;
     }
-    co_await InitializeChatUIAsync();
+    std::string failure;
+    try {
+        co_await InitializeChatUIAsync();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (!failure.empty())
+        DebugLogs::AddError(LogName, "Error during ChatUI OnEnable: {0}", failure);
 }
 
 Routine ChatUI::Reactivation() {
     DebugLogs::Add(LogName, "ChatUI already initialized; repopulating chat history.");
     DebugLogs::Add(LogName, "History count before repopulating: {0}", ChatManager::Instance().ChatHistory.size());
-    co_await ReinitializeChatUIAsync();
+    std::string failure;
+    try {
+        co_await ReinitializeChatUIAsync();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (!failure.empty())
+        DebugLogs::AddError(LogName, "Error during ChatUI re-initialization: {0}", failure);
 }
 
 Routine ChatUI::EnsureMurmexLoginReady() {
