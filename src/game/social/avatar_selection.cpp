@@ -243,6 +243,7 @@ void AvatarSelectionPopup::PopulateGrid() {
             if (!node->Image)
                 continue;
             const Ref<SceneObject> cell = Instantiate(avatarItemPrefab, {.parent = gridLayoutGroup});
+            cell->name = node->key;
             cell->SetActive(true);
             instantiatedItems.push_back(cell);
             cell->GetOrAddComponent<AvatarSelectionItem>()->Initialize(
