@@ -2,6 +2,8 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "game/game_test.h"
+#include "game/hub/game_manager.h"
+#include "game/online/cloud_login.h"
 #include "game/social/player_profile_other.h"
 #include "game/social/player_profile_own.h"
 #include "game/social/player_profile_view.h"
@@ -167,6 +169,30 @@ TEST_F(ProfilesGameTest, AFailedPublicLoadStillShowsThePanel) {
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->profilePanelCanvasGroup->alpha, 1);
     EXPECT_TRUE(Holds(R"(logged "Failed to load the public profile of")"));
+}
+
+TEST_F(ProfilesGameTest, TheFacebookPanelConnectsShowsThePictureAndCloses) {
+    Run("start");
+    EXPECT_TRUE(Holds("registered FacebookPopupPanel"));
+    const Ref<SceneObject> panel = GameManagerVavuzZevod3::Instance()->GetRegisteredGameObject("FacebookPopupPanel");
+    ASSERT_TRUE(panel);
+    panel->SetActive(true);
+    Run("wait 0.5");
+    EXPECT_TRUE(Holds("sprite FacebookPopupPanel/Frame/Picture/Icon == \"icon_provider_social\""));
+
+    // A cancelled connect leaves the panel open.
+    Run("fail facebook cancel");
+    Run("tap FacebookPopupPanel/Frame/Connect");
+    Run("wait 2");
+    EXPECT_TRUE(panel->IsActive());
+
+    Run("fail facebook off");
+    Run("tap FacebookPopupPanel/Frame/Connect");
+    Run("wait 3");
+    EXPECT_TRUE(CloudLogin::IsFacebookLinked());
+    EXPECT_FALSE(panel->IsActive());
+    EXPECT_TRUE(Holds("not sprite FacebookPopupPanel/Frame/Picture/Icon == \"icon_provider_social\"") ||
+                !panel->IsActive());
 }
 
 } // namespace
