@@ -1,6 +1,9 @@
 #include "engine/render/canvas.h"
+#include "engine/render/image.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
+#include "engine/ui/text_input.h"
+#include "game/account/player_account_data.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
 #include "game/online/cloud_login.h"
@@ -11,6 +14,7 @@
 #include "services/cloud/authentication.h"
 #include "services/cloud/chat.h"
 #include "services/cloud/cloud_save.h"
+#include "services/device/storage.h"
 #include "services/local/staging.h"
 
 namespace {
@@ -193,6 +197,40 @@ TEST_F(ProfilesGameTest, TheFacebookPanelConnectsShowsThePictureAndCloses) {
     EXPECT_FALSE(panel->IsActive());
     EXPECT_TRUE(Holds("not sprite FacebookPopupPanel/Frame/Picture/Icon == \"icon_provider_social\"") ||
                 !panel->IsActive());
+}
+
+TEST_F(ProfilesGameTest, TheTutorialShapesTheOwnProfileAndEmptiesAnUnchangedName) {
+    Run("start");
+    PlayerAccountData::Instance().Name = "Lucky#1001";
+    PlayerProfileView::OpenOwn(true, "Tutorial");
+    Run("wait 1");
+    Ref<AdaptorPlayerProfile> profile = Scenes::FindComponent<AdaptorPlayerProfile>();
+    ASSERT_TRUE(profile);
+    EXPECT_FALSE(profile->_disableOnFTUE.at(0)->IsActiveSelf());
+    EXPECT_TRUE(profile->_enableOnFTUE.at(0)->IsActiveSelf());
+    EXPECT_EQ(profile->_mainContainer->Size().y, 675);
+    EXPECT_FALSE(profile->_mainContainer->sceneObject->GetComponent<Image>()->IsEnabled());
+    EXPECT_EQ(profile->ProfileInputField->Text(), "");
+    Run("menu PopupMainPopState");
+    Run("wait 1");
+
+    // Once the player has named themselves the tutorial keeps the name, shown without its tag.
+    Services::Prefs().SetInt(AdaptorPlayerProfile::UserChangedNameDataKey, 1);
+    PlayerProfileView::OpenOwn(true, "Tutorial");
+    Run("wait 1");
+    profile = Scenes::FindComponent<AdaptorPlayerProfile>();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->ProfileInputField->Text(), "Lucky");
+    Run("menu PopupMainPopState");
+    Run("wait 1");
+
+    // From the settings nothing is hidden.
+    PlayerProfileView::OpenOwn(false);
+    Run("wait 1");
+    profile = Scenes::FindComponent<AdaptorPlayerProfile>();
+    ASSERT_TRUE(profile);
+    EXPECT_TRUE(profile->_disableOnFTUE.at(0)->IsActiveSelf());
+    EXPECT_FALSE(profile->_enableOnFTUE.at(0)->IsActiveSelf());
 }
 
 } // namespace
