@@ -211,8 +211,13 @@ TEST_F(ProfilesGameTest, TheTutorialShapesTheOwnProfileAndEmptiesAnUnchangedName
     EXPECT_EQ(profile->_mainContainer->Size().y, 675);
     EXPECT_FALSE(profile->_mainContainer->sceneObject->GetComponent<Image>()->IsEnabled());
     EXPECT_EQ(profile->ProfileInputField->Text(), "");
-    Run("menu PopupMainPopState");
+    EXPECT_TRUE(Holds("shown CinematicBackground"));
+    // Closing tells the tutorial.
+    int closed = 0;
+    GameManagerVavuzZevod3::Instance()->onPlayerProfilePopupClosed.Add(profile.Get(), [&closed] { ++closed; });
+    Run("tap PlayerProfilePopup/Close");
     Run("wait 1");
+    EXPECT_EQ(closed, 1);
 
     // Once the player has named themselves the tutorial keeps the name, shown without its tag.
     Services::Prefs().SetInt(AdaptorPlayerProfile::UserChangedNameDataKey, 1);
