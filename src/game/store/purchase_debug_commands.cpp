@@ -71,6 +71,14 @@ class PurchaseDebugCommands : public DebugCommandSpawner {
                 DebugLogs::Add(ScheduleLog, "{0}", schedule.RunningItemsSummary);
             });
         });
+        catalog.AddShowLogCommand("Entry Summaries", ScheduleLog, [] {
+            WithSchedule([](StoreScheduleDatabase& schedule) {
+                for (const auto& entry : schedule.Elements) {
+                    if (entry)
+                        DebugLogs::Add(ScheduleLog, "{0}: {1}", entry->Key(), entry->GetScheduleSummary());
+                }
+            });
+        });
         catalog.AddShowLogCommand("Token Filters", ScheduleLog, [] {
             DebugLogs::Add(ScheduleLog, "{0}", StoreScheduleHelper::GetTokenFilterDebugSummary());
         });

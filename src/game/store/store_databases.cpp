@@ -247,11 +247,15 @@ std::string StoreScheduleItem::GetScheduleSummary() const {
     TimeSpan remaining;
     switch (scheduleType) {
     case ScheduleType::Timed:
-        return Format(
-            "Items: {0}, Containers: {1}\nThis schedule runs from {2:yyyy-MM-dd} to {3:yyyy-MM-dd}\n Duration "
-            "{4}\n {5}",
-            items, containers, start, end, AdaptorBase::HelperFormatTimerInternal(end - start),
-            marker(start <= now && now <= end));
+        try {
+            return Format(
+                "Items: {0}, Containers: {1}\nThis schedule runs from {2:yyyy-MM-dd} to {3:yyyy-MM-dd}\n Duration "
+                "{4}\n {5}",
+                items, containers, start, end, AdaptorBase::HelperFormatTimerInternal(end - start),
+                marker(start <= now && now <= end));
+        } catch (const std::exception& error) {
+            return std::string("An error occurred while calculating the schedule duration: ") + error.what();
+        }
     case ScheduleType::Repeats: {
         if (RepeatIntervalDays < 1)
             return "Error: Repeat interval must be greater than 0.";
