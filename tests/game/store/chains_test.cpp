@@ -2,6 +2,8 @@
 #include "engine/text/label.h"
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
+#include "game/core/debug_logs.h"
+#include "game/debug/debug_main.h"
 #include "game/game_test.h"
 #include "game/menus/button_script.h"
 #include "game/online/server_time.h"
@@ -422,6 +424,26 @@ TEST_F(ChainsInGame, AnOnlineItemListsThePayoutsOfItsProduct) {
     unknown.ProductSku = "com.brisquay.nothing";
     EXPECT_EQ(unknown.GetItemTypeIDsFromProduct(), std::vector<std::string>{"No payouts or improper item definition"});
     EXPECT_TRUE(Contains(StoreOnlineItem::GetAllProductSkus(), std::string("com.brisquay.coins.5000")));
+}
+
+TEST_F(ChainsInGame, TheConsoleWritesTheScheduleReportsToTheirLogPage) {
+    ASSERT_TRUE(DebugMain::Exists());
+    DebugCommandCatalog& commands = DebugMain::Instance()->Commands;
+    // A command's id names its innermost folder first.
+    for (const auto& [command, log, line] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"Schedule.Store.Running Items", "StoreSchedule", "EvergreenTower\tEvergreen-Tower\t[CONTAINER]"},
+             {"Schedule.Store.Chained Items", "StoreSchedule", "=== CHAINED ITEMS SUMMARY ==="},
+             {"Schedule.Store.Entry Summaries", "StoreSchedule", "Evergreen-Tower: "},
+             {"Schedule.Store.Token Filters", "StoreSchedule", "=== STORE SCHEDULE TOKEN FILTER DEBUG ==="},
+             {"Schedule.Store.Activation Tokens", "StoreSchedule", "=== ACTIVATION TOKENS DEBUG ==="},
+             {"Purchases.Store.Product Payouts", "Purchasing",
+              "com.brisquay.coins.5000 (com.brisquay.coins.5000): Currency Coins (Quantity: 5000)"}}) {
+        DebugCommandBase* found = commands.FindCommand(command);
+        ASSERT_TRUE(found) << command;
+        found->DoCommand();
+        const std::string page = DebugLogs::Instance().Get(log);
+        EXPECT_NE(page.find(line), std::string::npos) << command << "\n" << page;
+    }
 }
 
 } // namespace
