@@ -493,8 +493,16 @@ std::string ObjectiveManager::GetRandomUnusedNpcImage() const {
 
 // Saving.
 
-void ObjectiveManager::SaveObjectiveState() {
+Routine ObjectiveManager::SaveBoardAtEndOfFrame() {
+    const Finally done([this] { _boardSaveQueued = false; });
+    co_await EndOfFrame();
     Tarv::SaveMonitor::GameSaveService().Save();
+}
+
+void ObjectiveManager::SaveObjectiveState() {
+    // One change can move several steps at once; the board is saved once, with all of them.
+    if (!std::exchange(_boardSaveQueued, true))
+        StartRoutine(SaveBoardAtEndOfFrame());
     Tarv::PlayerAccountData& account = Tarv::PlayerAccountData::Instance();
     account.SetInt("CurrentObjectiveCategoryIndex", _currentCategoryIndex);
     account.SetString("CurrentObjectiveCategoryName", _currentCategory ? _currentCategory->categoryName : "");
@@ -672,8 +680,8 @@ void BoardObjectivesStarter::OnGameboardStarted() {
     if (manager->HasAppliedSaveState() || !manager->ActiveObjectives().empty())
         return;
     manager->StartObjectives();
+    // The board's next save carries them.
     Tarv::PlayerAccountData::Instance().SetBool(ObjectiveManager::ObjectivesFlag, true);
-    manager->SaveObjectiveState();
 }
 
 } // namespace Sorbel3Kit::Scripts::Game::Objectives

@@ -204,6 +204,7 @@ private:
     /// False when the refill running now has recycled once already: then it keeps what it has.
     bool TryRecycle();
     void DebugLog(std::string_view text) const;
+    Routine SaveBoardAtEndOfFrame();
 
     std::vector<std::shared_ptr<Objective>> _activeObjectives;
     std::vector<std::shared_ptr<Objective>> _allObjectives;
@@ -215,6 +216,7 @@ private:
     /// Objectives handed back by their cards whose finalising is still to run.
     std::set<std::shared_ptr<Objective>> _awaitingFinalize;
     bool _appliedSaveState = false;
+    bool _boardSaveQueued = false;
     int _refillDepth = 0;
     int _recyclesInRefill = 0;
     bool _refillGaveUp = false;
