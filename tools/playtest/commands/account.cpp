@@ -47,6 +47,9 @@ constexpr const char* VeteranFlags[] = {
     "tutorial-automatch-show-complete",
     "tutorial-movescurrency-completed",
     "tutorial-shieldprotection",
+    "tutorial-vault-heist",
+    "vault-heist-part-one",
+    "vault-heist-part-two",
     "vault-heist-tutorial-completed",
 };
 
@@ -105,6 +108,9 @@ void StageVeteran(Driver&, Arguments&, Json&) {
             account.SetBool(flag, true);
         account.SetSpinCount(std::max(account.GetSpinCount(), VeteranSpins));
         account.SetPlayerInputMatchesCount(std::max(account.GetPlayerInputMatchesCount(), VeteranSpins));
+        // Past the vault heist's tutorial heists.
+        account.SetInt("CheckTutorialForceShieldSelection",
+                       std::max(account.TryGetInt("CheckTutorialForceShieldSelection", 0), 3));
     });
 }
 PLAYTEST_COMMAND("stage veteran", "", StageVeteran);
