@@ -38,6 +38,7 @@ constexpr const char* VeteranFlags[] = {
     "ftue-player-profile-completed",
     "ftue-player-profile-completed2",
     "ftue-player-profile-shown",
+    "ftue-raid-minigame-completed",
     "FTUE_TutorialSave2",
     "hasCompleted_persistent_ftue_1",
     "hasCompletedFirstSuggestedZevod",
