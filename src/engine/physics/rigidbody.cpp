@@ -242,6 +242,8 @@ void PhysicsWorlds::SyncBody(Rigidbody2D& rigidbody) {
         body->shapesChanged = true;
     }
     b2.SetBullet(rigidbody.collisionDetection == CollisionDetection::Continuous);
+    if (b2.IsSleepingAllowed() != rigidbody.canSleep)
+        b2.SetSleepingAllowed(rigidbody.canSleep);
 }
 
 namespace {

@@ -66,7 +66,11 @@ public:
     CollisionDetection collisionDetection = CollisionDetection::Discrete;
     /// For its colliders that have none of their own.
     Ref<PhysicsMaterial2D> material;
-    FIELDS(bodyType, mass, gravityScale, linearDamping, angularDamping, fixedRotation, collisionDetection, material)
+    /// Box2D stops moving a body that has nearly rested for half a second, until something touches it. One balanced
+    /// on a peak would stay there.
+    bool canSleep = true;
+    FIELDS(bodyType, mass, gravityScale, linearDamping, angularDamping, fixedRotation, collisionDetection, material,
+           canSleep)
 
     /// In the units of its space per second. Before its first step, what it will start with.
     Vector2 Velocity() const;
