@@ -426,7 +426,8 @@ void DialoguePopupText::ToggleUpgradeButton5(float delayBeforeReactivation) {
         LogWarningWithCounter("ToggleUpgradeButton5", "UpgradeButton5 not found in registered GameObjects");
         return;
     }
-    const Ref<Button> button = upgradeButton->GetComponent<Button>();
+    // The building's card carries its BUILD button inside.
+    const Ref<Button> button = upgradeButton->GetComponentInChildren<Button>();
     if (!button)
         return;
     button->SetEnabled(false);
