@@ -3,6 +3,7 @@
 #include "engine/scene/register.h"
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
+#include "game/binding/account_adaptors.h"
 #include "game/core/game_events.h"
 #include "game/events/event_schedule.h"
 #include "game/hub/game_manager.h"
@@ -373,6 +374,8 @@ Routine MinigamesController::ShowRewardsPopup(AwardSet cached) {
     memory.Set(PENDING_MINIGAME_REWARDS_KEY, cached);
     memory.Set(LAST_PURCHASE_AWARD_SET_KEY, cached);
     memory.Set(LAST_PURCHASE_TITLE_KEY, std::string(MINIGAME_REWARDS_TITLE));
+    // Not the text of an earlier popup, such as the one of converted tokens.
+    memory.Set(AdaptorLastPurchaseAwardSource::DescriptionKey, std::string());
     PrefabStateMachineManager::Instance().SendMenuEvent(PURCHASE_CONFIRM_MENU_EVENT, CLAIMED_REWARDS_CONTEXT, "", true);
 }
 
