@@ -1,5 +1,6 @@
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
+#include "game/binding/account_adaptors.h"
 #include "game/events/event_schedule.h"
 #include "game/events/minigame_event_definition.h"
 #include "game/menus/prefab_state_machine.h"
@@ -19,6 +20,23 @@ void RaiseProgress(IEventSchedule& schedule, const std::string& source, const st
 
 const TieredAwards* TiersOf(const MinigameEventDefinition* definition) {
     return definition && !definition->MilestoneRewards.Awards.empty() ? &definition->MilestoneRewards : nullptr;
+}
+
+/// The moves are in the wallet already; a rollover found during start-up shows them once the popups are up.
+Task<> ShowConversion(AwardSet awards, int moves) {
+    const auto popupsUp = [] {
+        const Ref<PrefabStateMachine> machine = PrefabStateMachineManager::Instance().GetStateMachine("PopupMain");
+        return machine && !machine->CurrentKey.empty();
+    };
+    if (!popupsUp())
+        co_await EndsWithin(AsTask(Until(popupsUp)), 30);
+    PersistentData& memory = PersistentData::Instance();
+    memory.Set(MinigamesController::LAST_PURCHASE_AWARD_SET_KEY, awards);
+    memory.Set(MinigamesController::LAST_PURCHASE_TITLE_KEY, std::string("Minigame Reward"));
+    memory.Set(AdaptorLastPurchaseAwardSource::DescriptionKey,
+               Format("Your unused minigame currency has been converted to {0} moves!", moves));
+    PrefabStateMachineManager::Instance().SendMenuEvent(MinigamesController::PURCHASE_CONFIRM_MENU_EVENT,
+                                                        MinigamesController::CLAIMED_REWARDS_CONTEXT, "", true);
 }
 
 } // namespace
@@ -54,13 +72,7 @@ void MinigameSaveDefinition::Reset(const EventDefinitionBase* definition) {
             account.AddToWallet(CurrencyName(GameCurrencies::Moves), moves, "MinigameRollover", "ConvertCurrency",
                                 batchId);
             Log::Info("Converting {0} unused minigame currency to {1} moves", leftover, moves);
-            PersistentData& memory = PersistentData::Instance();
-            memory.Set(MinigamesController::LAST_PURCHASE_AWARD_SET_KEY, awards);
-            memory.Set(MinigamesController::LAST_PURCHASE_TITLE_KEY, std::string("Minigame Reward"));
-            memory.Set("LastPurchaseDescription",
-                       Format("Your unused minigame currency has been converted to {0} moves!", moves));
-            PrefabStateMachineManager::Instance().SendMenuEvent(MinigamesController::PURCHASE_CONFIRM_MENU_EVENT,
-                                                                MinigamesController::CLAIMED_REWARDS_CONTEXT, "", true);
+            ShowConversion(awards, moves);
         }
     }
     std::optional<AwardSet> pending = std::move(data.PendingRewards);

@@ -16,8 +16,8 @@ Ref<MinigamesController> Controller() {
     return MinigamesController::Instance();
 }
 
-/// `minigameEvent.active`, `.progress`, `.consumed`, `.highest`, `.claimed` (a list), `.pending` (the pending awards,
-/// as "Coins:100" and the like), `.completed` and `.needsFinalCollection`.
+/// `minigameEvent.active`, `.progress`, `.consumed`, `.highest`, `.claimed` and `.unclaimed` (lists of milestones),
+/// `.pending` (the pending awards, as "Coins:100" and the like), `.completed` and `.needsFinalCollection`.
 Json ReadMinigameEvent(Driver&) {
     Json state = Json::Object();
     if (!MinigamesController::Exists())
@@ -31,6 +31,10 @@ Json ReadMinigameEvent(Driver&) {
     for (const int index : controller->GetClaimedMilestones())
         claimed.Push(index);
     state["claimed"] = std::move(claimed);
+    Json unclaimed = Json::Array();
+    for (const int index : controller->GetUnclaimedMilestones())
+        unclaimed.Push(index);
+    state["unclaimed"] = std::move(unclaimed);
     Json pending = Json::Array();
     if (const auto rewards = controller->GetPendingRewards()) {
         for (const auto& award : rewards->Awards) {
