@@ -17,6 +17,7 @@
 #include "game/menus/prefab_state_machine.h"
 #include "game/minigames/minigames_controller.h"
 #include "game/minigames/minigames_prefab_database.h"
+#include "game/minigames/plinko/plinko_game_manager.h"
 #include "services/device/storage.h"
 
 namespace Tarv::BQY {
@@ -613,14 +614,7 @@ Task<> AdaptorMinigamePanel::InstantiateMinigameViewAsync(Ref<AdaptorMinigamePan
     const Ref<SceneObject> view = Instantiate(prefab, {.parent = self->_minigamePrefabContainer, .active = true});
     self->_currentMinigameView = view;
     view->transform->SetAsFirstSibling();
-    const auto components = view->GetComponents<Component>();
-    const bool hasBootstrap = std::ranges::any_of(components, [](const Ref<Component>& component) {
-        if (!component)
-            return false;
-        const Component& found = *component;
-        return SimpleTypeName(typeid(found)) == "PlinkoBootstrap";
-    });
-    if (!hasBootstrap)
+    if (!view->GetComponent<PlinkoBootstrap>())
         Log::Warning("[MinigamePanel] No PlinkoBootstrap component found on instantiated prefab");
 }
 
