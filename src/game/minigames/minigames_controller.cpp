@@ -93,8 +93,10 @@ void MinigamesController::InitializeMinigameSave() {
         Log::Info("Loaded existing minigame save data");
         // A save last written before the running event began belongs to an event that ended while no game scene
         // ran: it is rolled over now, its leftover tokens converted.
-        const DateTime start = _parentEventSchedule->GetCurrentStartDateTime();
-        if (save->data.LastSaveTime < start) {
+        const auto utc = [](DateTime time) {
+            return time.Kind() == DateTimeKind::Local ? time.ToUniversalTime() : time;
+        };
+        if (utc(save->data.LastSaveTime) < utc(_parentEventSchedule->GetCurrentStartDateTime())) {
             Log::Info("The minigame save predates the running event; resetting it");
             save->Reset(definition.get());
         }
