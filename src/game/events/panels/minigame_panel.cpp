@@ -109,6 +109,7 @@ void AdaptorMinigamePanel::OnEnable() {
     Log::Info("[MinigamePanel] OnEnable");
     AdaptorEventPanelBase::OnEnable();
     _closing = false;
+    _cleanedUp = false;
     ResetProgressBar();
     _betAmount = Services::Prefs().GetInt(PLAYER_PREFS_LAST_BET_AMOUNT, 1);
     UpdateEvent();
@@ -559,6 +560,8 @@ void AdaptorMinigamePanel::ShowRewardsDirectly(const AwardSet& rewards) {
 }
 
 void AdaptorMinigamePanel::CleanupMinigameView() {
+    if (std::exchange(_cleanedUp, true))
+        return;
     GameEvents::Instance().onHideMinigameView.Invoke();
     if (_currentMinigameView)
         Destroy(_currentMinigameView);

@@ -148,6 +148,7 @@ private:
     bool _progressBarInitialized = false;
     /// Once per opening: the close button and the disable that follows would both close.
     bool _closing = false;
+    bool _cleanedUp = false;
     Ref<SceneObject> _currentMinigameView;
 };
 

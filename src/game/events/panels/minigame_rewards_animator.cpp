@@ -136,6 +136,9 @@ void MinigameRewardsAnimator::ShowDetailedRewardsPanel(std::optional<AwardSet> r
 }
 
 void MinigameRewardsAnimator::HideDetailedRewardsPanelAndProceed() {
+    // A second press of the close button, before the panel is gone, must not finish the presentation twice.
+    if (detailedRewardsPanel && !detailedRewardsPanel->IsActiveSelf())
+        return;
     SetActive(detailedRewardsPanel, false);
     SetActive(detailedRewardsFinalClaimBG, false);
     PlaySound(detailedPanelCloseSoundId);
