@@ -261,12 +261,11 @@ void MinigamesController::OnMinigameStarted(const MinigameEventData& data) {
 }
 
 void MinigamesController::OnMinigameEnded(const MinigameResultData& result) {
+    Log::Info("Minigame ended: {0}", EnumName(result.Type));
     RecordMinigameCompletion(result.ProgressAmount, result.Rewards);
 }
 
 void MinigamesController::RecordMinigameCompletion(int score, AwardSet rewards) {
-    Log::Info("Minigame ended: {0}",
-              _currentMinigameDefinition ? EnumName(_currentMinigameDefinition->MinigameType) : std::string("Unknown"));
     if (!HasValidMinigame() || !_minigameSaveDefinition || !_parentEventSchedule) {
         Log::Warning("Trying to record minigame completion but no active minigame found");
         return;
