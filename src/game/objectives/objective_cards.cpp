@@ -238,10 +238,14 @@ void ObjectiveUI::AnimateOut() {
     if (_canvasGroup)
         _canvasGroup->interactable = false;
     Tweens::Scale(transform, 0.0f, AnimationSeconds).SetEase(Ease::InBack);
-    Tweens::Fade(_canvasGroup, 0, AnimationSeconds).OnComplete(this, [this] {
-        Finalize();
-        Destroy(sceneObject);
-    });
+    Tweens::Fade(_canvasGroup, 0, AnimationSeconds);
+    StartRoutine(EndExit());
+}
+
+Routine ObjectiveUI::EndExit() {
+    co_await Seconds(AnimationSeconds);
+    Finalize();
+    Destroy(sceneObject);
 }
 
 void ObjectiveUI::Finalize() {

@@ -83,6 +83,8 @@ private:
 
     /// Purely for show: the coins were credited at the press.
     Routine SpawnCoinDoobers(Ref<SceneObject> button, int quantity);
+    /// When the fade is over: the manager brings in what follows, and the card goes.
+    Routine EndExit();
     void AttachCollectHandler();
     void Finalize();
 
