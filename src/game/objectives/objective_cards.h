@@ -32,6 +32,8 @@ public:
     const std::shared_ptr<Goal>& CurrentGoal() const { return _goal; }
 
 private:
+    void OnEnable() override;
+
     std::shared_ptr<Goal> _goal;
     SpawnFormation _spawnFormation;
 };
@@ -83,6 +85,8 @@ private:
 
     /// Purely for show: the coins were credited at the press.
     Routine SpawnCoinDoobers(Ref<SceneObject> button, int quantity);
+    /// When the fade is over: the manager brings in what follows, and the card goes.
+    Routine EndExit();
     void AttachCollectHandler();
     void Finalize();
 

@@ -680,8 +680,9 @@ void BoardObjectivesStarter::OnGameboardStarted() {
     if (manager->HasAppliedSaveState() || !manager->ActiveObjectives().empty())
         return;
     manager->StartObjectives();
-    // The board's next save carries them.
-    Tarv::PlayerAccountData::Instance().SetBool(ObjectiveManager::ObjectivesFlag, true);
+    // The board's next save carries them; the first session's variant without objectives has none to carry.
+    if (!manager->ActiveObjectives().empty())
+        Tarv::PlayerAccountData::Instance().SetBool(ObjectiveManager::ObjectivesFlag, true);
 }
 
 } // namespace Sorbel3Kit::Scripts::Game::Objectives

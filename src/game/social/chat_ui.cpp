@@ -27,6 +27,7 @@ REGISTER_CALLABLE(ChatUI, CloseTooBigMessagePanel);
 REGISTER_COMPONENT(ChatMessageAdaptor);
 REGISTER_CALLABLE(ChatMessageAdaptor, OnMoreInfoButtonPressed);
 REGISTER_COMPONENT(PreloadChatInitializer);
+REGISTER_COMPONENT(ChatBeltToggle);
 
 namespace {
 
@@ -440,6 +441,14 @@ void ChatUI::OnMessageTooLong() {
     DebugLogs::AddError(LogName, "Message Too Long");
     if (messageInputField)
         messageInputField->SetText("");
+}
+
+// The belt's switch.
+
+void ChatBeltToggle::Update() {
+    const bool inChannel = MurmexLogin::Exists() && MurmexLogin::Instance()->IsChannelJoined(MainChannel());
+    if (belt && belt->IsActiveSelf() != inChannel)
+        belt->SetActive(inChannel);
 }
 
 // A row.

@@ -105,6 +105,18 @@ private:
     double lastAvatarUpdateTime = -1e9;
 };
 
+/// Shows the chat's belt line only while the player is in the global channel, so that the belt never waits for a
+/// chat that nothing is signing in to.
+class ChatBeltToggle : public Component {
+public:
+    FIELDS(belt)
+
+    Ref<SceneObject> belt;
+
+private:
+    void Update() override;
+};
+
 /// Marks a scene that wants the chat window ready; it does nothing of its own.
 class PreloadChatInitializer : public Component {};
 

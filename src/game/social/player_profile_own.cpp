@@ -15,6 +15,7 @@
 #include "game/online/cloud_login.h"
 #include "game/online/facebook_manager.h"
 #include "game/social/avatar_manager.h"
+#include "game/social/murmex_login.h"
 #include "game/social/player_profile_view.h"
 #include "game/social/swear_word_filter.h"
 #include "services/cloud/authentication.h"
@@ -338,9 +339,13 @@ Task<> AdaptorPlayerProfile::SubmitName(Ref<AdaptorPlayerProfile> self, std::str
 }
 
 Task<> AdaptorPlayerProfile::ReLoginToVivoxToUpdateUsernameOnChat() {
-    // TODO: the chat's sign-in and channel helpers come with the chat window; until they stand, the chat keeps the
-    // name it signed in with until its next sign-in.
-    co_return;
+    // The chat takes the display name at sign-in. Its own sign-in watch joins the channel again afterwards.
+    try {
+        co_await BQY::MurmexHelper::Logout();
+        co_await BQY::MurmexHelper::Login();
+    } catch (const std::exception&) {
+        // The helpers have logged it; nobody waits for the re-login and the player is not told.
+    }
 }
 
 void AdaptorPlayerProfile::OnEditButtonPressed() {
