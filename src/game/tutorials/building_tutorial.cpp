@@ -174,6 +174,8 @@ void DialoguePopupText::PrepareWalkThrough() {
 }
 
 void DialoguePopupText::ScheduleStep() {
+    // The screen's first start and a check of the same moment both ask for the first step: it runs once.
+    CancelCalls("BuildingTutorialText");
     CallAfter(0.2, [this] { BuildingTutorialText(); }, {.name = "BuildingTutorialText"});
 }
 
