@@ -8,6 +8,8 @@ namespace Engine {
 
 REGISTER_COMPONENT(BoxCollider2D);
 REGISTER_COMPONENT(CircleCollider2D);
+REGISTER_COMPONENT(PolygonCollider2D);
+REGISTER_COMPONENT(EdgeCollider2D);
 
 namespace {
 
@@ -19,25 +21,58 @@ b2Vec2 ToBox2D(Vector2 vector) {
     return {vector.x, vector.y};
 }
 
-/// A `WorldShape` in the form that Box2D's geometry routines take.
+/// A `WorldShape` in the form that Box2D's geometry routines take. A polygon or chain that Box2D cannot hold has no
+/// shape, and nothing hits it.
 class PlacedShape {
 public:
     explicit PlacedShape(const WorldShape& world) : place(ToBox2D(world.center), b2Rot(world.radians)) {
-        box.SetAsBox(world.halfSize.x, world.halfSize.y);
-        box.m_radius = 0; // No skin: neighbouring boxes must not overlap.
-        circle.m_radius = world.halfSize.x;
-        if (world.kind == WorldShape::Kind::Circle)
+        switch (world.kind) {
+        case WorldShape::Kind::Box:
+            box.SetAsBox(world.halfSize.x, world.halfSize.y);
+            box.m_radius = 0; // No skin: neighbouring boxes must not overlap.
+            shape = &box;
+            break;
+        case WorldShape::Kind::Circle:
+            circle.m_radius = world.halfSize.x;
             shape = &circle;
+            break;
+        case WorldShape::Kind::Polygon:
+            place = b2Transform(b2Vec2(0, 0), b2Rot(0));
+            if (Physics2D::IsUsablePolygon(world.points)) {
+                std::vector<b2Vec2> corners;
+                for (const Vector2& point : world.points)
+                    corners.push_back(ToBox2D(point));
+                box.Set(corners.data(), static_cast<int32>(corners.size()));
+                box.m_radius = 0;
+                shape = &box;
+            }
+            break;
+        case WorldShape::Kind::Edge:
+            place = b2Transform(b2Vec2(0, 0), b2Rot(0));
+            if (Physics2D::IsUsableChain(world.points)) {
+                std::vector<b2Vec2> corners;
+                for (const Vector2& point : world.points)
+                    corners.push_back(ToBox2D(point));
+                chain.CreateChain(corners.data(), static_cast<int32>(corners.size()), corners.front(), corners.back());
+                shape = &chain;
+            }
+            break;
+        }
     }
     PlacedShape(const PlacedShape&) = delete;
 
     b2Transform place;
-    const b2Shape* shape = &box;
+    const b2Shape* shape = nullptr;
 
 private:
     b2PolygonShape box;
     b2CircleShape circle;
+    b2ChainShape chain;
 };
+
+bool TestPoint(const PlacedShape& placed, Vector2 point) {
+    return placed.shape && placed.shape->TestPoint(placed.place, ToBox2D(point));
+}
 
 } // namespace
 
@@ -59,14 +94,20 @@ Vector2 Collider2D::WorldCenter() const {
 
 Rect Collider2D::Bounds() const {
     const PlacedShape placed(Shape());
+    if (!placed.shape)
+        return Rect::FromCorners(WorldCenter(), WorldCenter());
     b2AABB bounds;
     placed.shape->ComputeAABB(&bounds, placed.place, 0);
+    for (int32 child = 1; child < placed.shape->GetChildCount(); ++child) {
+        b2AABB more;
+        placed.shape->ComputeAABB(&more, placed.place, child);
+        bounds.Combine(more);
+    }
     return Rect::FromCorners({bounds.lowerBound.x, bounds.lowerBound.y}, {bounds.upperBound.x, bounds.upperBound.y});
 }
 
 bool Collider2D::OverlapPoint(Vector2 worldPoint) const {
-    const PlacedShape placed(Shape());
-    return !transform->IsCollapsed() && placed.shape->TestPoint(placed.place, ToBox2D(worldPoint));
+    return !transform->IsCollapsed() && TestPoint(PlacedShape(Shape()), worldPoint);
 }
 
 bool Collider2D::Overlaps(const Collider2D& other) const {
@@ -74,7 +115,15 @@ bool Collider2D::Overlaps(const Collider2D& other) const {
         return false;
     const PlacedShape first(Shape());
     const PlacedShape second(other.Shape());
-    return b2TestOverlap(first.shape, 0, second.shape, 0, first.place, second.place);
+    if (!first.shape || !second.shape)
+        return false;
+    for (int32 i = 0; i < first.shape->GetChildCount(); ++i) {
+        for (int32 j = 0; j < second.shape->GetChildCount(); ++j) {
+            if (b2TestOverlap(first.shape, i, second.shape, j, first.place, second.place))
+                return true;
+        }
+    }
+    return false;
 }
 
 WorldShape BoxCollider2D::Shape() const {
@@ -87,6 +136,54 @@ WorldShape BoxCollider2D::Shape() const {
 WorldShape CircleCollider2D::Shape() const {
     const Vector3 scale = glm::abs(transform->WorldScale());
     return {WorldShape::Kind::Circle, WorldCenter(), Vector2(radius * std::max(scale.x, scale.y))};
+}
+
+namespace {
+
+WorldShape ThroughPoints(const Collider2D& collider, WorldShape::Kind kind, const std::vector<Vector2>& points) {
+    WorldShape shape{.kind = kind, .center = collider.transform->TransformPoint(Vector3(collider.offset, 0))};
+    for (const Vector2& point : points)
+        shape.points.emplace_back(collider.transform->TransformPoint(Vector3(point + collider.offset, 0)));
+    return shape;
+}
+
+} // namespace
+
+WorldShape PolygonCollider2D::Shape() const {
+    return ThroughPoints(*this, WorldShape::Kind::Polygon, points);
+}
+
+WorldShape EdgeCollider2D::Shape() const {
+    return ThroughPoints(*this, WorldShape::Kind::Edge, points);
+}
+
+bool Physics2D::IsUsablePolygon(const std::vector<Vector2>& points) {
+    if (points.size() < 3 || points.size() > b2_maxPolygonVertices)
+        return false;
+    // Box2D wants a hull with some area and no two corners closer than its welding distance.
+    for (size_t i = 0; i < points.size(); ++i) {
+        for (size_t j = i + 1; j < points.size(); ++j) {
+            if (Length(points[i] - points[j]) < 0.5f * b2_linearSlop)
+                return false;
+        }
+    }
+    float twiceArea = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector2 a = points[i];
+        const Vector2 b = points[(i + 1) % points.size()];
+        twiceArea += a.x * b.y - a.y * b.x;
+    }
+    return std::abs(twiceArea) > b2_epsilon;
+}
+
+bool Physics2D::IsUsableChain(const std::vector<Vector2>& points) {
+    if (points.size() < 2)
+        return false;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (Length(points[i] - points[i - 1]) <= b2_linearSlop)
+            return false;
+    }
+    return true;
 }
 
 std::vector<Ref<Collider2D>> Physics2D::OverlapPointAll(Vector2 point) {
@@ -118,12 +215,16 @@ RaycastHit Physics2D::Raycast(Vector2 origin, Vector2 direction, float maxDistan
     RaycastHit nearest;
     for (Collider2D* collider : enabledColliders) {
         const PlacedShape placed(collider->Shape());
-        b2RayCastOutput hit;
-        if (!counts(*collider) || collider->transform->IsCollapsed() ||
-            !placed.shape->RayCast(&hit, ray, placed.place, 0))
+        if (!counts(*collider) || collider->transform->IsCollapsed() || !placed.shape)
             continue;
-        ray.maxFraction = hit.fraction;
-        nearest = {collider, origin + reach * hit.fraction, {hit.normal.x, hit.normal.y}, Length(reach) * hit.fraction};
+        for (int32 child = 0; child < placed.shape->GetChildCount(); ++child) {
+            b2RayCastOutput hit;
+            if (!placed.shape->RayCast(&hit, ray, placed.place, child))
+                continue;
+            ray.maxFraction = hit.fraction;
+            nearest = {
+                collider, origin + reach * hit.fraction, {hit.normal.x, hit.normal.y}, Length(reach) * hit.fraction};
+        }
     }
     return nearest;
 }

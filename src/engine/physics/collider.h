@@ -1,17 +1,32 @@
 #pragma once
 
+#include "engine/data/assets.h"
 #include "engine/scene/transform.h"
+
+#include <vector>
 
 namespace Engine {
 
-/// A collider's outline in the world's XY plane: a turned box, or a circle of radius `halfSize.x`.
+/// How a collider bounces and rubs against bodies. Of two that touch, the rougher friction and the larger bounce win
+/// in the manner of Box2D: friction is their geometric mean, bounce their maximum.
+class PhysicsMaterial2D : public Asset {
+public:
+    float friction = 0.4f;
+    /// 0 keeps nothing of the speed along the contact's normal, 1 keeps all of it.
+    float bounciness = 0;
+    FIELDS(friction, bounciness)
+};
+
+/// A collider's outline in the world's XY plane: a turned box, a circle of radius `halfSize.x`, a convex polygon or
+/// an open chain of edges through `points`.
 struct WorldShape {
-    enum class Kind { Box, Circle };
+    enum class Kind { Box, Circle, Polygon, Edge };
 
     Kind kind = Kind::Box;
     Vector2 center{0};
     Vector2 halfSize{0};
     float radians = 0;
+    std::vector<Vector2> points;
 };
 
 /// A shape that queries and pointers can hit. It follows its transform; one scaled to nothing is hit by nothing.
@@ -32,7 +47,9 @@ public:
     Vector2 offset{0};
     /// Reports the colliders that come to overlap it, to the `ITriggerHandler`s of both objects.
     bool isTrigger = false;
-    FIELDS(offset, isTrigger)
+    /// Bounce and friction against bodies; none takes the body's, else the defaults.
+    Ref<PhysicsMaterial2D> material;
+    FIELDS(offset, isTrigger, material)
 
 protected:
     Vector2 WorldCenter() const;
@@ -52,6 +69,24 @@ public:
 
     float radius = 0.5f;
     DERIVED_FIELDS(Collider2D, radius)
+};
+
+/// A convex polygon through `points` (3 to 8 of them), in the object's local space.
+class PolygonCollider2D : public Collider2D {
+public:
+    WorldShape Shape() const override;
+
+    std::vector<Vector2> points;
+    DERIVED_FIELDS(Collider2D, points)
+};
+
+/// An open chain of edges through `points` (at least 2), in the object's local space. It has no inside.
+class EdgeCollider2D : public Collider2D {
+public:
+    WorldShape Shape() const override;
+
+    std::vector<Vector2> points{{-0.5f, 0}, {0.5f, 0}};
+    DERIVED_FIELDS(Collider2D, points)
 };
 
 /// For a component beside a collider. Overlaps are checked after each fixed step.
@@ -80,6 +115,9 @@ Ref<Collider2D> OverlapPoint(Vector2 point);
 /// The first collider along the ray. One that holds `origin` is hit at distance 0, so the direction may be zero.
 /// `layerMask` has a bit for each object layer that counts.
 RaycastHit Raycast(Vector2 origin, Vector2 direction, float maxDistance = Infinity, int layerMask = ~0);
+/// Whether Box2D can hold these corners as a convex polygon, or these points as a chain of edges.
+bool IsUsablePolygon(const std::vector<Vector2>& points);
+bool IsUsableChain(const std::vector<Vector2>& points);
 
 } // namespace Physics2D
 } // namespace Engine

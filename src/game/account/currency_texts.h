@@ -12,9 +12,12 @@ namespace Tarv {
 
 /// Names a set of pictures in the StoreImageDatabase.
 struct StoreImageLink {
-    FIELDS(IconKey)
+    FIELDS(IconKey, IconPreview)
 
     std::string IconKey;
+    /// The address of the picture that content tools show beside the key, kept so that a file they wrote still
+    /// loads; the game draws the set that `IconKey` names.
+    std::string IconPreview;
 };
 
 /// How one currency is named, written and pictured.

@@ -15,6 +15,7 @@
 #include "game/core/global_events.h"
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/menus/button_script.h"
+#include "game/sound/core_sound_player.h"
 
 namespace Tarv::BQY {
 
@@ -160,6 +161,12 @@ void CardDetailView::PlayReveal() {
     _cardAnimation =
         Tweens::Sequence().Append(Tweens::Scale(transform, 1.0f, _cardRevealDuration).SetEase(_cardRevealEase));
     _cardAnimation.SetUnscaled();
+    if (const Ref<CardDetailAnimationController> glint = Glint())
+        glint->PlayCardRevealAnimation();
+}
+
+Ref<CardDetailAnimationController> CardDetailView::Glint() const {
+    return _container ? _container->GetComponentInChildren<CardDetailAnimationController>(Include::Inactive) : nullptr;
 }
 
 void CardDetailView::OnUnlockButton() {
@@ -182,6 +189,12 @@ void CardDetailView::OnConfirmUnlock() {
 void CardDetailView::PlayUnlockAnimation() {
     _cardAnimation.Kill();
     _unlocking = true;
+    // The glint's clip flares as the card turns over, and the flip is heard then.
+    if (const Ref<CardDetailAnimationController> glint = Glint())
+        glint->PlayCardUnlockAnimation([] {
+            if (CoreSoundPlayer::Exists())
+                CoreSoundPlayer::Instance()->PlaySound("CardFlip");
+        });
     const Ref<RectTransform> card = _cardDetailParentObject;
     _unlockScale = card ? card->LocalScale() : Vector3(1);
     _unlockPosition = card ? card->AnchoredPosition() : Vector2(0);

@@ -10,6 +10,8 @@ class LayoutGroup;
 
 namespace Tarv::BQY {
 
+class CardDetailAnimationController;
+
 /// The large view of one card: its face, description, copies and place in the collection. It pages through the
 /// collection, and unlocks a card that is not collected yet for a wild card, with a flip.
 class CardDetailView : public CardVisualBase {
@@ -70,6 +72,8 @@ private:
     void RefreshUnlockButton();
     void PlayReveal();
     void PlayUnlockAnimation();
+    /// The animated glint over the card, when the view has one.
+    Ref<CardDetailAnimationController> Glint() const;
     /// Adds the pips' pops at `start`; gives the time they end.
     float AddPipPops(Sequence& sequence, float start);
     void FinishUnlock();

@@ -1,5 +1,7 @@
 #include "game/levels/adaptor_button_gameboard_level_source.h"
 
+#include "game/casino/casino_database.h"
+
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "engine/ui/selectable.h"
@@ -7,6 +9,7 @@
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
 #include "game/board/level/game_board_helper.h"
+#include "game/casino/casino_database.h"
 #include "game/hub/game_manager.h"
 #include "game/levels/adaptor_gameboard_levels_area_progress.h"
 #include "game/levels/area_progress.h"
@@ -33,7 +36,7 @@ namespace {
 constexpr const char* Source = "AdaptorButtonGameboardLevelSource";
 
 Loader::Options LoadOptions() {
-    return {.broadcastGoals = true, .source = Source};
+    return {.broadcastGoals = true, .source = Source, .lines = &Loader::LevelSourceLines()};
 }
 
 } // namespace
@@ -79,12 +82,18 @@ void AdaptorButtonGameboardLevelSource::Start() {
 
 void AdaptorButtonGameboardLevelSource::LoadFirstLevel() {
     const int saved = PlayerAccountData::Instance().TryGetInt("SavedGameboardLevelIndex", 0);
-    Log::Info("{0}🎮 {0}.LoadFirstLevel: SavedGameboardLevelIndex = {1}", Source, saved);
+    Log::Info("AdaptorButtonGameboardLevelSource🎮 AdaptorButtonGameboardLevelSource.LoadFirstLevel: "
+              "SavedGameboardLevelIndex = {0}",
+              saved);
     if (!Manager::Exists() || !Manager::Instance()->IsRuleOn("ftue-zevod3"))
         return;
     if (saved > 1 || saved < 0)
-        return Log::Info("{0}🎮 {0}.LoadFirstLevel: Skipping level load (savedLevel={1})", Source, saved);
-    Log::Info("{0}🎮 {0}.LoadFirstLevel: Loading current level (savedLevel={1})", Source, saved);
+        return Log::Info("AdaptorButtonGameboardLevelSource🎮 AdaptorButtonGameboardLevelSource.LoadFirstLevel: "
+                         "Skipping level load (savedLevel={0})",
+                         saved);
+    Log::Info("AdaptorButtonGameboardLevelSource🎮 AdaptorButtonGameboardLevelSource.LoadFirstLevel: Loading current "
+              "level (savedLevel={0})",
+              saved);
     if (!std::exchange(hasLoaded, true))
         LoadCurrentLevel(false);
     Manager::Instance()->SetRegisteredObjectActive("CanvasGameboardLevelsMainMenu", false);
@@ -92,12 +101,14 @@ void AdaptorButtonGameboardLevelSource::LoadFirstLevel() {
 
 void AdaptorButtonGameboardLevelSource::LoadCurrentLevel(bool originButton) {
     if (CasinoTestingHelper::AllDuvuvoZezeviLevelsCompleted()) {
-        Log::Info("{0} ▶ LoadCurrentLevel: DuvuvoZezevi complete; loading next eligible area level.", Source);
+        Log::Info("AdaptorButtonGameboardLevelSource ▶ LoadCurrentLevel: DuvuvoZezevi complete; loading next eligible "
+                  "area level.");
         return LoadLatestEligibleCasinoNextAreaLevel();
     }
-    Log::Info("{0}🎮 {0}: LoadCurrentLevel() called (using bypass method)", Source);
+    Log::Info("AdaptorButtonGameboardLevelSource🎮 AdaptorButtonGameboardLevelSource: LoadCurrentLevel() called (using "
+              "bypass method)");
     const int level = GetCurrentGameboardLevel();
-    Log::Info("{0}🎮 {0}: Current level = {1}", Source, level);
+    Log::Info("AdaptorButtonGameboardLevelSource🎮 AdaptorButtonGameboardLevelSource: Current level = {0}", level);
     CreateConsolidatedDebugSummary();
     if (originButton) {
         _pendingVariantsGroupName.clear();
@@ -111,12 +122,23 @@ void AdaptorButtonGameboardLevelSource::LoadLatestEligibleCasinoNextAreaLevel() 
     try {
         const auto area = GameboardLevelsAreaRewardsHelper::TryFindFirstUnlockedIncompleteArea();
         if (!area || area->areaKey.empty() || area->variantsGroupNames.empty())
-            return Log::Info("{0} ▶ LoadLatestEligibleCasinoNextAreaLevel: No unlocked incomplete area found", Source);
+            return Log::Info("AdaptorButtonGameboardLevelSource ▶ LoadLatestEligibleCasinoNextAreaLevel: No unlocked "
+                             "incomplete area found");
+        const auto casino =
+            CasinoDatabase::Exists() ? CasinoDatabase::Instance()->TryFind<CasinoDataElement>(area->areaKey) : nullptr;
+        Log::Info("AdaptorButtonGameboardLevelSource ▶ LoadLatestEligibleCasinoNextAreaLevel: Resolved areaKey='" +
+                  area->areaKey + "', casinoName='" + (casino ? casino->casinoName : std::string()) + "'");
+        Log::Info("AdaptorButtonGameboardLevelSource ▶ LoadLatestEligibleCasinoNextAreaLevel: VisibleGroups count={0} "
+                  "[{1}]",
+                  area->variantsGroupNames.size(), Join(", ", area->variantsGroupNames));
         const std::string name =
             GameboardLevelsAreaRewardsHelper::GetNextUncompletedVariantsGroupForArea(area->areaKey);
         if (name.empty())
-            return;
-        Log::Info("{0} ▶ Loading generic area level via fade: '{1}'", Source, name);
+            return Log::Info(
+                "AdaptorButtonGameboardLevelSource ▶ LoadLatestEligibleCasinoNextAreaLevel: No next group found for "
+                "earliest area '" +
+                area->areaKey + "'");
+        Log::Info("AdaptorButtonGameboardLevelSource ▶ Loading generic area level via fade: '{0}'", name);
         LoadLevelByVariantsGroupName(name);
     } catch (const std::exception&) {
     }
@@ -149,7 +171,8 @@ Routine AdaptorButtonGameboardLevelSource::LoadLevelAfterTransitionDelayCoroutin
     if (!levelData) {
         LoadCurrentLevelBypassExperiments();
     } else if (!LoadLevelFromData(*levelData)) {
-        Log::Error("{0}: Level '{1}' does not load; another level is put on the board", Source, pending);
+        Log::Error("AdaptorButtonGameboardLevelSource: Level '{0}' does not load; another level is put on the board",
+                   pending);
         Loader::LoadAnotherLevel(LoadOptions(), levelData);
     }
     co_await RealSeconds(0.2f);
@@ -160,7 +183,6 @@ Routine AdaptorButtonGameboardLevelSource::LoadLevelAfterTransitionDelayCoroutin
 void AdaptorButtonGameboardLevelSource::LoadCurrentLevelBypassExperiments() {
     if (CasinoTestingHelper::AllDuvuvoZezeviLevelsCompleted())
         return;
-    Log::Info("{0} ▶ LoadCurrentLevelBypassExperiments()", Source);
     Loader::LoadCurrentLevelBypassExperiments(LoadOptions());
 }
 
@@ -172,29 +194,33 @@ void AdaptorButtonGameboardLevelSource::LoadLevelFromDatabase() {
     if (const Ref<Common::GameBoard> board = Common::BoardScene::Board()) {
         try {
             Common::GameBoardHelper::LoadLevelFromDatabase(*board);
-            Log::Info("{0}🎮 {0}: Loaded level from database", Source);
+            Log::Info(
+                "AdaptorButtonGameboardLevelSource🎮 AdaptorButtonGameboardLevelSource: Loaded level from database");
         } catch (const std::exception&) {
         }
     } else {
-        Log::Warning("{0} {0}: Cannot load level - VavuzScoreKeeper or GameBoard not available", Source);
+        Log::Warning("AdaptorButtonGameboardLevelSource AdaptorButtonGameboardLevelSource: Cannot load level - "
+                     "VavuzScoreKeeper or GameBoard not available");
     }
 }
 
 void AdaptorButtonGameboardLevelSource::LoadSpecificLevelFromDatabase(const std::string& levelName) {
-    Log::Info("{0}🎮 LoadSpecificLevelFromDatabase: Attempting to load '{1}'", Source, levelName);
+    Log::Info("AdaptorButtonGameboardLevelSource🎮 LoadSpecificLevelFromDatabase: Attempting to load '{0}'", levelName);
     if (const GameboardLevels* levels = GameboardLevels::Current()) {
         const GameboardLevelData* level = levels->GetLevelByVariantsGroupName(levelName);
         if (!level) {
-            Log::Info("{0}🎮 Available levels in database: {1}", Source, levels->GetGameboardLevels().size());
+            Log::Info("AdaptorButtonGameboardLevelSource🎮 Available levels in database: {0}",
+                      levels->GetGameboardLevels().size());
             for (const GameboardLevelData& entry : levels->GetGameboardLevels())
-                Log::Info("{0}🎮   {1} ({2})", Source, entry.gameboardLevel, entry.headerText);
+                Log::Info("AdaptorButtonGameboardLevelSource🎮   {0} ({1})", entry.gameboardLevel, entry.headerText);
             return;
         }
     }
     if (const Ref<Common::GameBoard> board = Common::BoardScene::Board())
         Common::GameBoardHelper::LoadSpecificLevelFromDatabase(*board, levelName);
     else
-        Log::Warning("{0} 🎮 ❌ Cannot load level '{1}' - VavuzScoreKeeper or GameBoard not available", Source,
+        Log::Warning("AdaptorButtonGameboardLevelSource 🎮 ❌ Cannot load level '{0}' - VavuzScoreKeeper or GameBoard "
+                     "not available",
                      levelName);
 }
 
@@ -221,7 +247,9 @@ std::string AdaptorButtonGameboardLevelSource::ExtractJsonValue(std::string_view
 
 std::string AdaptorButtonGameboardLevelSource::GetLevelKeyForIndex(int levelIndex) {
     std::string key = Format("Level{0}", levelIndex);
-    Log::Info("{0}🎮 {0}: Using level key '{1}' for level index {2}", Source, key, levelIndex);
+    Log::Info("AdaptorButtonGameboardLevelSource🎮 AdaptorButtonGameboardLevelSource: Using level key '{0}' for level "
+              "index {1}",
+              key, levelIndex);
     return key;
 }
 
@@ -263,15 +291,16 @@ void AdaptorButtonGameboardLevelSource::RunDiagnostics() {
     const int level = GetCurrentGameboardLevel();
     const GameboardLevels* levels = GameboardLevels::Current();
     if (!levels)
-        return Log::Info("{0}: no level table", Source);
+        return Log::Info("AdaptorButtonGameboardLevelSource: no level table");
     const GameboardLevelData* byNumber = levels->GetLevelForGameboardLevel(level);
     const GameboardLevelData* byName = levels->GetLevelByVariantsGroupName(GetLevelKeyForIndex(level));
-    Log::Info("{0}: level {1} by number {2}, by name {3}, the same: {4}", Source, level, byNumber != nullptr,
-              byName != nullptr, byNumber == byName);
+    Log::Info("AdaptorButtonGameboardLevelSource: level {0} by number {1}, by name {2}, the same: {3}", level,
+              byNumber != nullptr, byName != nullptr, byNumber == byName);
     for (const GameboardLevelData& entry : levels->GetGameboardLevels())
-        Log::Info("{0}:   {1} '{2}' JSON {3}", Source, entry.gameboardLevel, entry.headerText, entry.jsonEntry.size());
+        Log::Info("AdaptorButtonGameboardLevelSource:   {0} '{1}' JSON {2}", entry.gameboardLevel, entry.headerText,
+                  entry.jsonEntry.size());
     if (byNumber && !byNumber->jsonEntry.empty()) {
-        Log::Info("{0}: will load id {1}, {2}x{3}, Syrup2 goals: {4}", Source,
+        Log::Info("AdaptorButtonGameboardLevelSource: will load id {0}, {1}x{2}, Syrup2 goals: {3}",
                   ExtractJsonValue(byNumber->jsonEntry, "id"), ExtractJsonValue(byNumber->jsonEntry, "width"),
                   ExtractJsonValue(byNumber->jsonEntry, "height"), Contains(byNumber->jsonEntry, "Syrup2"));
     }
@@ -287,7 +316,7 @@ void AdaptorButtonGameboardLevelSource::DebugExperimentSystem() {
             return Log::Info("{0}", group.GetVariantSelectionDebugInfo());
     }
     Log::Info(
-        "{0}: no group '{1}'; groups: {2}", Source, name,
+        "AdaptorButtonGameboardLevelSource: no group '{0}'; groups: {1}", name,
         Join(", ", Mapped(levels->gameboardLevelData, [](const auto& group) { return group.variantsGroupName; })));
 }
 

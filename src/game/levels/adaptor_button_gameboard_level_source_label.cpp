@@ -99,7 +99,8 @@ int AdaptorButtonGameboardLevelSource::GetCurrentGameboardLevel() {
         account.SetInt(LevelIndexKey, 1);
         saved = 1;
     }
-    std::string report = Format("{0} ▶ GetCurrentGameboardLevel()\n- SavedGameboardLevelIndex: {1}\n", Source, saved);
+    std::string report = Format(
+        "AdaptorButtonGameboardLevelSource ▶ GetCurrentGameboardLevel()\n- SavedGameboardLevelIndex: {0}\n", saved);
     std::string areaKey;
     std::vector<std::string> names;
     std::string reference;
@@ -123,7 +124,7 @@ void AdaptorButtonGameboardLevelSource::Awake() {
     if (!targetButton)
         targetButton = GetComponent<Button>();
     if (!labelInterfaceText && !labelWorldText)
-        Log::Warning("{0}: {1} has no text component", Source, sceneObject->name);
+        Log::Warning("AdaptorButtonGameboardLevelSource: {0} has no text component", sceneObject->name);
 }
 
 void AdaptorButtonGameboardLevelSource::Update() {
@@ -143,14 +144,17 @@ void AdaptorButtonGameboardLevelSource::SetDisplayFormat(const std::string& form
 
 void AdaptorButtonGameboardLevelSource::SetGameboardLevel(int newLevel) {
     if (newLevel < 1)
-        return Log::Warning("{0} {0}: Invalid level {1}. Level must be 1 or greater.", Source, newLevel);
+        return Log::Warning("AdaptorButtonGameboardLevelSource AdaptorButtonGameboardLevelSource: Invalid level {0}. "
+                            "Level must be 1 or greater.",
+                            newLevel);
     PlayerAccountData::Instance().SetInt(LevelIndexKey, newLevel);
-    Log::Info("{0}🎮 {0}: Set gameboard level to {1}", Source, newLevel);
+    Log::Info("AdaptorButtonGameboardLevelSource🎮 AdaptorButtonGameboardLevelSource: Set gameboard level to {0}",
+              newLevel);
     RefreshDisplay();
 }
 
 void AdaptorButtonGameboardLevelSource::UpdateDisplayedLevel() {
-    std::string report = Format("{0} ▶ UpdateDisplayedLevelGeneric()\n", Source);
+    std::string report = std::string("AdaptorButtonGameboardLevelSource ▶ UpdateDisplayedLevelGeneric()\n");
     std::string areaKey;
     std::vector<std::string> names;
     if (!TryFindFirstUnlockedIncompleteArea(areaKey, names) || names.empty()) {
@@ -230,7 +234,9 @@ void AdaptorButtonGameboardLevelSource::IncrementLevel(int increment) {
     const int was = GetCurrentGameboardLevel();
     const int now = std::max(1, was + increment);
     SetGameboardLevel(now);
-    Log::Info("{0}🎮 {0}: Incremented level by {1} (was {2}, now {3})", Source, increment, was, now);
+    Log::Info("AdaptorButtonGameboardLevelSource🎮 AdaptorButtonGameboardLevelSource: Incremented level by {0} (was "
+              "{1}, now {2})",
+              increment, was, now);
 }
 
 void AdaptorButtonGameboardLevelSource::SetAndLoadLevel(int level) {

@@ -30,6 +30,7 @@ REGISTER_CALLABLE(AdaptorGameboardLevelsGoals, ClearAllGoalProgressForTesting);
 REGISTER_CALLABLE(AdaptorGameboardLevelsGoals, AddTemporaryMarshmallowProgressForTesting);
 REGISTER_CALLABLE(AdaptorGameboardLevelsGoals, ApplyTemporaryMarshmallowProgressForTesting);
 REGISTER_CALLABLE(AdaptorGameboardLevelsGoals, RemoveFirstMarshmallowForTesting);
+REGISTER_CALLABLE(AdaptorGameboardLevelsGoals, LogTemporaryProgressState);
 
 namespace {
 

@@ -82,6 +82,8 @@ public:
     void ApplyTemporaryMarshmallowProgressForTesting();
     void CheckForPreemptiveGoalCompletion(const std::shared_ptr<Goal>& goal);
     void RemoveFirstMarshmallowForTesting();
+    /// Writes nothing: the temporary tally shows in the counters themselves.
+    void LogTemporaryProgressState() {}
 
 private:
     void Awake() override;

@@ -44,11 +44,28 @@ struct NextLevel {
     int number = 1;
 };
 
-/// The first unfinished level of the first open casino; the warnings carry the caller's name.
-std::optional<NextLevel> FindNextLevel(std::string_view caller) {
+/// What each caller says when no next level is found; the casino's name fills the last two.
+struct NextLevelWarnings {
+    const char* noCasino;
+    const char* noCasinoKey;
+    const char* noLevels;
+};
+
+constexpr NextLevelWarnings CollectorWarnings{
+    "GameboardLevelsMetricsCollector: No casino found with pending levels",
+    "GameboardLevelsMetricsCollector: Could not find key for casino '{0}'",
+    "GameboardLevelsMetricsCollector: No incomplete levels found for casino '{0}'"};
+
+constexpr NextLevelWarnings PlayButtonWarnings{
+    "GameboardLevelsMetricsCollectorPlayButtonInvoke.CollectMetrics: No casino found with pending levels",
+    "GameboardLevelsMetricsCollectorPlayButtonInvoke.CollectMetrics: Could not find key for casino '{0}'",
+    "GameboardLevelsMetricsCollectorPlayButtonInvoke.CollectMetrics: No incomplete levels found for casino '{0}'"};
+
+/// The first unfinished level of the first open casino.
+std::optional<NextLevel> FindNextLevel(const NextLevelWarnings& warnings) {
     const std::string name = CasinoTestingHelper::GetEarliestUnlockedCasinoWithPendingAreaLevelsName();
     if (name.empty()) {
-        Log::Warning("{0}: No casino found with pending levels", caller);
+        Log::Warning(warnings.noCasino);
         return std::nullopt;
     }
     std::string casinoKey;
@@ -62,12 +79,12 @@ std::optional<NextLevel> FindNextLevel(std::string_view caller) {
         }
     }
     if (casinoKey.empty()) {
-        Log::Warning("{0}: Could not find key for casino '{1}'", caller, name);
+        Log::Warning(warnings.noCasinoKey, name);
         return std::nullopt;
     }
     std::vector<std::string> keys = CasinoTestingHelper::GetIncompleteAreaLevelsForCasino(casinoKey);
     if (keys.empty()) {
-        Log::Warning("{0}: No incomplete levels found for casino '{1}'", caller, name);
+        Log::Warning(warnings.noLevels, name);
         return std::nullopt;
     }
     SortBy(keys, DigitsOf);
@@ -84,7 +101,7 @@ void RaiseStep(std::string stepName, std::string additionalData) {
 } // namespace
 
 int GameboardLevelsMetricsCollector::GetCurrentGameboardLevelId() {
-    const std::optional<NextLevel> next = FindNextLevel("GameboardLevelsMetricsCollector");
+    const std::optional<NextLevel> next = FindNextLevel(CollectorWarnings);
     return next ? next->number : 1;
 }
 
@@ -177,11 +194,10 @@ void GameboardLevelsMetricsCollectorPlayButtonInvoke::OnButtonPressed() {
 void GameboardLevelsMetricsCollectorPlayButtonInvoke::CollectMetrics() {
     if (std::exchange(doOnce, true))
         return;
-    constexpr std::string_view Caller = "GameboardLevelsMetricsCollectorPlayButtonInvoke.CollectMetrics";
-    const std::optional<NextLevel> next = FindNextLevel(Caller);
+    const std::optional<NextLevel> next = FindNextLevel(PlayButtonWarnings);
     if (!next)
         return;
-    Log::Info("{0}: Found next level '{1}' (ID: {2}) in casino '{3}'",
+    Log::Info("{0}.CollectMetrics: Found next level '{1}' (ID: {2}) in casino '{3}'",
               "GameboardLevelsMetricsCollectorPlayButtonInvoke", next->key, next->number, next->casino);
     RaiseStep(Format("TM3_PlayButton_Pressed_Level_{0}", next->number), "TM3");
 }

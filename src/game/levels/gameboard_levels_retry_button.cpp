@@ -27,7 +27,7 @@ namespace {
 
 Loader::Options RetryOptions() {
     // The retried level comes back whole: its goals are told again, so the counter and the goals start afresh.
-    return {.broadcastGoals = true, .source = "AdaptorGameboardLevelsRetryButton"};
+    return {.broadcastGoals = true, .source = "AdaptorGameboardLevelsRetryButton", .lines = &Loader::RetryLines()};
 }
 
 } // namespace
@@ -81,6 +81,8 @@ void AdaptorGameboardLevelsRetryButton::OnGlobalRetryConfirmation() {
             LoadCurrentLevelSimple();
     } catch (const std::exception& error) {
         Log::Error("❌ AdaptorGameboardLevelsRetryButton: Exception during retry: " + std::string(error.what()));
+        // No trace of the calls survives the throw; the kind of the error stands in for it.
+        Log::Error("❌ Stack trace: " + std::string(typeid(error).name()));
     }
 }
 

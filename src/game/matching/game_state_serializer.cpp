@@ -49,7 +49,7 @@ std::shared_ptr<GameSaveState> GameStateSerializer::CaptureState(Ref<GameBoard> 
     const GameBoardSaveState board{gameBoard->level, ListTileColors(gameBoard->GetBoardTileSummary())};
     state->GameBoardSaveState = ToJson(board, JsonForm::Tagged);
     if (ObjectiveManager::Exists())
-        state->ObjectiveManagerSaveState = ObjectiveManager::Instance()->GetSaveState();
+        state->ObjectiveManagerSaveState = ObjectiveManager::Instance()->GetSaveStateJson();
     return state;
 }
 

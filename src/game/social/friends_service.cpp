@@ -7,7 +7,6 @@
 #include "game/events/leaderboards/leaderboard_vantel_service.h"
 #include "game/online/service_retry_handler.h"
 #include "game/social/friends_configs.h"
-#include "game/social/swear_word_filter.h"
 #include "services/cloud/friends.h"
 
 namespace Tarv {
@@ -95,17 +94,6 @@ Task<bool> Run(Change change, ChangeLines lines, std::string playerId) {
     }
     DebugLogs::Add(FriendsLogName(), "{0}{1}", lines.success, playerId);
     co_return true;
-}
-
-Task<> LoadWordFilter() {
-    std::string failure;
-    try {
-        co_await SwearWordFilter::Instance().InitializeAsync();
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    if (!failure.empty())
-        Log::Error("The word filter could not be loaded: {0}", failure);
 }
 
 /// One attempt of the start-up: the ready flag is set once the cloud service is up.
@@ -287,10 +275,6 @@ void FriendsServiceUtil::ResetFriendsServiceState() {
     _friendsServiceInitialized = false;
     _playerAddedToFriendsLeaderboard = false;
     DebugLogs::Add("FriendsService", "Friends service state reset for session restart");
-}
-
-void MurmexLogin::InitializeMurmexAfterLogin() {
-    LoadWordFilter();
 }
 
 } // namespace Tarv

@@ -35,6 +35,31 @@ public:
     static Task<bool> CancelFriendRequestAsync(std::string playerId);
     static Task<bool> RemoveFriendAsync(std::string playerId);
     static Task<bool> DeleteFriendAsync(std::string playerId);
+
+    // Referral counters: the completed referrals the back end counts in "referral_count", and the tiers claimed.
+    static constexpr const char* ReferralCountKey = "referral_count";
+    static constexpr const char* ReferralsConsumedKey = "referrals_consumed_for_rewards";
+    /// With claiming in any order, one bit per claimed tier.
+    static constexpr const char* ReferralTiersClaimedKey = "referral_tiers_claimed";
+
+    /// 0 when the key is absent or unreadable; the cache stays as it is.
+    static Task<int32_t> GetReferralsCompletedAsync();
+    static Task<> LoadReferralDataAsync();
+    static int32_t GetReferralsCompleted() { return _cachedReferralCount; }
+    static Task<> SetReferralsCompletedAsync(int32_t count);
+    static Task<> IncrementReferralsCompletedAsync();
+    static int32_t GetReferralsConsumedForRewards();
+    static void SetReferralsConsumedForRewards(int32_t count);
+    static void IncrementReferralsConsumedForRewards();
+    static bool GetReferralRewardClaimed(int32_t rewardIndex);
+    static int32_t GetReferralRewardsClaimed() { return GetReferralsConsumedForRewards(); }
+    static int32_t GetUnclaimedReferralRewards();
+    static bool IsReferralRewardAvailable(int32_t rewardIndex);
+    /// Records one claimed tier: the count of claims, and with claiming in any order the tier itself.
+    static void RecordReferralRewardClaimed(int32_t rewardIndex);
+
+private:
+    static inline int32_t _cachedReferralCount = 0;
 };
 
 /// Brings the cloud's friends service up once for each sign-in, and remembers whether it is up and whether the
@@ -77,14 +102,6 @@ public:
 private:
     static inline bool _friendsServiceInitialized = false;
     static inline bool _playerAddedToFriendsLeaderboard = false;
-};
-
-/// Signs the player in to the text chat.
-class MurmexLogin {
-public:
-    // TODO: The chat window and the rest of its start-up are not built yet, so nothing signs in to the chat; the
-    // start-up only loads the word filter.
-    static void InitializeMurmexAfterLogin();
 };
 
 } // namespace Tarv

@@ -16,6 +16,7 @@
 #include "game/online/service_performance_monitor.h"
 #include "game/online/service_retry_handler.h"
 #include "game/social/friends_service.h"
+#include "game/social/murmex_login.h"
 #include "game/startup/bootstrap.h"
 #include "game/startup/loading_screen.h"
 #include "game/startup/scene_loader.h"

@@ -17,6 +17,17 @@ std::optional<AwardSet> StoreCatalogLink::GetProductAwards(const std::string& sk
     return PayoutConverter::ConvertToAwardSet(product->payouts);
 }
 
+const Services::CatalogProduct* StoreCatalogLink::GetProduct(const std::string& sku) {
+    return PurchaseManagerIAP::GetProductItem(sku);
+}
+
+std::vector<std::string> StoreCatalogLink::GetAllProductSkus() {
+    std::vector<std::string> skus;
+    for (const auto& [sku, product] : ProductCatalogService::Instance().GetAllProducts())
+        skus.push_back(sku);
+    return skus;
+}
+
 std::string StoreCatalogLink::GetLocalizedPrice(const std::string& sku) {
     const std::shared_ptr<Services::Product> product = GlobalEvents::RequestProductById(sku);
     return product && !product->localizedPriceString.empty() ? product->localizedPriceString : "$0.00";

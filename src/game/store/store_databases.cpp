@@ -10,6 +10,7 @@
 #include "game/store/store_image_database.h"
 #include "game/store/store_registries.h"
 #include "game/store/store_schedule_helper.h"
+#include "services/cloud/purchasing.h"
 
 #include <algorithm>
 
@@ -184,6 +185,24 @@ std::string StoreOnlineItem::GetDetailedInfo() const {
            "\n" + (payouts ? "Award Set:" + payouts->ToString() : std::string("Award Set: null")) + "\n";
 }
 
+std::vector<std::string> StoreOnlineItem::GetAllProductSkus() {
+    return StoreCatalogLink::GetAllProductSkus();
+}
+
+std::vector<std::string> StoreOnlineItem::GetItemTypeIDsFromProduct() const {
+    const Services::CatalogProduct* product = StoreCatalogLink::GetProduct(ProductSku);
+    if (!product || product->payouts.empty())
+        return {"No payouts or improper item definition"};
+    std::vector<std::string> lines;
+    for (const std::shared_ptr<Services::CatalogPayout>& payout : product->payouts) {
+        if (payout)
+            lines.push_back(Format("{0} {1} (Quantity: {2})", payout->type, payout->subtype, payout->quantity));
+    }
+    if (lines.empty())
+        lines.push_back("None");
+    return lines;
+}
+
 bool StoreContainerElement::ContainsItem(std::string_view itemKey) const {
     return !itemKey.empty() && Contains(GetItemKeys(), std::string(itemKey));
 }
@@ -228,11 +247,15 @@ std::string StoreScheduleItem::GetScheduleSummary() const {
     TimeSpan remaining;
     switch (scheduleType) {
     case ScheduleType::Timed:
-        return Format(
-            "Items: {0}, Containers: {1}\nThis schedule runs from {2:yyyy-MM-dd} to {3:yyyy-MM-dd}\n Duration "
-            "{4}\n {5}",
-            items, containers, start, end, AdaptorBase::HelperFormatTimerInternal(end - start),
-            marker(start <= now && now <= end));
+        try {
+            return Format(
+                "Items: {0}, Containers: {1}\nThis schedule runs from {2:yyyy-MM-dd} to {3:yyyy-MM-dd}\n Duration "
+                "{4}\n {5}",
+                items, containers, start, end, AdaptorBase::HelperFormatTimerInternal(end - start),
+                marker(start <= now && now <= end));
+        } catch (const std::exception& error) {
+            return std::string("An error occurred while calculating the schedule duration: ") + error.what();
+        }
     case ScheduleType::Repeats: {
         if (RepeatIntervalDays < 1)
             return "Error: Repeat interval must be greater than 0.";
@@ -329,84 +352,17 @@ std::string StoreScheduleDatabase::GetRunningItems(DateTime currentDate, bool sh
     return StoreScheduleHelper::GetItemsRunningAtSummary(Elements, currentDate, showContainerContents);
 }
 
-std::string StoreScheduleHelper::GetChainedItemsSummary(const ScheduleList& items, DateTime currentDate) {
-    std::string text = Format("=== CHAINED ITEMS SUMMARY ===\nDate: {0:yyyy-MM-dd HH:mm:ss} UTC\n", currentDate);
-    int chains = 0;
-    for (const auto& entry : GetItemsRunningAt(items, currentDate)) {
-        for (const StoreContainerEntry& containerEntry : entry->ContainerKeys) {
-            const auto container = StoreContainers::FindStoreContainerWithDatabase(containerEntry.ContainerKey).first;
-            if (!std::dynamic_pointer_cast<StoreChainElement>(container))
-                continue;
-            ++chains;
-            text += (containerEntry.IsAvailable() ? "" : ".X. ") + containerEntry.ContainerKey + " (" + entry->Key() +
-                    ")\n";
-        }
-    }
-    if (chains == 0)
-        text += "No chain containers found in currently running schedule items.\n";
-    return text + Format("Total Chain Containers: {0}", chains);
-}
-
-std::string StoreScheduleHelper::GetTokenFilterDebugSummary() {
-    if (!StoreScheduleDatabase::Exists())
-        return "Token filter debugging is only available in Play Mode";
-    const StoreScheduleDatabase::ElementList& Elements = StoreScheduleDatabase::Instance()->Elements;
-    const DateTime now = ServerTime::Instance().GetServerTime();
-    std::string text = "=== STORE SCHEDULE TOKEN FILTER DEBUG ===\n\n";
-    text += Format("Total Schedule Items: {0}\n", Engine::Count(Elements));
-    text += Format("Currently Running: {0}\n", Engine::Count(StoreScheduleHelper::GetItemsRunningAt(Elements, now)));
-    text += Format("Check Date: {0:yyyy-MM-dd HH:mm:ss} UTC\n\n", now);
-    std::vector<TokenInfo> tokens = ActivationTokenManager::Instance().GetActiveTokens();
-    std::ranges::sort(tokens, {}, &TokenInfo::TokenName);
-    text += Format("Currently Active Tokens ({0}):\n", tokens.size());
-    for (const TokenInfo& token : tokens)
-        text += token.InstanceTime > 0 ? Format("  ✓ {0} (Instance: {1:yyyy-MM-dd HH:mm:ss} UTC, Epoch: {2})\n",
-                                                token.TokenName, token.GetInstanceDateTime(), token.InstanceTime)
-                                       : "  ✓ " + token.TokenName + " (No Instance Time)\n";
-    text += "\nSCHEDULE ITEMS WITH TOKEN FILTERS:\n";
-    int filtered = 0, active = 0;
-    for (const auto& entry : Elements) {
-        std::string lines;
-        const auto describe = [&](const IStoreScheduleEntry& sub, const char* kind) {
-            if (!sub.GetTokenFilter().HasRequirement())
-                return;
-            ++filtered;
-            const bool open = sub.IsAvailable();
-            active += open ? 1 : 0;
-            const std::string& token = sub.GetTokenFilter().RequiredToken;
-            const TokenInfo* info = FindFirst(tokens, [&](const TokenInfo& it) { return it.TokenName == token; });
-            if (!open)
-                lines += Format("  ○ {0}: {1} → {2} (INACTIVE)\n", kind, sub.EntryKey(), token);
-            else if (info && info->InstanceTime > 0)
-                lines += Format("  ✓ {0}: {1} → {2} (Instance: {3:yyyy-MM-dd HH:mm:ss} UTC)\n", kind, sub.EntryKey(),
-                                token, info->GetInstanceDateTime());
-            else
-                lines += Format("  ✓ {0}: {1} → {2} (Active, No Instance)\n", kind, sub.EntryKey(), token);
-        };
-        for (const StoreItemEntry& item : entry->ItemKeys)
-            describe(item, "ITEM");
-        for (const StoreContainerEntry& container : entry->ContainerKeys)
-            describe(container, "CONTAINER");
-        if (!lines.empty()) {
-            TimeSpan remaining;
-            const bool running = !entry->IsDisabled && IsItemRunningAt(*entry, now, remaining);
-            text += "\n" + entry->Key() + " " + (running ? "[RUNNING]" : "[NOT RUNNING]") + ":\n" + lines;
-        }
-    }
-    if (filtered == 0)
-        text += "(No schedule items have token filters configured)\n";
-    text += "\n=== SUMMARY ===\n";
-    text += Format("Items/Containers with Token Filters: {0}\nActive Filtered Items: {1}\nInactive Filtered Items: {2}",
-                   filtered, active, filtered - active);
-    return text;
-}
-
 std::string StoreScheduleDatabase::GetChainedItems(DateTime currentDate) const {
     return StoreScheduleHelper::GetChainedItemsSummary(Elements, currentDate);
 }
 
 std::string StoreScheduleDatabase::GetTokenFilterDebugSummary() const {
     return StoreScheduleHelper::GetTokenFilterDebugSummary();
+}
+
+void StoreScheduleDatabase::RefreshTokenDebugInfo() {
+    TokenDebugSummary = ActivationTokenManager::Exists() ? ActivationTokenManager::GenerateDebugSummary(&Elements)
+                                                         : "ActivationTokenManager is not available";
 }
 
 void StoreScheduleDatabase::InitAfterLoad() {

@@ -125,6 +125,10 @@ public:
     void UpdateKey() { key = ProductSku; }
     std::string GetShortInfo() const;
     std::string GetDetailedInfo() const;
+    /// The catalogue's product identifiers, to pick `ProductSku` from.
+    static std::vector<std::string> GetAllProductSkus();
+    /// One line for each payout of the product: "Coins Coins (Quantity: 5000)".
+    std::vector<std::string> GetItemTypeIDsFromProduct() const;
 
     StoreImageLink CostIcon;
     std::string ProductSku;
@@ -283,6 +287,8 @@ public:
 /// The store's calendar; its order is the order of every placement's rows.
 class StoreScheduleDatabase : public ScriptableDatabase<StoreScheduleDatabase, StoreScheduleItem> {
 public:
+    FIELDS(key, Elements, currentDate, showContainerContents)
+
     /// The rows of the placement that `query` names, for the offers that run now.
     DataList Query(const std::string& query, const std::string& context, const std::string& autoSetQuery,
                    DataPointer& autoSet) override;
@@ -296,8 +302,19 @@ public:
     std::string GetRunningItems(DateTime currentDate, bool showContainerContents) const;
     std::string GetChainedItems(DateTime currentDate) const;
     std::string GetTokenFilterDebugSummary() const;
+    // The developer's actions: each report is kept in the text that the console shows.
+    void GetRunningItems() { RunningItemsSummary = GetRunningItems(currentDate.DateTime(), showContainerContents); }
+    void GetChainedItems() { RunningItemsSummary = GetChainedItems(currentDate.DateTime()); }
+    void SetCurrentDateToNow() { currentDate = SerializableDateTime(Clock::LocalNow()); }
+    void RefreshTokenDebugInfo();
     /// Opens the window of every triggered entry that waits for this trigger.
     void OnTriggerFired(const std::string& triggerName);
+
+    /// The instant that the reports describe, and whether the running-items report opens containers.
+    SerializableDateTime currentDate{DateTime::FromTicks(0)};
+    bool showContainerContents = false;
+    std::string RunningItemsSummary;
+    std::string TokenDebugSummary;
 
 protected:
     void InitAfterLoad() override;

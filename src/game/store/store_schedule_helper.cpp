@@ -3,6 +3,7 @@
 #include "game/account/player_account_data.h"
 #include "game/binding/adaptor_base.h"
 #include "game/online/server_time.h"
+#include "game/store/store_chains.h"
 #include "game/store/store_registries.h"
 
 #include <map>
@@ -236,6 +237,13 @@ void StoreScheduleHelper::RecordPurchaseWithContext(const std::string& purchaseK
 
 namespace {
 
+constexpr int ChainItemsListed = 5;
+constexpr int ContainerItemsListed = 3;
+
+const TokenInfo* FindToken(const std::vector<TokenInfo>& tokens, const std::string& name) {
+    return FindFirst(tokens, [&](const TokenInfo& it) { return it.TokenName == name; });
+}
+
 std::string FilterText(const IStoreScheduleEntry& entry) {
     const ActivationTokenFilter& filter = entry.GetTokenFilter();
     if (!filter.HasRequirement())
@@ -244,13 +252,63 @@ std::string FilterText(const IStoreScheduleEntry& entry) {
     if (!entry.IsAvailable())
         return " [Filter: " + token + " = N]";
     const std::vector<TokenInfo> tokens = ActivationTokenManager::Instance().GetActiveTokens();
-    const TokenInfo* info = FindFirst(tokens, [&](const TokenInfo& it) { return it.TokenName == token; });
+    const TokenInfo* info = FindToken(tokens, token);
     if (!info)
         return " [Filter: " + token + " = Y, Token Not Found in Active List]";
     if (info->InstanceTime <= 0)
         return " [Filter: " + token + " = Y, No Instance Time]";
     return Format(" [Filter: {0} = {1}, Instance: {2:yyyy-MM-dd HH:mm:ss} UTC, Epoch: {3}]", token, "Y",
                   info->GetInstanceDateTime(), info->InstanceTime);
+}
+
+std::string LastPurchaseText(const std::string& trackingKey) {
+    const std::optional<int64_t> last = PlayerAccountData::Instance().GetPurchaseEpochTimestamp(trackingKey);
+    return last ? Format(" (Last: {0:yyyy-MM-dd HH:mm:ss})", DateTime::FromUnixSeconds(*last))
+                : std::string(" (Last: N/A)");
+}
+
+std::string ContainerTypeName(const StoreContainerElement& container) {
+    return dynamic_cast<const StoreChainElement*>(&container) ? "StoreChainElement" : "StoreContainerElement";
+}
+
+/// The first items of a container, each marked bought ([P]) or not ([U]); `mark` leads the lines of a container
+/// that its schedule entry does not make available.
+std::string ContainerContents(const StoreContainerElement& container, const std::string& mark) {
+    std::string text;
+    if (const auto* chain = dynamic_cast<const StoreChainElement*>(&container)) {
+        const std::optional<int64_t> instance = chain->GetInstanceStartTime();
+        text += Format("    └─ Contains {0} chain items:\n", chain->NextItems.size());
+        for (int index = 0; index < Count(chain->NextItems) && index < ChainItemsListed; ++index) {
+            const ChainedItem& offer = chain->NextItems[index];
+            text += "      • " + offer.ItemKey + " " + (chain->IsOfferBought(offer.ItemKey, instance) ? "[P]" : "[U]");
+            if (offer.ProgressionPoints != 0)
+                text += Format(" ({0}pts)", offer.ProgressionPoints);
+            text += "\n";
+        }
+        if (Count(chain->NextItems) > ChainItemsListed)
+            text += Format("      ... and {0} more items\n", Count(chain->NextItems) - ChainItemsListed);
+        return text;
+    }
+    const std::vector<std::string> keys = container.GetItemKeys();
+    text += Format("{0}    └─ {1} container ({2} items)\n", mark, ContainerTypeName(container), keys.size());
+    for (int index = 0; index < Count(keys) && index < ContainerItemsListed; ++index) {
+        const auto item = StoreItems::FindStoreItemWithDatabase(keys[index]).first;
+        text += "      • " + keys[index] + " " + (item && item->HasBeenPurchased() ? "[P]" : "[U]") + "\n";
+    }
+    if (Count(keys) > ContainerItemsListed)
+        text += Format("{0}      ... and {1} more items\n", mark, Count(keys) - ContainerItemsListed);
+    return text;
+}
+
+std::string PurchaseStatus(const StoreBaseItemElement& item, int maxPurchases) {
+    const int count = PlayerAccountData::Instance().TryGetIntPurchases(item.GetPurchaseTrackingKey(), 0);
+    if (maxPurchases < 1)
+        return item.HasBeenPurchased() ? "[PURCHASED]" : "[NOT PURCHASED]";
+    return Format("{0} ({1}/{2})]",
+                  count >= maxPurchases     ? "[LIMIT REACHED"
+                  : item.HasBeenPurchased() ? "[PURCHASED"
+                                            : "[NOT PURCHASED",
+                  count, maxPurchases);
 }
 
 } // namespace
@@ -265,7 +323,6 @@ std::string StoreScheduleHelper::GetItemsRunningAtSummary(const ScheduleList& it
     }
     if (byPlacement.empty())
         return "No running items found for the selected date.";
-    const PlayerAccountData& account = PlayerAccountData::Instance();
     std::string text;
     for (const auto& [placement, entries] : byPlacement) {
         text += "--- " + placement + " ---\n";
@@ -277,31 +334,19 @@ std::string StoreScheduleHelper::GetItemsRunningAtSummary(const ScheduleList& it
                     text += "[ITEM NOT FOUND]\n";
                     continue;
                 }
-                const std::string trackingKey = item->GetPurchaseTrackingKey();
-                const int count = account.TryGetIntPurchases(trackingKey, 0);
-                if (entry->MaxPurchases >= 1)
-                    text += Format("{0} ({1}/{2})]",
-                                   count >= entry->MaxPurchases ? "[LIMIT REACHED"
-                                   : item->HasBeenPurchased()   ? "[PURCHASED"
-                                                                : "[NOT PURCHASED",
-                                   count, entry->MaxPurchases);
-                else
-                    text += item->HasBeenPurchased() ? "[PURCHASED]" : "[NOT PURCHASED]";
-                text += FilterText(itemEntry);
-                const std::optional<int64_t> last = account.GetPurchaseEpochTimestamp(trackingKey);
-                text += last ? Format(" (Last: {0:yyyy-MM-dd HH:mm:ss})", DateTime::FromUnixSeconds(*last))
-                             : std::string(" (Last: N/A)");
-                text += "\n";
+                text += PurchaseStatus(*item, entry->MaxPurchases) + FilterText(itemEntry) +
+                        LastPurchaseText(item->GetPurchaseTrackingKey()) + "\n";
             }
             for (const StoreContainerEntry& containerEntry : entry->ContainerKeys) {
-                text += (containerEntry.IsAvailable() ? "" : ".X. ") + containerEntry.ContainerKey + "\t" +
-                        entry->Key() + "\t[CONTAINER]" + FilterText(containerEntry) + "\n";
+                const std::string mark = containerEntry.IsAvailable() ? "" : ".X. ";
+                text += mark + containerEntry.ContainerKey + "\t" + entry->Key() + "\t[CONTAINER]" +
+                        FilterText(containerEntry) + "\n";
                 const auto container =
                     StoreContainers::FindStoreContainerWithDatabase(containerEntry.ContainerKey).first;
                 if (!container)
                     text += "    └─ [CONTAINER NOT FOUND IN DATABASE]\n";
                 else if (showContainerContents)
-                    text += Format("    └─ container ({0} items)\n", Count(container->GetItemKeys()));
+                    text += ContainerContents(*container, mark);
             }
             TimeSpan left;
             bool forever = false;
@@ -311,6 +356,176 @@ std::string StoreScheduleHelper::GetItemsRunningAtSummary(const ScheduleList& it
         }
     }
     return text + Format("\nFound {0} items running at {1}", Count(running), currentDate);
+}
+
+namespace {
+
+/// A chain offered by a running schedule entry, through one of its container sub-entries.
+struct RunningChain {
+    std::shared_ptr<StoreChainElement> chain;
+    std::shared_ptr<StoreScheduleItem> entry;
+    const StoreContainerEntry* containerEntry = nullptr;
+};
+
+std::string ChainTokenText(const RunningChain& running, const std::vector<TokenInfo>& tokens, const std::string& mark) {
+    const ActivationTokenFilter& filter = running.containerEntry->GetTokenFilter();
+    if (!filter.HasRequirement())
+        return "";
+    std::string text = " [Token: " + filter.RequiredToken + " = " +
+                       (running.containerEntry->IsAvailable() ? "ACTIVE" : "INACTIVE") + "]";
+    const TokenInfo* info = FindToken(tokens, filter.RequiredToken);
+    if (info && info->InstanceTime > 0)
+        text += Format("\n{0}    Token Instance Start: {1:yyyy-MM-dd HH:mm:ss} UTC (Epoch: {2})", mark,
+                       info->GetInstanceDateTime(), info->InstanceTime);
+    else
+        text += "\n    Token Instance: No timestamp available";
+    return text;
+}
+
+std::string ChainProgressionText(const StoreChainElement& chain, const std::string& mark) {
+    const std::optional<int64_t> instance = chain.GetInstanceStartTime();
+    std::string when;
+    if (!instance) {
+        when = " [PERMANENT]";
+    } else {
+        when = Format(", Instance: {0:yyyy-MM-dd HH:mm:ss} UTC", DateTime::FromUnixSeconds(*instance));
+        const int64_t stamp =
+            PlayerAccountData::Instance().TryGetLong(chain.Key() + ProgressionUtility::PROGRESSION_TIMESTAMP_SUFFIX, 0);
+        when += stamp != 0 ? Format(", Prog: {0:MM-dd HH:mm:ss} ({1})", DateTime::FromUnixSeconds(stamp),
+                                    stamp < *instance ? "OLD" : "VALID")
+                           : std::string(", Prog: No timestamp");
+    }
+    return Format("{0}    Progression: {1} total, {2} consumed{3}{4}\n", mark, chain.GetProgression(),
+                  chain.GetConsumedProgression(), chain.HasAvailableRewards() ? " [HAS REWARDS]" : "", when);
+}
+
+std::string ChainItemLine(const StoreChainElement& chain, const ChainedItem& offer,
+                          const std::optional<std::string>& next) {
+    const std::optional<int64_t> instance = chain.GetInstanceStartTime();
+    std::string text =
+        "      " + std::string(chain.IsOfferBought(offer.ItemKey, instance) ? "✓ " : "○ ") + offer.ItemKey;
+    const auto item = StoreItems::FindStoreItemWithDatabase(offer.ItemKey).first;
+    if (!item)
+        return text + " [ITEM NOT FOUND]\n";
+    text += Format(" [ChainState: {0}]", StoreChainDatabase::GetChainLockState(item.get(), &chain));
+    const auto found = StoreChainDatabase::FindChainForItem(item.get()).first;
+    text += found ? Format(" [FindChainForItem: {0}={1}? {2}]", found->Key(), chain.Key(), found->Key() == chain.Key())
+                  : std::string(" [FindChainForItem: NULL]");
+    text += Format(" [AvailabilityState: {0}]", item->GetAvailabilityState(instance, &chain));
+    text += LastPurchaseText(item->GetPurchaseTrackingKey());
+    if (offer.ProgressionPoints != 0)
+        text += Format(" ({0} pts)", offer.ProgressionPoints);
+    if (next && *next == offer.ItemKey)
+        text += " ← NEXT";
+    return text + "\n";
+}
+
+} // namespace
+
+std::string StoreScheduleHelper::GetChainedItemsSummary(const ScheduleList& items, DateTime currentDate) {
+    std::string text = Format("=== CHAINED ITEMS SUMMARY ===\nDate: {0:yyyy-MM-dd HH:mm:ss} UTC\n", currentDate);
+    std::map<std::string, std::vector<RunningChain>> byType;
+    int chains = 0;
+    for (const auto& entry : GetItemsRunningAt(items, currentDate)) {
+        for (const StoreContainerEntry& containerEntry : entry->ContainerKeys) {
+            auto chain = std::dynamic_pointer_cast<StoreChainElement>(
+                StoreContainers::FindStoreContainerWithDatabase(containerEntry.ContainerKey).first);
+            if (!chain)
+                continue;
+            ++chains;
+            const std::string type = chain->ChainType.empty() ? "Unknown" : chain->ChainType;
+            byType[type].push_back({std::move(chain), entry, &containerEntry});
+        }
+    }
+    if (chains == 0)
+        text += "No chain containers found in currently running schedule items.\n";
+    const std::vector<TokenInfo> tokens = ActivationTokenManager::Instance().GetActiveTokens();
+    for (const auto& [type, running] : byType) {
+        text += "\n--- " + type + " Chains ---\n";
+        for (const RunningChain& each : running) {
+            const StoreChainElement& chain = *each.chain;
+            const std::string mark = each.containerEntry->IsAvailable() ? "" : ".X. ";
+            text += mark + chain.Key() + " (" + each.entry->Key() + ")" + ChainTokenText(each, tokens, mark) + "\n";
+            text += ChainProgressionText(chain, mark);
+            const std::optional<std::string> next = StoreChainDatabase::GetNextItemInChain(&chain);
+            text += "    Next Item In Chain: " + next.value_or("None (all purchased or chain complete)") + "\n";
+            if (chain.NextItems.empty()) {
+                text += "    (No items in chain)\n";
+                continue;
+            }
+            text += Format("{0}    Items ({1}):\n", mark, chain.NextItems.size());
+            for (const ChainedItem& offer : chain.NextItems)
+                text += ChainItemLine(chain, offer, next);
+        }
+    }
+    return text + Format("\nTotal Chain Containers: {0}\nTotal Chain Types: {1}", chains, byType.size());
+}
+
+std::string StoreScheduleHelper::GetTokenFilterDebugSummary() {
+    if (!StoreScheduleDatabase::Exists())
+        return "Token filter debugging is only available in Play Mode";
+    const StoreScheduleDatabase::ElementList& elements = StoreScheduleDatabase::Instance()->Elements;
+    const DateTime now = ServerTime::Instance().GetServerTime();
+    std::string text = "=== STORE SCHEDULE TOKEN FILTER DEBUG ===\n\n";
+    text += Format("Total Schedule Items: {0}\n", Count(elements));
+    text += Format("Currently Running: {0}\n", Count(GetItemsRunningAt(elements, now)));
+    text += Format("Check Date: {0:yyyy-MM-dd HH:mm:ss} UTC\n\n", now);
+    std::vector<TokenInfo> tokens = ActivationTokenManager::Instance().GetActiveTokens();
+    std::ranges::stable_sort(tokens, {}, &TokenInfo::TokenName);
+    text += Format("Currently Active Tokens ({0}):\n", tokens.size());
+    for (const TokenInfo& token : tokens)
+        text += token.InstanceTime > 0 ? Format("  ✓ {0} (Instance: {1:yyyy-MM-dd HH:mm:ss} UTC, Epoch: {2})\n",
+                                                token.TokenName, token.GetInstanceDateTime(), token.InstanceTime)
+                                       : "  ✓ " + token.TokenName + " (No Instance Time)\n";
+    text += "\nSCHEDULE ITEMS WITH TOKEN FILTERS:\n";
+
+    ScheduleList byKey;
+    for (const auto& entry : elements)
+        if (entry)
+            byKey.push_back(entry);
+    std::ranges::stable_sort(byKey, {}, [](const std::shared_ptr<StoreScheduleItem>& it) { return it->Key(); });
+    int filtered = 0, active = 0;
+    for (const auto& entry : byKey) {
+        std::string lines;
+        const auto describe = [&](const IStoreScheduleEntry& sub, const char* kind) {
+            if (!sub.GetTokenFilter().HasRequirement())
+                return;
+            ++filtered;
+            const bool open = sub.IsAvailable();
+            active += open ? 1 : 0;
+            const std::string& token = sub.GetTokenFilter().RequiredToken;
+            const TokenInfo* info = FindToken(tokens, token);
+            if (!open)
+                lines += Format("  ○ {0}: {1} → {2} (INACTIVE)\n", kind, sub.EntryKey(), token);
+            else if (info && info->InstanceTime > 0)
+                lines += Format("  ✓ {0}: {1} → {2} (Instance: {3:yyyy-MM-dd HH:mm:ss} UTC)\n", kind, sub.EntryKey(),
+                                token, info->GetInstanceDateTime());
+            else
+                lines += Format("  ✓ {0}: {1} → {2} (Active, No Instance)\n", kind, sub.EntryKey(), token);
+        };
+        for (const StoreItemEntry& item : entry->ItemKeys)
+            describe(item, "ITEM");
+        for (const StoreContainerEntry& containerEntry : entry->ContainerKeys) {
+            const int before = filtered;
+            describe(containerEntry, "CONTAINER");
+            if (filtered == before)
+                continue;
+            if (const auto container =
+                    StoreContainers::FindStoreContainerWithDatabase(containerEntry.ContainerKey).first)
+                lines += ContainerContents(*container, "");
+        }
+        if (!lines.empty()) {
+            TimeSpan remaining;
+            const bool running = !entry->IsDisabled && IsItemRunningAt(*entry, now, remaining);
+            text += "\n" + entry->Key() + " " + (running ? "[RUNNING]" : "[NOT RUNNING]") + ":\n" + lines;
+        }
+    }
+    if (filtered == 0)
+        text += "(No schedule items have token filters configured)\n";
+    text += "\n=== SUMMARY ===\n";
+    text += Format("Items/Containers with Token Filters: {0}\nActive Filtered Items: {1}\nInactive Filtered Items: {2}",
+                   filtered, active, filtered - active);
+    return text;
 }
 
 } // namespace Tarv

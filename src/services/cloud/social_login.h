@@ -43,6 +43,13 @@ struct GraphResult {
     Engine::Json body;
 };
 
+/// What became of a link share: cancelled by the user, failed with an error, or posted (maybe without a post id).
+struct ShareLinkResult {
+    bool cancelled = false;
+    std::string error;
+    std::string postId;
+};
+
 /// The social network's login, whose tokens the back end takes as Provider::Facebook. Failures come back in the
 /// results. A login lasts over launches, until its token expires.
 class SocialNetwork {
@@ -66,6 +73,10 @@ public:
     virtual std::optional<SocialProfile> CurrentProfile() const = 0;
     /// A GET request to the network's graph.
     virtual Engine::Task<GraphResult> Graph(std::string path) = 0;
+
+    /// Shares a link as a post, through the network's own dialog. Throws for an address that is not a web address.
+    virtual Engine::Task<ShareLinkResult> ShareLink(std::string contentUrl, std::string title, std::string description,
+                                                    std::string photoUrl) = 0;
 
     /// False when the network's own screens cover the game, true when they go.
     Engine::Event<bool> gameShownChanged;

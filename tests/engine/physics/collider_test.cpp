@@ -75,3 +75,25 @@ TEST(Colliders, TakeClicksDragsAndDropsUnlessTheDragIsCancelled) {
 
 } // namespace
 } // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST(Colliders, PolygonsAndEdgesAnswerQueries) {
+    const Ref<SceneObject> object = SceneObject::Create("Shapes");
+    object->transform->SetPosition({10, 0, 0});
+    const auto triangle = object->AddComponent<PolygonCollider2D>();
+    triangle->points = {{0, 0}, {2, 0}, {0, 2}};
+    const auto wall = object->AddComponent<EdgeCollider2D>();
+    wall->points = {{5, -5}, {5, 5}};
+    EXPECT_TRUE(Physics2D::OverlapPoint({10.5f, 0.5f}));
+    EXPECT_FALSE(Physics2D::OverlapPoint({11.5f, 1.5f}));
+    EXPECT_FALSE(Physics2D::OverlapPoint({15, 0})); // An edge has no inside.
+    EXPECT_NEAR(Physics2D::Raycast({13, -3}, {1, 0}).distance, 2, 0.01f);
+    EXPECT_EQ(Physics2D::Raycast({13, -3}, {1, 0}).collider, Ref<Collider2D>(wall));
+    triangle->points = {{0, 0}, {1, 1}}; // Too few corners: nothing hits it.
+    EXPECT_FALSE(Physics2D::OverlapPoint({10.2f, 0.1f}));
+}
+
+} // namespace
+} // namespace Engine

@@ -66,6 +66,9 @@ protected:
     /// A swap that makes a match costs the bet, and the board comes to rest again. Its round pays coins, so that no
     /// moves won hide what it cost.
     void ExpectBoardTakesSwaps() {
+        // A special that the round left behind may take part in the swap and cost a move of its own.
+        if (CountOnBoard("*-|@DW") > 0)
+            Lay("");
         const int64_t moves = Balance(GameCurrencies::Moves);
         Account().SetForcedPayoutType("Coins");
         Run("swap-any");

@@ -77,10 +77,10 @@ protected:
 
 TEST_F(SocialGameTest, TheShippedWordListLoadsAtTheChatsStartUp) {
     Run("start");
-    Run("wait 1");
+    Run("until logged \"VL: SwearWordFilter initialized successfully\" within 10");
     EXPECT_TRUE(SwearWordFilter::Instance().IsReady());
     EXPECT_EQ(SwearWordFilter::Instance().ReplaceSwearWords("ass class"), "*** class");
-    EXPECT_TRUE(Holds(R"(logged "SwearWordFilter initialized successfully" == 1)"));
+    EXPECT_TRUE(Holds(R"(logged "Swear words loaded successfully" == 1)"));
 }
 
 TEST_F(SocialGameTest, FriendsComeUpReadAsRecordsAndChange) {

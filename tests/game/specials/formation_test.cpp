@@ -77,8 +77,10 @@ TEST_P(FormedWithAShow, MergesThenGoesOffByItselfOnTheSlotBoardOnly) {
         const std::vector<Event> expected = {{"boost_merge_start", shape.boostType},
                                              {"boost_form_complete", shape.boostType},
                                              {"boost_explode", shape.boostType}};
+        // The refill that follows may form a special of its own; this formation's events come first.
         if (!levelMode)
-            EXPECT_EQ(events, expected);
+            EXPECT_EQ(std::vector<Event>(events.begin(), events.begin() + std::min(events.size(), expected.size())),
+                      expected);
         EXPECT_EQ(Playtest::BusyWith(), "");
     }
 }

@@ -2,6 +2,8 @@
 #include "engine/text/label.h"
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
+#include "game/core/debug_logs.h"
+#include "game/debug/debug_main.h"
 #include "game/game_test.h"
 #include "game/menus/button_script.h"
 #include "game/online/server_time.h"
@@ -10,6 +12,7 @@
 #include "game/store/store_chain_panel.h"
 #include "game/store/store_chain_sources.h"
 #include "game/store/store_chains.h"
+#include "game/store/store_schedule_helper.h"
 
 namespace Tarv {
 namespace {
@@ -365,6 +368,82 @@ TEST_F(ChainsInGame, TheRewardOriginIsForgottenFiveSecondsAfterItWasSet) {
     Run("wait 6");
     EXPECT_FALSE(ProgressionContext::GetOriginGameObject());
     EXPECT_TRUE(Holds(R"(logged "Context expired for" == 1)"));
+}
+
+TEST_F(ChainsInGame, TheScheduleReportsDescribeEachChainItsItemsAndTheTokensThatGateThem) {
+    StoreScheduleDatabase& schedule = *StoreScheduleDatabase::Instance();
+    const auto contains = [](const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    };
+    Buy(Tower('a'));
+    schedule.currentDate = SerializableDateTime(Now());
+    schedule.GetChainedItems();
+    const std::string chained = schedule.RunningItemsSummary;
+    for (const char* part :
+         {"=== CHAINED ITEMS SUMMARY ===\n", "--- Progressive Chains ---\n", "EvergreenTower (Evergreen-Tower)\n",
+          "    Progression: 0 total, 0 consumed [PERMANENT]\n", "    Next Item In Chain: com.brisquay.chain.tower.b\n",
+          "    Items (5):\n", "      ✓ com.brisquay.chain.tower.a [ChainState: PreviousInChain]",
+          " [FindChainForItem: EvergreenTower=EvergreenTower? True]",
+          " [AvailabilityState: Chain_AlreadyPurchased] (Last: ",
+          "      ○ com.brisquay.chain.tower.b [ChainState: Available]", " (15 pts) ← NEXT\n",
+          "--- AnyOfThreeOrAll Chains ---\n", "Total Chain Types: "})
+        EXPECT_TRUE(contains(chained, part)) << part << "\n" << chained;
+    EXPECT_FALSE(contains(chained, "tower.c [ChainState: Available]")) << chained;
+
+    schedule.showContainerContents = true;
+    schedule.GetRunningItems();
+    for (const char* part :
+         {"EvergreenTower\tEvergreen-Tower\t[CONTAINER]\n", "    └─ Contains 5 chain items:\n",
+          "      • com.brisquay.chain.tower.a [P] (12pts)\n", "      • com.brisquay.chain.tower.e [U] (30pts)\n"})
+        EXPECT_TRUE(contains(schedule.RunningItemsSummary, part)) << part << "\n" << schedule.RunningItemsSummary;
+
+    // A chain behind a token that is not active: listed with its contents, and counted as inactive.
+    const std::shared_ptr<StoreScheduleItem> tower = schedule.TryFind("Evergreen-Tower");
+    ASSERT_TRUE(tower);
+    tower->ContainerKeys.push_back({});
+    StoreContainerEntry& gated = tower->ContainerKeys.back();
+    gated.ContainerKey = "EvergreenSnake";
+    gated.TokenFilter = ActivationTokenFilter{true, "Event_Spring"};
+    const std::string tokens = StoreScheduleHelper::GetTokenFilterDebugSummary();
+    for (const char* part :
+         {"Currently Active Tokens (0):\n", "  ○ CONTAINER: EvergreenSnake → Event_Spring (INACTIVE)\n",
+          "    └─ Contains 5 chain items:\n", "      • com.brisquay.chain.snake.a [U] (10pts)\n",
+          "Items/Containers with Token Filters: 1\nActive Filtered Items: 0\nInactive Filtered Items: 1"})
+        EXPECT_TRUE(contains(tokens, part)) << part << "\n" << tokens;
+    EXPECT_TRUE(contains(tokens, "\nEvergreen-Tower [RUNNING]:\n")) << tokens;
+
+    schedule.RefreshTokenDebugInfo();
+    EXPECT_TRUE(contains(schedule.TokenDebugSummary, "=== ACTIVATION TOKENS DEBUG ===")) << schedule.TokenDebugSummary;
+}
+
+TEST_F(ChainsInGame, AnOnlineItemListsThePayoutsOfItsProduct) {
+    const auto pack = std::dynamic_pointer_cast<StoreOnlineItem>(Item("com.brisquay.coins.5000"));
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->GetItemTypeIDsFromProduct(), std::vector<std::string>{"Currency Coins (Quantity: 5000)"});
+    StoreOnlineItem unknown;
+    unknown.ProductSku = "com.brisquay.nothing";
+    EXPECT_EQ(unknown.GetItemTypeIDsFromProduct(), std::vector<std::string>{"No payouts or improper item definition"});
+    EXPECT_TRUE(Contains(StoreOnlineItem::GetAllProductSkus(), std::string("com.brisquay.coins.5000")));
+}
+
+TEST_F(ChainsInGame, TheConsoleWritesTheScheduleReportsToTheirLogPage) {
+    ASSERT_TRUE(DebugMain::Exists());
+    DebugCommandCatalog& commands = DebugMain::Instance()->Commands;
+    // A command's id names its innermost folder first.
+    for (const auto& [command, log, line] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"Schedule.Store.Running Items", "StoreSchedule", "EvergreenTower\tEvergreen-Tower\t[CONTAINER]"},
+             {"Schedule.Store.Chained Items", "StoreSchedule", "=== CHAINED ITEMS SUMMARY ==="},
+             {"Schedule.Store.Entry Summaries", "StoreSchedule", "Evergreen-Tower: "},
+             {"Schedule.Store.Token Filters", "StoreSchedule", "=== STORE SCHEDULE TOKEN FILTER DEBUG ==="},
+             {"Schedule.Store.Activation Tokens", "StoreSchedule", "=== ACTIVATION TOKENS DEBUG ==="},
+             {"Purchases.Store.Product Payouts", "Purchasing",
+              "com.brisquay.coins.5000 (com.brisquay.coins.5000): Currency Coins (Quantity: 5000)"}}) {
+        DebugCommandBase* found = commands.FindCommand(command);
+        ASSERT_TRUE(found) << command;
+        found->DoCommand();
+        const std::string page = DebugLogs::Instance().Get(log);
+        EXPECT_NE(page.find(line), std::string::npos) << command << "\n" << page;
+    }
 }
 
 } // namespace

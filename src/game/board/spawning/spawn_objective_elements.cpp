@@ -112,7 +112,7 @@ Routine SpawnTilesGameBoardHelper::ValidateAllElements() {
 Routine SpawnTilesGameBoardHelper::ValidateGoals(Validation validation) {
     if (!ObjectiveManager::Exists())
         co_return;
-    const auto objectives = ObjectiveManager::Instance()->activeObjectives;
+    const auto objectives = ObjectiveManager::Instance()->ActiveObjectives();
     for (const auto& objective : objectives) {
         for (const auto& goal : objective->goals) {
             const bool applies = validation == Validation::Collectables

@@ -6,6 +6,7 @@
 #include "game/online/ads.h"
 #include "game/online/service_retry_handler.h"
 #include "game/social/friends_service.h"
+#include "game/social/in_app_review.h"
 #include "game/store/purchase_manager.h"
 #include "services/device/storage.h"
 
@@ -55,8 +56,8 @@ public:
         constexpr const char* ReviewShownKey = "ReviewShown";
         constexpr int Requested = 2;
         if (Services::Prefs().GetInt(ReviewShownKey) != Requested) {
-            InAppReview::RequestStoreReview();
-            Services::Prefs().SetInt(ReviewShownKey, Requested);
+            // The review prompt records that it asked.
+            BQY::InAppReview::instance()->CheckForReview();
             Destroy(sceneObject);
         }
         state = ReviewState::Initial;

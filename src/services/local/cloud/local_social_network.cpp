@@ -1,6 +1,7 @@
 #include "services/local/cloud/local_social_network.h"
 
 #include "engine/async/wait.h"
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/text_utility.h"
 #include "services/device/storage.h"
@@ -152,6 +153,22 @@ Task<GraphResult> LocalSocialNetwork::Graph(std::string path) {
     } catch (const ServiceError& error) {
         co_return GraphResult{.error = error.what()};
     }
+}
+
+Task<ShareLinkResult> LocalSocialNetwork::ShareLink(std::string contentUrl, std::string title, std::string description,
+                                                    std::string photoUrl) {
+    if (!IsWebAddress(contentUrl))
+        throw std::invalid_argument("Not a web address: " + contentUrl);
+    try {
+        co_await link.Call(Service::Facebook, [](CloudStore&, int64_t) { return 0; });
+    } catch (const ServiceError& error) {
+        co_return ShareLinkResult{.error = error.what()};
+    }
+    if (!IsLoggedIn())
+        co_return ShareLinkResult{.error = "No user is logged in"};
+    RecordActivity(Staging::Channel::Social, contentUrl,
+                   Json::Object{{"title", title}, {"description", description}, {"photo", photoUrl}});
+    co_return ShareLinkResult{.postId = Format("post-{0}", ++sharedPosts)};
 }
 
 void Staging::SetSocialUser(const std::string& userId) {

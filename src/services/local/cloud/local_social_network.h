@@ -23,6 +23,8 @@ public:
     std::optional<SocialIdentityToken> CurrentIdentityToken() const override;
     std::optional<SocialProfile> CurrentProfile() const override;
     Engine::Task<GraphResult> Graph(std::string path) override;
+    Engine::Task<ShareLinkResult> ShareLink(std::string contentUrl, std::string title, std::string description,
+                                            std::string photoUrl) override;
 
 private:
     struct Login {
@@ -37,6 +39,7 @@ private:
     CloudLink& link;
     bool initialized = false;
     std::optional<Login> login;
+    int sharedPosts = 0;
 };
 
 } // namespace Services

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "game/core/singleton.h"
+#include "services/cloud/chat.h"
+
+#include <deque>
+#include <set>
+
+namespace Tarv {
+
+using ChatServiceMessage = Services::ChatServiceMessage;
+
+/// The game's one gateway to the text chat: signs in as the cloud player, joins the global channel, buffers what
+/// each joined channel received, and sends the player's messages masked. Everything it does is only logged, in
+/// "Startup".
+class MurmexLogin : public SingletonComponent<MurmexLogin> {
+public:
+    FIELDS(MainChannelName)
+
+    using ChannelEventHandler = Event<const std::string&>;
+    using MessageReceivedHandler = Event<const std::string&, const ChatServiceMessage&>;
+
+    struct ChannelData {
+        std::deque<ChatServiceMessage> Messages; ///< Oldest first.
+        std::set<std::string> MessageIds;        ///< Of the messages in `Messages`.
+    };
+
+    static constexpr const char* LogName = "Startup";
+    static constexpr int HistoryCount = 25;
+    /// Live traffic alone keeps a channel's buffer at this size.
+    static constexpr size_t MaxBufferedMessages = 10;
+
+    std::string MainChannelName = "GlobalChat";
+
+    /// Waits for the component, then starts its start-up sequence without waiting for it.
+    static Task<> InitializeMurmexAfterLogin();
+
+    Routine Initialize();
+    /// Initialises the service and signs in, once; read `IsInitialized` afterwards.
+    Task<> EnsureMurmexInitialized();
+    Task<> JoinChatChannel(std::string channelName);
+    Task<> LeaveChatChannel(std::string channelName);
+    Task<> LeaveAllChannels();
+    Task<> LoadConversationHistory(std::string channelName);
+    /// Replays the channel's buffer to `MessageReceived`, oldest first.
+    void RefreshChatHistory(const std::string& channelName);
+    /// True when the service took the message. A text it refuses as too long also raises `MessageTooLong`.
+    Task<bool> SendMessageToChannel(std::string channelName, std::string message);
+    /// Fails only when signing out fails.
+    Task<> Logout();
+    std::deque<ChatServiceMessage> GetMessageBuffer(const std::string& channelName) const;
+    bool IsChannelJoined(const std::string& channelName) const { return channels.contains(channelName); }
+    bool IsInitialized() const { return isInitialized; }
+    /// A check of the cloud sign-in that nothing starts.
+    Routine WaitForAuthentication();
+
+    ChannelEventHandler ChannelJoined;
+    ChannelEventHandler ChannelLeft;
+    MessageReceivedHandler MessageReceived;
+    Event<> MessageTooLong;
+
+private:
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    Routine InitializeMurmex();
+    Routine JoinMainChannel();
+    Task<> InitializeAndSignIn();
+    void OnChannelMessageReceived(const ChatServiceMessage& message);
+    void OnChannelLeft(const std::string& channelName);
+    void OnMurmexLoggedIn();
+    void OnMurmexLoggedOut();
+    void OnPlayerGoingToReset();
+    void OnSessionRestart();
+    void SubscribeToChannelEvents();
+    void UnsubscribeFromChannelEvents();
+
+    std::map<std::string, ChannelData> channels;
+    bool isInitialized = false;
+    bool isInitializing = false;
+    bool isLoggingOut = false;
+    bool channelEventsSubscribed = false;
+    /// The service signed out by itself while signed in: at its next sign-in the main channel is joined again.
+    bool rejoinMainChannel = false;
+    std::shared_ptr<CompletionSource<>> leaveChannelCompletionSource;
+};
+
+/// The process-wide history of the global chat: the newest messages received, oldest first, never saved.
+class ChatManager : public Singleton<ChatManager> {
+public:
+    static constexpr size_t maxHistory = 50;
+
+    void AddMessage(ChatServiceMessage message);
+
+    std::vector<ChatServiceMessage> ChatHistory;
+};
+
+namespace BQY {
+
+/// Signs the player in to the text chat and out again; both log and pass every failure on.
+class MurmexHelper {
+public:
+    static constexpr const char* LoginRetry = "Murmex.Login";
+
+    static Task<> Login();
+    static Task<> Logout();
+};
+
+} // namespace BQY
+} // namespace Tarv

@@ -1,0 +1,249 @@
+#include "engine/data/serialise.h"
+#include "engine/scene/scene_object.h"
+#include "engine/text/label.h"
+#include "game/account/player_account_data.h"
+#include "game/board/board_scene.h"
+#include "game/board/game_board.h"
+#include "game/core/global_events.h"
+#include "game/game_test.h"
+#include "game/objectives/objective_cards.h"
+#include "game/objectives/objective_manager.h"
+#include "services/device/storage.h"
+#include "support/frames.h"
+
+using namespace Sorbel3Kit::Scripts::Game::Objectives;
+
+namespace {
+
+/// A category as JSON: each objective is a list of (name, amount) goals paying `coins`.
+std::string CategoryJson(const std::string& name, int active,
+                         const std::vector<std::vector<std::pair<std::string, int>>>& objectives, int coins = 10) {
+    std::vector<std::string> entries;
+    for (const auto& goals : objectives) {
+        std::vector<std::string> goalTexts;
+        for (const auto& [goalName, amount] : goals)
+            goalTexts.push_back(R"({"goalName": ")" + goalName + R"(", "amount": )" + ToString(amount) + "}");
+        entries.push_back(R"({"goals": [)" + Join(", ", goalTexts) + R"(], "reward": {"quantity": )" + ToString(coins) +
+                          "}}");
+    }
+    return R"({"categoryName": ")" + name + R"(", "numberOfActiveObjectives": )" + ToString(active) +
+           R"(, "objectives": [)" + Join(", ", entries) + "]}";
+}
+
+class BoardObjectives : public GameTest {
+protected:
+    void SetUp() override {
+        Run("stage veteran");
+        Run("start");
+        manager = ObjectiveManager::Instance();
+        ASSERT_TRUE(manager);
+        // So that no introduction of a goal tile's obstacle pauses the game.
+        for (const char* kind : {"chocolate", "marshmallow", "ice"})
+            Tarv::PlayerAccountData::Instance().SetBool(Format("{0}TileEncountered", kind), true);
+    }
+
+    /// Starts over on a database of these categories.
+    void StartWith(const std::vector<std::string>& categories) {
+        auto database = std::make_unique<ZevodObjectivesDatabase>();
+        ReadInto(*database, Json::Parse(R"({"objectiveCategories": [)" + Join(", ", categories) + "]}"),
+                 JsonForm::Content);
+        manager->ClearInitializedData();
+        manager->objectivesDatabase = static_cast<ZevodObjectivesDatabase*>(Assets::Adopt(std::move(database)));
+        manager->StartObjectives();
+        RunFrames(2);
+    }
+
+    std::vector<std::string> ActiveGoals() const {
+        std::vector<std::string> names;
+        for (const auto& objective : manager->ActiveObjectives())
+            names.push_back(ObjectiveManager::GetObjectiveName(*objective));
+        return names;
+    }
+
+    Ref<ObjectiveUI> Card(int index) const {
+        return manager->CardOf(manager->ActiveObjectives().at(index))->GetComponent<ObjectiveUI>();
+    }
+
+    std::string CardNames() const {
+        std::vector<std::string> names;
+        for (int index = 0; index < manager->scrollViewContent->ChildCount(); ++index)
+            names.push_back(manager->scrollViewContent->GetChild(index)->sceneObject->name);
+        return Join(", ", names);
+    }
+
+    static std::string CounterText(const Ref<ObjectiveUI>& card) {
+        return card->goalsContainer->GetChild(0)->sceneObject->GetComponent<GoalUI>()->goalProgressText->PlainText();
+    }
+
+    Ref<ObjectiveManager> manager;
+};
+
+TEST_F(BoardObjectives, RefillsFollowTheCategoryPathAndAdmitOneIceOrMarshmallowAtATime) {
+    StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 2, {{{"Ice", 3}}, {{"Marshmallow", 3}}, {{"Red", 5}}}),
+               CategoryJson(ObjectiveManager::SecondFtueCategoryName, 2, {{{"Blue", 5}}}),
+               CategoryJson(ObjectiveManager::NormalCategoryName, 2, {{{"Green", 5}}, {{"Yellow", 5}}})});
+    // The marshmallow objective waits while the ice one is active.
+    EXPECT_EQ(ActiveGoals(), (std::vector<std::string>{"Objective: Ice", "Objective: Red"}));
+    EXPECT_EQ(manager->CurrentCategoryIndex(), 0);
+
+    // Both done and collected: the first category has only the marshmallow left, then the normal pool follows,
+    // never the second tutorial category that stands between them.
+    manager->UpdateObjectiveProgress("Candy Types", "Red", 5);
+    manager->IncrementGoalByName("ice", 3);
+    ASSERT_EQ(ActiveGoals(), (std::vector<std::string>{"Objective: Ice", "Objective: Red"}));
+    Card(0)->OnCollectButtonClicked();
+    RunFrames(30);
+    EXPECT_EQ(ActiveGoals(), (std::vector<std::string>{"Objective: Red", "Objective: Marshmallow"}));
+    Card(0)->OnCollectButtonClicked();
+    RunFrames(30);
+    EXPECT_EQ(manager->CurrentCategory()->categoryName, ObjectiveManager::NormalCategoryName);
+    EXPECT_EQ(manager->CurrentCategoryIndex(), ObjectiveManager::NormalCategoryIndex);
+    EXPECT_EQ(ActiveGoals(),
+              (std::vector<std::string>{"Objective: Marshmallow", "Objective: Green", "Objective: Yellow"}));
+    EXPECT_EQ(manager->scrollViewContent->ChildCount(), 3) << CardNames();
+}
+
+TEST_F(BoardObjectives, ACategoryThatCannotFillItsPlacesSettlesWithWhatItAdmits) {
+    StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 1, {{{"Red", 3}}}),
+               CategoryJson(ObjectiveManager::SecondFtueCategoryName, 1, {}),
+               CategoryJson(ObjectiveManager::NormalCategoryName, 2, {{{"Ice", 4}}, {{"Ice", 6}}})});
+    manager->IncrementGoalByName("Red", 3);
+    Card(0)->OnCollectButtonClicked();
+    RunFrames(30);
+    ASSERT_EQ(ActiveGoals(), (std::vector<std::string>{"Objective: Ice"}));
+    // The last category: collecting recycles, and a refill that still falls short keeps its one card.
+    manager->IncrementGoalByName("Ice", 4);
+    Card(0)->OnCollectButtonClicked();
+    RunFrames(30);
+    EXPECT_EQ(ActiveGoals(), (std::vector<std::string>{"Objective: Ice"}));
+    EXPECT_TRUE(Holds("logged \"the objectives cannot fill 2 places\""));
+    EXPECT_EQ(manager->scrollViewContent->ChildCount(), 1) << CardNames();
+}
+
+TEST_F(BoardObjectives, ProgressIsCappedReportsMatchNamesAndLaterCompletionsComeFirst) {
+    StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 3, {{{"Red", 4}}, {{"Blue", 4}}, {{"Red", 2}}})});
+    const auto first = manager->ActiveObjectives().at(0);
+    const auto third = manager->ActiveObjectives().at(2);
+    manager->UpdateObjectiveProgress("Candy Types", "red", 9); // names match exactly here
+    EXPECT_EQ(first->goals[0]->currentProgress, 0);
+    manager->IncrementGoalByName("RED", 9);
+    EXPECT_EQ(first->goals[0]->currentProgress, 4);
+    EXPECT_EQ(third->goals[0]->currentProgress, 2);
+    // Both red objectives were completed by one report: the later one ends up first, each with one button.
+    EXPECT_EQ(manager->ActiveObjectives().at(0), third);
+    EXPECT_EQ(manager->ActiveObjectives().at(1), first);
+    EXPECT_EQ(manager->CardOf(first)->transform->SiblingIndex(), 1);
+    EXPECT_EQ(CounterText(Card(1)), "x0");
+    // A report on a finished objective handles it again; its card keeps a single button.
+    manager->IncrementGoalByName("red", 1);
+    RunFrames(2);
+    EXPECT_TRUE(manager->CardOf(first)->GetComponent<ObjectiveUI>()->CollectButton());
+    int buttons = 0;
+    for (int index = 0; index < manager->CardOf(first)->transform->ChildCount(); ++index)
+        buttons += manager->CardOf(first)->transform->GetChild(index)->sceneObject->name == "CollectButton";
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(BoardObjectives, ACollectPaysOnceCountsAndReportsEachGoalAndBringsTheNextCardIn) {
+    StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 1, {{{"Red", 12}, {"Blue", 2}}, {{"Green", 3}}}, 25)});
+    Services::Prefs().SetInt("TotalLifetimeObjectivesCreatedCount", 36);
+    Services::Prefs().SetInt("TotalLifetimeObjectivesCompletedCount", 19);
+    manager->ClearInitializedData();
+    manager->StartObjectives();
+    RunFrames(30);
+    std::vector<std::string> sources;
+    Object listener;
+    GlobalEvents::Instance().onUIEvent.Add(&listener, [&](const GlobalEvents::UIEvent& event) {
+        if (event.Menu == "Objective" && event.Action == "Collect")
+            sources.push_back(event.Source);
+    });
+    manager->IncrementGoalByName("Red", 12);
+    manager->IncrementGoalByName("Blue", 2);
+    const Ref<ObjectiveUI> card = Card(0);
+    const Ref<SceneObject> cardObject = card->sceneObject;
+    EXPECT_EQ(cardObject->transform->LocalScale().x, 1.0f);
+    Run("set wallet Coins 1000");
+    card->OnCollectButtonClicked();
+    card->OnCollectButtonClicked();
+    EXPECT_TRUE(Holds("wallet.Coins == 1025"));
+    EXPECT_EQ(sources, (std::vector<std::string>{"Red_12_37_20", "Blue_2_37_20"}));
+    EXPECT_EQ(Services::Prefs().GetInt("TotalLifetimeObjectivesCompletedCount"), 20);
+    // The card shrinks away by itself; the next objective's card then grows in.
+    RunFrames(12);
+    EXPECT_TRUE(cardObject);
+    EXPECT_LT(cardObject->transform->LocalScale().x, 1.0f);
+    RunFrames(30);
+    EXPECT_FALSE(cardObject);
+    EXPECT_EQ(ActiveGoals(), (std::vector<std::string>{"Objective: Green"}));
+    EXPECT_TRUE(manager->CardOf(manager->ActiveObjectives().at(0)));
+    EXPECT_TRUE(Holds("wallet.Coins == 1025"));
+}
+
+TEST_F(BoardObjectives, TheBoardSaveKeepsOneRecordForAnActiveObjectiveAndAnUnknownCategoryFallsBack) {
+    StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 1, {{{"Red", 5}}, {{"Blue", 5}}}),
+               CategoryJson("unused", 1, {}), CategoryJson(ObjectiveManager::NormalCategoryName, 1, {{{"Green", 5}}})});
+    Run("set property objectives true");
+    manager->IncrementGoalByName("Red", 2);
+    Json saved = manager->GetSaveStateJson();
+    ASSERT_FALSE(saved.IsNull());
+    manager->ApplySaveState(saved);
+    RunFrames(2);
+    ASSERT_EQ(manager->ActiveObjectives().size(), 1u);
+    EXPECT_EQ(manager->ActiveObjectives()[0], manager->AllObjectives()[0]);
+    EXPECT_EQ(manager->ActiveObjectives()[0]->goals[0]->currentProgress, 2);
+    EXPECT_EQ(CounterText(Card(0)), "x3");
+
+    auto state = FromJson<ObjectiveManagerSaveState>(saved, JsonForm::Tagged);
+    state.CurrentCategoryName = "gone";
+    Run("allow \"is unknown\"");
+    manager->ApplySaveState(state);
+    EXPECT_EQ(manager->CurrentCategory()->categoryName, ObjectiveManager::NormalCategoryName);
+    EXPECT_EQ(manager->CurrentCategoryIndex(), ObjectiveManager::NormalCategoryIndex);
+
+    Run("set property objectives false");
+    EXPECT_TRUE(manager->GetSaveStateJson().IsNull());
+}
+
+TEST_F(BoardObjectives, ResetGoalsDrawWithinAFifthAndCapBlocks) {
+    for (int draw = 0; draw < 50; ++draw) {
+        Goal goal;
+        goal.amount = 10;
+        goal.currentProgress = 4;
+        ObjectiveManager::ResetGoal(goal);
+        EXPECT_GE(goal.activeAmount, 8);
+        EXPECT_LE(goal.activeAmount, 12);
+        EXPECT_EQ(goal.currentProgress, 0);
+        Goal ice;
+        ice.goalName = "Ice";
+        ice.amount = 30;
+        ObjectiveManager::ResetGoal(ice);
+        EXPECT_EQ(ice.activeAmount, 15);
+    }
+}
+
+TEST_F(BoardObjectives, GoalTilesReportAllTypesAlwaysAndSingleTypesOffTheSlotBoard) {
+    using Type = OnDisableGoalCompletion::GoalType;
+    const Ref<SceneObject> tile = SceneObject::Create("GoalTile");
+    const Ref<OnDisableGoalCompletion> reporter = tile->AddComponent<OnDisableGoalCompletion>();
+    reporter->goalType = Type::All;
+    EXPECT_EQ(reporter->TypesToReport().size(), 14u);
+    reporter->goalType = Type::AllColors;
+    EXPECT_EQ(reporter->TypesToReport(),
+              (std::vector<Type>{Type::Red, Type::Blue, Type::Green, Type::Orange, Type::Purple, Type::Yellow}));
+    reporter->goalType = Type::Marshmallow;
+    reporter->useEnumArray = true;
+    reporter->goalTypeArray = {Type::Cherry, Type::Ice};
+    Velvorn::Game::Common::GameBoard& board = *Velvorn::Game::Common::BoardScene::Board();
+    ASSERT_EQ(board.levelID, 9999);
+    EXPECT_TRUE(reporter->TypesToReport().empty());
+    board.levelID = 7;
+    EXPECT_EQ(reporter->TypesToReport(), (std::vector<Type>{Type::Cherry, Type::Ice}));
+
+    // Off the slot board a cherry tile counts for a cherry goal when it leaves.
+    StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 1, {{{"Cherry", 3}}})});
+    tile->SetActive(false);
+    EXPECT_EQ(manager->ActiveObjectives().at(0)->goals[0]->currentProgress, 1);
+    board.levelID = 9999;
+}
+
+} // namespace
