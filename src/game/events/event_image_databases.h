@@ -2,6 +2,7 @@
 
 #include "engine/render/image.h"
 #include "game/core/image_database.h"
+#include "game/slots/payout_names.h"
 
 namespace Tarv {
 
@@ -46,8 +47,22 @@ public:
     Ref<Sprite> BackgroundPrimary, BackgroundSecondary;
     Engine::GradientEffect BackgroundGradient;
 };
-// TODO: the competitive and minigame themes have pictures of their own; they come with those events' screens.
-class CompetitiveEventImageSet : public EventImageSetBase {};
+class CompetitiveEventImageSet : public EventImageSetBase {
+    DERIVED_FIELDS(EventImageSetBase, PopupHeader, PopupDecoTop, GradientEffect, RankTextColor, RankBackground,
+                   PayoutIconKeys, PayoutNamesForDoobers)
+
+public:
+    Ref<Sprite> PopupHeader, PopupDecoTop;
+    Engine::GradientEffect GradientEffect;
+    Color RankTextColor = Color(1, 1, 1, 1);
+    Ref<Sprite> RankBackground;
+    /// Keys of the slot reels' symbols that earn points, shown in the popup.
+    std::vector<std::string> PayoutIconKeys;
+    /// Carried for the theme's authors; nothing reads it.
+    std::vector<Velvorn::Game::Common::PayoutNames> PayoutNamesForDoobers;
+};
+
+// TODO: the minigame theme has pictures of its own; they come with that event's screens.
 class MinigameEventImageSet : public EventImageSetBase {};
 
 class ShieldRushEventImageDatabase
