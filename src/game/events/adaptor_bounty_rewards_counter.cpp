@@ -51,6 +51,11 @@ std::string Capitalised(std::string text) {
     return text;
 }
 
+/// The scene manager while it exists, initialised or not: its icons are there from the start.
+Ref<GameManagerVavuzZevod3> Manager() {
+    return GameManagerVavuzZevod3::Exists() ? GameManagerVavuzZevod3::Instance() : nullptr;
+}
+
 std::string ProgressText(int progress, int target) {
     return Format("{0}/{1}", progress, target);
 }
@@ -70,8 +75,10 @@ void AdaptorBountyRewardsCounter::OnEnable() {
     RefreshDisplay();
     const Ref<AdaptorBountyRewardsCounter> self(this);
     GameManagerVavuzZevod3::WhenReady([self] {
-        if (self)
-            self->SubscribeToColorEvents();
+        if (!self)
+            return;
+        self->SubscribeToColorEvents();
+        self->RefreshProgressDisplay();
     });
     if (std::exchange(_completionInterrupted, false)) {
         SetInputLock(true);
@@ -222,7 +229,8 @@ void AdaptorBountyRewardsCounter::UpdateDisplayForCurrentBounty() {
             (*display)->Convert(rewards);
     }
     if (progressBarText)
-        progressBarText->SetText(ProgressText(_currentBountyData.currentProgress, _currentBountyData.adjustedTargetValue));
+        progressBarText->SetText(
+            ProgressText(_currentBountyData.currentProgress, _currentBountyData.adjustedTargetValue));
     if (progressBarFill)
         progressBarFill->fillAmount = CalculateProgressFill();
 }
@@ -260,7 +268,7 @@ void AdaptorBountyRewardsCounter::UpdateBountyImage() {
     }
     Log::Warning("{0}Could not find sprite for bounty '{1}', using fallback", LogPrefix, name);
     try {
-        const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
+        const Ref<GameManagerVavuzZevod3> manager = Manager();
         const auto* icon = manager && manager->iconsDatabase
                                ? manager->iconsDatabase->GetIconByName(defaultIconCategory, fallbackIconName)
                                : nullptr;
@@ -278,7 +286,7 @@ void AdaptorBountyRewardsCounter::UpdateBountyImage() {
 
 Ref<Sprite> AdaptorBountyRewardsCounter::GetBountySprite(const std::string& bountyName) {
     try {
-        const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
+        const Ref<GameManagerVavuzZevod3> manager = Manager();
         if (!manager || !manager->iconsDatabase) {
             Log::Warning("{0}GameManagerVavuzZevod3 or iconsDatabase not available", LogPrefix);
             return nullptr;
@@ -292,8 +300,8 @@ Ref<Sprite> AdaptorBountyRewardsCounter::GetBountySprite(const std::string& boun
         std::string underscored = bountyName;
         std::ranges::replace(underscored, ' ', '_');
         const std::string lower = ToLower(bountyName);
-        for (const std::string& variation : {bountyName + "_128", bountyName + "_v2", bountyName + "_v2_128", underscored,
-                                             ToLower(underscored), lower}) {
+        for (const std::string& variation : {bountyName + "_128", bountyName + "_v2", bountyName + "_v2_128",
+                                             underscored, ToLower(underscored), lower}) {
             if (const Ref<Sprite> sprite = find(variation)) {
                 LogDebug("Found sprite using variation '{0}' for bounty '{1}'", variation, bountyName);
                 return sprite;
@@ -304,8 +312,8 @@ Ref<Sprite> AdaptorBountyRewardsCounter::GetBountySprite(const std::string& boun
                 continue;
             LogDebug("Bounty '{0}' contains color '{1}', adding color variations", bountyName, color);
             const std::string upper = Capitalised(color);
-            for (const std::string& variation : {color, upper, color + "_128", upper + "_128", color + "_v2", upper + "_v2",
-                                                 color + "_v2_128", upper + "_v2_128"}) {
+            for (const std::string& variation : {color, upper, color + "_128", upper + "_128", color + "_v2",
+                                                 upper + "_v2", color + "_v2_128", upper + "_v2_128"}) {
                 if (const Ref<Sprite> sprite = find(variation)) {
                     LogDebug("Found color sprite using color variation '{0}' for bounty '{1}'", variation, bountyName);
                     return sprite;
@@ -395,8 +403,8 @@ Engine::Tween AdaptorBountyRewardsCounter::TweenFillTo(float fill) {
     const Ref<Label> text = progressBarText;
     const Tween tween = Tweens::Fill(bar, fill, FillSeconds).SetEase(Ease::OutCubic).OnUpdate(bar, [bar, text, target] {
         if (bar && text)
-            text->SetText(ProgressText(static_cast<int>(std::nearbyint(static_cast<double>(bar->fillAmount) * target)),
-                                       target));
+            text->SetText(
+                ProgressText(static_cast<int>(std::nearbyint(static_cast<double>(bar->fillAmount) * target)), target));
     });
     _progressTweener = tween;
     return tween;
@@ -441,9 +449,9 @@ void AdaptorBountyRewardsCounter::AwardBountyRewards() {
     LogDebug("Bounty '{0}' completed! Difficulty: {1}, Base rewards: {2}, Adjusted rewards: {3}", bounty.BountyName,
              bounty.BountyDifficulty, bounty.Rewards.Count(), rewards.Count());
     if (VavuzScoreKeeper::Exists()) {
-        const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
-        VavuzScoreKeeper::Instance()->SpawnPayoutDooberAndApply(paid,
-                                                                manager ? manager->GetRegisteredGameObject(BarKey) : nullptr);
+        const Ref<GameManagerVavuzZevod3> manager = Manager();
+        VavuzScoreKeeper::Instance()->SpawnPayoutDooberAndApply(paid, manager ? manager->GetRegisteredGameObject(BarKey)
+                                                                              : nullptr);
     }
     OnBountyRewardsAwarded.Invoke(paid);
     OnBountyCompleted.Invoke();

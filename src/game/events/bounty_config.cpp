@@ -43,7 +43,8 @@ const BountyReward* BountyConfigData::GetBountyById(const std::string& bountyId)
 }
 
 int BountyConfigData::GetAdjustedTargetValue(const BountyReward& bounty) const {
-    return ScaleRoundedHalfEven(bounty.TargetValue, DifficultySettings.GetMultiplierForDifficulty(bounty.BountyDifficulty));
+    return ScaleRoundedHalfEven(bounty.TargetValue,
+                                DifficultySettings.GetMultiplierForDifficulty(bounty.BountyDifficulty));
 }
 
 AwardSet BountyConfigData::GetAdjustedRewards(const BountyReward& bounty) const {

@@ -47,9 +47,11 @@ void CompetitiveEventCustomLogic::OnSlotSpinResult(const GameEvents::SlotSpinRes
     const std::string log = schedule->GetLogName();
     if (!TakesProgress(schedule->GetCurrentScheduleStatus()))
         return DebugLogs::Add(
-            log, "Event is not active, skipping points calculation from {0} with multiplier {1} and slot machine count {2}",
+            log,
+            "Event is not active, skipping points calculation from {0} with multiplier {1} and slot machine count {2}",
             result.PayoutType, result.BetMultiplier, result.SlotMachineCount);
-    const std::optional<int> points = TryCalculatePoints(result.PayoutType, result.BetMultiplier, result.SlotMachineCount);
+    const std::optional<int> points =
+        TryCalculatePoints(result.PayoutType, result.BetMultiplier, result.SlotMachineCount);
     if (!points)
         return DebugLogs::Add(log, "Failed to calculate points from {0} with multiplier {1} and slot machine count {2}",
                               result.PayoutType, result.BetMultiplier, result.SlotMachineCount);

@@ -462,8 +462,7 @@ void LeaderboardPlayerTracker::UpdatePlayerIndicatorPosition() {
 }
 
 void LeaderboardPlayerTracker::LateUpdate() {
-    if (_playerItem && !_isScrolling && scrollRect &&
-        scrollRect->VerticalNormalizedPosition() != _lastScrollPosition)
+    if (_playerItem && !_isScrolling && scrollRect && scrollRect->VerticalNormalizedPosition() != _lastScrollPosition)
         scrollRect->SetVerticalNormalizedPosition(_lastScrollPosition);
 }
 
@@ -486,9 +485,9 @@ void AdaptorLeaderboardItemCompetitive::OnAdaptComplete(const Row& row) {
     using Velvorn::Game::Common::ZevodGameConfig;
     const auto schedule =
         ZevodGameConfig::Exists() ? ZevodGameConfig::Instance()->CompetitiveEvent.Current().Shared() : nullptr;
-    const auto definition = schedule ? std::dynamic_pointer_cast<BQY::CompetitiveEventDefinition>(
-                                           schedule->GetCurrentDefinition())
-                                     : nullptr;
+    const auto definition =
+        schedule ? std::dynamic_pointer_cast<BQY::CompetitiveEventDefinition>(schedule->GetCurrentDefinition())
+                 : nullptr;
     if (definition && LeaderboardRankRewardsDisplay) {
         const AwardSet* awards = definition->LeaderboardAwards.GetRewardForTierAndPlacement("", row.Rank, "");
         LeaderboardRankRewardsDisplay->Convert(awards ? *awards : AwardSet());
@@ -504,8 +503,8 @@ void AdaptorLeaderboardItemCompetitive::UpdateAvatarDisplay(const Row& row) {
     LoadAvatar(Ref<AdaptorLeaderboardItemCompetitive>(this), row.PlayerId, metadata.AvatarUrl, metadata.AvatarFilename);
 }
 
-Task<> AdaptorLeaderboardItemCompetitive::LoadAvatar(Ref<AdaptorLeaderboardItemCompetitive> self,
-                                                     std::string playerId, std::string url, std::string filename) {
+Task<> AdaptorLeaderboardItemCompetitive::LoadAvatar(Ref<AdaptorLeaderboardItemCompetitive> self, std::string playerId,
+                                                     std::string url, std::string filename) {
     // The manager fetches only http(s) addresses of bounded size and known avatar names: the row's metadata comes
     // from another player's client.
     const Ref<Sprite> sprite = co_await AvatarManager::Instance().GetAvatarForPlayer(playerId, url, filename);

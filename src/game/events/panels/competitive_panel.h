@@ -149,7 +149,8 @@ private:
 
 namespace Tarv {
 
-using CompetitiveLeaderboardItemBase = AdaptorLeaderboardItemBase<LeaderboardElementBase<AvatarMetadata>, AvatarMetadata>;
+using CompetitiveLeaderboardItemBase =
+    AdaptorLeaderboardItemBase<LeaderboardElementBase<AvatarMetadata>, AvatarMetadata>;
 
 /// One row of the tournament's list: the placement's awards, the avatar, and the other player's profile.
 class AdaptorLeaderboardItemCompetitive : public CompetitiveLeaderboardItemBase {
