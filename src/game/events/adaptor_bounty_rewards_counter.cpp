@@ -315,7 +315,7 @@ Ref<Sprite> AdaptorBountyRewardsCounter::GetBountySprite(const std::string& boun
             for (const std::string& variation : {color, upper, color + "_128", upper + "_128", color + "_v2",
                                                  upper + "_v2", color + "_v2_128", upper + "_v2_128"}) {
                 if (const Ref<Sprite> sprite = find(variation)) {
-                    LogDebug("Found color sprite using color variation '{0}' for bounty '{1}'", variation, bountyName);
+                    LogDebug("Found sprite using color variation '{0}' for bounty '{1}'", variation, bountyName);
                     return sprite;
                 }
             }
