@@ -213,3 +213,16 @@ TEST_F(Bounties, TheCounterQueuesColourEventsDuringAnAnimationAndDropsOtherColou
     EXPECT_EQ(counter->GetCurrentBountyProgress(), 0);
     EXPECT_EQ(counter->GetAnimationState(), AdaptorBountyRewardsCounter::AnimationState::Idle);
 }
+
+TEST_F(Tournament, ASpinResultCreditsItsPointsDirectlyOnlyWhileTheEventRuns) {
+    const auto logic = schedule->GetCustomLogic();
+    logic->OnSlotSpinResult({.PayoutType = PayoutNames::Coins, .SlotMachineCount = 4, .BetMultiplier = 3});
+    EXPECT_EQ(progress->GetProgress(), 24);
+    logic->OnSlotSpinResult({.PayoutType = PayoutNames::Shields, .SlotMachineCount = 4, .BetMultiplier = 3});
+    EXPECT_EQ(progress->GetProgress(), 24);
+    EXPECT_TRUE(
+        Holds(R"(logged "Failed to calculate points from Shields with multiplier 3 and slot machine count 4")"));
+    schedule->CheatClearEvent();
+    logic->OnSlotSpinResult({.PayoutType = PayoutNames::Coins, .SlotMachineCount = 4, .BetMultiplier = 3});
+    EXPECT_TRUE(Holds(R"(logged "Event is not active, skipping points calculation from Coins")"));
+}
