@@ -33,9 +33,17 @@ struct DifficultyMultipliers {
 
 /// The colour bounties in rotation order, and how difficulty scales them.
 class BountyConfigData {
-    FIELDS(DifficultySettings, AvailableBounties, MaxActiveBounties, RefreshTimeHours, MinPlayerLevel, TotalBountyCount)
-
 public:
+    /// The count of bounties is brought up to date whenever the configuration is visited, to be written or read.
+    template <class Visitor>
+    void VisitFields(Visitor& fields) {
+        TotalBountyCount = static_cast<int>(AvailableBounties.size());
+        fields.Add("DifficultySettings, AvailableBounties, MaxActiveBounties, RefreshTimeHours, MinPlayerLevel, "
+                   "TotalBountyCount",
+                   DifficultySettings, AvailableBounties, MaxActiveBounties, RefreshTimeHours, MinPlayerLevel,
+                   TotalBountyCount);
+    }
+
     std::vector<BountyReward> GetActiveBounties() const;
     std::vector<BountyReward> GetActiveBountiesByDifficulty(BountyDifficulty difficulty) const;
     const BountyReward* GetBountyById(const std::string& bountyId) const;
@@ -51,7 +59,7 @@ public:
     int MaxActiveBounties = 3; ///< Carried in the configuration; unused.
     int RefreshTimeHours = 24; ///< Carried in the configuration; unused.
     int MinPlayerLevel = 1;    ///< Carried in the configuration; unused.
-    /// The number of bounties as last written.
+    /// The number of bounties when the configuration was last written.
     int TotalBountyCount = 0;
 };
 

@@ -1,3 +1,4 @@
+#include "engine/data/serialise.h"
 #include "engine/render/image.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
@@ -225,4 +226,11 @@ TEST_F(Tournament, ASpinResultCreditsItsPointsDirectlyOnlyWhileTheEventRuns) {
     schedule->CheatClearEvent();
     logic->OnSlotSpinResult({.PayoutType = PayoutNames::Coins, .SlotMachineCount = 4, .BetMultiplier = 3});
     EXPECT_TRUE(Holds(R"(logged "Event is not active, skipping points calculation from Coins")"));
+}
+
+TEST(BountyConfig, TheWrittenConfigurationCountsItsBounties) {
+    BountyConfigData config;
+    config.AvailableBounties = {Bounty(10, BountyDifficulty::Easy), Bounty(5, BountyDifficulty::Medium)};
+    const Json written = Json::Parse(ToJsonText(config));
+    EXPECT_EQ(written["TotalBountyCount"].AsInt(), 2);
 }
