@@ -400,6 +400,8 @@ bool LeaderboardPlayerTracker::FindPlayerItem() {
             if (!tracker || !tracker->IsLocalPlayerItem())
                 continue;
             _playerItem = component;
+            if (playerIndicator) // Hidden until there is a row to point at.
+                playerIndicator->sceneObject->SetActive(true);
             StartRoutine(ScrollToTarget(child->sceneObject->GetComponent<RectTransform>()));
             return true;
         }
