@@ -71,8 +71,16 @@ void GoalUI::SetGoal(std::shared_ptr<Goal> goal, bool resetObjectiveTiles, const
     }
 }
 
+void GoalUI::OnEnable() {
+    // Fly-ins of the goal look for its icon by name: a counter that shows again takes the name back.
+    if (_goal)
+        UpdateProgress();
+}
+
 void GoalUI::UpdateProgress() {
-    if (const Ref<ObjectiveIconMapper> mapper = GetComponent<ObjectiveIconMapper>(); mapper && _goal)
+    // A hidden counter leaves the name to the level's own goals, which fly-ins must still reach.
+    const Ref<ObjectiveIconMapper> mapper = GetComponent<ObjectiveIconMapper>();
+    if (mapper && _goal && sceneObject->IsActive())
         mapper->SetIcon("cartoon", _goal->goalName);
     if (goalProgressText && _goal)
         goalProgressText->SetText(Format("x{0}", std::max(0, _goal->activeAmount - _goal->currentProgress)));

@@ -32,6 +32,8 @@ public:
     const std::shared_ptr<Goal>& CurrentGoal() const { return _goal; }
 
 private:
+    void OnEnable() override;
+
     std::shared_ptr<Goal> _goal;
     SpawnFormation _spawnFormation;
 };

@@ -35,7 +35,8 @@ PayoutResult BeginResult(const PayoutCalculationContext& context, std::string st
 /// The minigame that a forced outcome queues.
 std::string_view ForcedMinigameOf(PayoutNames outcome) {
     using enum PayoutNames;
-    const bool queues = outcome == CardMatchingMinigame || outcome == AttackMinigame || outcome == BonusReel;
+    const bool queues =
+        outcome == CardMatchingMinigame || outcome == AttackMinigame || outcome == BonusReel || outcome == RaidMinigame;
     return queues ? MinigameQueuedBy(FollowUpOf(outcome)) : std::string_view();
 }
 
@@ -77,7 +78,8 @@ PayoutResult ForcedResult(const PayoutCalculationContext& context, PayoutNames o
     result.PayoutType = outcome;
     result.ForcedPayoutType = EnumName(outcome);
     result.UseDelayedSpins = context.InitialDelayedSpins;
-    if (outcome == CardMatchingMinigame || outcome == AttackMinigame || outcome == BonusReel) {
+    if (outcome == CardMatchingMinigame || outcome == AttackMinigame || outcome == BonusReel ||
+        outcome == RaidMinigame) {
         Log::Info("🔔🔔🔔🔔🔔 StandardPayoutStrategy: Forcing {0}", outcome);
         result.PayoutEvent = FollowUpOf(outcome);
         result.UseDelayedSpins = true;

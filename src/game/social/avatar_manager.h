@@ -63,6 +63,8 @@ public:
     bool LoadAvatarForImage(const std::string& playerId, Ref<Image> imageComponent, Ref<Sprite> defaultSprite);
     bool LoadAvatarForImage(const std::string& playerId, Ref<Image> imageComponent, Ref<Sprite> defaultSprite,
                             bool suppressPlaceholder);
+    /// The picture at `url`: its kept file, else a download within the bounds above; never the sprite held in memory.
+    Task<Ref<Sprite>> LoadPictureFromUrl(std::string url) { return LoadSpriteFromUrl(url, url); }
     bool WouldNeedAsyncLoad(const std::string& playerId) const { return !loadedSprites.contains(playerId); }
     /// The local player's own; an empty sprite only forgets it on this device.
     void SetAvatar(Ref<Sprite> sprite, std::string avatarFilename, std::string avatarUrl);

@@ -17,7 +17,7 @@
 #include "game/social/friends_panel.h"
 #include "game/social/friends_referral_service.h"
 #include "game/social/friends_service.h"
-#include "game/social/popup_source_tracker.h"
+#include "game/social/player_profile_view.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/chat.h"
 #include "services/cloud/friends.h"
@@ -79,11 +79,7 @@ void OpenPlayerProfile(const std::string& playerId, const Ref<Image>& avatar, bo
         return;
     isDataLoading = true;
     try {
-        PersistentData::Instance().Set(AdaptorFriendsElementBase::SelectedPlayerKey, playerId);
-        if (avatar)
-            PopupSourceTracker::SetSourceAvatar(avatar->sceneObject->GetComponent<RectTransform>());
-        PrefabStateMachineManager::Instance().SendMenuEvent("OtherPlayerProfileViewPopup", "Friends", "PlayerProfile",
-                                                            true);
+        PlayerProfileView::OpenOther(playerId, avatar ? avatar->GetRect() : nullptr, "Friends");
         Log::Info("Opening player profile for player: {0}", playerId);
     } catch (const std::exception& error) {
         Log::Error("Error opening player profile: {0}", error);

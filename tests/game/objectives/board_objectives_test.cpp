@@ -6,8 +6,10 @@
 #include "game/board/game_board.h"
 #include "game/core/global_events.h"
 #include "game/game_test.h"
+#include "game/hub/icons_database.h"
 #include "game/objectives/objective_cards.h"
 #include "game/objectives/objective_manager.h"
+#include "game/objectives/objectives_databases.h"
 #include "services/device/storage.h"
 #include "support/frames.h"
 
@@ -244,6 +246,41 @@ TEST_F(BoardObjectives, GoalTilesReportAllTypesAlwaysAndSingleTypesOffTheSlotBoa
     tile->SetActive(false);
     EXPECT_EQ(manager->ActiveObjectives().at(0)->goals[0]->currentProgress, 1);
     board.levelID = 9999;
+}
+
+TEST(BoardObjectivesContent, TheShippedCategoriesAskOnlyForWhatTheSlotBoardReports) {
+    // What the slot board's tiles send to a card when they leave it.
+    const std::vector<std::string> reported = {"Red",    "Blue",       "Green",       "Purple", "Yellow",
+                                               "Cherry", "Watermelon", "Marshmallow", "Ice",    "Chocolate"};
+    const Ref<ZevodObjectivesDatabase> database = Assets::Load<ZevodObjectivesDatabase>("ZevodObjectivesDatabase");
+    const Ref<IconsDatabase> icons = Assets::Load<IconsDatabase>("IconsDatabase");
+    const auto& categories = database->objectiveCategories;
+    ASSERT_GE(categories.size(), 3u);
+    EXPECT_EQ(categories[0]->categoryName, ObjectiveManager::FirstCategoryName);
+    EXPECT_EQ(categories[1]->categoryName, ObjectiveManager::SecondFtueCategoryName);
+    EXPECT_EQ(categories[2]->categoryName, ObjectiveManager::NormalCategoryName);
+    int mostActive = 0;
+    for (const auto& category : categories) {
+        SCOPED_TRACE(category->categoryName);
+        mostActive = std::max(mostActive, category->numberOfActiveObjectives);
+        EXPECT_GE(Count(category->objectives), category->numberOfActiveObjectives);
+        int blockers = 0;
+        for (const auto& objective : category->objectives) {
+            EXPECT_GT(objective->reward.quantity, 0);
+            bool blocker = false;
+            for (const auto& goal : objective->goals) {
+                EXPECT_TRUE(Contains(reported, goal->goalName)) << goal->goalName;
+                EXPECT_TRUE(icons->GetIconByName(IconsDatabase::Cartoon, goal->goalName)) << goal->goalName;
+                blocker = blocker || goal->goalName == "Ice" || goal->goalName == "Marshmallow";
+            }
+            blockers += blocker;
+        }
+        EXPECT_LE(blockers, 1);
+    }
+    // Every card shown at once has a character of its own.
+    const Ref<Tarv::ObjectiveCharacterImageDatabase> characters =
+        Assets::Load<Tarv::ObjectiveCharacterImageDatabase>("ObjectiveCharacterImageDatabase");
+    EXPECT_GE(Count(characters->Elements), mostActive + 1);
 }
 
 } // namespace

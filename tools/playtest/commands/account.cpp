@@ -38,6 +38,7 @@ constexpr const char* VeteranFlags[] = {
     "ftue-player-profile-completed",
     "ftue-player-profile-completed2",
     "ftue-player-profile-shown",
+    "ftue-raid-minigame-completed",
     "FTUE_TutorialSave2",
     "hasCompleted_persistent_ftue_1",
     "hasCompletedFirstSuggestedZevod",
@@ -47,6 +48,9 @@ constexpr const char* VeteranFlags[] = {
     "tutorial-automatch-show-complete",
     "tutorial-movescurrency-completed",
     "tutorial-shieldprotection",
+    "tutorial-vault-heist",
+    "vault-heist-part-one",
+    "vault-heist-part-two",
     "vault-heist-tutorial-completed",
 };
 
@@ -105,6 +109,9 @@ void StageVeteran(Driver&, Arguments&, Json&) {
             account.SetBool(flag, true);
         account.SetSpinCount(std::max(account.GetSpinCount(), VeteranSpins));
         account.SetPlayerInputMatchesCount(std::max(account.GetPlayerInputMatchesCount(), VeteranSpins));
+        // Past the vault heist's tutorial heists.
+        account.SetInt("CheckTutorialForceShieldSelection",
+                       std::max(account.TryGetInt("CheckTutorialForceShieldSelection", 0), 3));
     });
 }
 PLAYTEST_COMMAND("stage veteran", "", StageVeteran);
