@@ -2,6 +2,7 @@
 
 #include "engine/render/image.h"
 #include "game/core/image_database.h"
+#include "game/events/minigame_type.h"
 #include "game/slots/payout_names.h"
 
 namespace Tarv {
@@ -62,8 +63,22 @@ public:
     std::vector<Velvorn::Game::Common::PayoutNames> PayoutNamesForDoobers;
 };
 
-// TODO: the minigame theme has pictures of its own; they come with that event's screens.
-class MinigameEventImageSet : public EventImageSetBase {};
+class MinigameEventImageSet : public EventImageSetBase {
+    DERIVED_FIELDS(EventImageSetBase, PopupHeader, DecoBottomLeft, DecoBottomRight, PopupDecoTop, SatchelRewardImage,
+                   GradientEffect, PanelColor, PanelBorderColor, PanelShadowColor, ButtonColor, ButtonOutlineColor,
+                   ButtonShadowColor, MinigameType)
+
+public:
+    Ref<Sprite> PopupHeader, DecoBottomLeft, DecoBottomRight, PopupDecoTop, SatchelRewardImage;
+    Engine::GradientEffect GradientEffect;
+    Color PanelColor = Color(0.5f, 0.5f, 0.5f, 1);
+    Color PanelBorderColor = Color(0.5f, 0.5f, 0.5f, 1);
+    Color PanelShadowColor = Color(0.5f, 0.5f, 0.5f, 1);
+    Color ButtonColor = Color(1, 1, 1, 1);
+    Color ButtonOutlineColor = Color(1, 1, 1, 1);
+    Color ButtonShadowColor = Color(0, 0, 0, 1);
+    BQY::MinigameType MinigameType = BQY::MinigameType::Plinko;
+};
 
 class ShieldRushEventImageDatabase
     : public StaticImageBaseDatabase<ShieldRushEventImageDatabase, ShieldRushEventImageSet> {};

@@ -4,6 +4,7 @@
 
 #include "game/core/game_events.h"
 #include "game/events/event_awards.h"
+#include "game/events/minigame_event_definition.h"
 #include "game/events/tiered_event_save.h"
 #include "game/slots/payout_names.h"
 
@@ -117,37 +118,6 @@ class CompetitiveEventSaveDefinition
 public:
     /// The points also become the player's leaderboard score.
     void AddProgress(IEventSchedule& schedule, int amount) override;
-};
-
-// Minigame: a timed event of its own minigame currency and milestones.
-
-class MinigameEventDefinition : public EventDefinitionBase {
-    DERIVED_FIELDS(EventDefinitionBase, EventTheme, EventCurrency, Milestones)
-
-public:
-    const TieredAwards* ProgressTieredAwards() const override { return &Milestones; }
-    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override;
-
-    std::string EventTheme;
-    std::string EventCurrency; ///< What the player plays the minigame with.
-    TieredAwards Milestones;
-};
-
-class MinigameSaveData : public BaseEventSaveData {
-    DERIVED_FIELDS(BaseEventSaveData, Progress, ConsumedProgress)
-
-public:
-    int Progress = 0;
-    int ConsumedProgress = 0;
-};
-
-// TODO: the minigame's milestones are claimed in its own panel, which is not built yet; its tiers are never paid
-// automatically.
-class MinigameSaveDefinition
-    : public TieredEventSaveDefinition<MinigameSaveData, MinigameEventDefinition, &MinigameSaveData::Progress,
-                                       &MinigameSaveData::ConsumedProgress> {
-public:
-    std::shared_ptr<AwardResult> GetPendingAutoAwards(const EventDefinitionBase* definition) override;
 };
 
 class CompetitiveEventCustomLogic : public EventCustomLogicBase {
