@@ -171,8 +171,10 @@ TEST_F(Tournament, ThePanelsBarHasOneEqualSectionPerTierAndAClaimPaysOnce) {
     progress->AddProgress(*schedule, 20);
     panel->RefreshProgressUI();
     EXPECT_FLOAT_EQ(panel->CalculateProgressBarValue(), 0.5f);
-    EXPECT_FLOAT_EQ(panel->progressBarFill->fillAmount, 0.5f);
-    EXPECT_TRUE(panel->collectButton->IsActiveSelf());
+    const auto& items = panel->challengeEventProgressBar->AwardItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].State, ChallengeEventProgressBar::State::Collectable);
+    EXPECT_EQ(items[1].State, ChallengeEventProgressBar::State::Idle);
 
     const int64_t before = Coins();
     panel->ClaimRewards();
@@ -180,7 +182,7 @@ TEST_F(Tournament, ThePanelsBarHasOneEqualSectionPerTierAndAClaimPaysOnce) {
     EXPECT_EQ(progress->GetConsumedProgress(), 20) << "consumed before the first credit";
     Run("wait 2");
     EXPECT_EQ(Coins(), before + 1000);
-    EXPECT_FALSE(panel->collectButton->IsActiveSelf());
+    EXPECT_EQ(panel->GetAwardState(10), ChallengeEventProgressBar::State::Collected);
 }
 
 class Bounties : public GameTest {};

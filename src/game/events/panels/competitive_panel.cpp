@@ -187,16 +187,54 @@ void AdaptorCompetitiveEventPanel::RefreshProgressUI() {
               _lastConsumedProgress, start);
     if (EnableIfFinishedAllRewards)
         EnableIfFinishedAllRewards->Update(tier == nullptr);
-    const auto pending = GetPendingAwards();
-    const bool hasPending = pending->Awards.Count() > 0;
     if (tierAwardsDisplay)
-        tierAwardsDisplay->Convert(hasPending ? pending->Awards : tier ? tier->Award : AwardSet());
-    SetCollectButton(hasPending && !claiming);
+        tierAwardsDisplay->Convert(tier ? tier->Award : AwardSet());
+    if (collectButton)
+        collectButton->SetActive(GetPendingAwards()->Awards.Count() > 0 && !claiming);
     UpdateProgressBar();
 }
 
 void AdaptorCompetitiveEventPanel::UpdateProgressBar() {
+    EnsureProgressBarInitialized();
     SetProgressBarValue();
+    UpdateProgressBarStates();
+}
+
+void AdaptorCompetitiveEventPanel::EnsureProgressBarInitialized() {
+    if (_progressBarInitialized || !challengeEventProgressBar)
+        return;
+    challengeEventProgressBar->Setup(BuildAwardItems());
+    challengeEventProgressBar->OnCollectRequested.Add(this, [this](int) { ClaimRewards(); });
+    _progressBarInitialized = true;
+}
+
+std::vector<ChallengeEventProgressBar::AwardItemData> AdaptorCompetitiveEventPanel::BuildAwardItems() const {
+    std::vector<ChallengeEventProgressBar::AwardItemData> items;
+    int sum = 0;
+    for (const std::shared_ptr<TieredAward>& tier : _tieredAwards.Awards) {
+        sum = SaturatingAdd(sum, tier ? tier->Threshold : 0);
+        // A tier without awards is reported at load; its item shows nothing.
+        const std::shared_ptr<Award> first = tier && tier->Award.Count() > 0 ? tier->Award[0] : nullptr;
+        items.push_back({.Award = first, .State = GetAwardState(sum)});
+    }
+    return items;
+}
+
+ChallengeEventProgressBar::State AdaptorCompetitiveEventPanel::GetAwardState(int cumulativeThreshold) const {
+    if (_lastConsumedProgress >= cumulativeThreshold)
+        return ChallengeEventProgressBar::State::Collected;
+    return _currentProgress >= cumulativeThreshold ? ChallengeEventProgressBar::State::Collectable
+                                                   : ChallengeEventProgressBar::State::Idle;
+}
+
+void AdaptorCompetitiveEventPanel::UpdateProgressBarStates() {
+    if (!_progressBarInitialized || !challengeEventProgressBar || _tieredAwards.Awards.empty())
+        return;
+    std::vector<int> thresholds;
+    for (const std::shared_ptr<TieredAward>& tier : _tieredAwards.Awards)
+        thresholds.push_back(tier ? tier->Threshold : 0);
+    challengeEventProgressBar->UpdateAwardItemStatesWithCumulativeThresholds(_currentProgress, _lastConsumedProgress,
+                                                                             thresholds);
 }
 
 float AdaptorCompetitiveEventPanel::CalculateProgressBarValue() const {
@@ -224,8 +262,11 @@ float AdaptorCompetitiveEventPanel::CalculateProgressBarValue() const {
 }
 
 void AdaptorCompetitiveEventPanel::SetProgressBarValue() {
+    const float fill = CalculateProgressBarValue();
+    if (challengeEventProgressBar)
+        challengeEventProgressBar->SetProgress(fill);
     if (progressBarFill)
-        progressBarFill->fillAmount = CalculateProgressBarValue();
+        progressBarFill->fillAmount = fill;
 }
 
 void AdaptorCompetitiveEventPanel::SetCollectButton(bool isActive) {

@@ -3,6 +3,7 @@
 #include "game/binding/adaptor_list.h"
 #include "game/events/leaderboard_elements.h"
 #include "game/events/panels/adaptor_event_panel_base.h"
+#include "game/events/panels/challenge_event_progress_bar.h"
 
 namespace Engine {
 class Button;
@@ -38,9 +39,9 @@ public:
 /// The tournament's popup: the reward tiers that the points fill and their collect, the theme, the payouts that earn
 /// points, and how many points it takes to join the leaderboard.
 class AdaptorCompetitiveEventPanel : public AdaptorEventPanelBase {
-    DERIVED_FIELDS(AdaptorEventPanelBase, themeAdaptor, closeButton, collectButton, PayoutIconImages, progressBarFill,
-                   tierAwardsDisplay, metricsContext, metricsAction, EnableIfFinishedAllRewards,
-                   EnableIfJoinedLeaderboard, MinToJoinLeaderboardText)
+    DERIVED_FIELDS(AdaptorEventPanelBase, themeAdaptor, closeButton, collectButton, PayoutIconImages,
+                   challengeEventProgressBar, progressBarFill, tierAwardsDisplay, metricsContext, metricsAction,
+                   EnableIfFinishedAllRewards, EnableIfJoinedLeaderboard, MinToJoinLeaderboardText)
 
 public:
     std::shared_ptr<Tarv::IEventSchedule> GetEventSchedule() const override;
@@ -49,6 +50,12 @@ public:
     void RefreshProgressUI();
     void UpdatePayoutIcons(const std::shared_ptr<const Tarv::CompetitiveEventImageSet>& imageSet);
     void UpdateProgressBar();
+    /// Lays the tiers' awards along the bar, once per panel.
+    void EnsureProgressBarInitialized();
+    /// One item per tier: its first award, and whether it waits, can be collected or was collected.
+    std::vector<Tarv::BQY::ChallengeEventProgressBar::AwardItemData> BuildAwardItems() const;
+    Tarv::BQY::ChallengeEventProgressBar::State GetAwardState(int cumulativeThreshold) const;
+    void UpdateProgressBarStates();
     /// The bar's fill: one equal section per tier, the tier being filled in part.
     float CalculateProgressBarValue() const;
     void SetProgressBarValue();
@@ -62,7 +69,9 @@ public:
     Ref<SceneObject> closeButton;
     Ref<SceneObject> collectButton;
     std::vector<Ref<Engine::Image>> PayoutIconImages;
-    Ref<Engine::Image> progressBarFill;
+    /// The tiers' bar; a press on a collectable award claims.
+    Ref<Tarv::BQY::ChallengeEventProgressBar> challengeEventProgressBar;
+    Ref<Engine::Image> progressBarFill; ///< A plain bar of the same fill, where a screen has one.
     /// The awards of the tier being filled, or of those waiting to be collected.
     std::optional<Tarv::AwardVisualSetConverter> tierAwardsDisplay;
     std::string metricsContext = "EventReward";
@@ -81,6 +90,7 @@ private:
     std::shared_ptr<Tarv::IEventSchedule> _currentSchedule;
     std::shared_ptr<Tarv::EventDefinitionBase> _currentDefinition;
     Tarv::ScheduleStatus _currentStatus = Tarv::ScheduleStatus::Disabled;
+    bool _progressBarInitialized = false;
     bool claiming = false;
 };
 
