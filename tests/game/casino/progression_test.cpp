@@ -2,6 +2,7 @@
 #include "game/account/account_fixture.h"
 #include "game/casino/casino_database.h"
 #include "game/casino/player_account_levels.h"
+#include "game/config/unlockable_icon_database.h"
 #include "game/core/global_events.h"
 #include "game/tutorials/unlockable_adaptors.h"
 
@@ -54,6 +55,23 @@ TEST_F(Progression, TheShippedLevelsHaveNoGapsAndRaiseTheChargerTier) {
     const int64_t atFirst = Account().Chargers.GetMax("Moves");
     Account().wallet.Replace("PlayerLevel", Count(levels));
     EXPECT_GT(Account().Chargers.GetMax("Moves"), atFirst);
+}
+
+// The road shows a level's first unlock with its icon and texts; one the icons leave out would show a blank card.
+TEST_F(Progression, EveryShippedLevelShowsWhatItUnlocks) {
+    LogIn();
+    ASSERT_TRUE(UnlockableIconDatabase::Exists());
+    const Ref<UnlockableIconDatabase> icons = UnlockableIconDatabase::Instance();
+    for (const auto& level : PlayerAccountLevels::Current()->GetPlayerLevels()) {
+        if (level->playerLevel != 1 && level->unlocks.empty())
+            continue;
+        const std::string key = level->playerLevel == 1 ? "bqy" : level->unlocks.front();
+        const auto entry = icons->TryFind(key);
+        ASSERT_TRUE(entry) << "level " << level->playerLevel << " unlocks " << key;
+        EXPECT_TRUE(entry->Image) << key;
+        EXPECT_FALSE(entry->TitleText().empty()) << key;
+        EXPECT_FALSE(entry->DescriptionText().empty()) << key;
+    }
 }
 
 TEST_F(Progression, AnExperimentChoosesALevelsVariant) {
