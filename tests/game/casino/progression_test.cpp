@@ -92,6 +92,37 @@ TEST_F(Progression, AnExperimentChoosesALevelsVariant) {
     EXPECT_TRUE(table.IsLastLevel(2));
 }
 
+// A player at level L has what the levels before L unlock; the answer follows the level and the experiments.
+TEST_F(Progression, TheUnlocksFollowTheLevelAndTheExperiments) {
+    LogIn();
+    PlayerAccountLevels table;
+    ReadInto(table, Json::Parse(R"({"playerLevelData": [
+        {"variants": [{"playerLevel": 1, "unlocks": ["Triple Flip"]}]},
+        {"variants": [{"playerLevel": 2, "unlocks": ["bombarda"]},
+                      {"playerLevel": 2, "unlocks": ["shield-rush"], "experimentKey": "rush"}]},
+        {"variants": [{"playerLevel": 3, "unlocks": ["bombarda"]}]}]})"));
+    table.Initialize();
+    std::string log;
+    Account().wallet.Replace("PlayerLevel", 1);
+    EXPECT_TRUE(table.CheckUnlock("", "tripleflip", &log));
+    EXPECT_FALSE(table.CheckUnlock("", "bombarda", nullptr));
+    Account().wallet.Replace("PlayerLevel", 3);
+    log.clear();
+    EXPECT_TRUE(table.CheckUnlock("", "bombarda", &log));
+    EXPECT_EQ(log, "Player Level 2 >= Required Level 2 (index 1)");
+    EXPECT_FALSE(table.CheckUnlock("", "shieldrush", nullptr));
+
+    experiments.OverrideFeatureToggle("rush", true, 1);
+    GlobalEvents::Instance().onExperimentsInitialized.Invoke();
+    EXPECT_TRUE(table.CheckUnlock("", "shieldrush", nullptr));
+    log.clear();
+    EXPECT_TRUE(table.CheckUnlock("", "bombarda", &log));
+    EXPECT_EQ(log, "Player Level 2 >= Required Level 3 (index 2)");
+    Account().wallet.Replace("PlayerLevel", 2);
+    EXPECT_FALSE(table.CheckUnlock("", "bombarda", nullptr));
+    table.Dispose();
+}
+
 TEST_F(Progression, AnUnlockReachesItsObjectsAndOutlastsItsCause) {
     LogIn();
     UnlockablesDatabase::RegisterUnlockChecker(&Account());
