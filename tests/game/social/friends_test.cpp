@@ -12,6 +12,7 @@
 #include "services/cloud/chat.h"
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
+#include "services/local/device/local_http.h"
 #include "services/local/staging.h"
 
 namespace {
@@ -234,6 +235,37 @@ TEST_F(FriendsGameTest, AvatarsComeFromTheRecordAndAChoiceIsSavedOnBothSides) {
     DestroyImmediate(avatars.sceneObject);
     EXPECT_FALSE(AvatarManager::Instance().GetCacheEntry(Me()));
     EXPECT_TRUE(Holds(R"(logged "Failed to load avatar cache")"));
+}
+
+TEST_F(FriendsGameTest, AUrlPictureIsDownloadedOnceAndLongAddressesKeepAFileEach) {
+    Run("start");
+    Run("wait 1");
+    // Two addresses that agree in their first hundred characters.
+    const std::string stem = std::string(Services::LocalHttp::LocalSite) + "pictures/" + std::string(100, 'p');
+    const std::vector<std::string> urls{stem + "1.png", stem + "2.png"};
+    std::vector<std::string> files;
+    for (const std::string& url : urls) {
+        const std::string player = Staging::SetRivalAccount("Url" + std::to_string(files.size()), 10, 0, false, 0);
+        ASSERT_TRUE(Await(AvatarManager::Instance().GetAvatarForPlayer(player, url)));
+        EXPECT_TRUE(AvatarManager::Instance().HasProfileImageUrl(player));
+        files.push_back(std::string(AvatarManager::AvatarCacheFolder) + "/" + AvatarManager::GenerateSafeFilename(url) +
+                        ".png");
+        EXPECT_TRUE(Services::Files().Exists(files.back())) << url;
+    }
+    EXPECT_NE(files[0], files[1]);
+    EXPECT_NE(Services::Files().Read(files[0]), Services::Files().Read(files[1]));
+
+    // After a relaunch the kept file serves, with no download.
+    DestroyImmediate(AvatarManager::Instance().sceneObject);
+    Run("fail http error");
+    const std::string again = Staging::SetRivalAccount("Again", 10, 0, false, 0);
+    EXPECT_TRUE(Await(AvatarManager::Instance().GetAvatarForPlayer(again, urls[0])));
+    Run("fail http off");
+
+    // Another player's address that is no web address is never fetched.
+    Run(R"(allow "Failed to download avatar image")");
+    Run(R"(allow "Failed to load any avatar")");
+    EXPECT_FALSE(Await(AvatarManager::Instance().GetAvatarForPlayer(again + "x", "file:///etc/hosts")));
 }
 
 } // namespace
