@@ -2,6 +2,7 @@
 #include "engine/render/image.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
+#include "engine/text/label.h"
 #include "engine/ui/text_input.h"
 #include "game/account/player_account_data.h"
 #include "game/game_test.h"
@@ -163,6 +164,33 @@ TEST_F(ProfilesGameTest, TheBlockListIsSavedWholeAndTheButtonsFollowIt) {
     Run("wait 1");
     EXPECT_TRUE(profile->BlockButton->IsActiveSelf());
     EXPECT_EQ(BlockList(), R"({"list":[")" + earlier + R"("]})");
+}
+
+TEST_F(ProfilesGameTest, RecentCasinosEndAtTheLatestAndAnUnknownOneIsShownAsText) {
+    Run("start");
+    const std::string rival = Staging::SetRivalAccount("Roamer", 10, 0, false, 0);
+    const auto cells = [](const Ref<AdaptorViewPlayerProfile>& profile) {
+        return profile->casinoIconsContainer->ChildCount();
+    };
+
+    // The first casino has none before it.
+    Staging::ActAs(rival, "casino", "", "Vore Dadozi");
+    Ref<AdaptorViewPlayerProfile> profile = Open(rival);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->casinoCountText->Text(), "Recent Casinos (1)");
+    EXPECT_EQ(cells(profile), 1);
+    EXPECT_EQ(profile->lastCasinoText->Text(), "");
+    Close();
+
+    // A name the game does not know shows no cells, the count 0 and the name as plain text.
+    Run(R"(allow "Could not find casino with name")");
+    Staging::ActAs(rival, "casino", "", "<b>Nowhere</b>");
+    profile = Open(rival);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->casinoCountText->Text(), "Recent Casinos (0)");
+    EXPECT_EQ(cells(profile), 0);
+    EXPECT_EQ(profile->lastCasinoText->Text(), "<b>Nowhere</b>");
+    EXPECT_FALSE(profile->lastCasinoText->richText);
 }
 
 TEST_F(ProfilesGameTest, AFailedPublicLoadStillShowsThePanel) {
