@@ -1,4 +1,6 @@
+#include "engine/render/image.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/ui/selectable.h"
 #include "game/game_test.h"
@@ -235,6 +237,29 @@ TEST_F(FriendsGameTest, AvatarsComeFromTheRecordAndAChoiceIsSavedOnBothSides) {
     DestroyImmediate(avatars.sceneObject);
     EXPECT_FALSE(AvatarManager::Instance().GetCacheEntry(Me()));
     EXPECT_TRUE(Holds(R"(logged "Failed to load avatar cache")"));
+}
+
+TEST_F(FriendsGameTest, TheFriendsLeaderboardTintsOnlyThePlayersOwnRow) {
+    Run("start");
+    Run("wait 1");
+    const std::string pal = Staging::SetRivalAccount("Tintless", 10, 0, false, 0);
+    Staging::ActAs(pal, "request", Me());
+    Run("wait 1");
+    ASSERT_TRUE(Await(FriendsRequestsService::AcceptFriendRequestAsync(pal)));
+    Run("tap FriendsButton");
+    Run("until tappable Tabs/Leaderboard within 5");
+    Run("tap Tabs/Leaderboard");
+    Run("wait 2");
+    int own = 0, others = 0;
+    for (const Ref<AdaptorFriendsLeaderboardElement>& row :
+         Scenes::FindComponents<AdaptorFriendsLeaderboardElement>()) {
+        ASSERT_TRUE(row->rankBackground);
+        const bool tinted = row->rankBackground->color == AdaptorFriendsLeaderboardElement::LocalPlayerTint;
+        EXPECT_EQ(tinted, row->playerId == Me()) << row->playerId;
+        (row->playerId == Me() ? own : others) += 1;
+    }
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(others, 1);
 }
 
 TEST_F(FriendsGameTest, AUrlPictureIsDownloadedOnceAndLongAddressesKeepAFileEach) {
