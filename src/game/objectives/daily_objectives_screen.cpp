@@ -83,7 +83,22 @@ void FlyCurrencies(const AwardSet& awards, Ref<RectTransform> source) {
             const Award& award = *awards[index];
             DebugLogs::Add(Category, "[DailyObjectives] Award[{0}] - Type={1}, Amount={2}", index, award.Type,
                            award.Amount);
-            if (!award.IsCurrency() || award.Amount <= 0)
+            DebugLogs::Add(Category, "[DailyObjectives] Award[{0}] Full Details - ToString: {1}", index,
+                           award.ToString());
+            const std::pair<const char*, std::string> properties[] = {{"Type", award.Type},
+                                                                      {"Currency", award.Currency},
+                                                                      {"ItemKey", award.ItemKey},
+                                                                      {"Amount", ToString(award.Amount)},
+                                                                      {"SkipVisual", ToString(award.SkipVisual)}};
+            for (const auto& [property, value] : properties)
+                DebugLogs::Add(Category, "[DailyObjectives] Award[{0}] Property: {1} = {2}", index, property, value);
+            DebugLogs::Add(Category, "[DailyObjectives] Award Key: {0}", award.Key());
+            if (!award.IsCurrency())
+                continue;
+            DebugLogs::Add(Category, "[DailyObjectives] Currency Award - Looking for specific currency type");
+            DebugLogs::Add(Category, "[DailyObjectives] Specific Currency Type: {0}", award.Currency);
+            DebugLogs::Add(Category, "[DailyObjectives] Specific Currency Type Amount: {0}", award.Amount);
+            if (award.Amount <= 0)
                 continue;
             if (doobers && source)
                 doobers->DailyObjectivesTabViewControllerDoobers(award.Currency, static_cast<int>(award.Amount),
@@ -543,6 +558,9 @@ void DailyObjectivesTabViewController::HandleRewardCollect(const std::string& ob
     const auto definition = objective->GetDefinition();
     if (!view || !definition)
         return;
+    Log::Info("[DailyObjectives] View: {0}", view->sceneObject->name);
+    Log::Info("[DailyObjectives] View RewardPanel: {0}",
+              view->RewardPanel() ? view->RewardPanel()->sceneObject->name : std::string());
     Log::Info("[DailyObjectives] Objective: Key={0}, Progress={1}/{2}, Collected={3}", objective->Key(),
               objective->Progress, definition->Goal, objective->Collected);
     // The objective must still be this player's, finished and unpaid: a card left open across the week's end, or a
@@ -572,6 +590,7 @@ void DailyObjectivesTabViewController::HandleRewardCollect(const std::string& ob
     Log::Info("[DailyObjectives] After Collect(): Objective.Collected={0}", objective->Collected);
     AwardProgressionPoints(*objective);
     UpdateObjectiveViewBasedOnProgress(*view, objective->Progress, true, true);
+    Log::Info("[DailyObjectives] View updated");
     const int day = objective->SubPeriodIndex + 1;
     if (const auto* cards = CardsOfDay(day); cards && !cards->empty())
         SetupTabButtonNotificationIcon(day, Mapped(*cards, [](const Card& card) { return card.second; }));
