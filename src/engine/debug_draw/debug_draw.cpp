@@ -168,19 +168,9 @@ bool DebugDraw::CheckBox(Rect region, std::string_view text, bool& value, const 
     return clicked;
 }
 
-Rect DebugDraw::Window(Rect region, std::string_view title, const DebugTextStyle& style) {
+Rect DebugDraw::Window(Rect region, std::string_view title, const DebugTextStyle& style,
+                       const std::function<void()>& content) {
     ImDrawList& surface = Surface();
-    ImGui::SetCursorScreenPos(ToImGui(origin + region.Min()));
-    ImGui::PushID(nextWidgetId++);
-    ImGui::InvisibleButton("window", ToImGui(glm::max(region.Size(), Vector2(1))));
-    // What is issued later over the window takes the pointer first.
-    ImGui::SetItemAllowOverlap();
-    const bool dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0);
-    ImGui::PopID();
-    if (dragged) {
-        region.x += ImGui::GetIO().MouseDelta.x;
-        region.y += ImGui::GetIO().MouseDelta.y;
-    }
     const Vector2 min = origin + region.Min(), max = origin + region.Max();
     const float bar = style.size * 1.6f;
     surface.AddRectFilled(ToImGui(min), ToImGui(max), ToImGui(Color{0.08f, 0.09f, 0.12f, 0.92f}), ButtonRounding);
@@ -189,6 +179,19 @@ Rect DebugDraw::Window(Rect region, std::string_view title, const DebugTextStyle
     const Vector2 margin =
         glm::max((Vector2(region.width, bar) - TextSize(title, style, region.width)) / 2.f, Vector2(0));
     DrawText(region, region.Min() + margin, title, style);
+    if (content)
+        content();
+
+    // Issued last, so that the content's own controls take the pointer first.
+    ImGui::SetCursorScreenPos(ToImGui(min));
+    ImGui::PushID(nextWidgetId++);
+    ImGui::InvisibleButton("window", ToImGui(glm::max(region.Size(), Vector2(1))));
+    const bool dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0);
+    ImGui::PopID();
+    if (dragged) {
+        region.x += ImGui::GetIO().MouseDelta.x;
+        region.y += ImGui::GetIO().MouseDelta.y;
+    }
     return region;
 }
 

@@ -361,11 +361,11 @@ void PerformanceStressTester::DrawWindow() {
     const DebugTextStyle style{14, Color::White};
     const DebugTextStyle heading{14, Color{1, 0.85f, 0.4f, 1}};
     constexpr float Row = 20, Bar = 24, Margin = 8;
-    windowRect = DebugDraw::Window(windowRect, "Performance Stress Tester", style);
+    const Rect shown = windowRect;
+    float y = shown.y + Bar + 4;
     const float width = windowRect.width - 2 * Margin;
-    float y = windowRect.y + Bar + 4;
     const auto next = [&](float height) {
-        const Rect region{windowRect.x + Margin, y, width, height - 2};
+        const Rect region{shown.x + Margin, y, width, height - 2};
         y += height;
         return region;
     };
@@ -380,46 +380,48 @@ void PerformanceStressTester::DrawWindow() {
         DebugDraw::CheckBox(next(Row), text, flag, style);
     };
 
-    label("=== PERFORMANCE METRICS ===", heading);
-    label(Format("FPS: {0}", currentFPS), style);
-    label(Format("Frame Time: {0:F1}ms", averageFrameTime * 1000), style);
-    label(Format("Memory: {0} MB", usedMemoryMB), style);
-    y += 10;
-    label("=== QUICK CONTROLS ===", heading);
-    if (button("Basic Stress Test"))
-        StartBasicStressTest();
-    if (button("Mobile Device Sim"))
-        StartMobileDeviceSimulation();
-    if (button("Low-End Device Sim"))
-        StartLowEndDeviceSimulation();
-    if (button("RESET ALL STRESS"))
-        ResetAllStress();
-    y += 5;
-    label("=== HEAVY CPU SPIKES ===", heading);
-    if (button(Format("TRIGGER {0}ms CPU SPIKE", cpuSpikeMs)))
-        TriggerHeavyCpuSpike(-1);
-    if (button("123ms CPU Spike"))
-        TriggerHeavyCpuSpike(123);
-    if (button("200ms CPU Spike"))
-        TriggerHeavyCpuSpike(200);
-    y += 10;
-    label("=== INDIVIDUAL CONTROLS ===", heading);
-    check("CPU Stress ", enableCpuStress);
-    check("Frame Rate Stress ", enableFrameRateStress);
-    check("Memory Stress ", enableMemoryStress);
-    check("GC Stress ", enableGCStress);
-    check("Consistent Spikes ", enableConsistentSpikes);
-    y += 10;
-    label("=== KEYBOARD SHORTCUTS ===", heading);
-    label("C - Toggle CPU Stress", style);
-    label("F - Toggle Frame Rate Stress", style);
-    label("M - Toggle Memory Stress", style);
-    label("G - Toggle GC Stress", style);
-    label(Format("H - Heavy CPU Spike ({0}ms)", cpuSpikeMs), style);
-    label("R - Reset All Stress", style);
-    label("U - Toggle UI", style);
+    windowRect = DebugDraw::Window(shown, "Performance Stress Tester", style, [&] {
+        label("=== PERFORMANCE METRICS ===", heading);
+        label(Format("FPS: {0}", currentFPS), style);
+        label(Format("Frame Time: {0:F1}ms", averageFrameTime * 1000), style);
+        label(Format("Memory: {0} MB", usedMemoryMB), style);
+        y += 10;
+        label("=== QUICK CONTROLS ===", heading);
+        if (button("Basic Stress Test"))
+            StartBasicStressTest();
+        if (button("Mobile Device Sim"))
+            StartMobileDeviceSimulation();
+        if (button("Low-End Device Sim"))
+            StartLowEndDeviceSimulation();
+        if (button("RESET ALL STRESS"))
+            ResetAllStress();
+        y += 5;
+        label("=== HEAVY CPU SPIKES ===", heading);
+        if (button(Format("TRIGGER {0}ms CPU SPIKE", cpuSpikeMs)))
+            TriggerHeavyCpuSpike(-1);
+        if (button("123ms CPU Spike"))
+            TriggerHeavyCpuSpike(123);
+        if (button("200ms CPU Spike"))
+            TriggerHeavyCpuSpike(200);
+        y += 10;
+        label("=== INDIVIDUAL CONTROLS ===", heading);
+        check("CPU Stress ", enableCpuStress);
+        check("Frame Rate Stress ", enableFrameRateStress);
+        check("Memory Stress ", enableMemoryStress);
+        check("GC Stress ", enableGCStress);
+        check("Consistent Spikes ", enableConsistentSpikes);
+        y += 10;
+        label("=== KEYBOARD SHORTCUTS ===", heading);
+        label("C - Toggle CPU Stress", style);
+        label("F - Toggle Frame Rate Stress", style);
+        label("M - Toggle Memory Stress", style);
+        label("G - Toggle GC Stress", style);
+        label(Format("H - Heavy CPU Spike ({0}ms)", cpuSpikeMs), style);
+        label("R - Reset All Stress", style);
+        label("U - Toggle UI", style);
+    });
     // The window grows to hold its content.
-    windowRect.height = std::max(windowRect.height, y + Margin - windowRect.y);
+    windowRect.height = std::max(windowRect.height, y + Margin - shown.y);
 }
 
 namespace Tarv {

@@ -2,6 +2,7 @@
 
 #include "game/core/debug_logs.h"
 #include "game/debug/debug_main.h"
+#include "game/debug/stress_tester.h"
 #include "game/online/server_time.h"
 #include "game/online/service_performance_monitor.h"
 #include "playtest/driver.h"
@@ -96,6 +97,16 @@ Json ReadCheats(Driver&) {
     cheats["network"] = std::move(network);
     const DebugLogs& logs = DebugLogs::Instance();
     cheats["page"] = logs.SelectedLog.empty() ? "" : logs.Get(logs.SelectedLog);
+#if BRISQUAY_DEBUG
+    if (const Ref<PerformanceStressTester> tester = PerformanceStressTester::Instance) {
+        Json stress = Json::Object{};
+        stress["memoryMB"] = tester->UsedMemoryMB();
+        stress["blocks"] = tester->HeldBlocks();
+        stress["fps"] = tester->CurrentFPS();
+        stress["status"] = tester->GetStatusReport();
+        cheats["stress"] = std::move(stress);
+    }
+#endif
     return cheats;
 }
 PLAYTEST_STATE("cheats", ReadCheats);
