@@ -1,10 +1,13 @@
 // The developer console's rows, reached by their path as a developer opens folder after folder.
 
+#include "game/account/save_monitor.h"
 #include "game/core/debug_logs.h"
+#include "game/debug/debug_alert.h"
 #include "game/debug/debug_main.h"
 #include "game/debug/stress_tester.h"
 #include "game/online/server_time.h"
 #include "game/online/service_performance_monitor.h"
+#include "game/startup/lifetime_scopes.h"
 #include "playtest/driver.h"
 
 namespace Playtest {
@@ -97,6 +100,14 @@ Json ReadCheats(Driver&) {
     cheats["network"] = std::move(network);
     const DebugLogs& logs = DebugLogs::Instance();
     cheats["page"] = logs.SelectedLog.empty() ? "" : logs.Get(logs.SelectedLog);
+    Json::Array alerts;
+    for (const auto& message : Tarv::DebugAlert::Instance().messages) {
+        if (message.TimeRemaining > 0)
+            alerts.push_back(message.Text);
+    }
+    cheats["alerts"] = std::move(alerts);
+    cheats["savingPaused"] =
+        Tarv::GLifetimeScope::Instance && Tarv::GLifetimeScope::Resolve<Tarv::SaveMonitor>().CheatPaused;
 #if BRISQUAY_DEBUG
     if (const Ref<PerformanceStressTester> tester = PerformanceStressTester::Instance) {
         Json stress = Json::Object{};
