@@ -4,6 +4,10 @@
 #include "game/account/player_account_data.h"
 #include "game/debug/debug_command_catalog.h"
 
+#include <set>
+
+#if BRISQUAY_DEBUG
+
 namespace Tarv {
 
 REGISTER_ASSET(OdinButtonAttributeConfig);
@@ -103,3 +107,5 @@ void OdinButtonAttributeScanner::RegisterButtonsToDebugCatalog(DebugCommandCatal
 }
 
 } // namespace Tarv
+
+#endif

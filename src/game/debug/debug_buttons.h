@@ -78,8 +78,10 @@ DebugButtonMethod MakeDebugButtonMethod(const char* className, const char* metho
 
 } // namespace Tarv
 
+#if BRISQUAY_DEBUG
+
 /// Beside a method in its source file: `DEBUG_BUTTON(BalanceLabel, Skip, "Skip count", "Wallet");`. The name and the
-/// folder may be left out.
+/// folder may be left out. A release build registers nothing.
 #define DEBUG_BUTTON(Class, Method, ...)                                                                               \
     AT_STARTUP(::Tarv::RegisteredDebugButtonMethods().push_back([] {                                                   \
         auto entry = ::Tarv::MakeDebugButtonMethod<Class>(#Class, #Method, &Class::Method);                            \
@@ -94,6 +96,13 @@ DebugButtonMethod MakeDebugButtonMethod(const char* className, const char* metho
         entry.InspectorMarker = std::string(__VA_ARGS__);                                                              \
         return entry;                                                                                                  \
     }()))
+
+#else
+
+#define DEBUG_BUTTON(Class, Method, ...) static_assert(true)
+#define INSPECTOR_BUTTON(Class, Method, ...) static_assert(true)
+
+#endif
 
 namespace Tarv {
 

@@ -116,6 +116,7 @@ void CoreDebugCommands::MarkAllChainItemsAsPurchasedExceptLast() {
                 Log::Info("[Cheat] Skipped chain: {0} (only 1 item, nothing to mark as purchased)", chain->key);
                 continue;
             }
+            int markedInChain = 0;
             for (int i = 0; i < count - 1; ++i) {
                 const std::string& itemKey = listed->at(i).ItemKey;
                 if (itemKey.empty())
@@ -128,12 +129,14 @@ void CoreDebugCommands::MarkAllChainItemsAsPurchasedExceptLast() {
                 }
                 StoreScheduleHelper::RecordPurchaseWithContext(item.get(), 1, false);
                 ++marked;
+                ++markedInChain;
                 Log::Info("[Cheat] Marked chain item as purchased: {0} (Chain: {1}, Position: {2}/{3})", item->key,
                           chain->key, i + 1, count);
             }
             ++chains;
+            // The items really marked: one whose store item is missing is not counted.
             Log::Info("[Cheat] Processed chain: {0} ({1} items, marked {2} as purchased)", chain->key, count,
-                      count - 1);
+                      markedInChain);
         }
     }
     Summary(Format("Marked {0} items as purchased across {1} chains (leaving last item unpurchased in each chain)",

@@ -2,6 +2,9 @@
 
 #include "game/core/prelude.h"
 
+#include <array>
+#include <deque>
+
 namespace Engine {
 class InputAction;
 }
