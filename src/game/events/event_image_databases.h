@@ -3,6 +3,7 @@
 #include "engine/render/image.h"
 #include "game/core/image_database.h"
 #include "game/events/minigame_type.h"
+#include "game/slots/payout_names.h"
 
 namespace Tarv {
 
@@ -47,8 +48,20 @@ public:
     Ref<Sprite> BackgroundPrimary, BackgroundSecondary;
     Engine::GradientEffect BackgroundGradient;
 };
-// TODO: the competitive theme has pictures of its own; they come with that event's screens.
-class CompetitiveEventImageSet : public EventImageSetBase {};
+class CompetitiveEventImageSet : public EventImageSetBase {
+    DERIVED_FIELDS(EventImageSetBase, PopupHeader, PopupDecoTop, GradientEffect, RankTextColor, RankBackground,
+                   PayoutIconKeys, PayoutNamesForDoobers)
+
+public:
+    Ref<Sprite> PopupHeader, PopupDecoTop;
+    Engine::GradientEffect GradientEffect;
+    Color RankTextColor = Color(1, 1, 1, 1);
+    Ref<Sprite> RankBackground;
+    /// Keys of the slot reels' symbols that earn points, shown in the popup.
+    std::vector<std::string> PayoutIconKeys;
+    /// Carried for the theme's authors; nothing reads it.
+    std::vector<Velvorn::Game::Common::PayoutNames> PayoutNamesForDoobers;
+};
 
 class MinigameEventImageSet : public EventImageSetBase {
     DERIVED_FIELDS(EventImageSetBase, PopupHeader, DecoBottomLeft, DecoBottomRight, PopupDecoTop, SatchelRewardImage,

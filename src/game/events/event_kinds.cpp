@@ -68,8 +68,8 @@ Ref<Sprite> SlotsCollectEventDefinition::GetReelSprite() const {
     return SlotsReelImageDatabase::Instance()->FindSprite(images->SlotReelImageKey);
 }
 
-std::shared_ptr<EventImageSetBase> CompetitiveEventDefinition::GetEventImageSetBase() const {
-    return ThemeSet<CompetitiveEventImageDatabase>(EventTheme);
+std::shared_ptr<CompetitiveEventImageSet> CompetitiveEventDefinition::GetEventThemeImageSet() const {
+    return std::dynamic_pointer_cast<CompetitiveEventImageSet>(ThemeSet<CompetitiveEventImageDatabase>(EventTheme));
 }
 
 std::shared_ptr<MinigameEventImageSet> MinigameEventDefinition::GetEventThemeImageSet() const {
