@@ -1,6 +1,8 @@
 #include "engine/base/memory.h"
+#include "engine/data/content.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/template.h"
 #include "game/debug/stress_tester.h"
 #include "support/frames.h"
 
@@ -86,6 +88,22 @@ TEST(PerformanceStressTester, ASpikeLastsItsLengthAndTheWindowOnlyWritesFlags) {
     Press(Key::F);
     EXPECT_EQ(Lifecycle::targetFrameRate, PerformanceStressTester::PlatformFrameRate);
     DestroyImmediate(tester->sceneObject);
+}
+
+TEST(PerformanceStressTester, ContentOutsideTheRangesIsAnErrorNamingTheField) {
+    Content::Provide("templates/BadStressTester.json",
+                     R"({"components": {"PerformanceStressTester": {"memoryAllocMB": 0}}})");
+    LogLines log;
+    std::string message;
+    try {
+        Instantiate(Assets::Load<Template>("BadStressTester"));
+    } catch (const std::exception& error) {
+        message = error.what();
+    }
+    EXPECT_TRUE(Contains(message, "memoryAllocMB is 0, outside 1 to 100") ||
+                log.Count("memoryAllocMB is 0, outside 1 to 100") == 1)
+        << message;
+    EXPECT_FALSE(PerformanceStressTester::Instance);
 }
 
 TEST(GameCrasher, ThrowsOnItsFirstFrameAndEvery61stAndTheLoopGoesOn) {
