@@ -212,12 +212,10 @@ TEST_F(ProfilesGameTest, TheTutorialShapesTheOwnProfileAndEmptiesAnUnchangedName
     EXPECT_FALSE(profile->_mainContainer->sceneObject->GetComponent<Image>()->IsEnabled());
     EXPECT_EQ(profile->ProfileInputField->Text(), "");
     EXPECT_TRUE(Holds("shown CinematicBackground"));
-    // Closing tells the tutorial.
-    int closed = 0;
-    GameManagerVavuzZevod3::Instance()->onPlayerProfilePopupClosed.Add(profile.Get(), [&closed] { ++closed; });
-    Run("tap PlayerProfilePopup/Close");
+    // Only Continue leaves the tutorial's profile.
+    EXPECT_TRUE(Holds("not shown PlayerProfilePopup/Close"));
+    Run("menu PopupMainPopState");
     Run("wait 1");
-    EXPECT_EQ(closed, 1);
 
     // Once the player has named themselves the tutorial keeps the name, shown without its tag.
     Services::Prefs().SetInt(AdaptorPlayerProfile::UserChangedNameDataKey, 1);
@@ -236,6 +234,12 @@ TEST_F(ProfilesGameTest, TheTutorialShapesTheOwnProfileAndEmptiesAnUnchangedName
     ASSERT_TRUE(profile);
     EXPECT_TRUE(profile->_disableOnFTUE.at(0)->IsActiveSelf());
     EXPECT_FALSE(profile->_enableOnFTUE.at(0)->IsActiveSelf());
+    // Closing tells whoever waits for the profile.
+    int closed = 0;
+    GameManagerVavuzZevod3::Instance()->onPlayerProfilePopupClosed.Add(profile.Get(), [&closed] { ++closed; });
+    Run("tap PlayerProfilePopup/Close");
+    Run("wait 1");
+    EXPECT_EQ(closed, 1);
 }
 
 } // namespace
