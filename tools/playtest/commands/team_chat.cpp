@@ -1,0 +1,101 @@
+// The team chat that bug reports go to, as its stand-in on this machine; and the console's rows.
+
+#include "game/debug/debug_main.h"
+#include "game/debug/team_chat_webhook.h"
+#include "playtest/driver.h"
+#include "playtest/team_chat_stand_in.h"
+#include "services/local/staging.h"
+
+namespace Playtest {
+namespace {
+
+using namespace Engine;
+
+std::unique_ptr<TeamChatStandIn> standIn;
+
+TeamChatStandIn& StandIn() {
+    if (!standIn)
+        throw Failure("No team chat stand-in runs: \"team-chat stand-in\" starts one");
+    return *standIn;
+}
+
+void Stage(const std::string& unset) {
+    const TeamChatStandIn::Settings addresses = StandIn().Addresses();
+    Services::TeamChatSettings settings{.botToken = addresses.token,
+                                        .channel = addresses.channel,
+                                        .botUserId = addresses.botUserId,
+                                        .apiBaseUrl = addresses.apiBaseUrl,
+                                        .fileLinkBaseUrl = addresses.fileLinkBaseUrl,
+                                        .webhookUrl = addresses.webhookUrl};
+    const std::map<std::string, std::string*> fields{{"botToken", &settings.botToken},
+                                                     {"slackChannel", &settings.channel},
+                                                     {"botUserID", &settings.botUserId},
+                                                     {"apiBaseUrl", &settings.apiBaseUrl},
+                                                     {"fileLinkBaseUrl", &settings.fileLinkBaseUrl},
+                                                     {"webhookUrl", &settings.webhookUrl}};
+    if (!unset.empty()) {
+        const auto field = fields.find(unset);
+        if (field == fields.end())
+            throw Failure("Unknown team chat setting " + unset);
+        field->second->clear();
+    }
+    Services::Staging::SetTeamChat(std::move(settings));
+}
+
+/// Starts the stand-in and points the team chat's settings at it.
+void StartStandIn(Driver&, Arguments&, Json& reply) {
+    if (!standIn)
+        standIn = std::make_unique<TeamChatStandIn>();
+    Stage("");
+    reply["api"] = StandIn().Addresses().apiBaseUrl;
+}
+PLAYTEST_COMMAND("team-chat stand-in", "", StartStandIn, Lasts::Run);
+
+void SetMode(Driver&, Arguments& arguments, Json&) {
+    const std::string method = arguments.Word();
+    StandIn().SetMode(method, arguments.Word());
+}
+PLAYTEST_COMMAND("team-chat mode", "METHOD ok|refuse|fail|garbled|lag", SetMode, Lasts::Run);
+
+void Unset(Driver&, Arguments& arguments, Json&) {
+    Stage(arguments.Word());
+}
+PLAYTEST_COMMAND("team-chat unset", "SETTING", Unset, Lasts::Run);
+
+/// Sends texts through the webhook, as debug code does.
+void Webhook(Driver& driver, Arguments& arguments, Json&) {
+    driver.Launch();
+    std::vector<std::string> texts;
+    while (!arguments.IsEmpty())
+        texts.push_back(arguments.Word());
+    Tarv::SlackWebhook::Send(std::move(texts));
+}
+PLAYTEST_COMMAND("team-chat webhook", "TEXT…", Webhook);
+
+/// What the stand-in got: `files`, `messages`, `shares`, `webhook`, `refused` and `requests` by method.
+PLAYTEST_STATE("teamChat", [](Driver&) { return standIn ? standIn->Received() : Json::Object(); });
+
+/// The console's row at PATH ("Slack Report", "Core/Add Time/Server Time/+1 Day"), run as a tap on it runs it.
+void Cheat(Driver& driver, Arguments& arguments, Json&) {
+    driver.Launch();
+    if (!Tarv::DebugMain::Exists())
+        throw Failure("There is no debug console");
+    const std::vector<std::string> names = Split(arguments.Text(), '/');
+    Tarv::DebugCommandBase* row = &Tarv::DebugMain::Instance()->Commands;
+    for (const std::string& name : names) {
+        const auto* folder = dynamic_cast<Tarv::DebugCommandFolder*>(row);
+        Tarv::DebugCommandBase* next = nullptr;
+        for (const auto& child : folder ? folder->GetChildren() : decltype(folder->GetChildren()){}) {
+            if (child->GetName() == name && !next)
+                next = child.get();
+        }
+        if (!next)
+            throw Failure("The console has no row \"" + arguments.Text() + "\"");
+        row = next;
+    }
+    row->DoCommand();
+}
+PLAYTEST_COMMAND("cheat", "PATH", Cheat);
+
+} // namespace
+} // namespace Playtest
