@@ -1,6 +1,7 @@
 #include "engine/render/frame_capture.h"
 
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 
 #include <exception>
 
@@ -10,12 +11,12 @@ namespace {
 
 bool requested = false;
 std::optional<Bitmap> captured;
+int64_t capturedFrame = -1;
 
 } // namespace
 
 void Request() {
     requested = true;
-    captured.reset();
 }
 
 bool IsRequested() {
@@ -25,6 +26,8 @@ bool IsRequested() {
 void OfferDrawnFrame(const std::function<Bitmap()>& read) {
     if (!std::exchange(requested, false))
         return;
+    captured.reset();
+    capturedFrame = Time::FrameCount();
     try {
         captured = read();
     } catch (const std::exception& error) {
@@ -33,7 +36,9 @@ void OfferDrawnFrame(const std::function<Bitmap()>& read) {
 }
 
 std::optional<Bitmap> Take() {
-    return std::exchange(captured, std::nullopt);
+    if (capturedFrame != Time::FrameCount())
+        return std::nullopt;
+    return captured;
 }
 
 } // namespace Engine::FrameCapture

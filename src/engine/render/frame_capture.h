@@ -16,7 +16,7 @@ void Request();
 bool IsRequested();
 /// For whoever draws, right after a frame is drawn: `read` gives what is on the screen now. Called only when asked.
 void OfferDrawnFrame(const std::function<Bitmap()>& read);
-/// The picture that was asked for, once; nothing if no frame has been drawn since the request, or reading it failed.
+/// The picture of this frame, for all who asked for it; nothing if it was not drawn, or could not be read.
 std::optional<Bitmap> Take();
 
 } // namespace FrameCapture

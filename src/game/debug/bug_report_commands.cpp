@@ -66,6 +66,7 @@ void BugReportDebugCommands::SendSlackReport() {
         return;
     }
     if (const std::vector<std::string> missing = MissingSettings(); !missing.empty()) {
+        Log::Warning("Slack report not sent: {0} not set", Join(", ", missing));
         DebugAlert::ShowAlert(Format("Slack report not sent: {0} not set", Join(", ", missing)));
         return;
     }
@@ -116,6 +117,7 @@ Routine BugReportDebugCommands::CaptureScreenshotAndSendReport() {
         std::move(summary.message), std::move(files), std::move(summary.followUps), std::move(summary.emoji),
         [sentPaths](const SlackBotFileUploader::Outcome& outcome) {
             if (!outcome.messagePosted) {
+                Log::Warning("Slack report failed: the message was not posted");
                 DebugAlert::ShowAlert("Slack report failed: the message was not posted");
                 return;
             }
@@ -125,6 +127,7 @@ Routine BugReportDebugCommands::CaptureScreenshotAndSendReport() {
                         DebugScreenshotHelper::ClearScreenshot(path);
                 }
             }
+            Log::Info("Slack report completed");
             DebugAlert::ShowAlert("Slack report completed");
         });
 }

@@ -119,8 +119,11 @@ std::string DebugScreenshotHelper::NewScreenshotPath() {
     for (int suffix = 1;; ++suffix) {
         const std::string file = suffix == 1 ? stem + ".png" : Format("{0}_{1}.png", stem, suffix);
         const std::string path = folder + "/" + file;
-        if (!Services::Files().Exists(std::string(Folder) + "/" + file) && !Contains(Get().screenshotQueue, path))
+        if (!Services::Files().Exists(std::string(Folder) + "/" + file) && !Contains(Get().screenshotQueue, path) &&
+            !Contains(Get().reservedPaths, path)) {
+            Get().reservedPaths.push_back(path);
             return path;
+        }
     }
 }
 
@@ -151,6 +154,7 @@ bool DebugScreenshotHelper::SaveCapture(const std::string& path, std::string& er
 Routine DebugScreenshotHelper::CaptureScreenshotWithTimeout(float, std::function<void(bool)> onComplete) {
     Line("Starting screenshot capture process...");
     const std::string path = NewScreenshotPath();
+    Finally release([path] { std::erase(Get().reservedPaths, path); });
     Line("Screenshot will be saved to: {0}", path);
     if (std::ssize(Get().screenshotQueue) >= maxScreenshots) {
         Line("Max screenshots reached. Clearing the oldest screenshot.");
@@ -190,6 +194,7 @@ Routine DebugScreenshotHelper::CaptureScreenshotFallback(float, std::function<vo
         if (!picture)
             throw std::runtime_error("No frame was drawn.");
         const std::string path = NewScreenshotPath();
+        std::erase(Get().reservedPaths, path);
         Services::Files().Write(*DataFileName(path), picture->EncodePng());
         Line("Screenshot saved manually: {0}", path);
         Get().screenshotQueue.push_back(path);
@@ -203,7 +208,7 @@ Routine DebugScreenshotHelper::CaptureScreenshotFallback(float, std::function<vo
     co_await NextFrame();
 }
 
-void DebugScreenshotHelper::TakeOffQueue(const std::string& path, bool deleteFile, std::string_view deletedLine) {
+void DebugScreenshotHelper::TakeOffQueue(std::string path, bool deleteFile, std::string_view deletedLine) {
     std::deque<std::string>& queue = Get().screenshotQueue;
     const auto found = std::ranges::find(queue, path);
     if (found == queue.end())

@@ -53,6 +53,8 @@ private:
         std::string screenshotsDirectory;
         std::string queueFilePath;
         std::deque<std::string> screenshotQueue;
+        /// The paths of captures under way, which no other capture may take.
+        std::vector<std::string> reservedPaths;
         bool isCapturingInternalLogs = false;
     };
 
@@ -63,7 +65,7 @@ private:
     static std::optional<std::string> DataFileName(const std::string& path);
     static std::string NewScreenshotPath();
     static bool SaveCapture(const std::string& path, std::string& error);
-    static void TakeOffQueue(const std::string& path, bool deleteFile, std::string_view deletedLine);
+    static void TakeOffQueue(std::string path, bool deleteFile, std::string_view deletedLine);
 };
 
 } // namespace Tarv

@@ -1,10 +1,14 @@
 // The team chat that bug reports go to, as its stand-in on this machine; and the console's rows.
 
 #include "game/debug/debug_main.h"
+#include "game/debug/screenshots_helper.h"
 #include "game/debug/team_chat_webhook.h"
 #include "playtest/driver.h"
 #include "playtest/team_chat_stand_in.h"
+#include "services/device/storage.h"
 #include "services/local/staging.h"
+
+#include <filesystem>
 
 namespace Playtest {
 namespace {
@@ -74,6 +78,20 @@ PLAYTEST_COMMAND("team-chat webhook", "TEXT…", Webhook);
 
 /// What the stand-in got: `files`, `messages`, `shares`, `webhook`, `refused` and `requests` by method.
 PLAYTEST_STATE("teamChat", [](Driver&) { return standIn ? standIn->Received() : Json::Object(); });
+
+/// The screenshots kept for bug reports: the `queue` of paths, oldest first, and the PNG `files` in their folder.
+Json ReadScreenshots(Driver& driver) {
+    driver.Launch();
+    Json queue = Json::Array();
+    for (const std::string& path : Tarv::DebugScreenshotHelper::QueuedPaths())
+        queue.AsArray().emplace_back(path);
+    int files = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Services::Files().PathOf("Screenshots"), error))
+        files += entry.path().extension() == ".png" ? 1 : 0;
+    return Json::Object{{"queue", std::move(queue)}, {"files", files}};
+}
+PLAYTEST_STATE("screenshots", ReadScreenshots);
 
 /// The console's row at PATH ("Slack Report", "Core/Add Time/Server Time/+1 Day"), run as a tap on it runs it.
 void Cheat(Driver& driver, Arguments& arguments, Json&) {
