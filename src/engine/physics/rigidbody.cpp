@@ -126,7 +126,8 @@ private:
 
     void BeginContact(b2Contact* contact) override;
 
-    Space* SpaceOf(const SceneObject& object);
+    /// The space of the object's root canvas, or of the world; made when `make` is set and it has none yet.
+    Space* SpaceOf(const SceneObject& object, bool make = true);
     Body* RecordOf(const Rigidbody2D& rigidbody);
     Body* OwnerOf(const Collider2D& collider);
     void SyncBody(Rigidbody2D& rigidbody);
@@ -142,13 +143,15 @@ private:
     std::vector<Began> began;
 };
 
-PhysicsWorlds::Space* PhysicsWorlds::SpaceOf(const SceneObject& object) {
+PhysicsWorlds::Space* PhysicsWorlds::SpaceOf(const SceneObject& object, bool make) {
     const Ref<Canvas> canvas = Canvas::Of(object);
     const Ref<Canvas> root = canvas ? canvas->RootCanvas() : nullptr;
     for (const auto& space : spaces) {
         if (root ? space->root == root : space->isWorld)
             return space.get();
     }
+    if (!make)
+        return nullptr;
     const Physics2DSettings& settings = Physics2DSettings::Current();
     auto space = std::make_unique<Space>();
     space->root = root;
@@ -267,14 +270,17 @@ bool SameSignature(const std::vector<float>& a, const std::vector<float>& b) {
 
 void PhysicsWorlds::SyncCollider(Collider2D& collider) {
     Body* owner = OwnerOf(collider);
-    Space* space = owner ? owner->space : SpaceOf(*collider.sceneObject);
-    b2Body* body = owner ? owner->body : space->ground;
+    // A still collider matters only where bodies move.
+    Space* space = owner ? owner->space : SpaceOf(*collider.sceneObject, false);
+    b2Body* body = space ? (owner ? owner->body : space->ground) : nullptr;
     auto found = std::ranges::find_if(fixtures, [&](const auto& fixture) { return fixture->key == &collider; });
     Fixture* record = found == fixtures.end() ? nullptr : found->get();
     if (record && (record->space != space || record->body != body)) {
         DestroyFixture(*record);
         record = nullptr;
     }
+    if (!space)
+        return;
 
     // The shape in the body's own metres.
     const WorldShape world = collider.Shape();

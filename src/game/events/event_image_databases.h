@@ -2,6 +2,8 @@
 
 #include "engine/render/image.h"
 #include "game/core/image_database.h"
+#include "game/events/minigame_type.h"
+#include "game/slots/payout_names.h"
 
 namespace Tarv {
 
@@ -46,9 +48,37 @@ public:
     Ref<Sprite> BackgroundPrimary, BackgroundSecondary;
     Engine::GradientEffect BackgroundGradient;
 };
-// TODO: the competitive and minigame themes have pictures of their own; they come with those events' screens.
-class CompetitiveEventImageSet : public EventImageSetBase {};
-class MinigameEventImageSet : public EventImageSetBase {};
+class CompetitiveEventImageSet : public EventImageSetBase {
+    DERIVED_FIELDS(EventImageSetBase, PopupHeader, PopupDecoTop, GradientEffect, RankTextColor, RankBackground,
+                   PayoutIconKeys, PayoutNamesForDoobers)
+
+public:
+    Ref<Sprite> PopupHeader, PopupDecoTop;
+    Engine::GradientEffect GradientEffect;
+    Color RankTextColor = Color(1, 1, 1, 1);
+    Ref<Sprite> RankBackground;
+    /// Keys of the slot reels' symbols that earn points, shown in the popup.
+    std::vector<std::string> PayoutIconKeys;
+    /// Carried for the theme's authors; nothing reads it.
+    std::vector<Velvorn::Game::Common::PayoutNames> PayoutNamesForDoobers;
+};
+
+class MinigameEventImageSet : public EventImageSetBase {
+    DERIVED_FIELDS(EventImageSetBase, PopupHeader, DecoBottomLeft, DecoBottomRight, PopupDecoTop, SatchelRewardImage,
+                   GradientEffect, PanelColor, PanelBorderColor, PanelShadowColor, ButtonColor, ButtonOutlineColor,
+                   ButtonShadowColor, MinigameType)
+
+public:
+    Ref<Sprite> PopupHeader, DecoBottomLeft, DecoBottomRight, PopupDecoTop, SatchelRewardImage;
+    Engine::GradientEffect GradientEffect;
+    Color PanelColor = Color(0.5f, 0.5f, 0.5f, 1);
+    Color PanelBorderColor = Color(0.5f, 0.5f, 0.5f, 1);
+    Color PanelShadowColor = Color(0.5f, 0.5f, 0.5f, 1);
+    Color ButtonColor = Color(1, 1, 1, 1);
+    Color ButtonOutlineColor = Color(1, 1, 1, 1);
+    Color ButtonShadowColor = Color(0, 0, 0, 1);
+    BQY::MinigameType MinigameType = BQY::MinigameType::Plinko;
+};
 
 class ShieldRushEventImageDatabase
     : public StaticImageBaseDatabase<ShieldRushEventImageDatabase, ShieldRushEventImageSet> {};

@@ -68,12 +68,12 @@ Ref<Sprite> SlotsCollectEventDefinition::GetReelSprite() const {
     return SlotsReelImageDatabase::Instance()->FindSprite(images->SlotReelImageKey);
 }
 
-std::shared_ptr<EventImageSetBase> CompetitiveEventDefinition::GetEventImageSetBase() const {
-    return ThemeSet<CompetitiveEventImageDatabase>(EventTheme);
+std::shared_ptr<CompetitiveEventImageSet> CompetitiveEventDefinition::GetEventThemeImageSet() const {
+    return std::dynamic_pointer_cast<CompetitiveEventImageSet>(ThemeSet<CompetitiveEventImageDatabase>(EventTheme));
 }
 
-std::shared_ptr<EventImageSetBase> MinigameEventDefinition::GetEventImageSetBase() const {
-    return ThemeSet<MinigameEventImageDatabase>(EventTheme);
+std::shared_ptr<MinigameEventImageSet> MinigameEventDefinition::GetEventThemeImageSet() const {
+    return std::dynamic_pointer_cast<MinigameEventImageSet>(ThemeSet<MinigameEventImageDatabase>(EventTheme));
 }
 
 AwardSet CompetitiveEventDefinition::CalcAwardsForLeaderboardRollover(int leaderboardPosition, const std::string& tier,
@@ -91,12 +91,6 @@ AwardSet CompetitiveEventDefinition::CalcAwardsForLeaderboardRollover(int leader
 void CompetitiveEventSaveDefinition::AddProgress(IEventSchedule& schedule, int amount) {
     TieredEventSaveDefinition::AddProgress(schedule, amount);
     schedule.SetLeaderboardScore(GetProgress());
-}
-
-std::shared_ptr<AwardResult> MinigameSaveDefinition::GetPendingAutoAwards(const EventDefinitionBase*) {
-    auto result = std::make_shared<AwardResult>();
-    result->HighestTierIndex = -1;
-    return result;
 }
 
 } // namespace Tarv::BQY

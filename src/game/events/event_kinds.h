@@ -2,7 +2,9 @@
 
 // The four kinds of recurring event that the game configuration holds: their definitions and saved progress.
 
+#include "game/core/game_events.h"
 #include "game/events/event_awards.h"
+#include "game/events/minigame_event_definition.h"
 #include "game/events/tiered_event_save.h"
 #include "game/slots/payout_names.h"
 
@@ -90,7 +92,9 @@ class CompetitiveEventDefinition : public EventDefinitionBase {
 
 public:
     const TieredAwards* ProgressTieredAwards() const override { return &progressTierAwards; }
-    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override;
+    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override { return GetEventThemeImageSet(); }
+    /// The theme's set; the database's default for an empty theme, none for a theme that it lacks.
+    std::shared_ptr<CompetitiveEventImageSet> GetEventThemeImageSet() const;
     AwardSet CalcAwardsForLeaderboardRollover(int leaderboardPosition, const std::string& tier,
                                               const std::string& logName) const override;
 
@@ -116,47 +120,17 @@ public:
     void AddProgress(IEventSchedule& schedule, int amount) override;
 };
 
-// Minigame: a timed event of its own minigame currency and milestones.
-
-class MinigameEventDefinition : public EventDefinitionBase {
-    DERIVED_FIELDS(EventDefinitionBase, EventTheme, EventCurrency, Milestones)
-
-public:
-    const TieredAwards* ProgressTieredAwards() const override { return &Milestones; }
-    std::shared_ptr<EventImageSetBase> GetEventImageSetBase() const override;
-
-    std::string EventTheme;
-    std::string EventCurrency; ///< What the player plays the minigame with.
-    TieredAwards Milestones;
-};
-
-class MinigameSaveData : public BaseEventSaveData {
-    DERIVED_FIELDS(BaseEventSaveData, Progress, ConsumedProgress)
-
-public:
-    int Progress = 0;
-    int ConsumedProgress = 0;
-};
-
-// TODO: the minigame's milestones are claimed in its own panel, which is not built yet; its tiers are never paid
-// automatically.
-class MinigameSaveDefinition
-    : public TieredEventSaveDefinition<MinigameSaveData, MinigameEventDefinition, &MinigameSaveData::Progress,
-                                       &MinigameSaveData::ConsumedProgress> {
-public:
-    std::shared_ptr<AwardResult> GetPendingAutoAwards(const EventDefinitionBase* definition) override;
-};
-
 class CompetitiveEventCustomLogic : public EventCustomLogicBase {
 public:
     static constexpr const char* featureUnlockKey = "competitive-event";
 
-    /// None for a payout that the running event gives no points for.
-    // TODO: the competitive event's points per payout are not built yet; no payout earns any.
-    std::optional<int> TryCalculatePoints(Velvorn::Game::Common::PayoutNames, int /*betMultiplier*/,
-                                          int /*slotMachineCount*/) const {
-        return {};
-    }
+    /// bet x machines x the first mapping of the payout kind, wrapping as 32-bit arithmetic does; none without a
+    /// running definition of this kind or a mapping for the payout.
+    std::optional<int> TryCalculatePoints(Velvorn::Game::Common::PayoutNames payoutType, int betMultiplier,
+                                          int slotMachineCount) const;
+    /// Credits a spin's points straight into the event. Nothing subscribes it: the fly-ins credit the points, and a
+    /// second path would count them twice.
+    void OnSlotSpinResult(const GameEvents::SlotSpinResultEvent& result);
 };
 
 namespace PayoutEventProcessor {
@@ -167,12 +141,9 @@ struct PayoutConversionResult {
     int Points = 0;
 };
 
-/// The trophies that a payout earns in the competitive event.
-// TODO: the trophies come with the competitive event's points; until then a payout flies none.
-inline std::vector<PayoutConversionResult> ProcessPayout(Velvorn::Game::Common::PayoutNames, int /*betMultiplier*/,
-                                                         int /*slotMachineCount*/) {
-    return {};
-}
+/// The trophy that a payout flies to the competitive button while the event takes points; none otherwise.
+std::vector<PayoutConversionResult> ProcessPayout(Velvorn::Game::Common::PayoutNames payoutType, int betMultiplier,
+                                                  int slotMachineCount);
 
 } // namespace PayoutEventProcessor
 } // namespace Tarv::BQY

@@ -899,6 +899,11 @@ private:
                                             "Tier {0} of {1} in {2} needs a threshold above 0 and at least one award",
                                             index + 1, definition.InternalName, PlayerSaveKey);
                 }
+                if constexpr (requires { definition.Validate(); }) {
+                    if (!definition.Validate())
+                        DebugLogs::AddError(GetLogName(), "The definition {0} in {1} does not validate",
+                                            definition.InternalName, PlayerSaveKey);
+                }
             };
             for (const TDefinition& definition : DefaultDefinitions)
                 check(definition);

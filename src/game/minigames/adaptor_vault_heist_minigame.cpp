@@ -764,9 +764,11 @@ Task<> AdaptorVaultHeistMinigame::UpdateTarget(std::shared_ptr<SocialAttackTarge
         SocialAttackTargetService::Instance().SetSelectedTarget(target);
         if (socialAttackPanel)
             socialAttackPanel->RefreshTargetDisplayFromService();
+        // The name without its tag, as every other caption shows it.
+        const std::string name = SocialAttackTargetService::DisplayName(target->PlayerName);
         for (const Ref<Label>& label : {fakeFriendName1, fakeFriendName2})
             if (label)
-                label->SetText(target->PlayerName);
+                label->SetText(name);
     } catch (const std::exception& error) {
         NoteError(Format("Failed to update target: {0}", error.what()));
         co_return;

@@ -358,7 +358,7 @@ TEST_F(EventLifecycle, TheDebugReportsDescribeTheCalendarAndTheRunningEvent) {
 
 TEST_F(EventLifecycle, ScoresThatComeDuringASubmissionAreSentWhenItEnds) {
     Run("set property UNLOCK_competitive-event true");
-    Run(R"(until logged "Event data reconstructed - New status: Valid" within 40)");
+    Run(R"(until events.Competitive.status == "Valid" within 40)");
     const auto schedule = Velvorn::Game::Common::ZevodGameConfig::Instance()->CompetitiveEvent.Current();
     const auto save = schedule->GetSaveData();
     save->AddProgress(*schedule, 40); // Below the minimum of 50: nothing is sent.

@@ -1,3 +1,4 @@
+#include "engine/data/content.h"
 #include "engine/render/image.h"
 #include "engine/scene/template.h"
 #include "engine/text/label.h"
@@ -9,15 +10,18 @@ using namespace Tarv::BQY;
 
 namespace {
 
-/// The Plinko template on the driver's stage, fitted to it as the minigame panel fits it, with its board loaded.
+/// The Plinko template on the driver's stage, at the size the minigame panel gives it, with its board loaded.
 class PlinkoBoardTest : public GameTest {
 protected:
     void SpawnBoard(PlinkoRewardDataList rewards = nullptr) {
-        Run("spawn Plinko");
+        // The board alone, without the minigame event that the wrapper would start it for.
+        Content::Provide("templates/minigames/PlinkoAlone.json",
+                         R"({"template": "Plinko", "components": {"PlinkoMinigameWrapper": null}})");
+        Run("spawn PlinkoAlone");
         root = Scenes::FindComponent<PlinkoBootstrap>()->sceneObject;
+        // As small as in the minigame event's popup, whose stage is 776 x 536.
         const Ref<RectTransform> rect = root->transform.As<RectTransform>();
-        const Vector2 space = rect->Parent()->AsRect()->Size();
-        root->transform->SetLocalScale(std::min(space.x / rect->Size().x, space.y / rect->Size().y));
+        root->transform->SetLocalScale(std::min(776 / rect->Size().x, 536 / rect->Size().y));
         bootstrap = root->GetComponent<PlinkoBootstrap>();
         board = bootstrap->_gameBoard.As<CachedPlinkoGameBoard>();
         PlinkoEvents::OnGameOver.Add(Owner::Forever(), [this](std::shared_ptr<const PlinkoRewards> collected) {

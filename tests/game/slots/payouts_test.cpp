@@ -143,11 +143,10 @@ TEST_F(PayoutsTest, MalformedTablesFallBack) {
 }
 
 TEST_F(PayoutsTest, TheShippedTablesLeadOnlyToWhatIsBuilt) {
-    const auto isBuilt = [](PayoutNames outcome) { return outcome != AttackMinigame && outcome != RaidMinigame; };
     EXPECT_EQ(CurrentOdds().gameStateOddsEntries.size(), 4u);
     for (const GameStateOddsEntry& set : CurrentOdds().gameStateOddsEntries) {
         for (const OddsEntry& row : set.oddsEntries)
-            EXPECT_TRUE(isBuilt(row.name) && row.odds.size() == 5) << EnumName(row.name);
+            EXPECT_EQ(row.odds.size(), 5u) << EnumName(row.name);
     }
 
     EXPECT_TRUE(CurrentSpinCountPayouts().payoutMappings.empty());
@@ -155,7 +154,7 @@ TEST_F(PayoutsTest, TheShippedTablesLeadOnlyToWhatIsBuilt) {
         // A shorter script would leave matches that pay nothing before the odds take over.
         for (int match = 1; match < ReelHelper::MatchesBeforeFullOdds; ++match) {
             const PlayerInputMatchesPayoutMapping& row = CurrentFirstMatchesPayouts(table).payoutMappings.at(match - 1);
-            EXPECT_TRUE(row.ZevodCount == match && isBuilt(row.PayoutType) && row.PayoutType != BonusReel) << match;
+            EXPECT_TRUE(row.ZevodCount == match && row.PayoutType != BonusReel) << match;
         }
     }
 }

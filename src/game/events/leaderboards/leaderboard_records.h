@@ -81,8 +81,8 @@ class AvatarMetadata : public BaseLeaderboardMetadata {
 public:
     void Apply(const LeaderboardMetadataMap& map) override;
     LeaderboardMetadataMap ToDictionary() const override;
-    // TODO: the competitive event's avatar choice is not built yet: its defaults and the player's own avatar stay
-    // unset, which the rows show as the default avatar.
+    /// The picture address and avatar file that this device knows the local player by; nothing without them.
+    void CreateLocalPlayerMetadata() override;
 
     std::string AvatarIcon;
     std::string AvatarBorder;

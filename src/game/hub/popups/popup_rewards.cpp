@@ -181,7 +181,10 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
 
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
     const auto result = std::make_shared<AwardResult>();
+    bool paidPlacement = false;
     for (const std::shared_ptr<MailMessage>& message : EventMail()) {
+        // Other features' weekly mail shares the source; only a leaderboard placement opens the results.
+        paidPlacement = paidPlacement || message->Id.ends_with("_leaderboard_rollover");
         result->Awards.AddAwards(message->Rewards);
         result->Title = message->Subject;
         result->Message = message->Content;
@@ -195,5 +198,6 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
     auto group = std::make_shared<GroupedAwardResult>();
     group->Results.push_back(result);
     PersistentData::Instance().Set(GroupedAwardResult::LastAwardResultsKey, group);
-    PrefabStateMachineManager::Instance().SendMenuEvent("PopupLeaderboardRollover", "LeaderboardRollover");
+    if (paidPlacement)
+        PrefabStateMachineManager::Instance().SendMenuEvent("PopupLeaderboardRollover", "LeaderboardRollover");
 }

@@ -197,8 +197,11 @@ Task<> AdaptorRaidMinigame::OnChoiceSelected(int choiceIndex) {
         co_return;
     const Ref<AdaptorRaidMinigame> self(this);
     _canSelectChoice = false;
-    if (const Ref<Button> button = ButtonOf(choices.at(choiceIndex)))
+    if (const Ref<Button> button = ButtonOf(choices.at(choiceIndex))) {
         button->onClick.RemoveAll(this);
+        // An opened choice offers nothing more to a tap.
+        button->interactable = false;
+    }
     if (socialAttackPanel)
         co_await socialAttackPanel->OnMinigameInteraction();
     if (!self)
