@@ -9,8 +9,6 @@ namespace {
 
 using Velvorn::Game::Common::ZevodSourceType;
 
-constexpr std::string_view Trace = "[ZevodSourceTracker] SlackMessageBuilder: ";
-
 std::string SourceEmoji(ZevodSourceType type) {
     switch (type) {
     case ZevodSourceType::Player: return "👤";
@@ -40,7 +38,8 @@ std::string Zevod3SlackMessageBuilder::GeneratePayoutHistoryFromSavedData() {
     using namespace Tarv::BQY;
     try {
         const CoinHistory entries = PlayerCoinHistoryTracker::Instance().GetEntriesBySourceType(CoinSourceType::Payout);
-        Log::Info("{0}Found {1} payout entries for report generation", Trace, entries.size());
+        Log::Info("[ZevodSourceTracker] SlackMessageBuilder: Found {0} payout entries for report generation",
+                  entries.size());
         if (entries.empty())
             return "";
         CoinHistory sorted = entries;
@@ -56,8 +55,9 @@ std::string Zevod3SlackMessageBuilder::GeneratePayoutHistoryFromSavedData() {
                 throw std::runtime_error("A payout entry is missing");
             const std::string sourceName = entry->GetZevodSource();
             if (entry->ZevodSource == ZevodSourceType::Player && entry->CoinChange > 2999)
-                Log::Info("{0}Processing Player entry with {1} coins, ZevodSource={2}", Trace, entry->CoinChange,
-                          sourceName);
+                Log::Info(
+                    "[ZevodSourceTracker] SlackMessageBuilder: Processing Player entry with {0} coins, ZevodSource={1}",
+                    entry->CoinChange, sourceName);
             const std::string payoutType =
                 entry->OriginalPayoutResult ? entry->OriginalPayoutResult->PayoutType : "Unknown";
             const std::string tiles =
@@ -80,11 +80,12 @@ std::string Zevod3SlackMessageBuilder::GeneratePayoutHistoryFromSavedData() {
             // The history keeps a match's source as its kind alone, without the context that a live source carries.
             text += "└─────────────────────────────────────────┘\n\n";
         }
-        Log::Info("{0}Final report contains {1} lines", Trace, Split(text, '\n').size());
+        Log::Info("[ZevodSourceTracker] SlackMessageBuilder: Final report contains {0} lines",
+                  Split(text, '\n').size());
         if (Contains(text, "3000"))
-            Log::Info("{0}✅ Final report CONTAINS 3000 coin entry", Trace);
+            Log::Info("[ZevodSourceTracker] SlackMessageBuilder: ✅ Final report CONTAINS 3000 coin entry");
         else
-            Log::Info("{0}❌ Final report MISSING 3000 coin entry", Trace);
+            Log::Info("[ZevodSourceTracker] SlackMessageBuilder: ❌ Final report MISSING 3000 coin entry");
         return text;
     } catch (const std::exception& error) {
         Log::Warning("Failed to generate payout history from saved data: {0}", error.what());

@@ -7,6 +7,7 @@
 #include "game/core/debug_logs.h"
 #include "game/debug/debug_main.h"
 #include "services/device/storage.h"
+#include "services/device/storage_probe.h"
 
 namespace Tarv {
 
@@ -59,7 +60,11 @@ std::optional<std::string> DebugScreenshotHelper::DataFileName(const std::string
     if (file == "." || file == ".." || file.find_first_of("/\\") != std::string::npos ||
         std::ranges::any_of(file, [](unsigned char letter) { return letter < ' '; }))
         return std::nullopt;
-    return std::string(Folder) + "/" + file;
+    std::string name = std::string(Folder) + "/" + file;
+    // A link or a folder planted under a screenshot's name is never read, sent or deleted.
+    if (Services::Storage().IsOtherThanRegularFile(name))
+        return std::nullopt;
+    return name;
 }
 
 void DebugScreenshotHelper::LoadScreenshotQueue() {
@@ -76,7 +81,7 @@ void DebugScreenshotHelper::LoadScreenshotQueue() {
         for (const std::string& path : data.Paths) {
             const auto name = DataFileName(path);
             if (!name) {
-                Line("Dropped a queued path outside the screenshot folder: {0}", path);
+                Line("Dropped a queued path that is no file of the screenshot folder: {0}", path);
                 continue;
             }
             if (Services::Files().Exists(*name) && !Contains(loaded, path))
@@ -119,8 +124,8 @@ std::string DebugScreenshotHelper::NewScreenshotPath() {
     for (int suffix = 1;; ++suffix) {
         const std::string file = suffix == 1 ? stem + ".png" : Format("{0}_{1}.png", stem, suffix);
         const std::string path = folder + "/" + file;
-        if (!Services::Files().Exists(std::string(Folder) + "/" + file) && !Contains(Get().screenshotQueue, path) &&
-            !Contains(Get().reservedPaths, path)) {
+        if (DataFileName(path) && !Services::Files().Exists(std::string(Folder) + "/" + file) &&
+            !Contains(Get().screenshotQueue, path) && !Contains(Get().reservedPaths, path)) {
             Get().reservedPaths.push_back(path);
             return path;
         }
@@ -137,7 +142,7 @@ bool DebugScreenshotHelper::SaveCapture(const std::string& path, std::string& er
         }
         Line("Texture captured. Attempting to save...");
         std::string png = picture->EncodePng();
-        Services::Files().Write(*DataFileName(path), std::move(png));
+        Services::Files().Write(DataFileName(path).value(), std::move(png));
         Line("Screenshot saved as texture: {0}", path);
         picture.reset();
         released = true;
@@ -195,7 +200,7 @@ Routine DebugScreenshotHelper::CaptureScreenshotFallback(float, std::function<vo
             throw std::runtime_error("No frame was drawn.");
         const std::string path = NewScreenshotPath();
         std::erase(Get().reservedPaths, path);
-        Services::Files().Write(*DataFileName(path), picture->EncodePng());
+        Services::Files().Write(DataFileName(path).value(), picture->EncodePng());
         Line("Screenshot saved manually: {0}", path);
         Get().screenshotQueue.push_back(path);
         SaveScreenshotQueue();

@@ -20,6 +20,9 @@ public:
     virtual void ProbeWrite(ProbedFolder folder) = 0;
     /// Writes a small file into the folder, reads it back whole and deletes it.
     virtual void ProbeRead(ProbedFolder folder) = 0;
+    /// Whether the data folder holds something under this relative name that is not a regular file: a link, a folder
+    /// or a device. False when nothing is there on disk.
+    virtual bool IsOtherThanRegularFile(const std::string& dataFileName) const = 0;
 };
 
 inline StorageProbe& Storage() {

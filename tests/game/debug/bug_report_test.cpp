@@ -246,12 +246,22 @@ TEST_F(ScreenshotQueueTest, OnlyFilesThatExistInsideTheFolderAreLoaded) {
     Run("start");
     const std::string folder = Services::Files().PathOf("Screenshots");
     Services::Files().WriteNow("Screenshots/kept.png", "png");
-    const Json paths = Json::Array{folder + "/kept.png", folder + "/gone.png", folder + "/../outside.png",
-                                   folder + "/inner/deeper.png", folder + "/kept.png"};
+    // A link planted under a screenshot's name is neither read nor deleted.
+    const std::filesystem::path secret = std::filesystem::path(Services::Files().PathOf("secret.txt"));
+    std::ofstream(secret) << "secret";
+    std::filesystem::create_symlink(secret, folder + "/link.png");
+    const Json paths = Json::Array{folder + "/kept.png",         folder + "/gone.png", folder + "/../outside.png",
+                                   folder + "/inner/deeper.png", folder + "/kept.png", folder + "/link.png"};
     Services::Files().WriteNow("Screenshots/screenshotQueue.json", Json(Json::Object{{"Paths", paths}}).Dump());
     DebugScreenshotHelper::LoadScreenshotQueue();
     EXPECT_EQ(DebugScreenshotHelper::QueuedPaths(), std::vector<std::string>{folder + "/kept.png"});
-    EXPECT_TRUE(Holds("logged \"Dropped a queued path outside the screenshot folder: " + folder + "/../outside.png\""));
+    EXPECT_TRUE(Holds("logged \"Dropped a queued path that is no file of the screenshot folder: " + folder +
+                      "/../outside.png\""));
+    EXPECT_TRUE(
+        Holds("logged \"Dropped a queued path that is no file of the screenshot folder: " + folder + "/link.png\""));
+    DebugScreenshotHelper::ClearScreenshot(folder + "/link.png");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.png"));
+    EXPECT_EQ(Services::Files().Read("secret.txt"), "secret");
 }
 
 class PermissionTest : public GameTest {};

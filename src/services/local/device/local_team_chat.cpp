@@ -71,6 +71,13 @@ void LocalStorageProbe::ProbeRead(ProbedFolder folder) {
     Probe(folder, true);
 }
 
+bool LocalStorageProbe::IsOtherThanRegularFile(const std::string& dataFileName) const {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(dataFolder) / dataFileName, error);
+    return !error && status.type() != std::filesystem::file_type::not_found &&
+           status.type() != std::filesystem::file_type::regular;
+}
+
 void LocalStorageProbe::Probe(ProbedFolder folder, bool readBack) {
     const std::filesystem::path base = PathOf(folder);
     std::string path;

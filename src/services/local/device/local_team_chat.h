@@ -27,6 +27,7 @@ public:
     std::string PathOf(ProbedFolder folder) const override;
     void ProbeWrite(ProbedFolder folder) override;
     void ProbeRead(ProbedFolder folder) override;
+    bool IsOtherThanRegularFile(const std::string& dataFileName) const override;
 
 private:
     void Probe(ProbedFolder folder, bool readBack);
