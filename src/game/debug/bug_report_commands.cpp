@@ -23,6 +23,12 @@ void BugReportDebugCommands::Awake() {
         Scenes::KeepAcrossScenes(sceneObject);
 }
 
+void BugReportDebugCommands::Start() {
+    // The one that came first has added the commands.
+    if (instance.Get() == this)
+        DebugCommandSpawner::Start();
+}
+
 void BugReportDebugCommands::OnDestroy() {
     if (instance.Get() == this)
         instance = nullptr;

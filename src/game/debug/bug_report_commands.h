@@ -17,6 +17,7 @@ public:
     Routine CaptureScreenshot();
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     /// Seconds of unscaled time since start-up at which the last report started.

@@ -160,7 +160,8 @@ void SlackBotFileUploader::Finish() {
             Log::Error("The end of the Slack report failed: {0}", error.what());
         }
     }
-    Destroy(sceneObject);
+    if (sceneObject)
+        Destroy(sceneObject);
 }
 
 Routine SlackBotFileUploader::Post(std::string url, std::vector<std::pair<std::string, std::string>> headers,
