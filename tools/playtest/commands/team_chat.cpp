@@ -72,7 +72,11 @@ void Webhook(Driver& driver, Arguments& arguments, Json&) {
     std::vector<std::string> texts;
     while (!arguments.IsEmpty())
         texts.push_back(arguments.Word());
+#if BRISQUAY_DEBUG
     Tarv::SlackWebhook::Send(std::move(texts));
+#else
+    throw Failure("A release build has no webhook");
+#endif
 }
 PLAYTEST_COMMAND("team-chat webhook", "TEXT…", Webhook);
 
@@ -83,8 +87,10 @@ PLAYTEST_STATE("teamChat", [](Driver&) { return standIn ? standIn->Received() : 
 Json ReadScreenshots(Driver& driver) {
     driver.Launch();
     Json queue = Json::Array();
+#if BRISQUAY_DEBUG
     for (const std::string& path : Tarv::DebugScreenshotHelper::QueuedPaths())
         queue.AsArray().emplace_back(path);
+#endif
     int files = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(Services::Files().PathOf("Screenshots"), error))
