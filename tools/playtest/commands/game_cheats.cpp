@@ -1,6 +1,7 @@
 // The game cheats of the developer console: their rows tapped by path, and what they leave behind.
 
 #include "game/config/zevod_game_config.h"
+#include "game/core/debug_logs.h"
 #include "game/debug/debug_main.h"
 #include "game/debug/game_cheats_commands.h"
 #include "game/events/event_manager.h"
@@ -50,8 +51,14 @@ void TapCheatRow(Driver& driver, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("tap-cheat", "PATH", TapCheatRow);
 
+// The game cheats keep some log categories from the console; the script still reads what they say.
+AT_STARTUP(DebugLogs::onQuietLine = [](std::string_view log, std::string_view line) {
+    Log::Info("#{0}# {1}", log, line);
+});
+
 /// `gameCheats.rainbowIndex` and `.rainbowBlend` of the game cheats; `gameCheats.leaderboard` the competitive event's
-/// rows as the event holds them (`name`, `id`, `score`, `rank`, `local`).
+/// rows as the event holds them (`name`, `id`, `score`, `rank`, `local`); `gameCheats.logs.CATEGORY` the text of the
+/// console's log categories that the game cheats write to or prepare.
 Json ReadGameCheats(Driver&) {
     Json state = Json::Object{};
 #if BRISQUAY_DEBUG
@@ -75,6 +82,10 @@ Json ReadGameCheats(Driver&) {
         }
     }
     state["leaderboard"] = std::move(rows);
+    Json logs = Json::Object{};
+    for (const char* category : {"METRICS_CURRENCY", "CompetitiveEventDefinition", "ZEVOD_LOG", "Social", "Cards"})
+        logs[category] = DebugLogs::Instance().Get(category);
+    state["logs"] = std::move(logs);
     return state;
 }
 PLAYTEST_STATE("gameCheats", ReadGameCheats);
