@@ -35,10 +35,22 @@ const std::vector<int> Zevod3DebugCommands::extendedRainbowPresets;
 namespace {
 
 /// Prepared before the tree, with their switches off, in this order.
-constexpr std::string_view PreparedLogs[] = {
-    "RegisterGameObject", "LOCAL_NOTE", "RemoteConfig", "Audio", "Stowables", "ZEVOD_LOG",
-    "METRICS_CURRENCY", "PayoutHistory", "PayoutStrategy", "Chat", "PopupSystemsManager",
-    "CompetitiveEventDefinition", "FriendsLeaderboard", "Startup", "Save", "MinigameEventDefinition"};
+constexpr std::string_view PreparedLogs[] = {"RegisterGameObject",
+                                             "LOCAL_NOTE",
+                                             "RemoteConfig",
+                                             "Audio",
+                                             "Stowables",
+                                             "ZEVOD_LOG",
+                                             "METRICS_CURRENCY",
+                                             "PayoutHistory",
+                                             "PayoutStrategy",
+                                             "Chat",
+                                             "PopupSystemsManager",
+                                             "CompetitiveEventDefinition",
+                                             "FriendsLeaderboard",
+                                             "Startup",
+                                             "Save",
+                                             "MinigameEventDefinition"};
 
 void WarnSceneMissing(std::string_view command, std::string_view part) {
     Log::Warning("\"{0}\" needs the game scene's {1}, and the game scene is not running. Nothing was done.", command,

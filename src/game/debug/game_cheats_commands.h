@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/debug/debug_command_spawner.h"
 #include "game/board/board_enums.h"
+#include "game/debug/debug_command_spawner.h"
 #include "game/effects/materials/rainbow_white_shader_applier.h"
 #include "game/slots/payout_names.h"
 
@@ -39,6 +39,8 @@ public:
         Vector2 ReadPosition() const;
     };
 
+    /// The game's cheats come before the scene's other cheats in the console.
+    static constexpr int ExecutionOrder = -100;
     static constexpr float REPORT_COOLDOWN = 5;
     static const std::array<RainbowPresetType, 29> allRainbowPresets;
     static const std::vector<int> extendedRainbowPresets;

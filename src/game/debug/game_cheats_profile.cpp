@@ -59,7 +59,8 @@ void JumpToLevel(int level) {
     if (!data)
         return;
     // The table leaves a record's cumulative requirement unfilled; the sum of the requirements up to it is the same.
-    const int cumulativeXp = data->cumulativeXpReq > 0 ? data->cumulativeXpReq : levels->CalculateTotalXpForLevel(level);
+    const int cumulativeXp =
+        data->cumulativeXpReq > 0 ? data->cumulativeXpReq : levels->CalculateTotalXpForLevel(level);
     Set(GameCurrencies::PlayerLevel, level);
     Set(GameCurrencies::PlayerCommulativeXP, cumulativeXp);
     Set(GameCurrencies::PlayerXP, 0);

@@ -88,7 +88,8 @@ std::function<void()> Zevod3DebugCommands::ClearBoardCommand() {
             }
         }
         ClearSyrups(*board);
-        if (const Ref<AdaptorGameboardLevelsGoals> goals = Engine::Scenes::FindComponent<AdaptorGameboardLevelsGoals>()) {
+        if (const Ref<AdaptorGameboardLevelsGoals> goals =
+                Engine::Scenes::FindComponent<AdaptorGameboardLevelsGoals>()) {
             goals->CheatIncrementGoalProgress("syrup1", 50);
             Log::Info("Incremented syrup1 goal progress by 50");
         } else {
@@ -125,8 +126,8 @@ Routine Zevod3DebugCommands::SelectAndChangeSpecialTileCoroutine(SpecialCandyTyp
         if (const Ref<Tile> tile = ClickedTile(*this)) {
             if (const Ref<GameBoard> board = BoardFor(Format("Change to {0}", specialCandyType))) {
                 board->ChangeTileToSpecialCandy(tile->x, tile->y, specialCandyType);
-                Log::Info("SelectAndChangeSpecialTileCoroutine: Changed tile at ({0}, {1}) to {2}.", tile->x,
-                          tile->y, specialCandyType);
+                Log::Info("SelectAndChangeSpecialTileCoroutine: Changed tile at ({0}, {1}) to {2}.", tile->x, tile->y,
+                          specialCandyType);
             }
             co_return;
         }
@@ -136,7 +137,8 @@ Routine Zevod3DebugCommands::SelectAndChangeSpecialTileCoroutine(SpecialCandyTyp
 
 void Zevod3DebugCommands::AddBoardCheats(DebugCommandCatalog& catalog) {
     catalog.StartFolder("Zevod");
-    catalog.AddShowLogCommand("Log Matches", "ZEVOD_LOG", [] { DebugLogs::Set("ZEVOD_LOG", "Displaying Zevod Logs..."); });
+    catalog.AddShowLogCommand("Log Matches", "ZEVOD_LOG",
+                              [] { DebugLogs::Set("ZEVOD_LOG", "Displaying Zevod Logs..."); });
     catalog.AddShowLogCommand("Log Level Actions", "METRICS_LEVELACTION");
     catalog.AddSimpleCommand("Clear Board", ClearBoardCommand());
 
@@ -152,8 +154,9 @@ void Zevod3DebugCommands::AddBoardCheats(DebugCommandCatalog& catalog) {
                                  [this, color] { StartRoutine(SelectAndChangeTileCoroutine(color)); });
     const std::vector<SpecialCandyType> specials = EnumValues<SpecialCandyType>();
     for (auto kind = specials.end() - std::min<ptrdiff_t>(4, std::ssize(specials)); kind != specials.end(); ++kind)
-        catalog.AddSimpleCommand(Format("Change to {0}", *kind),
-                                 [this, special = *kind] { StartRoutine(SelectAndChangeSpecialTileCoroutine(special)); });
+        catalog.AddSimpleCommand(Format("Change to {0}", *kind), [this, special = *kind] {
+            StartRoutine(SelectAndChangeSpecialTileCoroutine(special));
+        });
     catalog.EndFolder();
 
     // Left open: the bonus games' share of "Zevod" closes it.

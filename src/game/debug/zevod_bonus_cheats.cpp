@@ -187,8 +187,8 @@ void Zevod3DebugCommands::AddBonusCheats(DebugCommandCatalog& catalog) {
             manager->SetPlayerInputMatchesSecondaryStrategy();
     });
     catalog.AddSimpleCommand("GameSpeedx2", [] {
-        if (const Ref<VavuzScoreKeeper> scoreKeeper = ScoreKeeperFor("GameSpeedx2"); scoreKeeper &&
-                                                                                      scoreKeeper->GameSpeedManager)
+        if (const Ref<VavuzScoreKeeper> scoreKeeper = ScoreKeeperFor("GameSpeedx2");
+            scoreKeeper && scoreKeeper->GameSpeedManager)
             scoreKeeper->GameSpeedManager->OnGameSpeedUpdatedFromPauseMenu(2.0f);
     });
     catalog.AddSimpleCommand("Player Profile", [] { CasinoTestingHelper::ForcePlayerProfileTutorial(); });

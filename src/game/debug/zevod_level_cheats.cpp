@@ -58,7 +58,8 @@ void SendMenuEvent(std::string menuEvent, std::string menuContext = "Cheat", std
 }
 
 void UseUpMoves(int amount) {
-    const Ref<AdaptorGameboardLevelsMovesCounter> counter = Engine::Scenes::FindComponent<AdaptorGameboardLevelsMovesCounter>();
+    const Ref<AdaptorGameboardLevelsMovesCounter> counter =
+        Engine::Scenes::FindComponent<AdaptorGameboardLevelsMovesCounter>();
     if (!counter)
         return Log::Warning("AdaptorGameboardLevelsMovesCounter not found");
     counter->CheatDecrementRemainingMoves(amount);
@@ -201,7 +202,8 @@ void Zevod3DebugCommands::AddLevelAndMenuCheats(DebugCommandCatalog& catalog) {
         DebugAlert::ShowAlert(Format("Revenge Targets ({0}): {1}", Count(targets), JoinNames(targets)));
     });
     catalog.AddSimpleCommand("Show Friend Targets", [] {
-        const int32_t count = AttackTargetSelectionService::Instance().GetAvailableTargetCount(AttackTargetType::Friend);
+        const int32_t count =
+            AttackTargetSelectionService::Instance().GetAvailableTargetCount(AttackTargetType::Friend);
         DebugAlert::ShowAlert(
             Format("Friend Targets ({0}): {1}", count, JoinNames(FriendsRequestsService::GetFriendsData())));
     });

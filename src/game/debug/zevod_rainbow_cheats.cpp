@@ -125,8 +125,8 @@ void Zevod3DebugCommands::AddRainbowCheats(DebugCommandCatalog& catalog) {
                              [this] { RestartPresetFromBeginning(allRainbowPresets.at(currentRainbowPresetIndex)); });
     catalog.AddSimpleCommand("Cycle Next Preset", [this] { CycleToNextRainbowPreset(); });
 
-    const auto addPresets = [&](const char* folder, std::initializer_list<std::pair<const char*, RainbowPresetType>>
-                                                        presets) {
+    const auto addPresets = [&](const char* folder,
+                                std::initializer_list<std::pair<const char*, RainbowPresetType>> presets) {
         catalog.StartFolder(folder);
         for (const auto& [name, preset] : presets)
             catalog.AddSimpleCommand(name, [this, preset] { SetRainbowPreset(preset); });

@@ -51,11 +51,6 @@ void TapCheatRow(Driver& driver, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("tap-cheat", "PATH", TapCheatRow);
 
-// The game cheats keep some log categories from the console; the script still reads what they say.
-AT_STARTUP(DebugLogs::onQuietLine = [](std::string_view log, std::string_view line) {
-    Log::Info("#{0}# {1}", log, line);
-});
-
 /// `gameCheats.rainbowIndex` and `.rainbowBlend` of the game cheats; `gameCheats.leaderboard` the competitive event's
 /// rows as the event holds them (`name`, `id`, `score`, `rank`, `local`); `gameCheats.logs.CATEGORY` the text of the
 /// console's log categories that the game cheats write to or prepare.
