@@ -10,6 +10,9 @@ using Velvorn::Game::Common::Zevod3DebugCommands;
 
 namespace {
 
+// A release build holds no game cheats, so it has nothing here to test.
+#if BRISQUAY_DEBUG
+
 std::vector<std::string> NamesIn(const DebugCommandFolder& folder) {
     return Mapped(folder.GetChildren(), [](const auto& child) { return child->GetName(); });
 }
@@ -130,5 +133,7 @@ TEST(GameCheatsFixtures, TestAwardsHoldOneToThreeGroups) {
     EXPECT_EQ(DebugAwardResultsHelper::CreateTestAwardResults(0)->Results.size(), 1u);
     EXPECT_EQ(DebugAwardResultsHelper::CreateTestAwardResults(7)->Results.size(), 3u);
 }
+
+#endif
 
 } // namespace
