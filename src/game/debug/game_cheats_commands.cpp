@@ -14,6 +14,7 @@
 #include "game/casino/casino_manager.h"
 #include "game/core/debug_logs.h"
 #include "game/hub/game_manager.h"
+#include "game/online/experimentation_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
 #include "game/sound/core_sound_player.h"
 
@@ -145,7 +146,7 @@ void Zevod3DebugCommands::AddCommandsInternal(DebugCommandCatalog& catalog) {
     AddRainbowCheats(catalog);
     AddLevelAndMenuCheats(catalog);
     AddProfileCheats(catalog);
-    AddReportCommands(catalog);
+    // "Slack Report" and "Take Screenshot" follow at the root: the bug report's own spawner adds them.
 }
 
 void Zevod3DebugCommands::AddCardCheats(DebugCommandCatalog& catalog) {
@@ -168,10 +169,11 @@ void Zevod3DebugCommands::AddCardCheats(DebugCommandCatalog& catalog) {
     catalog.EndFolder();
 }
 
-void Zevod3DebugCommands::SetExperiment(const std::string& key, bool isOn, const std::string& value) {
-    // TODO: the experimentation manager, whose feature-toggle overrides this hands the values to, is not built yet.
-    Log::Warning("Feature toggle overrides are not available: {0} stays as it is (asked isOn: {1}, value: {2})", key,
-                 isOn, value);
+void Zevod3DebugCommands::SetExperiment(const std::string& key, bool isOn, int value) {
+    if (const Ref<ExperimentationManager> experiments = ExperimentationManager::Instance())
+        experiments->OverrideFeatureToggle(key, isOn, value);
+    else
+        Log::Warning("The experiments are not running: feature {0} keeps its value", key);
 }
 
 } // namespace Velvorn::Game::Common

@@ -41,7 +41,6 @@ public:
 
     /// The game's cheats come before the scene's other cheats in the console.
     static constexpr int ExecutionOrder = -100;
-    static constexpr float REPORT_COOLDOWN = 5;
     static const std::array<RainbowPresetType, 29> allRainbowPresets;
     static const std::vector<int> extendedRainbowPresets;
 
@@ -57,7 +56,7 @@ public:
     static void RefreshActivePlayersList();
     static void RandomAttackPlayer();
     /// Passes a feature toggle's override to the experiments.
-    void SetExperiment(const std::string& key, bool isOn, const std::string& value);
+    void SetExperiment(const std::string& key, bool isOn, int value);
 
     // The board (zevod_board_cheats)
     /// One callback, shared by both "Clear Board" rows.
@@ -82,16 +81,10 @@ public:
     void SetDPI(int dpi);
     void ResetToNativeResolution();
 
-    // The bug report (zevod_report_cheats)
-    void SendSlackReport();
-    Routine CaptureScreenshotAndSendReport();
-    Routine CaptureScreenshot();
-
     PointerInputAction pointerClick;
     PointerInputAction pointerPosition;
     int currentRainbowPresetIndex = 0;
     float rainbowTransitionDuration = 3;
-    float lastReportTime = 0;
 
     // The running game scene's parts; each is empty, after a warning naming the command, without the game scene.
     static Ref<GameManagerVavuzZevod3> SceneManagerFor(std::string_view command);
@@ -111,7 +104,6 @@ private:
     void AddRainbowCheats(Tarv::DebugCommandCatalog& catalog);
     void AddLevelAndMenuCheats(Tarv::DebugCommandCatalog& catalog);
     void AddProfileCheats(Tarv::DebugCommandCatalog& catalog);
-    void AddReportCommands(Tarv::DebugCommandCatalog& catalog);
 
     void SpawnPayoutDoobers(PayoutNames payout, std::string_view command);
 };

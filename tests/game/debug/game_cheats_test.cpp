@@ -56,9 +56,8 @@ TEST_F(GameCheats, TheTreeKeepsItsOrderAndIdsAndClosesEveryFolder) {
     Build();
     EXPECT_FALSE(DebugLogs::Instance().Logs.at("ZEVOD_LOG").LogMessageTime);
 
-    EXPECT_EQ(NamesIn(catalog),
-              (std::vector<std::string>{"Play Test Sound", "Building", "Cards", "Events", "Zevod", "GameboardLevels",
-                                        "Menu Tests", "Game Logs", "Profile", "Slack Report", "Take Screenshot"}));
+    EXPECT_EQ(NamesIn(catalog), (std::vector<std::string>{"Play Test Sound", "Building", "Cards", "Events", "Zevod",
+                                                          "GameboardLevels", "Menu Tests", "Game Logs", "Profile"}));
     for (const auto& child : catalog.GetChildren())
         EXPECT_EQ(child->GetID(), std::nullopt) << child->GetName();
     EXPECT_EQ(NamesIn(FolderAt(catalog, {"Zevod"})),
