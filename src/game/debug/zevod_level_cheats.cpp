@@ -8,7 +8,7 @@
 #include "game/config/zevod_game_config.h"
 #include "game/core/global_events.h"
 #include "game/debug/debug_alert.h"
-#include "game/debug/game_cheats_award_fixture.h"
+#include "game/debug/fixtures_debug.h"
 #include "game/events/event_kinds.h"
 #include "game/events/event_manager.h"
 #include "game/events/event_schedule.h"

@@ -1,7 +1,7 @@
 #include "game/account/awards.h"
 #include "game/core/debug_logs.h"
 #include "game/debug/debug_main.h"
-#include "game/debug/game_cheats_award_fixture.h"
+#include "game/debug/fixtures_debug.h"
 #include "game/debug/game_cheats_commands.h"
 #include "game/game_test.h"
 
