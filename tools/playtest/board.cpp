@@ -99,6 +99,11 @@ void TouchWhatMovesThingsOn(Driver& driver) {
     }
 }
 
+/// The guide's bubble waits for a tap, as a popup does.
+bool GuideIsTalking() {
+    return static_cast<bool>(FindShown("ModalDialogBubble/Bubble/Text"));
+}
+
 } // namespace
 
 GameBoard& TheBoard() {
@@ -233,7 +238,7 @@ void Settle(Driver& driver) {
     double lastTouch = start;
     while (Time::UnscaledNow() - lastBusy < QuietSeconds) {
         driver.Step();
-        if (BusyWith().empty())
+        if (BusyWith().empty() && !GuideIsTalking())
             continue;
         if (Time::UnscaledNow() - start > PatienceSeconds) {
             throw Failure(Format("Still busy with {0}; popups: [{1}]; locks: {2}; board: {3}", BusyWith(),

@@ -174,6 +174,8 @@ void DialoguePopupText::PrepareWalkThrough() {
 }
 
 void DialoguePopupText::ScheduleStep() {
+    // The screen's first start and a check of the same moment both ask for the first step: it runs once.
+    CancelCalls("BuildingTutorialText");
     CallAfter(0.2, [this] { BuildingTutorialText(); }, {.name = "BuildingTutorialText"});
 }
 
@@ -426,7 +428,8 @@ void DialoguePopupText::ToggleUpgradeButton5(float delayBeforeReactivation) {
         LogWarningWithCounter("ToggleUpgradeButton5", "UpgradeButton5 not found in registered GameObjects");
         return;
     }
-    const Ref<Button> button = upgradeButton->GetComponent<Button>();
+    // The building's card carries its BUILD button inside.
+    const Ref<Button> button = upgradeButton->GetComponentInChildren<Button>();
     if (!button)
         return;
     button->SetEnabled(false);

@@ -6,9 +6,6 @@ namespace Engine {
 class Animator;
 }
 
-// TODO: the building screen does not carry this walk-through yet: its greeting event, the host and its bubble, and
-// the keys of the upgrade buttons are still to be authored, so nothing places the component on a scene.
-
 /// Walks a new player through the building screen on its first visit: the host greets them, the upgrade buttons
 /// come back one by one, three builds are made and the go-match button appears. Each closed bubble, each third build
 /// and the tutorial's own delayed calls run the next step; the last one marks the walk-through as done.

@@ -2,6 +2,7 @@
 
 #include "game/account/player_account_data.h"
 #include "game/core/auto_load.h"
+#include "game/tutorials/tutorial_manager.h"
 #include "game/tutorials/unlockable_adaptors.h"
 
 namespace Tarv {
@@ -197,8 +198,18 @@ std::string UnlockablesDatabase::GetDump() const {
         const bool isUnlocked = IsUnlocked(element->key, &reason);
         dump += Format("{0} = {1} {2}\n", element->key, isUnlocked, reason);
     }
-    // TODO: there are no tutorial sequences yet; list each with its done test and the reason.
-    return dump + "\n--- TUTORIAL COMPLETION ---\n";
+    dump += "\n--- TUTORIAL COMPLETION ---\n";
+    const Ref<TutorialManager> manager = TutorialManager::Exists() ? TutorialManager::Instance() : nullptr;
+    if (const Ref<TutorialDatabase> tutorials = manager ? manager->TutorialData() : nullptr) {
+        for (const std::shared_ptr<TutorialSequence>& sequence : tutorials->Elements) {
+            if (!sequence)
+                continue;
+            std::string reason;
+            const bool done = sequence->IsDone(reason);
+            dump += Format("{0}: {1} ({2})\n", sequence->key, done, reason);
+        }
+    }
+    return dump;
 }
 
 std::string UnlockablesDatabase::GetDetailedUnlockState(const std::string& unlockKey) {

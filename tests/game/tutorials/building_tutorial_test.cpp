@@ -80,4 +80,14 @@ TEST_F(BuildingTutorial, AForcedCheckClearsTheFlagAndSchedulesAStep) {
     dialogue->CancelAllCalls();
 }
 
+TEST_F(BuildingTutorial, ChecksOfOneMomentRunOneStep) {
+    GameManagerVavuzZevod3::Instance()->SetActiveLevelScene(GameManagerVavuzZevod3::ActiveLevelScene::Building);
+    dialogue->doOnceResetCasino = true;
+    dialogue->stepCount = 1;
+    dialogue->CheckFTUE(true);
+    dialogue->CheckFTUE(true);
+    Run("wait 0.3");
+    EXPECT_EQ(dialogue->stepCount, 2);
+}
+
 } // namespace

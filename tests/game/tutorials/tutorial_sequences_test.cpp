@@ -6,6 +6,7 @@
 #include "game/tutorials/narration.h"
 #include "game/tutorials/tutorial_actions.h"
 #include "game/tutorials/tutorial_manager.h"
+#include "game/tutorials/unlockables_database.h"
 
 using namespace Tarv;
 
@@ -165,6 +166,13 @@ TEST_F(TutorialSequences, ImmediateStepsRunWithinTheStartAndTheEndIsSavedAndChai
     // Done once, never again.
     manager->ManualTryStartTutorial();
     EXPECT_EQ(action->runs, 5);
+
+    // The unlockables' dump ends with each sequence and its done test.
+    const std::string dump = UnlockablesDatabase().GetDump();
+    const size_t section = dump.find("\n--- TUTORIAL COMPLETION ---\n");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_NE(dump.find(Format("first: {0} (", true), section), std::string::npos) << dump;
+    EXPECT_NE(dump.find(Format("second: {0} (", true), section), std::string::npos) << dump;
 }
 
 TEST_F(TutorialSequences, AStepKeyedOnAMenuStateWaitsForItAndATriggerClearsTheState) {

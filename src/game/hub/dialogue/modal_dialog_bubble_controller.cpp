@@ -37,6 +37,8 @@ void ModalDialogBubbleController::Awake() {
 
 void ModalDialogBubbleController::OnEnable() {
     isClosing = false;
+    if (backgroundBlack)
+        backgroundBlack->raycastTarget = true;
     if (Manager())
         Manager()->autoProgressModalSequence.Add(this, &ModalDialogBubbleController::AutoProgressModalSequence);
     confirmButton->onClick.Add(this, &ModalDialogBubbleController::OnButtonClick);
@@ -140,6 +142,9 @@ void ModalDialogBubbleController::ScaleLerpWithPunch() {
 void ModalDialogBubbleController::ResetScale() {
     if (std::exchange(isClosing, true))
         return;
+    // A closing bubble lets the next touch through to what lies below it.
+    if (backgroundBlack)
+        backgroundBlack->raycastTarget = false;
     // The effect refuses to shrink a bubble that is still growing, which would leave it on screen for good.
     Tweens::Kill(scaleEffect->transform, KillMode::Complete);
     scaleEffect->ResetScaleModalDialogueBubble(true, sceneObject);
