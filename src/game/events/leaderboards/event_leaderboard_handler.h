@@ -178,8 +178,8 @@ public:
 
     void HandleRolloverAwards(int rank, const AwardSet& awards, const std::string& eventTypeId,
                               const std::string& eventStartDate, const std::string& themeKey,
-                              const SerializableLocalizedString& subject, const SerializableLocalizedString& content,
-                              int64_t score) {
+                              const SerializableLocalizedString& rolloverSubject,
+                              const SerializableLocalizedString& rolloverContent, int64_t score) {
         const int displayed = rank + 1;
         if (awards.Count() == 0) {
             DebugLogs::Add(LogName, "No awards to grant for rank {0}", rank);
@@ -194,11 +194,11 @@ public:
         const SerializableLocalizedString::Parameters parameters = {{"rank", std::to_string(displayed)},
                                                                     {"awardCount", std::to_string(awards.Count())},
                                                                     {"score", std::to_string(score)}};
-        std::string text = content.GetLocalizedString(parameters);
+        std::string text = rolloverContent.GetLocalizedString(parameters);
         text = ReplaceAll(ReplaceAll(text, "{1}", std::to_string(displayed)), "{2}", std::to_string(score));
         EventLeaderboardSupport::PostPlacementMail(eventTypeId, displayed, std::move(id),
-                                                   subject.GetLocalizedString(parameters), std::move(text), awards,
-                                                   themeKey, score);
+                                                   rolloverSubject.GetLocalizedString(parameters), std::move(text),
+                                                   awards, themeKey, score);
     }
 
     /// Another account loaded: what was fetched for the one before is dropped.
