@@ -18,39 +18,6 @@ using Tarv::DebugCommandBase;
 using Tarv::DebugCommandFolder;
 using Tarv::DebugMain;
 
-/// "Profile/Coins/+10000": opens the console and each folder on the way, as a developer's taps do, and runs the row.
-void TapCheatRow(Driver& driver, Arguments& arguments, Json&) {
-    const std::string path = arguments.Text();
-    if (!DebugMain::Exists())
-        throw Failure("This build has no console");
-    DebugMain& console = *DebugMain::Instance();
-    if (!console.IsVisible())
-        console.ToggleVisibility();
-    driver.Step();
-    DebugCommandFolder* folder = &console.Commands;
-    DebugCommandBase* row = nullptr;
-    for (const std::string& name : Split(path, '/')) {
-        if (!folder)
-            throw Failure(Format("\"{0}\" is no folder on the way to \"{1}\"", row->GetName(), path));
-        const auto& children = folder->GetChildren();
-        const auto found = std::ranges::find_if(
-            children, [&](const auto& child) { return child->GetName() == name && child->IsVisible(); });
-        if (found == children.end())
-            throw Failure(Format("The console lists no \"{0}\" on the way to \"{1}\"", name, path));
-        row = found->get();
-        folder = dynamic_cast<DebugCommandFolder*>(row);
-        if (folder && !folder->Opened && name != Split(path, '/').back())
-            folder->DoCommand();
-    }
-    try {
-        row->DoCommand();
-    } catch (...) {
-        Log::Exception(row->GetName(), std::current_exception());
-    }
-    driver.Step();
-}
-PLAYTEST_COMMAND("tap-cheat", "PATH", TapCheatRow);
-
 /// `gameCheats.rainbowIndex` and `.rainbowBlend` of the game cheats; `gameCheats.leaderboard` the competitive event's
 /// rows as the event holds them (`name`, `id`, `score`, `rank`, `local`); `gameCheats.logs.CATEGORY` the text of the
 /// console's log categories that the game cheats write to or prepare.

@@ -99,6 +99,5 @@ Json ReadScreenshots(Driver& driver) {
 }
 PLAYTEST_STATE("screenshots", ReadScreenshots);
 
-
 } // namespace
 } // namespace Playtest
