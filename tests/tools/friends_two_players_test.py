@@ -35,23 +35,40 @@ tap FriendsButton
 tap Tabs/Suggestions
 until logged "Filtering complete" within 10
 """),
-                # A finds B among the suggestions and asks.
+                # A wears another picture, then finds B among the suggestions and asks.
                 (a, """set stand-ins off
 start
 set name Abe
+tap Settings
+until shown Frame/Body/Profile within 5
+tap Frame/Body/Profile
+until shown PlayerProfilePopup within 5
+tap Card/Avatar
+until shown Grid/avatar_07 within 3
+tap Grid/avatar_07
+until shown Panel/Save within 2
+tap Panel/Save
+until logged "Saved avatar: avatar_07" within 3
+until not shown AvatarSelection/Panel within 3
+wait 0.5
+tap PlayerProfilePopup/Close
+until not shown PlayerProfilePopup within 3
+tap Frame/Close
+until tappable FriendsButton within 5
 tap FriendsButton
 tap Tabs/Suggestions
 until shown Suggested/FriendSuggestionRow within 10
 tap Suggested/FriendSuggestionRow/Add
 until social.outgoing.length == 1 within 5
 """),
-                # B accepts the incoming row.
+                # B meets A for the first time: the request row wears A's chosen picture. B accepts it.
                 (b, """start
 until social.incoming.length == 1 within 10
 until shown FriendsButton/Badge within 10
 tap FriendsButton
 tap Tabs/Requests
 until shown Incoming/FriendRequestRow within 5
+until sprite Incoming/FriendRequestRow/Avatar/Icon == "avatar_07" within 5
 tap Incoming/FriendRequestRow/Accept
 until social.friends.length == 1 within 5
 """),

@@ -69,6 +69,7 @@ ConfigValue<PlayerAccountLevels> PlayerAccountLevels::Current() {
 void PlayerAccountLevels::Initialize() {
     Log::Info("Initializing PlayerAccountLevels - Registering UnlockChecker");
     Dispose(); // A table can come into force more than once.
+    unlockCache = std::make_unique<UnlockCache>(*this);
     UnlockablesDatabase::RegisterUnlockChecker(this);
     GlobalEvents::Instance().onExperimentsInitialized.RemoveAll(this);
     GlobalEvents::Instance().onExperimentsInitialized.Add(this, &PlayerAccountLevels::HandleExperimentChanged);
@@ -81,6 +82,8 @@ void PlayerAccountLevels::Dispose() {
 
 void PlayerAccountLevels::HandleExperimentChanged() {
     areLevelsUpToDate = false;
+    if (unlockCache)
+        unlockCache->Invalidate();
 }
 
 void PlayerAccountLevels::RegeneratePlayerLevelsCache() {
@@ -92,11 +95,8 @@ void PlayerAccountLevels::RegeneratePlayerLevelsCache() {
     SortBy(active, [](const Level& level) { return level->playerLevel; });
 
     cachedPlayerLevels.clear();
-    unlockPositions.clear();
     for (const Level& level : active) {
         level->NormalizeUnlockKeys();
-        for (const std::string& key : level->normalizedUnlocks)
-            unlockPositions.try_emplace(key, Count(cachedPlayerLevels));
         cachedPlayerLevels.push_back(level);
         if (level->isLastLevel)
             break;
@@ -170,16 +170,46 @@ std::string PlayerAccountLevels::GetTextKey(int position) {
 }
 
 bool PlayerAccountLevels::CheckUnlock(const std::string&, const std::string& normalizedKey, std::string* logBuilder) {
-    const std::vector<Level>& levels = GetPlayerLevels();
-    const int64_t reached = PlayerAccountData::Instance().GetPlayerLevel() - 1;
-    const auto found = unlockPositions.find(normalizedKey);
-    if (found == unlockPositions.end() || found->second > reached)
+    GetPlayerLevels();
+    if (!unlockCache)
+        unlockCache = std::make_unique<UnlockCache>(*this);
+    return unlockCache->IsUnlocked(normalizedKey, PlayerAccountData::Instance().GetPlayerLevel() - 1, logBuilder);
+}
+
+// The unlock cache
+
+bool PlayerAccountLevels::UnlockCache::IsUnlocked(const std::string& normalizedKey, int64_t playerLevel,
+                                                  std::string* logBuilder) {
+    RebuildCache(playerLevel);
+    if (!cachedUnlockedItems->contains(normalizedKey))
         return false;
     if (logBuilder) {
-        *logBuilder += Format("Player Level {0} >= Required Level {1} (index {2})", reached,
-                              levels[found->second]->playerLevel, found->second);
+        const std::vector<Level>& levels = parent.GetPlayerLevels();
+        for (int position = 0; position < Count(levels); ++position) {
+            if (!Contains(levels[position]->normalizedUnlocks, normalizedKey))
+                continue;
+            *logBuilder += Format("Player Level {0} >= Required Level {1} (index {2})", playerLevel,
+                                  levels[position]->playerLevel, position);
+            break;
+        }
     }
     return true;
+}
+
+void PlayerAccountLevels::UnlockCache::RebuildCache(int64_t playerLevel) {
+    if (cachedUnlockedItems && playerLevel == cachedPlayerLevel)
+        return;
+    std::unordered_set<std::string> unlocked;
+    const std::vector<Level>& levels = parent.GetPlayerLevels();
+    for (int64_t position = 0; position <= playerLevel && position < std::ssize(levels); ++position)
+        unlocked.insert(levels[position]->normalizedUnlocks.begin(), levels[position]->normalizedUnlocks.end());
+    cachedUnlockedItems = std::move(unlocked);
+    cachedPlayerLevel = playerLevel;
+}
+
+void PlayerAccountLevels::UnlockCache::Invalidate() {
+    cachedUnlockedItems.reset();
+    cachedPlayerLevel = -1;
 }
 
 } // namespace Tarv::BQY

@@ -5,6 +5,10 @@
 #include "game/config/config_value.h"
 #include "game/core/dynamic_data.h"
 
+#include <memory>
+#include <optional>
+#include <unordered_set>
+
 namespace Tarv::BQY {
 
 /// What one player level takes and gives.
@@ -83,9 +87,24 @@ public:
 
     std::vector<PlayerLevelVariants> playerLevelData;
 
+    /// The normalised keys that the levels up to one position unlock, kept while that position is the one asked.
+    class UnlockCache {
+    public:
+        explicit UnlockCache(PlayerAccountLevels& parent) : parent(parent) {}
+
+        bool IsUnlocked(const std::string& normalizedKey, int64_t playerLevel, std::string* logBuilder);
+        void RebuildCache(int64_t playerLevel);
+        void Invalidate();
+
+    private:
+        std::optional<std::unordered_set<std::string>> cachedUnlockedItems; ///< Absent while invalid.
+        int64_t cachedPlayerLevel = -1;
+        PlayerAccountLevels& parent;
+    };
+
 private:
     std::vector<Level> cachedPlayerLevels;
-    std::unordered_map<std::string, int> unlockPositions; ///< Where each normalised key first appears.
+    std::unique_ptr<UnlockCache> unlockCache;
     bool areLevelsUpToDate = false;
 };
 

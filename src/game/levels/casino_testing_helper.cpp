@@ -558,27 +558,30 @@ Routine TestTutorialCasinoUpgradeCoroutine() {
         co_await Until([&shown] { return shown.IsDone(); });
         Log::Info("✏️ Upgrade routine STEP 5: casino view ready");
         co_await Seconds(0.1f);
+        Log::Info("✏️ Upgrade routine STEP 6: casino view settled");
     }
     const int lastBuilding = casino ? Count(casino->Buildings) - 1 : -1;
-    Log::Info("✏️ Upgrade routine STEP 6: last building {0}, level {1}", lastBuilding,
+    Log::Info("✏️ Upgrade routine STEP 7: last building {0}, level {1}", lastBuilding,
               casino && lastBuilding >= 0 ? casino->GetBuildingLevel(lastBuilding) : 0);
     if (!CasinoManager::Exists()) {
         Log::Error("✏️ERROR: CasinoManager.Instance is null!");
         co_return;
     }
-    Log::Info("✏️ Upgrade routine STEP 7: refreshing the views");
+    Log::Info("✏️ Upgrade routine STEP 8: refreshing the views");
     RefreshCasinoViews();
-    Log::Info("✏️ Upgrade routine STEP 8: waiting");
+    Log::Info("✏️ Upgrade routine STEP 9: waiting");
     co_await Seconds(0.1f);
-    Log::Info("✏️ Upgrade routine STEP 9: upgrading building {0} without cost", lastBuilding);
+    Log::Info("✏️ Upgrade routine STEP 10: upgrading building {0} without cost", lastBuilding);
     if (casino && lastBuilding >= 0) {
         Task<> upgrade = UpgradeBuildingBypassingCost(casino, lastBuilding);
-        Log::Info("✏️ Upgrade routine STEP 10: waiting for the upgrade");
+        Log::Info("✏️ Upgrade routine STEP 11: waiting for the upgrade");
         co_await Until([&upgrade] { return upgrade.IsDone(); });
-        Log::Info("✏️ Upgrade routine STEP 11: upgrade done");
+        Log::Info("✏️ Upgrade routine STEP 12: upgrade done");
         co_await Seconds(0.5f);
+        Log::Info("✏️ Upgrade routine STEP 13: settled after the upgrade");
     }
-    Log::Info("✏️ Upgrade routine STEP 12: level-up threshold={0}", IsLevelUpThreshold());
+    Log::Info("✏️ Upgrade routine STEP 14: level-up threshold={0}", IsLevelUpThreshold());
+    Log::Info("✏️ Upgrade routine STEP 15: done");
 }
 
 void AutoCompleteVoreDadoziAreaLevels() {

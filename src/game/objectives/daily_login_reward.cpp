@@ -483,19 +483,8 @@ void AdaptorDailyRewardPopup::PrepareAnimationElements() {
 
 Tween AdaptorDailyRewardPopup::AnimateIntro() {
     Sequence sequence = Tweens::Sequence();
-    if (panelRectTransform)
-        sequence.Insert(0, Tweens::AnchoredMove(panelRectTransform, _panelStartPosition, 0.5f).SetEase(Ease::OutBack));
-    if (panelCanvasGroup)
-        sequence.Insert(0, Tweens::Fade(panelCanvasGroup, 1.0f, 0.5f).SetEase(Ease::OutQuint));
-    if (bannerRectTransform)
-        sequence.Insert(0.2f,
-                        Tweens::AnchoredMove(bannerRectTransform, _bannerStartPosition, 0.5f).SetEase(Ease::OutBack));
-    if (bannerCanvasGroup)
-        sequence.Insert(0.2f, Tweens::Fade(bannerCanvasGroup, 1.0f, 0.5f).SetEase(Ease::OutQuint));
-    if (headerRectTransform)
-        sequence.Insert(0.35f, Tweens::Scale(headerRectTransform, 1.0f, 0.5f).SetEase(Ease::OutBack));
-    if (headerMask)
-        sequence.Insert(0.35f, Tweens::Fill(headerMask, 1.0f, 0.5f).SetEase(Ease::OutQuint));
+    AnimatePanelAndHeader(sequence);
+    AnimateBannerWithDelay(sequence);
     if (milestonesAdaptor)
         sequence.Insert(0.5f, milestonesAdaptor->AnimateProgressBar());
     for (int index = 0; index < Count(rewardItems); ++index) {
@@ -504,6 +493,25 @@ Tween AdaptorDailyRewardPopup::AnimateIntro() {
                             Tweens::Scale(rewardItems[index]->transform, 1.0f, 0.3f).SetEase(Ease::OutBack));
     }
     return sequence.SetUnscaled();
+}
+
+void AdaptorDailyRewardPopup::AnimatePanelAndHeader(const Sequence& sequence) {
+    if (panelRectTransform)
+        sequence.Insert(0, Tweens::AnchoredMove(panelRectTransform, _panelStartPosition, 0.5f).SetEase(Ease::OutBack));
+    if (panelCanvasGroup)
+        sequence.Insert(0, Tweens::Fade(panelCanvasGroup, 1.0f, 0.5f).SetEase(Ease::OutQuint));
+    if (headerRectTransform)
+        sequence.Insert(0.35f, Tweens::Scale(headerRectTransform, 1.0f, 0.5f).SetEase(Ease::OutBack));
+    if (headerMask)
+        sequence.Insert(0.35f, Tweens::Fill(headerMask, 1.0f, 0.5f).SetEase(Ease::OutQuint));
+}
+
+void AdaptorDailyRewardPopup::AnimateBannerWithDelay(const Sequence& sequence) {
+    if (bannerRectTransform)
+        sequence.Insert(0.2f,
+                        Tweens::AnchoredMove(bannerRectTransform, _bannerStartPosition, 0.5f).SetEase(Ease::OutBack));
+    if (bannerCanvasGroup)
+        sequence.Insert(0.2f, Tweens::Fade(bannerCanvasGroup, 1.0f, 0.5f).SetEase(Ease::OutQuint));
 }
 
 Routine AdaptorDailyRewardPopup::PlayIntroSequence() {

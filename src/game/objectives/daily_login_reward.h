@@ -151,6 +151,10 @@ private:
     Routine PlayIntroSequence();
     void PrepareAnimationElements();
     Tween AnimateIntro();
+    /// The panel from 0 s, the header from 0.35 s.
+    void AnimatePanelAndHeader(const Sequence& sequence);
+    /// The banner from 0.2 s.
+    void AnimateBannerWithDelay(const Sequence& sequence);
     void SpawnAwardDoobers();
     void SpawnProgressionPointsDoobers();
 

@@ -83,7 +83,22 @@ void FlyCurrencies(const AwardSet& awards, Ref<RectTransform> source) {
             const Award& award = *awards[index];
             DebugLogs::Add(Category, "[DailyObjectives] Award[{0}] - Type={1}, Amount={2}", index, award.Type,
                            award.Amount);
-            if (!award.IsCurrency() || award.Amount <= 0)
+            DebugLogs::Add(Category, "[DailyObjectives] Award[{0}] Full Details - ToString: {1}", index,
+                           award.ToString());
+            const std::pair<const char*, std::string> properties[] = {{"Type", award.Type},
+                                                                      {"Currency", award.Currency},
+                                                                      {"ItemKey", award.ItemKey},
+                                                                      {"Amount", ToString(award.Amount)},
+                                                                      {"SkipVisual", ToString(award.SkipVisual)}};
+            for (const auto& [property, value] : properties)
+                DebugLogs::Add(Category, "[DailyObjectives] Award[{0}] Property: {1} = {2}", index, property, value);
+            DebugLogs::Add(Category, "[DailyObjectives] Award Key: {0}", award.Key());
+            if (!award.IsCurrency())
+                continue;
+            DebugLogs::Add(Category, "[DailyObjectives] Currency Award - Looking for specific currency type");
+            DebugLogs::Add(Category, "[DailyObjectives] Specific Currency Type: {0}", award.Currency);
+            DebugLogs::Add(Category, "[DailyObjectives] Specific Currency Type Amount: {0}", award.Amount);
+            if (award.Amount <= 0)
                 continue;
             if (doobers && source)
                 doobers->DailyObjectivesTabViewControllerDoobers(award.Currency, static_cast<int>(award.Amount),
@@ -176,28 +191,43 @@ Ref<DailyObjectiveProgressRewardView> DailyObjectivesProgressBar::GetRewardView(
 void DailyObjectivesProgressBarController::Setup(std::shared_ptr<ObjectivesScheduleElement> schedule) {
     if (!schedule || !_progressBarView)
         return;
-    const std::vector<int> ends = TierEnds(*schedule);
-    _totalThresholdPoints = ends.empty() ? 0 : ends.back();
-    DailyObjectivesProgressBarData data;
-    data.CurrentProgress = CalculateProgressPercentage(*schedule);
-    if (schedule->ProgressTieredAwards) {
-        for (int index = 0; index < Count(ends); ++index) {
-            const auto& tier = schedule->ProgressTieredAwards->Awards[index];
-            DailyObjectivesProgressRewardData reward;
-            const bool hasAward = tier->Award.Count() > 0;
-            reward.Icon = hasAward ? AwardVisualConversionHelpers::GetIcon(*tier->Award[0]) : nullptr;
-            if (!reward.Icon)
-                reward.Icon = CartoonIcon(PointsIcon);
-            reward.Value = hasAward ? AwardVisualConversionHelpers::GetAmountText(*tier->Award[0]) : "";
-            reward.State = GetRewardState(*schedule, ends[index]);
-            reward.OnCollectCallback = [this, schedule] { ProcessRewardCollection(schedule); };
-            data.Rewards.push_back(std::move(reward));
-        }
-    }
-    _progressBarView->Setup(std::move(data));
+    _progressBarData = CreateProgressBarDataModel(schedule);
+    _progressBarView->Setup(_progressBarData);
+    _totalThresholdPoints = CalculateTotalThresholdPoints(*schedule);
     _currentProgress = CalculateProgressPercentage(*schedule);
     _rewardStates.clear();
     UpdateRewardStates(*schedule);
+}
+
+DailyObjectivesProgressBarData
+DailyObjectivesProgressBarController::CreateProgressBarDataModel(std::shared_ptr<ObjectivesScheduleElement> schedule) {
+    DailyObjectivesProgressBarData data;
+    data.CurrentProgress = CalculateProgressPercentage(*schedule);
+    const std::vector<int> ends = TierEnds(*schedule);
+    for (int index = 0; index < Count(ends); ++index)
+        data.Rewards.push_back(CreateRewardData(*schedule->ProgressTieredAwards->Awards[index], ends[index], schedule));
+    return data;
+}
+
+DailyObjectivesProgressRewardData
+DailyObjectivesProgressBarController::CreateRewardData(const TieredAward& tier, int pointsNeeded,
+                                                       std::shared_ptr<ObjectivesScheduleElement> schedule) {
+    DailyObjectivesProgressRewardData reward;
+    reward.Icon = GetRewardIcon(tier);
+    reward.Value = tier.Award.Count() > 0 ? AwardVisualConversionHelpers::GetAmountText(*tier.Award[0]) : "";
+    reward.State = GetRewardState(*schedule, pointsNeeded);
+    reward.OnCollectCallback = [this, schedule] { ProcessRewardCollection(schedule); };
+    return reward;
+}
+
+Ref<Sprite> DailyObjectivesProgressBarController::GetRewardIcon(const TieredAward& tier) {
+    const Ref<Sprite> icon = tier.Award.Count() > 0 ? AwardVisualConversionHelpers::GetIcon(*tier.Award[0]) : nullptr;
+    return icon ? icon : CartoonIcon(PointsIcon);
+}
+
+int DailyObjectivesProgressBarController::CalculateTotalThresholdPoints(const ObjectivesScheduleElement& schedule) {
+    const std::vector<int> ends = TierEnds(schedule);
+    return ends.empty() ? 0 : ends.back();
 }
 
 float DailyObjectivesProgressBarController::CalculateProgressPercentage(
@@ -235,9 +265,13 @@ void DailyObjectivesProgressBarController::UpdateRewardStates(const ObjectivesSc
             _rewardStates[index] = state;
         else
             _rewardStates.push_back(state);
-        if (const auto view = _progressBarView ? _progressBarView->GetRewardView(index) : nullptr)
-            view->SetViewState(state);
+        UpdateSingleRewardViewState(index, state);
     }
+}
+
+void DailyObjectivesProgressBarController::UpdateSingleRewardViewState(int index, ViewState state) {
+    if (const auto view = _progressBarView ? _progressBarView->GetRewardView(index) : nullptr)
+        view->SetViewState(state);
 }
 
 std::vector<std::shared_ptr<TieredAward>>
@@ -255,19 +289,37 @@ void DailyObjectivesProgressBarController::ProcessRewardCollection(
     std::shared_ptr<ObjectivesScheduleElement> schedule) {
     if (!schedule || !schedule->HasRewardsAvailable())
         return;
-    const auto& tiers = schedule->ProgressTieredAwards->Awards;
-    for (const auto& tier : GetEligibleAwards(*schedule)) {
-        const int index = IndexOf(tiers, tier);
-        const auto view = _progressBarView ? _progressBarView->GetRewardView(index) : nullptr;
-        if (!view)
-            continue;
-        FlyCurrencies(tier->Award, view->DooberArrivalTransform());
-        const AwardSet filtered = CreateFilteredAwardSet(tier->Award);
-        if (filtered.Count() > 0)
-            filtered.GrantCombined({}, Category, "ProgressReward", MetricsCollector::CreateMetricsBatchID());
-    }
+    GrantAllEligibleAwards(GetEligibleAwards(*schedule), *schedule);
     schedule->ConsumeCurrentProgress();
     OnRewardCollected.Invoke();
+}
+
+void DailyObjectivesProgressBarController::GrantAllEligibleAwards(
+    const std::vector<std::shared_ptr<TieredAward>>& tiers, const ObjectivesScheduleElement& schedule) {
+    for (const auto& tier : tiers) {
+        const auto view =
+            _progressBarView ? _progressBarView->GetRewardView(GetRewardIndexForThreshold(schedule, tier)) : nullptr;
+        if (!view)
+            continue;
+        ShowVisualFeedback(tier->Award, view->DooberArrivalTransform());
+        GrantFilteredReward(tier->Award);
+    }
+}
+
+int DailyObjectivesProgressBarController::GetRewardIndexForThreshold(const ObjectivesScheduleElement& schedule,
+                                                                     const std::shared_ptr<TieredAward>& tier) {
+    // By the tier itself: two tiers can end at the same count when one of them adds no points.
+    return schedule.ProgressTieredAwards ? IndexOf(schedule.ProgressTieredAwards->Awards, tier) : -1;
+}
+
+void DailyObjectivesProgressBarController::ShowVisualFeedback(const AwardSet& awardSet, Ref<RectTransform> source) {
+    FlyCurrencies(awardSet, source);
+}
+
+void DailyObjectivesProgressBarController::GrantFilteredReward(const AwardSet& awardSet) {
+    const AwardSet filtered = CreateFilteredAwardSet(awardSet);
+    if (filtered.Count() > 0)
+        filtered.GrantCombined({}, Category, "ProgressReward", MetricsCollector::CreateMetricsBatchID());
 }
 
 AwardSet DailyObjectivesProgressBarController::CreateFilteredAwardSet(const AwardSet& awardSet) {
@@ -301,15 +353,29 @@ void DailyObjectivesObjectiveDataView::UpdateProgress(int current) {
 }
 
 void DailyObjectivesObjectiveRewardView::Setup(const DailyObjectivesRewardsViewData& data) {
-    _activeRewardViews.clear();
+    ClearExistingRewards();
     for (int index = 0; index < Count(data.Rewards); ++index) {
-        const Ref<SceneObject> made = Instantiate(_rewardPrefab, {.parent = transform, .active = true});
-        const Ref<ObjectiveRewardView> view = made->GetComponent<ObjectiveRewardView>();
-        view->Setup(data.Rewards[index].Icon, data.Rewards[index].Value);
-        _activeRewardViews.push_back(view);
-        if (index < Count(data.Rewards) - 1 && _spacePrefab)
-            Instantiate(_spacePrefab, {.parent = transform, .active = true});
+        CreateRewardView(data.Rewards[index]);
+        if (index < Count(data.Rewards) - 1)
+            CreateSpaceElement();
     }
+}
+
+void DailyObjectivesObjectiveRewardView::CreateRewardView(const ObjectiveRewardViewData& entry) {
+    const Ref<SceneObject> made = Instantiate(_rewardPrefab, {.parent = transform, .active = true});
+    const Ref<ObjectiveRewardView> view = made->GetComponent<ObjectiveRewardView>();
+    view->Setup(entry.Icon, entry.Value);
+    _activeRewardViews.push_back(view);
+}
+
+void DailyObjectivesObjectiveRewardView::CreateSpaceElement() {
+    if (_spacePrefab)
+        Instantiate(_spacePrefab, {.parent = transform, .active = true});
+}
+
+void DailyObjectivesObjectiveRewardView::ClearExistingRewards() {
+    // The list only: a card's row is set up once.
+    _activeRewardViews.clear();
 }
 
 void DailyObjectivesRewardPanelView::UpdateState(DailyObjectiveRewardViewState state) {
@@ -333,6 +399,29 @@ void DailyObjectivesRewardPanelView::OnCollectPressed() {
     UpdateState(DailyObjectiveRewardViewState::RewardCollected);
 }
 
+void DailyObjectivesObjectiveView::SetupDataView(Ref<Sprite> icon, const std::string& title, int progress, int end) {
+    if (_dataView)
+        _dataView->Setup(std::move(icon), title, progress, end);
+}
+
+void DailyObjectivesObjectiveView::SetupRewardView(const DailyObjectivesRewardsViewData& data) {
+    if (_rewardView)
+        _rewardView->Setup(data);
+}
+
+void DailyObjectivesObjectiveView::UpdateProgress(int progress) {
+    if (_dataView)
+        _dataView->UpdateProgress(progress);
+}
+
+void DailyObjectivesObjectiveView::UpdateRewardPanelState(bool isComplete, bool isCollected) {
+    using PanelState = DailyObjectivesRewardPanelView::DailyObjectiveRewardViewState;
+    if (_rewardPanelView)
+        _rewardPanelView->UpdateState(!isComplete   ? PanelState::ShowReward
+                                      : isCollected ? PanelState::RewardCollected
+                                                    : PanelState::CollectReward);
+}
+
 void DailyObjectivesObjectiveView::UpdateState(DailyObjectiveViewState state) {
     if (state == DailyObjectiveViewState::Null) {
         ShowIf(_overlay, false);
@@ -351,9 +440,13 @@ void DailyObjectivesTabButtonView::SetSelected(bool isSelected) {
     TabButtonView::SetSelected(isSelected);
     if (!_layoutElement)
         return;
+    AnimateHeight(isSelected ? _selectedHeight : _deselectedHeight);
+}
+
+void DailyObjectivesTabButtonView::AnimateHeight(float height) {
     _activeTween.Kill();
     const float from = _layoutElement->preferredHeight;
-    const float to = isSelected ? _selectedHeight : _deselectedHeight;
+    const float to = height;
     const Ref<LayoutElement> element = _layoutElement;
     _activeTween = Tweens::Value(this, from, to, _animationDuration, [element](float height) {
                        if (element) {
@@ -383,6 +476,12 @@ std::string DailyObjectivesTabViewController::ObjectiveId(const ObjectiveOwnedEl
 }
 
 void DailyObjectivesTabViewController::Awake() {
+    _dayPageViews.clear();
+    _dayPageButtons.clear();
+    for (const auto& page : _tabPages)
+        _dayPageViews.push_back(page.As<DailyObjectivesTabPageView>());
+    for (const auto& button : _tabButtons)
+        _dayPageButtons.push_back(button.As<DailyObjectivesTabButtonView>());
     OnTabChanged.Add(this, &DailyObjectivesTabViewController::HandleTabSelected);
 }
 
@@ -403,11 +502,11 @@ void DailyObjectivesTabViewController::OnDestroy() {
 }
 
 Ref<DailyObjectivesTabPageView> DailyObjectivesTabViewController::Page(int day) const {
-    return IsValidIndex(_tabPages, day - 1) ? _tabPages[day - 1].As<DailyObjectivesTabPageView>() : nullptr;
+    return IsValidIndex(_dayPageViews, day - 1) ? _dayPageViews[day - 1] : nullptr;
 }
 
 Ref<DailyObjectivesTabButtonView> DailyObjectivesTabViewController::DayButton(int day) const {
-    return IsValidIndex(_tabButtons, day - 1) ? _tabButtons[day - 1].As<DailyObjectivesTabButtonView>() : nullptr;
+    return IsValidIndex(_dayPageButtons, day - 1) ? _dayPageButtons[day - 1] : nullptr;
 }
 
 void DailyObjectivesTabViewController::Setup(std::shared_ptr<ObjectivesScheduleElement> schedule) {
@@ -417,14 +516,13 @@ void DailyObjectivesTabViewController::Setup(std::shared_ptr<ObjectivesScheduleE
 }
 
 void DailyObjectivesTabViewController::SetupDayPage(int day) {
-    if (Count(_tabPages) >= day)
+    if (Count(_dayPageViews) >= day)
         CreateObjectivesForDay(day, Page(day));
 }
 
 void DailyObjectivesTabViewController::CreateObjectivesForDay(int day, Ref<DailyObjectivesTabPageView> page) {
     _objectiveViewsAndDataByDay[day] = {};
-    const std::vector<ObjectivePtr> objectives =
-        _weeklySchedule ? _weeklySchedule->GetObjectivesFromSubPeriod(day - 1) : std::vector<ObjectivePtr>{};
+    const std::vector<ObjectivePtr> objectives = GetObjectivesForDay(day);
     for (const ObjectivePtr& objective : objectives)
         InstantiateAndSetupObjectiveView(day, objective, page && page->Content ? page->Content : page->transform);
     SetupTabButtonNotificationIcon(day, objectives);
@@ -443,32 +541,46 @@ void DailyObjectivesTabViewController::InstantiateAndSetupObjectiveView(int day,
     _objectiveViewsAndDataByDay[day].emplace_back(view, objective);
     _objectiveViewAndDataByUniqueObjectiveId[id] = {view, objective};
 
-    const auto definition = objective->GetDefinition();
+    SetupObjectiveView(*view, objective, objective->GetDefinition(), id);
+}
+
+std::vector<DailyObjectivesTabViewController::ObjectivePtr>
+DailyObjectivesTabViewController::GetObjectivesForDay(int day) const {
+    return _weeklySchedule ? _weeklySchedule->GetObjectivesFromSubPeriod(day - 1) : std::vector<ObjectivePtr>{};
+}
+
+void DailyObjectivesTabViewController::SetupObjectiveView(DailyObjectivesObjectiveView& view,
+                                                          const ObjectivePtr& objective,
+                                                          const std::shared_ptr<ObjectivesElement>& definition,
+                                                          const std::string& id) {
     const int goal = definition ? definition->Goal : 0;
     std::string title = definition ? definition->Description.GetLocalizedString() : objective->Key();
     if (goal > 0)
         title += " x" + std::to_string(goal);
-    const Ref<Sprite> icon =
-        ObjectivesIconDatabase::Exists() && ObjectivesIconDatabase::Instance()->TryFind(objective->Key())
-            ? ObjectivesIconDatabase::Instance()->TryFind(objective->Key())->Image
-            : nullptr;
-    if (view->_dataView)
-        view->_dataView->Setup(icon, title, 0, goal);
-
-    DailyObjectivesRewardsViewData rewards;
-    if (definition && definition->ProgressionPoints > 0)
-        rewards.Rewards.push_back({CartoonIcon(PointsIcon), std::to_string(definition->ProgressionPoints)});
-    if (definition) {
-        for (const auto& award : definition->Prize.Awards)
-            rewards.Rewards.push_back(
-                {AwardVisualConversionHelpers::GetIcon(*award), AwardVisualConversionHelpers::GetAmountText(*award)});
-    }
-    if (view->_rewardView)
-        view->_rewardView->Setup(rewards);
-    if (const auto panel = view->RewardPanel()) {
+    view.SetupDataView(GetObjectiveIcon(objective->Key()), title, 0, goal);
+    view.SetupRewardView(definition ? CreateRewardsViewData(definition->Prize.Awards, definition->ProgressionPoints)
+                                    : DailyObjectivesRewardsViewData());
+    if (const auto panel = view.RewardPanel()) {
         panel->Setup(id);
         panel->OnRewardCollect.Add(this, &DailyObjectivesTabViewController::HandleRewardCollect);
     }
+}
+
+Ref<Sprite> DailyObjectivesTabViewController::GetObjectiveIcon(const std::string& objectiveKey) {
+    const auto entry =
+        ObjectivesIconDatabase::Exists() ? ObjectivesIconDatabase::Instance()->TryFind(objectiveKey) : nullptr;
+    return entry ? entry->Image : nullptr;
+}
+
+DailyObjectivesRewardsViewData DailyObjectivesTabViewController::CreateRewardsViewData(const AwardSet::List& awards,
+                                                                                       int progressionPoints) {
+    DailyObjectivesRewardsViewData rewards;
+    if (progressionPoints > 0)
+        rewards.Rewards.push_back({CartoonIcon(PointsIcon), std::to_string(progressionPoints)});
+    for (const auto& award : awards)
+        rewards.Rewards.push_back(
+            {AwardVisualConversionHelpers::GetIcon(*award), AwardVisualConversionHelpers::GetAmountText(*award)});
+    return rewards;
 }
 
 void DailyObjectivesTabViewController::SetupTabButtonNotificationIcon(int day,
@@ -519,14 +631,9 @@ void DailyObjectivesTabViewController::UpdateObjectiveViewBasedOnProgress(DailyO
                                                                           int progress, bool isComplete,
                                                                           bool isCollected) {
     using ViewState = DailyObjectivesObjectiveView::DailyObjectiveViewState;
-    using PanelState = DailyObjectivesRewardPanelView::DailyObjectiveRewardViewState;
     view.UpdateState(isCollected ? ViewState::ObjectiveCollected : ViewState::ShowObjective);
-    if (view._dataView)
-        view._dataView->UpdateProgress(progress);
-    if (const auto panel = view.RewardPanel())
-        panel->UpdateState(!isComplete   ? PanelState::ShowReward
-                           : isCollected ? PanelState::RewardCollected
-                                         : PanelState::CollectReward);
+    view.UpdateProgress(progress);
+    view.UpdateRewardPanelState(isComplete, isCollected);
 }
 
 const std::vector<DailyObjectivesTabViewController::Card>* DailyObjectivesTabViewController::CardsOfDay(int day) const {
@@ -543,6 +650,9 @@ void DailyObjectivesTabViewController::HandleRewardCollect(const std::string& ob
     const auto definition = objective->GetDefinition();
     if (!view || !definition)
         return;
+    Log::Info("[DailyObjectives] View: {0}", view->sceneObject->name);
+    Log::Info("[DailyObjectives] View RewardPanel: {0}",
+              view->RewardPanel() ? view->RewardPanel()->sceneObject->name : std::string());
     Log::Info("[DailyObjectives] Objective: Key={0}, Progress={1}/{2}, Collected={3}", objective->Key(),
               objective->Progress, definition->Goal, objective->Collected);
     // The objective must still be this player's, finished and unpaid: a card left open across the week's end, or a
@@ -572,6 +682,7 @@ void DailyObjectivesTabViewController::HandleRewardCollect(const std::string& ob
     Log::Info("[DailyObjectives] After Collect(): Objective.Collected={0}", objective->Collected);
     AwardProgressionPoints(*objective);
     UpdateObjectiveViewBasedOnProgress(*view, objective->Progress, true, true);
+    Log::Info("[DailyObjectives] View updated");
     const int day = objective->SubPeriodIndex + 1;
     if (const auto* cards = CardsOfDay(day); cards && !cards->empty())
         SetupTabButtonNotificationIcon(day, Mapped(*cards, [](const Card& card) { return card.second; }));
@@ -614,9 +725,13 @@ Routine DailyObjectivesViewController::Setup() {
         Log::Error("[DailyObjectives] No floating weekly objective schedule is configured");
     if (_progressBarController)
         _progressBarController->Setup(_weeklySchedule);
+    co_await SetupPages(_weeklySchedule);
+}
+
+Routine DailyObjectivesViewController::SetupPages(std::shared_ptr<ObjectivesScheduleElement> schedule) {
     if (!_tabViewController)
         co_return;
-    _tabViewController->Setup(_weeklySchedule);
+    _tabViewController->Setup(std::move(schedule));
     const int day = GetCurrentActiveDay();
     _tabViewController->ActivateDay(day);
     co_await NextFrame();

@@ -105,13 +105,31 @@ public:
     Event<> OnRewardCollected;
 
 private:
-    ViewState GetRewardState(const ObjectivesScheduleElement& schedule, int tierEnd) const;
+    DailyObjectivesProgressBarData CreateProgressBarDataModel(std::shared_ptr<ObjectivesScheduleElement> schedule);
+    /// `pointsNeeded` is the tier's end: the thresholds of the tiers up to it, summed.
+    DailyObjectivesProgressRewardData CreateRewardData(const TieredAward& tier, int pointsNeeded,
+                                                       std::shared_ptr<ObjectivesScheduleElement> schedule);
+    /// The icon of the tier's first award, or that of the progression points.
+    static Ref<Sprite> GetRewardIcon(const TieredAward& tier);
+    ViewState GetRewardState(const ObjectivesScheduleElement& schedule, int pointsNeeded) const;
     void UpdateRewardStates(const ObjectivesScheduleElement& schedule);
+    void UpdateSingleRewardViewState(int index, ViewState state);
+    /// The end of the last tier.
+    static int CalculateTotalThresholdPoints(const ObjectivesScheduleElement& schedule);
     float CalculateProgressPercentage(const ObjectivesScheduleElement& schedule) const;
+    /// One grant for each tier, from its view; a tier without a view is left out.
+    void GrantAllEligibleAwards(const std::vector<std::shared_ptr<TieredAward>>& tiers,
+                                const ObjectivesScheduleElement& schedule);
+    static int GetRewardIndexForThreshold(const ObjectivesScheduleElement& schedule,
+                                          const std::shared_ptr<TieredAward>& tier);
+    /// Coins and Moves fly from the tier's view.
+    static void ShowVisualFeedback(const AwardSet& awardSet, Ref<RectTransform> source);
+    static void GrantFilteredReward(const AwardSet& awardSet);
 
     std::vector<ViewState> _rewardStates;
     float _currentProgress = 0;
     int _totalThresholdPoints = 0;
+    DailyObjectivesProgressBarData _progressBarData;
 };
 
 class DailyObjectivesObjectiveDataView : public Component {
@@ -144,12 +162,18 @@ class DailyObjectivesObjectiveRewardView : public Component {
 
 public:
     void Setup(const DailyObjectivesRewardsViewData& data);
+    void CreateRewardView(const ObjectiveRewardViewData& entry);
+    void CreateSpaceElement();
+    void ClearExistingRewards();
 
     Ref<Template> _rewardPrefab, _spacePrefab;
 
 private:
     std::vector<Ref<ObjectiveRewardView>> _activeRewardViews;
 };
+
+/// Carries the id of the objective whose reward was collected.
+using ObjectiveRewardCollectEvent = Event<const std::string&>;
 
 class DailyObjectivesRewardPanelView : public Component {
     FIELDS(_collectButton, _stateEnabler)
@@ -162,7 +186,7 @@ public:
 
     Ref<ButtonScript> _collectButton;
     AdaptorHelperEnumStateEnabler<DailyObjectiveRewardViewState> _stateEnabler;
-    Event<const std::string&> OnRewardCollect;
+    ObjectiveRewardCollectEvent OnRewardCollect;
 
 private:
     void OnEnable() override;
@@ -180,6 +204,10 @@ public:
     NESTED_ENUM(DailyObjectiveViewState, Null, ShowObjective, ObjectiveCollected);
 
     void UpdateState(DailyObjectiveViewState state);
+    void SetupDataView(Ref<Sprite> icon, const std::string& title, int progress, int end);
+    void SetupRewardView(const DailyObjectivesRewardsViewData& data);
+    void UpdateProgress(int progress);
+    void UpdateRewardPanelState(bool isComplete, bool isCollected);
     Ref<DailyObjectivesRewardPanelView> RewardPanel() const { return _rewardPanelView; }
     Ref<RectTransform> DooberArrivalTransform() const { return _dooberArrivalTransform; }
 
@@ -201,6 +229,7 @@ public:
     void SetSelected(bool isSelected) override;
     void SetNotificationIconActive(bool active);
     void SetLockContainerActive(bool active);
+    void AnimateHeight(float height);
     bool IsLocked() const;
 
     Ref<LayoutElement> _layoutElement;
@@ -246,7 +275,13 @@ private:
     void OnDestroy() override;
     void SetupDayPage(int day);
     void CreateObjectivesForDay(int day, Ref<DailyObjectivesTabPageView> page);
+    std::vector<ObjectivePtr> GetObjectivesForDay(int day) const;
     void InstantiateAndSetupObjectiveView(int day, const ObjectivePtr& objective, Ref<Transform> parent);
+    /// `id` tells the card apart from every other card of the screen.
+    void SetupObjectiveView(DailyObjectivesObjectiveView& view, const ObjectivePtr& objective,
+                            const std::shared_ptr<ObjectivesElement>& definition, const std::string& id);
+    static Ref<Sprite> GetObjectiveIcon(const std::string& objectiveKey);
+    static DailyObjectivesRewardsViewData CreateRewardsViewData(const AwardSet::List& awards, int progressionPoints);
     void SetupTabButtonNotificationIcon(int day, const std::vector<ObjectivePtr>& objectives);
     void SetupTabButtonLockState(int day, const std::vector<ObjectivePtr>& objectives);
     void UpdateObjectivesForDay(int day);
@@ -257,6 +292,9 @@ private:
     Ref<DailyObjectivesTabPageView> Page(int day) const;
     Ref<DailyObjectivesTabButtonView> DayButton(int day) const;
 
+    /// The tab pages and buttons, as days: page k shows day k + 1.
+    std::vector<Ref<DailyObjectivesTabPageView>> _dayPageViews;
+    std::vector<Ref<DailyObjectivesTabButtonView>> _dayPageButtons;
     std::shared_ptr<ObjectivesScheduleElement> _weeklySchedule;
     std::map<int, std::vector<Card>> _objectiveViewsAndDataByDay;
     std::map<std::string, Card> _objectiveViewAndDataByUniqueObjectiveId;
@@ -279,6 +317,7 @@ private:
     void OnEnable() override;
     void OnDestroy() override;
     Routine Setup();
+    Routine SetupPages(std::shared_ptr<ObjectivesScheduleElement> schedule);
 
     std::shared_ptr<ObjectivesScheduleElement> _weeklySchedule;
     bool _isInitialized = false;

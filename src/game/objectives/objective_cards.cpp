@@ -102,6 +102,12 @@ void ObjectiveUI::Start() {
 }
 
 void ObjectiveUI::OnEnable() {
+    // Hiding stopped the exit: a collected card that shows again goes at once, and what follows comes in.
+    if (_exiting) {
+        Finalize();
+        Destroy(sceneObject);
+        return;
+    }
     collectedReward = false;
     // A card hidden once gets its handler back, or it could never be collected.
     AttachCollectHandler();
@@ -242,6 +248,7 @@ void ObjectiveUI::AnimateIn() {
 }
 
 void ObjectiveUI::AnimateOut() {
+    _exiting = true;
     Tweens::Kill(transform);
     if (_canvasGroup)
         _canvasGroup->interactable = false;

@@ -95,6 +95,8 @@ private:
     Ref<CanvasGroup> _canvasGroup;
     /// Handed back to the manager, which still has to finalise it.
     bool _finalizePending = false;
+    /// The exit has begun; the card goes when it ends.
+    bool _exiting = false;
 };
 
 /// On a tile: reports its goal types to the board objectives when the tile leaves the board.

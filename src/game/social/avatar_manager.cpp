@@ -27,7 +27,7 @@ namespace {
 
 using namespace Services;
 
-std::string SceneObjectPath(const Ref<Image>& image) {
+std::string GetTransformPath(const Ref<Image>& image) {
     if (!image)
         return "null";
     std::string path;
@@ -81,14 +81,18 @@ void AvatarManager::Initialize() {
         return;
     initialized = true;
     LoadCache();
+    CreateCacheDirectory();
+    ServiceRetryHandler::Instance().RegisterStandardPolicy(LoadPlayerDataRetry,
+                                                           ServiceRetryHandler::RetryPolicyTemplate::NetworkService);
+    Log::Info("AvatarManager initialized");
+}
+
+void AvatarManager::CreateCacheDirectory() {
     try {
         std::filesystem::create_directories(Files().PathOf(AvatarCacheFolder));
     } catch (const std::exception& error) {
         Log::Error("Failed to create avatar cache folder: {0}", error);
     }
-    ServiceRetryHandler::Instance().RegisterStandardPolicy(LoadPlayerDataRetry,
-                                                           ServiceRetryHandler::RetryPolicyTemplate::NetworkService);
-    Log::Info("AvatarManager initialized");
 }
 
 void AvatarManager::LoadCache() {
@@ -380,7 +384,7 @@ bool AvatarManager::LoadAvatarForImage(const std::string& playerId, Ref<Image> i
     }
     if (suppressPlaceholder) {
         ++_loadInvocationCounter;
-        Log::Info("[AvatarManagerDebug] #{0} {1} for {2}", _loadInvocationCounter, SceneObjectPath(imageComponent),
+        Log::Info("[AvatarManagerDebug] #{0} {1} for {2}", _loadInvocationCounter, GetTransformPath(imageComponent),
                   playerId);
     } else {
         const Ref<Sprite> placeholder =
@@ -399,7 +403,7 @@ bool AvatarManager::LoadAvatarForImage(const std::string& playerId, Ref<Image> i
                 return;
             if (imageComponent && imageComponent->sceneObject->IsActive()) {
                 imageComponent->sprite = sprite;
-                Log::Info("[AvatarManagerDebug] Shown in {0}", SceneObjectPath(imageComponent));
+                Log::Info("[AvatarManagerDebug] Shown in {0}", GetTransformPath(imageComponent));
             }
             OnAvatarLoaded.Remove(*handler);
         });

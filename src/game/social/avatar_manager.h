@@ -89,6 +89,7 @@ private:
 
     void Initialize();
     void LoadCache();
+    void CreateCacheDirectory();
     void SaveCache();
     AvatarCacheEntry* FindEntry(const std::string& playerId);
     const AvatarCacheEntry* FindEntry(const std::string& playerId) const;

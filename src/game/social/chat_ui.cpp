@@ -454,7 +454,6 @@ void ChatBeltToggle::Update() {
 // A row.
 
 void ChatMessageAdaptor::OnMoreInfoButtonPressed() {
-    // TODO: the other player's profile popup is not built yet; until it is, its menu event opens nothing.
     try {
         PersistentData::Instance().Set(SelectedPlayerKey, senderplayerid);
         if (Avatar)

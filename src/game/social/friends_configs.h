@@ -30,7 +30,8 @@ public:
     AwardSet DefaultReferralRewardSet;
     std::string ShareTitle = "Join me in this amazing Zevod-3 game!";
     std::string ShareDescription = "Download the game using my referral link and we both get rewards!";
-    std::string ShareImageUrl = "https://brisquay.example/share/invite.png";
+    /// The game's own share picture, on the site that serves the invite links.
+    std::string ShareImageUrl = "https://brisquay.app/share/invite.png";
     std::string NativeShareText = "Check out this awesome game!";
 
     /// The number of tiers, never below 0.

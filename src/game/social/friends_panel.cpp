@@ -193,6 +193,12 @@ Ref<T> AdaptorFriendsPanel::MakeRowOf(const Ref<Template>& rowTemplate, const Re
     return row;
 }
 
+void AdaptorFriendsPanel::UpdateAvailabilityUI(const Ref<AdaptorFriendsListElement>& row,
+                                               const Services::FriendPresence* presence) {
+    if (row->availabilityText)
+        row->availabilityText->SetText(AvailabilityText(presence));
+}
+
 std::string AdaptorFriendsPanel::AvailabilityText(const Services::FriendPresence* presence) {
     using Services::Availability;
     switch (presence ? presence->availability : Availability::Unknown) {
@@ -267,8 +273,8 @@ Task<> AdaptorFriendsPanel::CreateFriendsUI() {
         friendsListOutside.push_back(row);
         try {
             row->LoadAvatar();
-            if (record.Presence && row->availabilityText)
-                row->availabilityText->SetText(AvailabilityText(record.Presence.get()));
+            if (record.Presence)
+                UpdateAvailabilityUI(row, record.Presence.get());
         } catch (const std::exception& error) {
             Log::Error("Failed to load data for player {0}: {1}", record.PlayerId, error);
         }

@@ -55,6 +55,9 @@ public:
     int& suggestionRebuildCounter();
     /// The presence text of a friend.
     static std::string AvailabilityText(const Services::FriendPresence* presence);
+    /// Writes a friend's presence into the row, when the row has a label for it.
+    static void UpdateAvailabilityUI(const Ref<AdaptorFriendsListElement>& row,
+                                     const Services::FriendPresence* presence);
 
     Ref<Template> friendElement;
     Ref<RectTransform> friendsLayout;

@@ -331,14 +331,14 @@ Task<> AdaptorPlayerProfile::SubmitName(Ref<AdaptorPlayerProfile> self, std::str
     if (GameManagerVavuzZevod3::Exists())
         GameManagerVavuzZevod3::Instance()->SendManualTutorialMetrics("CasinoCompleteNarrative", "name_changed");
     try {
-        ReLoginToVivoxToUpdateUsernameOnChat();
+        ReLoginToMurmexToUpdateUsernameOnChat();
     } catch (const std::exception& error) {
-        Log::Error("Error re-logging in to Vivox: {0}", error);
+        Log::Error("Error re-logging in to Murmex: {0}", error);
     }
     ShowPopup("Username updated successfully.");
 }
 
-Task<> AdaptorPlayerProfile::ReLoginToVivoxToUpdateUsernameOnChat() {
+Task<> AdaptorPlayerProfile::ReLoginToMurmexToUpdateUsernameOnChat() {
     // The chat takes the display name at sign-in. Its own sign-in watch joins the channel again afterwards.
     try {
         co_await BQY::MurmexHelper::Logout();

@@ -97,7 +97,7 @@ private:
     Routine WatchAvatar(int id, Ref<Sprite> before);
 
     static Task<> SubmitName(Ref<AdaptorPlayerProfile> self, std::string text);
-    static Task<> ReLoginToVivoxToUpdateUsernameOnChat();
+    static Task<> ReLoginToMurmexToUpdateUsernameOnChat();
     static Task<> Disconnect(Ref<AdaptorPlayerProfile> self);
 
     int _avatarLoadRequestId = 0;

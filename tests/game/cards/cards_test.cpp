@@ -195,3 +195,25 @@ TEST_F(Cards, TheFirstCopyIsNewAndTheLastMissingCardCompletesTheCollectionOnce) 
     collection->SetCardCount(stranger, 9);
     EXPECT_EQ(collection->GetCardCount(first), 2);
 }
+
+// The console's collection report: each collection's name and completion, then its cards three to a line, in columns.
+TEST_F(Cards, TheCollectionSummaryListsTheCardsThreeToALine) {
+    LogIn();
+    CardDatabase& database = *CardDatabase::Instance();
+    const CollectionPointer first = Collection(5, std::vector(4, CardRarity::Common), "First");
+    const CollectionPointer second = Collection(6, {CardRarity::Rare}, "Second");
+    second->CollectionName = "Other";
+    database.SetElements({first, second});
+    first->AddCardToCollection(*first->Cards[1]);
+    first->AddCardToCollection(*first->Cards[1]);
+    second->AddCardToCollection(*second->Cards[0]);
+
+    const auto cell = [](const std::string& name, int count) {
+        std::string text = name + std::string(20 - name.size(), ' ') + Format(": {0}x", count);
+        return text + std::string(35 - text.size(), ' ');
+    };
+    EXPECT_EQ(database.GetCardCollectionSummary(), "Collection: Test Collection\nCompleted: False\n" +
+                                                       cell("Card0", 0) + cell("Card1", 2) + cell("Card2", 0) + "\n" +
+                                                       cell("Card3", 0) + "\n\nCollection: Other\nCompleted: True\n" +
+                                                       cell("Card0", 1));
+}

@@ -3,6 +3,7 @@
 #include "game/casino/casino_manager.h"
 #include "game/game_test.h"
 #include "game/hub/popups/progress_panels.h"
+#include "services/local/staging.h"
 #include "support/frames.h"
 
 using namespace Tarv;
@@ -83,4 +84,29 @@ TEST_F(CasinoManagerTest, PurchasesAreCountedForTheFunnelUntilTheProfileTutorial
     CasinoManager::Instance()->LogCasinoPurchaseEvent();
     EXPECT_EQ(account.GetInt("casino-purchase-counter"), 2);
     EXPECT_FALSE(Holds("logged \"casino_purchase_event2\""));
+}
+
+// A new player's first purchase through the building screen: the funnel's first step, and the upgrade's report with
+// what it cost and the level it reached.
+TEST_F(CasinoManagerTest, ANewPlayersFirstPurchaseReportsItsCostLevelAndFunnelStep) {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    account.ResetProperty("casino-purchase-counter");
+    account.SetBool("ftue-player-profile-completed2", false);
+    account.wallet.Replace("Coins", 10'000);
+    Run("tap BuildButton");
+    Run("until shown UpgradeButton0/Buy within 3");
+    Run("tap UpgradeButton0/Buy");
+    Run("wait 0.5");
+    EXPECT_EQ(account.wallet.Get("Coins"), 8'000);
+    EXPECT_TRUE(Holds("logged \"casino_purchase_event1\""));
+    EXPECT_FALSE(Holds("logged \"casino_purchase_event2\""));
+    std::vector<Json> reports;
+    for (const Services::Staging::Activity& activity : Services::Staging::RecentActivity()) {
+        if (activity.name == "buildingUpgrade")
+            reports.push_back(activity.details);
+    }
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back()["UpgardeCostCoin"].AsInt(), 2'000);
+    EXPECT_EQ(reports.back()["Level"].AsInt(), 1);
+    EXPECT_EQ(reports.back()["BuildingIndex"].AsInt(), 0);
 }

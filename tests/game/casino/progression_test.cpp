@@ -2,6 +2,7 @@
 #include "game/account/account_fixture.h"
 #include "game/casino/casino_database.h"
 #include "game/casino/player_account_levels.h"
+#include "game/config/unlockable_icon_database.h"
 #include "game/core/global_events.h"
 #include "game/tutorials/unlockable_adaptors.h"
 
@@ -56,6 +57,23 @@ TEST_F(Progression, TheShippedLevelsHaveNoGapsAndRaiseTheChargerTier) {
     EXPECT_GT(Account().Chargers.GetMax("Moves"), atFirst);
 }
 
+// The road shows a level's first unlock with its icon and texts; one the icons leave out would show a blank card.
+TEST_F(Progression, EveryShippedLevelShowsWhatItUnlocks) {
+    LogIn();
+    ASSERT_TRUE(UnlockableIconDatabase::Exists());
+    const Ref<UnlockableIconDatabase> icons = UnlockableIconDatabase::Instance();
+    for (const auto& level : PlayerAccountLevels::Current()->GetPlayerLevels()) {
+        if (level->playerLevel != 1 && level->unlocks.empty())
+            continue;
+        const std::string key = level->playerLevel == 1 ? "bqy" : level->unlocks.front();
+        const auto entry = icons->TryFind(key);
+        ASSERT_TRUE(entry) << "level " << level->playerLevel << " unlocks " << key;
+        EXPECT_TRUE(entry->Image) << key;
+        EXPECT_FALSE(entry->TitleText().empty()) << key;
+        EXPECT_FALSE(entry->DescriptionText().empty()) << key;
+    }
+}
+
 TEST_F(Progression, AnExperimentChoosesALevelsVariant) {
     PlayerAccountLevels table;
     EXPECT_EQ(table.GetNextLevelRequirement(1), 0);
@@ -72,6 +90,37 @@ TEST_F(Progression, AnExperimentChoosesALevelsVariant) {
     GlobalEvents::Instance().onExperimentsInitialized.Invoke();
     EXPECT_EQ(table.GetNextLevelRequirement(1), 30);
     EXPECT_TRUE(table.IsLastLevel(2));
+}
+
+// A player at level L has what the levels before L unlock; the answer follows the level and the experiments.
+TEST_F(Progression, TheUnlocksFollowTheLevelAndTheExperiments) {
+    LogIn();
+    PlayerAccountLevels table;
+    ReadInto(table, Json::Parse(R"({"playerLevelData": [
+        {"variants": [{"playerLevel": 1, "unlocks": ["Triple Flip"]}]},
+        {"variants": [{"playerLevel": 2, "unlocks": ["bombarda"]},
+                      {"playerLevel": 2, "unlocks": ["shield-rush"], "experimentKey": "rush"}]},
+        {"variants": [{"playerLevel": 3, "unlocks": ["bombarda"]}]}]})"));
+    table.Initialize();
+    std::string log;
+    Account().wallet.Replace("PlayerLevel", 1);
+    EXPECT_TRUE(table.CheckUnlock("", "tripleflip", &log));
+    EXPECT_FALSE(table.CheckUnlock("", "bombarda", nullptr));
+    Account().wallet.Replace("PlayerLevel", 3);
+    log.clear();
+    EXPECT_TRUE(table.CheckUnlock("", "bombarda", &log));
+    EXPECT_EQ(log, "Player Level 2 >= Required Level 2 (index 1)");
+    EXPECT_FALSE(table.CheckUnlock("", "shieldrush", nullptr));
+
+    experiments.OverrideFeatureToggle("rush", true, 1);
+    GlobalEvents::Instance().onExperimentsInitialized.Invoke();
+    EXPECT_TRUE(table.CheckUnlock("", "shieldrush", nullptr));
+    log.clear();
+    EXPECT_TRUE(table.CheckUnlock("", "bombarda", &log));
+    EXPECT_EQ(log, "Player Level 2 >= Required Level 3 (index 2)");
+    Account().wallet.Replace("PlayerLevel", 2);
+    EXPECT_FALSE(table.CheckUnlock("", "bombarda", nullptr));
+    table.Dispose();
 }
 
 TEST_F(Progression, AnUnlockReachesItsObjectsAndOutlastsItsCause) {

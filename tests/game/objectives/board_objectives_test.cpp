@@ -7,6 +7,7 @@
 #include "game/core/global_events.h"
 #include "game/game_test.h"
 #include "game/hub/icons_database.h"
+#include "game/hub/object_pools.h"
 #include "game/objectives/objective_cards.h"
 #include "game/objectives/objective_manager.h"
 #include "game/objectives/objectives_databases.h"
@@ -71,6 +72,15 @@ protected:
         for (int index = 0; index < manager->scrollViewContent->ChildCount(); ++index)
             names.push_back(manager->scrollViewContent->GetChild(index)->sceneObject->name);
         return Join(", ", names);
+    }
+
+    /// How many objects of the game scene's pool are handed out now.
+    static int Busy(const std::string& tag) {
+        for (const auto& usage : UniversalObjectPoolingSpawner::Instance()->Usages()) {
+            if (usage.tag == tag)
+                return usage.busy;
+        }
+        return 0;
     }
 
     static std::string CounterText(const Ref<ObjectiveUI>& card) {
@@ -165,9 +175,15 @@ TEST_F(BoardObjectives, ACollectPaysOnceCountsAndReportsEachGoalAndBringsTheNext
     const Ref<SceneObject> cardObject = card->sceneObject;
     EXPECT_EQ(cardObject->transform->LocalScale().x, 1.0f);
     Run("set wallet Coins 1000");
+    const int missiles = Busy("CoinDooberCollectibleMissile");
+    const int coinTexts = Busy("ObjectiveRewardCoinTextDisplay");
     card->OnCollectButtonClicked();
     card->OnCollectButtonClicked();
     EXPECT_TRUE(Holds("wallet.Coins == 1025"));
+    // One coin text and at most ten coin missiles fly from the button; they credit nothing.
+    RunFrames(1);
+    EXPECT_EQ(Busy("CoinDooberCollectibleMissile") - missiles, 10);
+    EXPECT_EQ(Busy("ObjectiveRewardCoinTextDisplay") - coinTexts, 1);
     EXPECT_EQ(sources, (std::vector<std::string>{"Red_12_37_20", "Blue_2_37_20"}));
     EXPECT_EQ(Services::Prefs().GetInt("TotalLifetimeObjectivesCompletedCount"), 20);
     // The card shrinks away by itself; the next objective's card then grows in.
@@ -178,6 +194,25 @@ TEST_F(BoardObjectives, ACollectPaysOnceCountsAndReportsEachGoalAndBringsTheNext
     EXPECT_FALSE(cardObject);
     EXPECT_EQ(ActiveGoals(), (std::vector<std::string>{"Objective: Green"}));
     EXPECT_TRUE(manager->CardOf(manager->ActiveObjectives().at(0)));
+    EXPECT_TRUE(Holds("wallet.Coins == 1025"));
+}
+
+TEST_F(BoardObjectives, ACardHiddenDuringItsExitStillGoesAndBringsTheNextCardIn) {
+    StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 1, {{{"Red", 3}}, {{"Green", 3}}}, 25)});
+    manager->IncrementGoalByName("Red", 3);
+    const Ref<SceneObject> cardObject = Card(0)->sceneObject;
+    Run("set wallet Coins 1000");
+    Card(0)->OnCollectButtonClicked();
+    RunFrames(3);
+    // The column is hidden in the middle of the shrink, and shown again later.
+    manager->scrollViewContent->sceneObject->SetActive(false);
+    RunFrames(30);
+    manager->scrollViewContent->sceneObject->SetActive(true);
+    RunFrames(30);
+    EXPECT_FALSE(cardObject);
+    EXPECT_EQ(ActiveGoals(), (std::vector<std::string>{"Objective: Green"}));
+    ASSERT_TRUE(manager->CardOf(manager->ActiveObjectives().at(0)));
+    EXPECT_EQ(manager->scrollViewContent->ChildCount(), 1) << CardNames();
     EXPECT_TRUE(Holds("wallet.Coins == 1025"));
 }
 

@@ -1,4 +1,6 @@
+#include "engine/render/image.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/ui/selectable.h"
 #include "game/game_test.h"
@@ -12,6 +14,7 @@
 #include "services/cloud/chat.h"
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
+#include "services/local/device/local_http.h"
 #include "services/local/staging.h"
 
 namespace {
@@ -234,6 +237,60 @@ TEST_F(FriendsGameTest, AvatarsComeFromTheRecordAndAChoiceIsSavedOnBothSides) {
     DestroyImmediate(avatars.sceneObject);
     EXPECT_FALSE(AvatarManager::Instance().GetCacheEntry(Me()));
     EXPECT_TRUE(Holds(R"(logged "Failed to load avatar cache")"));
+}
+
+TEST_F(FriendsGameTest, TheFriendsLeaderboardTintsOnlyThePlayersOwnRow) {
+    Run("start");
+    Run("wait 1");
+    const std::string pal = Staging::SetRivalAccount("Tintless", 10, 0, false, 0);
+    Staging::ActAs(pal, "request", Me());
+    Run("wait 1");
+    ASSERT_TRUE(Await(FriendsRequestsService::AcceptFriendRequestAsync(pal)));
+    Run("tap FriendsButton");
+    Run("until tappable Tabs/Leaderboard within 5");
+    Run("tap Tabs/Leaderboard");
+    Run("wait 2");
+    int own = 0, others = 0;
+    for (const Ref<AdaptorFriendsLeaderboardElement>& row :
+         Scenes::FindComponents<AdaptorFriendsLeaderboardElement>()) {
+        ASSERT_TRUE(row->rankBackground);
+        const bool tinted = row->rankBackground->color == AdaptorFriendsLeaderboardElement::LocalPlayerTint;
+        EXPECT_EQ(tinted, row->playerId == Me()) << row->playerId;
+        (row->playerId == Me() ? own : others) += 1;
+    }
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(others, 1);
+}
+
+TEST_F(FriendsGameTest, AUrlPictureIsDownloadedOnceAndLongAddressesKeepAFileEach) {
+    Run("start");
+    Run("wait 1");
+    // Two addresses that agree in their first hundred characters.
+    const std::string stem = std::string(Services::LocalHttp::LocalSite) + "pictures/" + std::string(100, 'p');
+    const std::vector<std::string> urls{stem + "1.png", stem + "2.png"};
+    std::vector<std::string> files;
+    for (const std::string& url : urls) {
+        const std::string player = Staging::SetRivalAccount("Url" + std::to_string(files.size()), 10, 0, false, 0);
+        ASSERT_TRUE(Await(AvatarManager::Instance().GetAvatarForPlayer(player, url)));
+        EXPECT_TRUE(AvatarManager::Instance().HasProfileImageUrl(player));
+        files.push_back(std::string(AvatarManager::AvatarCacheFolder) + "/" + AvatarManager::GenerateSafeFilename(url) +
+                        ".png");
+        EXPECT_TRUE(Services::Files().Exists(files.back())) << url;
+    }
+    EXPECT_NE(files[0], files[1]);
+    EXPECT_NE(Services::Files().Read(files[0]), Services::Files().Read(files[1]));
+
+    // After a relaunch the kept file serves, with no download.
+    DestroyImmediate(AvatarManager::Instance().sceneObject);
+    Run("fail http error");
+    const std::string again = Staging::SetRivalAccount("Again", 10, 0, false, 0);
+    EXPECT_TRUE(Await(AvatarManager::Instance().GetAvatarForPlayer(again, urls[0])));
+    Run("fail http off");
+
+    // Another player's address that is no web address is never fetched.
+    Run(R"(allow "Failed to download avatar image")");
+    Run(R"(allow "Failed to load any avatar")");
+    EXPECT_FALSE(Await(AvatarManager::Instance().GetAvatarForPlayer(again + "x", "file:///etc/hosts")));
 }
 
 } // namespace

@@ -1,20 +1,26 @@
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
+#include "engine/text/label.h"
 #include "engine/ui/text_input.h"
 #include "game/account/player_account_data.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
 #include "game/online/cloud_login.h"
+#include "game/social/avatar_manager.h"
+#include "game/social/avatar_selection.h"
 #include "game/social/player_profile_other.h"
 #include "game/social/player_profile_own.h"
 #include "game/social/player_profile_view.h"
 #include "game/social/popup_source_tracker.h"
+#include "game/social/social_databases.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/chat.h"
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
+#include "services/local/device/local_http.h"
 #include "services/local/staging.h"
 
 namespace {
@@ -165,6 +171,79 @@ TEST_F(ProfilesGameTest, TheBlockListIsSavedWholeAndTheButtonsFollowIt) {
     EXPECT_EQ(BlockList(), R"({"list":[")" + earlier + R"("]})");
 }
 
+TEST_F(ProfilesGameTest, RecentCasinosEndAtTheLatestAndAnUnknownOneIsShownAsText) {
+    Run("start");
+    const std::string rival = Staging::SetRivalAccount("Roamer", 10, 0, false, 0);
+    const auto cells = [](const Ref<AdaptorViewPlayerProfile>& profile) {
+        return profile->casinoIconsContainer->ChildCount();
+    };
+
+    // The first casino has none before it.
+    Staging::ActAs(rival, "casino", "", "Vore Dadozi");
+    Ref<AdaptorViewPlayerProfile> profile = Open(rival);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->casinoCountText->Text(), "Recent Casinos (1)");
+    EXPECT_EQ(cells(profile), 1);
+    EXPECT_EQ(profile->lastCasinoText->Text(), "");
+    Close();
+
+    // A name the game does not know shows no cells, the count 0 and the name as plain text.
+    Run(R"(allow "Could not find casino with name")");
+    Staging::ActAs(rival, "casino", "", "<b>Nowhere</b>");
+    profile = Open(rival);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->casinoCountText->Text(), "Recent Casinos (0)");
+    EXPECT_EQ(cells(profile), 0);
+    EXPECT_EQ(profile->lastCasinoText->Text(), "<b>Nowhere</b>");
+    EXPECT_FALSE(profile->lastCasinoText->richText);
+}
+
+TEST_F(ProfilesGameTest, TheAvatarSelectionSavesOnceHoweverOftenItsManagerWasEnabled) {
+    Run("start");
+    PlayerProfileView::OpenOwn(false);
+    Run("wait 1");
+    const Ref<AvatarSelectionManager> manager = Scenes::FindComponent<AvatarSelectionManager>();
+    ASSERT_TRUE(manager && manager->avatarSelectionPopup);
+    for (int showing = 0; showing < 3; ++showing) {
+        manager->SetEnabled(false);
+        manager->SetEnabled(true);
+    }
+    int changed = 0;
+    manager->OnAvatarChanged.Add(Owner::Forever(), [&changed] { ++changed; });
+    manager->avatarSelectionPopup->OnAvatarSaved.Invoke("avatar_04");
+    Run("wait 1");
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(Holds(R"(logged "Saved avatar: avatar_04" == 1)"));
+}
+
+TEST_F(ProfilesGameTest, ChoosingTheSocialPictureSavesThatPictureNotTheOneWornBefore) {
+    Run("start");
+    Run("wait 1");
+    AvatarManager& avatars = AvatarManager::Instance();
+    const std::string me = Services::SignIn().PlayerId();
+    const std::string url = Services::LocalHttp::PictureAddress(me);
+    // The social picture was seen once; since then the player wears a built-in one.
+    Await(avatars.RefreshAvatar(me, url));
+    ASSERT_EQ(avatars.GetCachedProfileImageUrl(me), url);
+    const Ref<Sprite> builtIn = AvatarImageDatabase::Instance()->FindSprite("avatar_03");
+    avatars.SetAvatar(builtIn, "avatar_03", "");
+    Run("wait 1");
+
+    PlayerProfileView::OpenOwn(false);
+    Run("wait 1");
+    const Ref<AvatarSelectionManager> manager = Scenes::FindComponent<AvatarSelectionManager>();
+    ASSERT_TRUE(manager && manager->avatarSelectionPopup);
+    manager->avatarSelectionPopup->OnAvatarSaved.Invoke(AvatarSelectionPopup::FacebookKey);
+    Run("wait 1");
+    EXPECT_TRUE(Holds(R"(logged "Facebook avatar re-selected and set.")"));
+    const Ref<Sprite> worn = Await(avatars.GetAvatarForPlayer(me));
+    ASSERT_TRUE(worn);
+    EXPECT_NE(worn.Get(), builtIn.Get());
+    const Json record = Await(Services::CloudSave().LoadPublic(me));
+    EXPECT_EQ(record["avatarFilename"].AsString(), "facebook");
+    EXPECT_EQ(record["profileImageUrl"].AsString(), url);
+}
+
 TEST_F(ProfilesGameTest, AFailedPublicLoadStillShowsThePanel) {
     Run("start");
     const std::string rival = Staging::SetRivalAccount("Quiet", 10, 0, false, 0);
@@ -212,12 +291,10 @@ TEST_F(ProfilesGameTest, TheTutorialShapesTheOwnProfileAndEmptiesAnUnchangedName
     EXPECT_FALSE(profile->_mainContainer->sceneObject->GetComponent<Image>()->IsEnabled());
     EXPECT_EQ(profile->ProfileInputField->Text(), "");
     EXPECT_TRUE(Holds("shown CinematicBackground"));
-    // Closing tells the tutorial.
-    int closed = 0;
-    GameManagerVavuzZevod3::Instance()->onPlayerProfilePopupClosed.Add(profile.Get(), [&closed] { ++closed; });
-    Run("tap PlayerProfilePopup/Close");
+    // Only the tutorial's Continue ends it: the close button is away.
+    EXPECT_TRUE(Holds("not shown PlayerProfilePopup/Close"));
+    Run("menu PopupMainPopState");
     Run("wait 1");
-    EXPECT_EQ(closed, 1);
 
     // Once the player has named themselves the tutorial keeps the name, shown without its tag.
     Services::Prefs().SetInt(AdaptorPlayerProfile::UserChangedNameDataKey, 1);
@@ -236,6 +313,13 @@ TEST_F(ProfilesGameTest, TheTutorialShapesTheOwnProfileAndEmptiesAnUnchangedName
     ASSERT_TRUE(profile);
     EXPECT_TRUE(profile->_disableOnFTUE.at(0)->IsActiveSelf());
     EXPECT_FALSE(profile->_enableOnFTUE.at(0)->IsActiveSelf());
+    // Closing tells whoever waits for the profile.
+    int closed = 0;
+    GameManagerVavuzZevod3::Instance()->onPlayerProfilePopupClosed.Add(profile.Get(), [&closed] { ++closed; });
+    Run("until menus.popups.0.closeEnabled == true within 3");
+    Run("tap PlayerProfilePopup/Close");
+    Run("wait 1");
+    EXPECT_EQ(closed, 1);
 }
 
 } // namespace
