@@ -5,9 +5,11 @@
 // for the cards of a column. Each condition logs what is in the way when it does not hold.
 
 #include "engine/base/log.h"
+#include "engine/render/canvas.h"
 #include "engine/render/graphic.h"
 #include "engine/render/screen.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/scroll_view.h"
 #include "playtest/driver.h"
 #include "playtest/expression.h"
 #include "playtest/screen.h"
@@ -146,6 +148,47 @@ bool AreClear(Driver& driver, Arguments& arguments) {
     return clear;
 }
 PLAYTEST_CONDITION("clear", AreClear);
+
+constexpr int MostRevealDrags = 8;
+constexpr double SettleSeconds = 0.5;
+
+/// A share of the screen's height.
+constexpr float ShortestDrag = 0.03f;
+
+/// `reveal NAME`: drags the list that holds the object, as a player would, until it is in view.
+void Reveal(Driver& driver, Arguments& arguments, Json& reply) {
+    driver.Launch();
+    const std::string name = arguments.Text();
+    const std::vector<Ref<SceneObject>> found = FindObjects(name);
+    if (found.empty())
+        throw Failure(Format("There is no {0}", name));
+    const Ref<SceneObject> object = found.front();
+    const Ref<ScrollView> list = object->GetComponentInParent<ScrollView>();
+    if (!list)
+        throw Failure(Format("{0} is in no list", name));
+    int drags = 0;
+    for (; drags < MostRevealDrags; ++drags) {
+        const Rect view = ScreenRect(*list->Viewport());
+        const std::optional<Rect> box = RectOnScreen(*object);
+        if (!box)
+            throw Failure(Format("{0} has no place on the screen", name));
+        // Screen pixels grow upwards: content below the view comes up with a drag upwards.
+        float shift = 0;
+        if (box->y < view.y)
+            shift = std::min(view.y - box->y, view.height - box->height);
+        else if (box->y + box->height > view.y + view.height)
+            shift = -std::min(box->y + box->height - view.y - view.height, view.height - box->height);
+        // A shorter drag would be a tap; what lies out of view by less than that still takes a touch.
+        if (std::abs(shift) < ShortestDrag * Screen::Size().y)
+            break;
+        const Vector2 middle = view.Center();
+        const float reach = std::clamp(shift, -view.height * 0.8f, view.height * 0.8f);
+        Drag(driver, middle - Vector2(0, reach / 2), middle + Vector2(0, reach / 2));
+        driver.Wait(SettleSeconds);
+    }
+    reply["drags"] = drags;
+}
+PLAYTEST_COMMAND("reveal", "NAME", Reveal);
 
 } // namespace
 } // namespace Playtest
