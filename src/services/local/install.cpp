@@ -15,6 +15,7 @@
 #include "services/local/device/local_http.h"
 #include "services/local/device/local_notifications.h"
 #include "services/local/device/local_preferences.h"
+#include "services/local/device/local_team_chat.h"
 #include "services/local/leaderboards/local_leaderboards.h"
 #include "services/local/purchasing/local_purchasing.h"
 #include "services/local/social/local_social.h"
@@ -35,6 +36,10 @@ void InstallDevice(const LocalOptions& options, const path& folder) {
     Install<HapticDevice>(make_shared<LocalHaptics>());
     Install<StoreReview>(make_shared<LocalReview>());
     Install<HttpClient>(make_shared<LocalHttp>());
+    const auto teamChat = make_shared<LocalTeamChat>();
+    Install<LocalTeamChat>(teamChat);
+    Install<TeamChat>(teamChat);
+    Install<StorageProbe>(make_shared<LocalStorageProbe>(folder.string()));
     const auto notifications = make_shared<LocalNotificationCenter>(
         [post = options.postNotification](const LocalNotification& notification) {
             if (post)
@@ -115,7 +120,11 @@ void InstallLocal(LocalOptions options) {
     const path folder = std::filesystem::absolute(options.dataFolder);
     InstallDevice(options, folder);
     StandIns::SetWanted(options.standIns);
-    InstallCloud(options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile));
+    const path cloudFile =
+        options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
+    Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
+    InstallCloud(cloudFile);
+    Get<LocalFiles>().Spare(folder / "telemetry"); // So is the analytics back end's.
     InstallTelemetry(folder / "telemetry");
     if (!options.installLink.empty())
         LocalAttribution::installLink = options.installLink;
