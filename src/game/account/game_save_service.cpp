@@ -28,11 +28,20 @@ LocalGameSaveService::LocalGameSaveService() {
 }
 
 Task<> LocalGameSaveService::SaveAsync() {
-    if (isSaving)
-        co_return Log::Error("LocalGameSaveService:: Save already in progress, skipping");
+    if (isSaving) {
+        // The board has changed since the save under way captured it: that save writes it again once done.
+        savePending = true;
+        co_return DebugLogs::Add("Session", "LocalGameSaveService:: Save already in progress, saving again after it");
+    }
     isSaving = true;
     const Finally done([this] { isSaving = false; });
+    do {
+        savePending = false;
+        co_await SaveOnce();
+    } while (savePending);
+}
 
+Task<> LocalGameSaveService::SaveOnce() {
     const std::shared_ptr<GameSaveState> state = GameStateSerializer::CaptureState(CurrentBoard());
     if (!state)
         co_return Log::Error("LocalGameSaveService:: Save: gameSaveState is null");

@@ -38,13 +38,15 @@ public:
     void Clear() override;
     Vector2Int GetSavedBoardDimensions() const override;
 
-    /// A save that is asked for while another runs is dropped.
+    /// A save that is asked for while another runs makes that one save once more when it is done.
     Task<> SaveAsync();
     /// Empty when the file is missing or unreadable.
     std::optional<GameSaveState> LoadAndReturnGameState() const;
 
 private:
+    Task<> SaveOnce();
     bool isSaving = false;
+    bool savePending = false; ///< A save was asked for while one was under way.
 };
 
 namespace GameSaveServiceFactory {

@@ -5,6 +5,7 @@
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/config/config_registration.h"
+#include "game/config/zevod_game_config.h"
 #include "game/hub/game_manager.h"
 
 namespace Tarv {
@@ -27,6 +28,24 @@ void VaultHeistConfig::Initialize() {
     }
     for (Vector2* range : {&lowestBag, &middleBag, &highestBag})
         Order(*range);
+    if (maxValueDrawLow > maxValueDrawHigh)
+        std::swap(maxValueDrawLow, maxValueDrawHigh);
+}
+
+namespace {
+
+std::shared_ptr<const VaultHeistConfig> CurrentConfig() {
+    using Velvorn::Game::Common::ZevodGameConfig;
+    return ZevodGameConfig::Exists() ? ZevodGameConfig::Instance()->VaultHeist.Current().Shared() : nullptr;
+}
+
+} // namespace
+
+int64_t VaultHeistConfig::CurrentMaxValue() {
+    const auto config = CurrentConfig();
+    return PlayerAccountData::Instance().TryGetInt(PlayerAccountData::VaultHeistMaxValueKey,
+                                                   config ? config->maxValueStart
+                                                          : PlayerAccountData::InitialVaultHeistMaxValue);
 }
 
 int VaultHeistConfig::TutorialStep() {
@@ -97,7 +116,7 @@ void TextSetterVaultHeistMaxClamp::OnEnable() {
 void TextSetterVaultHeistMaxClamp::UpdateText() {
     if (!textComponent)
         return;
-    const int64_t cap = PlayerAccountData::Instance().GetVaultHeistMaxValue();
+    const int64_t cap = Tarv::VaultHeistConfig::CurrentMaxValue();
     textComponent->SetText(Format("{0:N0}", cap < 0 ? -cap : cap));
 }
 
@@ -108,12 +127,13 @@ void TextSetterVaultHeistMaxClamp::GenerateNewValue() {
 
 void TextSetterVaultHeistMaxClamp::DrawNewCap() {
     PlayerAccountData& account = PlayerAccountData::Instance();
-    const int draw = Random::Range(MinValue, MaxValue + 1);
-    const int64_t candidate = account.GetBool("ftue-raid-minigame-completed")
-                                  ? int64_t{draw} * Multiplier
-                                  : int64_t{PlayerAccountData::InitialVaultHeistMaxValue};
-    account.SetVaultHeistMaxValue(
-        static_cast<int>(std::max<int64_t>(PlayerAccountData::InitialVaultHeistMaxValue, candidate)));
+    const auto config = Tarv::CurrentConfig();
+    const int64_t start = config ? config->maxValueStart : PlayerAccountData::InitialVaultHeistMaxValue;
+    const int draw = config ? Random::Range(config->maxValueDrawLow, config->maxValueDrawHigh + 1)
+                            : Random::Range(MinValue, MaxValue + 1);
+    const int64_t step = config ? config->maxValueDrawStep : Multiplier;
+    const int64_t candidate = account.GetBool("ftue-raid-minigame-completed") ? int64_t{draw} * step : start;
+    account.SetVaultHeistMaxValue(Saturate<int32_t>(std::max(start, candidate)));
 }
 
 void TextSetterVaultHeistMaxClamp::GenerateNewValueEverywhere() {
@@ -128,7 +148,7 @@ void TextSetterVaultHeistMaxClamp::GenerateNewValueEverywhere() {
 }
 
 int64_t TextSetterVaultHeistMaxClamp::Clamp(int64_t amount) {
-    const int64_t cap = PlayerAccountData::Instance().GetVaultHeistMaxValue();
+    const int64_t cap = Tarv::VaultHeistConfig::CurrentMaxValue();
     return cap >= 1 ? std::min(amount, cap) : amount;
 }
 

@@ -13,7 +13,8 @@ namespace Tarv {
 /// where a remote value may replace it; the state is reset as each heist opens.
 class VaultHeistConfig : public IInitializable {
     FIELDS(startingAttempts, lowestBag, middleBag, highestBag, tutorialStep0CoinValue, tutorialStep1CoinValue,
-           shieldValueMultiplier, doorOffset, animationDelay, shieldBreakDelay, endSequenceDelay, finalDelay)
+           shieldValueMultiplier, doorOffset, animationDelay, shieldBreakDelay, endSequenceDelay, finalDelay,
+           maxValueStart, maxValueDrawLow, maxValueDrawHigh, maxValueDrawStep)
 
 public:
     /// The account's heist tutorial step: 0 for a new player, then one more after each of the first three picks.
@@ -52,6 +53,17 @@ public:
     float shieldBreakDelay = 0.75f;
     float endSequenceDelay = 0.2f;
     float finalDelay = 5; ///< After a reveal, before the next pick.
+
+    // The loot cap: the most one heist pays and the bankroll a raid takes its shares of. It starts at
+    // `maxValueStart`; after each heist or raid it is drawn anew, `maxValueDrawLow` to `maxValueDrawHigh` times
+    // `maxValueDrawStep` once the raid tutorial is done, and never below `maxValueStart`.
+    int32_t maxValueStart = 1'000'000;
+    int32_t maxValueDrawLow = 100;
+    int32_t maxValueDrawHigh = 150;
+    int32_t maxValueDrawStep = 10'000;
+
+    /// The cap stored in the account, or the configured start when none is stored yet.
+    static int64_t CurrentMaxValue();
 
     // The heist under way.
     int Earned = 0;

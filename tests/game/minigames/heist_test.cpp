@@ -1,6 +1,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
+#include "game/config/zevod_game_config.h"
 #include "game/game_test.h"
 #include "game/minigames/heist/attack_game_manager.h"
 #include "game/minigames/vault_heist_config.h"
@@ -18,7 +19,17 @@ protected:
         Run("start");
         Run("stage veteran");
     }
+    void TearDown() override { SetVaultHeist(""); }
     static PlayerAccountData& Account() { return PlayerAccountData::Instance(); }
+    /// Puts a heist tuning in force in place of the authored one; empty brings the authored one back.
+    static void SetVaultHeist(std::string_view json) {
+        auto& section = Velvorn::Game::Common::ZevodGameConfig::Instance()->VaultHeist;
+        if (json.empty())
+            section.ClearRemote();
+        else
+            section.SetRemoteConfigFromJson(json);
+        section.Initialize();
+    }
 };
 
 } // namespace
@@ -70,6 +81,7 @@ TEST_F(Heist, TheLootCapIsAMillionUntilTheRaidTutorialAndThenAMultipleOfTenThous
     const Ref<Label> label = object->AddComponent<Label>();
     const Ref<TextSetterVaultHeistMaxClamp> cap = object->AddComponent<TextSetterVaultHeistMaxClamp>();
     cap->textComponent = label;
+    SetVaultHeist("{}");
 
     Account().SetBool("ftue-raid-minigame-completed", false);
     for (int draw = 0; draw < 20; ++draw) {
@@ -97,6 +109,32 @@ TEST_F(Heist, TheLootCapIsAMillionUntilTheRaidTutorialAndThenAMultipleOfTenThous
     Account().SetVaultHeistMaxValue(-1'250'000);
     cap->UpdateText();
     EXPECT_EQ(label->PlainText(), "1,250,000");
+}
+
+TEST_F(Heist, TheLootCapFollowsItsConfiguredStartAndDraw) {
+    SetVaultHeist(
+        R"({"maxValueStart": 100000, "maxValueDrawLow": 150, "maxValueDrawHigh": 90, "maxValueDrawStep": 1000})");
+    Account().CheatRemoveProperty(PlayerAccountData::VaultHeistMaxValueKey);
+    EXPECT_EQ(VaultHeistConfig::CurrentMaxValue(), 100'000);
+    EXPECT_EQ(TextSetterVaultHeistMaxClamp::Clamp(150'000), 100'000);
+
+    Account().SetBool("ftue-raid-minigame-completed", false);
+    TextSetterVaultHeistMaxClamp::DrawNewCap();
+    EXPECT_EQ(Account().GetVaultHeistMaxValue(), 100'000);
+
+    // A draw range given high to low is read low to high; draws under the start are raised to it.
+    Account().SetBool("ftue-raid-minigame-completed", true);
+    std::set<int> seen;
+    for (int draw = 0; draw < 200; ++draw) {
+        TextSetterVaultHeistMaxClamp::DrawNewCap();
+        const int value = Account().GetVaultHeistMaxValue();
+        ASSERT_EQ(value % 1'000, 0);
+        ASSERT_GE(value, 100'000);
+        ASSERT_LE(value, 150'000);
+        seen.insert(value);
+    }
+    EXPECT_GT(seen.size(), 10u);
+    EXPECT_TRUE(seen.contains(100'000));
 }
 
 TEST_F(Heist, TheStandAloneGameIsOnePerSceneAndTellsOfEachChangeOfItsLock) {

@@ -63,16 +63,20 @@ protected:
         return most;
     }
 
-    /// A swap that makes a match costs the bet, and the board comes to rest again. Its round pays coins, so that no
-    /// moves won hide what it cost.
+    /// A swap that makes a match costs the bet, and the board comes to rest again. Its rounds, the cascade's too, pay
+    /// coins, so that no moves won hide what it cost.
     void ExpectBoardTakesSwaps() {
         // A special that the round left behind may take part in the swap and cost a move of its own.
         if (CountOnBoard("*-|@DW") > 0)
             Lay("");
+        auto& odds = ZevodGameConfig::Instance()->ZevodOdds.Current()->gameStateOddsEntries;
+        const auto authored = odds;
+        odds = {{PayoutGameState::Normal, {{PayoutNames::Coins, {1, 1, 1, 1, 1}}}}};
         const int64_t moves = Balance(GameCurrencies::Moves);
         Account().SetForcedPayoutType("Coins");
         Run("swap-any");
         Run("settle");
+        odds = authored;
         EXPECT_EQ(Balance(GameCurrencies::Moves), moves - ScoreKeeper().betMultiplier);
     }
 };

@@ -11,6 +11,7 @@
 #include "game/binding/adaptor_list.h"
 #include "game/board/board_scene.h"
 #include "game/core/debug_logs.h"
+#include "game/core/global_events.h"
 #include "game/hub/game_manager.h"
 #include "game/menus/button_script.h"
 #include "game/menus/prefab_state_machine.h"
@@ -113,7 +114,7 @@ Task<> AdaptorSocialAttackPanel::KeepNewPlayerOut() {
     co_await NextFrame();
     if (!self || !actionContainer)
         co_return;
-    Tweens::AnchoredMove(actionContainer, OffScreenRight(*actionContainer), 0.1f).SetEase(Ease::InBack);
+    Tweens::AnchoredMove(actionContainer, OffScreenRight(*actionContainer), 0.1f).SetEase(slideOutEase);
 }
 
 void AdaptorSocialAttackPanel::InitializeForMinigame(std::shared_ptr<ISocialAttackUIStrategy> strategy) {
@@ -154,7 +155,7 @@ void AdaptorSocialAttackPanel::SyncCycleIndex() {
 
 void AdaptorSocialAttackPanel::UpdateTargetDisplay() {
     if (currentUIStrategy)
-        currentUIStrategy->ConfigureUI(*this, currentDisplayTarget->PlayerName);
+        currentUIStrategy->ConfigureUI(*this, SocialAttackTargetService::DisplayName(currentDisplayTarget->PlayerName));
     LoadCurrentAvatar(currentDisplayTarget);
 }
 
@@ -210,9 +211,7 @@ Task<> AdaptorSocialAttackPanel::ShowPanel(SocialAttackPanelMode mode) {
     LoadTargets();
     isListPanelAnimating = true;
     const Ref<AdaptorSocialAttackPanel> self(this);
-    co_await Tweens::AnchoredMove(panelContainer, visiblePosition, slideInDuration)
-        .SetEase(Ease::OutBack)
-        .SetUnscaled();
+    co_await Tweens::AnchoredMove(panelContainer, visiblePosition, slideInDuration).SetEase(slideInEase).SetUnscaled();
     if (self)
         isListPanelAnimating = false;
 }
@@ -222,7 +221,7 @@ Task<> AdaptorSocialAttackPanel::ClosePanel() {
         co_return;
     isListPanelAnimating = true;
     const Ref<AdaptorSocialAttackPanel> self(this);
-    co_await Tweens::AnchoredMove(panelContainer, hiddenPosition, slideOutDuration).SetEase(Ease::InBack).SetUnscaled();
+    co_await Tweens::AnchoredMove(panelContainer, hiddenPosition, slideOutDuration).SetEase(slideOutEase).SetUnscaled();
     if (!self)
         co_return;
     isListPanelAnimating = false;
@@ -293,7 +292,8 @@ void AdaptorSocialAttackPanel::LoadTargets() {
 void AdaptorSocialAttackPanel::OnAttackTargetChangeRequested(std::shared_ptr<SocialAttackTargetData> target,
                                                              Ref<Image> sourceAvatar) {
     const auto& selected = SocialAttackTargetService::Instance().SelectedTarget();
-    if (selected && selected->PlayerId == target->PlayerId) {
+    // The same player picked as a revenge rather than at random is a change: only a revenge is struck back.
+    if (selected && selected->PlayerId == target->PlayerId && selected->TargetType == target->TargetType) {
         ClosePanel();
         return;
     }
@@ -319,7 +319,7 @@ Task<> AdaptorSocialAttackPanel::OnMinigameInteraction() {
     const Vector2 away = actionContainer ? OffScreenRight(*actionContainer) : Vector2{};
     co_await ClosePanel();
     if (self && actionContainer)
-        co_await Tweens::AnchoredMove(actionContainer, away, slideOutDuration).SetEase(Ease::InBack).SetUnscaled();
+        co_await Tweens::AnchoredMove(actionContainer, away, slideOutDuration).SetEase(slideOutEase).SetUnscaled();
 }
 
 void AdaptorSocialAttackPanel::OnProfileRequested(const std::shared_ptr<SocialAttackTargetData>& target) {
@@ -348,7 +348,7 @@ void AdaptorSocialAttackListItem::Adapt(const DataPointer& element) {
     if (!hostPanel)
         hostPanel = sceneObject->GetComponentInParent<AdaptorSocialAttackPanel>();
     const SocialAttackTargetData& target = *currentTargetData;
-    SendText(playerNameText, target.PlayerName.empty() ? "Unknown Player" : target.PlayerName);
+    SendText(playerNameText, SocialAttackTargetService::DisplayName(target.PlayerName));
     const std::string info = target.IsRandomTarget()    ? "Random Player"
                              : target.IsRevengeTarget() ? target.GetTimeAgoText()
                                                         : "";
@@ -392,6 +392,14 @@ Task<> AdaptorSocialAttackListItem::LoadAvatar(std::shared_ptr<SocialAttackTarge
 void AdaptorSocialAttackListItem::OnAttackClicked() {
     if (!currentTargetData || !hostPanel)
         return;
+    const char* action = "Attack_Unknown";
+    switch (currentTargetData->TargetType) {
+    case AttackTargetType::Random: action = "Attack_Random"; break;
+    case AttackTargetType::Friend: action = "Attack_Friends"; break;
+    case AttackTargetType::Revenge: action = "Attack_Revenge"; break;
+    }
+    GlobalEvents::Instance().onUIEvent.Invoke(
+        GlobalEvents::UIEvent("SocialAttackPanel", "ListItem", action, currentTargetData->PlayerId));
     hostPanel->OnAttackTargetChangeRequested(currentTargetData, avatarImage);
 }
 
@@ -468,10 +476,11 @@ Task<> FriendAttackAdaptor::Refresh() {
     const Ref<Sprite> sprite = co_await target->GetAvatarAsync();
     if (!self)
         co_return;
-    AdaptorBase::SendText(FriendNameText, target->PlayerName);
+    const std::string name = SocialAttackTargetService::DisplayName(target->PlayerName);
+    AdaptorBase::SendText(FriendNameText, name);
     for (const Ref<Label>& label : AdditionalTextFields)
         if (label)
-            AdaptorBase::SendText(label, target->PlayerName);
+            AdaptorBase::SendText(label, name);
     if (FriendIconImage)
         FriendIconImage->sprite = sprite;
     if (GameManagerVavuzZevod3::Exists())

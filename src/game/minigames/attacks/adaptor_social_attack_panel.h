@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/tween/ease.h"
 #include "game/binding/adaptor_dynamic_base.h"
 #include "game/minigames/attacks/social_attack_target_service.h"
 
@@ -65,7 +66,8 @@ public:
 class AdaptorSocialAttackPanel : public AdaptorDynamicBase, public ISocialAttackUIBuilder {
     DERIVED_FIELDS(AdaptorDynamicBase, currentTargetAvatar, gameTypeText, playerNameText, bankrollAmountText,
                    friendsButton, revengeButton, panelMode, panelContainer, closeButton, panelTitleText, targetsList,
-                   noTargetsStateObject, noTargetsText, actionContainer, slideInDuration, slideOutDuration)
+                   noTargetsStateObject, noTargetsText, actionContainer, slideInDuration, slideOutDuration, slideInEase,
+                   slideOutEase)
 
 public:
     static constexpr const char* LogCategory = "SocialAttackPanel";
@@ -117,6 +119,8 @@ public:
     Ref<RectTransform> actionContainer;
     float slideInDuration = 0.5f;
     float slideOutDuration = 0.3f;
+    Ease slideInEase = Ease::OutBack;
+    Ease slideOutEase = Ease::InBack;
 
     std::function<void(std::shared_ptr<SocialAttackTargetData>)> OnAttackTargetSelected;
     std::function<Ref<Transform>()> GetTargetAvatarTransform;

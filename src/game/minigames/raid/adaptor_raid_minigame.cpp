@@ -2,6 +2,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
+#include "engine/render/outline_highlight.h"
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "engine/text/markup.h"
@@ -120,7 +121,7 @@ Task<> AdaptorRaidMinigame::SelectInitialTargetAndStartGame() {
 
 int64_t AdaptorRaidMinigame::CalculateTargetBankrollAmount() const {
     try {
-        return PlayerAccountData::Instance().GetVaultHeistMaxValue();
+        return Tarv::VaultHeistConfig::CurrentMaxValue();
     } catch (const std::exception&) {
         return int64_t{Random::Range(1000, 1500)} * 1000;
     }
@@ -148,7 +149,7 @@ void AdaptorRaidMinigame::SetupGame() {
     const int fallback = Random::Range(1000, 1500);
     int64_t bankroll;
     try {
-        bankroll = PlayerAccountData::Instance().GetVaultHeistMaxValue();
+        bankroll = Tarv::VaultHeistConfig::CurrentMaxValue();
     } catch (const std::exception&) {
         bankroll = int64_t{fallback} * 1000;
     }
@@ -280,7 +281,7 @@ Task<> AdaptorRaidMinigame::OnRaidMinigameCompleted() {
     BoardScene::Manager().CallDecrementMinigame(0.5f);
     TextSetterVaultHeistMaxClamp::GenerateNewValueEverywhere();
     GlobalEvents::Instance().onFTUEEvent.Invoke(GlobalEvents::FTUEEvent("ok_button_clicked", "RaidScreen"));
-    // TODO: the engine has no outline highlight whose clock can switch, so nothing is switched back to scaled time.
+    Engine::OutlineHighlight::SetTiming(Engine::Timing::Scaled);
     Tarv::PrefabStateMachineManager::Instance().SendMenuEvent("PopupMainPopState", "MinigameRaidComplete", "");
 }
 
@@ -368,7 +369,8 @@ Task<> AdaptorRaidMinigame::AnimateTextCharacterByCharacter(Ref<Label> text, flo
 }
 
 Task<> AdaptorRaidMinigame::PrepareAnimationElements() {
-    // TODO: the engine has no outline highlight whose clock can switch to unscaled time.
+    // The highlights go on pulsing while the raid plays with the game's clock stopped.
+    Engine::OutlineHighlight::SetTiming(Engine::Timing::Unscaled);
     for (const Ref<SceneObject>& object : {doober, dooberWhiteOverlay, confetti, betBadge})
         Effects::SetActive(object, false);
     for (const Ref<RectTransform>& rect :
