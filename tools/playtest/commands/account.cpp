@@ -46,6 +46,8 @@ constexpr const char* VeteranFlags[] = {
     "player-profile-pt2-completed",
     "shield-tutorial-complete",
     "tutorial-automatch-show-complete",
+    "tutorial-level-8-pause-button",
+    "tutorial-level-syrup",
     "tutorial-movescurrency-completed",
     "tutorial-shieldprotection",
     "tutorial-vault-heist",
