@@ -47,6 +47,7 @@ constexpr const char* VeteranFlags[] = {
     "shield-tutorial-complete",
     "tutorial-automatch-show-complete",
     "tutorial-level-8-pause-button",
+    "tutorial-level-marshmallow",
     "tutorial-level-syrup",
     "tutorial-movescurrency-completed",
     "tutorial-shieldprotection",
