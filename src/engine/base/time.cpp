@@ -71,6 +71,12 @@ double Time::Real() {
     return Source().RealSeconds();
 }
 
+double Time::Precise() {
+    using Steady = std::chrono::steady_clock;
+    static const Steady::time_point start = Steady::now();
+    return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
 void Time::BeginFrame() {
     if (frameCount++ == 0)
         Clock::UtcOffset();

@@ -53,6 +53,9 @@ public:
     static double Now() { return now; }
     static double UnscaledNow() { return unscaledNow; }
     static double Real();
+    /// Seconds from the processor's own clock, which moves within a frame too, also where `Real` follows a virtual
+    /// clock: for busy-waits and for timing work.
+    static double Precise();
     static int64_t FrameCount() { return frameCount; }
 
     static float Scale() { return scale; }

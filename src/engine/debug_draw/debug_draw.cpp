@@ -143,6 +143,58 @@ bool DebugDraw::Button(Rect region, std::string_view text, Color background, con
     return clicked;
 }
 
+bool DebugDraw::CheckBox(Rect region, std::string_view text, bool& value, const DebugTextStyle& style) {
+    ImDrawList& surface = Surface();
+    ImGui::SetCursorScreenPos(ToImGui(origin + region.Min()));
+    ImGui::PushID(nextWidgetId++);
+    const bool clicked = ImGui::InvisibleButton("check", ToImGui(glm::max(region.Size(), Vector2(1))));
+    ImGui::PopID();
+    if (clicked)
+        value = !value;
+    if (!ImGui::IsItemVisible())
+        return clicked;
+
+    const float side = std::min(region.height, style.size * 1.2f);
+    const Vector2 boxMin = origin + region.Min() + Vector2(0, (region.height - side) / 2);
+    const Vector2 boxMax = boxMin + Vector2(side);
+    surface.AddRectFilled(ToImGui(boxMin), ToImGui(boxMax), ToImGui(Color{0.2f, 0.2f, 0.25f, 1}), ButtonRounding);
+    if (value) {
+        const float inset = side * 0.22f;
+        surface.AddRectFilled(ToImGui(boxMin + Vector2(inset)), ToImGui(boxMax - Vector2(inset)),
+                              ToImGui(Color{0.35f, 0.85f, 0.45f, 1}), ButtonRounding);
+    }
+    const Vector2 textCorner{region.x + side * 1.4f, region.y + (region.height - style.size) / 2};
+    DrawText(region, textCorner, text, style);
+    return clicked;
+}
+
+Rect DebugDraw::Window(Rect region, std::string_view title, const DebugTextStyle& style,
+                       const std::function<void()>& content) {
+    ImDrawList& surface = Surface();
+    const Vector2 min = origin + region.Min(), max = origin + region.Max();
+    const float bar = style.size * 1.6f;
+    surface.AddRectFilled(ToImGui(min), ToImGui(max), ToImGui(Color{0.08f, 0.09f, 0.12f, 0.92f}), ButtonRounding);
+    surface.AddRectFilled(ToImGui(min), ToImGui(Vector2(max.x, min.y + bar)), ToImGui(Color{0.2f, 0.32f, 0.5f, 1}),
+                          ButtonRounding);
+    const Vector2 margin =
+        glm::max((Vector2(region.width, bar) - TextSize(title, style, region.width)) / 2.f, Vector2(0));
+    DrawText(region, region.Min() + margin, title, style);
+    if (content)
+        content();
+
+    // Issued last, so that the content's own controls take the pointer first.
+    ImGui::SetCursorScreenPos(ToImGui(min));
+    ImGui::PushID(nextWidgetId++);
+    ImGui::InvisibleButton("window", ToImGui(glm::max(region.Size(), Vector2(1))));
+    const bool dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0);
+    ImGui::PopID();
+    if (dragged) {
+        region.x += ImGui::GetIO().MouseDelta.x;
+        region.y += ImGui::GetIO().MouseDelta.y;
+    }
+    return region;
+}
+
 bool DebugDraw::TextField(Rect region, std::string& text, const DebugTextStyle& style) {
     Surface();
     ImGui::SetCursorScreenPos(ToImGui(origin + region.Min()));

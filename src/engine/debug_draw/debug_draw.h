@@ -2,6 +2,7 @@
 
 #include "engine/base/maths.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ public:
     static void Label(Rect region, std::string_view text, const DebugTextStyle& style);
     /// True when it was clicked.
     static bool Button(Rect region, std::string_view text, Color background, const DebugTextStyle& style);
+    /// A box that `value` ticks, and `text` beside it. True when a click changed `value`.
+    static bool CheckBox(Rect region, std::string_view text, bool& value, const DebugTextStyle& style);
+    /// A panel with a title bar, under what `content` issues. The rest of it is a handle that a drag moves: keep the
+    /// rectangle it gives and pass it in the next frame.
+    static Rect Window(Rect region, std::string_view title, const DebugTextStyle& style,
+                       const std::function<void()>& content);
     /// Lets the player edit `text`, once it has been clicked. True when Enter was pressed in it.
     static bool TextField(Rect region, std::string& text, const DebugTextStyle& style);
 

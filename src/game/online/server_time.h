@@ -31,6 +31,8 @@ public:
 
     /// Shifts every reading for the rest of the process.
     void CheatAddTime(float seconds);
+    /// What the cheats have shifted the clock by, in seconds.
+    float GetCheatTimeAdded() const { return cheatTimeAdded; }
 
 private:
     bool serverTimeSet = false;

@@ -8,6 +8,7 @@
 namespace Services {
 
 enum class Platform { Desktop, Android, IPhone };
+enum class DeviceClass { Phone, Tablet, Desktop };
 
 struct DeviceFacts {
     bool IsPhone() const { return platform != Platform::Desktop; }
@@ -20,6 +21,9 @@ struct DeviceFacts {
     int memoryMegabytes = 0;
     std::string productName;
     std::string appVersion;
+    /// 0 to 1; negative when the device does not tell.
+    float batteryLevel = -1;
+    DeviceClass deviceClass = DeviceClass::Desktop;
 };
 
 /// The device and what its system does for an app.

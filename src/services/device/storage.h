@@ -45,6 +45,9 @@ public:
     virtual void WriteNow(const std::string& name, std::string contents) = 0;
     /// Where the file is, for messages.
     virtual std::string PathOf(const std::string& name) const = 0;
+    /// Deletes every file and folder in the data folder, and every change not yet on disk, but spares what the back
+    /// end keeps there. Blocks. A link is removed, never followed.
+    virtual void DeleteAll() = 0;
 };
 
 inline Preferences& Prefs() {

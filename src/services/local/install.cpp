@@ -115,7 +115,11 @@ void InstallLocal(LocalOptions options) {
     const path folder = std::filesystem::absolute(options.dataFolder);
     InstallDevice(options, folder);
     StandIns::SetWanted(options.standIns);
-    InstallCloud(options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile));
+    const path cloudFile =
+        options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
+    Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
+    InstallCloud(cloudFile);
+    Get<LocalFiles>().Spare(folder / "telemetry"); // So is the analytics back end's.
     InstallTelemetry(folder / "telemetry");
     if (!options.installLink.empty())
         LocalAttribution::installLink = options.installLink;

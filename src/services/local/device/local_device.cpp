@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace Services {
@@ -23,6 +25,19 @@ using namespace Engine;
 using Staging::Channel;
 
 constexpr const char* InstallIdFile = "install_id";
+
+/// The first battery the system lists, as a fraction; negative without one.
+float BatteryLevel() {
+    std::error_code error;
+    for (const auto& supply : std::filesystem::directory_iterator("/sys/class/power_supply", error)) {
+        std::ifstream type(supply.path() / "type"), capacity(supply.path() / "capacity");
+        std::string kind;
+        int percent = -1;
+        if (type >> kind && kind == "Battery" && capacity >> percent && percent >= 0 && percent <= 100)
+            return float(percent) / 100;
+    }
+    return -1;
+}
 
 DeviceFacts GatherFacts() {
     utsname system{};
@@ -34,7 +49,9 @@ DeviceFacts GatherFacts() {
             .processorCount = int(sysconf(_SC_NPROCESSORS_ONLN)),
             .memoryMegabytes = int((sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGESIZE)) >> 20),
             .productName = "Brisquay",
-            .appVersion = std::string(Lifecycle::Version)};
+            .appVersion = std::string(Lifecycle::Version),
+            .batteryLevel = BatteryLevel(),
+            .deviceClass = DeviceClass::Desktop};
 }
 
 /// No shell sees the address: it is one argument of the opener.

@@ -80,6 +80,32 @@ void LocalFiles::Flush() {
         std::rethrow_exception(failure);
 }
 
+void LocalFiles::Spare(const std::filesystem::path& file) {
+    spared.push_back(std::filesystem::absolute(file).lexically_normal());
+}
+
+void LocalFiles::DeleteAll() {
+    const std::scoped_lock diskLock(diskMutex);
+    {
+        const std::scoped_lock lock(heldMutex);
+        held.clear();
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return;
+    const auto isSpared = [&](const std::filesystem::path& entry) {
+        const std::string name = std::filesystem::absolute(entry).lexically_normal().string();
+        return std::ranges::any_of(spared, [&](const std::filesystem::path& file) {
+            const std::string kept = file.string();
+            return name.compare(0, kept.size(), kept) == 0;
+        });
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!isSpared(entry.path()))
+            std::filesystem::remove_all(entry.path());
+    }
+}
+
 void LocalFiles::Hold(const std::string& path, std::optional<std::string> contents) {
     const std::scoped_lock lock(heldMutex);
     held[path] = std::make_shared<const std::optional<std::string>>(std::move(contents));

@@ -23,6 +23,10 @@ public:
     void WriteNow(const std::string& name, std::string contents) override;
     std::string PathOf(const std::string& name) const override;
 
+    void DeleteAll() override;
+    /// `DeleteAll` leaves this file, and the journal files beside it that begin with its name.
+    void Spare(const std::filesystem::path& file);
+
     /// Blocks until every held change is on disk. Tries them all before it throws.
     void Flush();
 
@@ -36,6 +40,7 @@ private:
     void Commit(const std::string& path);
 
     std::filesystem::path folder;
+    std::vector<std::filesystem::path> spared;
     std::map<std::string, Change> held;
     std::mutex heldMutex; ///< Never held during disk work, so the main thread does not wait for it.
     std::mutex diskMutex;
