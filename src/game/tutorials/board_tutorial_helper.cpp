@@ -122,13 +122,14 @@ void FTUE_TutorialManagerGameBoardHelper::QueueGameboardZevodTutorial() {
     (void)BoolRule("ftue-payouts-1-6");
     // The walk-through chains to the first board's tutorial, which waits for the player's way back to the board. A
     // relaunch in between loses that wait while the walk-through counts as done, and the player would be left on the
-    // slot board without the tutorial that gives them their Moves: a board start before the first match asks for it
-    // again, and the match button's event that follows lets its first wait pass.
+    // slot board without the tutorial that gives them their Moves: a board start before the first match, once the
+    // walk-through's data has reached its end (it turns the build button's alerts on just before it chains), asks for
+    // it again, and the match button's event that follows lets its first wait pass.
     PlayerAccountData& account = PlayerAccountData::Instance();
     const Ref<Manager> manager = SceneManager();
     if (!manager || !manager->gameplayTutorialsDatabase || manager->IsTraditionalGameMode() ||
-        !account.GetBool("FTUE_TutorialSave2") || account.GetPlayerInputMatchesCount() != 0 ||
-        account.GetBool("hasCompletedFirstSuggestedZevod"))
+        !account.GetBool("FTUE_TutorialSave2") || !account.GetBool("ftue-build-button-alerts") ||
+        account.GetPlayerInputMatchesCount() != 0 || account.GetBool("hasCompletedFirstSuggestedZevod"))
         return;
     if (manager->gameplayTutorialsDatabase->IsTutorialRunningOrQueued(std::string(FirstBoardCategory),
                                                                       std::string(FirstBoardTutorial)))
