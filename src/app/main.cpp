@@ -5,6 +5,7 @@
 #include "engine/base/random.h"
 #include "engine/data/content.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/frame_capture.h"
 #include "engine/render/screen.h"
 #include "engine/render/texture.h"
 #include "engine/scene/frame_loop.h"
@@ -82,6 +83,7 @@ private:
         if (window.IsMinimized())
             return;
         App::DrawFrame(display);
+        FrameCapture::OfferDrawnFrame([this] { return GlSurface::ReadPixels(window.PixelSize()); });
         window.Present();
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/random.h"
 #include "engine/data/content.h"
+#include "engine/render/frame_capture.h"
 #include "engine/scene/frame_loop.h"
 
 #include <unistd.h>
@@ -40,6 +41,11 @@ Driver::Driver(const DriverOptions& options) : seed(options.seed), clock(options
     App::LaunchOptions launch = options.launch;
     launch.services.standIns = false;
     App::Compose(launch);
+    // Nothing is drawn on a virtual clock unless the game asks for a picture of its own frame.
+    FrameLoop::On(Phase::Draw).Add(Owner::Forever(), [this] {
+        if (FrameCapture::IsRequested())
+            FrameCapture::OfferDrawnFrame([this] { return window.Capture([this] { App::DrawFrame(display); }); });
+    });
 }
 
 Driver::~Driver() {

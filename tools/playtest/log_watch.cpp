@@ -1,6 +1,8 @@
 #include "playtest/log_watch.h"
 
 #include "engine/base/text_utility.h"
+#include "game/core/debug_logs.h"
+#include "game/debug/debug_main.h"
 
 namespace Playtest {
 
@@ -9,9 +11,16 @@ using namespace Engine;
 LogWatch::LogWatch()
     : listener(
           Log::Listen([this](LogLevel level, std::string_view text) { lines.push_back({level, std::string(text)}); })) {
+    // The console keeps some categories from the log; a script reads them all the same. The console's copy of the
+    // log itself is left out, as its lines were heard already.
+    ::DebugLogs::onQuietLine = [this](std::string_view log, std::string_view line) {
+        if (log != Tarv::DebugMain::EngineLogCategory)
+            lines.push_back({LogLevel::Info, Format("#{0}# {1}", log, line)});
+    };
 }
 
 LogWatch::~LogWatch() {
+    ::DebugLogs::onQuietLine = nullptr;
     Log::StopListening(listener);
 }
 

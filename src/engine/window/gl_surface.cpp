@@ -2,6 +2,7 @@
 
 #include "engine/base/format.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 
 #if defined(__has_feature)
@@ -14,6 +15,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstring>
 #endif
 
@@ -59,6 +61,18 @@ Vector2Int GlSurface::PixelSize() const {
     Vector2Int size;
     SDL_GL_GetDrawableSize(window.get(), &size.x, &size.y);
     return size;
+}
+
+Bitmap GlSurface::ReadPixels(Vector2Int size) {
+    Bitmap picture(size.x, size.y);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
+    // OpenGL gives the bottom row first.
+    for (int y = 0; y < size.y / 2; ++y)
+        std::swap_ranges(&picture.At(0, y), &picture.At(0, y) + size.x, &picture.At(0, size.y - 1 - y));
+    for (Pixel& pixel : picture.pixels)
+        pixel.a = 255;
+    return picture;
 }
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/maths.h"
+#include "engine/render/bitmap.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ public:
     SDL_Window* Window() const { return window.get(); }
     /// More than the window's size on a high-density display.
     Vector2Int PixelSize() const;
+
+    /// What the current context has drawn, `size` pixels from the bottom left, as an opaque picture top row first.
+    static Bitmap ReadPixels(Vector2Int size);
 
 private:
     std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window;

@@ -2,7 +2,6 @@
 
 #include "engine/base/format.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
 
 namespace Engine {
@@ -11,15 +10,7 @@ Bitmap HeadlessWindow::Capture(const std::function<void()>& draw) {
     if (!surface)
         Open();
     draw();
-
-    Bitmap picture(size.x, size.y);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
-    // OpenGL gives the bottom row first.
-    for (int y = 0; y < size.y / 2; ++y)
-        std::swap_ranges(&picture.At(0, y), &picture.At(0, y) + size.x, &picture.At(0, size.y - 1 - y));
-    for (Pixel& pixel : picture.pixels)
-        pixel.a = 255;
-    return picture;
+    return GlSurface::ReadPixels(size);
 }
 
 void HeadlessWindow::Open() {

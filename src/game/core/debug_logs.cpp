@@ -71,6 +71,8 @@ void DebugLogs::AddLine(std::string_view log, std::string_view line, bool allowC
     }
     if (!DisableConsoleLogs && category.LogToConsole)
         Engine::Log::Info("#{0}# {1}", log, line);
+    else if (!DisableConsoleLogs && onQuietLine)
+        onQuietLine(log, line);
 }
 
 void DebugLogs::SetLog(std::string_view log, std::string_view text) {

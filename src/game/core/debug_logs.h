@@ -38,6 +38,8 @@ public:
     static constexpr bool KeepsLines = Lifecycle::IsDebugBuild;
     static inline int MaxLinesToKeep = 500;
     static inline bool DisableConsoleLogs = false;
+    /// Hears each line of a category that does not echo to the console, as the scripted player must.
+    static inline std::function<void(std::string_view log, std::string_view line)> onQuietLine;
 
     template <class... Arguments>
     static void Add(std::string_view log, std::string_view format, const Arguments&... arguments) {

@@ -1,14 +1,19 @@
 #pragma once
 
-#include "game/core/debug_logs.h"
+#include "game/core/prelude.h"
 
 /// Checks that the app can write and read files in its data folder and in the system's temporary folder, and logs
-/// the outcome in "PermissionTester".
-class PermissionTester {
+/// the outcome in "PermissionTester". Debug builds only: in release the check does nothing.
+class PermissionTester : public Component {
 public:
-    // TODO: The storage probe that writes, reads back and deletes a file in each folder is not built yet; until then
-    // the check reports that it could not run.
-    static void RunPermissionDiagnostics() {
-        DebugLogs::AddError("PermissionTester", "An error occurred during permission diagnostics.");
-    }
+    static constexpr std::string_view LogName = "PermissionTester";
+
+    /// Runs the check once on an object of its own, which goes afterwards.
+    static void RunPermissionDiagnostics();
+    /// The four tests with their lines.
+    void TestPermissions();
+
+private:
+    static bool TestWritePermission(int folder);
+    static bool TestReadPermission(int folder);
 };

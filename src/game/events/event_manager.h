@@ -57,6 +57,8 @@ public:
     virtual ~IEventSchedule() = default;
 
     virtual std::string GetLogName() const = 0;
+    /// A plain-text report of the running event; empty for a kind that has none.
+    virtual std::string GenerateCurrentEventJSON() const { return ""; }
     /// None before a definition was frozen, after a debug clear, or for a kind whose definition has no base.
     std::shared_ptr<EventDefinitionBase> GetCurrentDefinition() const { return CurrentDefinitionBase(); }
     virtual ScheduleStatus GetCurrentScheduleStatus() const = 0;

@@ -748,7 +748,7 @@ public:
     }
 
     /// A plain-text report of the running event.
-    std::string GenerateCurrentEventJSON() const {
+    std::string GenerateCurrentEventJSON() const override {
         if (!EventScheduleSupport::IsAccountReady())
             return "Not in Play Mode\nLog Name: " + GetLogName();
         double timeToEnd = 0;

@@ -50,10 +50,16 @@ const CasinoLook OtherCasinos[] = {
 constexpr const char* TopScreenKey = "GameboardLevelsTopScreen";
 const Vector3 TopScreenScale{0.92f, 1, 1};
 
-constexpr const char* SlotDisplayKeys[] = {"BombardaBarContainer",     "IncomingMinigameDisplayContainer",
-                                           "StaticCoinCounter",        "OuterGlowContainer",
-                                           "GroupGameboard_TopScreen", "TopPanelBrisquay",
-                                           "BottomPanelBrisquay",      "SlotMetaButtons"};
+/// The slot HUD, hidden in level mode, where the level's own menu takes the place of the pause button.
+constexpr const char* SlotDisplayKeys[] = {"BombardaBarContainer",
+                                           "IncomingMinigameDisplayContainer",
+                                           "StaticCoinCounter",
+                                           "OuterGlowContainer",
+                                           "GroupGameboard_TopScreen",
+                                           "TopPanelBrisquay",
+                                           "BottomPanelBrisquay",
+                                           "SlotMetaButtons",
+                                           "PauseButton"};
 constexpr const char* LevelBottomPanelKey = "CanvasGameboardLevelsGameHUDBottomPanel";
 constexpr const char* LevelDisplayKey = "TraditionalGameModeHUD";
 constexpr float LevelBottomPanelScale = 1.25f;

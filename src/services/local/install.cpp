@@ -15,6 +15,7 @@
 #include "services/local/device/local_http.h"
 #include "services/local/device/local_notifications.h"
 #include "services/local/device/local_preferences.h"
+#include "services/local/device/local_team_chat.h"
 #include "services/local/leaderboards/local_leaderboards.h"
 #include "services/local/purchasing/local_purchasing.h"
 #include "services/local/social/local_social.h"
@@ -35,6 +36,10 @@ void InstallDevice(const LocalOptions& options, const path& folder) {
     Install<HapticDevice>(make_shared<LocalHaptics>());
     Install<StoreReview>(make_shared<LocalReview>());
     Install<HttpClient>(make_shared<LocalHttp>());
+    const auto teamChat = make_shared<LocalTeamChat>();
+    Install<LocalTeamChat>(teamChat);
+    Install<TeamChat>(teamChat);
+    Install<StorageProbe>(make_shared<LocalStorageProbe>(folder.string()));
     const auto notifications = make_shared<LocalNotificationCenter>(
         [post = options.postNotification](const LocalNotification& notification) {
             if (post)

@@ -3,6 +3,7 @@
 #include "engine/base/date_time.h"
 #include "engine/data/json.h"
 #include "services/cloud/authentication.h"
+#include "services/device/team_chat.h"
 
 #include <deque>
 #include <string>
@@ -54,6 +55,9 @@ std::string StageAttack(const std::string& attacker, const std::string& playerId
                         const std::string& featureType, bool shieldUsed, int64_t secondsAgo = 0);
 /// The records of any player's "incomingAttacks", oldest first; an empty list for none.
 Engine::Json AttacksOn(const std::string& playerId);
+
+/// Sends bug reports to this team chat from now on, in place of what the launch read.
+void SetTeamChat(TeamChatSettings settings);
 
 /// Who the next social login is. By default each device has a user of its own.
 void SetSocialUser(const std::string& userId);

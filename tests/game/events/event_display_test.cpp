@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         Run("start");
         Run("set property UNLOCK_shield-rush true");
-        Run(R"(until logged "StartNextEvent completed successfully" within 40)");
+        Run(R"(until events.ShieldRush.status == "Valid" within 40)");
         schedule = ZevodGameConfig::Instance()->ShieldRushEvent.Current().Shared();
     }
 

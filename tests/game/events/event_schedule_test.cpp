@@ -332,7 +332,8 @@ TEST_F(EventLifecycle, TheRegistryFindsKindsByName) {
     EXPECT_TRUE(Holds(R"(logged "No event definition found for name: Seasonal")"));
     for (const char* name : {"ShieldRush", "SlotsCollect", "Competitive", "Minigame"})
         EXPECT_TRUE(EventDefinitionHelper::GetEventScheduleByName(name)) << name;
-    EXPECT_EQ(EventManager::Instance().GetEventStatus<MinigameEventSchedule>(), ScheduleStatus::Disabled);
+    // The shipped toggle of the minigame event is on.
+    EXPECT_EQ(EventManager::Instance().GetEventStatus<MinigameEventSchedule>(), ScheduleStatus::Valid);
 }
 
 TEST_F(EventLifecycle, TheDebugReportsDescribeTheCalendarAndTheRunningEvent) {

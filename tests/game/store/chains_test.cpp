@@ -101,7 +101,8 @@ TEST_F(ChainsInGame, TokensAnswerForTheirExpiryAndTheFirstOfTheirName) {
     EXPECT_EQ(soon[0].ExpiryTime, calendar->tokens[1].ExpiryTime);
     // Gathered once a tick, each activator once, the failing one logged and passed over; nameless tokens left out.
     const int calls = calendar->calls;
-    EXPECT_EQ(manager.GetActiveTokens().size(), 4u);
+    // The four of the calendar, and the running minigame event's.
+    EXPECT_EQ(manager.GetActiveTokens().size(), 5u);
     EXPECT_EQ(calendar->calls, calls);
     EXPECT_TRUE(Holds(R"(logged "Error getting active tokens from activator FakeActivator: no calendar")"));
     const std::string summary = manager.GenerateDebugSummary(nullptr);
@@ -406,8 +407,9 @@ TEST_F(ChainsInGame, TheScheduleReportsDescribeEachChainItsItemsAndTheTokensThat
     gated.TokenFilter = ActivationTokenFilter{true, "Event_Spring"};
     const std::string tokens = StoreScheduleHelper::GetTokenFilterDebugSummary();
     for (const char* part :
-         {"Currently Active Tokens (0):\n", "  ○ CONTAINER: EvergreenSnake → Event_Spring (INACTIVE)\n",
-          "    └─ Contains 5 chain items:\n", "      • com.brisquay.chain.snake.a [U] (10pts)\n",
+         {"Currently Active Tokens (1):\n  ✓ MinigameEventDefinition_minigame-plinko (Instance: ",
+          "  ○ CONTAINER: EvergreenSnake → Event_Spring (INACTIVE)\n", "    └─ Contains 5 chain items:\n",
+          "      • com.brisquay.chain.snake.a [U] (10pts)\n",
           "Items/Containers with Token Filters: 1\nActive Filtered Items: 0\nInactive Filtered Items: 1"})
         EXPECT_TRUE(contains(tokens, part)) << part << "\n" << tokens;
     EXPECT_TRUE(contains(tokens, "\nEvergreen-Tower [RUNNING]:\n")) << tokens;

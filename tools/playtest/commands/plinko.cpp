@@ -30,8 +30,8 @@ Json Point(const APlinkoGameBoard& board, Vector3 world) {
     return point;
 }
 
-/// `plinko.shown`; `.bet`, the bet of the round; `.pending`, a round over and not yet claimed; `.won`, the rows of the
-/// confirmation popup on show, as "Coins:600"; `.bar.x` and
+/// `plinko.shown`; `.scale`, the board's scale in the popup; `.bet`, the bet of the round; `.pending`, a round over and
+/// not yet claimed; `.won`, the rows of the confirmation popup on show, as "Coins:600"; `.bar.x` and
 /// `.bar.sweeping`; `.ball.x`, `.ball.y` and `.ball.fromBar`, while one falls (board units, from the board's centre);
 /// `.flying`, the fly-in icons in the air.
 Json ReadPlinko(Driver&) {
@@ -40,6 +40,7 @@ Json ReadPlinko(Driver&) {
     const Ref<APlinkoGameBoard> board = Board();
     state["shown"] = bool(wrapper) && wrapper->sceneObject->IsActive();
     if (wrapper) {
+        state["scale"] = std::round(wrapper->transform->LocalScale().x * 1000) / 1000;
         state["bet"] = wrapper->CurrentBetAmount();
         state["pending"] = wrapper->PendingResult().has_value();
         Json won = Json::Array();

@@ -82,7 +82,12 @@ public:
     void SetCurrentEndDateTime(DateTime date) {
         DebugLogs::Add(LogName, "SetCurrentEndDateTime - Attempting to save end date: {0}, Ticks: {1}", date.ToString(),
                        date.Ticks());
-        EventLeaderboardSupport::WriteProperty(SaveKeyBase + "_leaderboard_end_date", std::to_string(date.Ticks()));
+        try {
+            EventLeaderboardSupport::WriteProperty(SaveKeyBase + "_leaderboard_end_date", std::to_string(date.Ticks()));
+        } catch (const std::exception& error) {
+            DebugLogs::AddError(LogName, "SetCurrentEndDateTime - Failed to save end date: {0}", error.what());
+            throw;
+        }
         DebugLogs::Add(LogName, "SetCurrentEndDateTime - Successfully saved end date");
     }
     /// The minimum date until a fetch has seen the leaderboard's end, or when what is stored is not a number.
@@ -164,6 +169,7 @@ public:
 
     /// The player's running event total; true only when the fetch after it found no rollover.
     Task<bool> SubmitScore(int64_t score, LeaderboardMetadataMap metadata) {
+        DebugLogs::Add(LogName, "Submitting score: {0}", score);
         return RunSubmit(this, score, std::move(metadata));
     }
     Task<bool> AddScore(int64_t score, LeaderboardMetadataMap metadata) {
@@ -172,8 +178,8 @@ public:
 
     void HandleRolloverAwards(int rank, const AwardSet& awards, const std::string& eventTypeId,
                               const std::string& eventStartDate, const std::string& themeKey,
-                              const SerializableLocalizedString& subject, const SerializableLocalizedString& content,
-                              int64_t score) {
+                              const SerializableLocalizedString& rolloverSubject,
+                              const SerializableLocalizedString& rolloverContent, int64_t score) {
         const int displayed = rank + 1;
         if (awards.Count() == 0) {
             DebugLogs::Add(LogName, "No awards to grant for rank {0}", rank);
@@ -188,11 +194,11 @@ public:
         const SerializableLocalizedString::Parameters parameters = {{"rank", std::to_string(displayed)},
                                                                     {"awardCount", std::to_string(awards.Count())},
                                                                     {"score", std::to_string(score)}};
-        std::string text = content.GetLocalizedString(parameters);
+        std::string text = rolloverContent.GetLocalizedString(parameters);
         text = ReplaceAll(ReplaceAll(text, "{1}", std::to_string(displayed)), "{2}", std::to_string(score));
         EventLeaderboardSupport::PostPlacementMail(eventTypeId, displayed, std::move(id),
-                                                   subject.GetLocalizedString(parameters), std::move(text), awards,
-                                                   themeKey, score);
+                                                   rolloverSubject.GetLocalizedString(parameters), std::move(text),
+                                                   awards, themeKey, score);
     }
 
     /// Another account loaded: what was fetched for the one before is dropped.
@@ -247,6 +253,16 @@ private:
 
     static Task<LeaderboardFetchResult> DoFetch(Self* self) {
         const std::string log = self->LogName;
+        try {
+            co_return co_await FetchAndStore(self);
+        } catch (const std::exception& error) {
+            DebugLogs::AddError(log, "FetchLeaderboards failed: {0}", error.what());
+        }
+        co_return LeaderboardFetchResult::Failure;
+    }
+
+    static Task<LeaderboardFetchResult> FetchAndStore(Self* self) {
+        const std::string log = self->LogName;
         DebugLogs::Add(log, ">>> FetchLeaderboards START - allowAutomaticEntry: {0}, allowInitialZeroEntry: {1} <<<",
                        self->allowAutomaticEntry, self->allowInitialZeroEntry);
         const Result<std::shared_ptr<LeaderboardResult>> fetched =
@@ -275,9 +291,15 @@ private:
         } else {
             self->LeaderboardDatabase = std::make_shared<Database>();
         }
-        DebugLogs::Add(log, "Setting end date: {0}", board.CurrentEndDateTime.ToString());
-        self->SetCurrentEndDateTime(board.CurrentEndDateTime);
-        self->SetLeaderboardsFetched();
+        try {
+            DebugLogs::Add(log, "Setting end date: {0}", board.CurrentEndDateTime.ToString());
+            self->SetCurrentEndDateTime(board.CurrentEndDateTime);
+            self->SetLeaderboardsFetched();
+        } catch (const std::exception& error) {
+            // The rows and the version id stay as stored; the next rollover test fetches again.
+            DebugLogs::AddError(log, "Failed to set end date: {0}", error.what());
+            co_return LeaderboardFetchResult::Failure;
+        }
         DebugLogs::Add(log, ">>> FetchLeaderboards SUCCESS - Result: {0} <<<", rollover);
         co_return rollover;
     }

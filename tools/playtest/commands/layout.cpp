@@ -1,0 +1,194 @@
+// Whether the pieces of a screen keep out of each other's way.
+//
+// A piece is an object that takes touches (with everything drawn below it, such as a timer pill under a button), or
+// an object shown without anything tappable below it. `NAME/*` makes each shown child of NAME a piece of its own, as
+// for the cards of a column. Each condition logs what is in the way when it does not hold.
+
+#include "engine/base/log.h"
+#include "engine/render/canvas.h"
+#include "engine/render/graphic.h"
+#include "engine/render/screen.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/scroll_view.h"
+#include "playtest/driver.h"
+#include "playtest/expression.h"
+#include "playtest/screen.h"
+
+namespace Playtest {
+namespace {
+
+using namespace Engine;
+
+/// Pieces that share less than this many pixels each way merely touch.
+constexpr float Touching = 1;
+
+struct Piece {
+    Ref<SceneObject> object;
+    Rect box;
+};
+
+bool TakesTouches(Ref<SceneObject> object) {
+    return Pointers::FindHandler<IPointerHandler>(object) == object && Pointers::IsTappable(object);
+}
+
+/// The box around what is drawn at or below the object.
+std::optional<Rect> DrawnBox(const SceneObject& object) {
+    std::optional<Rect> box;
+    for (const Ref<Renderer>& renderer : object.GetComponentsInChildren<Renderer>()) {
+        if (!IsShown(*renderer->sceneObject))
+            continue;
+        std::optional<Rect> drawn = RectOnScreen(*renderer->sceneObject);
+        // What a mask hides is not in the way.
+        for (const Ref<RectMask>& mask : renderer->GetComponentsInParent<RectMask>()) {
+            if (drawn && mask->IsEnabled())
+                drawn = drawn->Intersection(RectOnScreen(*mask->sceneObject).value_or(Rect()));
+        }
+        if (!drawn || drawn->width <= 0 || drawn->height <= 0)
+            continue;
+        box = box ? Rect::FromCorners(glm::min(box->Min(), drawn->Min()), glm::max(box->Max(), drawn->Max())) : *drawn;
+    }
+    return box;
+}
+
+void CollectTappable(const Transform& transform, std::vector<Ref<SceneObject>>& found) {
+    const Ref<SceneObject> object = transform.sceneObject;
+    if (!object->IsActive())
+        return;
+    if (TakesTouches(object) && IsShown(*object)) {
+        found.push_back(object);
+        return;
+    }
+    for (const Transform* child : transform.ChildList())
+        CollectTappable(*child, found);
+}
+
+void AddPiece(Ref<SceneObject> object, std::vector<Piece>& pieces) {
+    std::vector<Ref<SceneObject>> tappable;
+    CollectTappable(*object->transform, tappable);
+    if (tappable.empty() && IsShown(*object))
+        tappable.push_back(object);
+    for (const Ref<SceneObject>& piece : tappable) {
+        if (const std::optional<Rect> box = DrawnBox(*piece))
+            pieces.push_back({piece, *box});
+    }
+}
+
+/// The pieces that the names stand for, from the rest of the arguments.
+std::vector<Piece> TakePieces(Arguments& arguments) {
+    std::vector<Piece> pieces;
+    while (!arguments.IsEmpty()) {
+        std::string name = arguments.Word();
+        const bool eachChild = name.ends_with("/*");
+        if (eachChild)
+            name.resize(name.size() - 2);
+        for (const Ref<SceneObject>& object : FindObjects(name)) {
+            if (!eachChild) {
+                AddPiece(object, pieces);
+                continue;
+            }
+            for (const Transform* child : object->transform->ChildList()) {
+                if (child->sceneObject->IsActive())
+                    AddPiece(child->sceneObject, pieces);
+            }
+        }
+    }
+    return pieces;
+}
+
+bool InTheWay(const Rect& one, const Rect& other) {
+    const Rect shared = one.Intersection(other);
+    return shared.width >= Touching && shared.height >= Touching;
+}
+
+std::string Describe(const Piece& piece) {
+    // Pixels from the top left, as `tree` gives them.
+    return Format("{0} [{1}, {2}, {3}, {4}]", piece.object->Path(), RoundToInt(piece.box.x),
+                  RoundToInt(Screen::Size().y - piece.box.y - piece.box.height), RoundToInt(piece.box.width),
+                  RoundToInt(piece.box.height));
+}
+
+/// Holds when every piece can be touched and no two of them overlap.
+bool AreApart(Driver& driver, Arguments& arguments) {
+    driver.Launch();
+    const std::vector<Piece> pieces = TakePieces(arguments);
+    bool apart = true;
+    for (size_t one = 0; one < pieces.size(); ++one) {
+        for (size_t other = one + 1; other < pieces.size(); ++other) {
+            if (InTheWay(pieces[one].box, pieces[other].box)) {
+                Log::Info("{0} overlaps {1}", Describe(pieces[one]), Describe(pieces[other]));
+                apart = false;
+            }
+        }
+    }
+    for (const Piece& piece : pieces) {
+        if (TakesTouches(piece.object) && !TouchPoint(piece.object)) {
+            Log::Info("{0} cannot be touched", Describe(piece));
+            apart = false;
+        }
+    }
+    return apart;
+}
+PLAYTEST_CONDITION("apart", AreApart);
+
+/// `clear OTHER NAME…`: holds when no piece of the names lies over what OTHER draws, which must be shown.
+bool AreClear(Driver& driver, Arguments& arguments) {
+    driver.Launch();
+    const std::string otherName = arguments.Word();
+    const Ref<SceneObject> other = FindShown(otherName);
+    const std::optional<Rect> area = other ? DrawnBox(*other) : std::nullopt;
+    if (!area)
+        throw Failure(Format("{0} is not shown", otherName));
+    bool clear = true;
+    for (const Piece& piece : TakePieces(arguments)) {
+        if (InTheWay(piece.box, *area)) {
+            Log::Info("{0} lies over {1}", Describe(piece), Describe({other, *area}));
+            clear = false;
+        }
+    }
+    return clear;
+}
+PLAYTEST_CONDITION("clear", AreClear);
+
+constexpr int MostRevealDrags = 8;
+constexpr double SettleSeconds = 0.5;
+
+/// A share of the screen's height.
+constexpr float ShortestDrag = 0.03f;
+
+/// `reveal NAME`: drags the list that holds the object, as a player would, until it is in view.
+void Reveal(Driver& driver, Arguments& arguments, Json& reply) {
+    driver.Launch();
+    const std::string name = arguments.Text();
+    const std::vector<Ref<SceneObject>> found = FindObjects(name);
+    if (found.empty())
+        throw Failure(Format("There is no {0}", name));
+    const Ref<SceneObject> object = found.front();
+    const Ref<ScrollView> list = object->GetComponentInParent<ScrollView>();
+    if (!list)
+        throw Failure(Format("{0} is in no list", name));
+    int drags = 0;
+    for (; drags < MostRevealDrags; ++drags) {
+        const Rect view = ScreenRect(*list->Viewport());
+        const std::optional<Rect> box = RectOnScreen(*object);
+        if (!box)
+            throw Failure(Format("{0} has no place on the screen", name));
+        // Screen pixels grow upwards: content below the view comes up with a drag upwards.
+        float shift = 0;
+        if (box->y < view.y)
+            shift = std::min(view.y - box->y, view.height - box->height);
+        else if (box->y + box->height > view.y + view.height)
+            shift = -std::min(box->y + box->height - view.y - view.height, view.height - box->height);
+        // A shorter drag would be a tap; what lies out of view by less than that still takes a touch.
+        if (std::abs(shift) < ShortestDrag * Screen::Size().y)
+            break;
+        const Vector2 middle = view.Center();
+        const float reach = std::clamp(shift, -view.height * 0.8f, view.height * 0.8f);
+        Drag(driver, middle - Vector2(0, reach / 2), middle + Vector2(0, reach / 2));
+        driver.Wait(SettleSeconds);
+    }
+    reply["drags"] = drags;
+}
+PLAYTEST_COMMAND("reveal", "NAME", Reveal);
+
+} // namespace
+} // namespace Playtest
