@@ -90,9 +90,7 @@ std::string Zevod3SlackMessageBuilder::BatteryStatusEmoji(float level) {
 }
 
 std::string Zevod3SlackMessageBuilder::BatteryStatusEmoji() {
-    // TODO: the device's facts do not tell the battery's level yet; until they do it reads as unknown.
-    constexpr float UnknownLevel = -1;
-    return BatteryStatusEmoji(UnknownLevel);
+    return BatteryStatusEmoji(Services::Device().Facts().batteryLevel);
 }
 
 std::string Zevod3SlackMessageBuilder::ConvertTileDataToString(const TileSummary& tile) {

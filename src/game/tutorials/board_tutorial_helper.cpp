@@ -17,8 +17,11 @@
 #include "game/matching/zevod_detector_game_board.h"
 #include "game/slots/payout_tables.h"
 #include "game/slots/vavuz_score_keeper.h"
+#include "game/tutorials/gameplay_tutorials_database.h"
 
 REGISTER_COMPONENT(FTUE_TutorialManagerGameBoardHelper);
+// The pause screen's close button ends the pause button's tutorial.
+REGISTER_CALLABLE(FTUE_TutorialManagerGameBoardHelper, StartHaveFun1);
 
 namespace {
 
@@ -27,6 +30,9 @@ using Tarv::BQY::GameCurrencies;
 using Velvorn::Game::Common::Tile;
 using Manager = GameManagerVavuzZevod3;
 using Velvorn::Game::Common::ZevodGameConfig;
+
+constexpr std::string_view FirstBoardCategory = "Control";
+constexpr std::string_view FirstBoardTutorial = "5-piece-match-version-RC-1.5";
 
 Ref<Manager> SceneManager() {
     return Manager::Exists() ? Manager::Instance() : nullptr;
@@ -113,8 +119,25 @@ void FTUE_TutorialManagerGameBoardHelper::HandleFirstGameboardTutorial() {
 }
 
 void FTUE_TutorialManagerGameBoardHelper::QueueGameboardZevodTutorial() {
-    // Only looks the rule up: the first board tutorial starts from the event the board raises.
     (void)BoolRule("ftue-payouts-1-6");
+    // The walk-through chains to the first board's tutorial, which waits for the player's way back to the board. A
+    // relaunch in between loses that wait while the walk-through counts as done, and the player would be left on the
+    // slot board without the tutorial that gives them their Moves: a board start before the first match, once the
+    // walk-through's data has reached its end (it turns the build button's alerts on just before it chains), asks for
+    // it again, and the match button's event that follows lets its first wait pass.
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const Ref<Manager> manager = SceneManager();
+    if (!manager || !manager->gameplayTutorialsDatabase || manager->IsTraditionalGameMode() ||
+        !account.GetBool("FTUE_TutorialSave2") || !account.GetBool("ftue-build-button-alerts") ||
+        account.GetPlayerInputMatchesCount() != 0 || account.GetBool("hasCompletedFirstSuggestedZevod"))
+        return;
+    if (manager->gameplayTutorialsDatabase->IsTutorialRunningOrQueued(std::string(FirstBoardCategory),
+                                                                      std::string(FirstBoardTutorial)))
+        return;
+    Log::Info("✏️FTUE_TutorialManagerGameBoardHelper.QueueGameboardZevodTutorial() The first board tutorial is not "
+              "waiting: starting it again.");
+    manager->StartGameplayTutorialHelperMethod(std::string(FirstBoardCategory), std::string(FirstBoardTutorial), false,
+                                               0);
 }
 
 void FTUE_TutorialManagerGameBoardHelper::HandleMovesCurrencyTutorial() {

@@ -237,7 +237,11 @@ void DialoguePopupText::CheckFTUE(bool ignoreFtueZevod3) {
     DebugLogs::Add("Tutorial", "   - Current active level scene: {0}", manager->currentActiveLevelScene);
     DebugLogs::Add("Tutorial", "   - Expected for Building FTUE: {0}", Manager::ActiveLevelScene::Building);
     DebugLogs::Add("Tutorial", "   - Matches Building scene: {0}", building);
-    if (building || ignoreFtueZevod3) {
+    if (!ignoreFtueZevod3 && (stepCount > 0 || IsCallPending("BuildingTutorialText"))) {
+        // The screen's enabler checks each time it is shown: a walk-through already under way, perhaps forced, keeps
+        // its own steps and its choice of the experiment's rule.
+        DebugLogs::Add("Tutorial", "The walk-through is under way at step {0}: nothing more is scheduled.", stepCount);
+    } else if (building || ignoreFtueZevod3) {
         if (!building) {
             DebugLogs::Add("Tutorial", "🔧 ignoreFtueZevod3=true, forcing FTUE even though scene is not Building");
             DebugLogs::Add("Tutorial", "🔧 Temporarily setting currentActiveLevelScene to Building for FTUE");

@@ -90,4 +90,20 @@ TEST_F(BuildingTutorial, ChecksOfOneMomentRunOneStep) {
     EXPECT_EQ(dialogue->stepCount, 2);
 }
 
+TEST_F(BuildingTutorial, TheScreensOwnCheckLeavesAWalkThroughUnderWayAsItIs) {
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Instance();
+    manager->SetActiveLevelScene(GameManagerVavuzZevod3::ActiveLevelScene::Building);
+    dialogue->doOnceResetCasino = true;
+    dialogue->stepCount = 4;
+    dialogue->CheckFTUE(true);
+    // Shown again while a forced step waits, and checked twice as it is shown: the forced choice stays.
+    dialogue->CheckFTUE(false);
+    dialogue->CheckFTUE(false);
+    Run("wait 0.3");
+    EXPECT_EQ(dialogue->stepCount, 5) << "one step ran";
+    dialogue->CheckFTUE(false);
+    EXPECT_FALSE(dialogue->IsCallPending("BuildingTutorialText")) << "a plain check schedules no step of its own";
+    dialogue->CancelAllCalls();
+}
+
 } // namespace

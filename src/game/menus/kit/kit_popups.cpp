@@ -41,6 +41,7 @@ REGISTER_CALLABLE(InGameSettingsPopup, OnSoundButtonPressed);
 REGISTER_CALLABLE(InGameSettingsPopup, OnMusicButtonPressed);
 REGISTER_CALLABLE(InGameSettingsPopup, OnHapticsButtonPressed);
 REGISTER_CALLABLE(InGameSettingsPopup, OnExitButtonPressed);
+REGISTER_CALLABLE(InGameSettingsPopup, OnCloseButtonPressed);
 REGISTER_CALLABLE(InGameSettingsPopup, OpenURL);
 REGISTER_CALLABLE(InGameSettingsPopup, OpenAccountDeletion);
 REGISTER_CALLABLE(InGameSettingsPopup, InstantClose);
@@ -133,6 +134,13 @@ void ExitGamePopup::OnCloseButtonPressed() {
     if (GameManagerVavuzZevod3::Exists())
         GameManagerVavuzZevod3::Instance()->onGameUnpaused.Invoke();
     Close();
+}
+
+void InGameSettingsPopup::OnCloseButtonPressed() {
+    const auto board = VavuzScoreKeeper::Exists() ? VavuzScoreKeeper::Instance()->_gameBoard : nullptr;
+    if (board && board->_ftue_TutorialManagerGameBoardHelper)
+        board->_ftue_TutorialManagerGameBoardHelper->StartHaveFun1();
+    Close(0.25f);
 }
 
 void InGameSettingsPopup::Start() {

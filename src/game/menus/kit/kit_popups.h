@@ -60,6 +60,8 @@ public:
     void OnMusicButtonPressed();
     void OnHapticsButtonPressed();
     void OnExitButtonPressed();
+    /// Closes the popup and lets a pause-button tutorial on the board go on.
+    void OnCloseButtonPressed();
     /// Only http and https addresses open.
     void OpenURL(const std::string& url);
     void OpenAccountDeletion();
