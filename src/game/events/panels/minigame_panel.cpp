@@ -610,7 +610,7 @@ Task<> AdaptorMinigamePanel::InstantiateMinigameViewAsync(Ref<AdaptorMinigamePan
         co_return;
     }
     if (!prefab) {
-        // TODO: no minigame template stands yet, so the panel opens without its minigame until one is listed.
+        // A type without a listed template: the panel opens without its minigame.
         Log::Warning("[MinigamePanel] Failed to load prefab for minigame type: {0}", EnumName(type));
         co_return;
     }
