@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-/// The input is the mailbox's file in the data folder. What loads is shown in the open panel, its first message
-/// read and claimed, and saved again.
+/// The input is the mailbox's file in the data folder. What loads is shown in the open panel, its first row read and
+/// claimed, and saved again.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunningGame();
     Services::Files().Write(MailboxLocalData::MailboxFileName, std::string(AsText(data, size)));
@@ -28,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             panel->DisplayMessageDetails(messages.front()->Content);
     }
     MailboxManager::GetDump();
-    if (!messages.empty()) {
-        const Engine::Task<> claim = MailboxManager::ClaimMessage(messages.front()->Id);
+    // The first row is claimed, as a tap on it does.
+    const auto rows = Engine::Scenes::FindComponents<MailboxMessageElementAdaptor>();
+    if (!rows.empty()) {
+        const Engine::Task<> claim = rows.front()->OnButtonPressedClaim();
         RunningGame().RunUntil([&] { return claim.IsDone(); }, 10);
     }
     mailbox.SaveToLocal();

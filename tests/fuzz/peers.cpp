@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string named = Staging::SetRivalAccount(text, 100, 0, false, 60);
             Staging::ActAs(named, "request", player);
             Staging::SetRivalScore("PlayerXP_Global", text, 100);
-        } catch (const std::invalid_argument&) {
-            return 0; // The back end takes no such name.
+        } catch (const std::exception&) {
+            return 0; // The back end refuses such a name, or a second request.
         }
         break;
     case Sent::LeaderboardMetadata:
