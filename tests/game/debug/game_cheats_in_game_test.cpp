@@ -1,0 +1,104 @@
+// The game cheats in the console of the running game.
+
+#include "engine/scene/scenes.h"
+#include "game/account/core_local_save_data.h"
+#include "game/debug/debug_main.h"
+#include "game/effects/materials/rainbow_preset_controller.h"
+#include "game/game_test.h"
+#include "game/hub/game_manager.h"
+
+using namespace Tarv;
+
+namespace {
+
+// A release build holds no console.
+#if BRISQUAY_DEBUG
+
+using Preset = RainbowPresetType;
+using Announced = std::vector<std::pair<Preset, float>>;
+
+class GameCheatsInGame : public GameTest {
+protected:
+    void SetUp() override {
+        if (!DebugMain::AllowDebugMain())
+            GTEST_SKIP() << "A release build has no console.";
+        Run("stage veteran");
+        Run("start");
+    }
+
+    static std::vector<std::string> RootNames() {
+        return Mapped(DebugMain::Instance()->Commands.GetChildren(),
+                      [](const auto& child) { return child->GetName(); });
+    }
+
+    static void CollectStarred(const DebugCommandBase& command, std::vector<std::string>& starred) {
+        if (command.IsFavorite())
+            starred.push_back(command.GetID().value_or(command.GetName()));
+        if (const auto* folder = dynamic_cast<const DebugCommandFolder*>(&command)) {
+            // The favourites' own folder lists the starred rows a second time.
+            if (folder->GetName() != "Favorite")
+                for (const auto& child : folder->GetChildren())
+                    CollectStarred(*child, starred);
+        }
+    }
+
+    /// Keeps every preset announcement from now on, but the idle look that a quiet board takes by itself.
+    void Record() {
+        GameManagerVavuzZevod3::Instance()->onRainbowPresetChanges.Add(&recorder, [this](Preset preset, float seconds) {
+            if (preset != Preset::IdleGameboardState)
+                announced.emplace_back(preset, seconds);
+        });
+    }
+
+    Object recorder;
+    Announced announced;
+};
+
+TEST_F(GameCheatsInGame, TheGameTreeEndsWithTheReportRowsAndAStarMarksOneRowOnly) {
+    const std::vector<std::string> root = RootNames();
+    const auto first = std::ranges::find(root, "Play Test Sound");
+    ASSERT_NE(first, root.end());
+    EXPECT_EQ(std::vector<std::string>(first, std::min(first + 11, root.end())),
+              (std::vector<std::string>{"Play Test Sound", "Building", "Cards", "Events", "Zevod", "GameboardLevels",
+                                        "Menu Tests", "Game Logs", "Profile", "Slack Report", "Take Screenshot"}));
+    EXPECT_EQ(std::ranges::count(root, "Slack Report"), 1);
+
+    Run("hold-cheat Cards/Seasonal Collections/Clear Event");
+    std::vector<std::string> starred;
+    CollectStarred(DebugMain::Instance()->Commands, starred);
+    EXPECT_EQ(starred, std::vector<std::string>{"Seasonal Collections.Cards.Clear Event"});
+    EXPECT_EQ(CoreLocalSaveData::Instance().favoriteCommands.CheatIDs,
+              std::vector<std::string>{"Seasonal Collections.Cards.Clear Event"});
+}
+
+TEST_F(GameCheatsInGame, PresetsBlendAsChosenAndARestartWithoutTheControllerSendsOcean) {
+    Record();
+    for (int step = 0; step < 8; ++step)
+        Run("cheat Zevod/Rainbow Presets/Cycle Next Preset");
+    ASSERT_EQ(announced.size(), 8u);
+    EXPECT_EQ(announced.front(), std::pair(Preset::Fire, 3.0f));
+    EXPECT_EQ(announced.back(), std::pair(Preset::VaultHeist, 3.0f));
+
+    announced.clear();
+    Run("cheat Zevod/Rainbow Presets/Transition Duration/0.5s");
+    Run("cheat Zevod/Rainbow Presets/Restart as Fire");
+    Run("cheat Zevod/Rainbow Presets/Standard Presets/Neon");
+    // With the controller in the scene a restart sends the preset that the cycle stands at: Fire, since the restart.
+    Run("cheat Zevod/Rainbow Presets/Restart Animation");
+    EXPECT_EQ(announced, (Announced{{Preset::Fire, 0.1f}, {Preset::Neon, 0.5f}, {Preset::Fire, 0.1f}}));
+
+    announced.clear();
+    const Ref<RainbowPresetController> controller = Scenes::FindComponent<RainbowPresetController>();
+    ASSERT_TRUE(controller);
+    Destroy(controller->sceneObject);
+    Run("wait 0.1");
+    Run("cheat Zevod/Rainbow Presets/Restart Animation");
+    EXPECT_EQ(announced, (Announced{{Preset::Ocean, 0.1f}}));
+    // The restart leaves the chosen blend for the next switch.
+    Run("cheat Zevod/Rainbow Presets/Rainbow Colors/Teal");
+    EXPECT_EQ(announced.back(), std::pair(Preset::RainbowTeal, 0.5f));
+}
+
+#endif
+
+} // namespace
