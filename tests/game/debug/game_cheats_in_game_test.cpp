@@ -1,6 +1,7 @@
 // The game cheats in the console of the running game.
 
 #include "engine/scene/scenes.h"
+#include "engine/text/label.h"
 #include "game/account/core_local_save_data.h"
 #include "game/debug/debug_main.h"
 #include "game/effects/materials/rainbow_preset_controller.h"
@@ -97,6 +98,33 @@ TEST_F(GameCheatsInGame, PresetsBlendAsChosenAndARestartWithoutTheControllerSend
     // The restart leaves the chosen blend for the next switch.
     Run("cheat Zevod/Rainbow Presets/Rainbow Colors/Teal");
     EXPECT_EQ(announced.back(), std::pair(Preset::RainbowTeal, 0.5f));
+}
+
+TEST_F(GameCheatsInGame, TestAwardsShowEveryGroupTheFirstWithItsCurrencies) {
+    const auto shownGroups = [&](const std::string& command) {
+        Run("cheat Menu Tests/" + command);
+        Run("key backquote");
+        Run(R"(until menus.current == "PopupAwardResults" within 3)");
+        Run("wait 1");
+        const Ref<SceneObject> results = Scenes::FindObject("PopupAwardResults/Body/Results");
+        std::vector<std::vector<std::string>> groups;
+        for (const Ref<Transform>& row : results ? results->transform->Children() : std::vector<Ref<Transform>>{}) {
+            if (!row->sceneObject->IsActive())
+                continue;
+            std::vector<std::string>& awards = groups.emplace_back();
+            for (const Ref<Transform>& award : row->Find("Awards")->Children())
+                awards.push_back(award->Find("Amount")->sceneObject->GetComponent<Label>()->Text() + " " +
+                                 award->Find("Type")->sceneObject->GetComponent<Label>()->Text());
+        }
+        Run("tap Collect");
+        Run("wait 1");
+        return groups;
+    };
+    const auto three = shownGroups("Test Awards (3 Groups)");
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(three.front(), (std::vector<std::string>{"10,000 Coins", "5 Moves", "3 Lives"}));
+    EXPECT_EQ(three.back().front(), "5,000 Coins");
+    EXPECT_EQ(shownGroups("Test Awards (1 Group)").size(), 1u);
 }
 
 #endif
