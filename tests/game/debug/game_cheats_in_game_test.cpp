@@ -4,6 +4,7 @@
 #include "engine/text/label.h"
 #include "game/account/core_local_save_data.h"
 #include "game/debug/debug_main.h"
+#include "game/debug/game_cheats_commands.h"
 #include "game/effects/materials/rainbow_preset_controller.h"
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
@@ -125,6 +126,17 @@ TEST_F(GameCheatsInGame, TestAwardsShowEveryGroupTheFirstWithItsCurrencies) {
     EXPECT_EQ(three.front(), (std::vector<std::string>{"10,000 Coins", "5 Moves", "3 Lives"}));
     EXPECT_EQ(three.back().front(), "5,000 Coins");
     EXPECT_EQ(shownGroups("Test Awards (1 Group)").size(), 1u);
+}
+
+TEST_F(GameCheatsInGame, TheAttackMinigameOpensTheVaultHeistAndClosesTheConsole) {
+    Run("key backquote");
+    const auto cheats = Scenes::FindComponent<Velvorn::Game::Common::Zevod3DebugCommands>(Include::Inactive);
+    ASSERT_TRUE(cheats);
+    cheats->StartAttackMiniGame();
+    Run("wait 1");
+    EXPECT_TRUE(Holds(R"(menus.current == "AttackMiniGame")"));
+    EXPECT_TRUE(Holds("shown VaultHeistPopup"));
+    EXPECT_FALSE(DebugMain::Instance()->IsVisible());
 }
 
 #endif
