@@ -86,7 +86,8 @@ Ref<GameManagerVavuzZevod3> Zevod3DebugCommands::SceneManagerFor(std::string_vie
 }
 
 Ref<VavuzScoreKeeper> Zevod3DebugCommands::ScoreKeeperFor(std::string_view command) {
-    if (VavuzScoreKeeper::Exists())
+    // The keeper outlives the game scenes and serves the next one: between them its links to the scene are gone.
+    if (VavuzScoreKeeper::Exists() && GameManagerVavuzZevod3::Exists())
         return VavuzScoreKeeper::Instance();
     WarnSceneMissing(command, "score keeper");
     return nullptr;

@@ -139,6 +139,51 @@ TEST_F(GameCheatsInGame, TheAttackMinigameOpensTheVaultHeistAndClosesTheConsole)
     EXPECT_FALSE(DebugMain::Instance()->IsVisible());
 }
 
+void TapAll(DebugCommandBase& command, std::vector<std::string>& tapped) {
+    if (auto* folder = dynamic_cast<DebugCommandFolder*>(&command)) {
+        for (const auto& child : folder->GetChildren())
+            TapAll(*child, tapped);
+        return;
+    }
+    tapped.push_back(command.GetID().value_or(command.GetName()));
+    try {
+        command.DoCommand();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << tapped.back() << ": " << error.what();
+    }
+}
+
+// The console outlives the game scene, as in a session restart: every game cheat then warns or does its work without
+// the scene, and none uses a part of the scene that is gone.
+TEST_F(GameCheatsInGame, WithTheGameSceneUnloadedEveryGameCheatRunsSafely) {
+    for (const Ref<Scene>& scene : std::vector(Scenes::Loaded()))
+        Scenes::Unload(scene);
+    Run("wait 0.5");
+    ASSERT_FALSE(GameManagerVavuzZevod3::Exists());
+    std::vector<std::string> warnings;
+    const int listener = Log::Listen([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Warning)
+            warnings.emplace_back(line);
+    });
+    std::vector<std::string> tapped;
+    for (const auto& top : DebugMain::Instance()->Commands.GetChildren()) {
+        static const std::vector<std::string> game{"Play Test Sound", "Building",   "Cards",     "Events", "Zevod",
+                                                   "GameboardLevels", "Menu Tests", "Game Logs", "Profile"};
+        if (std::ranges::count(game, top->GetName()))
+            TapAll(*top, tapped);
+    }
+    Run("wait 1");
+    Log::StopListening(listener);
+    EXPECT_GT(tapped.size(), 300u);
+    const auto warned = [&](std::string_view start) {
+        return std::ranges::count_if(warnings, [&](const std::string& line) { return line.starts_with(start); });
+    };
+    for (const char* command : {"Clear Board", "Gold Win", "Bombarda", "Spawn Shield Doobers", "PopupTest",
+                                "Increment FTUE Steps", "GameSpeedx2", "PopupSystemsManagerCheat", "Heist P1",
+                                "After Raid Minigame", "Player Profile", "PlayerLevelUpFull"})
+        EXPECT_GE(warned(Format("\"{0}\" needs the game scene's", command)), 1) << command;
+}
+
 #endif
 
 } // namespace
