@@ -139,6 +139,18 @@ TEST_F(GameCheatsInGame, TheAttackMinigameOpensTheVaultHeistAndClosesTheConsole)
     EXPECT_FALSE(DebugMain::Instance()->IsVisible());
 }
 
+TEST_F(GameCheatsInGame, ALevelLoadsByItsGroupAndAPersistentOneIsNotRemembered) {
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Instance();
+    Run("cheat GameboardLevels/Load Dragon Palace/DuvuvoZezeviLevel2");
+    Run("key backquote");
+    Run("until shown GameboardLevelsMovesCounter within 10");
+    EXPECT_EQ(manager->LastLoadedVariantsGroupName, "DuvuvoZezeviLevel2");
+    Run("cheat GameboardLevels/Load Persistent Levels/Persistent-Gameboard-9997");
+    Run("wait 2");
+    EXPECT_EQ(manager->GameboardLevelsLevelIndexRef, "Persistent-Gameboard-9997");
+    EXPECT_EQ(manager->LastLoadedVariantsGroupName, "");
+}
+
 void TapAll(DebugCommandBase& command, std::vector<std::string>& tapped) {
     if (auto* folder = dynamic_cast<DebugCommandFolder*>(&command)) {
         for (const auto& child : folder->GetChildren())
