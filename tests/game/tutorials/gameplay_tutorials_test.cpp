@@ -200,6 +200,18 @@ TEST_F(GameplayTutorials, AStepDelayFollowsTheTimeScale) {
     RunSeconds(0.6);
     EXPECT_EQ(later->runs, 1);
     Time::SetScale(1);
+
+    // A step without an action is a pause of its own.
+    auto afterPause = std::make_shared<RecordingTestAction>();
+    TutorialAction pause;
+    pause.delayAfterAction = 1;
+    AddEvent("pause", {pause, Step(afterPause)});
+    RunFrames(2);
+    Start("pause");
+    RunSeconds(0.7);
+    EXPECT_EQ(afterPause->runs, 0);
+    RunSeconds(0.5);
+    EXPECT_EQ(afterPause->runs, 1);
 }
 
 TEST_F(GameplayTutorials, AThrowingStepEndsOnlyItsEventAndTheNextStartPlaysAtOnce) {
