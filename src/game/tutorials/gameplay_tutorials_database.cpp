@@ -454,6 +454,13 @@ Routine GameplayTutorialsDatabase::ExecuteTutorialAndProcessQueue(std::string ca
         while (!pendingTutorials.empty()) {
             const PendingTutorial next = pendingTutorials.front();
             pendingTutorials.pop_front();
+            // Asked for by a scene that has gone since (a session restart): it is not this session's to play.
+            if (!next.owner) {
+                Line("❌ [ExecuteTutorialAndProcessQueue] Dropping QUEUED tutorial '{0}': the scene that asked for it "
+                     "is gone",
+                     next.eventName);
+                continue;
+            }
             Line("🎯 [ExecuteTutorialAndProcessQueue] Processing QUEUED tutorial: category='{0}', event='{1}', "
                  "skipSteps={2}",
                  next.category, next.eventName, next.skipSteps);
@@ -512,6 +519,13 @@ Routine GameplayTutorialsDatabase::ExecuteBypassedTutorialAndProcessQueue(std::s
         while (!pendingTutorials.empty()) {
             const PendingTutorial next = pendingTutorials.front();
             pendingTutorials.pop_front();
+            // Asked for by a scene that has gone since (a session restart): it is not this session's to play.
+            if (!next.owner) {
+                Line("❌ [ExecuteBypassedTutorialAndProcessQueue] Dropping QUEUED tutorial '{0}': the scene that asked "
+                     "for it is gone",
+                     next.eventName);
+                continue;
+            }
             Line("🎯 [ExecuteBypassedTutorialAndProcessQueue] Processing QUEUED tutorial: category='{0}', event='{1}', "
                  "skipSteps={2}",
                  next.category, next.eventName, next.skipSteps);
