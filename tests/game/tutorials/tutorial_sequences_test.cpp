@@ -410,7 +410,9 @@ TEST(TutorialMasks, TheMarkerStandsBesideTheButtonTurnedAndBouncingTowardsIt) {
         EXPECT_NEAR(std::fmod(marker->transform->LocalEulerAngles().z + 360, 360), c.turn, 0.01f) << EnumName(c.side);
         EXPECT_NEAR(glm::distance(bouncer->bounceDirection, c.bounce), 0, 1e-4f) << EnumName(c.side);
         switch (c.side) {
-        case MaskAnimDirection::Below: EXPECT_LT(centre.y, target.Center().y - target.height / 2) << EnumName(c.side); break;
+        case MaskAnimDirection::Below:
+            EXPECT_LT(centre.y, target.Center().y - target.height / 2) << EnumName(c.side);
+            break;
         case MaskAnimDirection::Above: EXPECT_GT(centre.y, target.Center().y) << EnumName(c.side); break;
         case MaskAnimDirection::Left: EXPECT_LT(centre.x, target.Center().x) << EnumName(c.side); break;
         case MaskAnimDirection::Right: EXPECT_GT(centre.x, target.Center().x) << EnumName(c.side); break;
