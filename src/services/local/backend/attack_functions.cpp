@@ -2,6 +2,7 @@
 
 #include "engine/base/random.h"
 #include "services/errors.h"
+#include "services/local/backend/schema_parts.h"
 #include "services/local/backend/stand_ins.h"
 
 #include <algorithm>
@@ -198,8 +199,9 @@ void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
             standIns.emplace_back(rows.Text(0), rows.Integer(1));
         if (standIns.empty())
             return;
-        database.ExecuteScript("CREATE TABLE IF NOT EXISTS stand_in_raids ("
-                               "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
+        PrepareSchemaPart(database, "raids", 1,
+                          "CREATE TABLE IF NOT EXISTS stand_in_raids ("
+                          "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
         std::vector<std::string> around;
         for (auto rows = database.Query(
                  "SELECT p.id FROM players p JOIN records r ON r.player = p.id AND r.is_public = 1 AND "
