@@ -1,6 +1,7 @@
 #include "services/local/backend/attack_functions.h"
 
 #include "engine/base/random.h"
+#include "engine/data/content.h"
 #include "services/errors.h"
 #include "services/local/backend/schema_parts.h"
 #include "services/local/backend/stand_ins.h"
@@ -234,6 +235,8 @@ void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
 }
 
 void AddAttackFunctions() {
+    const Json settings = Engine::Content::ReadJson("cloud/functions.json");
+    AttackFunctions::SetMaxCoinsStolen(settings["SocialAttackPlayer"]["maxCoinsStolen"].AsInt());
     CloudStore::AddFunction("GetActivePlayers", GetActivePlayers);
     CloudStore::AddFunction("SocialAttackPlayer", SocialAttackPlayer);
 }
