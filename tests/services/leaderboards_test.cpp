@@ -1,4 +1,5 @@
 #include "services/cloud/authentication.h"
+#include "services/cloud/back_end.h"
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/friends.h"
 #include "services/cloud/leaderboards.h"
@@ -182,7 +183,7 @@ TEST_F(LeaderboardsTest, StandInsFillAYoungBackEndOnlyWhenWanted) {
     Staging::SetStandIns(false);
 }
 
-TEST_F(LeaderboardsTest, StandInsScoreInTheRunningEventAsItGoesOnAndOnlyWhenWanted) {
+TEST_F(LeaderboardsTest, StandInsPlayTheRunningEventAndSaveAsTheyGoOnlyWhenWanted) {
     const auto scoresOf = [](const LeaderboardPage& page) {
         std::map<std::string, double> scores;
         for (const auto& entry : page.entries)
@@ -224,6 +225,11 @@ TEST_F(LeaderboardsTest, StandInsScoreInTheRunningEventAsItGoesOnAndOnlyWhenWant
         EXPECT_LE(score, 35) << "half an hour's play";
     const auto ended = Await(boards.GetVersionScores(Event, "2026-03-01T00:00:00Z"));
     EXPECT_GE(scoresOf(ended).size(), later.size());
+    // Days after they came, they still save as they play, and so count among the players who were about lately.
+    Await(Cloud().Initialize("production"));
+    const Json active = Json::Parse(Await(Cloud().CallFunction(
+        "GetActivePlayers", Json::Object{{"playerLimit", 50}, {"lookbackDays", 1}, {"offlineThresholdMinutes", 0}})));
+    EXPECT_GE(active["players"].AsArray().size(), 10u);
 
     Staging::SetStandIns(false);
     ServerClockAt(DateTime(2026, 3, 8, 6, 30, 0, DateTimeKind::Utc));

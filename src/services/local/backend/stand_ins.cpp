@@ -64,6 +64,16 @@ int64_t EventScore(uint64_t seed, uint64_t version, int64_t spells) {
     return score;
 }
 
+/// When a stand-in last saved: at the start of the latest spell it played, within the last two days.
+std::optional<int64_t> LatestSave(uint64_t seed, int64_t now) {
+    constexpr int64_t SpellsLookedAt = 48;
+    for (int64_t spell = now / PlaySpellSeconds; spell > now / PlaySpellSeconds - SpellsLookedAt; --spell) {
+        if (MixBits(seed + static_cast<uint64_t>(spell)) % 3 != 0)
+            return spell * PlaySpellSeconds;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 StandInContent StandIns::Load() {
@@ -142,8 +152,8 @@ void StandIns::Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bo
     });
 }
 
-void StandIns::ScoreInEvents(CloudStore& store, LeaderboardStore& boards, int64_t now) {
-    if (!wanted || content.eventLeaderboards.empty())
+void StandIns::Play(CloudStore& store, LeaderboardStore& boards, int64_t now) {
+    if (!wanted)
         return;
     boards.EnsureTables(store);
     store.AsBackEnd(Access::Write, [&](Database& database) {
@@ -152,6 +162,17 @@ void StandIns::ScoreInEvents(CloudStore& store, LeaderboardStore& boards, int64_
         std::vector<std::pair<std::string, int64_t>> standIns;
         for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
             standIns.emplace_back(rows.Text(0), rows.Integer(1));
+        for (const auto& [player, seed] : standIns) {
+            const std::optional<int64_t> saved = LatestSave(static_cast<uint64_t>(seed), now);
+            if (!saved)
+                continue;
+            // Only ever later: the fill's own save, or one that another process wrote, may be newer.
+            database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND "
+                             "key = 'LastSaveTimestamp' AND CAST(json_extract(value, '$') AS INTEGER) < ?",
+                             {Json(std::to_string(*saved)).Dump(), player, *saved});
+            database.Execute("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
+                             {*saved, player, *saved});
+        }
         for (const std::string& board : content.eventLeaderboards) {
             const std::string version = boards.CurrentVersion(board, now);
             const auto start = DateTime::Parse(version);

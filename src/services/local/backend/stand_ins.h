@@ -40,10 +40,10 @@ public:
     /// Fills a back end that has fewer than MinimumPlayers players with stand-ins, in one transaction. Only the
     /// first call of a process looks, unless `again`. On the worker.
     void Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bool again = false);
-    /// Brings the stand-ins' scores on the current version of every event leaderboard to what their play since the
-    /// version began has earned, by the back end's clock and their seeds; most of them take part in an event. On the
-    /// worker.
-    void ScoreInEvents(CloudStore& store, LeaderboardStore& boards, int64_t now);
+    /// What the stand-ins' play has come to by now, by the back end's clock and their seeds: their scores on the
+    /// current version of every event leaderboard (most of them take part in an event), and the time of their latest
+    /// save, which their public record and their last sighting carry. On the worker.
+    void Play(CloudStore& store, LeaderboardStore& boards, int64_t now);
     /// The next Fill looks again. On the worker.
     void LookAgain() { looked = false; }
 
