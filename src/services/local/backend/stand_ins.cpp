@@ -157,8 +157,7 @@ void StandIns::Play(CloudStore& store, LeaderboardStore& boards, int64_t now) {
         return;
     boards.EnsureTables(store);
     store.AsBackEnd(Access::Write, [&](Database& database) {
-        if (!database.QueryInteger("SELECT 1 FROM sqlite_master WHERE name = 'stand_ins'"))
-            return;
+        Prepare(database); // A file whose stand-ins are newer than this game is left alone.
         std::vector<std::pair<std::string, int64_t>> standIns;
         for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
             standIns.emplace_back(rows.Text(0), rows.Integer(1));
