@@ -36,7 +36,7 @@ TEST_P(ExperimentButton, CoversNoPieceOfTheFullHub) {
          })
         Run(command);
     ASSERT_TRUE(Holds("shown ObjectivesColumn"));
-    const Json button = Run("state console")["console"]["experimentButton"];
+    const Json button = Run("state console")["value"]["experimentButton"];
     ASSERT_FALSE(button.IsNull());
     const Json tree = Run("tree");
     for (const Json& piece : tree["objects"].AsArray()) {
