@@ -105,9 +105,9 @@ Bubble BubbleOnShow() {
     return {};
 }
 
-/// `bubble`: the guide's words on show; `pointsAt`: what its gloves point at, as `tap` takes it; `masked`: the ID of the
-/// button a mask lets through (tapped through the mask's `Hole/Tap`); `swap`: the cells the board's hand glides from
-/// and to.
+/// `bubble`: the guide's words on show; `pointsAt`: what its gloves point at, as `tap` takes it; `masked`: the ID of
+/// the button a mask lets through (tapped through the mask's `Hole/Tap`); `swap`: the cells the board's hand glides
+/// from and to.
 Json ReadTutorial(Driver&) {
     Json tutorial = Json::Object{};
     tutorial["bubble"] = BubbleOnShow().text;
@@ -172,8 +172,8 @@ std::string TouchWhatIsAsked(Driver& driver, const Json& tutorial) {
     return "";
 }
 
-/// Waits for the guide to ask something, then does it as a player would, until it asks for something else: taps its bubble, taps what its
-/// glove or mask points at, or makes the swap its hand shows, again while nothing changes.
+/// Waits for the guide to ask something, then does it as a player would, until it asks for something else: taps its
+/// bubble, taps what its glove or mask points at, or makes the swap its hand shows, again while nothing changes.
 void Follow(Driver& driver, Arguments&, Json& reply) {
     if (!driver.RunUntil([&] { return AsksForSomething(ReadTutorial(driver)); }, PatienceSeconds))
         throw Failure("The guide asks for nothing");
@@ -183,8 +183,8 @@ void Follow(Driver& driver, Arguments&, Json& reply) {
     std::vector<std::string> touched;
     while (ReadTutorial(driver) == asked) {
         if (Time::UnscaledNow() - start > PatienceSeconds)
-            throw Failure(Format("The guide did not go on from {0} after touches of [{1}]", asked.Dump(),
-                                 Join(", ", touched)));
+            throw Failure(
+                Format("The guide did not go on from {0} after touches of [{1}]", asked.Dump(), Join(", ", touched)));
         if (Time::UnscaledNow() >= nextTouch) {
             const std::string what = TouchWhatIsAsked(driver, asked);
             if (!what.empty())
