@@ -20,7 +20,7 @@ using namespace Engine;
 constexpr Color StageColor = Color::FromBytes(0x2a, 0x0b, 0x55);
 constexpr int StageOrder = 10000;
 
-/// A relative path is taken from the folder of `--screenshots`, made if need be.
+/// A relative path is taken from the folder of `--screenshots`. The folder is made for it, as a new machine has none.
 void Screenshot(Driver& driver, Arguments& arguments, Json& reply) {
     std::filesystem::path file = arguments.Text();
     if (file.is_relative()) {
