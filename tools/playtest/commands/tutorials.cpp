@@ -7,7 +7,7 @@
 #include "engine/render/image.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
-#include "engine/ui/selectable.h"
+#include "engine/ui/pointer_events.h"
 #include "game/board/tiles/tile.h"
 #include "game/effects/fades/sprite_faders.h"
 #include "game/tutorials/masks.h"
@@ -35,19 +35,31 @@ std::string TapName(const SceneObject& object) {
     return parent ? Format("{0}/{1}", parent->Name(), object.name) : object.name;
 }
 
-/// The shown button at or below `within`, outside `glove`'s branch, nearest to the glove.
+/// What takes touches at or below `within`: each object with a component that handles a press or a click.
+std::vector<Ref<SceneObject>> Pressables(const Transform& within) {
+    std::vector<Ref<SceneObject>> found;
+    ComponentSearch{within.sceneObject.Get(), ComponentSearch::Scope::Children}.Run(
+        &found, [](void* result, Component& component) {
+            if (ComponentCast<IPointerClickHandler>(component) || ComponentCast<IPointerDownHandler>(component))
+                static_cast<std::vector<Ref<SceneObject>>*>(result)->push_back(component.sceneObject);
+            return false;
+        });
+    return found;
+}
+
+/// The active thing to press at or below `within`, outside `glove`'s branch, nearest to the glove.
 Ref<SceneObject> NearestButton(const Transform& within, const Transform& glove, Vector2 gloveCentre) {
     Ref<SceneObject> nearest;
     float best = std::numeric_limits<float>::max();
-    for (const Ref<Button>& button : within.sceneObject->GetComponentsInChildren<Button>()) {
-        const SceneObject& object = *button->sceneObject;
-        if (object.transform->IsChildOf(glove.sceneObject->transform) || !IsShown(object))
+    for (const Ref<SceneObject>& object : Pressables(within)) {
+        // A mask's hole is a clear button over the one it lets through.
+        if (object->transform->IsChildOf(glove.sceneObject->transform) || !object->IsActive())
             continue;
-        const std::optional<Rect> rect = RectOnScreen(object);
+        const std::optional<Rect> rect = RectOnScreen(*object);
         const float distance = rect ? glm::distance(rect->Center(), gloveCentre) : best;
         if (distance < best) {
             best = distance;
-            nearest = button->sceneObject;
+            nearest = object;
         }
     }
     return nearest;
@@ -59,7 +71,7 @@ Ref<SceneObject> PointedAt(const SceneObject& glove) {
     Ref<Transform> holder = glove.transform;
     for (int step = 0; step < GloveReach && holder->Parent(); ++step) {
         const Ref<Transform> above = holder->Parent();
-        if (above->sceneObject->GetComponent<Button>())
+        if (const auto own = Pressables(*above); !own.empty() && own.front() == above->sceneObject)
             return above->sceneObject;
         if (const Ref<SceneObject> button = NearestButton(*above, *holder, centre))
             return button;
@@ -145,7 +157,7 @@ constexpr double SteadySeconds = 0.25;
 
 bool AsksForSomething(const Json& tutorial) {
     return !tutorial["bubble"].AsString().empty() || !tutorial["pointsAt"].AsArray().empty() ||
-           !tutorial["swap"].IsNull();
+           !tutorial["masked"].AsString().empty() || !tutorial["swap"].IsNull();
 }
 
 /// One touch of what the guide asks for: its bubble if that takes a tap, else what a glove points at, else the swap.
@@ -153,8 +165,10 @@ bool AsksForSomething(const Json& tutorial) {
 std::string TouchWhatIsAsked(Driver& driver, const Json& tutorial) {
     if (const Bubble bubble = BubbleOnShow(); bubble.moveOn) {
         if (const std::optional<Vector2> point = TouchPoint(bubble.moveOn)) {
+            // The last tap may take the bubble away.
+            std::string name = bubble.moveOn->name;
             Tap(driver, *point);
-            return bubble.moveOn->name;
+            return name;
         }
     }
     for (const Json& name : tutorial["pointsAt"].AsArray()) {
