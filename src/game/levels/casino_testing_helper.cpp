@@ -539,7 +539,7 @@ void StartPlayerProfileTutorial() {
             manager->RedoPlayerLevelUpPanel();
         }
         Log::Info("✏️ StartPlayerProfileTutorial STEP 9: starting the automatch tutorial");
-        manager->StartGameplayTutorialHelperMethod("Control", "automatch", false, true);
+        manager->StartGameplayTutorialHelperMethod("Control", "automatch", false, 1);
     }
 }
 
