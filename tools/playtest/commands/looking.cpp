@@ -10,6 +10,8 @@
 #include "playtest/expression.h"
 #include "playtest/screen.h"
 
+#include <filesystem>
+
 namespace Playtest {
 namespace {
 
@@ -19,8 +21,11 @@ constexpr Color StageColor = Color::FromBytes(0x2a, 0x0b, 0x55);
 constexpr int StageOrder = 10000;
 
 void Screenshot(Driver& driver, Arguments& arguments, Json& reply) {
-    const std::string file = arguments.Text();
-    driver.Screenshot().SavePng(file);
+    const std::filesystem::path file = arguments.Text();
+    // A script names where the picture goes; the folder is made for it, as a new machine has none.
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path());
+    driver.Screenshot().SavePng(file.string());
     reply["drawCalls"] = driver.DrawCalls();
 }
 PLAYTEST_COMMAND("screenshot", "FILE", Screenshot);
