@@ -40,6 +40,7 @@ public:
         options.size = window.PixelSize();
         options.services.setClipboard = Window::SetClipboard;
         options.services.launchesBrowser = true;
+        options.services.postNotification = Services::PostDesktopNotification;
         App::Compose(options);
         Audio::OpenDevice();
         FrameLoop::On(Phase::Draw).Add(this, &DesktopGame::Draw);
