@@ -28,7 +28,7 @@ double MillisecondsSince(Clock::time_point start) {
 }
 
 /// What a launch does in the back end's process, with nothing kept from an earlier one: it opens the file, the
-/// stand-ins fill a young world, and the watch's first poll lets them act.
+/// stand-ins fill a young world, and the watch's first poll lets them play and act.
 double Launch(const std::filesystem::path& file, const StandInContent& content, int64_t now) {
     const Clock::time_point start = Clock::now();
     CloudStore store(file);
@@ -37,6 +37,7 @@ double Launch(const std::filesystem::path& file, const StandInContent& content, 
     SocialStore social;
     const CloudStore::Session session = store.SignInAsGuest("bench device", now);
     standIns.Fill(store, boards, now);
+    standIns.Play(store, boards, now);
     social.ActForStandIns(store, content, now);
     AttackFunctions::RaidAsStandIns(store, now);
     social.CallIn(store, {session.accessToken, now});
