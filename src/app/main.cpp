@@ -34,6 +34,7 @@ public:
     explicit DesktopGame(App::LaunchOptions options) : window("Brisquay", options.size) {
         window.SetIcon(Bitmap::Load(Content::BakedFolder() + "/icon.png"));
         Screen::refreshRate = window.RefreshRate();
+        Screen::dpi = window.DotsPerInch();
         Random::Seed(std::random_device()());
         Worker::SetThreaded(true);
 
