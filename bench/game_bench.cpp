@@ -5,7 +5,9 @@
 #include "engine/render/screen.h"
 #include "playtest/board.h"
 #include "playtest/driver.h"
+#include "playtest/screen.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int Explosions = 10;
 constexpr double AutoPlaySeconds = 1800;
+constexpr int Openings = 5;
 
 double CpuSeconds(clockid_t clock) {
     timespec now{};
@@ -73,6 +76,64 @@ void MeasureWholeBoardExplosions(Playtest::Driver& driver) {
     meter.Report("Whole-board explosion");
 }
 
+/// Taps `button` as a player does and runs frames until `shown` is on screen: the milliseconds that took, and the
+/// frames.
+std::pair<double, int> Open(Playtest::Driver& driver, std::string_view button, std::string_view shown) {
+    constexpr int TapFrames = 3;
+    constexpr int MostFrames = 10 * Playtest::Driver::FramesPerSecond;
+    const auto start = std::chrono::steady_clock::now();
+    driver.Run(Format("tap {0}", button));
+    int frames = TapFrames;
+    for (; !Playtest::FindShown(shown); ++frames) {
+        if (frames > MostFrames)
+            throw std::runtime_error(Format("{0} did not show {1}", button, shown));
+        driver.Step();
+    }
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), frames};
+}
+
+struct OpeningMeter {
+    void Add(std::pair<double, int> opening) {
+        milliseconds.push_back(opening.first);
+        mostFrames = std::max(mostFrames, opening.second);
+    }
+
+    void Report(std::string_view title) {
+        const double first = milliseconds.front();
+        std::ranges::sort(milliseconds);
+        std::cout << Format("{0} opens: first in {1:F1} ms, then median {2:F1} ms, worst {3:F1} ms, at most {4} frames "
+                            "({5:F0} ms at 60 frames a second)\n",
+                            title, first, milliseconds[milliseconds.size() / 2], milliseconds.back(), mostFrames,
+                            mostFrames * 1000.0 / Playtest::Driver::FramesPerSecond);
+    }
+
+    std::vector<double> milliseconds;
+    int mostFrames = 0;
+};
+
+/// The building screen from the HUD, the leaderboard from there, and the store from the HUD, each opened and closed
+/// again.
+void MeasureScreenOpenings(Playtest::Driver& driver) {
+    OpeningMeter building, leaderboard, store;
+    for (int opening = 0; opening < Openings; ++opening) {
+        building.Add(Open(driver, "BuildButton", "BuildingCanvasBackButton"));
+        driver.Run("wait 1");
+        leaderboard.Add(Open(driver, "XPLeaderboardButton", "Board/Viewport/Content/XPLeaderboardRow"));
+        driver.Run("wait 1");
+        driver.Run("tap PlayerXPLeaderboardPopup/Close");
+        driver.Run("wait 1");
+        driver.Run("tap BuildingCanvasBackButton");
+        driver.Run("wait 2");
+        store.Add(Open(driver, "StoreButton", "Store/Close"));
+        driver.Run("wait 1");
+        driver.Run("tap Store/Close");
+        driver.Run("wait 2");
+    }
+    building.Report("The building screen");
+    leaderboard.Report("The leaderboard");
+    store.Report("The store");
+}
+
 void MeasureAutoPlay(Playtest::Driver& driver) {
     const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const double gameStart = Time::Real();
@@ -95,6 +156,7 @@ int main() {
 
     MeasureIdleBoard(driver);
     MeasureWholeBoardExplosions(driver);
+    MeasureScreenOpenings(driver);
     MeasureAutoPlay(driver);
 
     driver.Quit();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -18,24 +19,35 @@ constexpr int Samples = 500;
 constexpr const char* Board = "PlayerXP_Global";
 constexpr int64_t Now = 1'772'625'600; // 2026-03-04 12:00 UTC.
 
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+/// On the wall clock, and in the thread's CPU time, which a machine busy with other work leaves alone.
 struct Timings {
     void Measure(const std::function<void()>& call) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadMilliseconds();
         call();
+        cpuMilliseconds.push_back(ThreadMilliseconds() - cpuStart);
         milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
 
     void Report(std::string_view title) {
-        std::ranges::sort(milliseconds);
-        const auto percentile = [this](size_t percent) {
-            return milliseconds[(milliseconds.size() - 1) * percent / 100];
+        const auto percentile = [](std::vector<double>& times, size_t percent) {
+            std::ranges::sort(times);
+            return times[(times.size() - 1) * percent / 100];
         };
-        std::cout << title << ": median " << percentile(50) << " ms, 99th percentile " << percentile(99)
-                  << " ms, worst " << percentile(100) << " ms over " << milliseconds.size() << " calls\n";
+        std::cout << title << ": median " << percentile(milliseconds, 50) << " ms, 99th percentile "
+                  << percentile(milliseconds, 99) << " ms, worst " << percentile(milliseconds, 100) << " ms over "
+                  << milliseconds.size() << " calls; in CPU time median " << percentile(cpuMilliseconds, 50)
+                  << " ms, 99th percentile " << percentile(cpuMilliseconds, 99) << " ms\n";
     }
 
-    std::vector<double> milliseconds;
+    std::vector<double> milliseconds, cpuMilliseconds;
 };
 
 } // namespace

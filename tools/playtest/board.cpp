@@ -81,8 +81,14 @@ void Gather(Transform& transform, Movers& found) {
 /// Does what a player in a hurry would with whatever covers the board. Content tags what moves a popup on: "Continue"
 /// for something to tap, and "Pull" for something to drag down. Otherwise it closes the popup.
 void TouchWhatMovesThingsOn(Driver& driver) {
-    Movers found;
-    Engine::Scenes::ForEachRoot([&](Transform& root) { Gather(root, found); });
+    // What was found holds until an object or component comes, goes or is switched on or off.
+    static std::optional<uint64_t> gatheredAt;
+    static Movers found;
+    if (gatheredAt != Transform::HierarchyVersion()) {
+        found = {};
+        Engine::Scenes::ForEachRoot([&](Transform& root) { Gather(root, found); });
+        gatheredAt = Transform::HierarchyVersion();
+    }
     for (const Ref<SceneObject>& handle : found.pulls) {
         if (const std::optional<Vector2> point = TouchPoint(handle))
             return Drag(driver, *point, *point - Vector2(0, Screen::Size().y / 5));
@@ -99,9 +105,17 @@ void TouchWhatMovesThingsOn(Driver& driver) {
     }
 }
 
-/// The guide's bubble waits for a tap, as a popup does.
+/// The guide's bubble waits for a tap, as a popup does. Settling asks after every quiet frame, and a walk over the
+/// scenes costs more than the frame: the bubbles found hold until an object or component comes, goes or is switched on
+/// or off, and only whether one is drawn is asked each time.
 bool GuideIsTalking() {
-    return static_cast<bool>(FindShown("ModalDialogBubble/Bubble/Text"));
+    static std::optional<uint64_t> searchedAt;
+    static std::vector<Ref<SceneObject>> bubbles;
+    if (searchedAt != Transform::HierarchyVersion()) {
+        bubbles = FindObjects("ModalDialogBubble/Bubble/Text");
+        searchedAt = Transform::HierarchyVersion();
+    }
+    return std::ranges::any_of(bubbles, [](const Ref<SceneObject>& bubble) { return bubble && IsShown(*bubble); });
 }
 
 } // namespace

@@ -89,7 +89,11 @@ float Canvas::ScaleFactor() const {
 }
 
 float Canvas::ScaleOfRoot() const {
-    const Ref<CanvasScaler> scaler = GetComponent<CanvasScaler>();
+    // Also asked for every root canvas twice a frame; only a component that comes or goes changes which scaler it has.
+    if (scalerFoundAt != Transform::HierarchyVersion()) {
+        scaler = GetComponent<CanvasScaler>();
+        scalerFoundAt = Transform::HierarchyVersion();
+    }
     const bool isScaled = scaler && scaler->IsEnabled() && renderMode != RenderMode::WorldSpace;
     return isScaled ? std::max(scaler->ScaleFor(Screen::Size()), SmallestScale) : 1;
 }

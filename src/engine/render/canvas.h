@@ -12,6 +12,8 @@ class RectTransform;
 /// ScreenSpaceCamera: fills a camera's view, and is sorted among the sprites.
 ENUM(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace);
 
+class CanvasScaler;
+
 /// Draws the graphics below it in the order of the hierarchy. Disabling it hides them. A canvas inside another takes
 /// its mode, camera and scale from the outermost one.
 class Canvas : public Sorted {
@@ -56,6 +58,8 @@ private:
 
     mutable Ref<Canvas> outer;
     mutable std::optional<uint64_t> outerFoundAt;
+    mutable Ref<CanvasScaler> scaler;
+    mutable std::optional<uint64_t> scalerFoundAt;
 };
 
 ENUM(ScaleMode, ConstantPixelSize, ScaleWithScreenSize);

@@ -127,10 +127,12 @@ void Database::UseWriteAheadLog() {
     for (int waited = 0;; waited += sqlite3_sleep(PauseMilliseconds)) {
         const int result = sqlite3_exec(connection.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         if (result == SQLITE_OK)
-            return;
+            break;
         if (result != SQLITE_BUSY || waited >= LockWaitMilliseconds)
             ThrowLastError(connection.get());
     }
+    // In this mode a commit no longer waits for the disk; what is committed stays whole and in order.
+    ExecuteScript("PRAGMA synchronous = NORMAL");
 }
 
 } // namespace Services

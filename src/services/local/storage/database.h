@@ -65,6 +65,9 @@ public:
     int Execute(Sql sql, Parameters parameters = {});
     /// Several statements, without parameters.
     void ExecuteScript(Sql sql);
+    /// Commits append to a log beside the file, which reaches the disk at checkpoints rather than at every commit: a
+    /// committed transaction survives the process being killed, though not the machine losing power before the next
+    /// checkpoint.
     void UseWriteAheadLog();
 
 private:
