@@ -44,6 +44,17 @@ std::vector<std::string> ProblemsOf(const Entry& entry, const Entry& previous) {
     return problems;
 }
 
+/// The account's running counts as they stand, which every entry carries so that the next one can be checked.
+void StampCounts(Entry& entry) {
+    const PlayerAccountData& account = PlayerAccountData::Instance();
+    entry.ZevodCount = account.GetPlayerInputMatchesCount();
+    entry.LifetimeMoves = VavuzScoreKeeper::GetTotalLifetimeMovesCount();
+    entry.LifetimeAutoMoves = VavuzScoreKeeper::GetTotalLifetimeAutoMovesCount();
+    entry.LifetimeObjectivesDone = VavuzScoreKeeper::GetTotalLifetimeObjectivesCompletedCount();
+    entry.LifetimeBoosts = VavuzScoreKeeper::GetTotalLifetimeBoostActivationsCount();
+    entry.LifetimeXP = Saturate<int>(account.GetPlayerCommulativeXP());
+}
+
 int64_t SumOfCoins(const CoinHistory& history, CoinSourceType sourceType, int sign) {
     int64_t sum = 0;
     for (const auto& entry : history) {
@@ -67,24 +78,18 @@ void PlayerCoinHistoryTracker::RecordPayoutResult(const PayoutResult& result, co
               "HasContext = {1}, Coins = {2}",
               context.ZevodSource.Type(), context.ZevodSource.HasContext(), result.Coins);
 
-    const PlayerAccountData& account = PlayerAccountData::Instance();
     const auto entry = std::make_shared<Entry>();
     entry->OriginalPayoutResult = {EnumName(result.PayoutType), result.TileCount, result.Coins, result.Moves};
     entry->CoinChange = SaturatingMultiply(result.Coins, context.BetMultiplier);
     entry->MovesChange = SaturatingMultiply(result.Moves, context.BetMultiplier);
     entry->SpinCount = context.SpinCount;
-    entry->ZevodCount = account.GetPlayerInputMatchesCount();
+    StampCounts(*entry);
     entry->TileCount = context.TileState.TileCount;
     entry->BetMultiplier = context.BetMultiplier;
     entry->ZevodSource = context.ZevodSource.Type();
     entry->StrategyUsed = result.StrategyUsed;
     entry->PayoutTableUsed = result.PayoutTableUsed;
     entry->Probability = result.Probability;
-    entry->LifetimeMoves = VavuzScoreKeeper::GetTotalLifetimeMovesCount();
-    entry->LifetimeAutoMoves = VavuzScoreKeeper::GetTotalLifetimeAutoMovesCount();
-    entry->LifetimeObjectivesDone = VavuzScoreKeeper::GetTotalLifetimeObjectivesCompletedCount();
-    entry->LifetimeBoosts = VavuzScoreKeeper::GetTotalLifetimeBoostActivationsCount();
-    entry->LifetimeXP = Saturate<int>(account.GetPlayerCommulativeXP());
 
     Log::Info("[ZevodSourceTracker] PlayerCoinHistoryTracker: DEDUPLICATION DISABLED - proceeding to add - Coins={0}, "
               "ZevodSource={1}",
@@ -111,6 +116,9 @@ void PlayerCoinHistoryTracker::Record(CoinSourceType type, CoinSourceSubtype sub
     entry->SourceType = type;
     entry->SourceSubtype = subtype;
     entry->CoinChange = Saturate<int>(coinChange);
+    // A purchase, reward or spend comes between spins: it carries the counts of the last one.
+    entry->SpinCount = PlayerAccountData::Instance().GetSpinCount();
+    StampCounts(*entry);
     AddEntry(entry, wallet);
 }
 
