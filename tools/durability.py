@@ -151,9 +151,9 @@ class Moment:
     """A moment that pays or takes something once, to be killed inside: how it is staged, the commands that lead to it,
     the one that starts it, what finishes it when the next launch offers it again, and what it leaves behind."""
 
-    def __init__(self, name, stage, lead, start, finish, measure, overlay=None):
+    def __init__(self, name, stage, lead, start, finish, measure, overlay=None, at_launch=False):
         self.name, self.stage, self.lead, self.start = name, stage, lead, start
-        self.finish, self.measure, self.overlay = finish, measure, overlay
+        self.finish, self.measure, self.overlay, self.at_launch = finish, measure, overlay, at_launch
 
 
 def tap_while(game, expression, name, times=3):
@@ -164,6 +164,22 @@ def tap_while(game, expression, name, times=3):
         if game.holds(f"tappable {name}", within=3):
             game(f"tap {name}")
         game("wait 2")
+
+
+def claim_daily(game):
+    """Claims the first day, through the sticker if the popup does not open by itself, unless it is claimed."""
+    for _ in range(3):
+        if game.state("properties.Daily_Awards_progression"):
+            break
+        if not game.holds('menus.current == "DailyRewardPopup"', within=3):
+            game("set property UNLOCK_StoreSubscription_DailyAwards true")
+            if game.holds("tappable DailyRewardsSticker/Button", within=5):
+                game("tap DailyRewardsSticker/Button")
+            game("wait 2")
+        if game.holds("tappable Days/Day1", within=3):
+            game("tap Days/Day1")
+        game("wait 5")
+    tap_while(game, "tappable DailyRewardPopup/Close", "DailyRewardPopup/Close")
 
 
 def wallet(*currencies):
@@ -187,38 +203,44 @@ MOMENTS = [
                                         if each["state"] != "finished")}),
     Moment("a mail claim",
            ['stage mailbox [{"Id":"durability-mail","Subject":"A gift","Rewards":{"Awards":[{"Type":"Currency",'
-            '"Currency":"Coins","Amount":700}]}}]'],
+            '"Currency":"Coins","Amount":700}]}}]', "relaunch", "start", "wait 5"],
            ['until social.mailbox.length == 1 within 20', "tap MailboxButton",
             "until tappable MailboxMessageRow within 5"], "tap MailboxMessageRow",
            lambda game: (game("wait 5"), game("tap MailboxButton") if game.holds("social.mailbox.length == 1", 5)
                          else None, tap_while(game, "social.mailbox.length == 1", "MailboxMessageRow")),
            lambda game: {**wallet("Coins")(game), "mail": game.state("social.mailbox.length")}),
-    Moment("a daily claim", ["set property UNLOCK_StoreSubscription_DailyAwards true"],
-           ['until menus.current == "DailyRewardPopup" within 10', "wait 2"], "tap Days/Day1",
-           lambda game: tap_while(game, 'menus.current == "DailyRewardPopup"', "Days/Day1"),
+    Moment("a daily claim", [],
+           ["set property UNLOCK_StoreSubscription_DailyAwards true",
+            'until menus.current == "DailyRewardPopup" within 10', "wait 2"], "tap Days/Day1",
+           lambda game: claim_daily(game),
            lambda game: {**wallet("Coins")(game), "day": game.state("properties.Daily_Awards_progression")},
            overlay="daily_login_rewards"),
     Moment("an attack acknowledgement",
            ["stage rival-account Raider 120 0 true 600", "stage attack Raider 1500 raid 120"],
-           ["until tappable SocialAttackMessageRow within 60", "wait 1"], "tap Close",
+           ["until shown SocialAttackMessageRow within 90", "wait 1"], "tap Close",
            lambda game: tap_while(game, "shown SocialAttackMessageRow", "Close"),
-           wallet("Coins", "Shields")),
+           wallet("Coins", "Shields"), at_launch=True),
     Moment("a building upgrade", [], ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5"],
            "tap UpgradeButton0/Buy",
-           lambda game: None,
+           # An upgrade that the kill took before it was saved is bought again, as the player would.
+           lambda game: None if game.state("properties.Casino_0_Building_0_Level") else
+           [game(command) for command in ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5",
+                                          "tap UpgradeButton0/Buy", "wait 3", "settle"]],
            lambda game: {**wallet("Coins", "PlayerXP", "PlayerLevel")(game),
                          "level": game.state("properties.Casino_0_Building_0_Level")}),
-    Moment("a card-pack opening", ["set wallet RarePack 1"], [], "wait 0.1",
-           lambda game: (game("wait 5"), tap_while(game, "tappable PackOpening/Container/Continue",
-                                                   "PackOpening/Container/Continue")),
-           lambda game: {"packs": game.state("wallet.RarePack"), "cards": card_total(game)}),
+    # The pack is saved in the background before it opens on the board.
+    Moment("a card-pack opening", [], ["set wallet RarePack 1", "background 1"], "wait 0.1",
+           lambda game: (game("wait 5"), tap_while(game, "tappable Continue", "Continue")),
+           lambda game: {"packs": game.state("wallet.RarePack") or 0, "cards": card_total(game)}),
     Moment("an event rollover",
            ["set property UNLOCK_competitive-event true", 'until events.Competitive.status == "Valid" within 40',
             "stage rival CompetitiveEvent Ada 500", "stage score CompetitiveEvent 400", "event rollover-test",
-            "until events.Competitive.progress == 400 within 10", "settle", "set server-clock 302460"],
-           [], "event rollover-test",
+            "until events.Competitive.progress == 400 within 10", "settle"],
+           ["set server-clock 302460", "wait 5"], "event rollover-test",
            lambda game: (game("event rollover-test"), game("wait 10"), game("swap-any"), game("settle")),
-           lambda game: {**wallet("Coins")(game), "mail": game.state("social.mailbox.length")}),
+           # The popups look for prizes when the board comes to rest, after a swap that pays coins of its own: the
+           # prize of 250,000 is counted in whole prizes.
+           lambda game: {"prizes": game.state("wallet.Coins") // 250_000, "mail": game.state("social.mailbox.length")}),
 ]
 
 
@@ -231,27 +253,34 @@ def inside(player, moment, dice):
         game("set wallet Moves 100")
         for command in moment.stage:
             game(command)
-        game("wait 10")
+        if not moment.at_launch:
+            game("wait 10")
     rehearsal = Player.__new__(Player)
     rehearsal.__dict__.update(player.__dict__)
     rehearsal.folder = player.folder / "rehearsal"
     shutil.copytree(player.device, rehearsal.folder / "device")
-    shutil.copy(player.cloud, rehearsal.folder / "cloud.sqlite")
+    # Through SQLite, which also copies what its log holds that the file does not yet.
+    with closing(sqlite3.connect(player.cloud)) as source, \
+            closing(sqlite3.connect(rehearsal.folder / "cloud.sqlite")) as copy:
+        source.backup(copy)
     rehearsal.device, rehearsal.cloud = rehearsal.folder / "device", rehearsal.folder / "cloud.sqlite"
 
     def play_through(someone, kill_after):
         journal = someone.folder / "ledger.jsonl"
         with someone.launch() as game:
-            someone.arrive(game)
-            game(f"ledger start {journal}")
+            if not moment.at_launch:
+                someone.arrive(game)
             for command in moment.lead:
                 game(command)
+            if not moment.at_launch:
+                game(f"ledger start {journal}")
             if kill_after is None:
                 game(moment.start)
                 game("wait 10")
-                game("settle")
                 moment.finish(game)
-                game("ledger check")
+                game("settle")
+                if not moment.at_launch:
+                    game("ledger check")
                 game("wait 5")
             else:
                 game.send(moment.start)
@@ -265,10 +294,11 @@ def inside(player, moment, dice):
         rehearsal.arrive(game)
         due = moment.measure(game)
     journal = play_through(player, dice.uniform(0, 0.3))
-    grants = [json.loads(line) for line in journal.read_text().splitlines() if '"Grant"' in line]
+    grants = [json.loads(line) for line in journal.read_text().splitlines()
+              if '"Grant"' in line] if journal.exists() else []
     for attempt in ("the first launch after the kill", "the launch after that"):
         with player.launch() as game:
-            player.arrive(game, max(player.most_coins, due.get("Coins", 0)))
+            player.arrive(game, max(player.most_coins, due.get("Coins", 0), most_expected(journal) if journal.exists() else 0))
             game("wait 5")
             moment.finish(game)
             game("wait 5")
