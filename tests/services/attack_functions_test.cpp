@@ -68,17 +68,6 @@ protected:
             Json::Object{
                 {"targetId", target}, {"featureType", feature}, {"shieldUsed", shield}, {"coinsStolen", coins}});
     }
-    /// False when another connection held the file too long, as happens to a writer now and then.
-    static bool Retried(const std::function<void()>& write) {
-        try {
-            write();
-            return true;
-        } catch (const ServiceError& error) {
-            if (error.kind != ErrorKind::Database || std::string_view(error.what()).find("locked") == std::string::npos)
-                throw;
-            return false;
-        }
-    }
     /// The records of the key as its owner reads them, and the value read.
     static std::pair<Json::Array, std::optional<Json>> InboxOf(CloudStore& on, const CloudStore::Caller& owner) {
         for (const auto& [key, text] : on.Load(owner, Private))

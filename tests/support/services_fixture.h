@@ -9,6 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
+
+/// False when another connection held the file too long, as happens to a writer now and then.
+inline bool Retried(const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const Services::ServiceError& error) {
+        if (error.kind != Services::ErrorKind::Database ||
+            std::string_view(error.what()).find("locked") == std::string::npos)
+            throw;
+        return false;
+    }
+}
 
 /// The local services in a data folder of the test's own, on a virtual clock.
 class ServicesFixture : public testing::Test {

@@ -426,7 +426,7 @@ Task<> CasinoManager::CheckAndStartTutorialPlayerProfile() {
         co_return;
     if (const Ref<Manager> manager = Manager::Exists() ? Manager::Instance() : nullptr) {
         manager->onCasinoCompleted.Invoke();
-        manager->StartGameplayTutorialHelperMethod("Control", "player-profile", false, false);
+        manager->StartGameplayTutorialHelperMethod("Control", "player-profile", false, 0);
     }
     HandlePlayerLevelUpSave();
     while (!Account().GetBool(PlayerProfilePart1Key))

@@ -13,6 +13,7 @@
 #include "game/cards/seasonal_collections.h"
 #include "game/casino/casino_manager.h"
 #include "game/core/debug_logs.h"
+#include "game/debug/bug_report_commands.h"
 #include "game/hub/game_manager.h"
 #include "game/online/experimentation_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
@@ -85,7 +86,8 @@ Ref<GameManagerVavuzZevod3> Zevod3DebugCommands::SceneManagerFor(std::string_vie
 }
 
 Ref<VavuzScoreKeeper> Zevod3DebugCommands::ScoreKeeperFor(std::string_view command) {
-    if (VavuzScoreKeeper::Exists())
+    // The keeper outlives the game scenes and serves the next one: between them its links to the scene are gone.
+    if (VavuzScoreKeeper::Exists() && GameManagerVavuzZevod3::Exists())
         return VavuzScoreKeeper::Instance();
     WarnSceneMissing(command, "score keeper");
     return nullptr;
@@ -146,7 +148,10 @@ void Zevod3DebugCommands::AddCommandsInternal(DebugCommandCatalog& catalog) {
     AddRainbowCheats(catalog);
     AddLevelAndMenuCheats(catalog);
     AddProfileCheats(catalog);
-    // "Slack Report" and "Take Screenshot" follow at the root: the bug report's own spawner adds them.
+    // "Slack Report" and "Take Screenshot" close the tree at the root. The bug report's spawner owns them and adds them
+    // once in its life, so it adds nothing more when it starts after this one.
+    if (const Ref<BugReportDebugCommands> bugReport = Engine::Scenes::FindComponent<BugReportDebugCommands>())
+        bugReport->AddCommands(catalog);
 }
 
 void Zevod3DebugCommands::AddCardCheats(DebugCommandCatalog& catalog) {

@@ -204,8 +204,11 @@ void Zevod3DebugCommands::ResetEvergreenPeriodOverride() {
 
 void Zevod3DebugCommands::PopulateCompetitiveEventLeaderboard() {
     const auto schedule = Competitive();
-    if (!schedule)
-        return DebugLogs::AddError(CompetitiveLog, "Failed to get leaderboard database");
+    if (!schedule) {
+        DebugLogs::AddError(CompetitiveLog, "Failed to get leaderboard database");
+        DebugAlert::ShowAlert("Failed to populate leaderboard");
+        return;
+    }
     const auto save = schedule->GetSaveData();
     const int32_t progress = save ? save->GetProgress() : 0;
 

@@ -36,13 +36,17 @@ void CloseConsole() {
         DebugMain::Instance()->Close();
 }
 
-void QueueMinigame(std::string_view command, const std::string& kind) {
+Ref<PopupSystemsManager> PopupsFor(std::string_view command) {
     if (const Ref<PopupSystemsManager> popups = PopupSystemsManager::Instance())
+        return popups;
+    Log::Warning("\"{0}\" needs the game scene's popup systems, and the game scene is not running. Nothing was done.",
+                 command);
+    return nullptr;
+}
+
+void QueueMinigame(std::string_view command, const std::string& kind) {
+    if (const Ref<PopupSystemsManager> popups = PopupsFor(command))
         popups->QueueMinigamePopup(kind);
-    else
-        Log::Warning("\"{0}\" needs the game scene's popup systems, and the game scene is not running. Nothing was "
-                     "done.",
-                     command);
 }
 
 void SendMenuEvent(std::string menuEvent, std::string menuContext, std::string sourceContext = "") {
@@ -167,14 +171,19 @@ void Zevod3DebugCommands::AddBonusCheats(DebugCommandCatalog& catalog) {
         if (const Ref<GameManagerVavuzZevod3> manager = SceneManagerFor("PlayerLevelUp"))
             manager->RedoPlayerLevelUpPanel();
     });
+    // The flags are cleared only when the step that they are cleared for can run.
     catalog.AddSimpleCommand("Heist P1", [] {
-        PlayerAccountData::Instance().SetBool("vault-heist-part-one", false);
-        PlayerAccountData::Instance().SetBool("vault-heist-part-two", false);
-        QueueMinigame("Heist P1", "AttackMinigame");
+        if (const Ref<PopupSystemsManager> popups = PopupsFor("Heist P1")) {
+            PlayerAccountData::Instance().SetBool("vault-heist-part-one", false);
+            PlayerAccountData::Instance().SetBool("vault-heist-part-two", false);
+            popups->QueueMinigamePopup("AttackMinigame");
+        }
     });
     catalog.AddSimpleCommand("After Raid Minigame", [] {
-        PlayerAccountData::Instance().SetBool("ftue-first-casino-completed", false);
-        StartTutorialStep("After Raid Minigame", "after-raid-minigame", /*bypassQueue=*/false, /*skipSteps=*/1);
+        if (SceneManagerFor("After Raid Minigame")) {
+            PlayerAccountData::Instance().SetBool("ftue-first-casino-completed", false);
+            StartTutorialStep("After Raid Minigame", "after-raid-minigame", /*bypassQueue=*/false, /*skipSteps=*/1);
+        }
     });
     catalog.AddSimpleCommand("Color Elim", [] { StartTutorialStep("Color Elim", "2-color-eliminator", false, 0); });
     catalog.AddSimpleCommand("Increment FTUE Steps", [] {
@@ -191,7 +200,10 @@ void Zevod3DebugCommands::AddBonusCheats(DebugCommandCatalog& catalog) {
             scoreKeeper && scoreKeeper->GameSpeedManager)
             scoreKeeper->GameSpeedManager->OnGameSpeedUpdatedFromPauseMenu(2.0f);
     });
-    catalog.AddSimpleCommand("Player Profile", [] { CasinoTestingHelper::ForcePlayerProfileTutorial(); });
+    catalog.AddSimpleCommand("Player Profile", [] {
+        if (SceneManagerFor("Player Profile"))
+            CasinoTestingHelper::ForcePlayerProfileTutorial();
+    });
     catalog.AddSimpleCommand("Automatch", [] { StartTutorialStep("Automatch", "automatch", false, 0); });
     catalog.AddSimpleCommand("Bet Button", [] { StartTutorialStep("Bet Button", "bet-multiplier", false, 0); });
     catalog.AddSimpleCommand("Game Speed", [] { StartTutorialStep("Game Speed", "game-speed", false, 0); });

@@ -106,6 +106,8 @@ public:
     void AddPendingRewards(const AwardSet* rewards);
     void AddPendingMilestoneRewards(const AwardSet* milestoneRewards) { AddPendingRewards(milestoneRewards); }
     void ClearPendingRewards();
+    /// Takes the paid awards out of the pending ones, by type, currency and item; what was added since stays.
+    void RemovePaidRewards(const AwardSet& paid);
     bool AreAllMilestonesClaimed(const MinigameEventDefinition* definition) const;
     /// Reached and unclaimed, ascending.
     std::vector<int> GetUnclaimedMilestones(const MinigameEventDefinition* definition) const;

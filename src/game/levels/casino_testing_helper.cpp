@@ -535,7 +535,7 @@ void StartPlayerProfileTutorial() {
         Log::Info("✏️ StartPlayerProfileTutorial STEP 8: redoing the level-up panel");
         manager->RedoPlayerLevelUpPanel();
         Log::Info("✏️ StartPlayerProfileTutorial STEP 9: starting the automatch tutorial");
-        manager->StartGameplayTutorialHelperMethod("Control", "automatch", false, true);
+        manager->StartGameplayTutorialHelperMethod("Control", "automatch", false, 1);
     }
 }
 

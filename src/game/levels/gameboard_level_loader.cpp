@@ -156,7 +156,7 @@ void BroadcastTutorialEvents(const GameboardLevelData& levelData, const Options&
     Say(lines.tutorialsStarting, steps.size(), levelData.gameboardLevel);
     for (const std::string& step : steps) {
         Say(lines.tutorialsStarting ? "{0}" : nullptr, step);
-        BoardScene::Manager().StartGameplayTutorialHelperMethod("Control", step, false, false);
+        BoardScene::Manager().StartGameplayTutorialHelperMethod("Control", step, false, 0);
     }
     Say(lines.tutorialsStarted, levelData.gameboardLevel);
 }

@@ -18,6 +18,7 @@
 #include "game/menus/prefab_state_machine.h"
 #include "game/minigames/attacks/adaptor_social_attack_panel.h"
 #include "game/minigames/attacks/social_attack_executor.h"
+#include "game/minigames/heist/vault_doors.h"
 #include "game/minigames/vault_heist_config.h"
 #include "game/slots/bonus/gold_bag.h"
 #include "game/slots/bonus/gold_win_popup.h"
@@ -368,25 +369,8 @@ Task<> AdaptorVaultHeistMinigame::AnimateIcon() {
 
 Task<> AdaptorVaultHeistMinigame::OpenDoors() {
     const float offset = _config ? static_cast<float>(_config->doorOffset) : 650.0f;
-    std::vector<Tween> moves;
-    if (leftDoor)
-        moves.push_back(Tweens::AnchoredMoveX(leftDoor, leftDoor->AnchoredPosition().x - offset, DoorSeconds)
-                            .SetEase(Ease::InQuart)
-                            .SetUnscaled());
-    if (rightDoor)
-        moves.push_back(Tweens::AnchoredMoveX(rightDoor, rightDoor->AnchoredPosition().x + offset, DoorSeconds)
-                            .SetEase(Ease::InQuart)
-                            .SetUnscaled());
-    doorOpenSound.Play();
-    for (const Tween& move : moves)
-        co_await move;
-    for (const auto& [door, home] : {std::pair{leftDoor, leftDoorHome}, std::pair{rightDoor, rightDoorHome}}) {
-        if (!door)
-            continue;
-        door->sceneObject->SetActive(false);
-        door->SetAnchoredPosition(home);
-    }
-    Effects::SetActive(doorsParent, false);
+    co_await OpenVaultDoors({leftDoor, rightDoor, leftDoorHome, rightDoorHome, doorsParent}, offset, DoorSeconds,
+                            doorOpenSound);
 }
 
 Task<> AdaptorVaultHeistMinigame::PlayDoorAnimations() {

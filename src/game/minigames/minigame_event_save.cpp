@@ -228,6 +228,28 @@ void MinigameSaveDefinition::ClearPendingRewards() {
     SaveData();
 }
 
+void MinigameSaveDefinition::RemovePaidRewards(const AwardSet& paid) {
+    if (!data.PendingRewards)
+        return;
+    AwardSet::List& held = data.PendingRewards->Awards;
+    for (const std::shared_ptr<Award>& award : paid.Awards) {
+        if (!award || award->Amount <= 0)
+            continue;
+        const auto same = std::ranges::find_if(held, [&](const std::shared_ptr<Award>& pending) {
+            return pending && pending->Type == award->Type && pending->Currency == award->Currency &&
+                   pending->ItemKey == award->ItemKey;
+        });
+        if (same == held.end())
+            continue;
+        (*same)->Amount -= std::min((*same)->Amount, award->Amount);
+        if ((*same)->Amount <= 0)
+            held.erase(same);
+    }
+    if (held.empty())
+        data.PendingRewards.reset();
+    SaveData();
+}
+
 std::vector<int> MinigameSaveDefinition::GetUnclaimedMilestones(const MinigameEventDefinition* definition) const {
     std::vector<int> unclaimed;
     if (!TiersOf(definition))

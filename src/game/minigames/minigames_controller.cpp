@@ -390,9 +390,10 @@ void MinigamesController::OnPurchaseConfirmationDeparture() {
     _rewardsPopupPending = false;
     if (rewards.Count() == 0)
         return;
-    // Out of the save and into the wallet in one frame: the account is never stored with both or with neither.
+    // Out of the save and into the wallet in one frame: the account is never stored with both or with neither. Only
+    // what the popup showed leaves: a round reported while it was up (its panel gone first) waits for the next close.
     if (_minigameSaveDefinition)
-        _minigameSaveDefinition->ClearPendingRewards();
+        _minigameSaveDefinition->RemovePaidRewards(rewards);
     rewards.GrantCombined({}, "Award", "Minigame", MetricsCollector::CreateMetricsBatchID());
 }
 

@@ -446,7 +446,9 @@ void ChatUI::OnMessageTooLong() {
 // The belt's switch.
 
 void ChatBeltToggle::Update() {
-    const bool inChannel = MurmexLogin::Exists() && MurmexLogin::Instance()->IsChannelJoined(MainChannel());
+    // An empty belt would be a frame with nothing in it: it waits for the channel's first line.
+    const bool inChannel = MurmexLogin::Exists() && MurmexLogin::Instance()->IsChannelJoined(MainChannel()) &&
+                           !MurmexLogin::Instance()->GetMessageBuffer(MainChannel()).empty();
     if (belt && belt->IsActiveSelf() != inChannel)
         belt->SetActive(inChannel);
 }

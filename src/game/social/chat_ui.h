@@ -105,8 +105,8 @@ private:
     double lastAvatarUpdateTime = -1e9;
 };
 
-/// Shows the chat's belt line only while the player is in the global channel, so that the belt never waits for a
-/// chat that nothing is signing in to.
+/// Shows the chat's belt line only while the player is in the global channel and it has a line, so that the belt never
+/// waits for a chat that nothing is signing in to, nor stands empty.
 class ChatBeltToggle : public Component {
 public:
     FIELDS(belt)

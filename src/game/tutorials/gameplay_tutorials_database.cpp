@@ -199,61 +199,57 @@ Routine TutorialEvent::ExecuteEvent(bool isQueued, int32_t skipSteps) {
         }
         TutorialAction& step = tutorialActions[index];
         const int position = index + 1;
-        if (!step.tutorialAction) {
-            co_await RealSeconds(0);
-        } else {
-            Line("🎯 [ExecuteEvent] Step {0}/{1} - EXECUTING action '{2}' in event '{3}' (skipped {4} steps)", position,
-                 count, TypeNameOf(step.tutorialAction.get()), eventName, start);
-            Line("📊 [ExecuteEvent] Action details: isQueued={0}, bypassActionIfQueued={1}, delayAfterAction={2}",
-                 isQueued, step.bypassActionIfQueued, step.delayAfterAction);
-            step.Execute(isQueued);
-            Line("✅ [ExecuteEvent] Step {0}/{1} - Action '{2}' execution completed, wasSkipped={3}", position, count,
-                 step.GetActionName(), step.wasSkipped);
-            if (step.wasSkipped) {
-                Line("⏭️ [ExecuteEvent] Step {0}/{1} - Skipping wait conditions for skipped action with {2} steps "
-                     "skipped",
-                     position, count, skipSteps);
+        Line("🎯 [ExecuteEvent] Step {0}/{1} - EXECUTING action '{2}' in event '{3}' (skipped {4} steps)", position,
+             count, TypeNameOf(step.tutorialAction.get()), eventName, start);
+        Line("📊 [ExecuteEvent] Action details: isQueued={0}, bypassActionIfQueued={1}, delayAfterAction={2}", isQueued,
+             step.bypassActionIfQueued, step.delayAfterAction);
+        step.Execute(isQueued);
+        Line("✅ [ExecuteEvent] Step {0}/{1} - Action '{2}' execution completed, wasSkipped={3}", position, count,
+             step.GetActionName(), step.wasSkipped);
+        if (step.wasSkipped) {
+            Line("⏭️ [ExecuteEvent] Step {0}/{1} - Skipping wait conditions for skipped action with {2} steps "
+                 "skipped",
+                 position, count, skipSteps);
+            continue;
+        }
+        // The action is held by the step: a copy keeps it alive if the step list changes meanwhile. A step without
+        // one waits for nothing, but keeps its delay.
+        const std::shared_ptr<Tarv::ITutorialAction> action = step.tutorialAction;
+        for (const TutorialWaitKind& kind : TutorialWaitKind::All()) {
+            if (!action || !kind.isKind(*action))
                 continue;
-            }
-            // The action is held by the step: a copy keeps it alive if the step list changes meanwhile.
-            const std::shared_ptr<Tarv::ITutorialAction> action = step.tutorialAction;
-            for (const TutorialWaitKind& kind : TutorialWaitKind::All()) {
-                if (!kind.isKind(*action))
-                    continue;
-                TutorialWaitContext context{*action, *this, position, count, skipSteps};
-                if (kind.beforeGate)
-                    kind.beforeGate(context);
-                if (kind.gate)
-                    waitForAction = true;
-                if (kind.startLine)
-                    Line("{0}", kind.startLine(context));
-                else if (!kind.startPhrase.empty())
-                    Line("Step {0}/{1} - Waiting for {2} with {3} steps skipped", position, count, kind.startPhrase,
-                         skipSteps);
-                if (kind.again)
-                    action->ExecuteImmediate();
-                if (kind.afterAgain)
-                    kind.afterAgain(context);
-                while (!kind.condition(*action) || (kind.gate && waitForAction)) {
-                    ++context.polls;
-                    if (kind.onStillWaiting)
-                        kind.onStillWaiting(context);
-                    co_await RealSeconds(0);
-                }
-                if (kind.onPassed)
-                    kind.onPassed(context);
-                else if (!kind.endPhrase.empty())
-                    Line("Step {0}/{1} - {2} with {3} steps skipped", position, count, kind.endPhrase, skipSteps);
-            }
-            if (step.delayAfterAction > 0) {
-                Line("⏱️ [ExecuteEvent] Step {0}/{1} - Applying delay of {2} seconds with {3} steps skipped", position,
-                     count, step.delayAfterAction, skipSteps);
-                co_await Seconds(step.delayAfterAction);
-                Line("✅ [ExecuteEvent] Step {0}/{1} - Delay completed with {2} steps skipped", position, count,
+            TutorialWaitContext context{*action, *this, position, count, skipSteps};
+            if (kind.beforeGate)
+                kind.beforeGate(context);
+            if (kind.gate)
+                waitForAction = true;
+            if (kind.startLine)
+                Line("{0}", kind.startLine(context));
+            else if (!kind.startPhrase.empty())
+                Line("Step {0}/{1} - Waiting for {2} with {3} steps skipped", position, count, kind.startPhrase,
                      skipSteps);
-            } else {
+            if (kind.again)
+                action->ExecuteImmediate();
+            if (kind.afterAgain)
+                kind.afterAgain(context);
+            while (!kind.condition(*action) || (kind.gate && waitForAction)) {
+                ++context.polls;
+                if (kind.onStillWaiting)
+                    kind.onStillWaiting(context);
                 co_await RealSeconds(0);
             }
+            if (kind.onPassed)
+                kind.onPassed(context);
+            else if (!kind.endPhrase.empty())
+                Line("Step {0}/{1} - {2} with {3} steps skipped", position, count, kind.endPhrase, skipSteps);
+        }
+        if (step.delayAfterAction > 0) {
+            Line("⏱️ [ExecuteEvent] Step {0}/{1} - Applying delay of {2} seconds with {3} steps skipped", position,
+                 count, step.delayAfterAction, skipSteps);
+            co_await Seconds(step.delayAfterAction);
+            Line("✅ [ExecuteEvent] Step {0}/{1} - Delay completed with {2} steps skipped", position, count, skipSteps);
+        } else {
+            co_await RealSeconds(0);
         }
         Line("➡️ [ExecuteEvent] Step {0}/{1} - Moving to NEXT action in '{2}'", position, count, eventName);
     }
@@ -458,6 +454,13 @@ Routine GameplayTutorialsDatabase::ExecuteTutorialAndProcessQueue(std::string ca
         while (!pendingTutorials.empty()) {
             const PendingTutorial next = pendingTutorials.front();
             pendingTutorials.pop_front();
+            // Asked for by a scene that has gone since (a session restart): it is not this session's to play.
+            if (!next.owner) {
+                Line("❌ [ExecuteTutorialAndProcessQueue] Dropping QUEUED tutorial '{0}': the scene that asked for it "
+                     "is gone",
+                     next.eventName);
+                continue;
+            }
             Line("🎯 [ExecuteTutorialAndProcessQueue] Processing QUEUED tutorial: category='{0}', event='{1}', "
                  "skipSteps={2}",
                  next.category, next.eventName, next.skipSteps);
@@ -516,6 +519,13 @@ Routine GameplayTutorialsDatabase::ExecuteBypassedTutorialAndProcessQueue(std::s
         while (!pendingTutorials.empty()) {
             const PendingTutorial next = pendingTutorials.front();
             pendingTutorials.pop_front();
+            // Asked for by a scene that has gone since (a session restart): it is not this session's to play.
+            if (!next.owner) {
+                Line("❌ [ExecuteBypassedTutorialAndProcessQueue] Dropping QUEUED tutorial '{0}': the scene that asked "
+                     "for it is gone",
+                     next.eventName);
+                continue;
+            }
             Line("🎯 [ExecuteBypassedTutorialAndProcessQueue] Processing QUEUED tutorial: category='{0}', event='{1}', "
                  "skipSteps={2}",
                  next.category, next.eventName, next.skipSteps);

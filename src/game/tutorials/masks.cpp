@@ -110,8 +110,6 @@ void AutoMaskPositioner::PositionAnimPointingTo(Ref<RectTransform> source, Ref<R
     case MaskAnimDirection::Right: offset = {size.x / 2 + sourceSize.x / 3, -sourceSize.y / 3}; break;
     case MaskAnimDirection::Left: offset = {-(size.x / 2 + sourceSize.x / 3), -sourceSize.y / 3}; break;
     }
-    if (location == MaskAnimDirection::Above)
-        offset.y += sourceSize.y / 2;
     static constexpr const char* Moves[] = {"[AutoMaskPositioner] Moving mask above by offset: {0}",
                                             "[AutoMaskPositioner] Moving mask below by offset: {0}",
                                             "[AutoMaskPositioner] Moving mask right by offset: {0}",

@@ -210,6 +210,7 @@ public:
     /// Replaces the one that is running, whatever its tests say.
     void StartSequence(std::shared_ptr<ScriptableSequence> sequence) {
         Log::Info("StartSequence");
+        ++sequenceRun;
         CurrentSequence = std::move(sequence);
         CurrentSequenceStep = -1;
         CurrentSequenceWaitingFor.reset();
@@ -219,6 +220,7 @@ public:
 
     /// Forgets the running sequence: nothing is saved or chained.
     void CheatClear() {
+        ++sequenceRun;
         CurrentSequence = nullptr;
         CurrentSequenceWaitingFor.reset();
     }
@@ -233,6 +235,7 @@ public:
         if (!CurrentSequence)
             return;
         const std::shared_ptr<ScriptableSequence> running = CurrentSequence;
+        const int run = sequenceRun;
         const int count = Count(running->Sequence);
         while (!CurrentSequenceWaitingFor || CurrentSequenceWaitingFor->Ready()) {
             const int next = CurrentSequenceStep + 1;
@@ -243,8 +246,8 @@ public:
             LogLine(". Run Step #" + std::to_string(next));
             CurrentSequenceStep = next;
             std::optional<TutorialStepWaitingFor> waitingFor = running->Sequence[next].Start();
-            // The step may have ended this sequence and started another: that one's state stands.
-            if (CurrentSequence != running)
+            // The step may have ended this sequence and started another, or this one again: that run's state stands.
+            if (sequenceRun != run)
                 return;
             CurrentSequenceWaitingFor = waitingFor;
         }
@@ -253,6 +256,7 @@ public:
     void SequenceDone() {
         if (!CurrentSequence)
             return LogLine("<ERROR> Called Done With No Sequence Running");
+        ++sequenceRun;
         const std::shared_ptr<ScriptableSequence> last = std::move(CurrentSequence);
         CurrentSequence = nullptr;
         CurrentSequenceWaitingFor.reset();
@@ -274,9 +278,10 @@ protected:
         if (!CurrentSequence || !CurrentSequenceWaitingFor)
             return;
         const std::shared_ptr<ScriptableSequence> running = CurrentSequence;
+        const int run = sequenceRun;
         if (CurrentSequenceWaitingFor->ButtonToExist && IsValidIndex(running->Sequence, CurrentSequenceStep)) {
             std::optional<TutorialStepWaitingFor> waitingFor = running->Sequence[CurrentSequenceStep].Start();
-            if (CurrentSequence != running)
+            if (sequenceRun != run)
                 return;
             CurrentSequenceWaitingFor = waitingFor;
             if (!CurrentSequenceWaitingFor)
@@ -293,6 +298,9 @@ protected:
 
 private:
     static bool IsNarrationPlaying() { return NarrationIsPlaying(); }
+
+    /// Counts the starts and ends of sequences, so that the loop sees when a step has replaced the run it belongs to.
+    int sequenceRun = 0;
     static void ClearNarration() { ClearShownNarration(); }
 };
 

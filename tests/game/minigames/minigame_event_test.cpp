@@ -214,14 +214,15 @@ TEST_F(MinigameEvent, APlaySpendsItsBetOnlyWhenTheTokensCoverIt) {
     EXPECT_EQ(Balance("PlinkoTokens"), 0);
 
     // A game that brings back nothing earns the play rewards; one that brings back its own earns only those.
+    // The shipped play rewards are one a slot: four of 100 coins and three of 5 moves.
     controller->RecordMinigameCompletion(4, AwardSet());
-    EXPECT_EQ(Pending("Coins"), 100);
-    EXPECT_EQ(Pending("Moves"), 5);
+    EXPECT_EQ(Pending("Coins"), 400);
+    EXPECT_EQ(Pending("Moves"), 15);
     AwardSet own;
     own.AddAward(Award::OfCurrency("Coins", 7));
     GameEvents::Instance().onMinigameEnded.Invoke(MinigameResultData(MinigameType::Plinko, 2, own));
-    EXPECT_EQ(Pending("Coins"), 107);
-    EXPECT_EQ(Pending("Moves"), 5);
+    EXPECT_EQ(Pending("Coins"), 407);
+    EXPECT_EQ(Pending("Moves"), 15);
     EXPECT_TRUE(controller->IsMinigameEventCompleted());
 }
 

@@ -1,3 +1,4 @@
+#include "engine/render/canvas.h"
 #include "engine/scene/transform.h"
 #include "game/account/player_account_data.h"
 #include "game/binding/store_item_adaptor.h"
@@ -17,7 +18,8 @@ constexpr const char* TogglesOn =
     R"(set remote FeatureToggles {"toggleList":[{"Name":"Minigame1 Toggle","IsEnabled":true},)"
     R"({"Name":"Minigame2 Toggle","IsEnabled":true}]})";
 
-/// A veteran with the shipped minigame event, whose play rewards are 100 coins and 5 moves, and its popup open.
+/// A veteran with the shipped minigame event, whose play rewards are 100 coins and 5 moves by turns, one a slot, and
+/// its popup open.
 class PlinkoEvent : public GameTest {
 protected:
     void SetUp() override {
@@ -46,7 +48,7 @@ TEST_F(PlinkoEvent, AwardsAreThePlayRewardsOfTheTouchedSlotsTimesTheBet) {
         int64_t coins, moves;
         int awards;
     };
-    // Slot 0 pays the coins, slot 1 the moves; slots without a play reward of their own keep their ids.
+    // Slot 0 pays the coins, slot 1 the moves, slot 2 the coins again.
     for (const Case& round : std::vector<Case>{{3, {0, 0, 1}, 600, 15, 3}, {0, {1}, 0, 5, 1}, {2, {0, 2}, 400, 0, 2}}) {
         GameEvents::Instance().onMinigameStarted.Invoke(
             MinigameEventData(MinigameType::Plinko, round.bet, "PlinkoTokens"));
@@ -70,6 +72,31 @@ TEST_F(PlinkoEvent, AwardsAreThePlayRewardsOfTheTouchedSlotsTimesTheBet) {
         Run("wait 1");
     }
 }
+
+/// The same at a screen size of its own.
+class PlinkoEventOnScreen : public PlinkoEvent, public testing::WithParamInterface<Vector2Int> {
+protected:
+    void SetUp() override {
+        options.launch.size = GetParam();
+        PlinkoEvent::SetUp();
+    }
+};
+
+TEST_P(PlinkoEventOnScreen, TheWonPopupSitsInsideTheMinigamesPopupAndCoversItsButtons) {
+    auto collected = std::make_shared<PlinkoRewards>(PlinkoRewards{Slot(0), Slot(1)});
+    PlinkoEvents::OnGameOver.Invoke(collected);
+    Run("wait 0.5");
+    const Rect frame = ScreenRect(*Scenes::FindObject("RewardPopup/Panel/Frame")->transform->AsRect());
+    const Rect popup = ScreenRect(*Scenes::FindObject("MinigameEventPopup")->transform->AsRect());
+    EXPECT_TRUE(popup.Contains(frame.Min()) && popup.Contains(frame.Max()));
+    EXPECT_NEAR(frame.Center().x, popup.Center().x, popup.width * 0.05f);
+    EXPECT_NEAR(frame.Center().y, popup.Center().y, popup.height * 0.05f);
+    EXPECT_FALSE(Holds("tappable MinigameEventPopup/Close"));
+    EXPECT_FALSE(Holds("tappable Controls/Play"));
+    EXPECT_TRUE(Holds("tappable RewardPopup/Panel/Frame/Claim"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlinkoEventOnScreen, testing::Values(Vector2Int(540, 960), Vector2Int(1080, 2400)));
 
 TEST_F(PlinkoEvent, ARoundOfUnpaidSlotsShowsNothingAndKeepsItsResult) {
     Run("allow \"Award set is null or has no awards\"");

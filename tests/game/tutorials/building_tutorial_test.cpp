@@ -1,5 +1,7 @@
+#include "game/account/currency_configs.h"
 #include "game/account/player_account_data.h"
 #include "game/board_test.h"
+#include "game/config/core_game_config.h"
 #include "game/hub/game_manager.h"
 #include "game/tutorials/building_tutorial.h"
 
@@ -61,8 +63,20 @@ TEST_F(BuildingTutorial, ARicherPlayerKeepsTheirCoinsAndTheCasinosStartOver) {
     dialogue->stepCount = 1;
     dialogue->BuildingTutorialText();
     EXPECT_TRUE(dialogue->doOnceResetCasino);
-    EXPECT_EQ(Account().wallet.Get(Tarv::CurrencyName(Tarv::BQY::GameCurrencies::Coins)), coins);
+    const Tarv::CurrencyName coinsName(Tarv::BQY::GameCurrencies::Coins);
+    EXPECT_EQ(Account().wallet.Get(coinsName), coins);
+    EXPECT_FALSE(Holds(R"(logged "Adjusted coins by")")) << "a richer player's coins are not adjusted";
     EXPECT_EQ(dialogue->stepCount, 2);
+
+    // A poorer player is brought up to the first coins, once.
+    Run("set wallet Coins 100");
+    dialogue->doOnceResetCasino = false;
+    dialogue->BuildingTutorialText();
+    Run("wait 0.1");
+    const int64_t initial = Tarv::CoreGameConfig::Instance()->Currencies.Current()->GetCurrencyInit(coinsName);
+    EXPECT_EQ(Account().wallet.Get(coinsName), initial);
+    EXPECT_TRUE(
+        Holds(Engine::Format(R"(logged "Adjusted coins by {0} to reach exactly {1}")", initial - 100, initial)));
 }
 
 TEST_F(BuildingTutorial, AForcedCheckClearsTheFlagAndSchedulesAStep) {

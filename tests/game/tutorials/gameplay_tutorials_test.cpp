@@ -200,6 +200,18 @@ TEST_F(GameplayTutorials, AStepDelayFollowsTheTimeScale) {
     RunSeconds(0.6);
     EXPECT_EQ(later->runs, 1);
     Time::SetScale(1);
+
+    // A step without an action is a pause of its own.
+    auto afterPause = std::make_shared<RecordingTestAction>();
+    TutorialAction pause;
+    pause.delayAfterAction = 1;
+    AddEvent("pause", {pause, Step(afterPause)});
+    RunFrames(2);
+    Start("pause");
+    RunSeconds(0.7);
+    EXPECT_EQ(afterPause->runs, 0);
+    RunSeconds(0.5);
+    EXPECT_EQ(afterPause->runs, 1);
 }
 
 TEST_F(GameplayTutorials, AThrowingStepEndsOnlyItsEventAndTheNextStartPlaysAtOnce) {
@@ -223,13 +235,27 @@ TEST_F(GameplayTutorials, AThrowingStepEndsOnlyItsEventAndTheNextStartPlaysAtOnc
 TEST_F(GameplayTutorials, AnOwnerThatGoesTakesTheFlagsOfWhatItPlayedWithIt) {
     auto wait = std::make_shared<GateTestWait>();
     TutorialEvent& held = AddEvent("held", {Step(wait)});
+    auto stale = std::make_shared<RecordingTestAction>();
+    AddEvent("stale", {Step(stale)});
+    auto fresh = std::make_shared<RecordingTestAction>();
+    AddEvent("fresh", {Step(fresh)});
     Start("held");
+    Start("stale");
     RunFrames(2);
     ASSERT_TRUE(held.waitForAction);
     DestroyImmediate(host->sceneObject);
     RunFrames(1);
     EXPECT_FALSE(held.isExecuting);
     EXPECT_FALSE(held.waitForAction);
+    EXPECT_FALSE(database.IsProcessingQueue);
+
+    // The next scene plays what it asks for, and not what the gone one had queued.
+    host = SceneObject::Create("Next")->AddComponent<Component>();
+    Start("fresh");
+    RunFrames(3);
+    EXPECT_EQ(fresh->runs, 1);
+    EXPECT_EQ(stale->runs, 0);
+    EXPECT_TRUE(database.pendingTutorials.empty());
     EXPECT_FALSE(database.IsProcessingQueue);
 }
 

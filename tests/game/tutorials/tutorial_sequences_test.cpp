@@ -221,6 +221,24 @@ TEST_F(TutorialSequences, AStepThatStartsAnotherSequenceLeavesThatOneInCharge) {
     EXPECT_TRUE(manager->CurrentSequenceWaitingFor && manager->CurrentSequenceWaitingFor->ButtonPress);
     EXPECT_EQ(ending->runs, 1);
     EXPECT_FALSE(Account().GetBool("FTUE1_first"));
+
+    // A step that starts its own sequence over leaves the new run where it stopped: not saved as done.
+    manager->CheatClear();
+    auto restarting = std::make_shared<CountingAction>();
+    auto holding = std::make_shared<CountingAction>();
+    holding->wait = TutorialStepWaitingFor{.ButtonPress = true};
+    auto again = Sequence("again", {Node(restarting), Node(holding)});
+    again->SaveKeyOnDone = "again";
+    restarting->onExecute = [&] {
+        if (restarting->runs == 1)
+            manager->StartSequence(again);
+    };
+    manager->StartSequence(again);
+    EXPECT_EQ(manager->CurrentSequence, again);
+    EXPECT_EQ(manager->CurrentSequenceStep, 1);
+    EXPECT_TRUE(manager->CurrentSequenceWaitingFor && manager->CurrentSequenceWaitingFor->ButtonPress);
+    EXPECT_EQ(holding->runs, 1);
+    EXPECT_FALSE(Account().GetBool("FTUE1_again"));
 }
 
 TEST_F(TutorialSequences, AStepWaitsForItsButtonToExistAndCheatClearForgetsTheSequence) {
@@ -352,6 +370,61 @@ TEST_F(TutorialSequences, ARetriggerOfTheStateItIsHandlingRebroadcastsOnceAndCle
     EXPECT_FALSE(Account().GetBool("seen-shop"));
     EXPECT_EQ(manager->NowTriggering.LatestPrefabState, "Shop");
     DestroyImmediate(machineHost);
+}
+
+} // namespace
+
+#include "engine/render/canvas.h"
+#include "engine/render/screen.h"
+
+namespace {
+
+TEST(TutorialMasks, TheMarkerStandsBesideTheButtonTurnedAndBouncingTowardsIt) {
+    Screen::SetWindowSize(1080, 1920);
+    const Ref<Canvas> canvas = SceneObject::CreateRect("Canvas")->AddComponent<Canvas>();
+    struct Case {
+        Vector2 at; ///< From the canvas's centre.
+        MaskAnimDirection side;
+        float turn;
+        Vector3 bounce;
+    };
+    const Case cases[] = {
+        {{0, 700}, MaskAnimDirection::Below, 180, {0, -1, 0}},
+        {{0, -700}, MaskAnimDirection::Above, 0, {0, 1, 0}},
+        {{300, 0}, MaskAnimDirection::Left, 90, {-1, 0, 0}},
+        {{-300, 0}, MaskAnimDirection::Right, 270, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Ref<RectTransform> button = SceneObject::CreateRect("Button", canvas->transform)->transform->AsRect();
+        button->SetSize({200, 300});
+        button->SetAnchoredPosition(c.at);
+        const Ref<SceneObject> marker = SceneObject::CreateRect("Marker", canvas->transform);
+        marker->transform->AsRect()->SetSize({100, 100});
+        const Ref<SimpleBouncer> bouncer = marker->AddComponent<SimpleBouncer>();
+        AutoMaskPositioner positioner;
+        positioner.PositionAnimPointingTo(button, marker->transform->AsRect(), marker->transform, false, bouncer);
+
+        const Rect target = ScreenRect(*button);
+        const Vector2 centre = ScreenRect(*marker->transform->AsRect()).Center();
+        EXPECT_EQ(AutoMaskPositioner::LocationFor(target.Center(), Screen::Size()), c.side);
+        EXPECT_NEAR(std::fmod(marker->transform->LocalEulerAngles().z + 360, 360), c.turn, 0.01f) << EnumName(c.side);
+        EXPECT_NEAR(glm::distance(bouncer->bounceDirection, c.bounce), 0, 1e-4f) << EnumName(c.side);
+        switch (c.side) {
+        case MaskAnimDirection::Below:
+            EXPECT_LT(centre.y, target.Center().y - target.height / 2) << EnumName(c.side);
+            break;
+        case MaskAnimDirection::Above: EXPECT_GT(centre.y, target.Center().y) << EnumName(c.side); break;
+        case MaskAnimDirection::Left: EXPECT_LT(centre.x, target.Center().x) << EnumName(c.side); break;
+        case MaskAnimDirection::Right: EXPECT_GT(centre.x, target.Center().x) << EnumName(c.side); break;
+        }
+        // Turned and bounced once: a later move of the same mask keeps them.
+        marker->transform->SetLocalEulerAngles({0, 0, 5});
+        positioner.PositionAnimPointingTo(button, marker->transform->AsRect(), marker->transform, false, bouncer);
+        EXPECT_NEAR(marker->transform->LocalEulerAngles().z, 5, 0.01f);
+        DestroyImmediate(button->sceneObject);
+        DestroyImmediate(marker);
+    }
+    DestroyImmediate(canvas->sceneObject);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/effects/effect_helpers.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/game_scene.h"
+#include "game/minigames/heist/vault_doors.h"
 #include "game/minigames/vault_heist_config.h"
 #include "game/slots/bonus/gold_bag.h"
 #include "game/slots/bonus/gold_win_popup.h"
@@ -200,25 +201,7 @@ Task<> AttackGameManager::Slam() {
 }
 
 Task<> AttackGameManager::Open() {
-    std::vector<Tween> moves;
-    if (leftDoor)
-        moves.push_back(Tweens::AnchoredMoveX(leftDoor, leftDoor->AnchoredPosition().x - Offset, 0.5f)
-                            .SetEase(Ease::InQuart)
-                            .SetUnscaled());
-    if (rightDoor)
-        moves.push_back(Tweens::AnchoredMoveX(rightDoor, rightDoor->AnchoredPosition().x + Offset, 0.5f)
-                            .SetEase(Ease::InQuart)
-                            .SetUnscaled());
-    doorOpenSound.Play();
-    for (const Tween& move : moves)
-        co_await move;
-    for (const auto& [door, home] : {std::pair{leftDoor, leftHome}, std::pair{rightDoor, rightHome}}) {
-        if (!door)
-            continue;
-        door->sceneObject->SetActive(false);
-        door->SetAnchoredPosition(home);
-    }
-    Effects::SetActive(doorsParent, false);
+    co_await OpenVaultDoors({leftDoor, rightDoor, leftHome, rightHome, doorsParent}, Offset, 0.5f, doorOpenSound);
 }
 
 Task<> AttackGameManager::WaitForFlag(std::string flag) {
