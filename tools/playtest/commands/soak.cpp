@@ -32,7 +32,7 @@ constexpr const char* FallibleServices[] = {"save", "economy", "functions", "tim
 constexpr const char* OutageReports[] = {
     "Save", "save", "Vantel", "ServerTime", "Balance", "Wallet", "ServiceRetry", "PlayerAccountData", "Auth state",
     // The leaderboards that building and levelling feed.
-    "add score", "update player score",
+    "add score", "update player score", "get leaderboard scores",
     // What the meta game reports of a call that the broken service failed.
     "There is no network connection", "timed out", ": Unknown", "service is unavailable"};
 /// Where the heads-up display keeps what it offers: the meta game's buttons, stickers, events, offers and objectives.
