@@ -44,17 +44,6 @@ std::vector<std::string> ProblemsOf(const Entry& entry, const Entry& previous) {
     return problems;
 }
 
-/// The account's running counts as they stand, which every entry carries so that the next one can be checked.
-void StampCounts(Entry& entry) {
-    const PlayerAccountData& account = PlayerAccountData::Instance();
-    entry.ZevodCount = account.GetPlayerInputMatchesCount();
-    entry.LifetimeMoves = VavuzScoreKeeper::GetTotalLifetimeMovesCount();
-    entry.LifetimeAutoMoves = VavuzScoreKeeper::GetTotalLifetimeAutoMovesCount();
-    entry.LifetimeObjectivesDone = VavuzScoreKeeper::GetTotalLifetimeObjectivesCompletedCount();
-    entry.LifetimeBoosts = VavuzScoreKeeper::GetTotalLifetimeBoostActivationsCount();
-    entry.LifetimeXP = Saturate<int>(account.GetPlayerCommulativeXP());
-}
-
 int64_t SumOfCoins(const CoinHistory& history, CoinSourceType sourceType, int sign) {
     int64_t sum = 0;
     for (const auto& entry : history) {
@@ -78,18 +67,24 @@ void PlayerCoinHistoryTracker::RecordPayoutResult(const PayoutResult& result, co
               "HasContext = {1}, Coins = {2}",
               context.ZevodSource.Type(), context.ZevodSource.HasContext(), result.Coins);
 
+    const PlayerAccountData& account = PlayerAccountData::Instance();
     const auto entry = std::make_shared<Entry>();
     entry->OriginalPayoutResult = {EnumName(result.PayoutType), result.TileCount, result.Coins, result.Moves};
     entry->CoinChange = SaturatingMultiply(result.Coins, context.BetMultiplier);
     entry->MovesChange = SaturatingMultiply(result.Moves, context.BetMultiplier);
     entry->SpinCount = context.SpinCount;
-    StampCounts(*entry);
+    entry->ZevodCount = account.GetPlayerInputMatchesCount();
     entry->TileCount = context.TileState.TileCount;
     entry->BetMultiplier = context.BetMultiplier;
     entry->ZevodSource = context.ZevodSource.Type();
     entry->StrategyUsed = result.StrategyUsed;
     entry->PayoutTableUsed = result.PayoutTableUsed;
     entry->Probability = result.Probability;
+    entry->LifetimeMoves = VavuzScoreKeeper::GetTotalLifetimeMovesCount();
+    entry->LifetimeAutoMoves = VavuzScoreKeeper::GetTotalLifetimeAutoMovesCount();
+    entry->LifetimeObjectivesDone = VavuzScoreKeeper::GetTotalLifetimeObjectivesCompletedCount();
+    entry->LifetimeBoosts = VavuzScoreKeeper::GetTotalLifetimeBoostActivationsCount();
+    entry->LifetimeXP = Saturate<int>(account.GetPlayerCommulativeXP());
 
     Log::Info("[ZevodSourceTracker] PlayerCoinHistoryTracker: DEDUPLICATION DISABLED - proceeding to add - Coins={0}, "
               "ZevodSource={1}",
@@ -112,13 +107,20 @@ void PlayerCoinHistoryTracker::RecordSpend(CoinSourceSubtype spendType, int64_t 
 
 void PlayerCoinHistoryTracker::Record(CoinSourceType type, CoinSourceSubtype subtype, int64_t coinChange,
                                       WalletState wallet) {
+    const PlayerAccountData& account = PlayerAccountData::Instance();
     const auto entry = std::make_shared<Entry>();
     entry->SourceType = type;
     entry->SourceSubtype = subtype;
     entry->CoinChange = Saturate<int>(coinChange);
-    // A purchase, reward or spend comes between spins: it carries the counts of the last one.
-    entry->SpinCount = PlayerAccountData::Instance().GetSpinCount();
-    StampCounts(*entry);
+    // What the player has done so far stands beside every entry, as the validation compares each with the one before;
+    // nothing was spun for it.
+    entry->SpinCount = history.empty() ? 0 : history.back()->SpinCount;
+    entry->ZevodCount = account.GetPlayerInputMatchesCount();
+    entry->LifetimeMoves = VavuzScoreKeeper::GetTotalLifetimeMovesCount();
+    entry->LifetimeAutoMoves = VavuzScoreKeeper::GetTotalLifetimeAutoMovesCount();
+    entry->LifetimeObjectivesDone = VavuzScoreKeeper::GetTotalLifetimeObjectivesCompletedCount();
+    entry->LifetimeBoosts = VavuzScoreKeeper::GetTotalLifetimeBoostActivationsCount();
+    entry->LifetimeXP = Saturate<int>(account.GetPlayerCommulativeXP());
     AddEntry(entry, wallet);
 }
 
