@@ -23,9 +23,11 @@ SOCIAL_SERVICES = {"signin", "facebook", "network"}  # Also tried on a player si
 # How each service breaks: its next call fails, or all of them do for a while, quickly or after a wait.
 OUTAGES = (("once", 30), ("error", 120), ("timeout", 120), ("cancel", 120))
 DIALOG_BUTTON = "Dialog/Frame/Buttons/Ok"
-FACEBOOK_OVERLAY = Path(__file__).resolve().parent.parent / "tests/scenarios/overlays/login_buttons"
+OVERLAYS = Path(__file__).resolve().parent.parent / "tests/scenarios/overlays"
+FACEBOOK_OVERLAY = OVERLAYS / "login_buttons"
 DRIVER_FILES = {"playtest_date.txt", "game.log"}  # The driver's own, not the game's.
 KILLS_A_PLAYER = 25
+MOMENT_SHARE = 20  # Of the kills, the percentage that land inside a moment that pays or takes something once.
 OWN_COINS = 43210
 MARK = "durability-trial-account"
 DAMAGES = {
@@ -46,13 +48,15 @@ class Player:
     `most_coins` is the most that the stored record may hold: what the ledger of the last game that played allowed.
     """
 
-    def __init__(self, program, folder, facebook=False):
+    def __init__(self, program, folder, facebook=False, overlay=None):
         self.program = program
         self.folder = Path(folder)
         self.device = self.folder / "device"
         self.folder.mkdir(parents=True, exist_ok=True)
         self.cloud = self.folder / "cloud.sqlite"
         self.options = ["--overlay", FACEBOOK_OVERLAY] if facebook else []
+        if overlay:
+            self.options += ["--overlay", OVERLAYS / overlay]
         self.facebook = facebook
         with self.launch() as game:
             game("stage veteran")
@@ -120,7 +124,7 @@ def play_and_kill(player, game, dice, journal):
 
 def most_expected(journal):
     """The most coins that the ledger of a killed game expected at any time."""
-    lines = [json.loads(line) for line in journal.read_text().splitlines() if line.endswith("}")]
+    lines = [json.loads(line) for line in journal.read_text().splitlines() if line.endswith("}") and "Grant" not in line]
     require(lines, "the ledger wrote nothing")
     return max(line["Coins"] for line in lines)
 
@@ -141,6 +145,168 @@ def kills(player, count, dice):
         player.arrive(game, player.most_coins)
     drafts = [str(path.relative_to(player.device)) for path in player.device.rglob("*.tmp")]
     require(not drafts, f"drafts of killed writes were left behind: {drafts}")
+
+
+class Moment:
+    """A moment that pays or takes something once, to be killed inside: how it is staged, the commands that lead to it,
+    the one that starts it, what finishes it when the next launch offers it again, and what it leaves behind."""
+
+    def __init__(self, name, stage, lead, start, finish, measure, overlay=None, at_launch=False):
+        self.name, self.stage, self.lead, self.start = name, stage, lead, start
+        self.finish, self.measure, self.overlay, self.at_launch = finish, measure, overlay, at_launch
+
+
+def tap_while(game, expression, name, times=3):
+    """Taps `name` while the expression holds, as a player who finds it still offered would."""
+    for _ in range(times):
+        if not game.holds(expression, within=3):
+            return
+        if game.holds(f"tappable {name}", within=3):
+            game(f"tap {name}")
+        game("wait 2")
+
+
+def claim_daily(game):
+    """Claims the first day, through the sticker if the popup does not open by itself, unless it is claimed."""
+    for _ in range(3):
+        if game.state("properties.Daily_Awards_progression"):
+            break
+        if not game.holds('menus.current == "DailyRewardPopup"', within=3):
+            game("set property UNLOCK_StoreSubscription_DailyAwards true")
+            if game.holds("tappable DailyRewardsSticker/Button", within=5):
+                game("tap DailyRewardsSticker/Button")
+            game("wait 2")
+        if game.holds("tappable Days/Day1", within=3):
+            game("tap Days/Day1")
+        game("wait 5")
+    tap_while(game, "tappable DailyRewardPopup/Close", "DailyRewardPopup/Close")
+
+
+def wallet(*currencies):
+    return lambda game: {currency: game.state(f"wallet.{currency}") for currency in currencies}
+
+
+def card_total(game):
+    properties = game.state("properties")
+    return sum(int(value) for key, value in properties.items()
+               if key.startswith("Card_") and key.endswith("_Count") and str(value).lstrip("-").isdigit())
+
+
+MOMENTS = [
+    Moment("a purchase", [], ["until purchasing.initialized within 10", "buy com.brisquay.coins.5000",
+                               "until purchasing.sheet within 5", "wait 0.5"], "tap Sheet/Buy",
+           lambda game: (game("until purchasing.initialized within 10"), game("wait 5"),
+                         tap_while(game, "shown PurchaseConfirm/Body/Collect", "PurchaseConfirm/Body/Collect")),
+           lambda game: {**wallet("Coins")(game),
+                         "paid": sum(1 for each in game.state("purchasing.transactions") if each["state"] == "finished"),
+                         "waiting": sum(1 for each in game.state("purchasing.transactions")
+                                        if each["state"] != "finished")}),
+    Moment("a mail claim",
+           ['stage mailbox [{"Id":"durability-mail","Subject":"A gift","Rewards":{"Awards":[{"Type":"Currency",'
+            '"Currency":"Coins","Amount":700}]}}]', "relaunch", "start", "wait 5"],
+           ['until social.mailbox.length == 1 within 20', "tap MailboxButton",
+            "until tappable MailboxMessageRow within 5"], "tap MailboxMessageRow",
+           lambda game: (game("wait 5"), game("tap MailboxButton") if game.holds("social.mailbox.length == 1", 5)
+                         else None, tap_while(game, "social.mailbox.length == 1", "MailboxMessageRow")),
+           lambda game: {**wallet("Coins")(game), "mail": game.state("social.mailbox.length")}),
+    Moment("a daily claim", [],
+           ["set property UNLOCK_StoreSubscription_DailyAwards true",
+            'until menus.current == "DailyRewardPopup" within 10', "wait 2"], "tap Days/Day1",
+           lambda game: claim_daily(game),
+           lambda game: {**wallet("Coins")(game), "day": game.state("properties.Daily_Awards_progression")},
+           overlay="daily_login_rewards"),
+    Moment("an attack acknowledgement",
+           ["stage rival-account Raider 120 0 true 600", "stage attack Raider 1500 raid 120"],
+           ["until shown SocialAttackMessageRow within 90", "wait 1"], "tap Close",
+           lambda game: tap_while(game, "shown SocialAttackMessageRow", "Close"),
+           wallet("Coins", "Shields"), at_launch=True),
+    Moment("a building upgrade", [], ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5"],
+           "tap UpgradeButton0/Buy",
+           # An upgrade that the kill took before it was saved is bought again, as the player would.
+           lambda game: None if game.state("properties.Casino_0_Building_0_Level") else
+           [game(command) for command in ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5",
+                                          "tap UpgradeButton0/Buy", "wait 3", "settle"]],
+           lambda game: {**wallet("Coins", "PlayerXP", "PlayerLevel")(game),
+                         "level": game.state("properties.Casino_0_Building_0_Level")}),
+    # The pack is saved in the background before it opens on the board.
+    Moment("a card-pack opening", [], ["set wallet RarePack 1", "background 1"], "wait 0.1",
+           lambda game: (game("wait 5"), tap_while(game, "tappable Continue", "Continue")),
+           lambda game: {"packs": game.state("wallet.RarePack") or 0, "cards": card_total(game)}),
+    Moment("an event rollover",
+           ["set property UNLOCK_competitive-event true", 'until events.Competitive.status == "Valid" within 40',
+            "stage rival CompetitiveEvent Ada 500", "stage score CompetitiveEvent 400", "event rollover-test",
+            "until events.Competitive.progress == 400 within 10", "settle"],
+           ["set server-clock 302460", "wait 5"], "event rollover-test",
+           lambda game: (game("event rollover-test"), game("wait 10"), game("swap-any"), game("settle")),
+           # The popups look for prizes when the board comes to rest, after a swap that pays coins of its own: the
+           # prize of 250,000 is counted in whole prizes.
+           lambda game: {"prizes": game.state("wallet.Coins") // 250_000, "mail": game.state("social.mailbox.length")}),
+]
+
+
+def inside(player, moment, dice):
+    """Kills the game inside the moment, and checks that the next launch pays what was due exactly once.
+
+    What was due is learnt from a rehearsal on a copy of the device and the back end, played through without a kill."""
+    with player.launch() as game:
+        player.arrive(game)
+        game("set wallet Moves 100")
+        for command in moment.stage:
+            game(command)
+        if not moment.at_launch:
+            game("wait 10")
+    rehearsal = Player.__new__(Player)
+    rehearsal.__dict__.update(player.__dict__)
+    rehearsal.folder = player.folder / "rehearsal"
+    shutil.copytree(player.device, rehearsal.folder / "device")
+    # Through SQLite, which also copies what its log holds that the file does not yet.
+    with closing(sqlite3.connect(player.cloud)) as source, \
+            closing(sqlite3.connect(rehearsal.folder / "cloud.sqlite")) as copy:
+        source.backup(copy)
+    rehearsal.device, rehearsal.cloud = rehearsal.folder / "device", rehearsal.folder / "cloud.sqlite"
+
+    def play_through(someone, kill_after):
+        journal = someone.folder / "ledger.jsonl"
+        with someone.launch() as game:
+            if not moment.at_launch:
+                someone.arrive(game)
+            for command in moment.lead:
+                game(command)
+            if not moment.at_launch:
+                game(f"ledger start {journal}")
+            if kill_after is None:
+                game(moment.start)
+                game("wait 10")
+                moment.finish(game)
+                game("settle")
+                if not moment.at_launch:
+                    game("ledger check")
+                game("wait 5")
+            else:
+                game.send(moment.start)
+                game.send("wait 30")
+                time.sleep(kill_after)
+                game.kill()
+        return journal
+
+    play_through(rehearsal, None)
+    with rehearsal.launch() as game:
+        rehearsal.arrive(game)
+        due = moment.measure(game)
+    journal = play_through(player, dice.uniform(0, 0.3))
+    grants = [json.loads(line) for line in journal.read_text().splitlines()
+              if '"Grant"' in line] if journal.exists() else []
+    for attempt in ("the first launch after the kill", "the launch after that"):
+        with player.launch() as game:
+            player.arrive(game, max(player.most_coins, due.get("Coins", 0), most_expected(journal) if journal.exists() else 0))
+            game("wait 5")
+            moment.finish(game)
+            game("wait 5")
+            got = moment.measure(game)
+            require(game.state("exceptions") == 0, f"an exception was logged in {attempt}")
+        require(got == due, f"{attempt} holds {got}; played through without a kill, it holds {due} "
+                            f"(the killed game announced {[each['Grant'] for each in grants]})")
+    player.most_coins = max(player.most_coins, due.get("Coins", 0))
 
 
 def outage(player, service, mode, seconds, at_launch):
@@ -188,28 +354,36 @@ def device_files(player):
 
 def trials(options, sample):
     """Each trial is a name and what it does to a player of its own kind, guest or not."""
-    for first in range(0, options.kills, KILLS_A_PLAYER):
-        count = min(KILLS_A_PLAYER, options.kills - first)
+    inside_moments = options.kills * MOMENT_SHARE // 100
+    anywhere = options.kills - inside_moments
+    for first in range(0, anywhere, KILLS_A_PLAYER):
+        count = min(KILLS_A_PLAYER, anywhere - first)
         yield (f"kills {first + 1} to {first + count}", False,
-               lambda player, dice, count=count: kills(player, count, dice))
+               lambda player, dice, count=count: kills(player, count, dice), None)
+    for index in range(inside_moments):
+        moment = MOMENTS[index % len(MOMENTS)]
+        yield (f"killed inside {moment.name}, {index // len(MOMENTS) + 1}", False,
+               lambda player, dice, moment=moment: inside(player, moment, dice), moment.overlay)
     for service in CLOUD_SERVICES:
         for facebook in (False, True) if service in SOCIAL_SERVICES else (False,):
             for mode, seconds in OUTAGES:
                 for at_launch in (True, False):
                     yield (f"{'facebook player ' if facebook else ''}{service} {mode} for {seconds} s "
                            f"{'at launch' if at_launch else 'in play'}", facebook,
-                           lambda player, dice, args=(service, mode, seconds, at_launch): outage(player, *args))
+                           lambda player, dice, args=(service, mode, seconds, at_launch): outage(player, *args), None)
     for facebook, files in ((False, sample[False]), (True, sample[True])):
         for name in files:
             for how_name, how in DAMAGES.items():
                 yield (f"{'facebook player ' if facebook else ''}{name} {how_name}", facebook,
-                       lambda player, dice, name=name, how=how: damage(player, name, how, dice))
+                       lambda player, dice, name=name, how=how: damage(player, name, how, dice), None)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("playtest", help="for example build/release/playtest")
-    parser.add_argument("--kills", type=int, default=500)
+    parser.add_argument("--kills", type=int, default=500,
+                        help=f"of which {MOMENT_SHARE}%% land inside a purchase, a mail claim, a daily claim, an attack's "
+                             "acknowledgement, a building upgrade, a card-pack opening or an event rollover")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", default="", help="runs only the trials whose names contain this")
     parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
@@ -222,11 +396,11 @@ def main():
         results = []
         lock = threading.Lock()
 
-        def run(index, name, facebook, trial):
+        def run(index, name, facebook, trial, overlay):
             place = Path(folder, f"trial-{index}")
             place.mkdir()
             try:
-                trial(Player(options.playtest, place, facebook), random.Random(options.seed * 100_003 + index))
+                trial(Player(options.playtest, place, facebook, overlay), random.Random(options.seed * 100_003 + index))
                 outcome = None
             except PlaytestError as error:
                 outcome = str(error)
@@ -241,9 +415,9 @@ def main():
             shutil.rmtree(place, ignore_errors=True)
 
         with ThreadPoolExecutor(options.jobs) as pool:
-            for index, (name, facebook, trial) in enumerate(trials(options, sample)):
+            for index, (name, facebook, trial, overlay) in enumerate(trials(options, sample)):
                 if options.only in name:
-                    pool.submit(run, index, name, facebook, trial)
+                    pool.submit(run, index, name, facebook, trial, overlay)
     passed = results.count(True)
     failed = results.count(False)
     print(f"{passed} trials passed, {failed} failed")

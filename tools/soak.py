@@ -48,13 +48,16 @@ def play(program, seed, swaps, patience):
     try:
         with Playtest(program, "--seed", seed) as game:
             run = Watchdog(game, patience)
+            # The stand-ins befriend, gift and raid the player, as the bot lets them.
+            run("set stand-ins on")
             if seed % 2 == 0:
                 run("stage veteran")
             run("start")
-            samples, pools = [], []
+            samples, pools, acts = [], [], [0, 0, 0]
             for made in range(stretch, stretch * STRETCHES + 1, stretch):
                 command, before = f"soak {stretch}", made - stretch
-                run(command)
+                answer = run(command)
+                acts = [total + answer.get(key, 0) for total, key in zip(acts, ("metaActs", "grants", "onceGrants"))]
                 memory = run("memory")
                 samples.append((made, run("state objects")["value"], memory["bytes"], memory["heapBytes"]))
                 if made in (stretch, stretch * STRETCHES):
@@ -72,7 +75,8 @@ def play(program, seed, swaps, patience):
           f"({growth(first_heap, heap):+.1f}%); objects after each stretch: "
           + ", ".join(str(each[1]) for each in samples)
           + "; heap after each, MB: " + ", ".join(f"{each[3] / 1e6:.1f}" for each in samples)
-          + "; pools that grew: " + (", ".join(grown(*pools)) or "none"), flush=True)
+          + "; pools that grew: " + (", ".join(grown(*pools)) or "none")
+          + f"; the meta game: {acts[0]} acts of the bot, {acts[1]} grants, {acts[2]} of them once only", flush=True)
     return samples
 
 

@@ -72,7 +72,12 @@ void Gather(Transform& transform, Movers& found) {
     // "Close" is the popup kit's own close button.
     if (object.name == "CloseButton"sv)
         found.closeButtons.push_back(transform.sceneObject);
-    if (object.name == "Close"sv)
+    // Also the system dialog's only way on, after a purchase or a call that failed, and the store's purchase sheet.
+    const auto isIn = [&](std::string_view parent) {
+        return transform.Parent() && transform.Parent()->sceneObject && transform.Parent()->sceneObject->name == parent;
+    };
+    if (object.name == "Close"sv || (object.name == "Ok"sv && isIn("Buttons")) ||
+        (object.name == "Cancel"sv && isIn("Sheet")))
         found.closes.push_back(transform.sceneObject);
     for (Transform* child : transform.ChildList())
         Gather(*child, found);

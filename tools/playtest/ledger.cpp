@@ -1,34 +1,82 @@
 #include "playtest/ledger.h"
 
-#include "game/account/coin_history/coin_history_entry.h"
 #include "game/account/player_account_data.h"
+#include "game/cards/card_databases.h"
+#include "game/casino/casino_data.h"
 #include "game/core/game_events.h"
 #include "game/slots/vavuz_score_keeper.h"
 #include "playtest/arguments.h"
 
 namespace Playtest {
 
+using Tarv::BQY::CardCollectionElement;
+using Tarv::BQY::CasinoDataElement;
 using Tarv::BQY::GameEvents;
 
 namespace {
+
+/// What the ledger follows: the currencies that a grant or a loss may change. Experience starts anew at each level.
+constexpr const char* Followed[] = {"Coins", "Moves", "Shields", "PlayerXP", "PlayerLevel"};
 
 int64_t Balance(const std::string& currency) {
     return Tarv::PlayerAccountData::Instance().wallet.Get(currency);
 }
 
+std::string Field(const MetricsFieldsPassthrough& fields, std::string_view key) {
+    for (const MetricsFieldsPassthrough::Field& field : fields.Fields) {
+        if (field.Key == key)
+            if (const std::string* text = std::get_if<std::string>(&field.Value))
+                return *text;
+    }
+    return "";
+}
+
+bool IsNumber(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char letter) { return letter >= '0' && letter <= '9'; });
+}
+
 } // namespace
 
-Ledger::Ledger() {
-    for (const char* currency : {"Coins", "Moves"})
+Ledger::Ledger(std::map<std::string, std::string> granted) : granted(std::move(granted)) {
+    for (const char* currency : Followed)
         expected[currency] = Balance(currency);
-    GameEvents::Instance().onSlotSpinResultEvent.Add(
+    GameEvents& events = GameEvents::Instance();
+    events.onSlotSpinResultEvent.Add(
         this, [this](const GameEvents::SlotSpinResultEvent& spin) { AddRoundCoins(spin.CoinsAwarded); });
     VavuzScoreKeeper::onBonusStageCoins.Add(this, &Ledger::AddRoundCoins);
     GlobalEvents::Instance().onCurrencyEvent.Add(this, [this](const GlobalEvents::CurrencyEvent& change) {
         const bool isSpinCredit = change.CurrencyType == "Coins" && change.Action == "Zevod";
+        if (!isSpinCredit && change.Amount > 0)
+            ++grants;
+        const std::string& source = change.Source;
+        const std::string& batch = change.BatchId;
+        if (source == "LevelUp" && change.Action == "PlayerLevel") {
+            Once(Format("player level {0}", change.CurrentBalance), batch);
+            expected["PlayerXP"] = 0;
+        } else if (IsNumber(source) && change.Action.starts_with("LevelUp")) {
+            Once("level-up reward " + source, batch);
+        } else if (source.starts_with("BuildingUpgrade_")) {
+            Once(source, batch);
+        } else if (source == "Mailbox") {
+            Once("mail " + Field(change.AdditionalFields, "MessageId"), batch);
+        } else if (source == "SocialAttack") {
+            for (const std::string& attack : Split(Field(change.AdditionalFields, "Attacks"), ",", EmptyParts::Remove))
+                Once("attack " + attack, batch);
+        }
         if (expected.contains(change.CurrencyType) && !isSpinCredit)
             Expect(change.CurrencyType, change.Amount);
     });
+    events.onBuildingUpgrade.Add(this, [this](const CasinoDataElement& casino, int building, int level) {
+        Once(Format("building {0}/{1} level {2}", casino.CasinoIndex, building, level), "");
+    });
+    events.onCasinoUnlocked.Add(this, [this](int casino) { Once(Format("casino {0} unlocked", casino), ""); });
+    events.onCardCollectionCompleted.Add(this, [this](CardCollectionElement& collection) {
+        Once(Format("collection {0} {1}", collection.CasinoIndex, collection.CurrentSeasonId()), "");
+    });
+    GlobalEvents::Instance().onPurchaseGranted.Add(
+        this, [this](const Tarv::AwardSet&, const std::string& sku, const std::string& batch) {
+            Once(Format("purchase {0} {1}", sku, batch), "");
+        });
 }
 
 void Ledger::AddRoundCoins(int coins) {
@@ -43,7 +91,19 @@ void Ledger::Expect(const std::string& currency, int64_t amount) {
         onExpected(expected);
 }
 
+void Ledger::Once(const std::string& key, const std::string& batch) {
+    const auto [earlier, isNew] = granted.try_emplace(key, batch);
+    if (isNew) {
+        if (onGranted)
+            onGranted(key, batch);
+    } else if (batch.empty() || earlier->second != batch) {
+        repeats.push_back(key);
+    }
+}
+
 void Ledger::Check() const {
+    if (!repeats.empty())
+        throw Failure(Format("Paid twice: {0}", Join(", ", repeats)));
     for (const auto& [currency, amount] : expected) {
         if (Balance(currency) != amount)
             throw Failure(Format("The wallet holds {0} {1}, and should hold {2}", Balance(currency), currency, amount));

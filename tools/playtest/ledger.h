@@ -5,27 +5,43 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Playtest {
 
 /// Works out what the wallet should hold from what the game announces: bets, payouts and every other grant. A spin's
 /// coins are taken from its result, not from the credit, so one that is lost or paid twice on its way shows.
+///
+/// A grant that may come only once, as a building's level, a level-up, a mail, an attack's loss or a collection, is
+/// known by a key taken from its announcement. Credits of one grant share its batch; the same key again in another
+/// batch is that grant paid twice.
 class Ledger : public Engine::Object {
 public:
-    Ledger();
+    /// `granted` are the keys of grants paid before, as an earlier ledger of this account wrote them.
+    explicit Ledger(std::map<std::string, std::string> granted = {});
 
-    /// Throws Failure if the wallet differs. Call it when nothing is in flight.
+    /// Throws Failure if the wallet differs, or a grant was paid twice. Call it when nothing is in flight.
     void Check() const;
     const std::map<std::string, int64_t>& Expected() const { return expected; }
+    /// Every key, with the batch that paid it.
+    const std::map<std::string, std::string>& Granted() const { return granted; }
+    /// How many grants, of any kind, were announced.
+    int GrantCount() const { return grants; }
 
     /// Called with the expected balances after each change, as soon as it is announced.
     std::function<void(const std::map<std::string, int64_t>&)> onExpected;
+    /// Called with the key and batch of each grant that may come once, when it first comes.
+    std::function<void(const std::string&, const std::string&)> onGranted;
 
 private:
     void Expect(const std::string& currency, int64_t amount);
     void AddRoundCoins(int coins);
+    void Once(const std::string& key, const std::string& batch);
 
     std::map<std::string, int64_t> expected;
+    std::map<std::string, std::string> granted;
+    std::vector<std::string> repeats;
+    int grants = 0;
 };
 
 } // namespace Playtest

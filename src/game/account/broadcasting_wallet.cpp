@@ -46,7 +46,7 @@ Task<bool> Mirror(Wallet::Deposit change, std::string_view operation) {
 
 } // namespace
 
-Task<> BroadcastingWallet::Add(Deposit deposit, bool allowNegative, bool saveToVantel) {
+Task<int64_t> BroadcastingWallet::Add(Deposit deposit, bool allowNegative, bool saveToVantel) {
     const auto currency = CurrencyManager::Instance().GetCurrency(deposit.Type);
     if (!currency)
         throw std::invalid_argument(Format("'{0}' is not a currency.", deposit.Type));
@@ -62,15 +62,19 @@ Task<> BroadcastingWallet::Add(Deposit deposit, bool allowNegative, bool saveToV
         Deposits.push_back(change);
     const bool isMirrored = saveToVantel && currency->Economy == EconomyType::Economy && change.Amount != 0;
     if (isMirrored && !co_await Mirror(change, "Add"))
-        co_return;
+        co_return 0;
 
     // Looked up only now, because other changes may have been made during the wait.
+    int64_t changedBy = change.Amount;
     if (Deposit* held = Find(change.Type); held && !isNew) {
+        const int64_t before = held->Amount;
         held->Amount = SaturatingAdd(held->Amount, change.Amount);
         if (isLoss && allowNegative)
             held->Amount = std::max<int64_t>(held->Amount, 0);
+        changedBy = SaturatingSubtract(held->Amount, before);
     }
     onWalletChanged(WalletChangeType::Add, deposit);
+    co_return changedBy;
 }
 
 void BroadcastingWallet::Spend(const Deposit& cost) {

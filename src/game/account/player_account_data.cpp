@@ -167,10 +167,11 @@ Task<> PlayerAccountData::AddToWallet(CurrencyName currency, int64_t amount, std
         co_return Log::Error("Unable to add currency of type {0} because it is invalid", currency.text);
     }
 
-    co_await wallet.Add(Wallet::Deposit(currency, amount), allowNegative, true);
+    // What the wallet took, which a balance at its maximum or a refusal of the economy service makes less.
+    const int64_t added = co_await wallet.Add(Wallet::Deposit(currency, amount), allowNegative, true);
     if (registered->Economy != EconomyType::LocalSession) {
         GlobalEvents::Instance().onCurrencyEvent.Invoke(
-            {currency.text, amount, metricsContext, metricsAction, wallet.Get(currency), fields, batchId});
+            {currency.text, added, metricsContext, metricsAction, wallet.Get(currency), fields, batchId});
     }
 }
 
@@ -187,11 +188,13 @@ void PlayerAccountData::Spend(const CurrencyName& currency, int64_t amount, cons
     if (!registered)
         return Log::Error("Unable to spend currency of type {0} because it is invalid", currency.text);
 
+    // The wallet takes no more than it holds, and that is what is announced.
+    const int64_t before = wallet.Get(currency);
     wallet.Spend(Wallet::Deposit(currency, amount));
     if (registered->Economy != EconomyType::LocalSession) {
-        GlobalEvents::Instance().onCurrencyEvent.Invoke({currency.text, SaturatingSubtract(int64_t{0}, amount),
-                                                         metricsContext, metricsAction, wallet.Get(currency), fields,
-                                                         batchId});
+        GlobalEvents::Instance().onCurrencyEvent.Invoke(
+            {currency.text, SaturatingSubtract(wallet.Get(currency), before), metricsContext, metricsAction,
+             wallet.Get(currency), fields, batchId});
     }
 }
 

@@ -91,8 +91,9 @@ public:
     using Wallet::Spend;
 
     /// Keeps a balance between 0 and its configured maximum; a negative amount counts only with `allowNegative`. It is
-    /// done on return unless the economy service must be told. Fails for a currency that is not registered.
-    Task<> Add(Deposit deposit, bool allowNegative, bool saveToVantel);
+    /// done on return unless the economy service must be told. Fails for a currency that is not registered. Gives how
+    /// much the balance changed by: nothing if the economy service did not take it.
+    Task<int64_t> Add(Deposit deposit, bool allowNegative, bool saveToVantel);
     /// Takes no more than there is.
     void Spend(const Deposit& cost) override;
 

@@ -14,6 +14,7 @@
 #include "game/core/game_events.h"
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/menus/button_script.h"
+#include "game/online/metrics_collector.h"
 
 namespace Tarv::BQY {
 
@@ -592,9 +593,9 @@ void PackCompletionView::OnCloseButton() {
     if (!_collectionCompleted.empty())
         return PresentNext();
     SetShown(_container, false);
-    BroadcastingWallet& wallet = PlayerAccountData::Instance().wallet;
-    for (const Wallet::Deposit& deposit : _rewardWallet.Deposits)
-        wallet.Add(deposit, false, true);
+    // Through the account, which announces the credit as every other reward's.
+    PlayerAccountData::Instance().AddToWallet(_rewardWallet, "CardCollection", "CompletionReward",
+                                              MetricsCollector::CreateMetricsBatchID());
     Log::Info("[PackCompletionView] Paid the completion rewards: {0}", _rewardWallet.ToString());
     _rewardWallet.ForceClear();
     _shownUnpaid.clear();

@@ -387,7 +387,8 @@ Task<> AdaptorVaultHeistMinigame::PlayDoorAnimations() {
             Note("Starting FTUE16 tutorial part one check");
             if (!account.GetBool(PartOne)) {
                 Note("Starting vault-heist-part-one tutorial");
-                manager.StartGameplayTutorialHelperMethod("Control", PartOne, false);
+                // Past the queue: the heist waits for it, and the queue may be held by a long wait of the first casino.
+                manager.StartGameplayTutorialHelperMethod("Control", PartOne, true);
             } else {
                 Note("vault-heist-part-one tutorial already completed");
             }
@@ -408,7 +409,7 @@ Task<> AdaptorVaultHeistMinigame::PlayDoorAnimations() {
             Note("Starting FTUE16 tutorial part two check");
             if (!account.GetBool(PartTwo)) {
                 Note("Starting vault-heist-part-two tutorial");
-                BoardScene::Manager().StartGameplayTutorialHelperMethod("Control", PartTwo, false);
+                BoardScene::Manager().StartGameplayTutorialHelperMethod("Control", PartTwo, true);
             } else {
                 Note("vault-heist-part-two tutorial already completed");
             }

@@ -5,6 +5,7 @@
 #include "engine/scene/register.h"
 #include "game/account/player_account_data.h"
 #include "game/core/debug_logs.h"
+#include "game/online/metrics_collector.h"
 #include "game/online/server_time.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
@@ -385,12 +386,14 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
     if (!message->HasRewards)
         throw std::invalid_argument("The message " + messageId + " has no rewards");
     DebugLogs::Add(LogName, "Claiming message: {0} with {1} rewards", message->Subject, message->Rewards.Count());
+    // One batch for the message's rewards, which names the message to analytics.
+    const std::string batchId = MetricsCollector::CreateMetricsBatchID();
     for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
         DebugLogs::Add(LogName, "Processing reward: {0} {1}", award->Amount, award->Currency);
         bool known = true;
         try {
-            co_await PlayerAccountData::Instance().AddToWallet(award->Currency, award->Amount, "Mailbox", "Claim", "",
-                                                               false, {});
+            co_await PlayerAccountData::Instance().AddToWallet(award->Currency, award->Amount, "Mailbox", "Claim",
+                                                               batchId, false, {{"MessageId", messageId}});
         } catch (const std::invalid_argument&) {
             known = false;
         }

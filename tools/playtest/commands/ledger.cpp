@@ -1,4 +1,5 @@
-// Keeps the wallet's expected balances, for the tools that check that a kill neither loses nor repeats a payment.
+// Keeps the wallet's expected balances and the grants that may come once, for the tools that check that a kill neither
+// loses nor repeats a payment.
 
 #include "playtest/ledger.h"
 #include "playtest/driver.h"
@@ -27,6 +28,9 @@ void StartLedger(Driver&, Arguments& arguments, Json&) {
         throw Failure("The ledger's file cannot be opened");
     ledger.emplace();
     ledger->onExpected = [file](const std::map<std::string, int64_t>& expected) { WriteLine(*file, expected); };
+    ledger->onGranted = [file](const std::string& key, const std::string& batch) {
+        *file << Json(Json::Object{{"Grant", key}, {"Batch", batch}}).Dump() << "\n" << std::flush;
+    };
     ledger->onExpected(ledger->Expected());
 }
 /// After `start`: from the balances held now.

@@ -2,10 +2,13 @@
 
 #include "engine/base/random.h"
 #include "engine/render/screen.h"
+#include "engine/ui/pointer_events.h"
 #include "game/account/player_account_data.h"
+#include "game/board/board_scene.h"
 #include "game/board/tiles/tile.h"
 #include "game/board/tiles/tile_kinds.h"
 #include "game/board/zevod.h"
+#include "game/casino/casino_manager.h"
 #include "game/hub/game_manager.h"
 #include "playtest/board.h"
 #include "playtest/driver.h"
@@ -17,14 +20,37 @@ namespace Playtest {
 namespace {
 
 using namespace Velvorn::Game::Common;
+using Tarv::BQY::CasinoManager;
 
 constexpr int LowOnMoves = 200;
 constexpr int MovesRefill = 1000;
+/// How often, after a swap, the bot turns to the meta game.
+constexpr int MetaPercent = 8;
 constexpr const char* FallibleServices[] = {"save", "economy", "functions", "time", "network", "analytics"};
 /// How the game reports a service that the bot has broken. A failed save also describes the account and the sign-in
 /// that it was made for.
 constexpr const char* OutageReports[] = {
-    "Save", "save", "Vantel", "ServerTime", "Balance", "Wallet", "ServiceRetry", "PlayerAccountData", "Auth state"};
+    "Save", "save", "Vantel", "ServerTime", "Balance", "Wallet", "ServiceRetry", "PlayerAccountData", "Auth state",
+    // The leaderboards that building and levelling feed.
+    "add score", "update player score", "get leaderboard scores",
+    // What the meta game reports of a call that the broken service failed.
+    "There is no network connection", "timed out", ": Unknown", "service is unavailable"};
+/// Where the heads-up display keeps what it offers: the meta game's buttons, stickers, events, offers and objectives.
+constexpr const char* HudGroups[] = {"MetaButtons", "SocialRow", "EventsColumn", "OffersColumn", "ObjectivesColumn"};
+/// What claims or collects in whatever the bot opened, in the order in which it tries them.
+constexpr const char* Claims[] = {"MailboxMessageRow", "ClaimButton", "Incoming/FriendRequestRow/Accept",
+                                  "Collect",           "Claim",       "Days/Day1",
+                                  "Days/Day2",         "Days/Day3",   "Days/Day4",
+                                  "Days/Day5",         "Days/Day6",   "Days/Day7"};
+/// What leads back from a screen that the bot opened, towards the board.
+constexpr const char* WaysBack[] = {"Continue",      "Collect",
+                                    "Buttons/Ok",    "BuildingCanvasBackButton",
+                                    "GoMatchButton", "NoGoldPopup/Frame/Close",
+                                    "Store/Close",   "CloseMessage",
+                                    "Close",         "CloseButton"};
+constexpr int BuildingsInACasino = 6;
+/// Stand-in players that the bot lets befriend, gift and raid it, when the back end has them.
+constexpr const char* StandIns[] = {"LuckyLena", "ReelRaf", "CoinCora", "JackpotJo"};
 
 class Bot {
 public:
@@ -33,6 +59,9 @@ public:
     void Play(int swaps) {
         while (swapsMade < swaps) {
             TopUpMoves();
+            // A tap anywhere may have opened a screen of the meta game.
+            if (!BoardIsInFront())
+                ReturnToBoard();
             SwapAndCheckItIsTaken();
             Meddle();
             Settle(driver);
@@ -44,6 +73,9 @@ public:
     }
 
     int SwapsMade() const { return swapsMade; }
+    /// Buildings, claims, purchases and the stand-ins' acts.
+    int MetaActs() const { return metaActs; }
+    const Ledger& TheLedger() const { return ledger; }
 
 private:
     struct Whim {
@@ -76,6 +108,18 @@ private:
             {5, &Bot::ChangeBet},    {6, &Bot::AutoMatch},    {4, &Bot::TapAnywhere}, {2, &Bot::GoAway},
             {1, &Bot::BreakService}, {2, &Bot::MendService},
         };
+        // The meta game takes longer, so the bot turns to it between swaps, once in a while.
+        static constexpr Whim MetaWhims[] = {
+            {35, &Bot::Build}, {35, &Bot::OpenWhatTheHudOffers}, {8, &Bot::Buy}, {22, &Bot::LetStandInsAct}};
+        if (random.Next(100) < MetaPercent && !TutorialRunning()) {
+            int roll = random.Next(100);
+            const Whim* whim = std::ranges::find_if(MetaWhims, [&](const Whim& it) { return (roll -= it.weight) < 0; });
+            // The meta game is played while the services work: a purchase that fails says so in a dialog.
+            MendService();
+            Settle(driver);
+            (this->*whim->action)();
+            ReturnToBoard();
+        }
         for (int count = random.Next(4); count > 0; --count) {
             driver.Wait(random.NextDouble() * 2);
             int roll = random.Next(100);
@@ -103,9 +147,161 @@ private:
             TapCell(driver, specials[random.Next(Count(specials))]->Cell());
     }
 
+    /// Upgrades a building of the casino on show that the wallet can pay for, going on to the next casino first if
+    /// this one is finished.
+    void Build() {
+        if (!TapIfReachable("BuildButton"))
+            return;
+        if (!AwaitReachable({"CompletedPanel/Frame/Next", "UpgradeButton0/Buy", "BuildingCanvasBackButton"}, 5))
+            return;
+        if (TapIfReachable("CompletedPanel/Frame/Next"))
+            AwaitReachable({"UpgradeButton0/Buy"}, 5);
+        FollowTheGuide();
+        const Ref<CasinoManager> casinos = CasinoManager::Exists() ? CasinoManager::Instance() : nullptr;
+        const auto casino = casinos ? casinos->CurrentCasinoData() : nullptr;
+        if (!casino)
+            return;
+        const int first = random.Next(BuildingsInACasino);
+        for (int offset = 0; offset < BuildingsInACasino; ++offset) {
+            const int building = (first + offset) % BuildingsInACasino;
+            if (building >= Count(casino->Buildings) || !CasinoManager::CanUpgrade(*casino, building))
+                continue;
+            if (TapIfReachable(Format("UpgradeButton{0}/Buy", building))) {
+                ++metaActs;
+                driver.Wait(1 + random.NextDouble() * 2);
+                return;
+            }
+        }
+    }
+
+    /// A new player's first visit is a walk-through: the bot reads each bubble, builds where it is asked to and goes
+    /// to the board when the glove points there.
+    void FollowTheGuide() {
+        driver.Wait(1.5);
+        for (int step = 0; step < 60; ++step) {
+            if (TapIfReachable("Dim")) {
+                driver.Wait(1.2);
+            } else if (TouchPoint("GoMatchButton/Glove")) {
+                TapIfReachable("GoMatchButton");
+                return;
+            } else if (FindShown("Bubble/Text") && TapIfReachable("UpgradeButton0/Buy")) {
+                driver.Wait(1);
+            } else if (!FindShown("Bubble/Text") && !FindShown("TutorialGlove")) {
+                return;
+            } else {
+                driver.Wait(0.5);
+            }
+        }
+    }
+
+    /// Taps something that the heads-up display shows, and claims whatever is ready in what opens.
+    void OpenWhatTheHudOffers() {
+        std::vector<Ref<SceneObject>> offered;
+        for (const char* group : HudGroups) {
+            for (const Ref<SceneObject>& root : FindObjects(group))
+                GatherButtons(*root->transform, offered);
+        }
+        // Building and buying are whims of their own.
+        std::erase_if(offered, [](const Ref<SceneObject>& button) {
+            return !TouchPoint(button) || button->name == "BuildButton" || button->name == "StoreButton";
+        });
+        if (offered.empty())
+            return;
+        Tap(driver, *TouchPoint(offered[random.Next(Count(offered))]));
+        driver.Wait(1 + random.NextDouble());
+        for (int claims = 0; claims < 3; ++claims) {
+            const auto claim =
+                std::ranges::find_if(Claims, [](const char* name) { return TouchPoint(name).has_value(); });
+            if (claim == std::end(Claims))
+                break;
+            TapIfReachable(*claim);
+            ++metaActs;
+            driver.Wait(0.5 + random.NextDouble());
+        }
+    }
+
+    /// Buys from the store through the purchase sheet, paying as a player does.
+    void Buy() {
+        if (!TapIfReachable("StoreButton") || !AwaitReachable({"Store/Close"}, 5))
+            return;
+        driver.Wait(1);
+        std::vector<Ref<SceneObject>> offers = FindObjects("StoreOfferCard/Buy");
+        std::erase_if(offers, [](const Ref<SceneObject>& offer) { return !TouchPoint(offer); });
+        if (offers.empty())
+            return;
+        Tap(driver, *TouchPoint(offers[random.Next(Count(offers))]));
+        if (!AwaitReachable({"Sheet/Buy"}, 5))
+            return;
+        TapIfReachable("Sheet/Buy");
+        ++metaActs;
+        AwaitReachable({"PurchaseConfirm/Body/Collect"}, 10);
+        TapIfReachable("PurchaseConfirm/Body/Collect");
+        driver.Wait(1);
+    }
+
+    /// A stand-in asks for friendship, sends a gift or raids the player, as they do on their own.
+    void LetStandInsAct() {
+        if (!standInsAround)
+            return;
+        const std::string standIn = StandIns[random.Next(Count(StandIns))];
+        try {
+            switch (random.Next(4)) {
+            case 0: driver.Run(Format("act {0} request", standIn)); break;
+            case 1: driver.Run(Format("act {0} gift", standIn)); break;
+            default:
+                driver.Run(Format("stage attack {0} {1} {2}", standIn, 100 * random.Next(1, 50),
+                                  random.Next(2) ? "raid" : "vault"));
+                break;
+            }
+            ++metaActs;
+        } catch (const std::exception&) {
+            standInsAround = false; // The back end has no stand-ins: staged players only.
+        }
+    }
+
+    /// Leaves whatever screen the bot opened, as a player does, until the board takes input again.
+    void ReturnToBoard() {
+        if (!BoardIsInFront() && (FindShown("Bubble/Text") || FindShown("TutorialGlove")))
+            FollowTheGuide();
+        driver.Wait(1);
+        for (int step = 0; step < 40 && (!BoardIsInFront() || TouchPoint("Buttons/Ok")); ++step) {
+            const auto back =
+                std::ranges::find_if(WaysBack, [](const char* name) { return TouchPoint(name).has_value(); });
+            if (back != std::end(WaysBack))
+                TapIfReachable(*back);
+            driver.Wait(0.5);
+        }
+    }
+
+    /// While the guide talks or points, the bot does as it says rather than turn to the meta game.
+    static bool TutorialRunning() { return FindShown("Bubble/Text") || FindShown("TutorialGlove"); }
+
+    static bool BoardIsInFront() { return !BoardScene::Board() ? false : TouchPoint("BuildButton").has_value(); }
+
+    static void GatherButtons(Transform& transform, std::vector<Ref<SceneObject>>& found) {
+        if (!transform.sceneObject->IsActive())
+            return;
+        if (Pointers::IsTappable(transform.sceneObject))
+            found.push_back(transform.sceneObject);
+        for (Transform* child : transform.ChildList())
+            GatherButtons(*child, found);
+    }
+
+    bool AwaitReachable(std::initializer_list<std::string_view> names, double seconds) {
+        return driver.RunUntil(
+            [&] {
+                return std::ranges::any_of(names, [](std::string_view name) { return TouchPoint(name).has_value(); });
+            },
+            seconds);
+    }
+
     void TapBoard() { TapCell(driver, AnyCell()); }
     void ChangeBet() { TapIfReachable("BetButton"); }
-    void AutoMatch() { TapIfReachable("AutoMatchButton"); }
+    /// MATCH makes one match when tapped, and matches on its own while held, as the guide teaches.
+    void AutoMatch() {
+        if (const std::optional<Vector2> point = TouchPoint("AutoMatchButton"))
+            Tap(driver, *point, FindShown("TutorialGlove") || random.Next(2) ? 1.5 : 0);
+    }
 
     void TapAnywhere() {
         const Vector2 share(random.NextDouble(), random.NextDouble());
@@ -175,19 +371,23 @@ private:
 
     GridPosition AnyCell() { return TheBoard().CellAt(random.Next(Count(TheBoard().tiles))); }
 
-    void TapIfReachable(std::string_view name) {
-        if (const std::optional<Vector2> point = TouchPoint(name))
+    bool TapIfReachable(std::string_view name) {
+        const std::optional<Vector2> point = TouchPoint(name);
+        if (point)
             Tap(driver, *point);
+        return point.has_value();
     }
 
     Driver& driver;
     SeededRandom random;
     Ledger ledger;
     std::string brokenService;
+    bool standInsAround = true;
     int swapsMade = 0;
+    int metaActs = 0;
 };
 
-void Soak(Driver& driver, Arguments& arguments, Json&) {
+void Soak(Driver& driver, Arguments& arguments, Json& reply) {
     const int swaps = Saturate<int>(arguments.Integer());
     Settle(driver);
     Bot bot(driver);
@@ -197,6 +397,9 @@ void Soak(Driver& driver, Arguments& arguments, Json&) {
         throw Failure(Format("{0}, at swap {1}; replay with --seed {2}. The board: {3}", error.what(), bot.SwapsMade(),
                              driver.seed, Join("/", BoardLetters())));
     }
+    reply["metaActs"] = bot.MetaActs();
+    reply["grants"] = bot.TheLedger().GrantCount();
+    reply["onceGrants"] = Count(bot.TheLedger().Granted());
 }
 PLAYTEST_COMMAND("soak", "SWAPS", Soak);
 

@@ -27,10 +27,12 @@ bool IsFriend(const std::string& playerId) {
     }
 }
 
-void DeductStolenCoins(int64_t amount, const std::string& featureName) {
+/// `attacks` are the keys of the attacks that took the coins, joined by commas.
+void DeductStolenCoins(int64_t amount, const std::string& featureName, const std::string& attacks) {
     try {
         const std::string batch = MetricsCollector::CreateMetricsBatchID();
-        PlayerAccountData::Instance().Spend(BQY::GameCurrencies::Coins, amount, "SocialAttack", featureName, batch);
+        PlayerAccountData::Instance().Spend(BQY::GameCurrencies::Coins, amount, "SocialAttack", featureName, batch,
+                                            {{"Attacks", attacks}});
         if (BQY::PlayerCoinHistoryTracker::Exists())
             BQY::PlayerCoinHistoryTracker::Instance().RecordSpend(BQY::CoinSourceSubtype::SocialAttack, amount);
 #if BRISQUAY_DEBUG
@@ -208,7 +210,7 @@ void SocialAttackMessagesDatabase::ApplyLosses(const SocialAttackMessage& messag
         }
     }
     if (message.CoinsStolen > 0)
-        DeductStolenCoins(message.CoinsStolen, message.GetFeatureDisplayName());
+        DeductStolenCoins(message.CoinsStolen, message.GetFeatureDisplayName(), message.Key());
     ReportAttacked(message);
 }
 
@@ -239,12 +241,15 @@ Task<bool> SocialAttackMessagesDatabase::AcknowledgeAllMessagesAsync() {
         co_return false;
     const auto shown = Elements;
     std::set<std::string> keys;
+    std::vector<std::string> robbed;
     int64_t coins = 0;
     int shields = 0;
     for (const auto& message : shown) {
         keys.insert(message->Key());
-        if (message->CoinsStolen > 0)
+        if (message->CoinsStolen > 0) {
             coins += message->CoinsStolen;
+            robbed.push_back(message->Key());
+        }
         if (message->ShieldUsed)
             ++shields;
     }
@@ -252,7 +257,7 @@ Task<bool> SocialAttackMessagesDatabase::AcknowledgeAllMessagesAsync() {
         co_return false;
     try {
         if (coins > 0)
-            DeductStolenCoins(coins, "Social Attacks");
+            DeductStolenCoins(coins, "Social Attacks", Join(",", robbed));
         if (shields > 0) {
             PlayerAccountData::Instance().Spend(BQY::GameCurrencies::Shields, shields, "ShieldUsed", "SocialAttack",
                                                 "BulkAcknowledge");
