@@ -34,12 +34,14 @@ public:
     explicit DesktopGame(App::LaunchOptions options) : window("Brisquay", options.size) {
         window.SetIcon(Bitmap::Load(Content::BakedFolder() + "/icon.png"));
         Screen::refreshRate = window.RefreshRate();
+        Screen::dpi = window.DotsPerInch();
         Random::Seed(std::random_device()());
         Worker::SetThreaded(true);
 
         options.size = window.PixelSize();
         options.services.setClipboard = Window::SetClipboard;
         options.services.launchesBrowser = true;
+        options.services.postNotification = Services::PostDesktopNotification;
         App::Compose(options);
         Audio::OpenDevice();
         FrameLoop::On(Phase::Draw).Add(this, &DesktopGame::Draw);

@@ -106,6 +106,10 @@ TEST_F(AttackBackEnd, AnAttackAppendsOneRecordFromTheAttackersPublicRecord) {
 }
 
 TEST_F(AttackBackEnd, RefusesWhatIsNoAttack) {
+    AttackFunctions::SetMaxCoinsStolen(20'000'000);
+    EXPECT_EQ(AttackFunctions::MaxCoinsStolen(), 20'000'000);
+    AddAttackFunctions(); // The back end's content sets the cap.
+    EXPECT_EQ(AttackFunctions::MaxCoinsStolen(), 15'000'000);
     AttackFunctions::SetMaxCoinsStolen(1); // Never below the least cap.
     const std::string bob = Player("bob", "Bob", 1);
     Player("ann", "Ann", 0);

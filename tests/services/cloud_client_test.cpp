@@ -140,6 +140,19 @@ TEST_F(CloudClient, ASocialLoginCanBeCancelledLastsAndGivesAPicture) {
     Staging::SetFault("facebook", "off");
     Await(Facebook().LogIn({"public_profile"}));
 
+    // A link share ends in a post, an error or the player's backing out.
+    const std::string link = "https://example.com/invite?from=me";
+    EXPECT_FALSE(Await(Facebook().ShareLink(link, "Title", "Text", "")).postId.empty());
+    Staging::SetFault("facebook", "cancel");
+    const ShareLinkResult cancelled = Await(Facebook().ShareLink(link, "Title", "Text", ""));
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_TRUE(cancelled.error.empty() && cancelled.postId.empty());
+    Staging::SetFault("facebook", "error");
+    const ShareLinkResult failed = Await(Facebook().ShareLink(link, "Title", "Text", ""));
+    EXPECT_FALSE(failed.cancelled);
+    EXPECT_FALSE(failed.error.empty());
+    Staging::SetFault("facebook", "off");
+
     Relaunch();
     Await(Facebook().Initialize());
     Await(SignIn().SignInWith(Provider::Facebook, Facebook().CurrentAccessToken().value().text));

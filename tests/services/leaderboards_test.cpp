@@ -1,5 +1,7 @@
 #include "services/cloud/authentication.h"
+#include "services/cloud/back_end.h"
 #include "services/cloud/cloud_save.h"
+#include "services/cloud/friends.h"
 #include "services/cloud/leaderboards.h"
 #include "services/local/leaderboards/leaderboard_store.h"
 #include "services/local/staging.h"
@@ -179,6 +181,70 @@ TEST_F(LeaderboardsTest, StandInsFillAYoungBackEndOnlyWhenWanted) {
     Staging::SetStandIns(true);
     EXPECT_EQ(Await(boards.GetScores(Xp, 0, 200, false)).total, 20);
     Staging::SetStandIns(false);
+}
+
+TEST_F(LeaderboardsTest, StandInsPlayTheRunningEventAndSaveAsTheyGoOnlyWhenWanted) {
+    const auto scoresOf = [](const LeaderboardPage& page) {
+        std::map<std::string, double> scores;
+        for (const auto& entry : page.entries)
+            scores[entry.playerId] = entry.score;
+        return scores;
+    };
+    ServerClockAt(DateTime(2026, 3, 3, 12, 0, 0, DateTimeKind::Utc));
+    const std::string me = NewPlayer();
+    Await(CloudFriends().Initialize()); // The process's watch gives the stand-ins their turns.
+    Await(boards.AddPlayerScore(Event, 1, {}));
+    RunSeconds(3);
+    EXPECT_EQ(Await(boards.GetScores(Event, 0, 200, false)).total, 1);
+
+    Staging::SetStandIns(true);
+    RunSeconds(3);
+    const auto early = scoresOf(Await(boards.GetScores(Event, 0, 200, false)));
+    EXPECT_GE(early.size(), 10u) << "most stand-ins take part";
+    EXPECT_LE(early.size(), 20u);
+    EXPECT_EQ(early.at(me), 1);
+
+    ServerClockAt(DateTime(2026, 3, 3, 18, 0, 0, DateTimeKind::Utc));
+    RunSeconds(3);
+    const auto later = scoresOf(Await(boards.GetScores(Event, 0, 200, false)));
+    EXPECT_EQ(later.size(), early.size());
+    int grew = 0;
+    for (const auto& [player, score] : early) {
+        EXPECT_GE(later.at(player), score);
+        grew += later.at(player) > score;
+    }
+    EXPECT_GE(grew, 5);
+
+    // The next version starts from nothing, and the last one keeps what they had at its end.
+    ServerClockAt(DateTime(2026, 3, 8, 0, 30, 0, DateTimeKind::Utc));
+    RunSeconds(3);
+    Await(boards.AddPlayerScore(Event, 1, {}));
+    const auto fresh = scoresOf(Await(boards.GetScores(Event, 0, 200, false)));
+    EXPECT_GE(fresh.size(), 4u);
+    for (const auto& [player, score] : fresh)
+        EXPECT_LE(score, 35) << "half an hour's play";
+    const auto ended = Await(boards.GetVersionScores(Event, "2026-03-01T00:00:00Z"));
+    EXPECT_GE(scoresOf(ended).size(), later.size());
+    // Days after they came, they still save as they play, and so count among the players who were about lately.
+    Await(Cloud().Initialize("production"));
+    const Json active = Json::Parse(Await(Cloud().CallFunction(
+        "GetActivePlayers", Json::Object{{"playerLimit", 50}, {"lookbackDays", 1}, {"offlineThresholdMinutes", 0}})));
+    EXPECT_GE(active["players"].AsArray().size(), 10u);
+
+    Staging::SetStandIns(false);
+    ServerClockAt(DateTime(2026, 3, 8, 6, 30, 0, DateTimeKind::Utc));
+    RunSeconds(3);
+    EXPECT_EQ(scoresOf(Await(boards.GetScores(Event, 0, 200, false))), fresh) << "off, none acts";
+}
+
+TEST_F(LeaderboardsTest, ANameHoldingSqlAndMarkupComesBackAsTyped) {
+    NewPlayer();
+    const std::string typed = "<b>Ro'b\");DROP_TABLE_players;--&amp;";
+    const std::string full = Await(SignIn().UpdatePlayerName(typed));
+    EXPECT_TRUE(full.starts_with(typed + "#")) << full;
+    Await(boards.AddPlayerScore(Xp, 3, {}));
+    EXPECT_EQ(Await(boards.GetPlayerScore(Xp)).playerName, full);
+    EXPECT_EQ(Await(boards.GetScores(Xp, 0, 10, false)).entries.at(0).playerName, full);
 }
 
 TEST_F(LeaderboardsTest, TheDriversRivalsAndOwnScoreAreSetAsGiven) {

@@ -3,6 +3,7 @@
 #include "services/local/backend/cloud_store.h"
 #include "services/local/backend/offer_functions.h"
 #include "services/local/backend/purchase_ledger.h"
+#include "services/local/storage/database.h"
 #include "support/services_fixture.h"
 
 using namespace Services;
@@ -135,4 +136,28 @@ TEST_F(StoreBackEnd, TheStarterPackLastsThreeDaysFromTheFirstCallAndNeverAgainOn
     const Json claimed = Call(Guest("b", 5001), "Starter_Pack");
     EXPECT_EQ(claimed["availability"], Json(false));
     EXPECT_EQ(claimed["remainingTime"], Json(0));
+}
+
+TEST_F(StoreBackEnd, ANewerLedgerOrOfferTableIsNeitherReadNorWritten) {
+    const auto caller = Guest("a");
+    {
+        Database file(folder / "world.sqlite");
+        file.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL);"
+                           "INSERT INTO schema_parts VALUES ('store', 2), ('offers', 2)");
+    }
+    EXPECT_THROW(ledger.Record("account", coins, true, 0), ServiceError);
+    EXPECT_THROW(ledger.Unfinished("account"), ServiceError);
+    EXPECT_THROW(Call(caller, "Starter_Pack"), ServiceError);
+    EXPECT_THROW(Refer(Guest("b"), IdOf("a")), ServiceError);
+
+    Database file(folder / "world.sqlite");
+    EXPECT_FALSE(
+        file.QueryInteger("SELECT 1 FROM sqlite_master WHERE name IN ('store_transactions', 'starter_packs')"));
+    EXPECT_EQ(file.QueryInteger("SELECT count(*) FROM schema_parts WHERE version = 2"), 2);
+
+    // A file from before the versions were recorded takes them on.
+    file.ExecuteScript("DELETE FROM schema_parts");
+    EXPECT_EQ(ledger.Record("account", coins, true, 0).state, State::Unfinished);
+    EXPECT_EQ(Call(caller, "Starter_Pack")["availability"], Json(true));
+    EXPECT_EQ(file.QueryInteger("SELECT count(*) FROM schema_parts WHERE version = 1"), 2);
 }

@@ -32,7 +32,8 @@ const Command& TakeCommand(Arguments& arguments) {
 
 } // namespace
 
-Driver::Driver(const DriverOptions& options) : seed(options.seed), clock(options.date), window(options.launch.size) {
+Driver::Driver(const DriverOptions& options)
+    : seed(options.seed), screenshots(options.screenshots), clock(options.date), window(options.launch.size) {
     Clock::SetSource(&clock);
     Random::Seed(options.seed);
     for (const std::string& overlay : options.overlays)

@@ -12,6 +12,7 @@ struct DriverOptions {
     App::LaunchOptions launch;
     uint64_t seed = 1;
     std::vector<std::string> overlays; ///< Later ones win.
+    std::string screenshots; ///< Where a screenshot named by a relative path goes; the temporary folder if empty.
     Engine::DateTime date{2026, 3, 4, 12, 0, 0, Engine::DateTimeKind::Utc};
 };
 
@@ -49,6 +50,7 @@ public:
     int DrawCalls() const { return display.DrawCalls(); }
 
     const uint64_t seed;
+    const std::string screenshots;
     LogWatch log;
     /// What `remember` has kept. This and the next go on to the next process.
     Engine::Json remembered = Engine::Json::Object();

@@ -46,6 +46,8 @@ std::vector<App::Option> SessionOptions::CommandLine() {
             {"--seed", "N", "the same seed and script give the same run", setSeed},
             {"--overlay", "DIR", "content files that replace the shipped ones",
              [this](const std::string& value) { driver.overlays.push_back(overlayBase / value); }},
+            {"--screenshots", "DIR", "where a screenshot named by a relative path goes (the temporary folder)",
+             [this](const std::string& value) { driver.screenshots = value; }},
             {"--strict", "", "an unexpected error in the log fails a script, as an exception does",
              [this](const std::string&) { strict = true; }},
             {"--quiet", "", "prints only warnings and worse of the log", [this](const std::string&) { quiet = true; }},

@@ -43,7 +43,7 @@ void Display::Draw() {
     auto& [backend, order, list, backdropMesh] = *workspace;
     drawCalls = 0;
 
-    if (const Vector2 windowSize = Screen::WindowSize(); windowSize != Screen::Size()) {
+    if (const Vector2 windowSize = Screen::WindowSize(); windowSize != Vector2(Screen::NativeSize())) {
         list.Reset(windowSize);
         if (backdrop) {
             AddBackdrop(list, backdropMesh, *backdrop);

@@ -16,6 +16,7 @@ namespace {
 constexpr Vector2Int SmallestSize{270, 480};
 constexpr float LargestShareOfDisplay = 0.92f; // Leaves room for the title bar.
 constexpr int UsualRefreshRate = 60;
+constexpr float UsualDotsPerInch = 96;
 
 void StartVideo() {
     // Fingers and the mouse are both handled, so neither may pose as the other.
@@ -66,6 +67,12 @@ int Window::RefreshRate() const {
     SDL_DisplayMode mode;
     const bool known = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(surface.Window()), &mode) == 0;
     return known && mode.refresh_rate > 0 ? mode.refresh_rate : UsualRefreshRate;
+}
+
+float Window::DotsPerInch() const {
+    float across = 0;
+    const bool known = SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(surface.Window()), nullptr, &across, nullptr) == 0;
+    return known && across > 0 ? across : UsualDotsPerInch;
 }
 
 std::vector<WindowNotice> Window::PollEvents() {

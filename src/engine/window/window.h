@@ -24,6 +24,8 @@ public:
     bool IsMinimized() const { return minimized; }
     /// Frames a second; 60 when the display does not say.
     int RefreshRate() const;
+    /// Of the display that the window is on, across; 96 when the display does not say.
+    float DotsPerInch() const;
 
     /// Queues the fingers, the mouse and the keys with Input, and gives what happened to the window itself.
     std::vector<WindowNotice> PollEvents();

@@ -58,6 +58,8 @@ public:
 
     bool IsVisible() const { return Visible; }
     void ToggleVisibility() { SetVisible(!Visible); }
+    /// The "E" button's overlay; none in a release build.
+    const ExperimentOverlay* GetExperimentOverlay() const { return experimentOverlay.get(); }
     void Close() { SetVisible(false); }
 
     /// The first line of each exception that was logged, by its whole text.

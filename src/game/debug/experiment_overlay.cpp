@@ -109,6 +109,12 @@ Rect ExperimentOverlay::IndicatorRect() const {
             size, size};
 }
 
+std::optional<Rect> ExperimentOverlay::ShownIndicator() const {
+    if (_currentState == ExperimentOverlayState::Hidden || DebugToggles::Get("SCREENSHOT_MODE"))
+        return std::nullopt;
+    return IndicatorRect();
+}
+
 Rect ExperimentOverlay::ListRect() const {
     const ExperimentOverlayConfig config = GetConfig();
     const Rect indicator = IndicatorRect();
@@ -120,9 +126,10 @@ Rect ExperimentOverlay::ListRect() const {
 }
 
 void ExperimentOverlay::Draw() {
-    if (_currentState == ExperimentOverlayState::Hidden || DebugToggles::Get("SCREENSHOT_MODE"))
+    const std::optional<Rect> indicator = ShownIndicator();
+    if (!indicator)
         return;
-    if (GUIHelpers::DrawButton(IndicatorColor, IndicatorRect(), "E")) {
+    if (GUIHelpers::DrawButton(IndicatorColor, *indicator, "E")) {
         const bool isOpen = _currentState == ExperimentOverlayState::ShowingList;
         _currentState = isOpen ? ExperimentOverlayState::ShowingIndicator : ExperimentOverlayState::ShowingList;
         _showStartTime = Time::Now();

@@ -28,6 +28,8 @@ public:
     void Update();
     void Draw();
     void ToggleExperiment(ExperimentInfo& experiment);
+    /// Where the "E" button is drawn, from the screen's top left corner; empty while it is not drawn.
+    std::optional<Rect> ShownIndicator() const;
 
 private:
     void OnExperimentsInitialized();

@@ -44,8 +44,19 @@ void DebugScreenshotHelper::Initialize(State& state) {
         state.isCapturingInternalLogs = true;
         Line("Internal log capturing initialized.");
     }
-    // The data folder makes "Screenshots" with its first file.
+    MakeFolder("Created screenshot directory: ");
     LoadScreenshotQueue();
+}
+
+bool DebugScreenshotHelper::MakeFolder(std::string_view createdLine) {
+    try {
+        if (Services::Storage().MakeDataFolder(std::string(Folder)))
+            Line("{0}{1}", createdLine, Get().screenshotsDirectory);
+        return true;
+    } catch (const std::exception& error) {
+        Line("Failed to create directory: {0}. Exception: {1}", Get().screenshotsDirectory, error.what());
+        return false;
+    }
 }
 
 std::string DebugScreenshotHelper::ScreenshotsDirectory() {
@@ -200,6 +211,7 @@ Routine DebugScreenshotHelper::CaptureScreenshotFallback(float, std::function<vo
             throw std::runtime_error("No frame was drawn.");
         const std::string path = NewScreenshotPath();
         std::erase(Get().reservedPaths, path);
+        MakeFolder("Created directory: ");
         Services::Files().Write(DataFileName(path).value(), picture->EncodePng());
         Line("Screenshot saved manually: {0}", path);
         Get().screenshotQueue.push_back(path);

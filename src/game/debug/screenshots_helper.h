@@ -64,6 +64,8 @@ private:
     /// "Screenshots/<file>" for a path of a file directly inside the folder; nothing for any other path.
     static std::optional<std::string> DataFileName(const std::string& path);
     static std::string NewScreenshotPath();
+    /// Makes "Screenshots" unless it is there, logging `createdLine` and the folder when it was made.
+    static bool MakeFolder(std::string_view createdLine);
     static bool SaveCapture(const std::string& path, std::string& error);
     static void TakeOffQueue(std::string path, bool deleteFile, std::string_view deletedLine);
 };

@@ -100,16 +100,17 @@ Routine Zevod3DebugCommands::ResetOffsetsDelayed(Ref<Material> material, float d
 
 void Zevod3DebugCommands::SetDPI(int dpi) {
     const float scale = static_cast<float>(dpi) / Screen::dpi;
-    const int width = static_cast<int>(std::nearbyint(static_cast<float>(Screen::Width()) * scale));
-    const int height = static_cast<int>(std::nearbyint(static_cast<float>(Screen::Height()) * scale));
-    // TODO: the engine has no settable render size yet; until it has, the resolution stays as it is.
-    Log::Warning("The render size cannot be set in this build: {0} DPI would draw at {1}x{2}", dpi, width, height);
+    // Single precision, halves to the even neighbour (the default rounding mode).
+    const Vector2Int native = Screen::NativeSize();
+    const int width = static_cast<int>(std::nearbyint(static_cast<float>(native.x) * scale));
+    const int height = static_cast<int>(std::nearbyint(static_cast<float>(native.y) * scale));
+    Screen::SetRenderSize(width, height);
+    Log::Info("Resolution scaled to {0} DPI", dpi);
 }
 
 void Zevod3DebugCommands::ResetToNativeResolution() {
-    // TODO: the engine has no settable render size yet, so it is always the display's own.
-    Log::Warning("The render size cannot be set in this build; it is the display's own, {0}x{1}", Screen::Width(),
-                 Screen::Height());
+    Screen::SetRenderSize(Screen::NativeSize().x, Screen::NativeSize().y);
+    Log::Info("Resolution scaling disabled. Reset to native resolution.");
 }
 
 void Zevod3DebugCommands::AddRainbowCheats(DebugCommandCatalog& catalog) {

@@ -532,8 +532,12 @@ void StartPlayerProfileTutorial() {
         const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
         if (!manager)
             return;
-        Log::Info("✏️ StartPlayerProfileTutorial STEP 8: redoing the level-up panel");
-        manager->RedoPlayerLevelUpPanel();
+        // The redo sets the player back to level 1 to show the first level-up: only for a player who never had it, as
+        // it would pay that level's rewards again and take away what was earned since.
+        if (account.GetPlayerLevel() < 2) {
+            Log::Info("✏️ StartPlayerProfileTutorial STEP 8: redoing the level-up panel");
+            manager->RedoPlayerLevelUpPanel();
+        }
         Log::Info("✏️ StartPlayerProfileTutorial STEP 9: starting the automatch tutorial");
         manager->StartGameplayTutorialHelperMethod("Control", "automatch", false, 1);
     }

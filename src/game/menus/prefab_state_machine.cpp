@@ -137,6 +137,10 @@ void PrefabStackMachine::DoSpawnNext() {
 void PrefabStackMachine::PopMenu() {
     if (Defer(PopStackState) || menuStack.empty())
         return;
+    // The default state at the bottom stays: a popup closed twice over, by its own button and by what opened it,
+    // would otherwise leave the stack without it, and the next popups without the state below them.
+    if (menuStack.size() == 1 && menuStack.back().key == Default.stateKey)
+        return;
     menuStack.pop_back();
     Destroy(SpawnedInstance);
     if (menuStack.empty()) {

@@ -89,6 +89,13 @@ void HideLevelScreen() {
     ScaleRegistered("TraditionalGameModeHUD", Vector3(0.0f));
 }
 
+/// The walk-through's bubbles take the touches while it runs; the later tutorials' narrations and masks need them back.
+void SetTutorialCanvasTouchable(bool touchable) {
+    if (const Ref<SceneObject> tutorialCanvas = Registered("CanvasTutorial"))
+        if (const Ref<GraphicRaycaster> raycaster = tutorialCanvas->GetComponent<GraphicRaycaster>())
+            raycaster->SetEnabled(touchable);
+}
+
 } // namespace
 
 // ---- Logging
@@ -313,9 +320,7 @@ void DialoguePopupText::RunStep(int32_t step) {
             if (const auto board = manager->Board())
                 if (board->_ftue_TutorialManagerGameBoardHelper)
                     board->_ftue_TutorialManagerGameBoardHelper->QueueGameboardZevodTutorial();
-        if (const Ref<SceneObject> tutorialCanvas = Registered("CanvasTutorial"))
-            if (const Ref<GraphicRaycaster> raycaster = tutorialCanvas->GetComponent<GraphicRaycaster>())
-                raycaster->SetEnabled(false);
+        SetTutorialCanvasTouchable(false);
         SetBuildingSceneTestBButtonsActive(false);
         SetUpgradeButtonsScale(0, 0, 0);
         if (CasinoManagerBuildingCanvas)
@@ -384,6 +389,7 @@ void DialoguePopupText::RunStep(int32_t step) {
         DeactivateDialogueBubble();
         SetRegisteredActive("CanvasBuildingSceneTutorial", false);
         SetRegisteredCanvasMode("CanvasDooberManagerUISpace", RenderMode::ScreenSpaceCamera);
+        SetTutorialCanvasTouchable(true);
         Account().SetBool(SaveKey, true);
         break;
     default: break;
@@ -511,6 +517,7 @@ void DialoguePopupText::EndFTUE() {
         return;
     Account().SetBool(SaveKey, true);
     DeactivateDialogueBubble();
+    SetTutorialCanvasTouchable(true);
     SetRegisteredActive("FtueGloveGoZevodButton", false);
     SetRegisteredActive("CanvasBuildingSceneTutorial", false);
     SetUpgradeButtonsScale(1, 1, 1);

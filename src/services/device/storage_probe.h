@@ -23,6 +23,9 @@ public:
     /// Whether the data folder holds something under this relative name that is not a regular file: a link, a folder
     /// or a device. False when nothing is there on disk.
     virtual bool IsOtherThanRegularFile(const std::string& dataFileName) const = 0;
+    /// Makes this folder of the data folder, relative name, unless it is there; true if it was made. Throws what
+    /// stopped it.
+    virtual bool MakeDataFolder(const std::string& dataFolderName) = 0;
 };
 
 inline StorageProbe& Storage() {

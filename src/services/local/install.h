@@ -17,6 +17,9 @@ struct LocalOptions {
     std::function<void(const std::string& title, const std::string& text)> postNotification;
 };
 
+/// Hands a notification to the desktop's notification service, where it has one; LocalOptions::postNotification.
+void PostDesktopNotification(const std::string& title, const std::string& text);
+
 /// Installs the embedded back end and the desktop's device services behind every accessor. Call it once.
 void InstallLocal(LocalOptions options);
 

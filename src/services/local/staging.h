@@ -15,7 +15,8 @@ namespace Services::Staging {
 /// Makes every later call of a service misbehave. Throws std::invalid_argument for an unknown name.
 ///   service: init signin save load economy functions config time facebook http network ads review crash
 ///            analytics files leaderboards purchasing notifications attribution friends chat
-///   mode:    error, timeout, lag, cancel (the player backs out of a login), off (works again)
+///   mode:    error, timeout, lag, cancel (the player backs out of a login), once (only the next call fails),
+///            off (works again)
 /// "network" takes the device offline, and every remote service with it.
 void SetFault(std::string_view service, std::string_view mode);
 

@@ -217,5 +217,26 @@ TEST_F(Pixels, AWideWindowIsPillarBoxed) {
     EXPECT_EQ(Screen::FromWindow({125, 0}), Vector2(0, 200));
 }
 
+TEST_F(Pixels, ASmallerRenderSizeIsStretchedOverTheScreenUntilTheNativeSizeIsBack) {
+    int resizes = 0;
+    Screen::onResized.Add(canvas, [&] { ++resizes; });
+    Screen::SetRenderSize(60, 100);
+    EXPECT_EQ(Screen::Size(), Vector2(60, 100));
+    EXPECT_EQ(Screen::NativeSize(), Vector2Int(120, 200));
+    canvas->Fit();
+    AddImage("half", canvas, {20, 20}, Color::Red);
+    Expect({{{18, 0}, Color::Red}, {{22, 0}, Color::Black}, {{0, 18}, Color::Red}, {{0, 22}, Color::Black}});
+    EXPECT_EQ(Screen::FromWindow({60, 0}), Vector2(30, 100));
+    EXPECT_EQ(Screen::ToWindow({30, 100}), Vector2(60, 0));
+
+    // The set size stays while the window changes; the native size lets it follow the window again.
+    Screen::SetWindowSize(240, 400);
+    EXPECT_EQ(Screen::Size(), Vector2(60, 100));
+    Screen::SetRenderSize(240, 400);
+    Screen::SetWindowSize(120, 200);
+    EXPECT_EQ(Screen::Size(), Vector2(120, 200));
+    EXPECT_EQ(resizes, 3);
+}
+
 } // namespace
 } // namespace Engine

@@ -74,6 +74,22 @@ TEST_F(Ledger, ATheftIsNotTakenTwiceAndAFailedSaveIsReported) {
     EXPECT_EQ(tracker.GetStorageStats().TotalEntries, 0);
 }
 
+TEST_F(Ledger, APurchaseAfterPlayCarriesThePlayersCountsOn) {
+    CoinHistory played = Numbered(1);
+    played[0]->LifetimeXP = 3;
+    played[0]->SpinCount = 30;
+    ChunkedCoinHistoryStorage().AddEntries(played);
+    Tracker::ForceDestroyIKnowWhatIAmDoing();
+    Account().wallet.Replace("PlayerCommulativeXP", 18);
+
+    Tracker& tracker = Tracker::Instance();
+    tracker.RecordPurchase("com.brisquay.coins.weekly", 60000, WalletState::Unchanged);
+    const CoinHistoryEntry& bought = *tracker.History().back();
+    EXPECT_FALSE(bought.HasValidationError);
+    EXPECT_EQ(bought.LifetimeXP, 18);
+    EXPECT_EQ(bought.SpinCount, 30);
+}
+
 TEST_F(Ledger, SessionsSplitWherePlayTimeGoesBack) {
     const CoinHistory entries = Numbered(5);
     for (int index = 0; const double seconds : {10, 50, 120, 5, 40})

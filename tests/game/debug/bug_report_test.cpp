@@ -1,5 +1,6 @@
 #if BRISQUAY_DEBUG
 
+#include "engine/render/bitmap.h"
 #include "game/core/debug_logs.h"
 #include "game/debug/bug_report_message.h"
 #include "game/debug/permission_tester.h"
@@ -262,6 +263,36 @@ TEST_F(ScreenshotQueueTest, OnlyFilesThatExistInsideTheFolderAreLoaded) {
     DebugScreenshotHelper::ClearScreenshot(folder + "/link.png");
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.png"));
     EXPECT_EQ(Services::Files().Read("secret.txt"), "secret");
+}
+
+TEST_F(ScreenshotQueueTest, ACaptureWithTheConsoleOpenShowsTheGameWithoutIt) {
+    Run("start");
+    Run("wait 1");
+    Run("key Backquote");
+    Run("wait 0.2");
+    ASSERT_TRUE(Holds("console.open"));
+    const std::string withConsole = Services::Files().PathOf("with-console.png");
+    Run("screenshot " + withConsole);
+    Run("cheat \"Take Screenshot\"");
+    Run("wait 1");
+    ASSERT_TRUE(Holds("console.open"));
+    const std::vector<std::string> queued = DebugScreenshotHelper::QueuedPaths();
+    ASSERT_EQ(queued.size(), 1u);
+    const Bitmap shown = Bitmap::Load(withConsole);
+    const std::optional<Bitmap> captured =
+        Bitmap::Decode(Services::Files().Read("Screenshots/" + queued[0].substr(queued[0].rfind('/') + 1)).value());
+    ASSERT_TRUE(captured);
+    ASSERT_EQ(captured->width, shown.width);
+    ASSERT_EQ(captured->height, shown.height);
+    // The left ends of the console's first rows of commands, in a picture of 540 x 960: none is in the capture.
+    int rowsSeen = 0;
+    for (const int y : {137, 232, 327, 422, 612}) {
+        const Pixel row = shown.At(shown.width / 2, y * shown.height / 960);
+        const Pixel there = captured->At(captured->width / 2, y * captured->height / 960);
+        rowsSeen += row.b > 120 && row.b >= row.r + 40;
+        EXPECT_GT(std::abs(there.r - row.r) + std::abs(there.g - row.g) + std::abs(there.b - row.b), 60) << "at " << y;
+    }
+    EXPECT_EQ(rowsSeen, 5);
 }
 
 class PermissionTest : public GameTest {};

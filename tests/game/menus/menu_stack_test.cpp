@@ -47,6 +47,19 @@ TEST_F(MenuStack, OnePopOrOneBackKeyClosesOnlyTheNewest) {
     EXPECT_EQ(machine->CurrentKey, "A");
 }
 
+TEST_F(MenuStack, APopupClosedTwiceOverKeepsTheDefaultStateBelowTheNext) {
+    Open("A");
+    Send("PopupMainPopState");
+    Send("PopupMainPopState");
+    Run("wait 1");
+    Open("B");
+    ASSERT_EQ(machine->menuStack.size(), 2u);
+    EXPECT_EQ(machine->menuStack.front().key, machine->Default.stateKey);
+    Send("PopupMainPopState");
+    Run("wait 1");
+    EXPECT_EQ(machine->CurrentKey, machine->Default.stateKey);
+}
+
 TEST_F(MenuStack, APopupIsDeadAtFirstAndThenClosesWithOnePop) {
     const auto popup = Open("A");
     EXPECT_FLOAT_EQ(popup->transform->LocalScale().x, 0.8f);

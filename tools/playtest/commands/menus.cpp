@@ -6,6 +6,7 @@
 #include "game/account/core_local_save_data.h"
 #include "game/core/debug_logs.h"
 #include "game/debug/debug_main.h"
+#include "game/debug/experiment_overlay.h"
 #include "game/hub/game_manager.h"
 #include "game/menus/prefab_state_machine.h"
 #include "game/menus/unified_popup_behaviour.h"
@@ -89,7 +90,8 @@ bool IsRegistered(Driver&, Arguments& arguments) {
 PLAYTEST_CONDITION("registered", IsRegistered);
 
 /// `console.exists` is false in a release build; `console.favorites` are the starred commands the device keeps;
-/// `console.page` is the log category on show.
+/// `console.page` is the log category on show; `console.experimentButton` is where the "E" button is drawn ([x, y,
+/// width, height] from the top left corner), null while it is not.
 Json ReadConsole(Driver&) {
     Json console = Json::Object{};
     console["exists"] = Tarv::DebugMain::Exists();
@@ -99,6 +101,11 @@ Json ReadConsole(Driver&) {
         favorites.push_back(id);
     console["favorites"] = std::move(favorites);
     console["page"] = DebugLogs::Instance().SelectedLog;
+    console["experimentButton"] = nullptr;
+    if (Tarv::DebugMain::Exists() && Tarv::DebugMain::Instance()->GetExperimentOverlay()) {
+        if (const std::optional<Rect> shown = Tarv::DebugMain::Instance()->GetExperimentOverlay()->ShownIndicator())
+            console["experimentButton"] = Json::Array{shown->x, shown->y, shown->width, shown->height};
+    }
     return console;
 }
 PLAYTEST_STATE("console", ReadConsole);

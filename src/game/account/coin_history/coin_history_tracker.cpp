@@ -107,10 +107,20 @@ void PlayerCoinHistoryTracker::RecordSpend(CoinSourceSubtype spendType, int64_t 
 
 void PlayerCoinHistoryTracker::Record(CoinSourceType type, CoinSourceSubtype subtype, int64_t coinChange,
                                       WalletState wallet) {
+    const PlayerAccountData& account = PlayerAccountData::Instance();
     const auto entry = std::make_shared<Entry>();
     entry->SourceType = type;
     entry->SourceSubtype = subtype;
     entry->CoinChange = Saturate<int>(coinChange);
+    // What the player has done so far stands beside every entry, as the validation compares each with the one before;
+    // nothing was spun for it.
+    entry->SpinCount = history.empty() ? 0 : history.back()->SpinCount;
+    entry->ZevodCount = account.GetPlayerInputMatchesCount();
+    entry->LifetimeMoves = VavuzScoreKeeper::GetTotalLifetimeMovesCount();
+    entry->LifetimeAutoMoves = VavuzScoreKeeper::GetTotalLifetimeAutoMovesCount();
+    entry->LifetimeObjectivesDone = VavuzScoreKeeper::GetTotalLifetimeObjectivesCompletedCount();
+    entry->LifetimeBoosts = VavuzScoreKeeper::GetTotalLifetimeBoostActivationsCount();
+    entry->LifetimeXP = Saturate<int>(account.GetPlayerCommulativeXP());
     AddEntry(entry, wallet);
 }
 

@@ -1,7 +1,9 @@
 #include "services/local/backend/attack_functions.h"
 
 #include "engine/base/random.h"
+#include "engine/data/content.h"
 #include "services/errors.h"
+#include "services/local/backend/schema_parts.h"
 #include "services/local/backend/stand_ins.h"
 
 #include <algorithm>
@@ -198,8 +200,9 @@ void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
             standIns.emplace_back(rows.Text(0), rows.Integer(1));
         if (standIns.empty())
             return;
-        database.ExecuteScript("CREATE TABLE IF NOT EXISTS stand_in_raids ("
-                               "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
+        PrepareSchemaPart(database, "raids", 1,
+                          "CREATE TABLE IF NOT EXISTS stand_in_raids ("
+                          "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
         std::vector<std::string> around;
         for (auto rows = database.Query(
                  "SELECT p.id FROM players p JOIN records r ON r.player = p.id AND r.is_public = 1 AND "
@@ -232,6 +235,8 @@ void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
 }
 
 void AddAttackFunctions() {
+    const Json settings = Engine::Content::ReadJson("cloud/functions.json");
+    AttackFunctions::SetMaxCoinsStolen(settings["SocialAttackPlayer"]["maxCoinsStolen"].AsInt());
     CloudStore::AddFunction("GetActivePlayers", GetActivePlayers);
     CloudStore::AddFunction("SocialAttackPlayer", SocialAttackPlayer);
 }

@@ -8,7 +8,8 @@
 
 namespace Services {
 
-/// Makes "GetActivePlayers" and "SocialAttackPlayer" callable on the back end. Calling it again changes nothing.
+/// Makes "GetActivePlayers" and "SocialAttackPlayer" callable on the back end, with the cap on coins that
+/// content/cloud/functions.json sets. On the main thread; calling it again changes nothing.
 void AddAttackFunctions();
 
 namespace AttackFunctions {

@@ -2,6 +2,7 @@
 
 #include "services/errors.h"
 #include "services/local/backend/cloud_store.h"
+#include "services/local/backend/schema_parts.h"
 
 #include <mutex>
 
@@ -15,7 +16,7 @@ std::mutex stagedLock;
 std::optional<Json> stagedStarterPack;
 
 void EnsureTables(Database& database) {
-    database.ExecuteScript(R"(
+    PrepareSchemaPart(database, "offers", 1, R"(
         CREATE TABLE IF NOT EXISTS starter_packs (player TEXT PRIMARY KEY, first_call INTEGER NOT NULL);
         CREATE TABLE IF NOT EXISTS referrals (
             invitee TEXT PRIMARY KEY, inviter TEXT NOT NULL, counted_at INTEGER NOT NULL);

@@ -3,6 +3,7 @@
 #include "engine/base/digest.h"
 #include "services/errors.h"
 #include "services/local/backend/crypto.h"
+#include "services/local/backend/schema_parts.h"
 
 namespace Services {
 namespace {
@@ -24,6 +25,7 @@ constexpr Database::Sql Tables = R"(
     INSERT OR IGNORE INTO secrets VALUES ('receipts', lower(hex(randomblob(32))));
 )";
 
+constexpr int SchemaVersion = 1;
 constexpr const char* StoreName = "LocalStore";
 
 PurchaseLedger::Entry EntryOf(Database::Rows& rows) {
@@ -44,7 +46,7 @@ PurchaseLedger::Entry EntryOf(Database::Rows& rows) {
 } // namespace
 
 void PurchaseLedger::EnsureTables() {
-    store.Connection().ExecuteScript(Tables);
+    PrepareSchemaPart(store.Connection(), "store", SchemaVersion, Tables);
 }
 
 std::string PurchaseLedger::Sign(const std::string& payload) {

@@ -23,6 +23,7 @@ constexpr Database::Sql Schema = R"(
 constexpr const char* ScoredLeaderboards[] = {"PlayerXP_Global", "friendsLeaderboard"};
 constexpr int XpPerStatusTier = 48;
 constexpr const char* StatusTiers[] = {"Bronze", "Silver", "Gold", "Platinum", "Diamond"};
+constexpr int64_t PlaySpellSeconds = 3600;
 
 std::atomic<bool> wanted = false;
 
@@ -50,6 +51,29 @@ void SaveRecord(Database& database, const std::string& player, const Json::Objec
         database.Execute("REPLACE INTO records VALUES (?, 1, ?, ?)", {player, key, value.Dump()});
 }
 
+/// What a stand-in has earned in an event's version after `spells` spells of it, the one under way included: it
+/// plays two spells in three, each worth a rate of its own. Three stand-ins in four take part at all.
+int64_t EventScore(uint64_t seed, uint64_t version, int64_t spells) {
+    const uint64_t mood = MixBits(seed ^ version);
+    if (mood % 4 == 0)
+        return 0;
+    const int64_t rate = 6 + static_cast<int64_t>(MixBits(mood) % 30);
+    int64_t score = 0;
+    for (int64_t spell = 0; spell < spells; ++spell)
+        score += MixBits(mood + static_cast<uint64_t>(spell)) % 3 != 0 ? rate : 0;
+    return score;
+}
+
+/// When a stand-in last saved: at the start of the latest spell it played, within the last two days.
+std::optional<int64_t> LatestSave(uint64_t seed, int64_t now) {
+    constexpr int64_t SpellsLookedAt = 48;
+    for (int64_t spell = now / PlaySpellSeconds; spell > now / PlaySpellSeconds - SpellsLookedAt; --spell) {
+        if (MixBits(seed + static_cast<uint64_t>(spell)) % 3 != 0)
+            return spell * PlaySpellSeconds;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 StandInContent StandIns::Load() {
@@ -64,6 +88,10 @@ StandInContent StandIns::Load() {
     content.maxXp = static_cast<int>(document["maxXp"].AsInt());
     if (content.names.empty() || content.avatars.empty() || content.casinos.empty())
         throw std::runtime_error("The stand-ins need names, avatars and casinos");
+    for (const LeaderboardDefinition& board : LoadLeaderboardDefinitions()) {
+        if (board.Resets())
+            content.eventLeaderboards.push_back(board.id);
+    }
     return content;
 }
 
@@ -120,6 +148,51 @@ void StandIns::Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bo
                         {"ftue-first-casino-completed", casinoIndex > 0}});
             for (const char* board : ScoredLeaderboards)
                 boards.SetScoreIn(database, now, player, board, xp);
+        }
+    });
+}
+
+void StandIns::Play(CloudStore& store, LeaderboardStore& boards, int64_t now) {
+    if (!wanted)
+        return;
+    boards.EnsureTables(store);
+    store.AsBackEnd(Access::Write, [&](Database& database) {
+        Prepare(database); // A file whose stand-ins are newer than this game is left alone.
+        std::vector<std::pair<std::string, int64_t>> standIns;
+        for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
+            standIns.emplace_back(rows.Text(0), rows.Integer(1));
+        for (const auto& [player, seed] : standIns) {
+            const std::optional<int64_t> saved = LatestSave(static_cast<uint64_t>(seed), now);
+            if (!saved)
+                continue;
+            // Only ever later: the fill's own save, or one that another process wrote, may be newer.
+            database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND "
+                             "key = 'LastSaveTimestamp' AND CAST(json_extract(value, '$') AS INTEGER) < ?",
+                             {Json(std::to_string(*saved)).Dump(), player, *saved});
+            database.Execute("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
+                             {*saved, player, *saved});
+        }
+        for (const std::string& board : content.eventLeaderboards) {
+            const std::string version = boards.CurrentVersion(board, now);
+            const auto start = DateTime::Parse(version);
+            if (!start)
+                continue;
+            const int64_t spells = (now - start->ToUnixSeconds()) / PlaySpellSeconds + 1;
+            const uint64_t salt = StableHash(board + '\n' + version);
+            for (const auto& [player, seed] : standIns) {
+                const int64_t earned = EventScore(static_cast<uint64_t>(seed), salt, spells);
+                if (earned == 0)
+                    continue;
+                const std::optional<double> held = [&]() -> std::optional<double> {
+                    auto rows = database.Query("SELECT score FROM leaderboard_scores "
+                                               "WHERE board = ? AND version = ? AND player = ?",
+                                               {board, version, player});
+                    return rows.Next() ? std::optional(rows.Real(0)) : std::nullopt;
+                }();
+                // A score only grows; whichever process gets here first writes it.
+                if (!held || *held < static_cast<double>(earned))
+                    boards.SetScoreIn(database, now, player, board, static_cast<double>(earned));
+            }
         }
     });
 }

@@ -19,6 +19,7 @@ struct StandInContent {
     std::vector<std::string> chatLines;
     std::string giftText;
     int maxXp = 300;
+    std::vector<std::string> eventLeaderboards; ///< The leaderboards that reset with an event.
 };
 
 /// Players that the back end makes by itself, so that a young world is not empty. They are rows in the players'
@@ -39,6 +40,10 @@ public:
     /// Fills a back end that has fewer than MinimumPlayers players with stand-ins, in one transaction. Only the
     /// first call of a process looks, unless `again`. On the worker.
     void Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bool again = false);
+    /// What the stand-ins' play has come to by now, by the back end's clock and their seeds: their scores on the
+    /// current version of every event leaderboard (most of them take part in an event), and the time of their latest
+    /// save, which their public record and their last sighting carry. On the worker.
+    void Play(CloudStore& store, LeaderboardStore& boards, int64_t now);
     /// The next Fill looks again. On the worker.
     void LookAgain() { looked = false; }
 

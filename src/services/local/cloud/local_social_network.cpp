@@ -162,6 +162,9 @@ Task<ShareLinkResult> LocalSocialNetwork::ShareLink(std::string contentUrl, std:
     try {
         co_await link.Call(Service::Facebook, [](CloudStore&, int64_t) { return 0; });
     } catch (const ServiceError& error) {
+        // The player backing out of the share is no error.
+        if (error.kind == ErrorKind::Cancellation)
+            co_return ShareLinkResult{.cancelled = true};
         co_return ShareLinkResult{.error = error.what()};
     }
     if (!IsLoggedIn())

@@ -11,6 +11,10 @@
 #include "services/local/faults.h"
 
 #include <algorithm>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace Services {
 namespace {
@@ -51,9 +55,10 @@ LocalNotification NotificationOf(const Json& json) {
 LocalNotificationCenter::LocalNotificationCenter(Post postToDesktop, std::string openedFrom)
     : postToDesktop(std::move(postToDesktop)), openedFrom(std::move(openedFrom)) {
     Engine::Lifecycle::OnPause().Add(this, [this](bool isPaused) { OnPause(isPaused); });
+    // Frames run on, slower, while the game is away: one due then goes to the desktop at its time.
     Engine::FrameLoop::On(Engine::Phase::Tweens).Add(this, [this] {
-        if (loaded && !paused && !scheduled.empty())
-            HandOnDue(true);
+        if (loaded && !scheduled.empty())
+            HandOnDue(!paused);
     });
 }
 
@@ -168,7 +173,7 @@ std::vector<LocalNotification> LocalNotificationCenter::ScheduledNotifications()
 
 void LocalNotificationCenter::OnPause(bool isPaused) {
     if (!isPaused && loaded)
-        HandOnDue(false); // What came due while the game was away was shown by the desktop meanwhile.
+        HandOnDue(false); // What came due while no frame ran goes to the desktop now.
     paused = isPaused;
 }
 
@@ -204,6 +209,16 @@ void LocalNotificationCenter::Note(const std::string& what, const LocalNotificat
                                 {"text", notification.text},
                                 {"channel", notification.channelId},
                                 {"minutesAhead", minutes}});
+}
+
+void PostDesktopNotification(const std::string& title, const std::string& text) {
+    // No shell sees the texts: each is one argument of the desktop's own tool. Without the tool there is no service.
+    std::string tool = "notify-send", appName = "--app-name=Brisquay", heading = title, body = text;
+    char* arguments[] = {tool.data(), appName.data(), heading.data(), body.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, tool.c_str(), nullptr, nullptr, arguments, environ) != 0)
+        return;
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
 }
 
 void Staging::LaunchFromNotification(std::string title) {

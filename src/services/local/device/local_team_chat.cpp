@@ -78,6 +78,11 @@ bool LocalStorageProbe::IsOtherThanRegularFile(const std::string& dataFileName) 
            status.type() != std::filesystem::file_type::regular;
 }
 
+bool LocalStorageProbe::MakeDataFolder(const std::string& dataFolderName) {
+    // Throws when something else stands under the name, or the folder cannot be made.
+    return std::filesystem::create_directories(std::filesystem::path(dataFolder) / dataFolderName);
+}
+
 void LocalStorageProbe::Probe(ProbedFolder folder, bool readBack) {
     const std::filesystem::path base = PathOf(folder);
     std::string path;

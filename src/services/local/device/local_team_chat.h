@@ -28,6 +28,7 @@ public:
     void ProbeWrite(ProbedFolder folder) override;
     void ProbeRead(ProbedFolder folder) override;
     bool IsOtherThanRegularFile(const std::string& dataFileName) const override;
+    bool MakeDataFolder(const std::string& dataFolderName) override;
 
 private:
     void Probe(ProbedFolder folder, bool readBack);

@@ -62,6 +62,7 @@ Task<> SocialHub::PollOnce() {
                 if (IsInstalled<LocalLeaderboards>()) {
                     auto& leaderboards = Get<LocalLeaderboards>();
                     leaderboards.Players().Fill(store, leaderboards.Store(), caller.now);
+                    leaderboards.Players().Play(store, leaderboards.Store(), caller.now);
                 }
                 social.ActForStandIns(store, content, caller.now);
                 AttackFunctions::RaidAsStandIns(store, caller.now);
