@@ -4,6 +4,8 @@
 #include "engine/base/maths.h"
 #include "support/frames.h"
 
+#include <unistd.h>
+
 namespace Engine {
 namespace {
 
@@ -37,7 +39,8 @@ TEST(Audio, ASourceFollowsTheRealClockWithoutADevice) {
 }
 
 TEST(Audio, MappedSamplesAreWhatWasWrittenAndOutliveTheirFile) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / Format("mapped-{0}.wav", getpid());
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("mapped-" + std::to_string(getpid()) + ".wav");
     const std::vector<int16_t> written{1, -2, 300, INT16_MIN, INT16_MAX, 0};
     WriteWav(file, 22050, 2, written);
     const auto mapped = MapWavSamples(file);
