@@ -25,6 +25,16 @@ std::string Signed(int64_t value) {
     return value >= 1 ? Format("+{0}", value) : Format("{0}", value);
 }
 
+/// What the source's summary holds between its first opening and its last closing parenthesis.
+std::string ContextText(const Velvorn::Game::Common::ZevodSource& source) {
+    const std::string summary = source.CreateSummaryLog("");
+    const size_t open = summary.find('(');
+    const size_t close = summary.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close <= open)
+        return "";
+    return summary.substr(open + 1, close - open - 1);
+}
+
 std::string ChanceText(float probability) {
     const double whole = std::round(probability);
     if (std::abs(probability - whole) <= 0.01)
@@ -53,8 +63,11 @@ std::string Zevod3SlackMessageBuilder::GeneratePayoutHistoryFromSavedData() {
         for (const auto& entry : sorted) {
             if (!entry)
                 throw std::runtime_error("A payout entry is missing");
+            if (!entry->ZevodSource)
+                throw std::runtime_error("A payout entry has no match source");
+            const auto& source = *entry->ZevodSource;
             const std::string sourceName = entry->GetZevodSource();
-            if (entry->ZevodSource == ZevodSourceType::Player && entry->CoinChange > 2999)
+            if (source.Type() == ZevodSourceType::Player && entry->CoinChange > 2999)
                 Log::Info(
                     "[ZevodSourceTracker] SlackMessageBuilder: Processing Player entry with {0} coins, ZevodSource={1}",
                     entry->CoinChange, sourceName);
@@ -64,7 +77,7 @@ std::string Zevod3SlackMessageBuilder::GeneratePayoutHistoryFromSavedData() {
                 entry->TilesGuessed ? Format("~{0}", entry->TileCount) : Format("{0}", entry->TileCount);
             const int64_t consumed = int64_t(entry->MovesAfter) - entry->MovesBefore;
             text += Format("┌─ {0}🎰{1} Player Input Zevod #{2} ({3}) ─┐\n", entry->HasValidationError ? "❌ " : "",
-                           SourceEmoji(entry->ZevodSource), entry->ZevodCount, sourceName);
+                           SourceEmoji(source.Type()), entry->ZevodCount, sourceName);
             text +=
                 Format("│ Payout Strategy: {0} {1}\n", entry->StrategyUsed.empty() ? "Unknown" : entry->StrategyUsed,
                        entry->PayoutTableUsed.empty() ? "Unknown" : entry->PayoutTableUsed);
@@ -77,7 +90,10 @@ std::string Zevod3SlackMessageBuilder::GeneratePayoutHistoryFromSavedData() {
                            entry->LifetimeMoves, entry->LifetimeAutoMoves, entry->LifetimeObjectivesDone,
                            entry->LifetimeXP, entry->LifetimeBoosts);
             text += Format("│ 📋 Total Spins: {0}\n", entry->SpinCount);
-            // The history keeps a match's source as its kind alone, without the context that a live source carries.
+            if (source.HasContext()) {
+                if (const std::string context = ContextText(source); !context.empty())
+                    text += "│ \n│ 📋 Context: " + context + "\n";
+            }
             text += "└─────────────────────────────────────────┘\n\n";
         }
         Log::Info("[ZevodSourceTracker] SlackMessageBuilder: Final report contains {0} lines",

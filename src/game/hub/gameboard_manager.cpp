@@ -50,16 +50,12 @@ const CasinoLook OtherCasinos[] = {
 constexpr const char* TopScreenKey = "GameboardLevelsTopScreen";
 const Vector3 TopScreenScale{0.92f, 1, 1};
 
-/// The slot HUD, hidden in level mode, where the level's own menu takes the place of the pause button.
-constexpr const char* SlotDisplayKeys[] = {"BombardaBarContainer",
-                                           "IncomingMinigameDisplayContainer",
-                                           "StaticCoinCounter",
-                                           "OuterGlowContainer",
-                                           "GroupGameboard_TopScreen",
-                                           "TopPanelBrisquay",
-                                           "BottomPanelBrisquay",
-                                           "SlotMetaButtons",
-                                           "PauseButton"};
+/// The slot HUD, hidden in level mode. The pause button stays in both modes: a level pauses through it too, and the
+/// level with id 8 teaches it.
+constexpr const char* SlotDisplayKeys[] = {"BombardaBarContainer",     "IncomingMinigameDisplayContainer",
+                                           "StaticCoinCounter",        "OuterGlowContainer",
+                                           "GroupGameboard_TopScreen", "TopPanelBrisquay",
+                                           "BottomPanelBrisquay",      "SlotMetaButtons"};
 constexpr const char* LevelBottomPanelKey = "CanvasGameboardLevelsGameHUDBottomPanel";
 constexpr const char* LevelDisplayKey = "TraditionalGameModeHUD";
 constexpr float LevelBottomPanelScale = 1.25f;

@@ -8,7 +8,9 @@
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
 #include "game/account/save_monitor.h"
+#include "game/binding/account_adaptors.h"
 #include "game/casino/casino_database.h"
+#include "game/core/localized_string.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/wiring/area_complete_popup_mapper.h"
 #include "game/levels/adaptor_button_gameboard_level_source.h"
@@ -85,6 +87,14 @@ void HidePlayButton() {
         parent->transform->SetLocalScale(0.0f);
         parent->SetActive(false);
     }
+}
+
+/// Heads the rewards' confirmation with the area's name and what it pays for.
+void SetAreaRewardsTexts(const std::string& areaName) {
+    PersistentData& memory = PersistentData::Instance();
+    memory.Set(AdaptorLastPurchaseAwardSource::TitleKey, areaName);
+    memory.Set(AdaptorLastPurchaseAwardSource::DescriptionKey,
+               SerializableLocalizedString::GetStringFromStringKey("levels.AreaCompleteMessage"));
 }
 
 /// Credits the set and saves the account at once, so that the credit and the granted mark reach the cloud together
@@ -403,6 +413,7 @@ Routine AdaptorGameboardLevelsAreaProgress::TryGrantAreaCompletionRewardIfNeeded
     }
     co_await Until([this] { return !waitForGameboardLevelsAreaCompletePopup; });
 
+    SetAreaRewardsTexts(displayName);
     PersistentData::Instance().Set("LastPurchaseAwardSet", *awardSet);
     PrefabStateMachineManager::Instance().SendMenuEvent("PurchaseConfirm", "ClaimedRewards", "", true);
     co_await Until([this] { return !waitForPurchaseConfirmationPopup; });
@@ -480,6 +491,7 @@ void AdaptorGameboardLevelsAreaProgress::TryGrantDuvuvoZezeviAreaReward(bool req
     const auto awardSet = rewards ? rewards->TryGetRewards("DuvuvoZezeviAreaRewards") : nullptr;
     if (!awardSet || awardSet->Count() == 0)
         return;
+    SetAreaRewardsTexts(DisplayName("DuvuvoZezevi"));
     PersistentData::Instance().Set("LastPurchaseAwardSet", *awardSet);
     PrefabStateMachineManager::Instance().SendMenuEvent("PurchaseConfirm", "ClaimedRewards", "", true);
     account.SetBool("DuvuvoZezeviAreaRewardGranted", true);

@@ -390,6 +390,10 @@ void DialoguePopupText::RunStep(int32_t step) {
         SetRegisteredActive("CanvasBuildingSceneTutorial", false);
         SetRegisteredCanvasMode("CanvasDooberManagerUISpace", RenderMode::ScreenSpaceCamera);
         SetTutorialCanvasTouchable(true);
+        // In level mode the hand-over is recorded with the walk-through, never after it: a record of the walk-through
+        // alone would let the level menu's forced check play it again and reset every casino.
+        if (RuleOn())
+            Account().SetBool(CheckpointCompleteKey, true);
         Account().SetBool(SaveKey, true);
         break;
     default: break;

@@ -2,6 +2,7 @@
 #include "game/account/coin_history/coin_history_tracker.h"
 #include "game/account/coin_history/debug_commands.h"
 #include "game/account/coin_history/storage_manager.h"
+#include "game/board/zevod_source.h"
 #include "game/core/debug_logs.h"
 #include "game/debug/debug_command_catalog.h"
 #include "services/device/storage.h"
@@ -10,6 +11,8 @@ using namespace Tarv;
 using namespace Tarv::BQY;
 using Tracker = PlayerCoinHistoryTracker;
 using Ledger = AccountFixture;
+using Velvorn::Game::Common::ZevodSource;
+using Velvorn::Game::Common::ZevodSourceType;
 
 static CoinHistory Numbered(int count) {
     CoinHistory entries;
@@ -114,4 +117,53 @@ TEST_F(Ledger, TheWholeListIsSavedCompressedAfterADelay) {
     ASSERT_EQ(entries.size(), 200u);
     EXPECT_EQ(entries.back()->CoinChange, 200);
     EXPECT_FALSE(CoinHistoryStorageManager::DecompressString("not gzip"));
+}
+
+TEST_F(Ledger, StoredEntriesKeepTheirMatchSourceInEveryForm) {
+    // Entries as older builds stored them: the type as a number, or only in the legacy member.
+    struct Case {
+        const char* stored;
+        ZevodSourceType type;
+    };
+    const std::vector<Case> cases = {
+        {R"({"ZevodSource": 2})", ZevodSourceType::Cascade},
+        {R"({"ZevodSource": 0, "_legacyZevodSource": 3})", ZevodSourceType::MiniGame},
+        {R"({"ZevodSource": {"_type": 1}, "_legacyZevodSource": 3})", ZevodSourceType::Auto},
+        {R"({"ZevodSource": null})", ZevodSourceType::Player},
+    };
+    std::string chunk;
+    for (const Case& each : cases)
+        chunk += (chunk.empty() ? "" : ", ") + std::string(each.stored);
+    Services::Prefs().SetString("CoinHistory_Chunk_000", "{\"entries\": [" + chunk + "]}");
+    Services::Prefs().SetString("CoinHistory_Metadata",
+                                Format(R"({{"TotalEntries": {0}, "TotalChunksUsed": 1}})", cases.size()));
+    const CoinHistory old = ChunkedCoinHistoryStorage().LoadAllEntries();
+    ASSERT_EQ(old.size(), cases.size());
+    for (size_t index = 0; index < cases.size(); ++index) {
+        ASSERT_TRUE(old[index]->ZevodSource) << cases[index].stored;
+        EXPECT_EQ(old[index]->ZevodSource->Type(), cases[index].type) << cases[index].stored;
+        EXPECT_FALSE(old[index]->ZevodSource->HasContext()) << cases[index].stored;
+    }
+    EXPECT_EQ(old[0]->GetZevodSource(), "Cascade");
+
+    // What this build writes comes back with its type and its context, in the chunks and in the compressed list.
+    ChunkedCoinHistoryStorage().ClearAllData();
+    CoinHistory entries = Numbered(2);
+    entries[0]->ZevodSource =
+        std::make_shared<ZevodSource>(ZevodSource::BoostExplodedByBoost.WithCombo("Bomb").WithChainDepth(2));
+    ChunkedCoinHistoryStorage().AddEntries(entries);
+    CoinHistoryStorageManager manager(entries, SceneObject::Create("Host")->AddComponent<Component>());
+    Await(manager.ForceSave());
+    const CoinHistory chunked = ChunkedCoinHistoryStorage().LoadAllEntries();
+    entries.clear();
+    manager.LoadHistory();
+    for (const CoinHistory& stored : {chunked, entries}) {
+        ASSERT_EQ(stored.size(), 2u);
+        const ZevodSource& source = *stored[0]->ZevodSource;
+        EXPECT_EQ(source.Type(), ZevodSourceType::BoostExplodedByBoost);
+        EXPECT_EQ(source.GetCombo(), "Bomb");
+        EXPECT_EQ(source.GetContext<std::string>("chainDepth"), "2");
+        EXPECT_EQ(stored[1]->ZevodSource->Type(), ZevodSourceType::Player);
+        EXPECT_FALSE(stored[1]->ZevodSource->HasContext());
+    }
 }

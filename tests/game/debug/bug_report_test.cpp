@@ -1,6 +1,9 @@
 #if BRISQUAY_DEBUG
 
 #include "engine/render/bitmap.h"
+#include "game/account/account_fixture.h"
+#include "game/account/coin_history/coin_history_tracker.h"
+#include "game/board/zevod_source.h"
 #include "game/core/debug_logs.h"
 #include "game/debug/bug_report_message.h"
 #include "game/debug/permission_tester.h"
@@ -105,6 +108,47 @@ TEST(BugReportMessage, TheGridShowsTheTopRowFirstAndPastBoardsBesideIt) {
 }
 
 /// The game with the team chat's stand-in behind its settings.
+using PayoutHistoryTest = AccountFixture;
+
+TEST_F(PayoutHistoryTest, ACardShowsItsSourcesContextOnlyWhenTheSourceHasOne) {
+    using Common::ZevodSource;
+    using Tarv::BQY::CoinHistoryEntry;
+    const auto payout = [](int coins, ZevodSource source) {
+        const auto entry = std::make_shared<CoinHistoryEntry>();
+        entry->CoinChange = coins;
+        entry->ZevodSource = std::make_shared<ZevodSource>(std::move(source));
+        return entry;
+    };
+    std::string counted;
+    const int listener = Log::Listen([&](LogLevel, std::string_view line) {
+        if (Contains(line, "Final report contains"))
+            counted = line;
+    });
+    const auto report = [&](Tarv::BQY::CoinHistory entries) {
+        Tarv::BQY::ChunkedCoinHistoryStorage storage;
+        storage.ClearAllData();
+        storage.AddEntries(entries);
+        Tarv::BQY::PlayerCoinHistoryTracker::ForceDestroyIKnowWhatIAmDoing();
+        return Zevod3SlackMessageBuilder::GeneratePayoutHistoryFromSavedData();
+    };
+
+    const std::string plain = report({payout(3000, ZevodSource::Player), payout(40, ZevodSource::Auto)});
+    EXPECT_FALSE(Contains(plain, "Context"));
+    EXPECT_TRUE(Contains(plain, "│ 📋 Total Spins: 0\n└─────────────────────────────────────────┘\n\n┌─ 🎰🤖"));
+    EXPECT_TRUE(Contains(counted, "contains 19 lines")) << counted;
+
+    // The context is what the source's summary holds between its first "(" and its last ")", read back from storage.
+    const std::string withContext =
+        report({payout(3000, ZevodSource::Player.WithContext("Boost Type", std::string("Bomb (4x4)"))),
+                payout(40, ZevodSource::Cascade.WithCombo("Rocket"))});
+    EXPECT_TRUE(Contains(withContext, "│ 📋 Total Spins: 0\n│ \n│ 📋 Context: 👤)\n   • Has Context: True\n"
+                                      "📋 CONTEXT DATA:\n   • Boost Type: Bomb (4x4\n└───"))
+        << withContext;
+    EXPECT_TRUE(Contains(withContext, "│ \n│ 📋 Context: 🌊\n└───")) << withContext;
+    EXPECT_TRUE(Contains(counted, "contains 26 lines")) << counted;
+    Log::StopListening(listener);
+}
+
 class TeamChatTest : public GameTest {
 protected:
     void SetUp() override {

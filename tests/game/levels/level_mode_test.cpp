@@ -62,6 +62,7 @@ TEST_F(LevelModeTest, TheDefeatPopupNamesTheFirstUnfinishedLevelOfTheFirstOpenAr
 TEST_F(LevelModeTest, ALevelTextThatIsNoLevelFallsBackToOneThatLoads) {
     Run(R"(allow "VoreDadoziLevel2")");
     Run(R"(allow "is not a level")");
+    Run("until shown NewTilePanel within 10");
     Run("tap 270 480");
     Run("wait 1");
     Run("tap 270 480");
@@ -90,6 +91,7 @@ TEST_F(LevelModeTest, ALevelTextThatIsNoLevelFallsBackToOneThatLoads) {
 }
 
 TEST_F(LevelModeTest, AnExperimentVariantGivesItsOwnMovesLimit) {
+    Run("until shown NewTilePanel within 10");
     Run("tap 270 480");
     Run("wait 1");
     Run("tap 270 480");

@@ -296,3 +296,27 @@ TEST_F(Attacks, MadeUpOpponentsDoNotRepeatWithinThreePicksAndShowWhereverPlaced)
     RunFrames(2);
     EXPECT_EQ(label->Text(), bots.LastSelectedFriend()->Name);
 }
+
+TEST_F(Attacks, AnAttackRowKeepsItsLongestTextsClearOfTheFeatureIcon) {
+    const Ref<SceneObject> canvas = SceneObject::CreateRect("Canvas");
+    canvas->AddComponent<Canvas>();
+    const Ref<SceneObject> row = Instantiate(Assets::Load<Template>("SocialAttackMessageRow"), canvas->transform);
+    const auto text = [&](const char* name, const char* value) {
+        const Ref<Label> label = row->Find(name)->GetComponent<Label>();
+        label->SetText(value);
+        return label;
+    };
+    const std::vector<Ref<Label>> labels = {
+        text("Name", "Annabelle#4821"), text("Message", "1,000,000 in a Casino Cash-Out!"), text("Time", "23h ago")};
+    row->Find("Shield")->SetActive(true);
+    RunFrames(2);
+    for (const Ref<Label>& label : labels) {
+        const Rect box = label->sceneObject->transform->AsRect()->LocalRect();
+        for (const LabelCharacter& character : label->RestCharacters())
+            EXPECT_LE(character.corners[2].x, box.Max().x + 0.5f) << label->sceneObject->name << " runs out of its box";
+        for (const char* icon : {"Feature", "Shield"})
+            EXPECT_FALSE(ScreenRect(*label->sceneObject->transform->AsRect())
+                             .Overlaps(ScreenRect(*row->Find(icon)->transform->AsRect())))
+                << label->sceneObject->name << " lies under " << icon;
+    }
+}

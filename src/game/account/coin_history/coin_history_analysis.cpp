@@ -35,7 +35,8 @@ PayoutAnalysisData PayoutAnalysisData::Of(const CoinHistory& entries) {
         result.TotalCoinsPaid += payout->CoinChange;
         result.MinPayout = std::min(result.MinPayout, payout->CoinChange);
         result.MaxPayout = std::max(result.MaxPayout, payout->CoinChange);
-        result.PlayerZevodCount += payout->ZevodSource == Velvorn::Game::Common::ZevodSourceType::Player;
+        result.PlayerZevodCount +=
+            payout->ZevodSource && payout->ZevodSource->Type() == Velvorn::Game::Common::ZevodSourceType::Player;
         ++result.StrategyBreakdown[payout->StrategyUsed];
     }
     return result;

@@ -47,7 +47,8 @@ std::string PayoutLine(const CoinHistoryEntry& entry) {
     const bool isWhole = std::abs(entry.Probability - static_cast<float>(whole)) < 0.01f;
     const std::string chance = isWhole ? Format("{0}%", whole) : Format("{0:F2}%", entry.Probability);
     const RecordedPayout payout = entry.OriginalPayoutResult.value_or(RecordedPayout{"Unknown"});
-    const bool byPlayer = entry.ZevodSource == Velvorn::Game::Common::ZevodSourceType::Player;
+    const bool byPlayer =
+        entry.ZevodSource && entry.ZevodSource->Type() == Velvorn::Game::Common::ZevodSourceType::Player;
     return Format("{0}🎰{1} {2}/{3}\t{4} {5} 💰{6} ▣{7} x{8} {9} 🎲 {10}\t💰{11} 🎯{12}\n", when,
                   byPlayer ? "👤" : "🤖", entry.ZevodCount, entry.SpinCount, payout.PayoutType, chance,
                   entry.CoinChange, payout.TileCount, entry.BetMultiplier, entry.StrategyUsed, entry.PayoutTableUsed,

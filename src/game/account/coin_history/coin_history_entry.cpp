@@ -1,17 +1,31 @@
 #include "game/account/coin_history/coin_history_entry.h"
 #include "game/board/zevod_source.h"
 
+#include "engine/data/serialise.h"
 #include "game/online/server_time.h"
+
+using Velvorn::Game::Common::ZevodSource;
+using Velvorn::Game::Common::ZevodSourceType;
 
 namespace Tarv::BQY {
 
 CoinHistoryEntry::CoinHistoryEntry()
     : Timestamp(Clock::LocalNow().WithKind(DateTimeKind::Unspecified)),
       TotalSessionTimeSeconds(ServerTime::Instance().GetTotalSessionTimeSeconds()),
-      CurrentSessionTimeSeconds(ServerTime::Instance().GetCurrentSessionTimeSeconds()) {}
+      CurrentSessionTimeSeconds(ServerTime::Instance().GetCurrentSessionTimeSeconds()),
+      ZevodSource(std::make_shared<Velvorn::Game::Common::ZevodSource>()) {}
 
 std::string CoinHistoryEntry::GetZevodSource() const {
-    return Contains(EnumValues<decltype(ZevodSource)>(), ZevodSource) ? EnumName(ZevodSource) : "Unknown";
+    if (!ZevodSource || !Contains(EnumValues<ZevodSourceType>(), ZevodSource->Type()))
+        return "Unknown";
+    return EnumName(ZevodSource->Type());
+}
+
+void CoinHistoryEntry::AfterRead() {
+    const bool plainPlayer =
+        !ZevodSource || (ZevodSource->Type() == ZevodSourceType::Player && !ZevodSource->HasContext());
+    if (plainPlayer && _legacyZevodSource != ZevodSourceType::Player)
+        ZevodSource = std::make_shared<Velvorn::Game::Common::ZevodSource>(_legacyZevodSource);
 }
 
 std::string CoinHistoryEntry::ToString() const {
@@ -30,3 +44,28 @@ CoinHistory LastEntries(const CoinHistory& entries, int count) {
 }
 
 } // namespace Tarv::BQY
+
+void Engine::Codec<std::shared_ptr<const ZevodSource>>::Read(std::shared_ptr<const ZevodSource>& value,
+                                                             const Json& json, JsonReader& reader) {
+    if (json.IsNull()) {
+        value = nullptr;
+        return;
+    }
+    ZevodSourceType type{};
+    if (!json.IsObject()) {
+        ReadValue(type, json, reader);
+        value = std::make_shared<ZevodSource>(type);
+        return;
+    }
+    ZevodSource read;
+    ReadValue(read, json, reader);
+    value = std::make_shared<ZevodSource>(std::move(read));
+}
+
+Json Engine::Codec<std::shared_ptr<const ZevodSource>>::Write(const std::shared_ptr<const ZevodSource>& value,
+                                                              JsonWriter& writer) {
+    if (!value)
+        return {};
+    ZevodSource written = *value; // Writing fills the context's stored lists, and the shared source stays as it is.
+    return WriteValue(written, writer);
+}

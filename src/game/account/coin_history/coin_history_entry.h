@@ -4,7 +4,8 @@
 
 namespace Velvorn::Game::Common {
 enum class ZevodSourceType : int; // A source file that stores entries includes game/board/zevod_source.h.
-}
+class ZevodSource;
+} // namespace Velvorn::Game::Common
 
 namespace Tarv::BQY {
 
@@ -26,16 +27,19 @@ struct RecordedPayout {
 class CoinHistoryEntry {
     FIELDS(Timestamp, BalanceBefore, BalanceAfter, CoinChange, MovesBefore, MovesAfter, MovesChange,
            TotalSessionTimeSeconds, CurrentSessionTimeSeconds, SourceType, SourceSubtype, OriginalPayoutResult,
-           SpinCount, ZevodCount, TileCount, BetMultiplier, ZevodSource, StrategyUsed, PayoutTableUsed, Probability,
-           LifetimeMoves, LifetimeAutoMoves, LifetimeObjectivesDone, LifetimeXP, LifetimeBoosts, HasValidationError,
-           TilesGuessed)
+           SpinCount, ZevodCount, TileCount, BetMultiplier, ZevodSource, _legacyZevodSource, StrategyUsed,
+           PayoutTableUsed, Probability, LifetimeMoves, LifetimeAutoMoves, LifetimeObjectivesDone, LifetimeXP,
+           LifetimeBoosts, HasValidationError, TilesGuessed)
 
 public:
     /// Stamped with the device's time and the play time.
     CoinHistoryEntry();
 
+    /// The name of the match source's type.
     std::string GetZevodSource() const;
     std::string ToString() const;
+
+    void AfterRead();
 
     DateTime Timestamp; ///< The reading of the local clock.
     int BalanceBefore = 0;
@@ -55,7 +59,9 @@ public:
     int ZevodCount = 0;
     int TileCount = 0;
     int BetMultiplier = 0;
-    Velvorn::Game::Common::ZevodSourceType ZevodSource{};
+    /// Who caused the match, with its context. Never changed once made, so lists may share it; a new entry has the
+    /// player's source without context.
+    std::shared_ptr<const Velvorn::Game::Common::ZevodSource> ZevodSource;
     std::string StrategyUsed;
     std::string PayoutTableUsed;
     float Probability = 0; ///< Percent.
@@ -67,6 +73,10 @@ public:
 
     bool HasValidationError = false;
     bool TilesGuessed = false;
+
+private:
+    /// The type alone, as some stored entries have it; it gives the source its type after reading.
+    Velvorn::Game::Common::ZevodSourceType _legacyZevodSource{};
 };
 
 /// Oldest first. The lists that hold an entry share it.
@@ -96,3 +106,11 @@ void LogCoinHistoryDetail(std::string_view format, const Arguments&... arguments
 }
 
 } // namespace Tarv::BQY
+
+/// An object of type and context; older entries hold the type alone, as a number, and read back without context.
+template <>
+struct Engine::Codec<std::shared_ptr<const Velvorn::Game::Common::ZevodSource>> {
+    static void Read(std::shared_ptr<const Velvorn::Game::Common::ZevodSource>& value, const Json& json,
+                     JsonReader& reader);
+    static Json Write(const std::shared_ptr<const Velvorn::Game::Common::ZevodSource>& value, JsonWriter& writer);
+};

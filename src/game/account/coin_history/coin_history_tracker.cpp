@@ -11,7 +11,7 @@ namespace {
 
 using Entry = CoinHistoryEntry;
 using Storage = ChunkedCoinHistoryStorage;
-using Velvorn::Game::Common::ZevodSourceType;
+using Velvorn::Game::Common::ZevodSource;
 
 constexpr int LargestLikelyXpGain = 10'000;
 constexpr int LargestLikelyMovesGain = 100;
@@ -76,7 +76,7 @@ void PlayerCoinHistoryTracker::RecordPayoutResult(const PayoutResult& result, co
     entry->ZevodCount = account.GetPlayerInputMatchesCount();
     entry->TileCount = context.TileState.TileCount;
     entry->BetMultiplier = context.BetMultiplier;
-    entry->ZevodSource = context.ZevodSource.Type();
+    entry->ZevodSource = std::make_shared<ZevodSource>(context.ZevodSource);
     entry->StrategyUsed = result.StrategyUsed;
     entry->PayoutTableUsed = result.PayoutTableUsed;
     entry->Probability = result.Probability;
@@ -141,11 +141,11 @@ void PlayerCoinHistoryTracker::AddEntry(std::shared_ptr<Entry> entry, WalletStat
     pendingEntries.push_back(entry);
     Log::Info("[ZevodSourceTracker] PlayerCoinHistoryTracker: Added entry to _history. Count now: {0}, Entry: "
               "ZevodSource={1}, Coins={2}, Timestamp={3:HH:mm:ss}",
-              history.size(), entry->ZevodSource, entry->CoinChange, entry->Timestamp);
+              history.size(), entry->GetZevodSource(), entry->CoinChange, entry->Timestamp);
     if (entry->SourceType == CoinSourceType::Payout) {
         Log::Info("[ZevodResult] TRANSMIT: Sending analytics event - ZevodSource={0}, Coins={1}, Moves={2}, "
                   "TileCount={3}",
-                  entry->ZevodSource, entry->CoinChange, entry->MovesChange, entry->TileCount);
+                  entry->GetZevodSource(), entry->CoinChange, entry->MovesChange, entry->TileCount);
         GameEvents::Instance().onMovesMetricsEvent.Invoke(*entry);
     }
     if (Count(pendingEntries) >= ENTRIES_PER_BATCH)
@@ -166,16 +166,16 @@ void PlayerCoinHistoryTracker::ValidateEntry(Entry& entry) const {
 }
 
 bool PlayerCoinHistoryTracker::TryDeduplicateEntry(const Entry& entry) {
-    if (entry.ZevodSource != ZevodSourceType::Player && entry.ZevodSource != ZevodSourceType::Auto)
+    if (!entry.ZevodSource || !entry.ZevodSource->IsPlayerOrAuto())
         return false;
     for (auto it = history.rbegin(); it != history.rend() && (*it)->LifetimeMoves == entry.LifetimeMoves; ++it) {
         Entry& earlier = **it;
-        if (earlier.ZevodSource != entry.ZevodSource)
+        if (!earlier.ZevodSource || earlier.ZevodSource->Type() != entry.ZevodSource->Type())
             continue;
         if (earlier.TileCount < entry.TileCount) {
             LogCoinHistoryDetail("[CoinHistory] Deduplicated entry: Updated tile count from {0} to {1} "
                                  "(LifetimeMoves: {2}, ZevodSource: {3})",
-                                 earlier.TileCount, entry.TileCount, entry.LifetimeMoves, entry.ZevodSource);
+                                 earlier.TileCount, entry.TileCount, entry.LifetimeMoves, entry.GetZevodSource());
             earlier.TileCount = entry.TileCount;
             earlier.TilesGuessed = true;
         }
@@ -259,7 +259,7 @@ CoinHistory PlayerCoinHistoryTracker::GetEntriesBySourceType(CoinSourceType sour
         Log::Info("{0} Found {1} entries with 3000+ coins:", Prefix, notable.size());
     for (const auto& entry : notable) {
         Log::Info("{0} - {1} coins, ZevodSource.Type={2}, Timestamp={3:HH:mm:ss}", Prefix, entry->CoinChange,
-                  entry->ZevodSource, entry->Timestamp);
+                  entry->GetZevodSource(), entry->Timestamp);
     }
     return maxEntries > 0 ? LastEntries(matches, maxEntries) : matches;
 }

@@ -2,6 +2,7 @@
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
+#include "game/hub/game_scene.h"
 #include "game/hub/icons_database.h"
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/hub/popups/progress_panels.h"
@@ -80,8 +81,22 @@ private:
                                                    .reward = kind.instruction,
                                                    .npcImage = PictureOf(kind),
                                                    .priority = OBJECTIVE_POPUP_PRIORITY,
-                                                   .onShowAction = [panel = panel, kind] { Show(panel, kind); }});
+                                                   .onShowAction = [self = Ref(this), kind] {
+                                                       if (self)
+                                                           self->StartRoutine(self->ShowWhenSceneFree(kind));
+                                                   }});
         account.SetBool(kind.encounteredFlag, true);
+    }
+
+    /// A level's goals popup opens with the scene, before its tiles are met: the panel waits for it to close rather
+    /// than stand under it. The queue shows nothing else meanwhile.
+    Routine ShowWhenSceneFree(TileKind kind) {
+        while (const auto scene = Velvorn::Game::Scenes::GameScene::Instance()) {
+            if (scene->GetPopupsCount() == 0)
+                break;
+            co_await NextFrame();
+        }
+        Show(panel, kind);
     }
 
     static void Show(Ref<NewTileUnlockedPanelAdaptor> panel, const TileKind& kind) {

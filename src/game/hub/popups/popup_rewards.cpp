@@ -60,16 +60,21 @@ void TakePictures(AwardResult& result, const std::string& imageKey) {
     }
 }
 
+/// Gives an event's result the heading, line and pictures that its row shows when the event set none.
+void FillPresentation(AwardResult& result) {
+    if (result.Title.empty())
+        result.Title = "Event Rewards";
+    if (result.Message.empty())
+        result.Message = "Congratulations! You've earned these rewards from your event progress!";
+    if (!result.StickerImage)
+        TakePictures<SlotsCollectEventImageDatabase>(result, result.key);
+}
+
 /// An event's result as it is shown after a milestone's popup: with its regular awards only.
 std::shared_ptr<AwardResult> RegularPartOf(const AwardResult& whole, const AwardSet& regular) {
     auto result = std::make_shared<AwardResult>(whole);
     result->Awards = regular.Collapse();
-    if (result->Title.empty())
-        result->Title = "Event Rewards";
-    if (result->Message.empty())
-        result->Message = "Congratulations! You've earned these rewards from your event progress!";
-    if (!result->StickerImage)
-        TakePictures<SlotsCollectEventImageDatabase>(*result, result->key);
+    FillPresentation(*result);
     return result;
 }
 
@@ -128,6 +133,8 @@ bool PopupSystemsManager::QueueEventAwardsPopup(bool onlyCheckRewards) {
     PopupQueueItem resultsPopup{
         .popupName = PopupNames::AwardResults, .header = "EventRewards", .priority = AwardResultsPriority};
     if (milestones.Count() == 0) {
+        for (const std::shared_ptr<AwardResult>& result : pending->Results)
+            FillPresentation(*result);
         resultsPopup.onShowAction = [pending] { ShowAwardResults(pending); };
         AddPopup(std::move(resultsPopup));
         return true;
