@@ -18,8 +18,8 @@ std::unique_ptr<AudioClip> AudioClip::LoadAsset(const std::string& address) {
 const SharedSamples& AudioClip::Samples() {
     if (!samples) {
         // Silence stays in place if the read throws, so a damaged file is reported once.
-        samples = std::make_shared<std::vector<int16_t>>();
-        samples = std::make_shared<std::vector<int16_t>>(ReadWavSamples(file));
+        samples = std::make_shared<std::span<const int16_t>>();
+        samples = MapWavSamples(file);
     }
     return samples;
 }

@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-using SharedSamples = std::shared_ptr<const std::vector<int16_t>>;
+using SharedSamples = std::shared_ptr<const std::span<const int16_t>>;
 
 /// A baked sound. Its address is the name of its recipe in content/sound.
 class AudioClip : public Asset {

@@ -99,7 +99,7 @@ Spectrum AudioSource::GetSpectrum(SpectrumWindow window) const {
     if (!main.clip || mute)
         return {};
     const WavFormat& format = main.clip->GetFormat();
-    const std::vector<int16_t>& samples = *main.clip->Samples();
+    const std::span<const int16_t> samples = *main.clip->Samples();
     std::array<float, SpectrumSamples> heard{};
     size_t index = static_cast<size_t>(main.seconds * format.sampleRate) * format.channels;
     for (size_t i = 0; i < heard.size() && index < samples.size(); ++i, index += format.channels)

@@ -32,7 +32,7 @@ void Mix::SetVoices(std::span<const Voice> voices) {
 
 void Mix::Add(Sounding& sound) {
     Voice& voice = sound.voice;
-    const std::vector<int16_t>& samples = *voice.samples;
+    const std::span<const int16_t> samples = *voice.samples;
     const size_t frames = samples.size() / voice.channels;
     const float target = sound.listed ? voice.gain : 0;
     for (size_t out = 0; out < sum.size(); out += Channels) {

@@ -10,7 +10,7 @@ namespace Engine {
 /// One clip as it is to be heard now.
 struct Voice {
     uint64_t id = 0; ///< A new id starts from `position`; a known one carries on from where the mix has got to.
-    std::shared_ptr<const std::vector<int16_t>> samples;
+    std::shared_ptr<const std::span<const int16_t>> samples;
     int channels = 1;
     double position = 0;        ///< In frames of the clip.
     double framesPerSecond = 0; ///< The clip's rate times the pitch.

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace Engine {
 
 namespace {
@@ -67,6 +71,30 @@ std::vector<int16_t> ReadWavSamples(const std::filesystem::path& file) {
     if (!stream.read(reinterpret_cast<char*>(samples.data()), std::ssize(samples) * sizeof(int16_t)))
         throw std::runtime_error("Cannot read " + file.string());
     return samples;
+}
+
+std::shared_ptr<const std::span<const int16_t>> MapWavSamples(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    const size_t length = sizeof(WavHeader) + ReadHeader(stream, file).dataBytes;
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    void* const address = descriptor < 0 ? MAP_FAILED : mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    if (descriptor >= 0)
+        close(descriptor);
+    if (address == MAP_FAILED)
+        throw std::runtime_error("Cannot read " + file.string());
+    // Pages of the file that are read ahead cost the mixer no wait on the disk.
+    madvise(address, length, MADV_WILLNEED);
+
+    struct Mapping {
+        void* address;
+        size_t length;
+        std::span<const int16_t> samples;
+        ~Mapping() { munmap(address, length); }
+    };
+    const auto* first = reinterpret_cast<const int16_t*>(static_cast<const char*>(address) + sizeof(WavHeader));
+    const auto mapping =
+        std::make_shared<const Mapping>(address, length, std::span(first, (length - sizeof(WavHeader)) / 2));
+    return {mapping, &mapping->samples};
 }
 
 void WriteWav(const std::filesystem::path& file, int sampleRate, int channels, std::span<const int16_t> samples) {

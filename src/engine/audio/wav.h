@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct WavFormat {
 // Only the plainest form is read and written: a 44-byte header and 16-bit samples. All three throw on failure.
 WavFormat ReadWavFormat(const std::filesystem::path& file);
 std::vector<int16_t> ReadWavSamples(const std::filesystem::path& file);
+/// The samples mapped from the file rather than read: they take memory as far as they are played, and the system
+/// may take it back, which for minutes of music matters.
+std::shared_ptr<const std::span<const int16_t>> MapWavSamples(const std::filesystem::path& file);
 void WriteWav(const std::filesystem::path& file, int sampleRate, int channels, std::span<const int16_t> samples);
 
 } // namespace Engine

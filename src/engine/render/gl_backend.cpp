@@ -77,7 +77,7 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::Draw(const DrawList& list, const Rect& viewport, Color background) {
-    textures.ReleaseDestroyed();
+    textures.ReleaseUnused();
     Clear(viewport, background);
     glEnable(GL_BLEND);
     Upload(list);

@@ -18,19 +18,26 @@ public:
 
     /// Uploads what is new, and what the screen has outgrown. No texture, or one whose pixels cannot be read, is white.
     void Bind(int unit, Ref<Texture> texture);
-    void ReleaseDestroyed();
+    /// Lets go of the copies of destroyed textures, and of those read from files that no draw has used for
+    /// `IdleSeconds` of drawing: a screen left behind keeps none of its art, which comes back from its file if it
+    /// shows again. Time spent minimized does not count, so the game comes back with what it showed.
+    void ReleaseUnused();
+
+    static constexpr double IdleSeconds = 5;
 
 private:
     struct Copy {
         Ref<Texture> texture;
         unsigned name = 0;
         bool isHalfSize = false;
+        double lastDrawn = 0;
     };
 
     static void UploadWhole(Texture& texture, Copy& copy);
     static void UploadChanges(Texture& texture);
 
     std::unordered_map<uint64_t, Copy> copies;
+    double secondsDrawn = 0;
 };
 
 /// Shader programs, compiled on first use for each set of keywords and number of textures.

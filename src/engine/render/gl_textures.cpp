@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/render/texture.h"
 
 namespace Engine {
@@ -57,6 +58,7 @@ void GlTextures::Bind(int unit, Ref<Texture> texture) {
         glGenTextures(1, &entry->second.name);
     }
     glBindTexture(GL_TEXTURE_2D, entry->second.name);
+    entry->second.lastDrawn = secondsDrawn;
     if (isNew) {
         texture ? UploadWhole(*texture, entry->second) : UploadWhite();
     } else if (entry->second.isHalfSize && !texture->ShowsHalfSize()) {
@@ -66,13 +68,17 @@ void GlTextures::Bind(int unit, Ref<Texture> texture) {
     }
 }
 
-void GlTextures::ReleaseDestroyed() {
-    std::erase_if(copies, [](const auto& entry) {
-        const bool destroyed = entry.first != 0 && !entry.second.texture;
-        if (destroyed) {
-            glDeleteTextures(1, &entry.second.name);
+void GlTextures::ReleaseUnused() {
+    secondsDrawn += Time::UnscaledDelta();
+    const double idleSince = secondsDrawn - IdleSeconds;
+    std::erase_if(copies, [idleSince](const auto& entry) {
+        const Copy& copy = entry.second;
+        // Painted pixels live only in their texture, and the white stand-in costs nothing.
+        const bool unused = entry.first != 0 && (!copy.texture || (copy.texture->load && copy.lastDrawn < idleSince));
+        if (unused) {
+            glDeleteTextures(1, &copy.name);
         }
-        return destroyed;
+        return unused;
     });
 }
 

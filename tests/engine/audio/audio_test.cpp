@@ -1,7 +1,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mix.h"
+#include "engine/audio/wav.h"
 #include "engine/base/maths.h"
 #include "support/frames.h"
+
+#include <unistd.h>
 
 namespace Engine {
 namespace {
@@ -35,8 +38,24 @@ TEST(Audio, ASourceFollowsTheRealClockWithoutADevice) {
     }
 }
 
+TEST(Audio, MappedSamplesAreWhatWasWrittenAndOutliveTheirFile) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("mapped-" + std::to_string(getpid()) + ".wav");
+    const std::vector<int16_t> written{1, -2, 300, INT16_MIN, INT16_MAX, 0};
+    WriteWav(file, 22050, 2, written);
+    const auto mapped = MapWavSamples(file);
+    std::filesystem::remove(file);
+    EXPECT_TRUE(std::ranges::equal(*mapped, written));
+
+    WriteWav(file, 22050, 2, written);
+    std::filesystem::resize_file(file, 50);
+    EXPECT_THROW(MapWavSamples(file), std::runtime_error);
+    std::filesystem::remove(file);
+}
+
 TEST(Audio, APileOfVoicesIsLimitedAndStoppedOnesFadeOut) {
-    const auto samples = std::make_shared<std::vector<int16_t>>(100, 20000);
+    const std::vector<int16_t> loud(100, 20000);
+    const auto samples = std::make_shared<const std::span<const int16_t>>(loud);
     std::vector<Voice> voices;
     for (uint64_t id = 1; id <= 8; ++id) {
         voices.push_back({.id = id, .samples = samples, .framesPerSecond = 30000, .loops = true});
