@@ -4,6 +4,8 @@
 
 #include "game/account/awards.h"
 #include "game/account/persistent_data.h"
+#include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
 #include "game/board/game_board.h"
 #include "game/events/event_image_databases.h"
 #include "game/events/event_manager.h"
@@ -13,6 +15,7 @@
 #include "game/menus/prefab_state_machine.h"
 #include "game/online/metrics_collector.h"
 #include "game/social/mailbox.h"
+#include "game/startup/lifetime_scopes.h"
 
 using namespace Tarv;
 using namespace Tarv::BQY;
@@ -23,6 +26,8 @@ using Manager = GameManagerVavuzZevod3;
 
 constexpr int MilestonePriority = 100;
 constexpr int AwardResultsPriority = 50;
+/// The last placement prize paid, saved with its coins.
+constexpr std::string_view PaidPlacementMailKey = "LeaderboardRollover_paid_mail";
 
 struct ReachedAwards {
     AwardSet milestones;
@@ -189,17 +194,33 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
     const auto result = std::make_shared<AwardResult>();
     bool paidPlacement = false;
+    PlayerAccountData& account = PlayerAccountData::Instance();
     for (const std::shared_ptr<MailMessage>& message : EventMail()) {
         // Other features' weekly mail shares the source; only a leaderboard placement opens the results.
-        paidPlacement = paidPlacement || message->Id.ends_with("_leaderboard_rollover");
+        const bool placement = message->Id.ends_with("_leaderboard_rollover");
+        if (placement && account.TryGetString(PaidPlacementMailKey, "") == message->Id) {
+            // Paid and saved with its coins by a game that died before the mailbox learnt it.
+            MailboxLocalData::Instance().RemoveMessage(message);
+            continue;
+        }
+        paidPlacement = paidPlacement || placement;
         result->Awards.AddAwards(message->Rewards);
         result->Title = message->Subject;
         result->Message = message->Content;
         TakePictures<CompetitiveEventImageDatabase>(*result, message->DataKey);
-        // First, so that a credit that fails halfway cannot have the others paid again.
-        MailboxLocalData::Instance().RemoveMessage(message);
+        // First, so that a credit that fails halfway cannot have the others paid again. A placement leaves the box
+        // only once its coins and its paid mark are saved: the reset that posted it is stored already and posts no
+        // other, so a mail gone before the save would lose the prize to a kill.
+        if (!placement)
+            MailboxLocalData::Instance().RemoveMessage(message);
         for (const std::shared_ptr<Award>& award : message->Rewards.Awards)
             co_await award->Grant("LeaderboardRollover", message->Content, batchId);
+        if (!placement)
+            continue;
+        account.SetString(PaidPlacementMailKey, message->Id);
+        if (GLifetimeScope::Instance)
+            co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
+        MailboxLocalData::Instance().RemoveMessage(message);
     }
     // The results popup reads a group of results.
     auto group = std::make_shared<GroupedAwardResult>();
