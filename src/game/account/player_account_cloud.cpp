@@ -111,6 +111,7 @@ void PlayerAccountData::ForgetPlayer() {
     Name = FbRewardsGrantDate = inviteLink = "";
     SaveData = nullptr;
     unreadableTexts.clear();
+    keysSavedWithAccount.clear();
     Initialized = false;
     IncrementVersion();
 }
@@ -169,6 +170,8 @@ CloudRecord PlayerAccountData::GetSaveDictionary() {
     DebugLogs::Add("Save", "GetSaveDictionary - Full dictionary has {0} entries", full.size());
 
     CloudRecord changes = unreadableTexts;
+    for (const auto& [key, value] : keysSavedWithAccount)
+        changes[key] = value;
     for (const auto& [key, value] : full) {
         if (const std::string* saved = CloudDataBackup.TryGet(key); saved && *saved == value) {
             DebugLogs::Add("Save", "GetSaveDictionary - Skipping unchanged entry: {0}", key);
@@ -184,6 +187,11 @@ CloudRecord PlayerAccountData::GetSaveDictionary() {
 
 void PlayerAccountData::BackupSaveState(const CloudRecord& saved) {
     for (const auto& [key, value] : saved) {
+        if (const std::string* waiting = keysSavedWithAccount.TryGet(key)) {
+            if (*waiting == value) // A newer text waits for the next save.
+                keysSavedWithAccount.erase(key);
+            continue;
+        }
         if (unreadableTexts.erase(key) == 0)
             CloudDataBackup[key] = value;
     }

@@ -187,6 +187,12 @@ public:
     CloudRecord GetSaveDictionary();
     /// Notes that the cloud now holds these texts.
     void BackupSaveState(const CloudRecord& saved);
+    /// A key of the player's record that another feature owns, written in the account's next save together with the
+    /// account's own keys, so that a change to it and a change to the wallet reach the cloud in one write or not at
+    /// all.
+    void SaveWithAccount(const std::string& key, std::string text) { keysSavedWithAccount[key] = std::move(text); }
+    /// Gives up a key that has not been saved yet.
+    void DropFromAccountSave(const std::string& key) { keysSavedWithAccount.erase(key); }
     void UpdateSaveData();
     /// Empty when no record has been loaded or built.
     std::string GetLastSaveTimestamp() const;
@@ -231,6 +237,7 @@ private:
     bool isLoading = true;
     bool isSaving = false;
     CloudRecord unreadableTexts;               ///< Set aside under keys of their own, before a save replaces them.
+    CloudRecord keysSavedWithAccount;          ///< Other features' keys, until a save has written them.
     std::optional<std::string> loadedPlayerId; ///< Whose cloud record, full or empty, this account continues.
 };
 

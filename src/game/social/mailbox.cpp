@@ -4,9 +4,11 @@
 #include "engine/data/serialise.h"
 #include "engine/scene/register.h"
 #include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
 #include "game/core/debug_logs.h"
 #include "game/online/metrics_collector.h"
 #include "game/online/server_time.h"
+#include "game/startup/lifetime_scopes.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
@@ -121,6 +123,28 @@ std::vector<std::string> WithPending(std::vector<std::string> ids) {
     for (const auto& record : Pending())
         ids.push_back(record.Id);
     return ids;
+}
+
+/// The cloud's consumed records, or none when they cannot be read.
+Task<std::optional<std::vector<MailboxManager::ConsumedMessage>>> ConsumedFromCloud() {
+    std::optional<std::vector<MailboxManager::ConsumedMessage>> records;
+    try {
+        const Json data = co_await Services::CloudSave().LoadAll();
+        records.emplace();
+        if (const Json* consumed = data.Find(ConsumedKey))
+            records = ConsumedOf(Unwrapped(*consumed));
+    } catch (const std::exception& error) {
+        Log::Error("Error fetching claimed message IDs from cloud: {0}", error);
+        records.reset();
+    }
+    co_return records;
+}
+
+/// Saves the account at once; false when it could not be written.
+Task<bool> SaveAccountNow() {
+    if (!GLifetimeScope::Instance)
+        co_return false;
+    co_return co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
 }
 
 /// A file that cannot be used is kept under another name before anything replaces it.
@@ -356,19 +380,10 @@ Task<std::vector<std::shared_ptr<MailMessage>>> MailboxManager::GetMailFromServe
 }
 
 Task<std::optional<std::vector<std::string>>> MailboxManager::GetClaimedMessageIdsFromCloud() {
-    std::optional<std::vector<std::string>> ids;
-    try {
-        const Json data = co_await Services::CloudSave().LoadAll();
-        ids.emplace();
-        if (const Json* consumed = data.Find(ConsumedKey)) {
-            for (const auto& record : ConsumedOf(Unwrapped(*consumed)))
-                ids->push_back(record.Id);
-        }
-    } catch (const std::exception& error) {
-        Log::Error("Error fetching claimed message IDs from cloud: {0}", error);
-        ids.reset();
-    }
-    co_return ids;
+    const std::optional<std::vector<ConsumedMessage>> records = co_await ConsumedFromCloud();
+    if (!records)
+        co_return std::nullopt;
+    co_return Mapped(*records, &ConsumedMessage::Id);
 }
 
 Task<> MailboxManager::ClaimMessage(std::string messageId) {
@@ -385,6 +400,23 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
     }
     if (!message->HasRewards)
         throw std::invalid_argument("The message " + messageId + " has no rewards");
+    // The consumed list is read before anything is paid: its write must not race another one.
+    while (savingConsumed)
+        co_await NextFrame();
+    savingConsumed = true;
+    bool holdingConsumed = true;
+    Finally release([&] {
+        if (holdingConsumed)
+            savingConsumed = false;
+    });
+    std::optional<std::vector<ConsumedMessage>> consumed = co_await ConsumedFromCloud();
+    if (consumed && std::ranges::any_of(*consumed, [&](const auto& record) { return record.Id == messageId; })) {
+        // Paid by a claim whose game ended before the message left this device.
+        DebugLogs::Add(LogName, "Message {0} was claimed already; it is removed without paying again", messageId);
+        MailboxLocalData::Instance().RemoveMessage(message);
+        co_return;
+    }
+
     DebugLogs::Add(LogName, "Claiming message: {0} with {1} rewards", message->Subject, message->Rewards.Count());
     // One batch for the message's rewards, which names the message to analytics.
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
@@ -401,13 +433,30 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
             Log::Warning("'{0}' is not a currency: that award of the message {1} is skipped", award->Currency,
                          messageId);
     }
+
+    // The mark goes into the cloud in the same write as what the message paid, so that a game that ends at any
+    // moment of the claim has either paid and marked it, or done neither.
+    bool saved = false;
+    if (consumed) {
+        consumed->push_back({message->Id, ServerTime::Instance().GetServerTime().ToString("o")});
+        PlayerAccountData::Instance().SaveWithAccount(ConsumedKey, ToJsonConsumed(*consumed).Dump());
+        saved = co_await SaveAccountNow();
+        if (!saved)
+            PlayerAccountData::Instance().DropFromAccountSave(ConsumedKey);
+    }
+    savingConsumed = holdingConsumed = false;
+
     MailboxLocalData::Instance().RemoveMessage(message);
     DebugLogs::Add(LogName, "Message removed from local database");
-    if (co_await SaveConsumedMessageToCloudAsync(message))
+    if (saved) {
+        Log::Info("Claimed message {0} saved to cloud as JSON.", message->Id);
         DebugLogs::Add(LogName, "Message saved to cloud as consumed");
-    else
+    } else if (co_await SaveConsumedMessageToCloudAsync(message)) {
+        DebugLogs::Add(LogName, "Message saved to cloud as consumed");
+    } else {
         DebugLogs::Add(LogName, "Message kept as consumed on this device, for the cloud to learn at the next claim "
                                 "or login");
+    }
 }
 
 Task<bool> MailboxManager::SaveConsumedMessageToCloudAsync(std::shared_ptr<MailMessage> message) {

@@ -2,11 +2,13 @@
 
 #include "game/account/coin_history/coin_history_tracker.h"
 #include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
 #include "game/core/debug_logs.h"
 #include "game/minigames/attacks/revenge_attack_tracking_service.h"
 #include "game/minigames/attacks/social_attack_analytics.h"
 #include "game/online/metrics_collector.h"
 #include "game/social/friends_service.h"
+#include "game/startup/lifetime_scopes.h"
 #include "services/cloud/cloud_save.h"
 #include "services/errors.h"
 
@@ -25,6 +27,12 @@ bool IsFriend(const std::string& playerId) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+/// The back end has forgotten the attacks already: what they took is saved at once rather than at the next save.
+Task<> SaveLossesNow() {
+    if (GLifetimeScope::Instance)
+        co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
 }
 
 /// `attacks` are the keys of the attacks that took the coins, joined by commas.
@@ -231,6 +239,7 @@ Task<bool> SocialAttackMessagesDatabase::AcknowledgeMessageAsync(std::string att
     if (newest) {
         ApplyLosses(*newest);
         std::erase_if(Elements, [&](const auto& message) { return message->AttackerId == attackerId; });
+        co_await SaveLossesNow();
     }
     co_return true;
 }
@@ -272,6 +281,7 @@ Task<bool> SocialAttackMessagesDatabase::AcknowledgeAllMessagesAsync() {
                             error.what());
         co_return false;
     }
+    co_await SaveLossesNow();
     co_return true;
 }
 
