@@ -27,6 +27,7 @@ OVERLAYS = Path(__file__).resolve().parent.parent / "tests/scenarios/overlays"
 FACEBOOK_OVERLAY = OVERLAYS / "login_buttons"
 DRIVER_FILES = {"playtest_date.txt", "game.log"}  # The driver's own, not the game's.
 KILLS_A_PLAYER = 25
+BOARD_PATIENCE = 60  # Game seconds for a launch to bring the board to rest.
 MOMENT_SHARE = 20  # Of the kills, the percentage that land inside a moment that pays or takes something once.
 OWN_COINS = 43210
 MARK = "durability-trial-account"
@@ -93,18 +94,22 @@ class Player:
         return next(deposit["Amount"] for deposit in wallet["Deposits"] if deposit["Type"] == "Coins")
 
     def arrive(self, game, most_coins=None, least_coins=None):
-        """Goes to the board, through any dialog and whatever the launch opens over the board, and checks that the
-        account is the one that was last saved: its coins lie between the saved ones, or the fewest that a moment
-        which takes coins may leave, and the most allowed."""
+        """Goes to the board, through any dialog, and checks that the account is the one that was last saved: its
+        coins lie between the saved ones, or the fewest that a moment which takes coins may leave, and the most
+        allowed. Then it taps away whatever the launch opened over the board, as a player would."""
         saved = self.saved_coins()
         while game.holds(f"tappable {DIALOG_BUTTON}", within=2):
             game(f"tap {DIALOG_BUTTON}")
             game("wait 1")
-        # A launch may open popups over the board, such as a tournament's results: they are tapped away as a player
-        # would, with what they offer (Collect, Continue or close).
-        for command in ["until scenes contains GameScene within 90", "until not shown LoadingScreen within 60",
-                        "settle", "start"]:
-            game(command)
+        if not game.holds("scenes contains GameScene", within=30):
+            game("start")  # The login screen asks again, as when the device forgot how the player signed in.
+        # The coins are taken when the board is quiet but for popups, before what they offer pays anything.
+        for _ in range(BOARD_PATIENCE):
+            if game.state("busyWith") in ("", "a popup"):
+                break
+            game("wait 1")
+        else:
+            raise PlaytestError(f"the board was still busy with {game.state('busyWith')} after {BOARD_PATIENCE} s")
         require(game.state("playerId") == self.id, "another player arrived")
         coins = game.state("wallet.Coins")
         most = saved if most_coins is None else most_coins
@@ -112,6 +117,9 @@ class Player:
         require(least <= coins <= most, f"{coins} coins, with {saved} saved, at least {least} and at most {most} "
                                         "allowed")
         require(game.state("exceptions") == 0, "an exception was logged on the way to the board")
+        # Such as a tournament's results: tapped away with what they offer (Collect, Continue or close).
+        game("settle")
+        game("start")
 
 
 def play_and_kill(player, game, dice, journal):
@@ -355,6 +363,11 @@ def outage(player, service, mode, seconds, at_launch):
 
 def damage(player, name, how, dice):
     file = player.device / name
+    if not file.exists():
+        # A file named after the sample player, such as their cached avatar: this player's own in the same folder.
+        own = sorted(file.parent.glob(f"*{file.suffix}"))
+        require(own, f"this player has no file like {name}")
+        file = own[0]
     spare = shutil.copytree(player.device, player.device.with_name("spare"))
     try:
         file.write_bytes(how(file.read_bytes(), dice))
