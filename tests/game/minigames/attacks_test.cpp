@@ -202,6 +202,19 @@ TEST_F(Attacks, AcknowledgingTakesOnlyWhatWasShownAndAFailedWriteTakesNothing) {
     EXPECT_EQ(Staging::AttacksOn(me).AsArray().size(), 3u);
     Run("fail save off");
 
+    // The losses due are saved, and then the inbox cannot be written: it no longer reads. A later read that finds it
+    // as it was takes nothing either.
+    const std::string inbox = Json(Json(Staging::AttacksOn(me)).Dump()).Dump();
+    Staging::SetBackEndRecord(me, SocialAttackInboxService::InboxKey, Json("not a list").Dump());
+    EXPECT_FALSE(Await(database->AcknowledgeAllMessagesAsync()));
+    const std::string due = "record " + me + " " + SocialAttackInboxService::AcknowledgingKey;
+    EXPECT_TRUE(Holds(due + " contains \"coinsStolen\""));
+    Staging::SetBackEndRecord(me, SocialAttackInboxService::InboxKey, inbox);
+    Await(SocialAttackInboxService::Instance().FetchSocialAttackMessagesAsync(true));
+    EXPECT_TRUE(Holds(due + " == \"[]\""));
+    EXPECT_EQ(PlayerAccountData::Instance().wallet.Get("Coins"), 10000);
+    EXPECT_EQ(Staging::AttacksOn(me).AsArray().size(), 3u);
+
     EXPECT_TRUE(Await(database->AcknowledgeAllMessagesAsync()));
     EXPECT_EQ(PlayerAccountData::Instance().wallet.Get("Coins"), 8500);
     const Json left = Staging::AttacksOn(me);
