@@ -27,6 +27,7 @@ OVERLAYS = Path(__file__).resolve().parent.parent / "tests/scenarios/overlays"
 FACEBOOK_OVERLAY = OVERLAYS / "login_buttons"
 DRIVER_FILES = {"playtest_date.txt", "game.log"}  # The driver's own, not the game's.
 KILLS_A_PLAYER = 25
+BOARD_PATIENCE = 60  # Game seconds for a launch to bring the board to rest.
 MOMENT_SHARE = 20  # Of the kills, the percentage that land inside a moment that pays or takes something once.
 OWN_COINS = 43210
 MARK = "durability-trial-account"
@@ -92,18 +93,33 @@ class Player:
         wallet = json.loads(record["CloudWallet"])
         return next(deposit["Amount"] for deposit in wallet["Deposits"] if deposit["Type"] == "Coins")
 
-    def arrive(self, game, most_coins=None):
-        """Goes to the board, through any dialog, and checks that the account is the one that was last saved."""
+    def arrive(self, game, most_coins=None, least_coins=None):
+        """Goes to the board, through any dialog, and checks that the account is the one that was last saved: its
+        coins lie between the saved ones, or the fewest that a moment which takes coins may leave, and the most
+        allowed. Then it taps away whatever the launch opened over the board, as a player would."""
         saved = self.saved_coins()
         while game.holds(f"tappable {DIALOG_BUTTON}", within=2):
             game(f"tap {DIALOG_BUTTON}")
             game("wait 1")
-        game("start")
+        if not game.holds("scenes contains GameScene", within=30):
+            game("start")  # The login screen asks again, as when the device forgot how the player signed in.
+        # The coins are taken when the board is quiet but for popups, before what they offer pays anything.
+        for _ in range(BOARD_PATIENCE):
+            if game.state("busyWith") in ("", "a popup"):
+                break
+            game("wait 1")
+        else:
+            raise PlaytestError(f"the board was still busy with {game.state('busyWith')} after {BOARD_PATIENCE} s")
         require(game.state("playerId") == self.id, "another player arrived")
         coins = game.state("wallet.Coins")
         most = saved if most_coins is None else most_coins
-        require(saved <= coins <= most, f"{coins} coins, with {saved} saved and at most {most} allowed")
+        least = saved if least_coins is None else min(saved, least_coins)
+        require(least <= coins <= most, f"{coins} coins, with {saved} saved, at least {least} and at most {most} "
+                                        "allowed")
         require(game.state("exceptions") == 0, "an exception was logged on the way to the board")
+        # Such as a tournament's results: tapped away with what they offer (Collect, Continue or close).
+        game("settle")
+        game("start")
 
 
 def play_and_kill(player, game, dice, journal):
@@ -149,11 +165,14 @@ def kills(player, count, dice):
 
 class Moment:
     """A moment that pays or takes something once, to be killed inside: how it is staged, the commands that lead to it,
-    the one that starts it, what finishes it when the next launch offers it again, and what it leaves behind."""
+    the one that starts it, what finishes it when the next launch offers it again, and what it leaves behind.
+    `later` is what every launch after the lead stages first, such as the clock that the lead moved on: a new process
+    starts without the driver's staging."""
 
-    def __init__(self, name, stage, lead, start, finish, measure, overlay=None, at_launch=False):
+    def __init__(self, name, stage, lead, start, finish, measure, overlay=None, at_launch=False, later=()):
         self.name, self.stage, self.lead, self.start = name, stage, lead, start
         self.finish, self.measure, self.overlay, self.at_launch = finish, measure, overlay, at_launch
+        self.later = list(later)
 
 
 def tap_while(game, expression, name, times=3):
@@ -240,7 +259,8 @@ MOMENTS = [
            lambda game: (game("event rollover-test"), game("wait 10"), game("swap-any"), game("settle")),
            # The popups look for prizes when the board comes to rest, after a swap that pays coins of its own: the
            # prize of 250,000 is counted in whole prizes.
-           lambda game: {"prizes": game.state("wallet.Coins") // 250_000, "mail": game.state("social.mailbox.length")}),
+           lambda game: {"prizes": game.state("wallet.Coins") // 250_000, "mail": game.state("social.mailbox.length")},
+           later=["set server-clock 302460"]),
 ]
 
 
@@ -291,22 +311,33 @@ def inside(player, moment, dice):
 
     play_through(rehearsal, None)
     with rehearsal.launch() as game:
+        for command in moment.later:
+            game(command)
         rehearsal.arrive(game)
         due = moment.measure(game)
+        # No launch of the killed game may hold more: what the moment paid, with the plays that finished it.
+        most = max(player.most_coins, game.state("wallet.Coins"))
     journal = play_through(player, dice.uniform(0, 0.3))
     grants = [json.loads(line) for line in journal.read_text().splitlines()
               if '"Grant"' in line] if journal.exists() else []
+    if journal.exists():
+        most = max(most, most_expected(journal))
     for attempt in ("the first launch after the kill", "the launch after that"):
         with player.launch() as game:
-            player.arrive(game, max(player.most_coins, due.get("Coins", 0), most_expected(journal) if journal.exists() else 0))
+            for command in moment.later:
+                game(command)
+            # A moment that takes coins may have taken them by the time the board shows.
+            player.arrive(game, most, due.get("Coins"))
             game("wait 5")
             moment.finish(game)
             game("wait 5")
             got = moment.measure(game)
+            coins = game.state("wallet.Coins")
             require(game.state("exceptions") == 0, f"an exception was logged in {attempt}")
         require(got == due, f"{attempt} holds {got}; played through without a kill, it holds {due} "
                             f"(the killed game announced {[each['Grant'] for each in grants]})")
-    player.most_coins = max(player.most_coins, due.get("Coins", 0))
+        most = max(most, coins)  # What this launch's own plays paid, now that it holds what was due.
+    player.most_coins = most
 
 
 def outage(player, service, mode, seconds, at_launch):
@@ -332,6 +363,11 @@ def outage(player, service, mode, seconds, at_launch):
 
 def damage(player, name, how, dice):
     file = player.device / name
+    if not file.exists():
+        # A file named after the sample player, such as their cached avatar: this player's own in the same folder.
+        own = sorted(file.parent.glob(f"*{file.suffix}"))
+        require(own, f"this player has no file like {name}")
+        file = own[0]
     spare = shutil.copytree(player.device, player.device.with_name("spare"))
     try:
         file.write_bytes(how(file.read_bytes(), dice))

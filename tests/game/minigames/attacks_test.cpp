@@ -202,11 +202,59 @@ TEST_F(Attacks, AcknowledgingTakesOnlyWhatWasShownAndAFailedWriteTakesNothing) {
     EXPECT_EQ(Staging::AttacksOn(me).AsArray().size(), 3u);
     Run("fail save off");
 
+    // The losses due are saved, and then the inbox cannot be written: it no longer reads. A later read that finds it
+    // as it was takes nothing either.
+    const std::string inbox = Json(Json(Staging::AttacksOn(me)).Dump()).Dump();
+    Staging::SetBackEndRecord(me, SocialAttackInboxService::InboxKey, Json("not a list").Dump());
+    EXPECT_FALSE(Await(database->AcknowledgeAllMessagesAsync()));
+    const std::string due = "record " + me + " " + SocialAttackInboxService::AcknowledgingKey;
+    EXPECT_TRUE(Holds(due + " contains \"coinsStolen\""));
+    Staging::SetBackEndRecord(me, SocialAttackInboxService::InboxKey, inbox);
+    Await(SocialAttackInboxService::Instance().FetchSocialAttackMessagesAsync(true));
+    EXPECT_TRUE(Holds(due + " == \"[]\""));
+    EXPECT_EQ(PlayerAccountData::Instance().wallet.Get("Coins"), 10000);
+    EXPECT_EQ(Staging::AttacksOn(me).AsArray().size(), 3u);
+
     EXPECT_TRUE(Await(database->AcknowledgeAllMessagesAsync()));
     EXPECT_EQ(PlayerAccountData::Instance().wallet.Get("Coins"), 8500);
     const Json left = Staging::AttacksOn(me);
     ASSERT_EQ(left.AsArray().size(), 1u);
     EXPECT_EQ(left.AsArray()[0]["coinsStolen"], Json(7));
+}
+
+TEST_F(Attacks, AnAcknowledgementLeftHalfDoneTakesTheLossesOfWhatLeftTheInboxOnce) {
+    // What a game killed inside an acknowledgement leaves in the cloud: the attacks whose losses were due, saved with
+    // the account, and an inbox that the write reached (Ann is gone) or did not (Bo is still there).
+    Rival("Ann");
+    Rival("Bo");
+    Run("set wallet Coins 10000");
+    Run("set wallet Shields 3");
+    Run("stage attack Ann 1000 raid 60");
+    Run("stage attack Bo 500 vault shield 30");
+    const Json::Array staged = Staging::AttacksOn(me).AsArray();
+    ASSERT_EQ(staged.size(), 2u);
+    Staging::SetBackEndRecord(me, SocialAttackInboxService::AcknowledgingKey, Json(Json(staged).Dump()).Dump());
+    Staging::SetBackEndRecord(me, SocialAttackInboxService::InboxKey, Json(Json(Json::Array{staged[1]}).Dump()).Dump());
+
+    SocialAttackInboxService& inbox = SocialAttackInboxService::Instance();
+    for (int read = 0; read < 2; ++read) {
+        const auto listed = Await(inbox.FetchSocialAttackMessagesAsync(true));
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0]->AttackerName.substr(0, 3), "Bo#");
+        EXPECT_EQ(PlayerAccountData::Instance().wallet.Get("Coins"), 9000);
+        EXPECT_EQ(PlayerAccountData::Instance().wallet.Get("Shields"), 3);
+    }
+    // Cleared in the save that holds what Ann took.
+    EXPECT_TRUE(Holds("record " + me + " " + SocialAttackInboxService::AcknowledgingKey + " == \"[]\""));
+
+    // Bo is announced again, and acknowledging him takes his shield, once.
+    auto database = std::make_shared<SocialAttackMessagesDatabase>();
+    Await(database->LoadMessagesAsync());
+    EXPECT_TRUE(Await(database->AcknowledgeAllMessagesAsync()));
+    Await(inbox.FetchSocialAttackMessagesAsync(true));
+    EXPECT_EQ(PlayerAccountData::Instance().wallet.Get("Coins"), 9000);
+    EXPECT_EQ(PlayerAccountData::Instance().wallet.Get("Shields"), 2);
+    EXPECT_TRUE(Staging::AttacksOn(me).AsArray().empty());
 }
 
 TEST_F(Attacks, AnInboxThatDoesNotReadIsEmptyAndNeverWrittenOver) {

@@ -1,5 +1,6 @@
 #include "game/minigames/attacks/social_attack_inbox_service.h"
 
+#include "engine/base/guard.h"
 #include "game/account/coin_history/coin_history_tracker.h"
 #include "game/account/player_account_data.h"
 #include "game/account/save_monitor.h"
@@ -29,10 +30,42 @@ bool IsFriend(const std::string& playerId) {
     }
 }
 
-/// The back end has forgotten the attacks already: what they took is saved at once rather than at the next save.
-Task<> SaveLossesNow() {
-    if (GLifetimeScope::Instance)
-        co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
+/// What `AcknowledgingKey` holds when no acknowledgement is under way.
+constexpr const char* NoneDue = "[]";
+
+Task<bool> SaveAccountNow() {
+    if (!GLifetimeScope::Instance)
+        co_return false;
+    co_return co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
+}
+
+std::string RecordsText(const SocialAttackInboxService::Messages& messages) {
+    Json::Array records;
+    for (const auto& message : messages)
+        records.push_back(message->ToRecord());
+    return Json(std::move(records)).Dump();
+}
+
+/// The attacks saved under `AcknowledgingKey`; none when the key is absent or does not read.
+SocialAttackInboxService::Messages DueOf(const Json& record) {
+    SocialAttackInboxService::Messages due;
+    const Json* value = record.Find(SocialAttackInboxService::AcknowledgingKey);
+    if (!value || !value->IsString())
+        return due;
+    try {
+        const Json list = Json::Parse(value->AsString());
+        if (!list.IsArray())
+            return due;
+        for (const Json& item : list.AsArray())
+            if (auto message = SocialAttackMessage::FromRecord(item))
+                due.push_back(std::move(message));
+    } catch (const std::exception&) {
+    }
+    return due;
+}
+
+bool Holds(const SocialAttackInboxService::Messages& messages, const SocialAttackMessage& message) {
+    return std::ranges::any_of(messages, [&](const auto& held) { return held->Key() == message.Key(); });
 }
 
 /// `attacks` are the keys of the attacks that took the coins, joined by commas.
@@ -66,6 +99,7 @@ void SocialAttackInboxService::ForgetOtherPlayers() {
     if (player == owner)
         return;
     owner = player;
+    dueFinished = false;
     cachedAttackMessages.clear();
     lastFetchTime = DateTime::MinValue;
 }
@@ -88,6 +122,8 @@ Task<SocialAttackInboxService::Read> SocialAttackInboxService::ReadInbox() {
     } catch (const std::exception&) {
         co_return read;
     }
+    if (record.IsObject())
+        read.due = DueOf(record);
     const Json* value = record.IsObject() ? record.Find(InboxKey) : nullptr;
     if (!value) {
         read.ok = read.readable = true;
@@ -125,6 +161,13 @@ Task<SocialAttackInboxService::Messages> SocialAttackInboxService::FetchSocialAt
         co_return Messages();
     if (!read.ok)
         co_return Messages();
+    if (!read.due.empty() && !dueFinished && !acknowledging) {
+        acknowledging = true;
+        Finally done([this] { acknowledging = false; });
+        co_await FinishInterruptedAcknowledgement(read);
+        if (player != CurrentPlayer())
+            co_return Messages();
+    }
     Fill(read.messages);
     // Oldest first, so that the front-inserting revenge list ends newest first, each attacker at their latest.
     for (const auto& message : std::views::reverse(cachedAttackMessages))
@@ -195,6 +238,58 @@ Task<bool> SocialAttackInboxService::ClearAllSocialAttackMessagesAsync() {
     co_return co_await Remove([](const SocialAttackMessage&) { return true; });
 }
 
+Task<bool> SocialAttackInboxService::AcknowledgeOnce(Messages due, std::function<Task<bool>()> write,
+                                                     std::function<bool()> apply) {
+    while (acknowledging)
+        co_await NextFrame();
+    acknowledging = true;
+    Finally done([this] { acknowledging = false; });
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    if (!due.empty()) {
+        account.SaveWithAccount(AcknowledgingKey, RecordsText(due));
+        if (!co_await SaveAccountNow()) {
+            account.SaveWithAccount(AcknowledgingKey, NoneDue);
+            dueFinished = true;
+            co_return false;
+        }
+    }
+    if (!co_await write()) {
+        // The write may have reached the inbox before its answer was lost; otherwise the attacks are all still there.
+        if (!due.empty()) {
+            const std::string player = owner;
+            const Read read = co_await ReadInbox();
+            dueFinished = false; // Unless this read tells, the next one does.
+            if (read.ok && player == CurrentPlayer())
+                co_await FinishInterruptedAcknowledgement(read);
+        }
+        co_return false;
+    }
+    const bool applied = apply();
+    if (!due.empty()) {
+        account.SaveWithAccount(AcknowledgingKey, NoneDue);
+        dueFinished = true;
+        co_await SaveAccountNow();
+    }
+    co_return applied;
+}
+
+Task<> SocialAttackInboxService::FinishInterruptedAcknowledgement(const Read& read) {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    if (read.due.empty() || !read.readable || !account.MayWriteToCloud())
+        co_return;
+    for (const auto& message : read.due) {
+        if (Holds(read.messages, *message))
+            continue;
+        DebugLogs::AddAlways(LogCategory,
+                             "The attack {0} left the inbox before what it took was saved: it is taken now",
+                             message->Key());
+        SocialAttackMessagesDatabase::ApplyLosses(*message);
+    }
+    account.SaveWithAccount(AcknowledgingKey, NoneDue);
+    dueFinished = true;
+    co_await SaveAccountNow();
+}
+
 int SocialAttackInboxService::GetUnreadSocialAttackCount() {
     if (HasCachedMessages())
         return static_cast<int>(cachedAttackMessages.size());
@@ -234,14 +329,17 @@ Task<> SocialAttackMessagesDatabase::LoadMessagesAsync() {
 Task<bool> SocialAttackMessagesDatabase::AcknowledgeMessageAsync(std::string attackerId) {
     const auto found = std::ranges::find(Elements, attackerId, &SocialAttackMessage::AttackerId);
     const std::shared_ptr<SocialAttackMessage> newest = found == Elements.end() ? nullptr : *found;
-    if (!co_await SocialAttackInboxService::Instance().AcknowledgeAttackMessageAsync(attackerId))
-        co_return false;
-    if (newest) {
-        ApplyLosses(*newest);
-        std::erase_if(Elements, [&](const auto& message) { return message->AttackerId == attackerId; });
-        co_await SaveLossesNow();
-    }
-    co_return true;
+    SocialAttackInboxService& inbox = SocialAttackInboxService::Instance();
+    co_return co_await inbox.AcknowledgeOnce(
+        newest ? SocialAttackInboxService::Messages{newest} : SocialAttackInboxService::Messages(),
+        [&] { return inbox.AcknowledgeAttackMessageAsync(attackerId); },
+        [&] {
+            if (newest) {
+                ApplyLosses(*newest);
+                std::erase_if(Elements, [&](const auto& message) { return message->AttackerId == attackerId; });
+            }
+            return true;
+        });
 }
 
 Task<bool> SocialAttackMessagesDatabase::AcknowledgeAllMessagesAsync() {
@@ -250,6 +348,7 @@ Task<bool> SocialAttackMessagesDatabase::AcknowledgeAllMessagesAsync() {
         co_return false;
     const auto shown = Elements;
     std::set<std::string> keys;
+    SocialAttackInboxService::Messages due;
     std::vector<std::string> robbed;
     int64_t coins = 0;
     int shields = 0;
@@ -261,28 +360,32 @@ Task<bool> SocialAttackMessagesDatabase::AcknowledgeAllMessagesAsync() {
         }
         if (message->ShieldUsed)
             ++shields;
+        if (message->CoinsStolen > 0 || message->ShieldUsed)
+            due.push_back(message);
     }
-    if (!co_await SocialAttackInboxService::Instance().AcknowledgeMessagesAsync(keys))
-        co_return false;
-    try {
-        if (coins > 0)
-            DeductStolenCoins(coins, "Social Attacks", Join(",", robbed));
-        if (shields > 0) {
-            PlayerAccountData::Instance().Spend(BQY::GameCurrencies::Shields, shields, "ShieldUsed", "SocialAttack",
-                                                "BulkAcknowledge");
-            DebugLogs::Add(SocialAttackInboxService::LogCategory,
-                           "Bulk acknowledged {0} shield uses, reduced shield count by {1}", shields, shields);
-        }
-        for (const auto& message : shown)
-            ReportAttacked(*message);
-        Elements.clear();
-    } catch (const std::exception& error) {
-        DebugLogs::AddError(SocialAttackInboxService::LogCategory, "Failed to apply acknowledged attacks: {0}",
-                            error.what());
-        co_return false;
-    }
-    co_await SaveLossesNow();
-    co_return true;
+    SocialAttackInboxService& inbox = SocialAttackInboxService::Instance();
+    co_return co_await inbox.AcknowledgeOnce(
+        due, [&] { return inbox.AcknowledgeMessagesAsync(keys); },
+        [&] {
+            try {
+                if (coins > 0)
+                    DeductStolenCoins(coins, "Social Attacks", Join(",", robbed));
+                if (shields > 0) {
+                    PlayerAccountData::Instance().Spend(BQY::GameCurrencies::Shields, shields, "ShieldUsed",
+                                                        "SocialAttack", "BulkAcknowledge");
+                    DebugLogs::Add(SocialAttackInboxService::LogCategory,
+                                   "Bulk acknowledged {0} shield uses, reduced shield count by {1}", shields, shields);
+                }
+                for (const auto& message : shown)
+                    ReportAttacked(*message);
+                Elements.clear();
+            } catch (const std::exception& error) {
+                DebugLogs::AddError(SocialAttackInboxService::LogCategory, "Failed to apply acknowledged attacks: {0}",
+                                    error.what());
+                return false;
+            }
+            return true;
+        });
 }
 
 } // namespace Tarv
