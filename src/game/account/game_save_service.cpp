@@ -45,7 +45,8 @@ Task<> LocalGameSaveService::SaveAsync() {
 }
 
 bool LocalGameSaveService::IsMidMove(const Velvorn::Game::Common::GameBoard& board) {
-    return !board._gameboardStateController->IsIn<BQY::IdleState>() ||
+    const auto& states = board._gameboardStateController;
+    return !states || !states->IsIn<BQY::IdleState>() ||
            GameManagerVavuzZevod3::Instance()->vavuzScoreKeeper->areSlotMachinesInProgress ||
            board.GetTotalEmptySpaces() > 0;
 }
@@ -56,9 +57,9 @@ Task<> LocalGameSaveService::SaveOnce() {
     if (!state)
         co_return Log::Error("LocalGameSaveService:: Save: gameSaveState is null");
 
-    // The objectives may move on in the middle of a move, and are saved as they are, with the board as it stood
-    // before the move. Until this level's board has been saved at rest, the file keeps the board it holds, and the
-    // save at the end of the move writes both.
+    // The objectives may move on in the middle of a move; they are saved as they are, with the board as it stood
+    // before the move. Before this level's board has once been saved at rest, such a save writes nothing, and the one
+    // at the end of the move writes both.
     if (!IsMidMove(*board))
         boardAtRest = BoardAtRest{board->level, state->GameBoardSaveState};
     else if (boardAtRest && boardAtRest->level.lock() == board->level)
