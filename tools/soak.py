@@ -7,6 +7,7 @@ is reported from the end of the first stretch (swap 1,000 of 5,000) to the end, 
 grew meanwhile."""
 
 import argparse
+import json
 import os
 import sys
 import threading
@@ -41,13 +42,13 @@ class Watchdog:
         self.game.kill()
 
 
-def play(program, seed, swaps, patience):
+def play(program, seed, swaps, patience, screenshots):
     """Even seeds are veterans. Gives the samples, or None when the seed failed."""
     stretch = swaps // STRETCHES
-    command, run, before = "start", None, 0
-    try:
-        with Playtest(program, "--seed", seed) as game:
-            run = Watchdog(game, patience)
+    command, before = "start", 0
+    with Playtest(program, "--seed", seed) as game:
+        run = Watchdog(game, patience)
+        try:
             # The stand-ins befriend, gift and raid the player, as the bot lets them.
             run("set stand-ins on")
             if seed % 2 == 0:
@@ -62,12 +63,13 @@ def play(program, seed, swaps, patience):
                 samples.append((made, run("state objects")["value"], memory["bytes"], memory["heapBytes"]))
                 if made in (stretch, stretch * STRETCHES):
                     pools.append(pool_sizes(run("census")))
-    except PlaytestError as error:
-        if run and run.fired:
-            error = f"no answer to '{command}' within {patience} s: a hang; replay with --seed {seed}"
-        # The driver counts the swaps of the stretch that failed; a replay plays the stretches before it too.
-        print(f"seed {seed} FAILED after {before} swaps in earlier stretches: {error}", flush=True)
-        return None
+        except PlaytestError as error:
+            if run.fired:
+                error = f"no answer to '{command}' within {patience} s: a hang; replay with --seed {seed}"
+            # The driver counts the swaps of the stretch that failed; a replay plays the stretches before it too.
+            print(f"seed {seed} FAILED after {before} swaps in earlier stretches: {error}"
+                  + ("" if run.fired else what_is_shown(run, seed, screenshots)), flush=True)
+            return None
     (first_swap, first_objects, first_bytes, first_heap), (swap, objects, size, heap) = samples[0], samples[-1]
     print(f"seed {seed}: from swap {first_swap} to {swap}, objects {first_objects} -> {objects} "
           f"({growth(first_objects, objects):+.1f}%), memory {first_bytes / 1e6:.1f} -> {size / 1e6:.1f} MB "
@@ -78,6 +80,21 @@ def play(program, seed, swaps, patience):
           + "; pools that grew: " + (", ".join(grown(*pools)) or "none")
           + f"; the meta game: {acts[0]} acts of the bot, {acts[1]} grants, {acts[2]} of them once only", flush=True)
     return samples
+
+
+def what_is_shown(run, seed, screenshots):
+    """What the guide asks for and the popups on screen when a seed failed, and where its screenshot went if asked."""
+    shown = ""
+    try:
+        for what, path in (("the guide", "tutorial"), ("popups", "popups")):
+            shown += f"; {what}: {json.dumps(run(f'state {path}')['value'])}"
+        if screenshots:
+            os.makedirs(screenshots, exist_ok=True)
+            picture = os.path.abspath(os.path.join(screenshots, f"seed{seed}.png"))
+            shown += f"; the screen: {run(f'screenshot {picture}')['file']}"
+    except PlaytestError as error:
+        shown += f"; then {error}"
+    return shown
 
 
 def pool_sizes(census):
@@ -118,12 +135,14 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--patience", type=float, default=3600,
                         help="seconds that one stretch may take before the seed counts as hung")
+    parser.add_argument("--screenshots", help="a folder for the screen of each seed that failed")
     options = parser.parse_args()
     if options.swaps < STRETCHES:
         parser.error(f"--swaps must be at least {STRETCHES}")
     seeds = range(options.first_seed, options.first_seed + options.seeds)
     with ThreadPoolExecutor(options.jobs) as pool:
-        samples = pool.map(lambda seed: play(options.playtest, seed, options.swaps, options.patience), seeds)
+        samples = pool.map(
+            lambda seed: play(options.playtest, seed, options.swaps, options.patience, options.screenshots), seeds)
         results = dict(zip(seeds, samples))
     summarise(results)
     return 0 if results and all(results.values()) else 1

@@ -41,6 +41,7 @@ constexpr std::string_view CheckpointKey = "building-tutorial-started-checkpoint
 constexpr std::string_view CheckpointCompleteKey = "building-tutorial-started-checkpoint-complete";
 constexpr std::string_view StepLabel = "BuildingTutorialText_BuildingSceneFirst";
 constexpr int UpgradeButtonCount = 5;
+constexpr std::string_view FlyInsKey = "CanvasDooberManagerUISpace";
 
 int logCounter = 0;
 
@@ -77,10 +78,14 @@ void ScaleRegistered(std::string_view key, Vector3 scale) {
         object->transform->SetLocalScale(scale);
 }
 
+Ref<Canvas> RegisteredCanvas(std::string_view key) {
+    const Ref<SceneObject> object = Registered(key);
+    return object ? object->GetComponent<Canvas>() : nullptr;
+}
+
 void SetRegisteredCanvasMode(std::string_view key, RenderMode mode) {
-    if (const Ref<SceneObject> object = Registered(key))
-        if (const Ref<Canvas> canvas = object->GetComponent<Canvas>())
-            canvas->renderMode = mode;
+    if (const Ref<Canvas> canvas = RegisteredCanvas(key))
+        canvas->renderMode = mode;
 }
 
 /// Hides the level screen's menu and HUD, which the building screen's walk-through must not show.
@@ -353,7 +358,10 @@ void DialoguePopupText::RunStep(int32_t step) {
                               fades->FadeOutAll();
                       }
                       ScaleRegistered("UpgradeButton5", Vector3(1.0f));
-                      SetRegisteredCanvasMode("CanvasDooberManagerUISpace", RenderMode::ScreenSpaceOverlay);
+                      // A walk-through started over keeps the mode from before its first time here.
+                      if (const Ref<Canvas> flyIns = RegisteredCanvas(FlyInsKey); flyIns && !flyInsModeBefore)
+                          flyInsModeBefore = flyIns->renderMode;
+                      SetRegisteredCanvasMode(FlyInsKey, RenderMode::ScreenSpaceOverlay);
                   },
                   {.timing = Timing::Unscaled});
         break;
@@ -388,7 +396,10 @@ void DialoguePopupText::RunStep(int32_t step) {
         RestoreCasinoCanvasElements();
         DeactivateDialogueBubble();
         SetRegisteredActive("CanvasBuildingSceneTutorial", false);
-        SetRegisteredCanvasMode("CanvasDooberManagerUISpace", RenderMode::ScreenSpaceCamera);
+        // The fly-ins, and the guide's bubbles among them, go back to the mode they had before the walk-through: the
+        // game's own is an overlay over every popup, and a bubble left below them could be neither seen nor tapped.
+        if (flyInsModeBefore)
+            SetRegisteredCanvasMode(FlyInsKey, *std::exchange(flyInsModeBefore, std::nullopt));
         SetTutorialCanvasTouchable(true);
         // In level mode the hand-over is recorded with the walk-through, never after it: a record of the walk-through
         // alone would let the level menu's forced check play it again and reset every casino.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/canvas.h"
 #include "game/core/prelude.h"
 
 namespace Engine {
@@ -69,6 +70,8 @@ private:
 
     bool _ignoreFtueZevod3ForInvoke = false;
     bool subscribed = false;
+    /// The fly-ins' render mode until the walk-through made them an overlay.
+    std::optional<RenderMode> flyInsModeBefore;
 };
 
 /// Decides, as the building screen is shown, whether its walk-through is checked, and shows the host's intro.

@@ -57,6 +57,27 @@ TEST_F(BuildingTutorial, ThirdBuildRunsOneStepAndTheLastStepEndsItForGood) {
     EXPECT_EQ(dialogue->stepCount, 0);
 }
 
+TEST_F(BuildingTutorial, TheFlyInsGoBackToTheirOwnModeWhenTheWalkThroughEnds) {
+    using Engine::RenderMode;
+    const Ref<Canvas> flyIns =
+        GameManagerVavuzZevod3::Instance()->GetRegisteredComponent<Canvas>("CanvasDooberManagerUISpace");
+    ASSERT_TRUE(flyIns);
+    // The game's own is an overlay, over the popups where the guide's bubbles must be seen and tapped.
+    for (const RenderMode own : {flyIns->renderMode, RenderMode::ScreenSpaceCamera}) {
+        Account().SetBool("FTUE_TutorialSave2", false);
+        flyIns->renderMode = own;
+        dialogue->doOnceResetCasino = true;
+        dialogue->stepCount = 4;
+        dialogue->BuildingTutorialText();
+        Run("wait 0.6");
+        EXPECT_EQ(flyIns->renderMode, RenderMode::ScreenSpaceOverlay) << "the walk-through shows them over its screen";
+        dialogue->CheckStepCountEight();
+        dialogue->OnModalSequenceCompleted();
+        EXPECT_TRUE(Account().GetBool("FTUE_TutorialSave2"));
+        EXPECT_EQ(flyIns->renderMode, own);
+    }
+}
+
 TEST_F(BuildingTutorial, ARicherPlayerKeepsTheirCoinsAndTheCasinosStartOver) {
     const int64_t coins = 50'000'000;
     Run(Engine::Format("set wallet Coins {0}", coins));
