@@ -4,33 +4,11 @@
 
 namespace Engine {
 
-struct Fiber : std::enable_shared_from_this<Fiber> {
-    explicit Fiber(Routine routine) : root(std::move(routine)), next(root->coroutine) {
-        root->coroutine.promise().fiber = this;
-    }
-
-    void Resume();
-    void ResumeIfDue(ResumePoint point);
-    void Stop();
-
-    std::optional<Routine> root;
-    std::coroutine_handle<> next; ///< The innermost routine: the one that is waiting.
-    Wait* wait = nullptr;
-    bool executing = false;
-    bool ended = false;
-    std::vector<std::weak_ptr<Fiber>> joiners;
-
-private:
-    void Finish();
-};
-
 namespace {
 
 std::vector<std::shared_ptr<Fiber>> startedFibers;
 /// Some of `startedFibers` ended since the list was last swept.
 bool hasEnded = false;
-/// Spares the passes that nobody waits for.
-bool wanted[3];
 
 } // namespace
 
@@ -47,14 +25,19 @@ void Fiber::ResumeIfDue(ResumePoint point) {
     if (!wait)
         return;
     if (wait->Point() == point) {
-        // A condition is game code, and may stop this very routine.
-        executing = true;
-        const bool over = wait->IsOver();
-        executing = false;
-        if (ended)
-            return Finish();
-        if (over)
-            return Resume();
+        // A condition is game code, and may stop this very routine. A plain pass asks none.
+        if (wait->IsPlainPass()) {
+            if (wait->IsOver())
+                return Resume();
+        } else {
+            executing = true;
+            const bool over = wait->IsOver();
+            executing = false;
+            if (ended)
+                return Finish();
+            if (over)
+                return Resume();
+        }
     }
     wanted[static_cast<int>(wait->Point())] = true;
 }
@@ -89,12 +72,6 @@ std::coroutine_handle<> Routine::promise_type::Finish::await_suspend(Coroutine c
     if (promise.parent && !promise.fiber->ended)
         return promise.parent;
     return std::noop_coroutine();
-}
-
-void Routine::promise_type::Park(Wait& wait, std::coroutine_handle<> coroutine) {
-    fiber->wait = &wait;
-    fiber->next = coroutine;
-    wanted[static_cast<int>(wait.Point())] = true;
 }
 
 void Routine::promise_type::ParkOnTask(TaskState& task, std::optional<Wait>& storage,
@@ -150,7 +127,7 @@ void RoutineHost::StopAll() {
 }
 
 void ResumeRoutines(ResumePoint point) {
-    if (!std::exchange(wanted[static_cast<int>(point)], false) && point != ResumePoint::Frame)
+    if (!std::exchange(Fiber::wanted[static_cast<int>(point)], false) && point != ResumePoint::Frame)
         return;
     // By index, and only those there now: routines start routines, which may move the list. Only the sweep below
     // shortens it.

@@ -39,6 +39,7 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
+        /// Inline, since every routine that waits a frame comes through here each frame.
         void Park(Wait& wait, std::coroutine_handle<> coroutine);
         void ParkOnTask(TaskState& task, std::optional<Wait>& storage, std::coroutine_handle<> coroutine);
 
@@ -109,5 +110,35 @@ private:
 
 /// Resumes the routines whose wait is over, in the order they were started.
 void ResumeRoutines(ResumePoint point);
+
+/// The inside of a started routine, for `routine.cpp` and the inline parts of the promise.
+struct Fiber : std::enable_shared_from_this<Fiber> {
+    explicit Fiber(Routine routine) : root(std::move(routine)), next(root->coroutine) {
+        root->coroutine.promise().fiber = this;
+    }
+
+    void Resume();
+    void ResumeIfDue(ResumePoint point);
+    void Stop();
+
+    /// Which resume points some routine waits for, so that the passes nobody waits for are spared.
+    static inline bool wanted[3] = {};
+
+    std::optional<Routine> root;
+    std::coroutine_handle<> next; ///< The innermost routine: the one that is waiting.
+    Wait* wait = nullptr;
+    bool executing = false;
+    bool ended = false;
+    std::vector<std::weak_ptr<Fiber>> joiners;
+
+private:
+    void Finish();
+};
+
+inline void Routine::promise_type::Park(Wait& wait, std::coroutine_handle<> coroutine) {
+    fiber->wait = &wait;
+    fiber->next = coroutine;
+    Fiber::wanted[static_cast<int>(wait.Point())] = true;
+}
 
 } // namespace Engine

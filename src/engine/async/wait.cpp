@@ -11,11 +11,7 @@ constexpr double Tolerance = 1e-6;
 
 } // namespace
 
-bool Wait::await_ready() {
-    startPass = CurrentPass(point);
-    // Its pass has not come round again yet.
-    if (kind == Kind::Pass)
-        return mayBeCancelled && token.IsCancelled();
+bool Wait::BeginTimeOrCondition() {
     if (kind == Kind::ScaledTime)
         seconds += Time::Now() - Tolerance;
     else if (kind == Kind::UnscaledTime)

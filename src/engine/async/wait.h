@@ -73,7 +73,14 @@ public:
     /// A pass that nothing cancels.
     explicit Wait(ResumePoint point) : kind(Kind::Pass), point(point), mayBeCancelled(false), seconds(0) {}
 
-    bool await_ready();
+    // Inline, like `await_resume`: a pass that nothing cancels is what most routines wait for every frame.
+    bool await_ready() {
+        startPass = CurrentPass(point);
+        // Its pass has not come round again yet.
+        if (kind == Kind::Pass)
+            return mayBeCancelled && token.IsCancelled();
+        return BeginTimeOrCondition();
+    }
     template <class Promise>
     void await_suspend(std::coroutine_handle<Promise> coroutine) {
         coroutine.promise().Park(*this, coroutine);
@@ -85,7 +92,9 @@ public:
     }
 
     ResumePoint Point() const { return point; }
-    bool IsOver() { return kind == Kind::Pass && !mayBeCancelled ? CurrentPass(point) > startPass : IsOverInFull(); }
+    /// A pass that nothing cancels: asking whether it is over runs no game code.
+    bool IsPlainPass() const { return kind == Kind::Pass && !mayBeCancelled; }
+    bool IsOver() { return IsPlainPass() ? CurrentPass(point) > startPass : IsOverInFull(); }
     /// Tells the waits for `point` that it has come round again.
     static void BeginPass(ResumePoint point) { ++passCounts[static_cast<int>(point)]; }
 
@@ -94,6 +103,8 @@ private:
     static int64_t CurrentPass(ResumePoint point) {
         return point == ResumePoint::Frame ? Time::FrameCount() : passCounts[static_cast<int>(point)];
     }
+    /// Sets the time at which a timed wait ends, and tells whether the wait is already over.
+    bool BeginTimeOrCondition();
     /// Asks the token, the clock or the condition.
     bool IsOverInFull();
     void ThrowIfFailed() const;

@@ -39,6 +39,12 @@ void Upload(Bitmap bitmap, const TextureOptions& options) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
+void UploadPart(int left, int top, Bitmap part) {
+    Premultiply(part);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, part.width, part.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    part.pixels.data());
+}
+
 void UploadWhite() {
     Upload(Bitmap(1, 1, {255, 255, 255, 255}), {.mipLevels = 0});
 }
@@ -88,17 +94,23 @@ void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {
     const int halvings = std::max(texture.options.mipLevels - (copy.isHalfSize ? 1 : 0), 0);
     Upload(texture.TakePixels(copy.isHalfSize), {.mipLevels = halvings, .repeats = texture.options.repeats});
     texture.changedTop = texture.changedBottom = 0;
+    texture.patchesUploaded = texture.patches.size();
 } catch (const std::exception& error) {
     Log::Error("{0}", error.what());
     UploadWhite();
 }
 
 void GlTextures::UploadChanges(Texture& texture) {
-    Bitmap rows =
-        texture.pixels.Cropped(0, texture.changedTop, texture.Width(), texture.changedBottom - texture.changedTop);
-    Premultiply(rows);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, texture.changedTop, rows.width, rows.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rows.pixels.data());
+    if (texture.isBlank) {
+        for (; texture.patchesUploaded < texture.patches.size(); ++texture.patchesUploaded) {
+            const Texture::Patch& patch = texture.patches[texture.patchesUploaded];
+            UploadPart(patch.left, patch.top, patch.pixels);
+        }
+    } else {
+        UploadPart(
+            0, texture.changedTop,
+            texture.pixels.Cropped(0, texture.changedTop, texture.Width(), texture.changedBottom - texture.changedTop));
+    }
     if (texture.options.mipLevels > 0) {
         glGenerateMipmap(GL_TEXTURE_2D);
     }

@@ -13,6 +13,12 @@ constexpr int ReferenceHeight = 1920;
 
 bool readsAhead = false;
 
+void Paste(const Bitmap& patch, Bitmap& picture, int left, int top) {
+    for (int y = 0; y < patch.height; ++y) {
+        std::copy_n(&patch.At(0, y), patch.width, &picture.At(left, top + y));
+    }
+}
+
 std::vector<Ref<Texture>>& ReadingAhead() {
     static std::vector<Ref<Texture>> textures;
     return textures;
@@ -41,6 +47,12 @@ Ref<Texture> Texture::Create(Bitmap pixels, TextureOptions options) {
     return texture;
 }
 
+Ref<Texture> Texture::CreateBlank(Vector2Int size, TextureOptions options) {
+    const Ref<Texture> texture = CreateDeferred(size, nullptr, options);
+    texture->isBlank = true;
+    return texture;
+}
+
 Ref<Texture> Texture::CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options,
                                      std::function<Bitmap()> loadHalf) {
     const Ref<Texture> texture = Assets::Create<Texture>();
@@ -57,7 +69,17 @@ Ref<Texture> Texture::Decode(std::string_view bytes) {
 }
 
 Bitmap Texture::ReadPixels() const {
-    return load ? load() : pixels;
+    if (load) {
+        return load();
+    }
+    if (!isBlank) {
+        return pixels;
+    }
+    Bitmap picture(size.x, size.y);
+    for (const Patch& patch : patches) {
+        Paste(patch.pixels, picture, patch.left, patch.top);
+    }
+    return picture;
 }
 
 void Texture::ReadAhead(bool on) {
@@ -106,8 +128,10 @@ void Texture::Paint(int left, int top, const Bitmap& patch) {
         pixels = std::exchange(load, nullptr)();
         loadHalf = nullptr;
     }
-    for (int y = 0; y < patch.height; ++y) {
-        std::copy_n(&patch.At(0, y), patch.width, &pixels.At(left, top + y));
+    if (isBlank) {
+        patches.push_back({left, top, patch});
+    } else {
+        Paste(patch, pixels, left, top);
     }
     changedTop = changedBottom > changedTop ? std::min(changedTop, top) : top;
     changedBottom = std::max(changedBottom, top + patch.height);

@@ -22,6 +22,9 @@ public:
     static std::unique_ptr<Texture> LoadAsset(const std::string& address);
     // What these make lives until `Assets::Release`.
     static Ref<Texture> Create(Bitmap pixels, TextureOptions options = {});
+    /// Clear until painted. It keeps only the patches painted on it, so that a page that is mostly empty costs little
+    /// beside its copy on the graphics card.
+    static Ref<Texture> CreateBlank(Vector2Int size, TextureOptions options = {});
     /// `load` runs when the pixels are needed, which in a headless run is never. `loadHalf`, if given, gives them at
     /// half the size, which is all that a screen of at most half the art's own size shows (`ShowsHalfSize`).
     static Ref<Texture> CreateDeferred(Vector2Int size, std::function<Bitmap()> load, TextureOptions options = {},
@@ -49,6 +52,12 @@ public:
 private:
     friend class GlTextures;
 
+    struct Patch {
+        int left = 0;
+        int top = 0;
+        Bitmap pixels;
+    };
+
     /// What was read ahead at that size, or else what is read now.
     Bitmap TakePixels(bool halfSize);
 
@@ -56,7 +65,10 @@ private:
     TextureOptions options;
     std::function<Bitmap()> load;
     std::function<Bitmap()> loadHalf;
-    Bitmap pixels; ///< Empty while `load` stands for them.
+    Bitmap pixels; ///< Empty while `load` or the patches stand for them.
+    bool isBlank = false;
+    std::vector<Patch> patches; ///< Of a blank texture, in the order painted.
+    size_t patchesUploaded = 0;
     std::future<Bitmap> readAhead;
     bool readAheadIsHalfSize = false;
     /// The rows painted since the last upload.

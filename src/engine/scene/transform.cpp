@@ -90,9 +90,7 @@ void Transform::SetLocalScale(Vector3 scale) {
     Invalidate();
 }
 
-void Transform::SetPosition(Vector3 position) {
-    if (!parent)
-        return SetLocalPosition(position);
+void Transform::SetPositionBelowParent(Vector3 position) {
     const Vector3 scale = parent->WorldScale();
     Vector3 local = parent->InverseTransformPoint(position);
     for (int axis = 0; axis < 3; ++axis) {

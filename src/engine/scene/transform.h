@@ -48,7 +48,7 @@ public:
 
     Vector3 Position() const { return parent ? Vector3(LocalToWorld()[3]) : localPosition; }
     /// Along an axis that a parent has scaled to 0, the local position stays as it is.
-    void SetPosition(Vector3 position);
+    void SetPosition(Vector3 position) { parent ? SetPositionBelowParent(position) : SetLocalPosition(position); }
     Quaternion Rotation() const;
     void SetRotation(Quaternion rotation);
     Vector3 EulerAngles() const { return ToEuler(Rotation()); }
@@ -95,6 +95,7 @@ private:
     friend class SceneGraph;
     friend class SceneObject;
 
+    void SetPositionBelowParent(Vector3 position);
     void InvalidateTree();
     void UpdateWorld() const;
     void AnchorAtLocalPosition();

@@ -63,7 +63,7 @@ AtlasGlyph GlyphAtlas::Pack(const Bitmap& bitmap, Vector2 topLeftEms, Vector2 te
         shelfHeight = 0;
     }
     if (!page || cursor.y + bitmap.height + Gutter > PageSize) {
-        page = Texture::Create(Bitmap(PageSize, PageSize), {.mipLevels = 0});
+        page = Texture::CreateBlank({PageSize, PageSize}, {.mipLevels = 0});
         cursor = {Gutter, Gutter};
         shelfHeight = 0;
     }

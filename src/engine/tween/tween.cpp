@@ -35,8 +35,10 @@ Tween Tween::SetDelay(float seconds) const {
 }
 
 Tween Tween::SetDuration(float seconds) const {
-    if (IsActive() && !state->isSequence)
+    if (IsActive() && !state->isSequence) {
         state->duration = std::max(seconds, 0.f);
+        state->cruisesUntil = 0;
+    }
     return *this;
 }
 
@@ -44,6 +46,7 @@ Tween Tween::SetLoops(int count, LoopType type) const {
     if (IsActive()) {
         state->loops = count < 0 ? Endless : std::max(count, 1);
         state->loopType = type;
+        state->cruisesUntil = 0;
     }
     return *this;
 }

@@ -57,7 +57,8 @@ void TweenState::UpdateAll(float scaledSeconds, float unscaledSeconds) {
     const size_t count = store.running.size();
     for (size_t i = 0; i < count; ++i) {
         TweenState& state = *store.running.data()[i];
-        if (!state.isOver && !state.isMember && !state.isPaused) [[clang::always_inline]]
+        // One test of the byte that the three share.
+        if (!(state.isOver | state.isMember | state.isPaused)) [[clang::always_inline]]
             state.Tick(state.isUnscaled ? unscaledSeconds : scaledSeconds);
     }
     SettleRunning();
@@ -87,8 +88,10 @@ Tween TweenState::ToTween() {
 }
 
 TweenDetails& TweenState::Details() {
-    if (!details)
+    if (!details) {
         details = std::make_unique<TweenDetails>();
+        cruisesUntil = 0;
+    }
     return *details;
 }
 
@@ -105,18 +108,22 @@ void TweenState::Tick(float seconds) {
         delay = 0;
     }
     const double newTime = time + seconds;
-    // Most tweens, most frames: on their way, with no callback to run and no end to reach.
-    if (phase == Phase::Running && !details && !isSequence && newTime < TotalSeconds() - Tolerance) {
+    // Most tweens, most frames: where `Locate` would find the loop it found last time.
+    if (seconds >= 0 && newTime < cruisesUntil) {
         time = newTime;
-        const LoopPosition position = Locate(newTime);
-        [[clang::always_inline]] PoseValue(position);
-        if (!isOver)
-            loopsDone = position.loop;
+        [[clang::always_inline]] PoseValue({loopsDone, newTime - loopsDone * duration});
         return;
     }
     AdvanceTo(newTime);
     if (phase == Phase::Finished)
         Kill(KillMode::Complete);
+}
+
+void TweenState::PlanCruise() {
+    // The window in which `Locate` takes its short way, or, in the first loop, needs no quotient either.
+    const double loopStart = loopsDone * duration, loopEnd = loopStart + duration, margin = loopEnd * 1e-9;
+    const bool isInside = phase == Phase::Running && property && !easesInShape && time > loopStart + margin;
+    cruisesUntil = isInside ? std::min(loopEnd - margin, TotalSeconds() - Tolerance) : 0;
 }
 
 void TweenState::AdvanceTo(double newTime) {
@@ -150,7 +157,7 @@ void TweenState::AdvanceTo(double newTime) {
     if (isAtEnd)
         phase = Phase::Finished;
     if (!details)
-        return;
+        return PlanCruise();
     Notify(&TweenDetails::onUpdate);
     if (!isOver && hasLooped)
         Notify(&TweenDetails::onLoop);
@@ -252,8 +259,9 @@ float TweenState::Progress(float fraction) const {
 }
 
 void TweenState::CaptureEnds() {
-    if (std::exchange(hasEnds, true))
+    if (hasEnds)
         return;
+    hasEnds = true;
     if (property && subjectHandle.IsAlive())
         from = property->read(*subject);
     if (isRelative) {

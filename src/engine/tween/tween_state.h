@@ -72,15 +72,19 @@ struct alignas(64) TweenState {
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     Phase phase = Phase::Waiting;
-    bool isSequence = false;
-    bool isMember = false;
-    bool isOver = false;
-    bool isPaused = false;
-    bool isUnscaled = false;
-    bool isRelative = false;
-    bool turnsShortWay = false;
-    bool easesInShape = false; ///< The shape takes the plain fraction of the time.
-    bool hasEnds = false;
+    // Bits, so that the three that spare a tween its step share a byte and one test, and the cruise below fits.
+    bool isOver : 1 = false;
+    bool isMember : 1 = false;
+    bool isPaused : 1 = false;
+    bool isSequence : 1 = false;
+    bool isUnscaled : 1 = false;
+    bool isRelative : 1 = false;
+    bool turnsShortWay : 1 = false;
+    bool easesInShape : 1 = false; ///< The shape takes the plain fraction of the time.
+    bool hasEnds : 1 = false;
+    /// Until this time a step may take the short way: the tween runs plain, without details, inside loop `loopsDone`
+    /// and clear of its ends, where nothing but its value changes. 0 while it may not.
+    double cruisesUntil = 0;
 
 private:
     struct LoopPosition {
@@ -91,6 +95,8 @@ private:
     /// Takes out of the running list what ended or joined a sequence, and recycles what ended.
     static void SettleRunning();
     void Tick(float seconds);
+    /// Works out `cruisesUntil` after a step the long way, for a tween without details.
+    void PlanCruise();
     /// Moves forwards to `newTime`, running callbacks on the way.
     void AdvanceTo(double newTime);
     void AdvanceMembers(LoopPosition position);

@@ -177,6 +177,16 @@ TEST_F(Pixels, MoreTexturesThanABatchHoldsAndRepaintedOnesShowRight) {
     Expect({{{0, 42}, Color::Blue}, {{0, 38}, Color::FromBytes(225, 0, 0)}});
 }
 
+TEST_F(Pixels, ABlankPageShowsWhatIsPaintedOnItBeforeAndAfterItIsDrawn) {
+    const Ref<Texture> page = Texture::CreateBlank({40, 40}, {.mipLevels = 0});
+    page->Paint(0, 0, Bitmap(20, 40, RedPixel));
+    AddImage("page", canvas, {40, 40})->sprite = Sprite::Create(page);
+    Expect({{{-10, 0}, Color::Red}, {{10, 0}, Color::Black}});
+
+    page->Paint(20, 0, Bitmap(20, 20, BluePixel));
+    Expect({{{-10, 0}, Color::Red}, {{10, 10}, Color::Blue}, {{10, -10}, Color::Black}});
+}
+
 TEST_F(Pixels, AHalfSizePageServesASmallScreenUntilTheScreenOutgrowsIt) {
     const Ref<Texture> page = Texture::CreateDeferred(
         {64, 64}, [] { return Bitmap(64, 64, RedPixel); }, {}, [] { return Bitmap(32, 32, BluePixel); });

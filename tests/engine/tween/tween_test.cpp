@@ -96,6 +96,22 @@ TEST_F(TweenTest, EndlessYoyoStaysOnItsCourseFrameByFrame) {
     EXPECT_EQ(loops, 20);
 }
 
+TEST_F(TweenTest, ChangesMidwayTakeEffectAtTheNextStep) {
+    // Each is on its way through a loop, where a step takes the short way, when it is changed.
+    const Ref<Transform> watched = SceneObject::Create("Watched")->transform;
+    const Tween shortened = Slide(10, 1);
+    const Tween watchedLate = Tweens::MoveX(watched, 10, 1);
+    Tweens::Advance(0.25f, 0);
+    Tweens::Advance(0.25f, 0);
+    int updates = 0;
+    shortened.SetDuration(0.6f);
+    watchedLate.OnUpdate(forever, [&] { ++updates; });
+    Tweens::Advance(0.25f, 0);
+    EXPECT_EQ(X(), 10);
+    EXPECT_FALSE(shortened.IsActive());
+    EXPECT_EQ(updates, 1);
+}
+
 TEST_F(TweenTest, TweensThatEndOrJoinMidwayLeaveTheRestRunning) {
     // More than fit in one block of states, ending at different times, one killing another as it ends.
     std::vector<Ref<Transform>> boxes;
