@@ -1,5 +1,8 @@
 #include "game/menus/unified_popup_behaviour.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/scene/register.h"
 #include "engine/ui/selectable.h"
 #include "game/core/auto_load.h"
@@ -19,6 +22,22 @@ namespace {
 void SendPopEvent() {
     constexpr const char* Key = UnifiedPopupBehaviour::POPUP_STATE_KEY;
     PrefabStateMachineManager::Instance().SendMenuEvent(Key, Key, Key, true);
+}
+
+/// True when the popup belongs to an older entry of the popup stack than its newest, which is something else that
+/// was opened over it, such as the player-levels road over a daily reward that came in while the road was on its way.
+bool IsUnderNewerStackEntry(const UnifiedPopupBehaviour& popup) {
+    const Ref<PrefabStateMachine> machine = PrefabStateMachineManager::Instance().GetStateMachine("PopupMain");
+    const Ref<PrefabStackMachine> stack = machine ? machine.As<PrefabStackMachine>() : nullptr;
+    if (!stack || stack->menuStack.size() < 2)
+        return false;
+    const auto holdsPopup = [&popup](const PrefabStackMachine::Entry& entry) {
+        return std::ranges::any_of(std::array{entry.copy, entry.stateObject}, [&popup](const Ref<SceneObject>& held) {
+            return held && popup.transform->IsChildOf(held->transform);
+        });
+    };
+    const auto& entries = stack->menuStack;
+    return !holdsPopup(entries.back()) && std::any_of(entries.begin(), entries.end() - 1, holdsPopup);
 }
 
 PopupAnimationSettings Resolve(const PopupAnimationSettings& own,
@@ -156,7 +175,9 @@ void UnifiedPopupBehaviour::ApplyCloseState() {
 }
 
 void UnifiedPopupRegistry::TriggerCloseForActivePopup() {
-    if (popups.empty())
+    // What is on top closes: a screen of the stack with no popup behaviour of its own goes by the pop event, and the
+    // popup below it stays for the player to see.
+    if (popups.empty() || IsUnderNewerStackEntry(*popups.back()))
         SendPopEvent();
     else
         popups.back()->ClosePopup();

@@ -90,6 +90,28 @@ TEST_F(MenuStack, APopupThatIsGoneNeverTakesAnotherClose) {
     EXPECT_EQ(UnifiedPopupRegistry::Instance().popups, std::vector{lowest});
 }
 
+TEST_F(MenuStack, APopupCloseShutsTheScreenOnTopAndNotThePopupBelowIt) {
+    Content::Provide("templates/test/PlainScreen.json", R"({"rect": {"anchor": "stretch"}})");
+    machine->States.push_back({.Key = "Screen", .Prefab = Assets::Load<Template>("PlainScreen")});
+    const auto below = Open("A");
+    Send("Screen");
+    Run("wait 1");
+    UnifiedPopupRegistry& registry = UnifiedPopupRegistry::Instance();
+    registry.TriggerCloseForActivePopup();
+    Run("wait 1");
+    EXPECT_EQ(pops, 1);
+    EXPECT_EQ(machine->CurrentKey, "A");
+    ASSERT_TRUE(below);
+    EXPECT_TRUE(below->sceneObject->IsActiveSelf());
+
+    // On top again, the popup takes the next close itself.
+    registry.TriggerCloseForActivePopup();
+    Run("wait 1");
+    EXPECT_EQ(pops, 2);
+    EXPECT_EQ(machine->CurrentKey, machine->Default.stateKey);
+    EXPECT_TRUE(registry.popups.empty());
+}
+
 TEST_F(MenuStack, AStateMayOpenAnotherAsItIsEntered) {
     machine->States.back().OnStateEnter.Add(machine, [] { Send("A"); });
     Send("C");

@@ -220,8 +220,22 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::shared_ptr<Common::Goal>>&
 
 void LevelGoalsPopup::Start() {
     GamePopup::Start();
+    if (GameManagerVavuzZevod3::Exists())
+        GameManagerVavuzZevod3::Instance()->onLevelGoalsLoaded.Add(this, &LevelGoalsPopup::OnLevelGoalsLoaded);
     StartRoutine(AutoKill());
     LeavingSound.Play();
+}
+
+void LevelGoalsPopup::OnDestroy() {
+    if (GameManagerVavuzZevod3::Exists())
+        GameManagerVavuzZevod3::Instance()->onLevelGoalsLoaded.RemoveAll(this);
+}
+
+void LevelGoalsPopup::OnLevelGoalsLoaded(const std::vector<std::shared_ptr<Common::Goal>>& goals, int) {
+    for (const Ref<Transform>& shown : goalGroup->transform->Children())
+        Destroy(shown->sceneObject);
+    scoreGoalOnlyItem->SetActive(false);
+    SetGoals(goals);
 }
 
 Routine LevelGoalsPopup::AutoKill() {

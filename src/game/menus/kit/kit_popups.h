@@ -109,11 +109,15 @@ public:
     void SetGoals(const std::vector<std::shared_ptr<Common::Goal>>& goals);
 
     void Start() override;
+    void OnDestroy() override;
 
     Tarv::CoreSoundVar LeavingSound;
 
 private:
     Routine AutoKill();
+    /// A level put on the board while the popup shows, such as a level mode's first level right after the launch,
+    /// replaces the goals it shows.
+    void OnLevelGoalsLoaded(const std::vector<std::shared_ptr<Common::Goal>>& goals, int levelId);
 };
 
 } // namespace Velvorn::Game::Popups
