@@ -61,6 +61,7 @@ void UnifiedPopupBehaviour::OnEnable() {
 
 void UnifiedPopupBehaviour::OnDisable() {
     showing.Cancel();
+    opening = false;
     closeTimer.Stop();
     stateManager->Reset();
     animationController->Cleanup();
@@ -72,6 +73,7 @@ Task<> UnifiedPopupBehaviour::PlayOpeningSequence() {
     if (stateManager->IsAnimationPlaying())
         co_return;
     const CancelToken token = showing.Token();
+    opening = true;
     stateManager->SetAnimationState(true);
     OnPopupOpening.Invoke();
     if (enableOpeningAnimation)
@@ -79,6 +81,7 @@ Task<> UnifiedPopupBehaviour::PlayOpeningSequence() {
             Resolve(openingAnimation, &UnifiedPopupBehaviourConfig::defaultOpeningAnimation));
     token.ThrowIfCancelled();
 
+    opening = false;
     stateManager->SetAnimationState(false);
     stateManager->EnableOverlayTap();
     OnPopupOpened.Invoke();
@@ -160,6 +163,10 @@ void UnifiedPopupRegistry::TriggerCloseForActivePopup() {
         SendPopEvent();
     else
         popups.back()->ClosePopup();
+}
+
+Ref<UnifiedPopupBehaviour> UnifiedPopupRegistry::OpeningPopup() const {
+    return !popups.empty() && popups.back() && popups.back()->IsOpening() ? popups.back() : nullptr;
 }
 
 Ref<Template> UnifiedPopupBehaviourConfig::ResolveOverlayPrefab() const {
