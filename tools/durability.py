@@ -103,9 +103,11 @@ class Player:
             game("wait 1")
         if not game.holds("scenes contains GameScene", within=30):
             game("start")  # The login screen asks again, as when the device forgot how the player signed in.
-        # The coins are taken when the board is quiet but for popups, before what they offer pays anything.
+        # The coins are taken when the board is quiet but for popups, before what they offer pays anything. A minigame
+        # that a killed swap had opened comes back in a popup of its own, and waits for the player too.
         for _ in range(BOARD_PATIENCE):
-            if game.state("busyWith") in ("", "a popup"):
+            busy = game.state("busyWith")
+            if busy in ("", "a popup") or busy == "a minigame" and game.state("popups"):
                 break
             game("wait 1")
         else:
