@@ -267,7 +267,7 @@ TEST_F(BoardObjectives, TheBoardSaveHoldsEveryCompletionAndCollectByTheEndOfItsF
     EXPECT_EQ(saved(), manager->GetSaveStateJson().Dump());
 
     Card(1)->OnCollectButtonClicked();
-    ASSERT_FALSE(std::ranges::contains(manager->ActiveObjectives(), red));
+    ASSERT_FALSE(Contains(manager->ActiveObjectives(), red));
     RunFrames(1);
     EXPECT_EQ(saved(), manager->GetSaveStateJson().Dump());
 }
