@@ -98,13 +98,19 @@ void AudioSource::ListVoices(std::vector<Voice>& voices) const {
 Spectrum AudioSource::GetSpectrum(SpectrumWindow window) const {
     if (!main.clip || mute)
         return {};
+    return Analyse(HeardSamples(), window);
+}
+
+std::array<float, SpectrumSamples> AudioSource::HeardSamples() const {
+    std::array<float, SpectrumSamples> heard{};
+    if (!main.clip || mute)
+        return heard;
     const WavFormat& format = main.clip->GetFormat();
     const std::span<const int16_t> samples = *main.clip->Samples();
-    std::array<float, SpectrumSamples> heard{};
     size_t index = static_cast<size_t>(main.seconds * format.sampleRate) * format.channels;
     for (size_t i = 0; i < heard.size() && index < samples.size(); ++i, index += format.channels)
         heard[i] = volume * samples[index] / INT16_MAX;
-    return Analyse(heard, window);
+    return heard;
 }
 
 } // namespace Engine

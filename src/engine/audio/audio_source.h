@@ -26,6 +26,8 @@ public:
     void SetPlaybackTime(float seconds);
     /// Of the first channel of `clip` at this moment, after `volume`; all 0 when it is not playing.
     Spectrum GetSpectrum(SpectrumWindow window) const;
+    /// What `GetSpectrum` analyses, for `AnalyseBin`.
+    std::array<float, SpectrumSamples> HeardSamples() const;
 
     void OnEnable() override;
     void OnDisable() override { Stop(); }

@@ -67,13 +67,16 @@ void Transform(std::span<const float, SpectrumSamples> input, std::array<Complex
     }
 }
 
+float Shaping(SpectrumWindow window, size_t sample) {
+    return window == SpectrumWindow::Blackman ? BlackmanWindow()[sample] : 1;
+}
+
 } // namespace
 
 Spectrum Analyse(std::span<const float, SpectrumSamples> samples, SpectrumWindow window) {
-    const std::array<float, SpectrumSamples>& blackman = BlackmanWindow();
     std::array<float, SpectrumSamples> shaped;
     for (size_t i = 0; i < SpectrumSamples; ++i)
-        shaped[i] = samples[i] * (window == SpectrumWindow::Blackman ? blackman[i] : 1);
+        shaped[i] = samples[i] * Shaping(window, i);
     std::array<Complex, SpectrumSamples> bins;
     Transform(shaped, bins);
 
@@ -81,6 +84,20 @@ Spectrum Analyse(std::span<const float, SpectrumSamples> samples, SpectrumWindow
     for (size_t i = 0; i < spectrum.size(); ++i)
         spectrum[i] = std::abs(bins[i]) / spectrum.size();
     return spectrum;
+}
+
+float AnalyseBin(std::span<const float, SpectrumSamples> samples, SpectrumWindow window, size_t bin) {
+    // The sum of the shaped samples turned by -2 pi bin i / N: the rotations of the transform's last level are the
+    // first half turn, and the second half turn is the same negated.
+    constexpr size_t Half = SpectrumSamples / 2;
+    const std::array<Complex, SpectrumSamples>& twiddles = Twiddles();
+    Complex sum = 0;
+    for (size_t i = 0, turn = 0; i < SpectrumSamples; ++i, turn = (turn + bin) % SpectrumSamples) {
+        const float shaped = samples[i] * Shaping(window, i);
+        const Complex rotation = twiddles[Half + turn % Half];
+        sum += turn < Half ? shaped * rotation : -shaped * rotation;
+    }
+    return std::abs(sum) / Spectrum().size();
 }
 
 } // namespace Engine

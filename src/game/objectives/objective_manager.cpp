@@ -373,7 +373,11 @@ void ObjectiveManager::HandleCompletedObjectives() {
         _activeObjectives.insert(_activeObjectives.begin(), objective);
     }
     UpdateObjectiveUIOrder();
-    SaveObjectiveState();
+    // The board save is what keeps a completion. Once it holds these, a report that completes nothing new changes only
+    // the progress of goals still open, which the board's next idle save keeps, as it does when nothing is complete.
+    if (CompleteActiveObjectives() != _completeInBoardSave)
+        QueueBoardSave();
+    WriteObjectiveProperties();
 }
 
 void ObjectiveManager::OnObjectiveCollected(const std::shared_ptr<Objective>& objective) {
@@ -500,9 +504,27 @@ Routine ObjectiveManager::SaveBoardAtEndOfFrame() {
 }
 
 void ObjectiveManager::SaveObjectiveState() {
+    QueueBoardSave();
+    WriteObjectiveProperties();
+}
+
+void ObjectiveManager::QueueBoardSave() {
+    _completeInBoardSave = CompleteActiveObjectives();
     // One change can move several steps at once; the board is saved once, with all of them.
     if (!std::exchange(_boardSaveQueued, true))
         StartRoutine(SaveBoardAtEndOfFrame());
+}
+
+std::set<std::shared_ptr<Objective>> ObjectiveManager::CompleteActiveObjectives() const {
+    std::set<std::shared_ptr<Objective>> complete;
+    for (const auto& objective : _activeObjectives) {
+        if (IsObjectiveCompleted(*objective))
+            complete.insert(objective);
+    }
+    return complete;
+}
+
+void ObjectiveManager::WriteObjectiveProperties() {
     Tarv::PlayerAccountData& account = Tarv::PlayerAccountData::Instance();
     account.SetInt("CurrentObjectiveCategoryIndex", _currentCategoryIndex);
     account.SetString("CurrentObjectiveCategoryName", _currentCategory ? _currentCategory->categoryName : "");
@@ -595,6 +617,7 @@ void ObjectiveManager::ClearInitializedData() {
     }
     _objectiveToUI.clear();
     _objectiveNpcImages.clear();
+    _completeInBoardSave.clear();
 }
 
 void ObjectiveManager::SetEditOriginalDatabase(bool value) {

@@ -204,7 +204,11 @@ private:
     /// False when the refill running now has recycled once already: then it keeps what it has.
     bool TryRecycle();
     void DebugLog(std::string_view text) const;
+    /// Saves the board at the end of the frame, with the objectives as they stand then.
+    void QueueBoardSave();
     Routine SaveBoardAtEndOfFrame();
+    void WriteObjectiveProperties();
+    std::set<std::shared_ptr<Objective>> CompleteActiveObjectives() const;
 
     std::vector<std::shared_ptr<Objective>> _activeObjectives;
     std::vector<std::shared_ptr<Objective>> _allObjectives;
@@ -217,6 +221,8 @@ private:
     std::set<std::shared_ptr<Objective>> _awaitingFinalize;
     bool _appliedSaveState = false;
     bool _boardSaveQueued = false;
+    /// The complete objectives as the last board save that this manager asked for found them.
+    std::set<std::shared_ptr<Objective>> _completeInBoardSave;
     int _refillDepth = 0;
     int _recyclesInRefill = 0;
     bool _refillGaveUp = false;

@@ -26,9 +26,16 @@ constexpr const char* BoostActivationsKey = "TotalLifetimeBoostActivationsCount"
 
 constexpr int MatchBeforeEliminatorTutorial = 3;
 
+/// The counters change with every move. Their save waits as long as the coin history's entries wait for theirs (the
+/// ledger that reads them), so that one write of the preferences takes both.
+constexpr double CounterSaveSeconds = 5;
+constexpr const char* CounterSave = "SaveLifetimeCounters";
+
 void Increment(const char* key) {
     Prefs().SetInt(key, SaturatingAdd(Prefs().GetInt(key), 1));
-    Prefs().Save();
+    if (!DelayedCalls::IsPending(Owner::Forever(), CounterSave))
+        DelayedCalls::Add(Owner::Forever(), CounterSaveSeconds, [] { Prefs().Save(); },
+                          {.name = CounterSave, .timing = Timing::Unscaled});
 }
 
 bool IsLevelMode() {

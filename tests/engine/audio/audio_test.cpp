@@ -83,5 +83,17 @@ TEST(Audio, TheSpectrumFindsATone) {
     EXPECT_NEAR(spectrum[21], 0, 1e-3);
 }
 
+TEST(Audio, OneBinAloneIsThatBinOfTheWholeSpectrum) {
+    std::array<float, SpectrumSamples> music;
+    for (size_t i = 0; i < music.size(); ++i)
+        music[i] = 0.4f * std::sin(2 * Pi * 2.5f * i / music.size()) + 0.3f * std::cos(2 * Pi * 70 * i / music.size()) +
+                   0.1f * std::sin(i * 1.7f);
+    for (const SpectrumWindow window : {SpectrumWindow::Rectangular, SpectrumWindow::Blackman}) {
+        const Spectrum spectrum = Analyse(music, window);
+        for (const size_t bin : {0, 1, 2, 3, 64, 70, 129, 255})
+            EXPECT_NEAR(AnalyseBin(music, window, bin), spectrum[bin], 1e-5) << bin;
+    }
+}
+
 } // namespace
 } // namespace Engine

@@ -48,6 +48,21 @@ TEST_F(Ledger, AFullRingDropsItsOldestChunk) {
     EXPECT_EQ(ChunkedCoinHistoryStorage().LoadAllEntries().size(), 4901u);
 }
 
+// The chunk that takes the next entries is kept between saves; what a relaunch reads must still be every entry, also
+// where the ring turns over and a chunk is reused.
+TEST_F(Ledger, SmallSavesAcrossTheTurnOfTheRingReadBackWhole) {
+    const CoinHistory entries = Numbered(ChunkedCoinHistoryStorage::Capacity + 70);
+    ChunkedCoinHistoryStorage storage;
+    storage.AddEntries(CoinHistory(entries.begin(), entries.end() - 140));
+    for (auto batch = entries.end() - 140; batch != entries.end(); batch += 7)
+        storage.AddEntries(CoinHistory(batch, batch + 7));
+
+    const CoinHistory stored = ChunkedCoinHistoryStorage().LoadAllEntries();
+    ASSERT_EQ(stored.size(), 4970u);
+    for (size_t index = 0; index < stored.size(); ++index)
+        ASSERT_EQ(stored[index]->CoinChange, 101 + static_cast<int>(index)) << index;
+}
+
 TEST_F(Ledger, TheHistoryInMemoryKeepsWhatTheRingKeeps) {
     const int capacity = ChunkedCoinHistoryStorage::Capacity;
     ChunkedCoinHistoryStorage().AddEntries(Numbered(capacity));

@@ -241,6 +241,37 @@ TEST_F(BoardObjectives, TheBoardSaveKeepsOneRecordForAnActiveObjectiveAndAnUnkno
     EXPECT_TRUE(manager->GetSaveStateJson().IsNull());
 }
 
+// A report on a board with an objective complete saves the board only when it completes something new: what the file
+// must hold by the end of the frame is each completion and each collect.
+TEST_F(BoardObjectives, TheBoardSaveHoldsEveryCompletionAndCollectByTheEndOfItsFrame) {
+    StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 2, {{{"Red", 2}}, {{"Blue", 5}}, {{"Green", 3}}})});
+    Run("set property objectives true");
+    const auto saved = [] {
+        const Json file = Json::Parse(Services::Files().Read("game_save.json").value_or("{}"));
+        return file["ObjectiveManagerSaveState"].Dump();
+    };
+    const auto red = manager->ActiveObjectives().at(0);
+    const auto blue = manager->ActiveObjectives().at(1);
+
+    manager->IncrementGoalByName("Red", 2);
+    RunFrames(1);
+    EXPECT_EQ(saved(), manager->GetSaveStateJson().Dump());
+    for (int report = 0; report < 3; ++report) {
+        manager->IncrementGoalByName("Blue", 1);
+        manager->IncrementGoalByName("Red", 1);
+        RunFrames(1);
+    }
+    manager->IncrementGoalByName("Blue", 2);
+    RunFrames(1);
+    ASSERT_TRUE(ObjectiveManager::IsObjectiveCompleted(*blue));
+    EXPECT_EQ(saved(), manager->GetSaveStateJson().Dump());
+
+    Card(1)->OnCollectButtonClicked();
+    ASSERT_FALSE(Contains(manager->ActiveObjectives(), red));
+    RunFrames(1);
+    EXPECT_EQ(saved(), manager->GetSaveStateJson().Dump());
+}
+
 TEST_F(BoardObjectives, ResetGoalsDrawWithinAFifthAndCapBlocks) {
     for (int draw = 0; draw < 50; ++draw) {
         Goal goal;

@@ -38,8 +38,11 @@ void ChunkedCoinHistoryStorage::Place(std::shared_ptr<CoinHistoryEntry> entry) {
 
     const int index = (metadata.StartChunkIndex + metadata.TotalEntries / CHUNK_SIZE) % MAX_CHUNKS;
     const auto [chunk, isNew] = dirtyChunks.try_emplace(index);
-    if (isNew)
-        chunk->second = LoadChunk(index);
+    if (isNew) {
+        chunk->second = openChunk && openChunk->first == index ? std::move(openChunk->second) : LoadChunk(index);
+        openChunk.reset();
+    }
+    lastPlacedChunk = index;
     metadata.LastEntryTimestamp = entry->Timestamp.Ticks();
     chunk->second.resize(metadata.TotalEntries % CHUNK_SIZE);
     chunk->second.push_back(std::move(entry));
@@ -62,6 +65,8 @@ bool ChunkedCoinHistoryStorage::ForceSave() {
 
     if (Lifecycle::IsDebugBuild)
         log.info(Format("[CoinHistory] Forced save completed - {0} chunks saved", dirtyChunks.size()));
+    if (const auto open = dirtyChunks.find(lastPlacedChunk); open != dirtyChunks.end())
+        openChunk.emplace(open->first, std::move(open->second));
     dirtyChunks.clear();
     savePending = false;
     entriesSinceLastSave = 0;
@@ -123,6 +128,7 @@ void ChunkedCoinHistoryStorage::SaveMetadata() {
 
 void ChunkedCoinHistoryStorage::ClearAllData() {
     dirtyChunks.clear();
+    openChunk.reset();
     savePending = false;
     entriesSinceLastSave = 0;
     for (int index = 0; index < MAX_CHUNKS; ++index) {

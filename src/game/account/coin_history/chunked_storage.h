@@ -63,6 +63,9 @@ private:
 
     CoinHistoryLog log;
     std::map<int, CoinHistory> dirtyChunks;
+    /// The saved chunk that the next entry goes to, so that it is not read back from its text for every save.
+    std::optional<std::pair<int, CoinHistory>> openChunk;
+    int lastPlacedChunk = 0;
     std::optional<ChunkMetadata> cachedMetadata;
     bool metadataDirty = false;
     bool savePending = false;

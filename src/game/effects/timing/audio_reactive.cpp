@@ -35,17 +35,17 @@ void RhythmBasedActivation::Update() {
         return std::views::iota(firstBin,
                                 std::max(firstBin, std::min({firstBin + quarter, objects.size(), modes.size()})));
     };
-    // Analysing the music costs more than the rest of the frame, and tells nothing while every object it could start
-    // is still pulsing.
+    // Analysing the music costs more than the rest of the frame: only the bins of objects that it could start are
+    // analysed, and none while every such object is still pulsing.
     const auto anyReady = [&](const auto& objects, const auto& modes, size_t firstBin) {
         return std::ranges::any_of(bins(objects, modes, firstBin), [&](size_t bin) { return IsReady(objects[bin]); });
     };
     if (!anyReady(bassGameObjects, bassDanceModes, 0) && !anyReady(melodyGameObjects, melodyDanceModes, quarter))
         return;
-    const Spectrum spectrum = audioSource->GetSpectrum(SpectrumWindow::Blackman);
+    const std::array<float, SpectrumSamples> heard = audioSource->HeardSamples();
     const auto listen = [&](const auto& objects, const auto& modes, size_t firstBin, float threshold) {
         for (const size_t bin : bins(objects, modes, firstBin)) {
-            if (spectrum[bin] > threshold)
+            if (IsReady(objects[bin]) && AnalyseBin(heard, SpectrumWindow::Blackman, bin) > threshold)
                 ActivateGameObject(objects[bin], modes[bin]);
         }
     };

@@ -69,18 +69,35 @@ std::string LocalPreferences::GetString(const std::string& key, const std::strin
     return start ? Json::WrittenText(std::string_view(found->second.member).substr(*start)) : fallback;
 }
 
+// Many features save after each change of theirs: a save that finds nothing changed writes nothing. One that failed
+// leaves the values changed, so that the next save tries again.
 Task<> LocalPreferences::Save() {
-    if (!HasNothingToKeep())
+    if (!NeedsWriting())
+        co_return;
+    changed = false;
+    try {
         co_await files.Write(FileName, Serialize());
+    } catch (const std::exception&) {
+        changed = true;
+        throw;
+    }
 }
 
+// Also what an earlier save has not yet put on disk: this one must not return before it is there.
 void LocalPreferences::SaveNow() {
-    if (!HasNothingToKeep())
+    if (values.empty() && !files.Exists(FileName))
+        return;
+    changed = false;
+    try {
         files.WriteNow(FileName, Serialize());
+    } catch (const std::exception&) {
+        changed = true;
+        throw;
+    }
 }
 
-bool LocalPreferences::HasNothingToKeep() const {
-    return values.empty() && !files.Exists(FileName);
+bool LocalPreferences::NeedsWriting() const {
+    return files.Exists(FileName) ? changed : !values.empty();
 }
 
 LocalPreferences::Values LocalPreferences::Parse(const std::string& text) {

@@ -15,14 +15,15 @@ public:
     int GetInt(const std::string& key, int fallback) const override;
     float GetFloat(const std::string& key, float fallback) const override;
     std::string GetString(const std::string& key, const std::string& fallback) const override;
-    void SetInt(const std::string& key, int value) override { values.insert_or_assign(key, Stored(key, value)); }
-    void SetFloat(const std::string& key, float value) override { values.insert_or_assign(key, Stored(key, value)); }
-    void SetString(const std::string& key, const std::string& value) override {
-        values.insert_or_assign(key, Stored(key, value));
-    }
+    void SetInt(const std::string& key, int value) override { Keep(key, Stored(key, value)); }
+    void SetFloat(const std::string& key, float value) override { Keep(key, Stored(key, value)); }
+    void SetString(const std::string& key, const std::string& value) override { Keep(key, Stored(key, value)); }
     bool HasKey(const std::string& key) const override { return values.contains(key); }
-    void DeleteKey(const std::string& key) override { values.erase(key); }
-    void DeleteAll() override { values.clear(); }
+    void DeleteKey(const std::string& key) override { changed |= values.erase(key) > 0; }
+    void DeleteAll() override {
+        values.clear();
+        changed = true;
+    }
     Engine::Task<> Save() override;
     void SaveNow() override;
 
@@ -39,14 +40,20 @@ private:
     };
     using Values = std::map<std::string, Stored>;
 
+    void Keep(const std::string& key, Stored stored) {
+        values.insert_or_assign(key, std::move(stored));
+        changed = true;
+    }
     template <class T>
     T ValueOr(const std::string& key, const T& fallback) const;
     static Values Parse(const std::string& text);
     std::string Serialize() const;
-    bool HasNothingToKeep() const;
+    bool NeedsWriting() const;
 
     DataFiles& files;
     Values values;
+    /// Whether the values differ from those last handed to the file, which a save then writes.
+    bool changed = false;
 };
 
 } // namespace Services

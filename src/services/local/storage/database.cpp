@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <mutex>
+
 namespace Services {
 namespace {
 
@@ -33,7 +36,43 @@ int Bind(sqlite3_stmt* statement, int position, std::string_view value) {
 
 } // namespace
 
-Database::Rows::Rows(sqlite3_stmt* prepared) : statement(prepared, sqlite3_finalize) {}
+/// Prepared statements not in use, by their literal: preparing a statement again costs more than running it.
+class Database::StatementCache {
+public:
+    StatementCache() = default;
+    StatementCache(const StatementCache&) = delete;
+    ~StatementCache() {
+        for (const auto& [text, statement] : idle)
+            sqlite3_finalize(statement);
+    }
+
+    /// Null if none is idle.
+    sqlite3_stmt* Take(const char* text) {
+        const std::scoped_lock lock(mutex);
+        const auto found = idle.find(text);
+        return found == idle.end() ? nullptr : idle.extract(found).mapped();
+    }
+
+    void Keep(const char* text, sqlite3_stmt* statement) {
+        // Reset, it holds no lock and no value of its last run.
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        const std::scoped_lock lock(mutex);
+        if (!idle.emplace(text, statement).second)
+            sqlite3_finalize(statement);
+    }
+
+private:
+    std::map<const char*, sqlite3_stmt*> idle;
+    std::mutex mutex;
+};
+
+Database::Rows::Rows(StatementCache& cache, const char* text, sqlite3_stmt* prepared)
+    : statement(prepared, Return{&cache, text}) {}
+
+void Database::Rows::Return::operator()(sqlite3_stmt* statement) const {
+    cache->Keep(text, statement);
+}
 
 bool Database::Rows::Next() {
     const int result = sqlite3_step(statement.get());
@@ -61,7 +100,7 @@ std::string Database::Rows::Text(int column) const {
 
 Database::Transaction::Transaction(Database& database, Access access) : database(database) {
     // A writer takes its lock at once: upgrading a read lock later fails without waiting.
-    database.ExecuteScript(access == Access::Write ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
+    database.Execute(access == Access::Write ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
 }
 
 Database::Transaction::~Transaction() {
@@ -70,10 +109,11 @@ Database::Transaction::~Transaction() {
 }
 
 void Database::Transaction::Commit() {
-    database.ExecuteScript("COMMIT");
+    database.Execute("COMMIT");
 }
 
-Database::Database(const std::filesystem::path& file) : connection(nullptr, sqlite3_close_v2) {
+Database::Database(const std::filesystem::path& file)
+    : connection(nullptr, sqlite3_close_v2), statements(std::make_unique<StatementCache>()) {
     // SQLite would create the file readable by everyone. Its side files copy the permissions.
     if (!exists(file))
         Disk::Append(file, "");
@@ -87,12 +127,22 @@ Database::Database(const std::filesystem::path& file) : connection(nullptr, sqli
     ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL");
 }
 
-Database::Rows Database::Query(Sql sql, Parameters parameters) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection.get(), sql.text, -1, &statement, nullptr) != SQLITE_OK)
-        ThrowLastError(connection.get());
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::~Database() = default;
 
-    Rows rows(statement);
+sqlite3_stmt* Database::Prepare(const char* text) {
+    if (sqlite3_stmt* kept = statements->Take(text))
+        return kept;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection.get(), text, -1, &statement, nullptr) != SQLITE_OK)
+        ThrowLastError(connection.get());
+    return statement;
+}
+
+Database::Rows Database::Query(Sql sql, Parameters parameters) {
+    sqlite3_stmt* statement = Prepare(sql.text);
+    Rows rows(*statements, sql.text, statement);
     int position = 0;
     for (const auto& parameter : parameters) {
         if (std::visit([&](auto value) { return Bind(statement, ++position, value); }, parameter) != SQLITE_OK)

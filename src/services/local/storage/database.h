@@ -24,6 +24,8 @@ public:
     };
     using Parameters = std::initializer_list<std::variant<int64_t, double, std::string_view>>;
 
+    class StatementCache;
+
     class Rows {
     public:
         /// Moves to the next row; false when there is none.
@@ -35,9 +37,15 @@ public:
 
     private:
         friend class Database;
-        explicit Rows(sqlite3_stmt* prepared);
+        /// Hands the statement back to its database's cache.
+        struct Return {
+            void operator()(sqlite3_stmt* statement) const;
+            StatementCache* cache;
+            const char* text;
+        };
+        Rows(StatementCache& cache, const char* text, sqlite3_stmt* prepared);
 
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement;
+        std::unique_ptr<sqlite3_stmt, Return> statement;
     };
 
     enum class Access { Read, Write };
@@ -56,6 +64,9 @@ public:
 
     /// Creates the file, for its owner only, if there is none.
     explicit Database(const std::filesystem::path& file);
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    ~Database();
 
     Rows Query(Sql sql, Parameters parameters = {});
     /// The first column of the first row.
@@ -71,7 +82,11 @@ public:
     void UseWriteAheadLog();
 
 private:
+    sqlite3_stmt* Prepare(const char* text);
+
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection;
+    /// After the connection, so that its statements are finalised before the connection closes.
+    std::unique_ptr<StatementCache> statements;
 };
 
 } // namespace Services
