@@ -3,6 +3,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/screen.h"
+#include "engine/scene/frame_loop.h"
 #include "playtest/board.h"
 #include "playtest/driver.h"
 #include "playtest/screen.h"
@@ -26,31 +27,105 @@ double CpuSeconds(clockid_t clock) {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+/// The stretches of a frame, each ended by the frame loop's phase of that index, then the draw list.
+constexpr std::array<std::pair<Phase, std::string_view>, 10> Stretches{{
+    {Phase::Input, "input"},
+    {Phase::AfterFixedStep, "fixed steps"},
+    {Phase::Tweens, "updates, routines, tweens"},
+    {Phase::Animators, "animators"},
+    {Phase::Particles, "late updates, particles"},
+    {Phase::Audio, "audio"},
+    {Phase::Canvases, "canvases"},
+    {Phase::Layout, "layout"},
+    {Phase::Draw, "draw"},
+    {Phase::FrameEnded, "end of frame"},
+}};
+/// Then the bench's own: collecting the draw order, and painting it into the draw list.
+constexpr std::array<std::string_view, 2> DrawStretches{"draw order", "draw list"};
+using StretchTimes = std::array<double, Stretches.size() + DrawStretches.size()>;
+
+/// Reads the thread's clock as each phase of the frame loop ends, so that a frame's time can be told apart by stretch.
+class PhaseClock : public Object {
+public:
+    PhaseClock() {
+        for (size_t stretch = 0; stretch < Stretches.size(); ++stretch)
+            FrameLoop::On(Stretches[stretch].first).Add(this, [this, stretch] { Mark(stretch); });
+    }
+    ~PhaseClock() {
+        for (const auto& [phase, name] : Stretches)
+            FrameLoop::On(phase).RemoveAll(this);
+    }
+    PhaseClock(const PhaseClock&) = delete;
+    PhaseClock& operator=(const PhaseClock&) = delete;
+
+    void Begin() {
+        times = {};
+        last = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    }
+    void Mark(size_t stretch) {
+        const double now = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        times.at(stretch) += (now - last) * 1000;
+        last = now;
+    }
+    const StretchTimes& Times() const { return times; }
+
+private:
+    StretchTimes times{};
+    double last = 0;
+};
+
 /// Runs frames as the game's window does, up to where OpenGL would take over.
 struct FrameMeter {
     void Step(Playtest::Driver& driver) {
         const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        clock.Begin();
         driver.Step();
         list.Reset(Screen::Size());
         order.Collect();
+        clock.Mark(Stretches.size());
         order.Paint(list);
-        milliseconds.push_back((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) * 1000);
+        clock.Mark(Stretches.size() + 1);
+        frames.push_back({(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) * 1000, clock.Times()});
         mostDrawCalls = std::max(mostDrawCalls, list.Batches().size());
     }
 
     void Report(std::string_view title) {
-        std::ranges::sort(milliseconds);
-        const auto percentile = [this](size_t percent) {
-            return milliseconds[(milliseconds.size() - 1) * percent / 100];
+        std::ranges::sort(frames, {}, &Frame::milliseconds);
+        const auto percentile = [this](size_t percent) -> const Frame& {
+            return frames[(frames.size() - 1) * percent / 100];
         };
         std::cout << Format("{0}: {1} frames; median {2:F2} ms, 99th percentile {3:F2} ms, worst {4:F2} ms; at most "
                             "{5} draw calls\n",
-                            title, milliseconds.size(), percentile(50), percentile(99), percentile(100), mostDrawCalls);
+                            title, frames.size(), percentile(50).milliseconds, percentile(99).milliseconds,
+                            percentile(100).milliseconds, mostDrawCalls);
+        ReportStretches("median frame", {&percentile(50), 1});
+        ReportStretches("slowest 1% on average", std::span(frames).subspan(frames.size() * 99 / 100));
     }
 
+private:
+    struct Frame {
+        double milliseconds;
+        StretchTimes stretches;
+    };
+
+    /// Where the time of `some` frames went, on average.
+    static void ReportStretches(std::string_view title, std::span<const Frame> some) {
+        StretchTimes mean{};
+        for (const Frame& frame : some)
+            for (size_t stretch = 0; stretch < mean.size(); ++stretch)
+                mean[stretch] += frame.stretches[stretch] / static_cast<double>(some.size());
+        std::cout << Format("  {0}, ms:", title);
+        for (size_t stretch = 0; stretch < Stretches.size(); ++stretch)
+            std::cout << Format(" {0} {1:F3};", Stretches[stretch].second, mean[stretch]);
+        for (size_t stretch = 0; stretch < DrawStretches.size(); ++stretch)
+            std::cout << Format(" {0} {1:F3};", DrawStretches[stretch], mean[Stretches.size() + stretch]);
+        std::cout << '\n';
+    }
+
+    PhaseClock clock;
     DrawOrder order;
     DrawList list;
-    std::vector<double> milliseconds;
+    std::vector<Frame> frames;
     size_t mostDrawCalls = 0;
 };
 
@@ -147,17 +222,33 @@ void MeasureAutoPlay(Playtest::Driver& driver) {
 
 } // namespace
 
-int main() {
+/// With no arguments, every measure in turn; otherwise those named, e.g. `game_bench explosions` under a profiler.
+int main(int argc, char** argv) {
+    const std::vector<std::pair<std::string_view, void (*)(Playtest::Driver&)>> measures{
+        {"idle", MeasureIdleBoard},
+        {"explosions", MeasureWholeBoardExplosions},
+        {"openings", MeasureScreenOpenings},
+        {"autoplay", MeasureAutoPlay},
+    };
+    const std::vector<std::string_view> chosen(argv + 1, argv + argc);
+    const auto isChosen = [&chosen](std::string_view name) {
+        return chosen.empty() || std::ranges::find(chosen, name) != chosen.end();
+    };
+    for (const std::string_view name : chosen)
+        if (std::ranges::find(measures, name, &decltype(measures)::value_type::first) == measures.end()) {
+            std::cerr << "game_bench [idle] [explosions] [openings] [autoplay]\n";
+            return 2;
+        }
+
     const std::string folder = Playtest::CreateTemporaryFolder();
     Log::SetOutputLevel(LogLevel::Error);
     Playtest::Driver driver({.launch = {.services = {.dataFolder = folder}, .size = {1080, 1920}}});
     for (const char* command : {"stage veteran", "start", "set wallet Moves 100000"})
         driver.Run(command);
 
-    MeasureIdleBoard(driver);
-    MeasureWholeBoardExplosions(driver);
-    MeasureScreenOpenings(driver);
-    MeasureAutoPlay(driver);
+    for (const auto& [name, measure] : measures)
+        if (isChosen(name))
+            measure(driver);
 
     driver.Quit();
     std::filesystem::remove_all(folder);

@@ -34,6 +34,19 @@ Extent ExtentOf(std::span<const ScreenVertex> polygon) {
     return extent;
 }
 
+/// Whether clipping `polygon` by `edge` would leave it as it is.
+bool LiesWithin(std::span<const ScreenVertex> polygon, const HalfPlane& edge) {
+    bool anyInside = false;
+    for (const ScreenVertex& corner : polygon) {
+        const float depth = edge.Depth(corner.position);
+        if (depth < 0) {
+            return false;
+        }
+        anyInside |= depth > 0;
+    }
+    return anyInside;
+}
+
 /// With premultiplied alpha, adding is normal blending with an alpha of 0, which the shader sees to.
 BlendMode BatchBlendOf(const DrawState& state) {
     return state.blend == BlendMode::Additive ? BlendMode::Normal : state.blend;
@@ -127,23 +140,36 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     const Rect bounds = area.ToRect(), uvBounds = uvs.ToRect();
     const Vector2 toLocal = 1.f / glm::max(bounds.Size(), Vector2(1e-6f));
     const std::array<Vector4, 2> rendererValues = RendererValuesOf(state);
+    const Vector4 uvBoundsOfMesh{uvBounds.Min(), uvBounds.Max()};
 
-    Polygon& polygon = Scratch(0);
+    alikeBatch = NoBatch;
     for (const Face& face : mesh.faces) {
-        polygon.clear();
-        for (const Vertex& corner : mesh.Corners(face)) {
-            polygon.push_back({.position = Project(state.toScreen, corner.position),
-                               .uv = corner.uv,
-                               .local = (Vector2(corner.position) - bounds.Min()) * toLocal,
-                               .color = (corner.color * state.tint).ToVector(),
-                               .secondColor = corner.secondColor.ToVector(),
-                               .parameters = corner.parameters,
-                               .uvBounds = {uvBounds.Min(), uvBounds.Max()},
-                               .rendererValues = rendererValues,
-                               .shading = face.shading});
+        // Unmasked faces are made where they are drawn from; masked ones are cut in the scratch polygons first.
+        const bool isMasked = state.masks;
+        const size_t first = isMasked ? 0 : vertices.size();
+        Polygon& polygon = isMasked ? Scratch(0) : vertices;
+        polygon.resize(first + face.count);
+        ScreenVertex* corner = polygon.data() + first;
+        for (const Vertex& from : mesh.Corners(face)) {
+            *corner++ = {.position = Project(state.toScreen, from.position),
+                         .uv = from.uv,
+                         .local = (Vector2(from.position) - bounds.Min()) * toLocal,
+                         .color = (from.color * state.tint).ToVector(),
+                         .secondColor = from.secondColor.ToVector(),
+                         .parameters = from.parameters,
+                         .uvBounds = uvBoundsOfMesh,
+                         .rendererValues = rendererValues,
+                         .shading = face.shading};
         }
-        const Extent extent = ExtentOf(polygon);
-        if (extent.Overlaps(screen) && extent.Overlaps(extent)) { // Only an extent with an area overlaps itself.
+        const std::span<const ScreenVertex> made(polygon.data() + first, face.count);
+        const Extent extent = ExtentOf(made);
+        const bool isSeen =
+            extent.Overlaps(screen) && extent.Overlaps(extent); // Only an extent with an area overlaps itself.
+        if (!isMasked && !(isSeen && made.size() >= 3)) {
+            vertices.resize(first);
+        } else if (!isMasked) {
+            Place(first, {state, face.texture});
+        } else if (isSeen) {
             AddMasked(polygon, {state, face.texture}, state.masks, 1);
         }
     }
@@ -176,8 +202,13 @@ void DrawList::AddUnder(const Polygon& polygon, Stroke stroke, const MaskUse& ma
     } else if (mask.side == MaskSide::Outside) {
         return;
     }
+    const std::span<const HalfPlane> edges = mask.shape->Edges(piece);
+    if (std::ranges::all_of(edges, [&](const HalfPlane& edge) { return LiesWithin(polygon, edge); })) {
+        AddMasked(polygon, stroke, mask.outer, depth + 1);
+        return;
+    }
     Polygon& part = Scratch(depth) = polygon;
-    for (const HalfPlane& edge : mask.shape->Edges(piece)) {
+    for (const HalfPlane& edge : edges) {
         Clip(part, edge);
     }
     AddMasked(part, stroke, mask.outer, depth + 1);
@@ -207,38 +238,55 @@ void DrawList::AddAround(const Polygon& polygon, const Stroke& stroke, const Mas
 }
 
 void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
+    const size_t first = vertices.size();
+    vertices.insert(vertices.end(), polygon.begin(), polygon.end());
+    Place(first, stroke);
+}
+
+void DrawList::Place(size_t first, const Stroke& stroke) {
+    const std::span<ScreenVertex> polygon = std::span(vertices).subspan(first);
     const Extent extent = ExtentOf(polygon);
-    Batch& batch = BatchFor(stroke, extent);
+    const float area = AreaOf(extent);
+    const Ref<Texture> maskTexture = stroke.MaskTexture();
+    Batch& batch = BatchFor(stroke, extent, area);
     batch.covered.push_back(extent);
-    batch.wastedArea = WasteWith(batch, stroke.texture, stroke.MaskTexture(), AreaOf(extent));
-    batch.area += AreaOf(extent);
-    if (stroke.MaskTexture()) {
-        batch.maskTexture = stroke.MaskTexture();
+    batch.wastedArea = WasteWith(batch, stroke.texture, maskTexture, area);
+    batch.area += area;
+    if (maskTexture) {
+        batch.maskTexture = maskTexture;
     }
 
     const int8_t textureSlot = SlotIn(batch, stroke.texture);
-    const auto first = static_cast<uint32_t>(vertices.size());
-    for (ScreenVertex corner : polygon) {
+    int8_t flags = stroke.state.blend == BlendMode::Additive ? ScreenVertex::Additive : 0;
+    flags |= stroke.state.material ? 0 : ScreenVertex::Plain;
+    for (ScreenVertex& corner : polygon) {
         corner.textureSlot = textureSlot;
-        corner.flags = stroke.state.blend == BlendMode::Additive ? ScreenVertex::Additive : 0;
-        corner.flags |= stroke.state.material ? 0 : ScreenVertex::Plain;
+        corner.flags = flags;
         if (const MaskShape::Piece* fade = stroke.fade) {
             corner.maskUv = fade->screenToUv * Vector3(corner.position, 1);
             corner.mask = fade->shading == Shading::Rounded ? ScreenVertex::RoundedMask : ScreenVertex::TextureMask;
             corner.flags |= stroke.fadeSide == MaskSide::Outside ? ScreenVertex::InverseMask : 0;
         }
-        vertices.push_back(corner);
     }
-    for (uint32_t i = 1; i + 1 < polygon.size(); ++i) {
-        batch.indices.insert(batch.indices.end(), {first, first + i, first + i + 1});
+    const auto start = static_cast<uint32_t>(first);
+    const size_t triangles = polygon.size() - 2;
+    const size_t firstIndex = batch.indices.size();
+    batch.indices.resize(firstIndex + 3 * triangles);
+    uint32_t* index = batch.indices.data() + firstIndex;
+    for (uint32_t i = 1; i <= triangles; ++i) {
+        *index++ = start;
+        *index++ = start + i;
+        *index++ = start + i + 1;
     }
 }
 
-Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent) {
+Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent, float area) {
     for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
-        Batch& batch = batches[batchCount - back];
-        if (LooksAlike(batch, stroke.state, plainFacesJoinEffects) &&
-            HasRoom(batch, stroke.texture, stroke.MaskTexture(), AreaOf(extent))) {
+        const size_t index = batchCount - back;
+        Batch& batch = batches[index];
+        if ((index == alikeBatch || LooksAlike(batch, stroke.state, plainFacesJoinEffects)) &&
+            HasRoom(batch, stroke.texture, stroke.MaskTexture(), area)) {
+            alikeBatch = index;
             return batch;
         }
         // To be drawn before this batch, the face must not touch anything in it.
@@ -258,6 +306,7 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent) {
     batch.covered.clear();
     batch.maskTexture = nullptr;
     batch.area = batch.wastedArea = 0;
+    alikeBatch = batchCount - 1;
     return batch;
 }
 

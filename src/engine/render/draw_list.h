@@ -91,8 +91,11 @@ private:
     void AddUnder(const Polygon& polygon, Stroke stroke, const MaskUse& mask, const MaskShape::Piece& piece,
                   size_t depth);
     void AddAround(const Polygon& polygon, const Stroke& stroke, const MaskUse& mask, size_t firstPiece, size_t depth);
+    /// Copies a finished face to the end of `vertices` and places it.
     void Emit(const Polygon& polygon, const Stroke& stroke);
-    Batch& BatchFor(const Stroke& stroke, const Extent& extent);
+    /// Puts the face that `vertices` ends with, from `first` on, into a batch.
+    void Place(size_t first, const Stroke& stroke);
+    Batch& BatchFor(const Stroke& stroke, const Extent& extent, float area);
     float AreaOf(const Extent& extent) const;
     Polygon& Scratch(size_t depth);
 
@@ -100,6 +103,9 @@ private:
     std::vector<ScreenVertex> vertices;
     std::vector<Batch> batches;
     size_t batchCount = 0;
+    static constexpr size_t NoBatch = SIZE_MAX;
+    /// A batch that the mesh being added is known to look like, as all of its faces share one state.
+    size_t alikeBatch = NoBatch;
     std::deque<Polygon> scratch; ///< One for each level of the recursion through the masks.
 };
 

@@ -95,13 +95,35 @@ void DrawOrder::Collect() {
             Visit(*root.sceneObject, world);
     });
 
-    std::ranges::sort(nodes, {}, [](const Node& node) { return std::tie(node.parentGroup, node.key, node.sequence); });
-    for (size_t i = nodes.size(); i-- > 0;) {
-        Group& group = groups[nodes[i].parentGroup];
-        group.firstNode = i;
-        ++group.nodeCount;
-    }
+    SortNodes();
     Flatten(0, nullptr);
+}
+
+/// By group, then by key, then in the order of the walk. The walk adds the nodes of each group in order, so a count by
+/// group keeps that order, and only a group whose keys differ needs a sort of its own.
+void DrawOrder::SortNodes() {
+    for (const Node& node : nodes) {
+        ++groups[node.parentGroup].nodeCount;
+    }
+    size_t next = 0;
+    for (Group& group : groups) {
+        group.firstNode = next;
+        next += group.nodeCount;
+    }
+    sortedNodes.resize(nodes.size());
+    groupFill.assign(groups.size(), 0);
+    for (const Node& node : nodes) {
+        sortedNodes[groups[node.parentGroup].firstNode + groupFill[node.parentGroup]++] = node;
+    }
+    nodes.swap(sortedNodes);
+
+    const auto byKey = [](const Node& node) { return std::tie(node.key, node.sequence); };
+    for (const Group& group : groups) {
+        const std::span<Node> members = std::span(nodes).subspan(group.firstNode, group.nodeCount);
+        if (!std::ranges::is_sorted(members, {}, byKey)) {
+            std::ranges::sort(members, {}, byKey);
+        }
+    }
 }
 
 void DrawOrder::Visit(SceneObject& object, Context context) {

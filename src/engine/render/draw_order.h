@@ -85,6 +85,7 @@ private:
     void AddRenderer(Renderer& renderer, Context context, bool isHidden);
     void AddNode(const Sorted& sorted, const Context& context, Node node);
     int AddView(Ref<Camera> camera);
+    void SortNodes();
     void Flatten(int group, const SortKey* outermost);
 
     void PlaceMasks();
@@ -96,9 +97,10 @@ private:
     std::unordered_set<const Transform*> towardsCanvas;
     std::vector<Entry> entries, unsorted;
     std::vector<Renderer*> renderers; ///< Of the object being visited.
-    std::vector<Node> nodes;
+    std::vector<Node> nodes, sortedNodes;
     std::vector<Group> groups;
-    std::vector<Matrix> views; ///< From the world to the screen.
+    std::vector<size_t> groupFill; ///< While sorting: the nodes placed in each group so far.
+    std::vector<Matrix> views;     ///< From the world to the screen.
     std::vector<PlacedMask> masks;
     std::vector<PlacedSpriteMask> spriteMasks;
 

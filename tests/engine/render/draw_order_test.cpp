@@ -172,6 +172,26 @@ TEST_F(Drawing, GlowsUnderTheFacesOfNeighbouringReelsShareDrawCalls) {
     EXPECT_EQ(DrawCalls(), 3u);
 }
 
+// What lies within a mask is drawn whole, what crosses its edge is cut there, and what lies beyond it is left out.
+TEST_F(Drawing, AMaskCutsOnlyTheFacesThatCrossItsEdge) {
+    const Ref<RectMask> window = SceneObject::CreateRect("Window", canvas->transform)->AddComponent<RectMask>();
+    window->GetRect()->SetSize({40, 40}); // From 40 to 80 across the screen, 80 to 120 up it.
+    for (const float x : {0.f, 20.f, 40.f})
+        AddImage("tile", window, {10, 10})->transform->SetLocalPosition({x, 0, 0});
+
+    DrawOrder order;
+    DrawList list;
+    list.Reset(Screen::Size());
+    order.Collect();
+    order.Paint(list);
+    std::vector<Vector2> corners;
+    for (const ScreenVertex& vertex : list.Vertices())
+        corners.push_back(glm::round(vertex.position));
+    std::ranges::sort(corners, {}, [](Vector2 corner) { return std::pair(corner.x, corner.y); });
+    EXPECT_EQ(corners, (std::vector<Vector2>{
+                           {55, 95}, {55, 105}, {65, 95}, {65, 105}, {75, 95}, {75, 105}, {80, 95}, {80, 105}}));
+}
+
 TEST(Bitmap, SurvivesPngAndRefusesOtherBytes) {
     Bitmap bitmap(3, 2, {1, 2, 3, 4});
     bitmap.At(2, 1) = {200, 100, 50, 255};
