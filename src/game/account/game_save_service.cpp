@@ -1,10 +1,13 @@
 #include "game/account/game_save_service.h"
 
 #include "engine/data/serialise.h"
+#include "game/board/game_board.h"
 #include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
 #include "game/hub/game_manager.h"
+#include "game/matching/cascades/board_states.h"
 #include "game/matching/game_state_serializer.h"
+#include "game/slots/vavuz_score_keeper.h"
 #include "services/device/storage.h"
 
 namespace Tarv {
@@ -41,10 +44,28 @@ Task<> LocalGameSaveService::SaveAsync() {
     } while (savePending);
 }
 
+bool LocalGameSaveService::IsMidMove(const Velvorn::Game::Common::GameBoard& board) {
+    const auto& states = board._gameboardStateController;
+    return !states || !states->IsIn<BQY::IdleState>() ||
+           GameManagerVavuzZevod3::Instance()->vavuzScoreKeeper->areSlotMachinesInProgress ||
+           board.GetTotalEmptySpaces() > 0;
+}
+
 Task<> LocalGameSaveService::SaveOnce() {
-    const std::shared_ptr<GameSaveState> state = GameStateSerializer::CaptureState(CurrentBoard());
+    const Ref<Velvorn::Game::Common::GameBoard> board = CurrentBoard();
+    const std::shared_ptr<GameSaveState> state = GameStateSerializer::CaptureState(board);
     if (!state)
         co_return Log::Error("LocalGameSaveService:: Save: gameSaveState is null");
+
+    // The objectives may move on in the middle of a move; they are saved as they are, with the board as it stood
+    // before the move. Before this level's board has once been saved at rest, such a save writes nothing, and the one
+    // at the end of the move writes both.
+    if (!IsMidMove(*board))
+        boardAtRest = BoardAtRest{board->level, state->GameBoardSaveState};
+    else if (boardAtRest && boardAtRest->level.lock() == board->level)
+        state->GameBoardSaveState = boardAtRest->record;
+    else
+        co_return DebugLogs::Add("Session", "LocalGameSaveService:: The board is in a move and was not saved at rest");
 
     // The file is replaced whole or not at all, so a write that is no longer waited for does no harm.
     const Task<> writing = Services::Files().Write(SaveFile, ToJsonText(*state, JsonForm::Tagged));
@@ -77,6 +98,7 @@ void LocalGameSaveService::Load() {
 }
 
 void LocalGameSaveService::Clear() {
+    boardAtRest.reset();
     Services::Files().Delete(SaveFile);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/data/json.h"
+#include "game/core/gameplay_forward.h"
 #include "game/core/prelude.h"
 
 namespace Tarv {
@@ -44,9 +45,20 @@ public:
     std::optional<GameSaveState> LoadAndReturnGameState() const;
 
 private:
+    /// The board as it last stood at rest, with the level it belongs to.
+    struct BoardAtRest {
+        std::weak_ptr<const Velvorn::Game::Common::Level> level;
+        Json record;
+    };
+
     Task<> SaveOnce();
+    /// A board that a move is still playing out on: its reels spinning or its cells waiting to be refilled. Brought
+    /// back at the next launch, it would refill and pay for a move that was never finished.
+    static bool IsMidMove(const Velvorn::Game::Common::GameBoard& board);
+
     bool isSaving = false;
     bool savePending = false; ///< A save was asked for while one was under way.
+    std::optional<BoardAtRest> boardAtRest;
 };
 
 namespace GameSaveServiceFactory {
