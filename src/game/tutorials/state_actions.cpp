@@ -3,7 +3,6 @@
 #include "engine/data/serialise.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
-#include "game/casino/casino_manager.h"
 #include "game/core/game_events.h"
 #include "game/hub/game_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
@@ -66,17 +65,8 @@ void SetTapBoostsDisabledAction::ExecuteImmediate() {
 
 void CheckPlayerLevelUpAction::ExecuteImmediate() {
     Log::Info("[GameManagerVavuzZevod3]: Executing CheckPlayerLevelUpAction");
-    const Ref<GameManagerVavuzZevod3> manager = Manager();
-    if (!manager)
-        return;
-    // The first level-up is staged by setting the player back to level 1. One who has levelled up already, before
-    // finishing the first casino, keeps their level and experience: the casinos only look for a level-up.
-    PlayerAccountData& account = PlayerAccountData::Instance();
-    if (account.GetPlayerLevel() <= 1)
-        return manager->CheckPlayerLevelUpCheat();
-    account.SetBool("ftue-first-casino-completed2", true);
-    if (BQY::CasinoManager::Exists())
-        BQY::CasinoManager::Instance()->CheckPlayerLevelUp();
+    if (const Ref<GameManagerVavuzZevod3> manager = Manager())
+        manager->CheckPlayerLevelUpCheat();
 }
 
 void SendTrackwellFTUECompletedEvent::ExecuteImmediate() {

@@ -145,13 +145,13 @@ TEST_F(TutorialSteps, ARuleOfAnotherTypeThanExpectedChoosesTheDefaultStep) {
     EXPECT_TRUE(dynamic_cast<Tarv::GoToNextStepAction&>(*matching).DoesGameplayRuleZevod());
 }
 
-TEST_F(TutorialSteps, TheFirstCasinosLevelUpIsStagedOnlyForAPlayerStillAtLevelOne) {
+TEST_F(TutorialSteps, TheFirstCasinosLevelUpNeverTakesExperienceAway) {
     struct Case {
         int level, xp, cumulativeXp;
         int expectedCumulativeXp;
     };
-    // Staged at 15 experience; a player who levelled up before finishing the first casino keeps every point.
-    for (const Case& each : {Case{1, 3, 3, 15}, Case{15, 2, 47, 47}}) {
+    // Brought up to 15 experience; a player who earned more before finishing the first casino keeps every point.
+    for (const Case& each : {Case{1, 3, 3, 15}, Case{1, 47, 47, 47}, Case{15, 2, 47, 47}}) {
         Run(Format("set wallet PlayerLevel {0}", each.level));
         Run(Format("set wallet PlayerXP {0}", each.xp));
         Run(Format("set wallet PlayerCommulativeXP {0}", each.cumulativeXp));
