@@ -1,3 +1,4 @@
+#include "engine/render/canvas.h"
 #include "game/account/currency_configs.h"
 #include "game/account/player_account_data.h"
 #include "game/board_test.h"

@@ -10,6 +10,7 @@
 #include "game/tutorials/gameplay_tutorials_database.h"
 #include "game/tutorials/pause_waits.h"
 #include "game/tutorials/scene_waits.h"
+#include "game/tutorials/state_actions.h"
 
 using namespace Game::Tutorials;
 
@@ -142,6 +143,25 @@ TEST_F(TutorialSteps, ARuleOfAnotherTypeThanExpectedChoosesTheDefaultStep) {
     auto matching = FromJsonText<std::shared_ptr<Tarv::ITutorialAction>>(
         R"({"$type": "Tarv.GoToNextStepAction", "checkGameplayRule": true, "gameplayRuleKey": "ftue-payouts-1-6"})");
     EXPECT_TRUE(dynamic_cast<Tarv::GoToNextStepAction&>(*matching).DoesGameplayRuleZevod());
+}
+
+TEST_F(TutorialSteps, TheFirstCasinosLevelUpNeverTakesExperienceAway) {
+    struct Case {
+        int level, xp, cumulativeXp;
+        int expectedCumulativeXp;
+    };
+    // Brought up to 15 experience; a player who earned more before finishing the first casino keeps every point.
+    for (const Case& each : {Case{1, 3, 3, 15}, Case{1, 47, 47, 47}, Case{15, 2, 47, 47}}) {
+        Run(Format("set wallet PlayerLevel {0}", each.level));
+        Run(Format("set wallet PlayerXP {0}", each.xp));
+        Run(Format("set wallet PlayerCommulativeXP {0}", each.cumulativeXp));
+        PlayerAccountData::Instance().SetBool("ftue-first-casino-completed2", false);
+        Tarv::CheckPlayerLevelUpAction().ExecuteImmediate();
+        Run("wait 0.1");
+        EXPECT_TRUE(PlayerAccountData::Instance().GetBool("ftue-first-casino-completed2")) << each.level;
+        EXPECT_EQ(PlayerAccountData::Instance().GetPlayerCommulativeXP(), each.expectedCumulativeXp) << each.level;
+        EXPECT_GE(PlayerAccountData::Instance().GetPlayerLevel(), each.level);
+    }
 }
 
 TEST_F(TutorialSteps, TheTutorialMovesTopUpToNineAndNoFurther) {

@@ -64,6 +64,10 @@ public:
                 ReturnToBoard();
             SwapAndCheckItIsTaken();
             Meddle();
+            // A random tap may have opened the building screen, whose walk-through waits for builds: settling only taps
+            // the guide's bubbles.
+            if (!BoardIsInFront() && TutorialRunning())
+                FollowTheGuide();
             Settle(driver);
             CheckBoard();
             ledger.Check();

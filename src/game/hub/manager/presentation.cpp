@@ -86,9 +86,13 @@ void GameManagerVavuzZevod3::CheckPlayerLevelUpCheat() {
     PlayerAccountData& account = PlayerAccountData::Instance();
     account.SetBool("automatch-complete", false);
     account.SetBool("ftue-first-casino-completed2", true);
-    account.wallet.CheatSet(GameCurrencies::PlayerLevel, 1);
-    account.wallet.CheatSet(GameCurrencies::PlayerXP, XpForFirstLevelUp);
-    account.wallet.CheatSet(GameCurrencies::PlayerCommulativeXP, XpForFirstLevelUp);
+    // Only a player short of the experience for it is brought up to the first level-up. One who holds more, as a new
+    // player does who plays long before finishing the first casino, keeps their level and every point of experience.
+    if (account.GetPlayerCommulativeXP() < XpForFirstLevelUp) {
+        account.wallet.CheatSet(GameCurrencies::PlayerLevel, 1);
+        account.wallet.CheatSet(GameCurrencies::PlayerXP, XpForFirstLevelUp);
+        account.wallet.CheatSet(GameCurrencies::PlayerCommulativeXP, XpForFirstLevelUp);
+    }
     if (CasinoManager::Exists())
         CasinoManager::Instance()->CheckPlayerLevelUp();
 }
