@@ -213,11 +213,22 @@ def card_total(game):
                if key.startswith("Card_") and key.endswith("_Count") and str(value).lstrip("-").isdigit())
 
 
+def finish_purchase(game):
+    """Delivers a purchase that the store charged; one that the kill came before was never charged, and is bought again
+    as a player would."""
+    game("until purchasing.initialized within 10")
+    game("wait 5")
+    if not game.state("purchasing.transactions"):
+        for command in ("buy com.brisquay.coins.5000", "until purchasing.sheet within 5", "wait 0.5", "tap Sheet/Buy",
+                        "wait 5"):
+            game(command)
+    tap_while(game, "shown PurchaseConfirm/Body/Collect", "PurchaseConfirm/Body/Collect")
+
+
 MOMENTS = [
     Moment("a purchase", [], ["until purchasing.initialized within 10", "buy com.brisquay.coins.5000",
                                "until purchasing.sheet within 5", "wait 0.5"], "tap Sheet/Buy",
-           lambda game: (game("until purchasing.initialized within 10"), game("wait 5"),
-                         tap_while(game, "shown PurchaseConfirm/Body/Collect", "PurchaseConfirm/Body/Collect")),
+           lambda game: finish_purchase(game),
            lambda game: {**wallet("Coins")(game),
                          "paid": sum(1 for each in game.state("purchasing.transactions") if each["state"] == "finished"),
                          "waiting": sum(1 for each in game.state("purchasing.transactions")

@@ -98,14 +98,26 @@ void TouchWhatMovesThingsOn(Driver& driver) {
         if (const std::optional<Vector2> point = TouchPoint(handle))
             return Drag(driver, *point, *point - Vector2(0, Screen::Size().y / 5));
     }
+    // A player taps what moves a popup on for a while; if that moves nothing, such as a day of the daily reward that
+    // is still to come, they close the popup.
+    static Ref<SceneObject> lastContinue;
+    static int tapsInARow = 0;
     for (const Ref<SceneObject>& button : found.continues) {
-        if (const std::optional<Vector2> point = TouchPoint(button); point && Pointers::IsTappable(button))
-            return Tap(driver, *point);
+        const std::optional<Vector2> point = TouchPoint(button);
+        if (!point || !Pointers::IsTappable(button))
+            continue;
+        tapsInARow = button == lastContinue ? tapsInARow + 1 : 1;
+        lastContinue = button;
+        if (tapsInARow > 20)
+            break;
+        return Tap(driver, *point);
     }
     for (const auto* buttons : {&found.closeButtons, &found.closes}) {
         for (const Ref<SceneObject>& button : *buttons) {
-            if (const std::optional<Vector2> point = TouchPoint(button))
+            if (const std::optional<Vector2> point = TouchPoint(button)) {
+                lastContinue = {};
                 return Tap(driver, *point);
+            }
         }
     }
 }
