@@ -34,10 +34,17 @@ std::unique_ptr<Texture> Texture::LoadAsset(const std::string& address) {
     auto texture = std::make_unique<Texture>();
     texture->size = picture->rect.Size();
     texture->options.repeats = true;
-    texture->load = [picture] {
-        const Vector2Int corner = picture->rect.Min(), size = picture->rect.Size();
+    const Vector2Int corner = picture->rect.Min(), size = picture->rect.Size();
+    texture->load = [picture, corner, size] {
         return picture->page->ReadPixels().Cropped(corner.x, corner.y, size.x, size.y);
     };
+    // The half page's pixel (x, y) is the mean of the full page's 2 x 2 from (2x, 2y), so for a corner on even pixels
+    // and a picture of at least 2 x 2, the crop of the half page is the crop's own first halving.
+    if (picture->page->loadHalf && corner.x % 2 == 0 && corner.y % 2 == 0 && size.x >= 2 && size.y >= 2) {
+        texture->loadHalf = [picture, corner, size] {
+            return picture->page->loadHalf().Cropped(corner.x / 2, corner.y / 2, size.x / 2, size.y / 2);
+        };
+    }
     return texture;
 }
 

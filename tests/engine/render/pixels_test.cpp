@@ -219,6 +219,24 @@ TEST_F(Pixels, PixelsReadAheadAreDrawnOnlyAtTheSizeTheScreenStillNeeds) {
     Texture::ReadAhead(false);
 }
 
+TEST_F(Pixels, APictureCutFromABakedPageShowsOnASmallScreenAsItsFullPixelsDo) {
+    const Ref<Texture> picture = Assets::Load<Texture>("booster_bomb");
+    ASSERT_TRUE(picture->ShowsHalfSize());
+    const Ref<Image> image = AddImage("picture", canvas, picture->Size() / 2.0f);
+    image->sprite = Sprite::Create(Texture::Create(picture->ReadPixels(), {.repeats = true}));
+    const Bitmap fromFullPixels = Window().Capture([&] { display.Draw(); });
+
+    image->sprite = Sprite::Create(picture);
+    const Bitmap fromHalfPage = Window().Capture([&] { display.Draw(); });
+    ASSERT_EQ(fromHalfPage.pixels.size(), fromFullPixels.pixels.size());
+    int worst = 0;
+    for (size_t i = 0; i < fromHalfPage.pixels.size(); ++i) {
+        const Pixel a = fromHalfPage.pixels[i], b = fromFullPixels.pixels[i];
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+    EXPECT_LE(worst, 1);
+}
+
 TEST_F(Pixels, AWideWindowIsPillarBoxed) {
     Screen::SetWindowSize(400, 200);
     canvas->Fit();
