@@ -59,6 +59,8 @@ Ledger::Ledger(std::map<std::string, std::string> granted) : granted(std::move(g
             Once(source, batch);
         } else if (source == "Mailbox") {
             Once("mail " + Field(change.AdditionalFields, "MessageId"), batch);
+        } else if (const std::string gift = Field(change.AdditionalFields, "GiftId"); !gift.empty()) {
+            Once("gift " + gift, batch);
         } else if (source == "SocialAttack") {
             for (const std::string& attack : Split(Field(change.AdditionalFields, "Attacks"), ",", EmptyParts::Remove))
                 Once("attack " + attack, batch);

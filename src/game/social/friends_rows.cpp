@@ -357,7 +357,7 @@ Task<> AdaptorFriendsListElement::Collect(Ref<AdaptorFriendsListElement> row, st
         Services::Prefs().SaveNow();
         co_await PlayerAccountData::Instance().AddToWallet(
             CurrencyManager::Instance().GetCurrencyName(BQY::GameCurrencies::Moves), 1, "AWARD", "REFERRAL",
-            MetricsCollector::CreateMetricsBatchID(), false, {});
+            MetricsCollector::CreateMetricsBatchID(), false, {{"GiftId", friendId + "/" + giftId}});
     } catch (const std::exception& error) {
         failure = error.what();
     }

@@ -191,7 +191,7 @@ void FTUE_TutorialManagerGameBoardHelper::HandleMovesCurrencyTutorial() {
                   "MovesCurrency payout",
                   add);
     if (add >= 1 && moves + add <= MaxTutorialMoves) {
-        account.wallet.Add(GameCurrencies::Moves, add);
+        (void)account.AddToWallet(GameCurrencies::Moves, add, "FTUE_TUTORIAL_MOVES", "TopUp", "", false, {});
         Log::Info("✏️[FTUE_TutorialManagerGameBoardHelper.HandleMovesCurrencyTutorial] Added {0} moves to player's "
                   "wallet. New total: {1}",
                   add, moves + add);

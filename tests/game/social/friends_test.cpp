@@ -3,6 +3,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/ui/selectable.h"
+#include "game/core/global_events.h"
 #include "game/game_test.h"
 #include "game/social/avatar_manager.h"
 #include "game/social/friend_request_badge.h"
@@ -107,10 +108,21 @@ TEST_F(FriendsGameTest, GiftsPayOnceForTheFriendsOwnGiftAndTheSendWaitsADay) {
     EXPECT_TRUE(Row(pal)->receiveGiftButton->interactable);
     row = Row(pal);
     ASSERT_TRUE(row->receiveGiftButton->interactable);
+    std::vector<std::string> giftsAnnounced;
+    Object listener;
+    GlobalEvents::Instance().onCurrencyEvent.Add(&listener, [&](const GlobalEvents::CurrencyEvent& change) {
+        for (const MetricsFieldsPassthrough::Field& field : change.AdditionalFields.Fields)
+            if (field.Key == "GiftId")
+                giftsAnnounced.push_back(std::get<std::string>(field.Value));
+    });
     row->CollectGift();
     row->CollectGift();
     Run("wait 1");
+    GlobalEvents::Instance().onCurrencyEvent.RemoveAll(&listener);
     EXPECT_EQ(Moves(), moves + 1);
+    // The credit names the gift, so that a gift paid again shows as the same one.
+    ASSERT_EQ(Count(giftsAnnounced), 1);
+    EXPECT_TRUE(giftsAnnounced[0].starts_with(pal + "/")) << giftsAnnounced[0];
     EXPECT_FALSE(row->receiveGiftButton->interactable);
     EXPECT_FALSE(Row(pal)->receiveGiftButton->interactable);
 

@@ -2,6 +2,7 @@
 #include "engine/render/image.h"
 #include "game/account/player_account_data.h"
 #include "game/board_test.h"
+#include "game/core/global_events.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/registries.h"
 #include "game/slots/vavuz_score_keeper.h"
@@ -170,10 +171,17 @@ TEST_F(TutorialSteps, TheTutorialMovesTopUpToNineAndNoFurther) {
     account.SetPlayerInputMatchesCount(0);
     const Ref<FTUE_TutorialManagerGameBoardHelper> helper = Board()._ftue_TutorialManagerGameBoardHelper;
     ASSERT_TRUE(helper);
+    std::vector<int64_t> announced;
+    Object listener;
+    GlobalEvents::Instance().onCurrencyEvent.Add(&listener, [&](const GlobalEvents::CurrencyEvent& change) {
+        if (change.CurrencyType == "Moves")
+            announced.push_back(change.Amount);
+    });
     Run("set wallet Moves 8");
     helper->OnGameboardStarted();
     EXPECT_EQ(Moves(), 9);
     EXPECT_TRUE(Holds(R"(logged "Added 1 moves to player's wallet. New total: 9")"));
+    EXPECT_EQ(announced, std::vector<int64_t>{1}) << "the top-up is announced as a credit of the moves it gave";
     helper->OnGameboardStarted();
     EXPECT_EQ(Moves(), 9);
     EXPECT_TRUE(Holds(R"(logged "Player already has maximum tutorial moves")"));
@@ -182,6 +190,8 @@ TEST_F(TutorialSteps, TheTutorialMovesTopUpToNineAndNoFurther) {
     Run("set wallet Moves 3");
     helper->OnGameboardStarted();
     EXPECT_EQ(Moves(), 3);
+    EXPECT_EQ(announced, std::vector<int64_t>{1}) << "nothing more was credited";
+    GlobalEvents::Instance().onCurrencyEvent.RemoveAll(&listener);
 }
 
 TEST_F(TutorialSteps, EveryShippedWaitNamesTheEventThatHoldsIt) {
