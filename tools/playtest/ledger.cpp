@@ -4,6 +4,8 @@
 #include "game/cards/card_databases.h"
 #include "game/casino/casino_data.h"
 #include "game/core/game_events.h"
+#include "game/events/adaptor_bounty_rewards_counter.h"
+#include "game/hub/game_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
 #include "playtest/arguments.h"
 
@@ -31,6 +33,14 @@ std::string Field(const MetricsFieldsPassthrough& fields, std::string_view key) 
     return "";
 }
 
+/// The board's bounty bar, which pays its coins as a round's payout is paid; empty away from the board.
+Ref<AdaptorBountyRewardsCounter> BountyCounter() {
+    if (!GameManagerVavuzZevod3::Exists())
+        return nullptr;
+    return GameManagerVavuzZevod3::Instance()->GetRegisteredComponent<AdaptorBountyRewardsCounter>(
+        "AdaptorBountyRewardsCounterRef");
+}
+
 bool IsNumber(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char letter) { return letter >= '0' && letter <= '9'; });
 }
@@ -44,7 +54,9 @@ Ledger::Ledger(std::map<std::string, std::string> granted) : granted(std::move(g
     events.onSlotSpinResultEvent.Add(
         this, [this](const GameEvents::SlotSpinResultEvent& spin) { AddRoundCoins(spin.CoinsAwarded); });
     VavuzScoreKeeper::onBonusStageCoins.Add(this, &Ledger::AddRoundCoins);
+    FollowBounty();
     GlobalEvents::Instance().onCurrencyEvent.Add(this, [this](const GlobalEvents::CurrencyEvent& change) {
+        FollowBounty(); // A board loaded anew brings its own bar, before any bounty on it can be paid.
         const bool isSpinCredit = change.CurrencyType == "Coins" && change.Action == "Zevod";
         if (!isSpinCredit && change.Amount > 0)
             ++grants;
@@ -85,6 +97,18 @@ void Ledger::AddRoundCoins(int coins) {
     // Free spins pay nothing round by round: their final popup credits what they won, times the bet.
     if (!VavuzScoreKeeper::Exists() || !VavuzScoreKeeper::Instance()->freeSpinsRunning)
         Expect("Coins", coins);
+}
+
+void Ledger::FollowBounty() {
+    const Ref<AdaptorBountyRewardsCounter> counter = BountyCounter();
+    if (!counter || counter == followedBounty)
+        return;
+    followedBounty = counter;
+    // Its credit is announced as a payout's is, so the amount is taken from the bar, as a spin's is from its result.
+    counter->OnBountyRewardsAwarded.Add(this, [this](int coins) {
+        ++grants;
+        AddRoundCoins(coins);
+    });
 }
 
 void Ledger::Expect(const std::string& currency, int64_t amount) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/base/object.h"
+#include "engine/base/ref.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+class AdaptorBountyRewardsCounter;
 
 namespace Playtest {
 
@@ -36,11 +39,14 @@ public:
 private:
     void Expect(const std::string& currency, int64_t amount);
     void AddRoundCoins(int coins);
+    /// Listens to the bounty bar of the board on show, once for each bar.
+    void FollowBounty();
     void Once(const std::string& key, const std::string& batch);
 
     std::map<std::string, int64_t> expected;
     std::map<std::string, std::string> granted;
     std::vector<std::string> repeats;
+    Engine::Ref<AdaptorBountyRewardsCounter> followedBounty;
     int grants = 0;
 };
 
