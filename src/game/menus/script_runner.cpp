@@ -37,6 +37,32 @@ void DoComponentAction(const ButtonScriptEvent& step) {
     }
 }
 
+/// A popup's own button that closes it takes a tap made while the popup grows in: the close waits for the opening
+/// to end, since the popup drops a close asked for before.
+class ScriptWaitPopupOpened : public ScriptWaitBase {
+public:
+    explicit ScriptWaitPopupOpened(Ref<UnifiedPopupBehaviour> popup) : popup(std::move(popup)) {}
+
+    bool Update() override {
+        if (popup && popup->IsOpening())
+            return false;
+        if (popup)
+            popup->ClosePopup();
+        return true;
+    }
+
+private:
+    Ref<UnifiedPopupBehaviour> popup;
+};
+
+CommandParser::ScriptWait CloseActivePopup() {
+    UnifiedPopupRegistry& registry = UnifiedPopupRegistry::Instance();
+    if (const Ref<UnifiedPopupBehaviour> opening = registry.OpeningPopup())
+        return std::make_unique<ScriptWaitPopupOpened>(opening);
+    registry.TriggerCloseForActivePopup();
+    return nullptr;
+}
+
 } // namespace
 
 CommandParser::ScriptWait CommandParser::DoEvent(const ButtonScriptEvent& eventNode, const std::string& menuContext,
@@ -51,7 +77,7 @@ CommandParser::ScriptWait CommandParser::DoEvent(const ButtonScriptEvent& eventN
         PersistentData::Instance().Set(eventNode.PersistentKey, eventNode.Command);
         break;
     case ButtonScriptEventType::OrvaneComponentAction: DoComponentAction(eventNode); break;
-    case ButtonScriptEventType::UnifiedPopupClose: UnifiedPopupRegistry::Instance().TriggerCloseForActivePopup(); break;
+    case ButtonScriptEventType::UnifiedPopupClose: return CloseActivePopup();
     }
     return nullptr;
 }

@@ -80,6 +80,7 @@ void UnifiedPopupBehaviour::OnEnable() {
 
 void UnifiedPopupBehaviour::OnDisable() {
     showing.Cancel();
+    opening = false;
     closeTimer.Stop();
     stateManager->Reset();
     animationController->Cleanup();
@@ -91,6 +92,7 @@ Task<> UnifiedPopupBehaviour::PlayOpeningSequence() {
     if (stateManager->IsAnimationPlaying())
         co_return;
     const CancelToken token = showing.Token();
+    opening = true;
     stateManager->SetAnimationState(true);
     OnPopupOpening.Invoke();
     if (enableOpeningAnimation)
@@ -98,6 +100,7 @@ Task<> UnifiedPopupBehaviour::PlayOpeningSequence() {
             Resolve(openingAnimation, &UnifiedPopupBehaviourConfig::defaultOpeningAnimation));
     token.ThrowIfCancelled();
 
+    opening = false;
     stateManager->SetAnimationState(false);
     stateManager->EnableOverlayTap();
     OnPopupOpened.Invoke();
@@ -181,6 +184,10 @@ void UnifiedPopupRegistry::TriggerCloseForActivePopup() {
         SendPopEvent();
     else
         popups.back()->ClosePopup();
+}
+
+Ref<UnifiedPopupBehaviour> UnifiedPopupRegistry::OpeningPopup() const {
+    return !popups.empty() && popups.back() && popups.back()->IsOpening() ? popups.back() : nullptr;
 }
 
 Ref<Template> UnifiedPopupBehaviourConfig::ResolveOverlayPrefab() const {

@@ -46,6 +46,8 @@ public:
     /// Ends only the initial delay, not the other disabled states.
     void EnableCloseAfterDelay(float seconds);
     PopupCloseState GetCurrentCloseState() const { return _closeState; }
+    /// From the switch-on until the opening animation is over: a close asked for meanwhile is dropped.
+    bool IsOpening() const { return opening; }
     bool IsCloseEnabled() const { return _closeState == PopupCloseState::Enabled; }
     void TriggerCloseButton();
     void SetHideCloseButtonInsteadOfDisable(bool hide);
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<IPopupAnimationController> animationController;
     std::unique_ptr<IPopupStateManager> stateManager;
     PopupCloseState _closeState = PopupCloseState::Enabled;
+    bool opening = false;
     RoutineHandle closeTimer;
     CancelSource showing; ///< Cancelled when the popup is switched off.
 };
@@ -92,6 +95,8 @@ public:
     void UnregisterPopup(Ref<UnifiedPopupBehaviour> popup) { std::erase(popups, popup); }
     /// With none open, pops the menu stack all the same.
     void TriggerCloseForActivePopup();
+    /// The newest popup while it is still opening, else none.
+    Ref<UnifiedPopupBehaviour> OpeningPopup() const;
 
     std::vector<Ref<UnifiedPopupBehaviour>> popups; ///< The newest is last.
 };

@@ -475,9 +475,13 @@ void AdaptorDailyRewardPopup::PrepareAnimationElements() {
     }
     if (milestonesAdaptor)
         milestonesAdaptor->SetupAnimationElements();
+    // Today's pulse waits for the intro: it would fight the intro's scaling, and a tap that the item shrinks away
+    // from before the finger lifts is lost. The states set after the intro start it again.
     for (const Ref<DailyRewardItem>& item : rewardItems) {
-        if (item)
-            item->transform->SetLocalScale(Vector3(0));
+        if (!item)
+            continue;
+        item->StopAnimation();
+        item->transform->SetLocalScale(Vector3(0));
     }
 }
 

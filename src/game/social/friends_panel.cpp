@@ -14,6 +14,7 @@
 #include "game/social/friends_service.h"
 #include "game/social/friends_suggestions.h"
 #include "services/cloud/authentication.h"
+#include "services/cloud/friends.h"
 #include "services/cloud/leaderboards.h"
 
 namespace Tarv {
@@ -221,6 +222,63 @@ void AdaptorFriendsPanel::Start() {
 
 void AdaptorFriendsPanel::OnEnable() {
     ShowAll(this);
+    RestartRoutine(following, FollowService());
+}
+
+void AdaptorFriendsPanel::OnDisable() {
+    following.Stop();
+}
+
+std::optional<AdaptorFriendsPanel::Relations> AdaptorFriendsPanel::ReadRelations() {
+    const Services::FriendsService& service = Services::CloudFriends();
+    if (!service.IsInitialized())
+        return std::nullopt;
+    const auto ids = [](const std::vector<Services::Relationship>& list) {
+        std::vector<std::string> players;
+        for (const Services::Relationship& relationship : list)
+            players.push_back(relationship.member->id);
+        return players;
+    };
+    return Relations{ids(service.Friends()), ids(service.IncomingRequests()), ids(service.OutgoingRequests())};
+}
+
+Routine AdaptorFriendsPanel::FollowService() {
+    std::optional<Relations> shown = ReadRelations();
+    while (true) {
+        co_await RealSeconds(ServiceFollowSeconds);
+        std::optional<Relations> now = ReadRelations();
+        if (!now || now == shown)
+            continue;
+        const Relations before = shown.value_or(Relations{});
+        shown = std::move(now);
+        ShowChanges(before, *shown);
+    }
+}
+
+void AdaptorFriendsPanel::ShowChanges(const Relations& before, const Relations& now) {
+    if (before.friends != now.friends) {
+        CreateFriendsUI();
+        CreateFriendsLeaderboardUI();
+        DropSuggestionsOf(now.friends);
+    }
+    if (before.incoming != now.incoming) {
+        CreateIncomingRequestsUI();
+        CheckRequests();
+        for (const Ref<CheckFriendRequests>& alert : GetComponentsInChildren<CheckFriendRequests>())
+            alert->CheckRequests();
+    }
+    if (before.outgoing != now.outgoing) {
+        CreatePendingRequestsUI();
+        DropSuggestionsOf(now.outgoing);
+    }
+    AddFriendsPanelCheck();
+}
+
+void AdaptorFriendsPanel::DropSuggestionsOf(const std::vector<std::string>& playerIds) {
+    for (const Ref<AdaptorSuggestedFriendsElement>& row : std::vector(suggestedPlayeroutside)) {
+        if (row && Contains(playerIds, row->playerId))
+            row->removeSuggestion();
+    }
 }
 
 void AdaptorFriendsPanel::OnDestroy() {

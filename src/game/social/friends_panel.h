@@ -7,7 +7,9 @@ namespace Tarv {
 class AdaptorList;
 
 /// The friends screen. Each showing rebuilds, from the friends service's lists, the friends, the requests both ways,
-/// the suggestions and the friends leaderboard; the global leaderboard fills on request.
+/// the suggestions and the friends leaderboard; the global leaderboard fills on request. While it shows, it follows
+/// the service: a request that arrives or is answered, and a new friend, show at once, and the suggestions lose whoever
+/// became a friend or was asked.
 class AdaptorFriendsPanel : public Component {
     FIELDS(friendElement, friendsLayout, incomingFriendRequestElement, incomingRequestsLayout,
            pendingFriendRequestElement, pendingRequestsLayout, RandomPlayerElement, RandomPlayerLayout,
@@ -17,6 +19,8 @@ class AdaptorFriendsPanel : public Component {
 
 public:
     static constexpr int FriendsLeaderboardLimit = 100;
+    /// How often, in real seconds, the open screen compares its lists with the service's.
+    static constexpr double ServiceFollowSeconds = 0.5;
 
     Task<> RefreshAllFriendsUI();
     Task<> CreateFriendsUI();
@@ -88,9 +92,22 @@ public:
     std::vector<Ref<AdaptorFriendsLeaderboardElement>> friendsLeaderboardElements;
 
 private:
+    /// The other players of the service's three lists.
+    struct Relations {
+        std::vector<std::string> friends, incoming, outgoing;
+        bool operator==(const Relations&) const = default;
+    };
+
     void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
+    /// None before the service is up.
+    static std::optional<Relations> ReadRelations();
+    Routine FollowService();
+    /// Rebuilds what moved on between the two readings.
+    void ShowChanges(const Relations& before, const Relations& now);
+    void DropSuggestionsOf(const std::vector<std::string>& playerIds);
     static Task<> ShowAll(Ref<AdaptorFriendsPanel> panel);
     static Task<> GlobalFromButton(Ref<AdaptorFriendsPanel> panel, bool refresh);
 
@@ -104,6 +121,7 @@ private:
 
     /// Numbers the suggestion rebuilds: only the latest one fills the list.
     int suggestionRebuild = 0;
+    RoutineHandle following;
 };
 
 } // namespace Tarv

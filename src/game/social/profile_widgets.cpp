@@ -10,6 +10,7 @@
 #include "game/hub/game_manager.h"
 #include "game/menus/button_script.h"
 #include "game/menus/prefab_state_machine.h"
+#include "game/online/cloud_login.h"
 #include "game/online/facebook_manager.h"
 #include "game/social/avatar_manager.h"
 #include "game/social/player_profile_view.h"
@@ -54,6 +55,8 @@ void PlayerProfileFacebookLoginView::OnEnable() {
         _loginButton->OnSuccess.Add(this, &PlayerProfileFacebookLoginView::OnLoginButtonPressedAsync);
     if (_closeButton)
         _closeButton->OnSuccess.Add(this, &PlayerProfileFacebookLoginView::OnCloseButtonPressed);
+    if (_logoutButton)
+        _logoutButton->SetActive(CloudLogin::IsFacebookLinked());
 }
 
 void PlayerProfileFacebookLoginView::OnDisable() {

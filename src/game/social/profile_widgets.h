@@ -19,7 +19,7 @@ ENUM(PlayerProfileFacebookLoginResponseType, Success = 0, Error = 1, Cancel = 2)
 /// The connect view inside the own profile: signs in with Facebook, links that to the cloud account, waits for the
 /// profile picture and reports one result for each press. It never hides itself; the owner does.
 class PlayerProfileFacebookLoginView : public Component {
-    FIELDS(_loginButton, _closeButton, OnOperationComplete)
+    FIELDS(_loginButton, _closeButton, _logoutButton, OnOperationComplete)
 
 public:
     /// Seconds of game time to wait for the profile picture after a good connect.
@@ -30,6 +30,9 @@ public:
 
     Ref<ButtonScript> _loginButton;
     Ref<ButtonScript> _closeButton;
+    /// Shown only while the account is linked to Facebook: a guest has nothing to disconnect, and the back end
+    /// would refuse it.
+    Ref<SceneObject> _logoutButton;
     Event<PlayerProfileFacebookLoginResponseType> OnOperationComplete;
 
 private:
