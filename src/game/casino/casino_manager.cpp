@@ -99,6 +99,18 @@ void CasinoManager::OnEnable() {
     UpdateCasinoAvailability();
     if (ShowMapButton && Account().GetBool(FirstCasinoCompletedKey))
         ShowMapButton->sceneObject->SetActive(true);
+    HideCompletedPanelOfUnfinishedCasino();
+}
+
+// The completed panel waits for NEXT CASINO over later visits of the screen. The tutorial's hand-over of its casino
+// raises it while most buildings are still to be built: that one goes when the screen next opens.
+void CasinoManager::HideCompletedPanelOfUnfinishedCasino() {
+    if (!CasinoCompletedPanel || !CasinoCompletedPanel->IsActiveSelf() || !CasinoDatabase::Exists())
+        return;
+    const auto panel = CasinoCompletedPanel->GetComponent<CasinoCompletedPanelAdaptor>();
+    const auto casino = panel ? CasinoDatabase::Instance()->GetCasinoByIndex(panel->ShownCasinoIndex()) : nullptr;
+    if (!casino || !casino->IsCompleted())
+        CasinoCompletedPanel->SetActive(false);
 }
 
 // Showing casinos.

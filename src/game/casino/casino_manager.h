@@ -110,6 +110,7 @@ private:
 
     bool InstantiateView();
     void DestroyActiveView();
+    void HideCompletedPanelOfUnfinishedCasino();
     void SetUpgradeButtonsInteractable(bool interactable);
     Task<> LevelUpOnce();
     Routine CompleteCurrentCasinoRoutine();

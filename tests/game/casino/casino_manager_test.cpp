@@ -110,3 +110,47 @@ TEST_F(CasinoManagerTest, ANewPlayersFirstPurchaseReportsItsCostLevelAndFunnelSt
     EXPECT_EQ(reports.back()["Level"].AsInt(), 1);
     EXPECT_EQ(reports.back()["BuildingIndex"].AsInt(), 0);
 }
+
+// The completed panel waits for NEXT CASINO over later visits of the building screen. The tutorial hands its casino
+// over by a free upgrade of the last building while only the Entrance is built: that unlocks the next casino and
+// celebrates with the panel, which goes when the screen next opens.
+TEST_F(CasinoManagerTest, TheCompletedPanelOutlivesAVisitOfTheScreenOnlyForACasinoThatStands) {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    account.SetBool("player-profile-part1-completed", true);
+    account.wallet.Replace("Coins", 100'000'000);
+    const Ref<CasinoManager> manager = CasinoManager::Instance();
+    const auto casinos = CasinoDatabase::Instance();
+    const auto first = casinos->GetCasinoByIndex(0);
+    const auto second = casinos->GetCasinoByIndex(1);
+    const int last = static_cast<int>(first->Buildings.size()) - 1;
+    const auto layOut = [&](const auto& levelOf) {
+        for (int building = 0; building <= last; ++building)
+            first->SetBuildingLevel(building, levelOf(building));
+        second->SetIsUnlocked(false);
+        manager->CasinoCompletedPanel->SetActive(false);
+    };
+    const auto upgradeTheLastBuilding = [&](bool bypass) {
+        const Task<> upgrade = manager->TryUpgradeBuilding(first, last, nullptr, bypass);
+        Run("wait 1");
+        ASSERT_TRUE(upgrade.IsDone());
+        EXPECT_TRUE(second->IsUnlocked());
+        EXPECT_TRUE(manager->CasinoCompletedPanel->IsActiveSelf());
+    };
+    const auto reopenTheScreen = [&] {
+        manager->sceneObject->SetActive(false);
+        manager->sceneObject->SetActive(true);
+        Run("wait 0.5");
+    };
+
+    layOut([](int building) { return building == 0 ? 3 : 0; });
+    upgradeTheLastBuilding(/*bypass=*/true);
+    reopenTheScreen();
+    EXPECT_FALSE(first->IsCompleted());
+    EXPECT_FALSE(manager->CasinoCompletedPanel->IsActiveSelf());
+
+    layOut([&](int building) { return first->Buildings[building].MaxLevel() - (building == last ? 1 : 0); });
+    upgradeTheLastBuilding(/*bypass=*/false);
+    reopenTheScreen();
+    EXPECT_TRUE(first->IsCompleted());
+    EXPECT_TRUE(manager->CasinoCompletedPanel->IsActiveSelf());
+}

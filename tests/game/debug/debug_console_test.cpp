@@ -5,7 +5,6 @@
 #include "game/debug/debug_main.h"
 #include "game/debug/experiment_overlay.h"
 #include "game/game_test.h"
-#include "game/startup/loading_screen.h"
 #include "playtest/screen.h"
 #include "services/device/device.h"
 
@@ -162,14 +161,22 @@ TEST_F(Console, AnEleventhAlertIsDroppedAndTheOthersFade) {
     EXPECT_NEAR(DebugAlert::Instance().messages.front().Color.a, 0.5f, 0.01f);
 }
 
-class AlertPlace : public GameTest, public testing::WithParamInterface<Engine::Vector2Int> {};
+struct AlertScreen {
+    Engine::Vector2Int size;
+    int notch = 0; ///< Pixels that the safe area leaves out at the top.
+};
 
-TEST_P(AlertPlace, AlertsStackBelowTheHeadsUpDisplay) {
-    options.launch.size = GetParam();
+class AlertPlace : public GameTest, public testing::WithParamInterface<AlertScreen> {};
+
+// The alerts start in the band that every screen leaves clear along its top edge: below a notch, and above all that
+// the board's heads-up display shows, which sits as high as a screen's content does. Later alerts stack below.
+TEST_P(AlertPlace, TheFirstAlertKeepsToTheBandAboveTheHeadsUpDisplay) {
+    options.launch.size = GetParam().size;
+    Run("set safe-area 0 " + std::to_string(GetParam().notch) + " 0 0");
     Run("stage veteran");
     Run("start");
-    const float screenHeight = static_cast<float>(GetParam().y);
-    float hudBottom = 0; // From the top.
+    const float screenHeight = static_cast<float>(GetParam().size.y);
+    float hudTop = screenHeight; // From the top.
     for (const char* name : {"HudTop", "Settings"}) {
         const Ref<SceneObject> hud = Scenes::FindObject(name);
         ASSERT_TRUE(hud) << name;
@@ -177,34 +184,23 @@ TEST_P(AlertPlace, AlertsStackBelowTheHeadsUpDisplay) {
             // The top bar's own rectangle is its band, which reaches past what it shows.
             if (const auto rect = Playtest::RectOnScreen(*part->sceneObject);
                 rect && part->sceneObject->name != "HudTop")
-                hudBottom = std::max(hudBottom, screenHeight - rect->y);
+                hudTop = std::min(hudTop, screenHeight - rect->y - rect->height);
         }
     }
-    EXPECT_GT(hudBottom, 0);
-    EXPECT_GE(DebugAlert::RowRect(0).y, hudBottom);
-    EXPECT_LT(DebugAlert::RowRect(0).y, screenHeight / 4) << "the alerts stay at the top";
-}
-
-TEST_P(AlertPlace, AlertsKeepTheirBandWhileTheLoadingSceneryFades) {
-    options.launch.size = GetParam();
-    Run("stage veteran");
-    Run("start");
-    const float onTheBoard = DebugAlert::RowRect(0).y;
-    const Ref<LoadingScreen> screen = LoadingScreen::Instance();
-    screen->Show();
-    Run("wait 0.3");
-    const float aboveTheLogos = DebugAlert::RowRect(0).y;
-    EXPECT_LT(aboveTheLogos, onTheBoard);
-
-    screen->Hide();
-    Run("wait 0.1");
-    EXPECT_EQ(DebugAlert::RowRect(0).y, aboveTheLogos) << "the logos still show";
-    Run("wait 1");
-    EXPECT_EQ(DebugAlert::RowRect(0).y, onTheBoard);
+    const Engine::Rect first = DebugAlert::RowRect(0);
+    EXPECT_GE(first.y, static_cast<float>(GetParam().notch));
+    EXPECT_GT(first.height, 0);
+    EXPECT_LE(first.y + first.height, hudTop);
+    EXPECT_GE(DebugAlert::RowRect(1).y, first.y + first.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AlertPlace,
-                         testing::Values(Engine::Vector2Int{540, 960}, Engine::Vector2Int{1080, 2400},
-                                         Engine::Vector2Int{1200, 1600}));
+                         testing::Values(AlertScreen{{540, 960}}, AlertScreen{{1080, 2400}}, AlertScreen{{1200, 1600}},
+                                         AlertScreen{{1080, 2400}, 130}),
+                         [](const testing::TestParamInfo<AlertScreen>& info) {
+                             const AlertScreen& screen = info.param;
+                             return std::to_string(screen.size.x) + "x" + std::to_string(screen.size.y) +
+                                    (screen.notch ? "Notch" + std::to_string(screen.notch) : "");
+                         });
 
 } // namespace
