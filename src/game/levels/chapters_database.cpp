@@ -31,6 +31,11 @@ std::vector<LevelRewardsDatabase::LevelReward> CoinRewards(int levelCount, Amoun
     return rewards;
 }
 
+/// The account's mark of a chapter whose first-clear reward was paid.
+std::string PaidMarkOf(const std::string& chapterKey) {
+    return "ChapterRewardPaid_" + chapterKey;
+}
+
 } // namespace
 
 const std::vector<LevelRewardsDatabase::Award>&
@@ -49,10 +54,11 @@ LevelRewardsDatabase::GetRewardsForLevel(const std::string& levelKey) const {
 
 void LevelRewardsDatabase::DepositAwardsToPlayerWallet(const std::vector<Award>& awards,
                                                        PlayerAccountData& playerAccount, const std::string& context,
-                                                       const std::string& action) {
+                                                       const std::string& action, const std::string& batchId,
+                                                       const MetricsFieldsPassthrough& fields) {
     for (const Award& award : awards) {
         if (const auto currency = WalletCurrencyOf(award.Currency))
-            playerAccount.AddToWallet(*currency, award.Amount, context, action, "batchId", false, {});
+            playerAccount.AddToWallet(*currency, award.Amount, context, action, batchId, false, fields);
     }
 }
 
@@ -84,13 +90,25 @@ void ChaptersDatabase::GiveRewardForChapter(const std::string& chapterKey, Playe
     if (!chapter)
         return Log::Warning("GiveRewardForChapter: Chapter with key " + chapterKey + " not found!");
     Log::Info("GiveRewardForChapter: Found chapter with LevelKey " + chapter->LevelKey);
+    if (IsRewardPaid(chapterKey, playerAccount))
+        return Log::Info("GiveRewardForChapter: The reward for " + chapterKey + " was paid before");
     const std::vector<LevelRewardsDatabase::Award>& awards =
         rewardsDatabase ? rewardsDatabase->GetRewardsForLevel(chapter->RewardKeyFirstClear)
                         : std::vector<LevelRewardsDatabase::Award>{};
     if (awards.empty())
         return Log::Warning("GiveRewardForChapter: No rewards found for chapter " + chapterKey);
     Log::Info("GiveRewardForChapter: Depositing {0} rewards.", awards.size());
-    LevelRewardsDatabase::DepositAwardsToPlayerWallet(awards, playerAccount, "FirstClear", "Deposit");
+    playerAccount.SetBool(PaidMarkOf(chapterKey), true);
+    LevelRewardsDatabase::DepositAwardsToPlayerWallet(awards, playerAccount, "FirstClear", "Deposit",
+                                                      PaidMarkOf(chapterKey), {{"Chapter", chapterKey}});
+}
+
+bool ChaptersDatabase::IsRewardPaid(const std::string& chapterKey, const PlayerAccountData& playerAccount) {
+    return playerAccount.TryGetBool(PaidMarkOf(chapterKey), false);
+}
+
+std::string ChaptersDatabase::KeyOfLevel(int levelId) {
+    return Format("Level_{0}", levelId);
 }
 
 int ChaptersDatabase::GetCoinRewardForChapter(const std::string& chapterKey) const {

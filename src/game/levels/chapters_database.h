@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/core/metrics_fields.h"
 #include "game/core/prelude.h"
 
 namespace Tarv {
@@ -36,9 +37,10 @@ public:
 
     /// The awards of the first entry with that key (case matters); none for an unknown key.
     const std::vector<Award>& GetRewardsForLevel(const std::string& levelKey) const;
-    /// Credits each award in its currency; the credits are not awaited.
+    /// Credits each award in its currency, all under the one batch id; the credits are not awaited.
     static void DepositAwardsToPlayerWallet(const std::vector<Award>& awards, Tarv::PlayerAccountData& playerAccount,
-                                            const std::string& context, const std::string& action);
+                                            const std::string& context, const std::string& action,
+                                            const std::string& batchId, const MetricsFieldsPassthrough& fields = {});
 
     // Authoring tools: each fills the table with one coin award for each of levels 1 to `levelCount`.
     void PrePopulateLinearRewards(int levelCount, int baseAmount);
@@ -57,11 +59,18 @@ struct ChapterElement {
     std::string RewardKeyFirstClear;
 };
 
-/// The chapters of the level mode. A chapter pays on every call: nothing records that it was paid.
+/// The chapters of the level mode. A chapter's first-clear reward pays once: the account keeps a mark of it, set
+/// with the credit so that both reach the same save.
 class ChaptersDatabase : public Asset {
 public:
     FIELDS(Elements, rewardsDatabase)
 
+    /// The chapter key of a board's level id.
+    static std::string KeyOfLevel(int levelId);
+    static bool IsRewardPaid(const std::string& chapterKey, const Tarv::PlayerAccountData& playerAccount);
+
+    /// Pays the chapter's first-clear reward unless it was paid before; its credit carries the chapter's key, and a
+    /// batch id of that chapter's own.
     void GiveRewardForChapter(const std::string& chapterKey, Tarv::PlayerAccountData& playerAccount) const;
     int GetCoinRewardForChapter(const std::string& chapterKey) const;
 

@@ -215,17 +215,29 @@ TEST_F(Levels, ADeadRoutineHostIsReplaced) {
     EXPECT_EQ(CasinoTestingHelper::Host()->sceneObject, second);
 }
 
-TEST_F(Levels, AChapterPaysItsFirstClearRewardOnEveryCall) {
+TEST_F(Levels, AChapterPaysItsFirstClearRewardOnceUnderABatchOfItsOwn) {
     LogIn();
     const Ref<ChaptersDatabase> chapters = Assets::Load<ChaptersDatabase>("ChaptersDatabase");
     ASSERT_TRUE(chapters);
+    std::vector<GlobalEvents::CurrencyEvent> credits;
+    const ListenerId listening = GlobalEvents::Instance().onCurrencyEvent.Add(
+        Owner::Forever(), [&](const GlobalEvents::CurrencyEvent& event) { credits.push_back(event); });
     const int64_t coins = Account().wallet.Get("Coins");
     const int reward = chapters->GetCoinRewardForChapter("Level_1");
     EXPECT_GT(reward, 0);
     chapters->GiveRewardForChapter("Level_1", Account());
     chapters->GiveRewardForChapter("Level_1", Account());
+    chapters->GiveRewardForChapter("Level_2", Account());
     RunFrames(2);
-    EXPECT_EQ(Account().wallet.Get("Coins"), coins + 2 * reward);
+    GlobalEvents::Instance().onCurrencyEvent.Remove(listening);
+    EXPECT_EQ(Account().wallet.Get("Coins"), coins + reward + chapters->GetCoinRewardForChapter("Level_2"));
+    EXPECT_EQ(chapters->GetCoinRewardForChapter("Level_1"), reward) << "the amount is still there to be shown";
+    ASSERT_EQ(credits.size(), 2u);
+    EXPECT_EQ(credits[0].Source, "FirstClear");
+    EXPECT_EQ(credits[0].BatchId, "ChapterRewardPaid_Level_1");
+    EXPECT_EQ(credits[1].BatchId, "ChapterRewardPaid_Level_2");
+    EXPECT_TRUE(ChaptersDatabase::IsRewardPaid("Level_1", Account()));
+    EXPECT_FALSE(ChaptersDatabase::IsRewardPaid("Level_3", Account()));
     EXPECT_EQ(chapters->GetCoinRewardForChapter("level_1"), 0) << "keys are case-sensitive";
     EXPECT_EQ(chapters->GetCoinRewardForChapter("Level_9999"), 0);
 

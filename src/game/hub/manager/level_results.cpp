@@ -4,6 +4,7 @@
 #include "game/board/game_board.h"
 #include "game/core/debug_logs.h"
 #include "game/levels/area_progress.h"
+#include "game/levels/chapters_database.h"
 
 using namespace Tarv;
 using namespace Tarv::BQY;
@@ -99,6 +100,11 @@ void GameManagerVavuzZevod3::HandleVictoryCondition() {
         CasinoTestingHelper::MarkAreaLevelCompleted(group, true);
         LastLoadedVariantsGroupName.clear();
     }
+    // The chapter's reward goes with the win into the save that records it, so that a kill during the celebration
+    // loses neither; the celebration's counter then finds it paid and only counts it up.
+    if (chaptersDatabase && Board())
+        chaptersDatabase->GiveRewardForChapter(ChaptersDatabase::KeyOfLevel(Board()->levelID),
+                                               PlayerAccountData::Instance());
     if (!SetRegisteredObjectActive("CanvasGameboardLevelsBQYVictoryAnim", true))
         DebugLogs::Add(Category, "🏆 CanvasGameboardLevelsBQYVictoryAnim was not found");
 }

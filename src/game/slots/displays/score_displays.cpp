@@ -36,7 +36,7 @@ int GrantLevelReward() {
     const Ref<ChaptersDatabase> chapters = BoardScene::Manager().chaptersDatabase;
     if (!chapters)
         return 0;
-    const std::string key = Format("Level_{0}", BoardScene::Board()->levelID);
+    const std::string key = ChaptersDatabase::KeyOfLevel(BoardScene::Board()->levelID);
     Log::Info("SetCounterCoinText: Calling GiveRewardForChapter for {0}.", key);
     chapters->GiveRewardForChapter(key, Tarv::PlayerAccountData::Instance());
     const int coins = chapters->GetCoinRewardForChapter(key);
