@@ -13,7 +13,7 @@ bool hasEnded = false;
 } // namespace
 
 void Fiber::Resume() {
-    wait = nullptr;
+    waiting = Waiting::Nothing;
     executing = true;
     next.resume();
     executing = false;
@@ -21,12 +21,15 @@ void Fiber::Resume() {
         Finish();
 }
 
-void Fiber::ResumeIfDue(ResumePoint point) {
-    if (!wait)
+void Fiber::ResumeIfDue(ResumePoint at) {
+    if (waiting == Waiting::Nothing)
         return;
-    if (wait->Point() == point) {
+    if (point == at) {
         // A condition is game code, and may stop this very routine. A plain pass asks none.
-        if (wait->IsPlainPass()) {
+        if (waiting == Waiting::PlainPass) {
+            if (Wait::CurrentPass(at) > passStart)
+                return Resume();
+        } else if (wait->IsPlainPass()) {
             if (wait->IsOver())
                 return Resume();
         } else {
@@ -39,7 +42,7 @@ void Fiber::ResumeIfDue(ResumePoint point) {
                 return Resume();
         }
     }
-    wanted[static_cast<int>(wait->Point())] = true;
+    wanted[static_cast<int>(point)] = true;
 }
 
 void Fiber::Stop() {
@@ -57,7 +60,7 @@ void Fiber::Finish() {
     const auto self = shared_from_this();
     ended = true;
     hasEnded = true;
-    wait = nullptr;
+    waiting = Waiting::Nothing;
     if (const auto& promise = root->coroutine.promise(); promise.error)
         ReportCoroutineError(promise.source, promise.error);
     root.reset();
@@ -131,7 +134,7 @@ void ResumeRoutines(ResumePoint point) {
         return;
     // By index, and only those there now: routines start routines, which may move the list. Only the sweep below
     // shortens it.
-    for (size_t index = 0, count = startedFibers.size(); index < count; ++index)
+    for (size_t index = 0, count = startedFibers.size(); index < count; ++index) [[clang::always_inline]]
         startedFibers.data()[index]->ResumeIfDue(point);
     if (std::exchange(hasEnded, false))
         std::erase_if(startedFibers, [](const auto& fiber) { return fiber->ended; });

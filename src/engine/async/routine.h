@@ -39,8 +39,9 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        /// Inline, since every routine that waits a frame comes through here each frame.
         void Park(Wait& wait, std::coroutine_handle<> coroutine);
+        /// Inline, since every routine that waits a frame comes through here each frame.
+        void ParkOnPass(ResumePoint point, std::coroutine_handle<> coroutine);
         void ParkOnTask(TaskState& task, std::optional<Wait>& storage, std::coroutine_handle<> coroutine);
 
         Fiber* fiber = nullptr;
@@ -111,24 +112,35 @@ private:
 /// Resumes the routines whose wait is over, in the order they were started.
 void ResumeRoutines(ResumePoint point);
 
-/// The inside of a started routine, for `routine.cpp` and the inline parts of the promise.
-struct Fiber : std::enable_shared_from_this<Fiber> {
-    explicit Fiber(Routine routine) : root(std::move(routine)), next(root->coroutine) {
+/// The inside of a started routine, for `routine.cpp` and the inline parts of the promise. Each pass looks at every
+/// fiber, so what it reads shares one cache line, apart from the shared count.
+struct alignas(64) Fiber : std::enable_shared_from_this<Fiber> {
+    enum class Waiting : uint8_t { Nothing, PlainPass, InFull };
+
+    explicit Fiber(Routine routine) : next(routine.coroutine), root(std::move(routine)) {
         root->coroutine.promise().fiber = this;
     }
 
     void Resume();
     void ResumeIfDue(ResumePoint point);
     void Stop();
+    void Park(ResumePoint at, std::coroutine_handle<> coroutine) {
+        next = coroutine;
+        point = at;
+        wanted[static_cast<int>(at)] = true;
+    }
 
     /// Which resume points some routine waits for, so that the passes nobody waits for are spared.
     static inline bool wanted[3] = {};
 
-    std::optional<Routine> root;
     std::coroutine_handle<> next; ///< The innermost routine: the one that is waiting.
-    Wait* wait = nullptr;
+    Wait* wait = nullptr;         ///< While it waits in full.
+    int64_t passStart = 0;        ///< While it waits for a plain pass: `Wait::CurrentPass` as it began.
+    std::optional<Routine> root;
+    Waiting waiting = Waiting::Nothing;
     bool executing = false;
     bool ended = false;
+    ResumePoint point = ResumePoint::Frame; ///< What it waits for.
     std::vector<std::weak_ptr<Fiber>> joiners;
 
 private:
@@ -137,8 +149,14 @@ private:
 
 inline void Routine::promise_type::Park(Wait& wait, std::coroutine_handle<> coroutine) {
     fiber->wait = &wait;
-    fiber->next = coroutine;
-    Fiber::wanted[static_cast<int>(wait.Point())] = true;
+    fiber->waiting = Fiber::Waiting::InFull;
+    fiber->Park(wait.Point(), coroutine);
+}
+
+inline void Routine::promise_type::ParkOnPass(ResumePoint point, std::coroutine_handle<> coroutine) {
+    fiber->passStart = Wait::CurrentPass(point);
+    fiber->waiting = Fiber::Waiting::PlainPass;
+    fiber->Park(point, coroutine);
 }
 
 } // namespace Engine

@@ -7,8 +7,11 @@ namespace Engine {
 namespace {
 
 struct ParkedTask {
-    Wait* wait;
-    std::coroutine_handle<> coroutine;
+    Wait* wait; ///< Null for a plain pass.
+    int64_t passStart;
+    std::coroutine_handle<> coroutine; ///< Null once resumed.
+
+    bool IsOver(ResumePoint point) const { return wait ? wait->IsOver() : Wait::CurrentPass(point) > passStart; }
 };
 
 std::vector<ParkedTask> parkedTasks[3];
@@ -61,7 +64,11 @@ void TaskPromiseBase::Finish::await_suspend(std::coroutine_handle<> coroutine) n
 }
 
 void TaskPromiseBase::Park(Wait& wait, std::coroutine_handle<> coroutine) {
-    parkedTasks[static_cast<int>(wait.Point())].push_back({&wait, coroutine});
+    parkedTasks[static_cast<int>(wait.Point())].push_back({&wait, 0, coroutine});
+}
+
+void TaskPromiseBase::ParkOnPass(ResumePoint point, std::coroutine_handle<> coroutine) {
+    parkedTasks[static_cast<int>(point)].push_back({nullptr, Wait::CurrentPass(point), coroutine});
 }
 
 void TaskPromiseBase::ParkOnTask(TaskState& task, std::optional<Wait>&, std::coroutine_handle<> coroutine) {
@@ -129,12 +136,10 @@ void ResumeTasks(ResumePoint point) {
     std::vector<ParkedTask>& parked = parkedTasks[static_cast<int>(point)];
     // By index, and only those there now: a resumed task parks again at the end.
     for (size_t index = 0, count = parked.size(); index < count; ++index) {
-        if (parked[index].wait->IsOver()) {
-            parked[index].wait = nullptr;
+        if (parked[index].IsOver(point))
             std::exchange(parked[index].coroutine, nullptr).resume();
-        }
     }
-    std::erase_if(parked, [](const ParkedTask& task) { return !task.wait; });
+    std::erase_if(parked, [](const ParkedTask& task) { return !task.coroutine; });
 }
 
 } // namespace Engine

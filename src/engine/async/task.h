@@ -58,6 +58,7 @@ public:
     void unhandled_exception() { state->error = std::current_exception(); }
 
     static void Park(Wait& wait, std::coroutine_handle<> coroutine);
+    static void ParkOnPass(ResumePoint point, std::coroutine_handle<> coroutine);
     static void ParkOnTask(TaskState& task, std::optional<Wait>&, std::coroutine_handle<> coroutine);
 
 protected:

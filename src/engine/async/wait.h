@@ -70,10 +70,8 @@ public:
     Wait(Kind kind, ResumePoint point, double seconds, std::function<bool()> condition, CancelToken token)
         : kind(kind), point(point), mayBeCancelled(token.CanBeCancelled()), seconds(seconds),
           condition(std::move(condition)), token(std::move(token)) {}
-    /// A pass that nothing cancels.
-    explicit Wait(ResumePoint point) : kind(Kind::Pass), point(point), mayBeCancelled(false), seconds(0) {}
 
-    // Inline, like `await_resume`: a pass that nothing cancels is what most routines wait for every frame.
+    // Inline, like `await_resume`: a pass given a token that nothing cancels is as common as `PlainPass`.
     bool await_ready() {
         startPass = CurrentPass(point);
         // Its pass has not come round again yet.
@@ -85,7 +83,7 @@ public:
     void await_suspend(std::coroutine_handle<Promise> coroutine) {
         coroutine.promise().Park(*this, coroutine);
     }
-    // Every routine that waits a frame comes through here each frame: only a failure takes the long way.
+    // Routines that wait a frame with a token come through here each frame: only a failure takes the long way.
     void await_resume() const {
         if (conditionError || mayBeCancelled)
             ThrowIfFailed();
@@ -97,12 +95,13 @@ public:
     bool IsOver() { return IsPlainPass() ? CurrentPass(point) > startPass : IsOverInFull(); }
     /// Tells the waits for `point` that it has come round again.
     static void BeginPass(ResumePoint point) { ++passCounts[static_cast<int>(point)]; }
-
-private:
-    /// For the frame itself this is the frame's number, so that a wait begun earlier in a frame does not end in it.
+    /// A pass is over once this has grown past what it was when the pass began. For the frame itself this is the
+    /// frame's number, so that a wait begun earlier in a frame does not end in it.
     static int64_t CurrentPass(ResumePoint point) {
         return point == ResumePoint::Frame ? Time::FrameCount() : passCounts[static_cast<int>(point)];
     }
+
+private:
     /// Sets the time at which a timed wait ends, and tells whether the wait is already over.
     bool BeginTimeOrCondition();
     /// Asks the token, the clock or the condition.
@@ -121,21 +120,34 @@ private:
     std::exception_ptr conditionError;
 };
 
+/// A pass that nothing cancels, which is what most routines wait for every frame. It holds only its point: whoever
+/// awaits it notes the pass it began in, so that waiting costs no `Wait` and looking at it a compare.
+struct [[nodiscard]] PlainPass {
+    bool await_ready() const { return false; }
+    template <class Promise>
+    void await_suspend(std::coroutine_handle<Promise> coroutine) const {
+        coroutine.promise().ParkOnPass(point, coroutine);
+    }
+    void await_resume() const {}
+
+    ResumePoint point;
+};
+
 // Inline, and without a token unless one is given, so that a routine that waits builds no more than its wait.
-inline Wait NextFrame() {
-    return Wait(ResumePoint::Frame);
+inline PlainPass NextFrame() {
+    return {ResumePoint::Frame};
 }
 inline Wait NextFrame(CancelToken token) {
     return {Wait::Kind::Pass, ResumePoint::Frame, 0, nullptr, std::move(token)};
 }
-inline Wait EndOfFrame() {
-    return Wait(ResumePoint::EndOfFrame);
+inline PlainPass EndOfFrame() {
+    return {ResumePoint::EndOfFrame};
 }
 inline Wait EndOfFrame(CancelToken token) {
     return {Wait::Kind::Pass, ResumePoint::EndOfFrame, 0, nullptr, std::move(token)};
 }
-inline Wait NextFixedStep() {
-    return Wait(ResumePoint::FixedStep);
+inline PlainPass NextFixedStep() {
+    return {ResumePoint::FixedStep};
 }
 inline Wait NextFixedStep(CancelToken token) {
     return {Wait::Kind::Pass, ResumePoint::FixedStep, 0, nullptr, std::move(token)};

@@ -41,6 +41,11 @@ struct Host : Component {
         }
     }
 
+    Routine CountPlainPasses(int* passes, ResumePoint point) {
+        for (;; ++*passes)
+            co_await PlainPass{point};
+    }
+
     Task<std::string> Outlive() {
         co_await NextFrame();
         DestroyImmediate(sceneObject);
@@ -53,6 +58,18 @@ struct Host : Component {
 
 Ref<Host> MakeHost() {
     return SceneObject::Create("host")->AddComponent<Host>();
+}
+
+struct FixedStepCounter : Component {
+    void FixedUpdate() override { ++steps; }
+    int steps = 0;
+};
+
+Task<> CountPlainPassesInTask(int* passes, ResumePoint point, int count) {
+    for (int pass = 0; pass < count; ++pass) {
+        co_await PlainPass{point};
+        ++*passes;
+    }
 }
 
 Task<int> Double(Task<int> input) {
@@ -99,6 +116,22 @@ TEST(Routines, WaitsForAPassResumeOnceEachUntilStoppedOrCancelled) {
     EXPECT_FALSE(stopped);
     EXPECT_EQ(std::vector(std::begin(passes), std::end(passes)), (std::vector{5, 3, 3, 3}));
     EXPECT_EQ(Log::ExceptionCount(), 0);
+}
+
+TEST(Routines, AndTasksWaitingPlainPassesResumeOnceAtEachPassOfTheirPoint) {
+    const Ref<Host> host = MakeHost();
+    const Ref<FixedStepCounter> fixedSteps = host->sceneObject->AddComponent<FixedStepCounter>();
+    int inRoutines[3] = {}, inTasks[3] = {};
+    for (const ResumePoint point : {ResumePoint::Frame, ResumePoint::FixedStep, ResumePoint::EndOfFrame}) {
+        const int index = static_cast<int>(point);
+        host->StartRoutine(host->CountPlainPasses(&inRoutines[index], point));
+        CountPlainPassesInTask(&inTasks[index], point, 1000);
+    }
+    RunFrames(30);
+    const std::vector expected{30, fixedSteps->steps, 30};
+    EXPECT_EQ(std::vector(std::begin(inRoutines), std::end(inRoutines)), expected);
+    EXPECT_EQ(std::vector(std::begin(inTasks), std::end(inTasks)), expected);
+    EXPECT_GE(fixedSteps->steps, 24);
 }
 
 TEST(Routines, OneThatEndsItsOwnHostRunsOnToItsNextWait) {
