@@ -18,6 +18,13 @@ using EaseCurve = float (*)(float t, float overshoot);
 /// From `Ease::InSine` on, in the order of `Ease`, for `Eased` below.
 extern const std::array<EaseCurve, static_cast<size_t>(Ease::InOutBounce)> EaseCurves;
 
+/// `Eased` for a `t` between the ends, but not at either.
+inline float EasedInside(Ease ease, float t, float overshoot = DefaultOvershoot) {
+    // Linear, or an ease read from data that is out of range, falls outside the table.
+    const size_t index = static_cast<size_t>(ease) - static_cast<size_t>(Ease::InSine);
+    return index < EaseCurves.size() ? EaseCurves[index](t, overshoot) : t;
+}
+
 /// How far along the way a curve is after the fraction `t` of its time: exactly 0 up to the start, and 1 from the end.
 /// Inline, since every tween asks it every frame.
 inline float Eased(Ease ease, float t, float overshoot = DefaultOvershoot) {
@@ -25,11 +32,7 @@ inline float Eased(Ease ease, float t, float overshoot = DefaultOvershoot) {
         return 0;
     if (t >= 1)
         return 1;
-    if (ease == Ease::Linear)
-        return t;
-    // An ease read from data may be out of range.
-    const size_t index = static_cast<size_t>(ease) - static_cast<size_t>(Ease::InSine);
-    return index < EaseCurves.size() ? EaseCurves[index](t, overshoot) : t;
+    return EasedInside(ease, t, overshoot);
 }
 
 } // namespace Engine

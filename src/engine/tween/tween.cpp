@@ -29,8 +29,10 @@ Tween Tween::SetEase(const KeyCurve& curve) const {
 }
 
 Tween Tween::SetDelay(float seconds) const {
-    if (IsActive())
+    if (IsActive()) {
         state->delay = std::max(seconds, 0.f);
+        state->cruisesUntil = 0;
+    }
     return *this;
 }
 

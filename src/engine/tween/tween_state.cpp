@@ -100,6 +100,9 @@ double TweenState::TotalSeconds() const {
 }
 
 void TweenState::Tick(float seconds) {
+    // Most tweens, most frames: where `Locate` would find the loop it found last time. A cruise has no delay.
+    if (const double newTime = time + seconds; seconds >= 0 && newTime < cruisesUntil) [[clang::always_inline]]
+        return Cruise(newTime);
     if (delay > 0) {
         delay -= seconds;
         if (delay > Tolerance)
@@ -107,23 +110,28 @@ void TweenState::Tick(float seconds) {
         seconds = std::max(-delay, 0.f);
         delay = 0;
     }
-    const double newTime = time + seconds;
-    // Most tweens, most frames: where `Locate` would find the loop it found last time.
-    if (seconds >= 0 && newTime < cruisesUntil) {
-        time = newTime;
-        [[clang::always_inline]] PoseValue({loopsDone, newTime - loopsDone * duration});
-        return;
-    }
-    AdvanceTo(newTime);
+    AdvanceTo(time + seconds);
     if (phase == Phase::Finished)
         Kill(KillMode::Complete);
 }
 
 void TweenState::PlanCruise() {
-    // The window in which `Locate` takes its short way, or, in the first loop, needs no quotient either.
-    const double loopStart = loopsDone * duration, loopEnd = loopStart + duration, margin = loopEnd * 1e-9;
+    // The window in which `Locate` takes its short way, or, in the first loop, needs no quotient either; and in which
+    // the fraction of the loop, as a float, is neither 0 nor 1, either way round.
+    const double loopStart = loopsDone * duration, loopEnd = loopStart + duration;
+    const double margin = std::max(loopEnd * 1e-9, duration * 1e-6);
     const bool isInside = phase == Phase::Running && property && !easesInShape && time > loopStart + margin;
     cruisesUntil = isInside ? std::min(loopEnd - margin, TotalSeconds() - Tolerance) : 0;
+    cruisesBackwards = RunsBackwards(loopsDone);
+}
+
+void TweenState::Cruise(double newTime) {
+    time = newTime;
+    // Inside the loop, so the duration is neither 0 nor endless; and a plain tween eases by its `ease`.
+    const float fraction = static_cast<float>((newTime - loopsDone * duration) / duration);
+    const float progress = EasedInside(ease, cruisesBackwards ? 1 - fraction : fraction, overshoot);
+    if (subjectHandle.IsAlive()) [[clang::always_inline]]
+        WriteProperty(Between(loopType == LoopType::Incremental ? progress + static_cast<float>(loopsDone) : progress));
 }
 
 void TweenState::AdvanceTo(double newTime) {
@@ -275,15 +283,28 @@ void TweenState::CaptureEnds() {
 void TweenState::Write(float progress) {
     if (!subjectHandle.IsAlive())
         return;
-    // Exact at the end, which a sum with the difference is not.
-    Vector4 value = progress == 1 ? to : from + (to - from) * progress;
+    if (property && !(details && details->shape)) [[clang::always_inline]]
+        return WriteProperty(Between(progress));
     try {
-        if (details && details->shape)
-            value = details->shape(from, to, progress);
+        const Vector4 value = details->shape ? details->shape(from, to, progress) : Between(progress);
         if (property)
             property->write(*subject, value);
         else
             details->apply(value);
+    } catch (...) {
+        Log::Exception("a tween");
+        subjectHandle = {};
+    }
+}
+
+Vector4 TweenState::Between(float progress) const {
+    // Exact at the end, which a sum with the difference is not.
+    return progress == 1 ? to : from + (to - from) * progress;
+}
+
+void TweenState::WriteProperty(Vector4 value) {
+    try {
+        property->write(*subject, value);
     } catch (...) {
         Log::Exception("a tween");
         subjectHandle = {};

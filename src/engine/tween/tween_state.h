@@ -82,8 +82,9 @@ struct alignas(64) TweenState {
     bool turnsShortWay : 1 = false;
     bool easesInShape : 1 = false; ///< The shape takes the plain fraction of the time.
     bool hasEnds : 1 = false;
-    /// Until this time a step may take the short way: the tween runs plain, without details, inside loop `loopsDone`
-    /// and clear of its ends, where nothing but its value changes. 0 while it may not.
+    bool cruisesBackwards : 1 = false; ///< In the loop of the cruise below.
+    /// Until this time a step may take the short way: the tween runs plain, without details or delay, inside loop
+    /// `loopsDone` and clear of its ends, where nothing but its value changes. 0 while it may not.
     double cruisesUntil = 0;
 
 private:
@@ -97,6 +98,8 @@ private:
     void Tick(float seconds);
     /// Works out `cruisesUntil` after a step the long way, for a tween without details.
     void PlanCruise();
+    /// A step the short way: what `PoseValue` and `Write` do, to the bit, less what the cruise has settled.
+    void Cruise(double newTime);
     /// Moves forwards to `newTime`, running callbacks on the way.
     void AdvanceTo(double newTime);
     void AdvanceMembers(LoopPosition position);
@@ -111,6 +114,8 @@ private:
     bool RunsBackwards(int loop) const { return loopType == LoopType::Yoyo && loop % 2 == 1; }
     double EasedSeconds(LoopPosition position) const;
     float Progress(float fraction) const;
+    Vector4 Between(float progress) const;
+    void WriteProperty(Vector4 value);
     void Notify(TweenCallback TweenDetails::* which);
     void MarkOver();
     void NotifyKilled();

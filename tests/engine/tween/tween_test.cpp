@@ -74,42 +74,51 @@ TEST_F(TweenTest, YoyoSequenceRetracesItsWay) {
     }
 }
 
-TEST_F(TweenTest, EndlessYoyoStaysOnItsCourseFrameByFrame) {
+TEST_F(TweenTest, EndlessLoopsStayOnTheirCourseFrameByFrame) {
     // One plain, one with a callback: both take the same steps, however each is advanced.
-    const Ref<Transform> watched = SceneObject::Create("Watched")->transform;
-    int loops = 0;
-    Slide(10, 0.5f).SetLoops(Tween::Endless, LoopType::Yoyo);
-    Tweens::MoveX(watched, 10, 0.5f)
-        .SetEase(Ease::Linear)
-        .SetLoops(Tween::Endless, LoopType::Yoyo)
-        .OnLoop(forever, [&] { ++loops; });
-    constexpr double Frame = 1.0 / 60;
-    double time = 0;
-    for (int frame = 1; frame <= 600; ++frame) {
-        Tweens::Advance(static_cast<float>(Frame), 0);
-        time += static_cast<float>(Frame);
-        const double phase = std::fmod(time, 1.0);
-        const double expected = 20 * (phase < 0.5 ? phase : 1 - phase);
-        ASSERT_NEAR(X(), expected, 1e-3) << "frame " << frame;
-        ASSERT_EQ(watched->Position().x, X()) << "frame " << frame;
+    const std::tuple<Ease, LoopType> cases[] = {
+        {Ease::Linear, LoopType::Yoyo}, {Ease::OutBack, LoopType::Yoyo}, {Ease::InOutSine, LoopType::Incremental}};
+    for (const auto& [ease, loopType] : cases) {
+        const Ref<Transform> plain = SceneObject::Create("Plain")->transform;
+        const Ref<Transform> watched = SceneObject::Create("Watched")->transform;
+        int loops = 0;
+        Tweens::MoveX(plain, 10, 0.5f).SetEase(ease).SetLoops(Tween::Endless, loopType);
+        Tweens::MoveX(watched, 10, 0.5f).SetEase(ease).SetLoops(Tween::Endless, loopType).OnLoop(forever, [&] {
+            ++loops;
+        });
+        constexpr double Frame = 1.0 / 60;
+        double time = 0;
+        for (int frame = 1; frame <= 600; ++frame) {
+            Tweens::Advance(static_cast<float>(Frame), 0);
+            time += static_cast<float>(Frame);
+            const double phase = std::fmod(time, 1.0);
+            if (ease == Ease::Linear)
+                ASSERT_NEAR(plain->Position().x, 20 * (phase < 0.5 ? phase : 1 - phase), 1e-3) << "frame " << frame;
+            ASSERT_EQ(watched->Position().x, plain->Position().x) << EnumName(ease) << ", frame " << frame;
+        }
+        EXPECT_EQ(loops, 20) << EnumName(ease);
+        Tweens::KillAll();
     }
-    EXPECT_EQ(loops, 20);
 }
 
 TEST_F(TweenTest, ChangesMidwayTakeEffectAtTheNextStep) {
     // Each is on its way through a loop, where a step takes the short way, when it is changed.
     const Ref<Transform> watched = SceneObject::Create("Watched")->transform;
+    const Ref<Transform> held = SceneObject::Create("Held")->transform;
     const Tween shortened = Slide(10, 1);
     const Tween watchedLate = Tweens::MoveX(watched, 10, 1);
+    const Tween delayedLate = Tweens::MoveX(held, 10, 1).SetEase(Ease::Linear);
     Tweens::Advance(0.25f, 0);
     Tweens::Advance(0.25f, 0);
     int updates = 0;
     shortened.SetDuration(0.6f);
     watchedLate.OnUpdate(forever, [&] { ++updates; });
+    delayedLate.SetDelay(0.25f);
     Tweens::Advance(0.25f, 0);
     EXPECT_EQ(X(), 10);
     EXPECT_FALSE(shortened.IsActive());
     EXPECT_EQ(updates, 1);
+    EXPECT_EQ(held->Position().x, 5);
 }
 
 TEST_F(TweenTest, TweensThatEndOrJoinMidwayLeaveTheRestRunning) {
