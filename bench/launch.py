@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times the game's first frame and weighs it at the board, beside a bare window. Needs Xvfb.
 
-Usage: bench/launch.py BUILD [OTHER_BUILD...] [--pairs N]
+Usage: bench/launch.py BUILD [OTHER_BUILD...] [--pairs N]    (build the target bare_window first)
 
 The bare window and each game are launched in turn, one of each a round, the order turning each round, so that a
 change in the machine's load falls on all of them alike. Each program keeps its own data folder from round to round,
@@ -29,18 +29,23 @@ def measure(command, folder):
     """Seconds until the middle of a black screen changes, and megabytes some time later."""
     with subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "540x960x24", "-br", "-nocursor", "-fbdir", folder],
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True) as server:
-        environment = dict(os.environ, DISPLAY=":" + server.stdout.readline().strip(), SDL_AUDIODRIVER="dummy")
-        with open(Path(folder, "Xvfb_screen0"), "rb") as file:
-            screen = mmap.mmap(file.fileno(), 0, prot=mmap.PROT_READ)
-        start = time.monotonic()
-        with subprocess.Popen(command, env=environment, stderr=subprocess.DEVNULL) as program:
-            while program.poll() is None and not any(screen[-MIDDLE_PIXEL_FROM_END:3 - MIDDLE_PIXEL_FROM_END]):
-                time.sleep(0.002)
-            seconds = time.monotonic() - start
-            time.sleep(SECONDS_TO_REACH_THE_BOARD)
-            pages = int(Path(f"/proc/{program.pid}/statm").read_text().split()[1])
-            program.kill()
-        server.terminate()
+        # A program that cannot start must not leave the server running, which the wait for it would never end.
+        try:
+            environment = dict(os.environ, DISPLAY=":" + server.stdout.readline().strip(), SDL_AUDIODRIVER="dummy")
+            with open(Path(folder, "Xvfb_screen0"), "rb") as file:
+                screen = mmap.mmap(file.fileno(), 0, prot=mmap.PROT_READ)
+            start = time.monotonic()
+            with subprocess.Popen(command, env=environment, stderr=subprocess.DEVNULL) as program:
+                try:
+                    while program.poll() is None and not any(screen[-MIDDLE_PIXEL_FROM_END:3 - MIDDLE_PIXEL_FROM_END]):
+                        time.sleep(0.002)
+                    seconds = time.monotonic() - start
+                    time.sleep(SECONDS_TO_REACH_THE_BOARD)
+                    pages = int(Path(f"/proc/{program.pid}/statm").read_text().split()[1])
+                finally:
+                    program.kill()
+        finally:
+            server.terminate()
     return seconds, pages * mmap.PAGESIZE / 1e6
 
 
