@@ -74,6 +74,13 @@ Bitmap Bitmap::Halved() const {
     return half;
 }
 
+void Bitmap::Premultiply() {
+    for (Pixel& pixel : pixels) {
+        const auto scaled = [&](int channel) { return static_cast<uint8_t>((channel * pixel.a + 127) / 255); };
+        pixel = {scaled(pixel.r), scaled(pixel.g), scaled(pixel.b), pixel.a};
+    }
+}
+
 std::optional<Bitmap> Bitmap::Decode(std::string_view bytes) {
     // Avatars arrive from the network: keep them away from the decoder's other formats, and from huge allocations.
     if (bytes.size() > INT_MAX || !(bytes.starts_with(PngSignature) || bytes.starts_with(JpegSignature))) {

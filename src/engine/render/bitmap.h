@@ -29,6 +29,9 @@ struct Bitmap {
     /// Half the size, rounded down but at least 1, each pixel the mean of 2 x 2, as a mipmap is made. The colours
     /// are weighted rightly only if they are premultiplied by alpha.
     Bitmap Halved() const;
+    /// Multiplies each colour by its alpha, as filtering needs: straight alpha would drag the colour of invisible
+    /// pixels into every edge.
+    void Premultiply();
 
     /// From the bytes of a PNG or JPEG file; nothing if they are neither, or the picture is absurdly large.
     static std::optional<Bitmap> Decode(std::string_view bytes);

@@ -10,43 +10,28 @@ namespace Engine {
 
 namespace {
 
-/// Filtering straight alpha would drag the colour of invisible pixels into every edge.
-void Premultiply(Bitmap& bitmap) {
-    for (Pixel& pixel : bitmap.pixels) {
-        const auto scaled = [&](int channel) { return static_cast<uint8_t>((channel * pixel.a + 127) / 255); };
-        pixel = {scaled(pixel.r), scaled(pixel.g), scaled(pixel.b), pixel.a};
-    }
-}
-
-void UploadLevel(int level, const Bitmap& bitmap) {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bitmap.pixels.data());
-}
-
-/// The halvings are made here rather than by the driver, which in software takes many times as long.
-void Upload(Bitmap bitmap, const TextureOptions& options) {
-    Premultiply(bitmap);
-    const GLint wrap = options.repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+/// `levels` are premultiplied, the first at full size and each after it half the one before.
+void Upload(const std::vector<Bitmap>& levels, bool isMipmapped, bool repeats) {
+    const GLint wrap = repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, options.mipLevels > 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    UploadLevel(0, bitmap);
-    int level = 0;
-    while (level < options.mipLevels && (bitmap.width > 1 || bitmap.height > 1)) {
-        bitmap = bitmap.Halved();
-        UploadLevel(++level, bitmap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, isMipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    for (size_t level = 0; level < levels.size(); ++level) {
+        const Bitmap& bitmap = levels[level];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, bitmap.pixels.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
 }
 
 void UploadPart(int left, int top, Bitmap part) {
-    Premultiply(part);
+    part.Premultiply();
     glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, part.width, part.height, GL_RGBA, GL_UNSIGNED_BYTE,
                     part.pixels.data());
 }
 
 void UploadWhite() {
-    Upload(Bitmap(1, 1, {255, 255, 255, 255}), {.mipLevels = 0});
+    Upload({Bitmap(1, 1, {255, 255, 255, 255})}, false, false);
 }
 
 } // namespace
@@ -90,9 +75,7 @@ void GlTextures::ReleaseUnused() {
 
 void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {
     copy.isHalfSize = texture.ShowsHalfSize();
-    // The half-size pixels stand for the first halving, so there is one halving fewer to make.
-    const int halvings = std::max(texture.options.mipLevels - (copy.isHalfSize ? 1 : 0), 0);
-    Upload(texture.TakePixels(copy.isHalfSize), {.mipLevels = halvings, .repeats = texture.options.repeats});
+    Upload(texture.TakeLevels(copy.isHalfSize), texture.Halvings(copy.isHalfSize) > 0, texture.options.repeats);
     texture.changedTop = texture.changedBottom = 0;
     texture.patchesUploaded = texture.patches.size();
 } catch (const std::exception& error) {
@@ -104,7 +87,7 @@ void GlTextures::UploadChanges(Texture& texture) {
     if (texture.isBlank) {
         for (; texture.patchesUploaded < texture.patches.size(); ++texture.patchesUploaded) {
             const Texture::Patch& patch = texture.patches[texture.patchesUploaded];
-            UploadPart(patch.left, patch.top, patch.pixels);
+            UploadPart(patch.left, patch.top, patch.Pixels());
         }
     } else {
         UploadPart(

@@ -1,5 +1,8 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/render/atlas.h"
 #include "engine/render/screen.h"
 
@@ -19,12 +22,50 @@ void Paste(const Bitmap& patch, Bitmap& picture, int left, int top) {
     }
 }
 
+/// The halvings are made here rather than by the graphics driver, which in software takes many times as long.
+std::vector<Bitmap> MipLevels(Bitmap pixels, int halvings) {
+    pixels.Premultiply();
+    std::vector<Bitmap> levels;
+    levels.push_back(std::move(pixels));
+    while (std::ssize(levels) <= halvings && (levels.back().width > 1 || levels.back().height > 1)) {
+        levels.push_back(levels.back().Halved());
+    }
+    return levels;
+}
+
+bool IsWhite(const Pixel& pixel) {
+    return pixel.r == 255 && pixel.g == 255 && pixel.b == 255;
+}
+
 std::vector<Ref<Texture>>& ReadingAhead() {
     static std::vector<Ref<Texture>> textures;
     return textures;
 }
 
 } // namespace
+
+Texture::Patch Texture::Patch::Of(int left, int top, const Bitmap& pixels) {
+    Patch patch{left, top, pixels.width};
+    if (std::ranges::all_of(pixels.pixels, IsWhite)) {
+        patch.alphas.reserve(pixels.pixels.size());
+        std::ranges::transform(pixels.pixels, std::back_inserter(patch.alphas), &Pixel::a);
+    } else {
+        patch.colors = pixels.pixels;
+    }
+    return patch;
+}
+
+Bitmap Texture::Patch::Pixels() const {
+    const size_t count = colors.empty() ? alphas.size() : colors.size();
+    Bitmap bitmap(width, width > 0 ? static_cast<int>(count / width) : 0);
+    if (colors.empty()) {
+        std::ranges::transform(alphas, bitmap.pixels.begin(),
+                               [](uint8_t alpha) { return Pixel{255, 255, 255, alpha}; });
+    } else {
+        bitmap.pixels = colors;
+    }
+    return bitmap;
+}
 
 std::unique_ptr<Texture> Texture::LoadAsset(const std::string& address) {
     const BakedPicture* picture = FindBakedPicture(address);
@@ -84,7 +125,7 @@ Bitmap Texture::ReadPixels() const {
     }
     Bitmap picture(size.x, size.y);
     for (const Patch& patch : patches) {
-        Paste(patch.pixels, picture, patch.left, patch.top);
+        Paste(patch.Pixels(), picture, patch.left, patch.top);
     }
     return picture;
 }
@@ -105,16 +146,19 @@ void Texture::StartReading() {
         return;
     }
     readAheadIsHalfSize = ShowsHalfSize();
-    readAhead = std::async(std::launch::async, readAheadIsHalfSize ? loadHalf : load);
+    readAhead = std::async(std::launch::async,
+                           [read = readAheadIsHalfSize ? loadHalf : load, halvings = Halvings(readAheadIsHalfSize)] {
+                               return MipLevels(read(), halvings);
+                           });
     ReadingAhead().push_back(this);
 }
 
-Bitmap Texture::TakePixels(bool halfSize) {
+std::vector<Bitmap> Texture::TakeLevels(bool halfSize) {
     if (readAhead.valid() && readAheadIsHalfSize == halfSize) {
         return readAhead.get();
     }
     readAhead = {};
-    return halfSize ? loadHalf() : ReadPixels();
+    return MipLevels(halfSize ? loadHalf() : ReadPixels(), Halvings(halfSize));
 }
 
 bool Texture::ShowsHalfSize() const {
@@ -136,7 +180,7 @@ void Texture::Paint(int left, int top, const Bitmap& patch) {
         loadHalf = nullptr;
     }
     if (isBlank) {
-        patches.push_back({left, top, patch});
+        patches.push_back(Patch::Of(left, top, patch));
     } else {
         Paste(patch, pixels, left, top);
     }

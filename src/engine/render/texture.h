@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <future>
 
@@ -52,14 +53,23 @@ public:
 private:
     friend class GlTextures;
 
+    /// Painted on a blank texture. A patch that is all white, as a glyph's distance field is, keeps only its alphas.
     struct Patch {
         int left = 0;
         int top = 0;
-        Bitmap pixels;
+        int width = 0;
+        std::vector<Pixel> colors; ///< Empty if all are white.
+        std::vector<uint8_t> alphas;
+
+        static Patch Of(int left, int top, const Bitmap& pixels);
+        Bitmap Pixels() const;
     };
 
-    /// What was read ahead at that size, or else what is read now.
-    Bitmap TakePixels(bool halfSize);
+    /// The pixels at that size, premultiplied, and their halvings down to the last that the options keep: what was
+    /// read ahead, or else what is read now.
+    std::vector<Bitmap> TakeLevels(bool halfSize);
+    /// The half-size pixels stand for the first halving, so there is one halving fewer to make.
+    int Halvings(bool halfSize) const { return std::max(options.mipLevels - (halfSize ? 1 : 0), 0); }
 
     Vector2Int size;
     TextureOptions options;
@@ -69,7 +79,7 @@ private:
     bool isBlank = false;
     std::vector<Patch> patches; ///< Of a blank texture, in the order painted.
     size_t patchesUploaded = 0;
-    std::future<Bitmap> readAhead;
+    std::future<std::vector<Bitmap>> readAhead;
     bool readAheadIsHalfSize = false;
     /// The rows painted since the last upload.
     int changedTop = 0;

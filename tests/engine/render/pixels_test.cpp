@@ -185,6 +185,15 @@ TEST_F(Pixels, ABlankPageShowsWhatIsPaintedOnItBeforeAndAfterItIsDrawn) {
 
     page->Paint(20, 0, Bitmap(20, 20, BluePixel));
     Expect({{{-10, 0}, Color::Red}, {{10, 10}, Color::Blue}, {{10, -10}, Color::Black}});
+
+    // A white patch, as a glyph's distance field is, keeps only its alphas.
+    Bitmap veil(20, 20, {255, 255, 255, 128});
+    veil.At(19, 0).a = 0;
+    page->Paint(20, 20, veil);
+    Expect({{{-10, 0}, Color::Red}, {{10, 10}, Color::Blue}, {{10, -10}, {0.5f, 0.5f, 0.5f}}});
+    const Bitmap painted = page->ReadPixels();
+    EXPECT_EQ(painted.Cropped(20, 0, 20, 20).pixels, Bitmap(20, 20, BluePixel).pixels);
+    EXPECT_EQ(painted.Cropped(20, 20, 20, 20).pixels, veil.pixels);
 }
 
 TEST_F(Pixels, AHalfSizePageServesASmallScreenUntilTheScreenOutgrowsIt) {
