@@ -129,7 +129,14 @@ private:
     size_t mostDrawCalls = 0;
 };
 
+/// The first frame drawn builds every mesh of the screen, as the game's first frame does; it is told apart from the
+/// board's idle frames after it.
 void MeasureIdleBoard(Playtest::Driver& driver) {
+    {
+        FrameMeter first;
+        first.Step(driver);
+        first.Report("First frame drawn");
+    }
     FrameMeter meter;
     for (int frame = 0; frame < 10 * Playtest::Driver::FramesPerSecond; ++frame)
         meter.Step(driver);

@@ -161,14 +161,13 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
                          .rendererValues = rendererValues,
                          .shading = face.shading};
         }
-        const std::span<const ScreenVertex> made(polygon.data() + first, face.count);
-        const Extent extent = ExtentOf(made);
+        const Extent extent = ExtentOf(std::span(polygon).subspan(first));
         const bool isSeen =
             extent.Overlaps(screen) && extent.Overlaps(extent); // Only an extent with an area overlaps itself.
-        if (!isMasked && !(isSeen && made.size() >= 3)) {
+        if (!isMasked && !(isSeen && face.count >= 3)) {
             vertices.resize(first);
         } else if (!isMasked) {
-            Place(first, {state, face.texture});
+            Place(first, extent, {state, face.texture});
         } else if (isSeen) {
             AddMasked(polygon, {state, face.texture}, state.masks, 1);
         }
@@ -240,12 +239,11 @@ void DrawList::AddAround(const Polygon& polygon, const Stroke& stroke, const Mas
 void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
     const size_t first = vertices.size();
     vertices.insert(vertices.end(), polygon.begin(), polygon.end());
-    Place(first, stroke);
+    Place(first, ExtentOf(polygon), stroke);
 }
 
-void DrawList::Place(size_t first, const Stroke& stroke) {
+void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
     const std::span<ScreenVertex> polygon = std::span(vertices).subspan(first);
-    const Extent extent = ExtentOf(polygon);
     const float area = AreaOf(extent);
     const Ref<Texture> maskTexture = stroke.MaskTexture();
     Batch& batch = BatchFor(stroke, extent, area);

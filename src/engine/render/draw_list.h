@@ -93,8 +93,8 @@ private:
     void AddAround(const Polygon& polygon, const Stroke& stroke, const MaskUse& mask, size_t firstPiece, size_t depth);
     /// Copies a finished face to the end of `vertices` and places it.
     void Emit(const Polygon& polygon, const Stroke& stroke);
-    /// Puts the face that `vertices` ends with, from `first` on, into a batch.
-    void Place(size_t first, const Stroke& stroke);
+    /// Puts the face that `vertices` ends with, from `first` on, which covers `extent`, into a batch.
+    void Place(size_t first, const Extent& extent, const Stroke& stroke);
     Batch& BatchFor(const Stroke& stroke, const Extent& extent, float area);
     float AreaOf(const Extent& extent) const;
     Polygon& Scratch(size_t depth);

@@ -111,19 +111,65 @@ void DrawOrder::SortNodes() {
         next += group.nodeCount;
     }
     sortedNodes.resize(nodes.size());
+    placeOfSequence.resize(nodes.size());
     groupFill.assign(groups.size(), 0);
     for (const Node& node : nodes) {
-        sortedNodes[groups[node.parentGroup].firstNode + groupFill[node.parentGroup]++] = node;
+        const size_t place = groups[node.parentGroup].firstNode + groupFill[node.parentGroup]++;
+        sortedNodes[place] = node;
+        placeOfSequence[node.sequence] = place;
     }
     nodes.swap(sortedNodes);
 
-    const auto byKey = [](const Node& node) { return std::tie(node.key, node.sequence); };
-    for (const Group& group : groups) {
+    lastOrderTries.resize(std::max(lastOrderTries.size(), groups.size()));
+    for (size_t index = 0; index < groups.size(); ++index) {
+        const Group& group = groups[index];
         const std::span<Node> members = std::span(nodes).subspan(group.firstNode, group.nodeCount);
-        if (!std::ranges::is_sorted(members, {}, byKey)) {
-            std::ranges::sort(members, {}, byKey);
+        if (!std::ranges::is_sorted(members, {}, SortOrder) && !TakeLastOrder(group, lastOrderTries[index])) {
+            std::ranges::sort(members, {}, SortOrder);
         }
     }
+    lastSequences.resize(nodes.size());
+    std::ranges::transform(nodes, lastSequences.begin(), &Node::sequence);
+}
+
+/// While the scene holds still, a group that needs sorting takes the order it took in the frame before, and checking
+/// that order costs less than a sort. The nodes that stood at the group's places then are found again by their place
+/// in the walk; if they are all in the group, in strictly rising order, they are the whole group, sorted. While the
+/// scene moves, each miss makes the group wait for more sorts before it tries again.
+bool DrawOrder::TakeLastOrder(const Group& group, LastOrderTries& tries) {
+    if (lastSequences.empty()) {
+        return false;
+    }
+    if (tries.framesToWait > 0) {
+        --tries.framesToWait;
+        return false;
+    }
+    const bool taken = TryLastOrder(group);
+    tries.misses = taken ? 0 : std::min(tries.misses + 1, MostLastOrderMisses);
+    tries.framesToWait = (1 << tries.misses) - 1;
+    return taken;
+}
+
+bool DrawOrder::TryLastOrder(const Group& group) {
+    const size_t end = group.firstNode + group.nodeCount;
+    if (end > lastSequences.size()) {
+        return false;
+    }
+    reordered.clear();
+    for (size_t place = group.firstNode; place < end; ++place) {
+        const auto sequence = static_cast<size_t>(lastSequences[place]);
+        if (sequence >= placeOfSequence.size()) {
+            return false;
+        }
+        const size_t from = placeOfSequence[sequence];
+        if (from < group.firstNode || from >= end ||
+            (!reordered.empty() && !(SortOrder(reordered.back()) < SortOrder(nodes[from])))) {
+            return false;
+        }
+        reordered.push_back(nodes[from]);
+    }
+    std::ranges::copy(reordered, nodes.begin() + static_cast<ptrdiff_t>(group.firstNode));
+    return true;
 }
 
 void DrawOrder::Visit(SceneObject& object, Context context) {

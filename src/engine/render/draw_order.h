@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <tuple>
 #include <unordered_set>
 
 #include "engine/render/draw_list.h"
@@ -59,6 +60,8 @@ private:
         int entry = -1;
         int group = -1;
     };
+    /// The order within a group: by key, then as the walk met them.
+    static auto SortOrder(const Node& node) { return std::tie(node.key, node.sequence); }
     /// A sorting group, a canvas that sorts by itself, or (the first) the whole screen.
     struct Group {
         int parent = -1;
@@ -86,6 +89,14 @@ private:
     void AddNode(const Sorted& sorted, const Context& context, Node node);
     int AddView(Ref<Camera> camera);
     void SortNodes();
+    /// How the order of the frame before has fared in a group: after `misses` in a row, it waits 2^misses - 1 sorts.
+    struct LastOrderTries {
+        int misses = 0;
+        int framesToWait = 0;
+    };
+    static constexpr int MostLastOrderMisses = 5;
+    bool TakeLastOrder(const Group& group, LastOrderTries& tries);
+    bool TryLastOrder(const Group& group);
     void Flatten(int group, const SortKey* outermost);
 
     void PlaceMasks();
@@ -99,8 +110,12 @@ private:
     std::vector<Renderer*> renderers; ///< Of the object being visited.
     std::vector<Node> nodes, sortedNodes;
     std::vector<Group> groups;
-    std::vector<size_t> groupFill; ///< While sorting: the nodes placed in each group so far.
-    std::vector<Matrix> views;     ///< From the world to the screen.
+    std::vector<size_t> groupFill;       ///< While sorting: the nodes placed in each group so far.
+    std::vector<size_t> placeOfSequence; ///< While sorting: where each node of the walk was placed by its group.
+    std::vector<int> lastSequences;      ///< The place in the walk of each node, as sorted in the frame before.
+    std::vector<Node> reordered;
+    std::vector<LastOrderTries> lastOrderTries; ///< By the group's index.
+    std::vector<Matrix> views;                  ///< From the world to the screen.
     std::vector<PlacedMask> masks;
     std::vector<PlacedSpriteMask> spriteMasks;
 

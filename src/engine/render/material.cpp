@@ -77,11 +77,15 @@ bool PropertyBlock::HoldsLike(const PropertyBlock& other, std::span<const std::s
     const auto isIgnored = [&](const std::string& property) { return std::ranges::count(ignored, property) > 0; };
     auto mine = values.begin(), theirs = other.values.begin();
     while (mine != values.end() || theirs != other.values.end()) {
-        if (theirs == other.values.end() || (mine != values.end() && mine->first < theirs->first)) {
+        // Names are compared once a step: the two mostly hold the same ones.
+        const int order = mine == values.end()           ? 1
+                          : theirs == other.values.end() ? -1
+                                                         : mine->first.compare(theirs->first);
+        if (order < 0) {
             if (!isIgnored((mine++)->first)) {
                 return false;
             }
-        } else if (mine == values.end() || theirs->first < mine->first) {
+        } else if (order > 0) {
             if (!isIgnored((theirs++)->first)) {
                 return false;
             }

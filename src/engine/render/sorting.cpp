@@ -33,12 +33,14 @@ int PlaceOf(std::string_view name) {
 
 } // namespace
 
+/// Asked of every sorted thing on the screen at every frame, so it looks the name up once.
 int Id(std::string_view name) {
     if (name == Default) {
         return 0;
     }
-    if (Exists(name)) {
-        return PlaceOf(name) - PlaceOf(Default);
+    static const int defaultPlace = PlaceOf(Default);
+    if (const int place = PlaceOf(name); place < std::ssize(Names())) {
+        return place - defaultPlace;
     }
     static std::set<std::string> reported;
     if (reported.emplace(name).second) {

@@ -60,6 +60,37 @@ TEST_F(Drawing, SpritesGroupsAndCanvasesInterleave) {
     EXPECT_EQ(BackToFront(), "far near ordered layered");
 }
 
+/// The order kept from the frame before is taken only while it still sorts what the walk finds.
+TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
+    std::vector<Ref<SpriteRenderer>> sprites;
+    const Ref<SortingGroup> group = SceneObject::Create("Group")->AddComponent<SortingGroup>();
+    for (int i = 0; i < 6; ++i) {
+        sprites.push_back(AddSprite("s" + std::to_string(i), {}, i % 2 ? group : nullptr));
+        sprites.back()->sortingOrder = (i * 4) % 6;
+    }
+    DrawOrder kept;
+    // A few frames after each change, so that the order is tried again at the next one.
+    const auto sortsAsNew = [&](std::string_view change) {
+        for (int frame = 0; frame < 3; ++frame) {
+            kept.Collect();
+            EXPECT_EQ(Names(kept.Entries()), BackToFront()) << change << ", frame " << frame;
+        }
+    };
+    sortsAsNew("the first frame");
+    sortsAsNew("nothing");
+    sprites[4]->sortingOrder = -1;
+    sortsAsNew("an order");
+    sprites[2]->transform->SetPosition({0, 0, 3});
+    sortsAsNew("a depth");
+    AddSprite("late", {})->sortingOrder = 1;
+    sortsAsNew("one more");
+    sprites[0]->sceneObject->SetActive(false);
+    AddSprite("other", {})->sortingOrder = 3;
+    sortsAsNew("one in place of another");
+    group->sortingOrder = 2;
+    sortsAsNew("a group's order");
+}
+
 TEST_F(Drawing, TouchesObeyMasksGroupsAndScale) {
     const Ref<Image> window = AddImage("window", canvas, {20, 20});
     const Ref<Image> content = AddImage("content", window, {100, 100});
