@@ -5,6 +5,7 @@
 #include "game/casino/casino_data.h"
 #include "game/core/game_events.h"
 #include "game/events/adaptor_bounty_rewards_counter.h"
+#include "game/events/event_manager.h"
 #include "game/hub/game_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
 #include "playtest/arguments.h"
@@ -45,6 +46,46 @@ bool IsNumber(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char letter) { return letter >= '0' && letter <= '9'; });
 }
 
+/// A reward that its credit names, and that may be paid once: a chapter's or an area's, an objective's prize or a
+/// tier of objectives, a subscription's or the daily login's day, a minigame's win, whether its rewards popup or a win
+/// popup shows it, a raid's or a heist's coins.
+/// Empty for every other change.
+std::string RewardNamedBy(const GlobalEvents::CurrencyEvent& change) {
+    const auto field = [&change](std::string_view key) { return Field(change.AdditionalFields, key); };
+    if (change.Source == "FirstClear")
+        return "chapter reward " + field("Chapter");
+    if (const std::string area = field("Area"); !area.empty())
+        return "area reward " + area;
+    if (const std::string objective = field("Objective"); !objective.empty())
+        return Format("objective {0} of {1} day {2} in the week of {3}", objective, field("Schedule"),
+                      field("SubPeriod"), field("Week"));
+    if (change.Action == "ProgressReward")
+        return Format("objectives tier {0} of {1} in the week of {2}", field("Tier"), field("Schedule"), field("Week"));
+    if (const std::string subscription = field("Subscription"); !subscription.empty())
+        return Format("{0} day {1} after the claim of {2}", subscription, field("Day"), field("After"));
+    if (const std::string plays = field("Plays"); !plays.empty())
+        return Format("minigame {0} of {1} after play {2} and milestone {3}", field("Minigame"), field("EventStart"),
+                      plays, field("Milestones"));
+    if (const std::string win = field("Win"); !win.empty())
+        return "win popup " + win;
+    if (const std::string raid = field("Raid"); !raid.empty())
+        return "raid " + raid;
+    if (const std::string heist = field("Heist"); !heist.empty())
+        return "heist " + heist;
+    return "";
+}
+
+/// The start of the running event of this kind, which tells one week's tiers from another's.
+std::string EventStartOf(const std::string& eventType) {
+    if (!Tarv::EventManager::Exists())
+        return "";
+    for (const Tarv::EventManager::Entry& entry : Tarv::EventManager::Instance().GetAllEventSchedules()) {
+        if (entry.schedule->GetMetricsEventTypeID() == eventType)
+            return entry.schedule->GetMetricsEventStartDate();
+    }
+    return "";
+}
+
 } // namespace
 
 Ledger::Ledger(std::map<std::string, std::string> granted) : granted(std::move(granted)) {
@@ -76,12 +117,20 @@ Ledger::Ledger(std::map<std::string, std::string> granted) : granted(std::move(g
         } else if (source == "SocialAttack") {
             for (const std::string& attack : Split(Field(change.AdditionalFields, "Attacks"), ",", EmptyParts::Remove))
                 Once("attack " + attack, batch);
+        } else if (const std::string reward = RewardNamedBy(change); !reward.empty()) {
+            // Each currency is credited once, in its own announcement, whatever batch the reward carries.
+            Once(reward + " " + change.CurrencyType, "");
         }
         if (expected.contains(change.CurrencyType) && !isSpinCredit)
             Expect(change.CurrencyType, change.Amount);
     });
     events.onBuildingUpgrade.Add(this, [this](const CasinoDataElement& casino, int building, int level) {
         Once(Format("building {0}/{1} level {2}", casino.CasinoIndex, building, level), "");
+    });
+    // An event's claim announces the highest tier that it pays; no later claim in the same week reaches it again.
+    GlobalEvents::Instance().onUIEvent.Add(this, [this](const GlobalEvents::UIEvent& event) {
+        if (event.Menu == "EventClaimProgress")
+            Once(Format("event {0} of {1} tier {2}", event.Source, EventStartOf(event.Source), event.Data), "");
     });
     events.onCasinoUnlocked.Add(this, [this](int casino) { Once(Format("casino {0} unlocked", casino), ""); });
     events.onCardCollectionCompleted.Add(this, [this](CardCollectionElement& collection) {

@@ -97,7 +97,7 @@ Wallet AwardSet::CollapseToWallet() const {
 }
 
 Task<bool> AwardSet::GrantCombined(const Wallet& walletToCombine, std::string metricsContext, std::string metricsAction,
-                                   std::string batchId) const {
+                                   std::string batchId, MetricsFieldsPassthrough fields) const {
     // The set and the wallet are the caller's, so all is taken from them before the first wait.
     // Currencies go to the wallet in one credit; every other award is granted by its own type.
     AwardSet currencies;
@@ -108,7 +108,8 @@ Task<bool> AwardSet::GrantCombined(const Wallet& walletToCombine, std::string me
     credit.Add(walletToCombine);
     const List others = Filtered(Awards, [](const auto& award) { return !award->IsCurrency(); });
 
-    co_await PlayerAccountData::Instance().AddToWallet(credit, metricsContext, metricsAction, batchId);
+    co_await PlayerAccountData::Instance().AddToWallet(credit, metricsContext, metricsAction, batchId, false,
+                                                       std::move(fields));
     for (const auto& award : others)
         co_await award->Grant(metricsContext, metricsAction);
     co_return true;

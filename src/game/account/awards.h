@@ -2,6 +2,7 @@
 
 #include "game/account/wallet.h"
 #include "game/core/dynamic_data.h"
+#include "game/core/metrics_fields.h"
 
 namespace Tarv {
 
@@ -75,8 +76,9 @@ public:
     /// Warns of, and leaves out, all that is not a known currency.
     Wallet CollapseToWallet() const;
     /// Credits each currency once, `walletToCombine` included, and then grants the rest. The set need not outlive it.
+    /// `fields` go with the currencies' announcement, to tell which reward they are.
     Task<bool> GrantCombined(const Wallet& walletToCombine, std::string metricsContext, std::string metricsAction,
-                             std::string batchId = "") const;
+                             std::string batchId = "", MetricsFieldsPassthrough fields = {}) const;
 
     std::string ToString() const override;
     bool operator==(const AwardSet& other) const;

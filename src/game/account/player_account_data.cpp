@@ -210,6 +210,17 @@ void PlayerAccountData::Spend(const Wallet& cost, const std::string& metricsCont
         Spend(part, metricsContext, metricsAction, batchId, fields);
 }
 
+void PlayerAccountData::AnnounceWrittenBalance(const CurrencyName& currency, int64_t before,
+                                               const std::string& metricsContext,
+                                               const std::string& metricsAction) const {
+    const auto registered = CurrencyManager::Instance().GetCurrency(currency);
+    const int64_t after = wallet.Get(currency);
+    if (registered && registered->Economy != EconomyType::LocalSession && after != before) {
+        GlobalEvents::Instance().onCurrencyEvent.Invoke(
+            {currency.text, SaturatingSubtract(after, before), metricsContext, metricsAction, after});
+    }
+}
+
 void PlayerAccountData::OnWalletChanged(Wallet::WalletChangeType changeType, const Wallet::Deposit& delta) {
     if (delta.Economy() == EconomyType::LocalSession)
         SingletonVersionedData::IncrementVersion(); // The interface shows it, but it is never saved.

@@ -108,6 +108,9 @@ public:
                const std::string& batchId = "", const MetricsFieldsPassthrough& fields = {});
     void Spend(const Wallet& cost, const std::string& metricsContext, const std::string& metricsAction,
                const std::string& batchId = "", const MetricsFieldsPassthrough& fields = {});
+    /// Announces a balance that was written outright, without a credit or a spend, as the difference from `before`.
+    void AnnounceWrittenBalance(const CurrencyName& currency, int64_t before, const std::string& metricsContext,
+                                const std::string& metricsAction) const;
     bool CanAfford(const Wallet& cost) const { return wallet.CanAfford(cost); }
     bool CanAfford(const Wallet::Deposit& amount) const { return wallet.CanAfford(amount); }
     bool CanAfford(const CurrencyName& currency, int64_t amount) const { return wallet.CanAfford(currency, amount); }

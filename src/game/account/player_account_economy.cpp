@@ -124,8 +124,11 @@ Task<> PlayerAccountData::LoadCloudCurrenciesFromResult(std::shared_ptr<Balances
         co_return SystemPopups::Instance()->ShowPopupOk("Unable to fetch player wallet.");
     while (true) {
         DebugLogs::Add("Startup", "Fetching Vantel Currencies: Local wallet is currently: {0}", wallet);
-        for (const Services::PlayerBalance& balance : page->Balances)
+        for (const Services::PlayerBalance& balance : page->Balances) {
+            const int64_t before = wallet.Get(balance.CurrencyId);
             ApplyBalance(wallet, balance);
+            AnnounceWrittenBalance(balance.CurrencyId, before, "Economy", "Load");
+        }
         if (!page->HasNext || page->Balances.empty())
             co_return;
         *page = co_await Services::Economy().GetBalances(LaterPageSize, page->Balances.back().CurrencyId);

@@ -98,9 +98,10 @@ void SetAreaRewardsTexts(const std::string& areaName) {
 }
 
 /// Credits the set and saves the account at once, so that the credit and the granted mark reach the cloud together
-/// rather than at the next regular save. The grant itself goes on without waiting for this.
-Task<> CreditAndSave(std::shared_ptr<AwardSet> awardSet) {
-    co_await awardSet->GrantCombined({}, "metricsContext", "metricsAction", MetricsCollector::CreateMetricsBatchID());
+/// rather than at the next regular save. The grant itself goes on without waiting for this. The credit names its area.
+Task<> CreditAndSave(std::shared_ptr<AwardSet> awardSet, std::string area) {
+    co_await awardSet->GrantCombined({}, "metricsContext", "metricsAction", MetricsCollector::CreateMetricsBatchID(),
+                                     {{"Area", std::move(area)}});
     if (GLifetimeScope::Instance)
         co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
 }
@@ -420,7 +421,7 @@ Routine AdaptorGameboardLevelsAreaProgress::TryGrantAreaCompletionRewardIfNeeded
 
     // The mark goes with the credit, so that a grant cut short after it never pays twice.
     account.SetBool(gateKey, true);
-    CreditAndSave(awardSet);
+    CreditAndSave(awardSet, alphanumericKey);
 
     std::string nextArea;
     std::vector<std::string> nextNames;

@@ -154,6 +154,7 @@ void AdaptorVaultHeistMinigame::OnEnable() {
         AdaptorDynamicBase::OnEnable();
         _isPlaying = false;
         outroStarted = false;
+        heistId = ++heistsOpened;
         Note("Reset _isPlaying to false");
         _config = ZevodGameConfig::Instance()->VaultHeist.Current().Shared();
         if (!_config) {
@@ -719,7 +720,7 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
 
         try {
             PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, earned, "Award", "VaultHeist",
-                                                      "", true);
+                                                      "", true, {{"Heist", ::ToString(heistId)}});
         } catch (const std::exception& error) {
             Log::Error("Error awarding vault heist coins: {0}", error.what());
         }

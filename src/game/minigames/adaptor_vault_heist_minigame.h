@@ -103,6 +103,9 @@ private:
 
     bool _isPlaying = false;
     bool outroStarted = false;
+    /// Names this heist in the credit of its coins: the heists opened in this run are counted.
+    int heistId = 0;
+    static inline int heistsOpened = 0;
     int _attempts = 3;
     Vector2 leftDoorHome{}, rightDoorHome{};
     std::shared_ptr<Tarv::VaultHeistConfig> _config;

@@ -362,16 +362,24 @@ void MinigamesController::GrantPendingRewards() {
     }
     if (ShowRewardsPopupAtEnd) {
         _rewardsPopupPending = true;
-        StartRoutine(ShowRewardsPopup(std::move(cached)));
+        StartRoutine(ShowRewardsPopup(std::move(cached), WinFields()));
         return;
     }
     _minigameSaveDefinition->ClearPendingRewards();
-    cached.GrantCombined({}, "Award", "Minigame", MetricsCollector::CreateMetricsBatchID());
+    cached.GrantCombined({}, "Award", "Minigame", MetricsCollector::CreateMetricsBatchID(), WinFields());
 }
 
-Routine MinigamesController::ShowRewardsPopup(AwardSet cached) {
+MetricsFieldsPassthrough MinigamesController::WinFields() const {
+    return {{"Minigame", _parentEventSchedule ? _parentEventSchedule->GetMetricsEventTypeID() : ""},
+            {"EventStart", _parentEventSchedule ? _parentEventSchedule->GetMetricsEventStartDate() : ""},
+            {"Plays", ToString(_minigameSaveDefinition->GetCompletedCount())},
+            {"Milestones", ToString(Count(_minigameSaveDefinition->GetClaimedMilestones()))}};
+}
+
+Routine MinigamesController::ShowRewardsPopup(AwardSet cached, MetricsFieldsPassthrough win) {
     co_await Seconds(REWARDS_POPUP_DELAY);
     PersistentData& memory = PersistentData::Instance();
+    memory.Set(PENDING_MINIGAME_WIN_KEY, std::move(win));
     memory.Set(PENDING_MINIGAME_REWARDS_KEY, cached);
     memory.Set(LAST_PURCHASE_AWARD_SET_KEY, cached);
     memory.Set(LAST_PURCHASE_TITLE_KEY, std::string(MINIGAME_REWARDS_TITLE));
@@ -386,7 +394,9 @@ void MinigamesController::OnPurchaseConfirmationDeparture() {
     if (std::ranges::find(keys, PENDING_MINIGAME_REWARDS_KEY) == keys.end())
         return;
     const AwardSet rewards = memory.Get<AwardSet>(PENDING_MINIGAME_REWARDS_KEY);
+    const auto win = memory.Get<MetricsFieldsPassthrough>(PENDING_MINIGAME_WIN_KEY);
     memory.Remove(PENDING_MINIGAME_REWARDS_KEY);
+    memory.Remove(PENDING_MINIGAME_WIN_KEY);
     _rewardsPopupPending = false;
     if (rewards.Count() == 0)
         return;
@@ -394,7 +404,7 @@ void MinigamesController::OnPurchaseConfirmationDeparture() {
     // what the popup showed leaves: a round reported while it was up (its panel gone first) waits for the next close.
     if (_minigameSaveDefinition)
         _minigameSaveDefinition->RemovePaidRewards(rewards);
-    rewards.GrantCombined({}, "Award", "Minigame", MetricsCollector::CreateMetricsBatchID());
+    rewards.GrantCombined({}, "Award", "Minigame", MetricsCollector::CreateMetricsBatchID(), win);
 }
 
 } // namespace Tarv::BQY

@@ -13,6 +13,8 @@ class MinigamesController : public SingletonComponent<MinigamesController> {
 
 public:
     static constexpr const char* PENDING_MINIGAME_REWARDS_KEY = "PendingMinigameRewards";
+    /// What names the win that the rewards popup holds, for the credit when it closes.
+    static constexpr const char* PENDING_MINIGAME_WIN_KEY = "PendingMinigameWin";
     static constexpr const char* LAST_PURCHASE_AWARD_SET_KEY = "LastPurchaseAwardSet";
     static constexpr const char* LAST_PURCHASE_TITLE_KEY = "LastPurchaseTitle";
     static constexpr const char* PURCHASE_CONFIRM_MENU_EVENT = "PurchaseConfirm";
@@ -75,7 +77,10 @@ private:
     void OnMinigameEnded(const MinigameResultData& result);
     void OnScheduledEventAction(const ::GlobalEvents::TimedEventData& data);
     void OnPurchaseConfirmationDeparture();
-    Routine ShowRewardsPopup(AwardSet cached);
+    Routine ShowRewardsPopup(AwardSet cached, MetricsFieldsPassthrough win);
+    /// What a credit of the pending rewards carries to tell it from every other: the event, and the plays and
+    /// milestones claimed that earned it. A new win takes a play or a milestone more.
+    MetricsFieldsPassthrough WinFields() const;
 
     std::shared_ptr<MinigameEventDefinition> _currentMinigameDefinition;
     std::shared_ptr<MinigameSaveDefinition> _minigameSaveDefinition;

@@ -42,10 +42,11 @@ void ShowIf(Ref<SceneObject> object, bool shown) {
         object->SetActive(shown);
 }
 
-void Grant(const AwardSet& awardSet, const std::string& context, const std::string& action) {
+void Grant(const AwardSet& awardSet, const std::string& context, const std::string& action,
+           MetricsFieldsPassthrough fields = {}) {
     const AwardSet granted = WithoutMoves(awardSet);
     if (granted.Count() > 0)
-        granted.GrantCombined({}, context, action, Tarv::MetricsCollector::CreateMetricsBatchID());
+        granted.GrantCombined({}, context, action, Tarv::MetricsCollector::CreateMetricsBatchID(), std::move(fields));
 }
 
 } // namespace
@@ -406,7 +407,7 @@ void AdaptorDailyRewardPopup::CollectDailyReward() {
         return;
     if (IsValidIndex(rewardItems, _currentDay) && rewardItems[_currentDay])
         rewardItems[_currentDay]->PlayClaimAnimation();
-    Grant(_rewardSets[_currentDay], "DailyReward", "Claimed");
+    Grant(_rewardSets[_currentDay], "DailyReward", "Claimed", _subscription->ClaimFields());
     _subscription->SetAwardClaimed();
     SpawnAwardDoobers();
     _subscription->AddProgression(1);

@@ -302,7 +302,9 @@ void DailyObjectivesProgressBarController::GrantAllEligibleAwards(
         if (!view)
             continue;
         ShowVisualFeedback(tier->Award, view->DooberArrivalTransform());
-        GrantFilteredReward(tier->Award);
+        GrantFilteredReward(tier->Award, {{"Schedule", schedule.Key()},
+                                          {"Week", schedule.GetCurrentWeekName()},
+                                          {"Tier", ::ToString(GetRewardIndexForThreshold(schedule, tier))}});
     }
 }
 
@@ -316,10 +318,11 @@ void DailyObjectivesProgressBarController::ShowVisualFeedback(const AwardSet& aw
     FlyCurrencies(awardSet, source);
 }
 
-void DailyObjectivesProgressBarController::GrantFilteredReward(const AwardSet& awardSet) {
+void DailyObjectivesProgressBarController::GrantFilteredReward(const AwardSet& awardSet,
+                                                               const MetricsFieldsPassthrough& tier) {
     const AwardSet filtered = CreateFilteredAwardSet(awardSet);
     if (filtered.Count() > 0)
-        filtered.GrantCombined({}, Category, "ProgressReward", MetricsCollector::CreateMetricsBatchID());
+        filtered.GrantCombined({}, Category, "ProgressReward", MetricsCollector::CreateMetricsBatchID(), tier);
 }
 
 AwardSet DailyObjectivesProgressBarController::CreateFilteredAwardSet(const AwardSet& awardSet) {
@@ -677,7 +680,8 @@ void DailyObjectivesTabViewController::HandleRewardCollect(const std::string& ob
     FlyCurrencies(definition->Prize, source);
     const AwardSet filtered = CreateFilteredAwardSet(definition->Prize);
     if (filtered.Count() > 0)
-        filtered.GrantCombined({}, Category, "ObjectiveReward", MetricsCollector::CreateMetricsBatchID());
+        filtered.GrantCombined({}, Category, "ObjectiveReward", MetricsCollector::CreateMetricsBatchID(),
+                               objective->PrizeFields());
     objective->MarkCollected();
     Log::Info("[DailyObjectives] After Collect(): Objective.Collected={0}", objective->Collected);
     AwardProgressionPoints(*objective);

@@ -124,7 +124,8 @@ private:
                                           const std::shared_ptr<TieredAward>& tier);
     /// Coins and Moves fly from the tier's view.
     static void ShowVisualFeedback(const AwardSet& awardSet, Ref<RectTransform> source);
-    static void GrantFilteredReward(const AwardSet& awardSet);
+    /// `tier` names the schedule, its week and the tier in the credit's announcement.
+    static void GrantFilteredReward(const AwardSet& awardSet, const MetricsFieldsPassthrough& tier);
 
     std::vector<ViewState> _rewardStates;
     float _currentProgress = 0;

@@ -54,6 +54,8 @@ public:
     TimeSpan GetTimeLeftToEnd() const;
     /// The start of the current week, and the sub-period of now within it.
     std::pair<DateTime, int> GetCurrentPeriodInfo() const;
+    /// The current week by the date of its start, as a prize paid in it names it.
+    std::string GetCurrentWeekName() const { return GetCurrentPeriodInfo().first.ToString("yyyy-MM-dd"); }
     int GetCurrentSubPeriodIndex() const;
     int GetTotalSubPeriods() const;
     DateTime GetLastSubPeriodUpdate() const;

@@ -49,9 +49,17 @@ AwardSet ObjectiveOwnedElement::GetPrize() const {
     return definition ? definition->Prize : AwardSet();
 }
 
+MetricsFieldsPassthrough ObjectiveOwnedElement::PrizeFields() const {
+    const auto schedule = ObjectivesSchedule::Exists() ? ObjectivesSchedule::Instance()->TryFind(ScheduleKey) : nullptr;
+    return {{"Objective", _key},
+            {"Schedule", ScheduleKey},
+            {"SubPeriod", ::ToString(SubPeriodIndex)},
+            {"Week", schedule ? schedule->GetCurrentWeekName() : ""}};
+}
+
 AwardSet ObjectiveOwnedElement::Collect() {
     const AwardSet prize = GetPrize();
-    prize.GrantCombined({}, "Collect Objective", _key, MetricsCollector::CreateMetricsBatchID());
+    prize.GrantCombined({}, "Collect Objective", _key, MetricsCollector::CreateMetricsBatchID(), PrizeFields());
     MarkCollected();
     return prize;
 }

@@ -30,6 +30,8 @@ public:
     bool IsReadyToCollect() const;
     bool IsIncomplete() const;
     AwardSet GetPrize() const;
+    /// What the prize's credit carries to tell which objective of which week paid it.
+    MetricsFieldsPassthrough PrizeFields() const;
     /// Grants the prize, with Moves, and marks it collected; readiness is the caller's test.
     AwardSet Collect();
     /// Marks it collected without paying anything.

@@ -177,6 +177,12 @@ DateTime StoreSubscriptionElement::GetNextDayResetTime() const {
     return start.Date().AddDays(std::floor((now - start).TotalDays()) + 1);
 }
 
+MetricsFieldsPassthrough StoreSubscriptionElement::ClaimFields() const {
+    return {{"Subscription", key},
+            {"Day", ::ToString(GetCurrentAwardIndex())},
+            {"After", ::ToString(GetLastClaimTime().Ticks())}};
+}
+
 void StoreSubscriptionElement::SetAwardClaimed() const {
     // The claim time first, so that the index below already sees this claim.
     SetLastClaimedTime();

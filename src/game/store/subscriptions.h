@@ -73,6 +73,9 @@ public:
     /// Zero when a claim is due or none applies.
     TimeSpan GetTimeUntilNextClaim() const;
     DateTime GetNextDayResetTime() const;
+    /// What a claim's credit carries to tell it from every other: the subscription, the day it pays and the time of
+    /// the claim before it. Taken before `SetAwardClaimed`.
+    MetricsFieldsPassthrough ClaimFields() const;
     /// Records a claim now: the claim time first, then the index that it paid.
     void SetAwardClaimed() const;
     void SetLastClaimedTime() const;

@@ -124,7 +124,8 @@ void AdaptorSubscription::ClaimReward() {
     const std::optional<AwardSet> daily = subscription->GetCurrentAwardSet();
     if (!daily)
         return;
-    Task<bool> grant = daily->GrantCombined({}, "ClaimSubscriptionDay", subscription->key, "");
+    Task<bool> grant =
+        daily->GrantCombined({}, "ClaimSubscriptionDay", subscription->key, "", subscription->ClaimFields());
     (void)grant;
     subscription->SetAwardClaimed();
     subscription->AddProgression(1);

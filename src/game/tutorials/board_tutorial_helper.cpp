@@ -96,7 +96,9 @@ void FTUE_TutorialManagerGameBoardHelper::HandlePlayerMovesCurrencyAmountForVari
     if (!BoolRule("ftue-payouts-1-6") || account.GetBool("Do-Once-Moves-Currency-Check"))
         return;
     account.SetBool("Do-Once-Moves-Currency-Check", true);
+    const int64_t before = account.wallet.Get(GameCurrencies::Moves);
     account.wallet.CheatSet(GameCurrencies::Moves, 8);
+    account.AnnounceWrittenBalance(GameCurrencies::Moves, before, "FTUE_PAYOUTS_MOVES", "Set");
 }
 
 void FTUE_TutorialManagerGameBoardHelper::HandleFirstGameboardTutorial() {

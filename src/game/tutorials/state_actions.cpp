@@ -150,7 +150,10 @@ void SetPlayerXPToZeroAction::ExecuteImmediate() {
     if (logDebugInfo)
         Log::Info("[GameplayTutorial]: Executing SetPlayerXPToZeroAction - Setting PlayerCommulativeXP to {0}",
                   xpValue);
-    PlayerAccountData::Instance().wallet.CheatSet(BQY::GameCurrencies::PlayerCommulativeXP, xpValue);
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const int64_t before = account.GetPlayerCommulativeXP();
+    account.wallet.CheatSet(BQY::GameCurrencies::PlayerCommulativeXP, xpValue);
+    account.AnnounceWrittenBalance(BQY::GameCurrencies::PlayerCommulativeXP, before, "FTUE_TUTORIAL_XP", "Set");
     BQY::GameEvents::Instance().onLevelChanged.Invoke(0, 0, 0);
     if (logDebugInfo)
         Log::Info("[GameplayTutorial]: PlayerCommulativeXP set to {0} and level changed event triggered", xpValue);

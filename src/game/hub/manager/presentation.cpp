@@ -89,9 +89,13 @@ void GameManagerVavuzZevod3::CheckPlayerLevelUpCheat() {
     // Only a player short of the experience for it is brought up to the first level-up. One who holds more, as a new
     // player does who plays long before finishing the first casino, keeps their level and every point of experience.
     if (account.GetPlayerCommulativeXP() < XpForFirstLevelUp) {
-        account.wallet.CheatSet(GameCurrencies::PlayerLevel, 1);
-        account.wallet.CheatSet(GameCurrencies::PlayerXP, XpForFirstLevelUp);
-        account.wallet.CheatSet(GameCurrencies::PlayerCommulativeXP, XpForFirstLevelUp);
+        for (const auto& [currency, amount] : {std::pair{GameCurrencies::PlayerLevel, 1},
+                                               {GameCurrencies::PlayerXP, XpForFirstLevelUp},
+                                               {GameCurrencies::PlayerCommulativeXP, XpForFirstLevelUp}}) {
+            const int64_t before = account.wallet.Get(currency);
+            account.wallet.CheatSet(currency, amount);
+            account.AnnounceWrittenBalance(currency, before, "FTUE_TUTORIAL_XP", "Set");
+        }
     }
     if (CasinoManager::Exists())
         CasinoManager::Instance()->CheckPlayerLevelUp();

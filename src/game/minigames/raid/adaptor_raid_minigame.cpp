@@ -186,6 +186,7 @@ void AdaptorRaidMinigame::SetupGame() {
         }
     }
     _totalGoldStolen = 0;
+    raidId = ++raidsSetUp;
     shownTotal = 0;
     if (youStoleGold)
         youStoleGold->SetText(Format(TotalFormat, 0));
@@ -273,7 +274,7 @@ Task<> AdaptorRaidMinigame::OnRaidMinigameCompleted() {
     try {
         PlayerAccountData::Instance().UpdateRaidMinigameSuccessChance();
         PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, total, "Award", "RaidMinigame", "",
-                                                  true);
+                                                  true, {{"Raid", ::ToString(raidId)}});
     } catch (const std::exception& error) {
         Log::Warning("[AdaptorRaidMinigame] The raid's coins could not be deposited: {0}", error.what());
     }

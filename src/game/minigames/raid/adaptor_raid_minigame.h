@@ -112,6 +112,9 @@ public:
     bool _isPlaying = false;
     std::vector<int> _availableRewards;
     int64_t _totalGoldStolen = 0;
+    /// Names this raid in the credit of its coins: the raids set up in this run are counted.
+    int raidId = 0;
+    static inline int raidsSetUp = 0;
     int _chancesRemaining = 3;
     bool _canSelectChoice = false;
     int64_t _baseValue = 0;

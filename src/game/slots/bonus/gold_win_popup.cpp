@@ -67,6 +67,7 @@ void GoldWinPopup::Start() {
     const int bet = BoardScene::ScoreKeeper().betMultiplier;
     RewardCoinsToPlayerAccount = numCoins;
     isOwed = true;
+    winId = ++winsShown;
     Log::Info("GoldWinPopup [{0}]: Initial numCoins={1}, betMultiplier={2}, betMultiplierTextParent is {3}", Name(),
               numCoins, bet, betMultiplierTextParent ? "not null" : "null");
     if (realValue)
@@ -212,7 +213,7 @@ void GoldWinPopup::Credit() {
         return;
     Log::Info("GoldWinPopup [{0}]: OnDisable - Adding to wallet: {1} coins", Name(), RewardCoinsToPlayerAccount);
     PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, RewardCoinsToPlayerAccount, "Award",
-                                              "Minigame");
+                                              "Minigame", "", false, {{"Win", ::ToString(winId)}});
 }
 
 } // namespace Velvorn::Game::Popups

@@ -74,6 +74,9 @@ private:
     void Credit();
 
     bool isOwed = false;
+    /// Names the win that the popup shows in its credit: the wins shown in this run are counted.
+    int winId = 0;
+    static inline int winsShown = 0;
 };
 
 } // namespace Velvorn::Game::Popups

@@ -1,0 +1,108 @@
+#include "game/account/account_fixture.h"
+#include "game/core/global_events.h"
+#include "playtest/arguments.h"
+#include "playtest/ledger.h"
+
+namespace {
+
+using Fields = MetricsFieldsPassthrough;
+
+/// The soak's ledger, over the announcements with which the game pays its rewards.
+class LedgerRewards : public AccountFixture {
+protected:
+    LedgerRewards() { LogIn(); }
+
+    /// The ledger's complaint, or an empty text when the wallet and the grants are as announced.
+    static std::string Complaint(const Playtest::Ledger& ledger) {
+        try {
+            ledger.Check();
+            return "";
+        } catch (const Playtest::Failure& failure) {
+            return failure.what();
+        }
+    }
+};
+
+/// A reward as its credit announces it: where it comes from, and the fields that name it.
+struct Reward {
+    const char* key; ///< What the ledger names it by, before the currency.
+    const char* context;
+    const char* action;
+    Fields first;
+    Fields next;            ///< The same kind of reward, earned anew.
+    const char* batch = ""; ///< A fixed batch; empty for a new one with each payment.
+};
+
+TEST_F(LedgerRewards, ARewardThatItsCreditNamesIsPaidOnceAndTheNextOneIsNew) {
+    const std::vector<Reward> rewards = {
+        {"chapter reward Level_3",
+         "FirstClear",
+         "Deposit",
+         {{"Chapter", "Level_3"}},
+         {{"Chapter", "Level_4"}},
+         "ChapterRewardPaid_Level_3"},
+        {"area reward VoreDadozi",
+         "metricsContext",
+         "metricsAction",
+         {{"Area", "VoreDadozi"}},
+         {{"Area", "DuvuvoZezevi"}}},
+        {"objective spin_10 of weekly day 0 in the week of 2026-12-28",
+         "DailyObjectives",
+         "ObjectiveReward",
+         {{"Objective", "spin_10"}, {"Schedule", "weekly"}, {"SubPeriod", "0"}, {"Week", "2026-12-28"}},
+         {{"Objective", "spin_10"}, {"Schedule", "weekly"}, {"SubPeriod", "1"}, {"Week", "2026-12-28"}}},
+        {"objectives tier 0 of weekly in the week of 2026-12-28",
+         "DailyObjectives",
+         "ProgressReward",
+         {{"Schedule", "weekly"}, {"Week", "2026-12-28"}, {"Tier", "0"}},
+         {{"Schedule", "weekly"}, {"Week", "2027-01-04"}, {"Tier", "0"}}},
+        {"daily day 0 after the claim of 0",
+         "DailyReward",
+         "Claimed",
+         {{"Subscription", "daily"}, {"Day", "0"}, {"After", "0"}},
+         {{"Subscription", "daily"}, {"Day", "1"}, {"After", "639000000000000000"}}},
+        {"vip day 2 after the claim of 639000000000000000",
+         "ClaimSubscriptionDay",
+         "vip",
+         {{"Subscription", "vip"}, {"Day", "2"}, {"After", "639000000000000000"}},
+         {{"Subscription", "vip"}, {"Day", "3"}, {"After", "639000864000000000"}}},
+        {"minigame Plinko of 2026-12-28 after play 1 and milestone 0",
+         "Award",
+         "Minigame",
+         {{"Minigame", "Plinko"}, {"EventStart", "2026-12-28"}, {"Plays", "1"}, {"Milestones", "0"}},
+         {{"Minigame", "Plinko"}, {"EventStart", "2026-12-28"}, {"Plays", "1"}, {"Milestones", "1"}}},
+        {"win popup a", "Award", "Minigame", {{"Win", "a"}}, {{"Win", "b"}}},
+        {"raid a", "Award", "RaidMinigame", {{"Raid", "a"}}, {{"Raid", "b"}}},
+        {"heist a", "Award", "VaultHeist", {{"Heist", "a"}}, {{"Heist", "b"}}},
+    };
+    for (const Reward& reward : rewards) {
+        SCOPED_TRACE(reward.key);
+        Playtest::Ledger ledger;
+        int batches = 0;
+        const auto pay = [&](const Fields& fields) {
+            const std::string batch = *reward.batch ? reward.batch : Format("batch {0}", ++batches);
+            // A reward of two currencies is two credits of one grant.
+            for (const char* currency : {"Coins", "Shields"})
+                Await(Account().AddToWallet(currency, 5, reward.context, reward.action, batch, false, fields));
+        };
+        pay(reward.first);
+        pay(reward.next);
+        EXPECT_EQ(Complaint(ledger), "");
+        pay(reward.first);
+        EXPECT_EQ(Complaint(ledger), Format("Paid twice: {0} Coins, {0} Shields", reward.key));
+    }
+}
+
+TEST_F(LedgerRewards, AnEventTierIsClaimedOnceInAWeek) {
+    Playtest::Ledger ledger;
+    const auto claim = [](const char* tier) {
+        GlobalEvents::Instance().onUIEvent.Invoke({"EventClaimProgress", "ShieldRush", "", tier});
+    };
+    claim("0");
+    claim("2");
+    EXPECT_EQ(Complaint(ledger), "");
+    claim("2");
+    EXPECT_EQ(Complaint(ledger), "Paid twice: event ShieldRush of  tier 2");
+}
+
+} // namespace
