@@ -351,13 +351,23 @@ void CasinoMoreInfoView::Initialize(std::shared_ptr<CasinoDataElement> casinoDat
 void CasinoMoreInfoView::UpdateDisplays() {
     if (!_casinoData)
         return;
-    for (StatDisplay* display : Displays()) {
-        SetText(display->CurrentValue, "100");
-        SetText(display->MaxValue, "100");
-        for (const Ref<Label>& label : display->CurrentValues)
-            SetText(label, "100");
-        for (const Ref<Label>& label : display->MaxValues)
-            SetText(label, "100");
+    // The casino grows with every upgrade bought in any of its buildings.
+    const int bought = _casinoData->CurrentLevels();
+    int upgrades = 0;
+    for (const CasinoBuildingData& building : _casinoData->Buildings)
+        upgrades += building.MaxLevel();
+    const std::array<StatDisplay*, 6> displays = Displays();
+    for (int type = 0; type < Count(displays); ++type) {
+        const StatDisplay& display = *displays[type];
+        const auto stat = static_cast<StatType>(type);
+        const std::string current = Format("{0:N0}", _casinoData->Stats.GetCurrentStatValue(stat, bought));
+        const std::string next = _casinoData->Stats.GetMaxStatValue(stat, bought, upgrades);
+        SetText(display.CurrentValue, current);
+        SetText(display.MaxValue, next);
+        for (const Ref<Label>& label : display.CurrentValues)
+            SetText(label, current);
+        for (const Ref<Label>& label : display.MaxValues)
+            SetText(label, next);
     }
 }
 

@@ -161,7 +161,7 @@ private:
     void OnEnable() override;
 };
 
-/// The casino's figures. They all read "100" for now.
+/// The casino's figures at the upgrades bought so far, and one upgrade on ("MAX" once it is complete).
 class CasinoMoreInfoView : public Component {
 public:
     struct StatDisplay {
@@ -184,6 +184,7 @@ public:
     StatDisplay Rooms, Pools, Slots, Restaurants, Shows, Income;
 
 private:
+    /// In the order of `StatType`.
     std::array<StatDisplay*, 6> Displays() { return {&Rooms, &Pools, &Slots, &Restaurants, &Shows, &Income}; }
 
     std::shared_ptr<CasinoDataElement> _casinoData;
