@@ -1,5 +1,7 @@
 #include "game/menus/prefab_state_machine.h"
 
+#include <array>
+
 #include "engine/scene/register.h"
 #include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
@@ -150,6 +152,42 @@ void PrefabStackMachine::PopMenu() {
         SpawnedInstance = menuStack.back().copy;
         RebroadcastCurrentState();
     }
+    SwitchOffStatesOffTheStack();
+}
+
+bool PrefabStackMachine::Entry::Holds(const Transform& object) const {
+    return std::ranges::any_of(std::array{copy, stateObject},
+                               [&](const Ref<SceneObject>& held) { return held && object.IsChildOf(held->transform); });
+}
+
+bool PrefabStackMachine::IsUnderNewerEntry(const Transform& object) const {
+    return OlderEntryHolding(object).has_value();
+}
+
+bool PrefabStackMachine::RemoveOlderEntry(const Transform& object) {
+    const std::optional<size_t> older = OlderEntryHolding(object);
+    if (!older)
+        return false;
+    if (*older == 0 && menuStack.front().key == Default.stateKey)
+        return true;
+    const Ref<SceneObject> copy = menuStack[*older].copy;
+    menuStack.erase(menuStack.begin() + static_cast<std::ptrdiff_t>(*older));
+    Destroy(copy);
+    SwitchOffStatesOffTheStack();
+    return true;
+}
+
+std::optional<size_t> PrefabStackMachine::OlderEntryHolding(const Transform& object) const {
+    if (menuStack.size() < 2 || menuStack.back().Holds(object))
+        return std::nullopt;
+    for (size_t at = 0; at + 1 < menuStack.size(); ++at) {
+        if (menuStack[at].Holds(object))
+            return at;
+    }
+    return std::nullopt;
+}
+
+void PrefabStackMachine::SwitchOffStatesOffTheStack() {
     for (const PrefabState& state : States) {
         if (state.ObjectToEnable && std::ranges::find(menuStack, state.Key.stateKey, &Entry::key) == menuStack.end())
             state.ObjectToEnable->SetActive(false);

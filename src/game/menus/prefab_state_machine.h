@@ -73,17 +73,29 @@ public:
         std::string key;
         Ref<SceneObject> copy;
         Ref<SceneObject> stateObject;
+
+        /// Whether `object` belongs to what this entry put on the screen.
+        bool Holds(const Transform& object) const;
     };
 
     void Change(const PrefabStateKey& key) override;
     bool Contains(const PrefabStateKey& key) const override;
     void PopMenu();
+    /// Whether `object` belongs to an older entry than the newest, which was opened over it.
+    bool IsUnderNewerEntry(const Transform& object) const;
+    /// Takes out the older entry that `object` belongs to, leaving the newer ones as they are (the default state at the
+    /// bottom stays, as it does under pops); false when `object` belongs to the newest entry or to none.
+    bool RemoveOlderEntry(const Transform& object);
 
     PrefabStateKey PopStackState;
     std::vector<Entry> menuStack; ///< The newest is last.
 
 protected:
     void DoSpawnNext() override;
+
+private:
+    std::optional<size_t> OlderEntryHolding(const Transform& object) const;
+    void SwitchOffStatesOffTheStack();
 };
 
 /// Hands each menu event to every machine that knows it.

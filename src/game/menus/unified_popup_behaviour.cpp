@@ -1,8 +1,5 @@
 #include "game/menus/unified_popup_behaviour.h"
 
-#include <algorithm>
-#include <array>
-
 #include "engine/scene/register.h"
 #include "engine/ui/selectable.h"
 #include "game/core/auto_load.h"
@@ -24,20 +21,16 @@ void SendPopEvent() {
     PrefabStateMachineManager::Instance().SendMenuEvent(Key, Key, Key, true);
 }
 
+Ref<PrefabStackMachine> PopupStack() {
+    const Ref<PrefabStateMachine> machine = PrefabStateMachineManager::Instance().GetStateMachine("PopupMain");
+    return machine ? machine.As<PrefabStackMachine>() : nullptr;
+}
+
 /// True when the popup belongs to an older entry of the popup stack than its newest, which is something else that
 /// was opened over it, such as the player-levels road over a daily reward that came in while the road was on its way.
 bool IsUnderNewerStackEntry(const UnifiedPopupBehaviour& popup) {
-    const Ref<PrefabStateMachine> machine = PrefabStateMachineManager::Instance().GetStateMachine("PopupMain");
-    const Ref<PrefabStackMachine> stack = machine ? machine.As<PrefabStackMachine>() : nullptr;
-    if (!stack || stack->menuStack.size() < 2)
-        return false;
-    const auto holdsPopup = [&popup](const PrefabStackMachine::Entry& entry) {
-        return std::ranges::any_of(std::array{entry.copy, entry.stateObject}, [&popup](const Ref<SceneObject>& held) {
-            return held && popup.transform->IsChildOf(held->transform);
-        });
-    };
-    const auto& entries = stack->menuStack;
-    return !holdsPopup(entries.back()) && std::any_of(entries.begin(), entries.end() - 1, holdsPopup);
+    const Ref<PrefabStackMachine> stack = PopupStack();
+    return stack && stack->IsUnderNewerEntry(*popup.transform);
 }
 
 PopupAnimationSettings Resolve(const PopupAnimationSettings& own,
@@ -120,7 +113,10 @@ Task<> UnifiedPopupBehaviour::PlayClosingSequence() {
     }
     token.ThrowIfCancelled(); // Removed by someone else meanwhile: a second pop would close another popup.
 
-    SendPopEvent();
+    // Under a newer entry, such as a minigame that opened over the chat while the chat closed, the popup takes out
+    // its own entry: the pop would close the newer one.
+    if (const Ref<PrefabStackMachine> stack = PopupStack(); !stack || !stack->RemoveOlderEntry(*transform))
+        SendPopEvent();
     sceneObject->SetActive(false);
     OnPopupClosed.Invoke();
 }

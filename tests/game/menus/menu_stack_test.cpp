@@ -112,6 +112,27 @@ TEST_F(MenuStack, APopupCloseShutsTheScreenOnTopAndNotThePopupBelowIt) {
     EXPECT_TRUE(registry.popups.empty());
 }
 
+TEST_F(MenuStack, APopupThatClosesUnderANewerOneTakesOutItsOwnEntry) {
+    // Such as the chat closing while a minigame's popup opens over it: the minigame stays and closes in its turn.
+    const auto below = Open("A"), middle = Open("B"), newest = Open("C");
+    Run("wait 1");
+    below->ClosePopup();
+    middle->ClosePopup();
+    Run("wait 1");
+    EXPECT_EQ(pops, 0);
+    EXPECT_TRUE(!below && !middle);
+    ASSERT_TRUE(newest);
+    EXPECT_TRUE(newest->sceneObject->IsActiveSelf());
+    EXPECT_EQ(machine->CurrentKey, "C");
+
+    newest->ClosePopup();
+    Run("wait 1");
+    EXPECT_EQ(pops, 1);
+    ASSERT_EQ(machine->menuStack.size(), 1u);
+    EXPECT_EQ(machine->CurrentKey, machine->Default.stateKey);
+    EXPECT_TRUE(UnifiedPopupRegistry::Instance().popups.empty());
+}
+
 TEST_F(MenuStack, AStateMayOpenAnotherAsItIsEntered) {
     machine->States.back().OnStateEnter.Add(machine, [] { Send("A"); });
     Send("C");

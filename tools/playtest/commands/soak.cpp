@@ -42,12 +42,19 @@ constexpr const char* Claims[] = {"MailboxMessageRow", "ClaimButton", "Incoming/
                                   "Collect",           "Claim",       "Days/Day1",
                                   "Days/Day2",         "Days/Day3",   "Days/Day4",
                                   "Days/Day5",         "Days/Day6",   "Days/Day7"};
-/// What leads back from a screen that the bot opened, towards the board.
-constexpr const char* WaysBack[] = {"Continue",      "Collect",
-                                    "Buttons/Ok",    "BuildingCanvasBackButton",
-                                    "GoMatchButton", "NoGoldPopup/Frame/Close",
-                                    "Store/Close",   "CloseMessage",
-                                    "Close",         "CloseButton"};
+/// What leads back from a screen that the bot opened, towards the board. A finished casino's panel leaves only the
+/// way on to the next casino, whose screen has its own way back.
+constexpr const char* WaysBack[] = {"Continue",
+                                    "Collect",
+                                    "Buttons/Ok",
+                                    "CompletedPanel/Frame/Next",
+                                    "BuildingCanvasBackButton",
+                                    "GoMatchButton",
+                                    "NoGoldPopup/Frame/Close",
+                                    "Store/Close",
+                                    "CloseMessage",
+                                    "Close",
+                                    "CloseButton"};
 constexpr int BuildingsInACasino = 6;
 /// Stand-in players that the bot lets befriend, gift and raid it, when the back end has them.
 constexpr const char* StandIns[] = {"LuckyLena", "ReelRaf", "CoinCora", "JackpotJo"};
