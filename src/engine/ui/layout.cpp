@@ -100,11 +100,6 @@ LayoutSizes LayoutItem::Sizes(int axis) const {
     return sizes;
 }
 
-void LayoutInputs::AddBytes(const void* bytes, size_t count) {
-    constexpr uint64_t Prime = 0x100000001b3; // The product is meant to wrap.
-    digest = (digest + 1) * Prime ^ std::hash<std::string_view>()({static_cast<const char*>(bytes), count});
-}
-
 void LayoutController::OnEnable() {
     controllers.emplace_back(this);
     Layout::MarkDirty(GetRect());

@@ -3,6 +3,8 @@
 #include "engine/base/enums.h"
 #include "engine/scene/transform.h"
 
+#include <cstring>
+
 namespace Engine {
 
 class Graphic;
@@ -65,7 +67,18 @@ public:
     uint64_t digest = 0;
 
 private:
-    void AddBytes(const void* bytes, size_t count);
+    /// Every layout lists its inputs every frame, mostly a few bytes at a time: they are folded in eight bytes at a
+    /// time, each step a one-to-one mix of the digest, so that any one word that differs changes the digest.
+    void AddBytes(const void* bytes, size_t count) {
+        constexpr uint64_t Odd = 0x9E3779B97F4A7C15; // The product is meant to wrap.
+        const auto* at = static_cast<const unsigned char*>(bytes);
+        for (size_t done = 0; done < count; done += sizeof(uint64_t)) {
+            uint64_t word = 0;
+            std::memcpy(&word, at + done, std::min(sizeof word, count - done));
+            digest = (digest ^ word) * Odd;
+            digest ^= digest >> 32;
+        }
+    }
 };
 
 /// A component that sizes or places rectangles. Before a frame is drawn, those whose inputs have changed are run,

@@ -52,11 +52,6 @@ constexpr std::array<OutlinePreset, 4> OutlinePresets = {{
     {{1, 1, 0.8f, 0.8f}, {1, 1, 0.5f, 0}, 36, 3, 0.25f, 0.1f, 1.5f, 2.5f, 1.2f, 1.8f, 0.6f, 2.5f},
 }};
 
-void SetIfPresent(Material& material, std::string_view property, float value) {
-    if (material.HasProperty(property))
-        material.SetFloat(property, value);
-}
-
 } // namespace
 
 // CharacterTendrilEffect
@@ -175,39 +170,44 @@ void CharacterTendrilEffect::ApplyPreset(EffectType type) {
 void CharacterTendrilEffect::UpdateMaterialProperties() {
     if (!tendrilMaterial)
         return;
-    Material& material = *tendrilMaterial;
-    material.SetFloat("_TendrilIntensity", tendrilIntensity);
-    material.SetFloat("_TendrilSpeed", tendrilSpeed);
-    material.SetFloat("_TendrilLength", tendrilLength);
-    material.SetFloat("_TendrilDetail", tendrilDetail);
-    material.SetFloat("_TendrilDensity", tendrilDensity);
-    material.SetFloat("_OutlineThreshold", outlineThreshold);
-    material.SetFloat("_GlowDistance", glowDistance);
-    material.SetFloat("_EmissionStrength", emissionStrength);
-    material.SetColor("_TendrilColor1", innerColor);
-    material.SetColor("_TendrilColor2", outerColor);
+    // Asked every frame, and each property is looked up by its name: only what changed since is written.
+    size_t next = 0;
+    const auto set = [&](std::string_view property, Vector4 value, bool onlyIfTheShaderHasIt = false) {
+        std::optional<Vector4>& last = written.at(next++);
+        if (std::exchange(last, value) != value && (!onlyIfTheShaderHasIt || tendrilMaterial->HasProperty(property)))
+            tendrilMaterial->SetVector(property, value);
+    };
+    const auto number = [](float value) { return Vector4(value, 0, 0, 0); };
+    set("_TendrilIntensity", number(tendrilIntensity));
+    set("_TendrilSpeed", number(tendrilSpeed));
+    set("_TendrilLength", number(tendrilLength));
+    set("_TendrilDetail", number(tendrilDetail));
+    set("_TendrilDensity", number(tendrilDensity));
+    set("_OutlineThreshold", number(outlineThreshold));
+    set("_GlowDistance", number(glowDistance));
+    set("_EmissionStrength", number(emissionStrength));
+    set("_TendrilColor1", innerColor.ToVector());
+    set("_TendrilColor2", outerColor.ToVector());
     if (!isUIElement)
         return;
-    const float exterior = forceExteriorTendrils ? 1.0f : 0.0f;
-    SetIfPresent(material, "_UIEdgeSensitivity", uiEdgeSensitivity);
-    SetIfPresent(material, "_UIBaseGlow", uiBaseGlow);
-    SetIfPresent(material, "_UITendrilWidth", uiTendrilWidth);
-    SetIfPresent(material, "_UITendrilOffset", uiTendrilOffset);
-    SetIfPresent(material, "_EdgeDetectionMode", exterior);
-    SetIfPresent(material, "_UseExteriorEdges", exterior);
-    SetIfPresent(material, "_FlameFalloffPower", flameFalloffPower);
-    SetIfPresent(material, "_NoiseScale", noiseScale);
-    SetIfPresent(material, "_FlameHeight", flameHeight);
-    SetIfPresent(material, "_EmberAmount", emberAmount);
-    SetIfPresent(material, "_EmberSize", emberSize);
+    const Vector4 exterior = number(forceExteriorTendrils ? 1.0f : 0.0f);
+    set("_UIEdgeSensitivity", number(uiEdgeSensitivity), true);
+    set("_UIBaseGlow", number(uiBaseGlow), true);
+    set("_UITendrilWidth", number(uiTendrilWidth), true);
+    set("_UITendrilOffset", number(uiTendrilOffset), true);
+    set("_EdgeDetectionMode", exterior, true);
+    set("_UseExteriorEdges", exterior, true);
+    set("_FlameFalloffPower", number(flameFalloffPower), true);
+    set("_NoiseScale", number(noiseScale), true);
+    set("_FlameHeight", number(flameHeight), true);
+    set("_EmberAmount", number(emberAmount), true);
+    set("_EmberSize", number(emberSize), true);
 }
 
 void CharacterTendrilEffect::EnhanceUIEdges(bool forceExteriorEdges) {
     if (!isUIElement || !tendrilMaterial)
         return;
     forceExteriorTendrils = forceExteriorEdges;
-    SetIfPresent(*tendrilMaterial, "_EdgeDetectionMode", forceExteriorEdges ? 1.0f : 0.0f);
-    SetIfPresent(*tendrilMaterial, "_UseExteriorEdges", forceExteriorEdges ? 1.0f : 0.0f);
     UpdateMaterialProperties();
 }
 
@@ -215,8 +215,6 @@ void CharacterTendrilEffect::Update() {
     if (!isInitialized)
         return;
     UpdateMaterialProperties();
-    if (isUIElement && tendrilMaterial)
-        SetIfPresent(*tendrilMaterial, "_UseExteriorEdges", forceExteriorTendrils ? 1.0f : 0.0f);
 }
 
 // TendrilBooster

@@ -71,6 +71,9 @@ private:
     void Initialise();
     /// Onto the image of an interface element, else the sprite renderer, else the renderer.
     void PutOnTarget(Ref<Material> material);
+
+    /// What `UpdateMaterialProperties` last gave the material, property by property in the order it writes them.
+    std::array<std::optional<Vector4>, 21> written;
 };
 
 /// Strengthens the tendrils beside it once, then pulses their intensity.

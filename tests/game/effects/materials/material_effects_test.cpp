@@ -225,6 +225,14 @@ TEST_F(MaterialEffects, TendrilsTakeTheShaderAndPresetOfTheirTarget) {
     RunFrames(2);
     EXPECT_NEAR(plain->tendrilIntensity, 2.5f, 0.8f);
     EXPECT_FLOAT_EQ(plain->tendrilDensity, 12);
+    EXPECT_FLOAT_EQ(plain->tendrilMaterial->GetFloat("_TendrilIntensity"), plain->tendrilIntensity);
+
+    // A setting changed between frames reaches the material in the next, also once the others stand still.
+    asInterface->uiBaseGlow = 0.6f;
+    asInterface->innerColor.g = 0.25f;
+    RunFrames();
+    EXPECT_FLOAT_EQ(asInterface->tendrilMaterial->GetFloat("_UIBaseGlow"), 0.6f);
+    EXPECT_FLOAT_EQ(asInterface->tendrilMaterial->GetColor("_TendrilColor1").g, 0.25f);
 
     plain->SetEnabled(false);
     EXPECT_FALSE(plain->GetComponent<SpriteRenderer>()->material);
