@@ -5,6 +5,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/register.h"
+#include "engine/scene/scene_graph.h"
 #include "engine/scene/transform.h"
 
 namespace Engine {
@@ -75,11 +76,12 @@ bool Canvas::IsRootCanvas() const {
 }
 
 const Canvas* Canvas::Outer() const {
-    // Asked for every canvas twice a frame; only a change to the tree can change the answer.
-    if (outerFoundAt != Transform::HierarchyVersion()) {
+    // Asked for every canvas twice a frame; only a change to the tree's shape or its components can change the answer,
+    // as inactive canvases count too.
+    if (outerFoundAt != SceneGraph::structureVersion) {
         const Ref<Transform> parent = transform->Parent();
         outer = parent ? Of(*parent->sceneObject) : nullptr;
-        outerFoundAt = Transform::HierarchyVersion();
+        outerFoundAt = SceneGraph::structureVersion;
     }
     return outer.Get();
 }
@@ -90,9 +92,9 @@ float Canvas::ScaleFactor() const {
 
 float Canvas::ScaleOfRoot() const {
     // Also asked for every root canvas twice a frame; only a component that comes or goes changes which scaler it has.
-    if (scalerFoundAt != Transform::HierarchyVersion()) {
+    if (scalerFoundAt != SceneGraph::structureVersion) {
         scaler = GetComponent<CanvasScaler>();
-        scalerFoundAt = Transform::HierarchyVersion();
+        scalerFoundAt = SceneGraph::structureVersion;
     }
     const bool isScaled = scaler && scaler->IsEnabled() && renderMode != RenderMode::WorldSpace;
     return isScaled ? std::max(scaler->ScaleFor(Screen::Size()), SmallestScale) : 1;

@@ -128,6 +128,7 @@ void SceneGraph::Attach(SceneObject& object, Component* component) {
     component->transform = object.transform;
     object.components.push_back(component);
     ++hierarchyVersion;
+    ++structureVersion;
     Wake(*component);
     SyncRunning(*component);
 }
@@ -155,6 +156,7 @@ Scene* SceneGraph::SceneOf(const Transform& transform) {
 
 void SceneGraph::NoteChildrenChanged(Transform* parent) {
     ++hierarchyVersion;
+    ++structureVersion;
     if (parent)
         Notify(*parent->sceneObject, &Component::OnChildrenChanged);
 }
@@ -301,6 +303,7 @@ void SceneGraph::DestroyNow(Component& component) {
         return;
     std::erase(component.sceneObject->components, &component);
     ++hierarchyVersion;
+    ++structureVersion;
     ManagedObject::Retire(&component);
 }
 

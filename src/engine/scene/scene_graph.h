@@ -44,6 +44,9 @@ public:
     static void NotifyAll(const std::function<void(Component&)>& notice);
 
     static inline uint64_t hierarchyVersion = 0;
+    /// Like `Transform::HierarchyVersion`, but only for objects added, removed, re-parented or reordered and components
+    /// added or removed: not for an object activated or deactivated, which pooled objects are all the time.
+    static inline uint64_t structureVersion = 0;
 
 private:
     static void WakeAndEnable(std::vector<Component*>& components);
