@@ -2,6 +2,8 @@
 
 #include "engine/base/text_utility.h"
 
+#include <algorithm>
+
 namespace App {
 
 using namespace Engine;
@@ -24,10 +26,17 @@ std::vector<std::string> ApplyOptions(std::span<const Option> options, std::span
 }
 
 std::string DescribeOptions(std::span<const Option> options) {
+    const auto head = [](const Option& option) {
+        return option.valueName.empty() ? option.name : option.name + " " + option.valueName;
+    };
+    // The helps line up two spaces after the longest option, as wide as the first of them was made to be.
+    size_t width = 14;
+    for (const Option& option : options)
+        width = std::max(width, head(option).size());
     std::string lines;
     for (const Option& option : options) {
         if (!option.help.empty())
-            lines += Format("  {0,-16}{1}\n", option.name + " " + option.valueName, option.help);
+            lines += "  " + head(option) + std::string(width + 2 - head(option).size(), ' ') + option.help + "\n";
     }
     return lines;
 }

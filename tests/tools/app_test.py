@@ -5,6 +5,7 @@ Usage: app_test.py BRISQUAY
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -40,6 +41,14 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         for option in ("--data", "--cloud", "--help"):
             self.assertIn(option, result.stdout)
+        # Every help starts in one column, apart from its option by two spaces at least.
+        columns = set()
+        for line in result.stdout.splitlines():
+            if line.startswith("  -"):
+                option = re.match(r"  (-\S+(?: [A-Z]+)?) {2,}", line)
+                self.assertIsNotNone(option, line)
+                columns.add(option.end())
+        self.assertEqual(len(columns), 1, result.stdout)
 
 
 unittest.main()
