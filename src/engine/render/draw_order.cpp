@@ -120,12 +120,12 @@ void DrawOrder::SortNodes() {
     }
     nodes.swap(sortedNodes);
 
-    lastOrderTries.resize(std::max(lastOrderTries.size(), groups.size()));
-    for (size_t index = 0; index < groups.size(); ++index) {
-        const Group& group = groups[index];
+    // Through a lambda, so that the sort's comparisons inline.
+    const auto byKey = [](const Node& node) { return SortOrder(node); };
+    for (const Group& group : groups) {
         const std::span<Node> members = std::span(nodes).subspan(group.firstNode, group.nodeCount);
-        if (!std::ranges::is_sorted(members, {}, SortOrder) && !TakeLastOrder(group, lastOrderTries[index])) {
-            std::ranges::sort(members, {}, SortOrder);
+        if (!std::ranges::is_sorted(members, {}, byKey) && !TakeLastOrder(group)) {
+            std::ranges::sort(members, {}, byKey);
         }
     }
     lastSequences.resize(nodes.size());
@@ -134,23 +134,8 @@ void DrawOrder::SortNodes() {
 
 /// While the scene holds still, a group that needs sorting takes the order it took in the frame before, and checking
 /// that order costs less than a sort. The nodes that stood at the group's places then are found again by their place
-/// in the walk; if they are all in the group, in strictly rising order, they are the whole group, sorted. While the
-/// scene moves, each miss makes the group wait for more sorts before it tries again.
-bool DrawOrder::TakeLastOrder(const Group& group, LastOrderTries& tries) {
-    if (lastSequences.empty()) {
-        return false;
-    }
-    if (tries.framesToWait > 0) {
-        --tries.framesToWait;
-        return false;
-    }
-    const bool taken = TryLastOrder(group);
-    tries.misses = taken ? 0 : std::min(tries.misses + 1, MostLastOrderMisses);
-    tries.framesToWait = (1 << tries.misses) - 1;
-    return taken;
-}
-
-bool DrawOrder::TryLastOrder(const Group& group) {
+/// in the walk; if they are all in the group, in strictly rising order, they are the whole group, sorted.
+bool DrawOrder::TakeLastOrder(const Group& group) {
     const size_t end = group.firstNode + group.nodeCount;
     if (end > lastSequences.size()) {
         return false;

@@ -89,14 +89,7 @@ private:
     void AddNode(const Sorted& sorted, const Context& context, Node node);
     int AddView(Ref<Camera> camera);
     void SortNodes();
-    /// How the order of the frame before has fared in a group: after `misses` in a row, it waits 2^misses - 1 sorts.
-    struct LastOrderTries {
-        int misses = 0;
-        int framesToWait = 0;
-    };
-    static constexpr int MostLastOrderMisses = 5;
-    bool TakeLastOrder(const Group& group, LastOrderTries& tries);
-    bool TryLastOrder(const Group& group);
+    bool TakeLastOrder(const Group& group);
     void Flatten(int group, const SortKey* outermost);
 
     void PlaceMasks();
@@ -114,8 +107,7 @@ private:
     std::vector<size_t> placeOfSequence; ///< While sorting: where each node of the walk was placed by its group.
     std::vector<int> lastSequences;      ///< The place in the walk of each node, as sorted in the frame before.
     std::vector<Node> reordered;
-    std::vector<LastOrderTries> lastOrderTries; ///< By the group's index.
-    std::vector<Matrix> views;                  ///< From the world to the screen.
+    std::vector<Matrix> views; ///< From the world to the screen.
     std::vector<PlacedMask> masks;
     std::vector<PlacedSpriteMask> spriteMasks;
 
