@@ -31,6 +31,19 @@ private:
     int64_t frames = 0;
 };
 
+class Sleeper : public Component {
+public:
+    void Start() override { StartRoutine(Doze()); }
+
+private:
+    Routine Doze() {
+        for (;; ++naps)
+            co_await Seconds(1);
+    }
+
+    int64_t naps = 0;
+};
+
 void RunFrame() {
     gameClock.Advance(1.0 / 60);
     FrameLoop::Step();
@@ -71,6 +84,11 @@ void WaitingRoutines(benchmark::State& state) {
     MeasureFrames(state, 1000, [](SceneObject& object) { object.AddComponent<Waiter>(); });
 }
 BENCHMARK(WaitingRoutines)->Name("routine");
+
+void TimedWaits(benchmark::State& state) {
+    MeasureFrames(state, 1000, [](SceneObject& object) { object.AddComponent<Sleeper>(); });
+}
+BENCHMARK(TimedWaits)->Name("timed wait");
 
 } // namespace
 

@@ -17,7 +17,7 @@ void Fiber::Resume() {
     executing = true;
     next.resume();
     executing = false;
-    if (ended || root->coroutine.done())
+    if (ended || root.coroutine.done())
         Finish();
 }
 
@@ -28,6 +28,9 @@ void Fiber::ResumeIfDue(ResumePoint at) {
         // A condition is game code, and may stop this very routine. A plain pass asks none.
         if (waiting == Waiting::PlainPass) {
             if (Wait::CurrentPass(at) > passStart)
+                return Resume();
+        } else if (waiting == Waiting::PlainTime) {
+            if (Wait::IsTimeOver(isUnscaled, endsAt, passStart))
                 return Resume();
         } else if (wait->IsPlainPass()) {
             if (wait->IsOver())
@@ -61,9 +64,12 @@ void Fiber::Finish() {
     ended = true;
     hasEnded = true;
     waiting = Waiting::Nothing;
-    if (const auto& promise = root->coroutine.promise(); promise.error)
+    if (const auto& promise = root.coroutine.promise(); promise.error)
         ReportCoroutineError(promise.source, promise.error);
-    root.reset();
+    {
+        // Destroys the routine, with those it awaits.
+        const Routine over = std::move(root);
+    }
     for (const auto& each : std::exchange(joiners, {})) {
         if (const auto joiner = each.lock(); joiner && !joiner->executing)
             joiner->ResumeIfDue(ResumePoint::Frame);

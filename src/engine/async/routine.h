@@ -115,10 +115,10 @@ void ResumeRoutines(ResumePoint point);
 /// The inside of a started routine, for `routine.cpp` and the inline parts of the promise. Each pass looks at every
 /// fiber, so what it reads shares one cache line, apart from the shared count.
 struct alignas(64) Fiber : std::enable_shared_from_this<Fiber> {
-    enum class Waiting : uint8_t { Nothing, PlainPass, InFull };
+    enum class Waiting : uint8_t { Nothing, PlainPass, PlainTime, InFull };
 
     explicit Fiber(Routine routine) : next(routine.coroutine), root(std::move(routine)) {
-        root->coroutine.promise().fiber = this;
+        root.coroutine.promise().fiber = this;
     }
 
     void Resume();
@@ -135,11 +135,13 @@ struct alignas(64) Fiber : std::enable_shared_from_this<Fiber> {
 
     std::coroutine_handle<> next; ///< The innermost routine: the one that is waiting.
     Wait* wait = nullptr;         ///< While it waits in full.
-    int64_t passStart = 0;        ///< While it waits for a plain pass: `Wait::CurrentPass` as it began.
-    std::optional<Routine> root;
+    int64_t passStart = 0;        ///< While it waits plainly: `Wait::CurrentPass` as it began.
+    double endsAt = 0;            ///< While it waits for a plain time.
+    Routine root;                 ///< Empty once it has ended.
     Waiting waiting = Waiting::Nothing;
     bool executing = false;
     bool ended = false;
+    bool isUnscaled = false;                ///< The plain time's clock.
     ResumePoint point = ResumePoint::Frame; ///< What it waits for.
     std::vector<std::weak_ptr<Fiber>> joiners;
 
@@ -148,8 +150,15 @@ private:
 };
 
 inline void Routine::promise_type::Park(Wait& wait, std::coroutine_handle<> coroutine) {
-    fiber->wait = &wait;
-    fiber->waiting = Fiber::Waiting::InFull;
+    if (wait.IsPlainTime()) {
+        fiber->passStart = wait.StartPass();
+        fiber->endsAt = wait.EndsAt();
+        fiber->isUnscaled = wait.IsUnscaled();
+        fiber->waiting = Fiber::Waiting::PlainTime;
+    } else {
+        fiber->wait = &wait;
+        fiber->waiting = Fiber::Waiting::InFull;
+    }
     fiber->Park(wait.Point(), coroutine);
 }
 

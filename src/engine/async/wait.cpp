@@ -24,8 +24,8 @@ bool Wait::IsOverInFull() {
         return true;
     switch (kind) {
     case Kind::Pass: return CurrentPass(point) > startPass;
-    case Kind::ScaledTime: return Time::Now() >= seconds && Time::FrameCount() > startPass;
-    case Kind::UnscaledTime: return Time::UnscaledNow() >= seconds && Time::FrameCount() > startPass;
+    case Kind::ScaledTime:
+    case Kind::UnscaledTime: return IsTimeOver(IsUnscaled(), seconds, startPass);
     case Kind::Condition: break;
     }
     try {

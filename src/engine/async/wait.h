@@ -93,6 +93,15 @@ public:
     /// A pass that nothing cancels: asking whether it is over runs no game code.
     bool IsPlainPass() const { return kind == Kind::Pass && !mayBeCancelled; }
     bool IsOver() { return IsPlainPass() ? CurrentPass(point) > startPass : IsOverInFull(); }
+    /// A timed wait that nothing cancels: asking whether it is over takes only the three values below.
+    bool IsPlainTime() const { return (kind == Kind::ScaledTime || kind == Kind::UnscaledTime) && !mayBeCancelled; }
+    bool IsUnscaled() const { return kind == Kind::UnscaledTime; }
+    /// Once it has begun.
+    double EndsAt() const { return seconds; }
+    int64_t StartPass() const { return startPass; }
+    static bool IsTimeOver(bool isUnscaled, double endsAt, int64_t startPass) {
+        return (isUnscaled ? Time::UnscaledNow() : Time::Now()) >= endsAt && Time::FrameCount() > startPass;
+    }
     /// Tells the waits for `point` that it has come round again.
     static void BeginPass(ResumePoint point) { ++passCounts[static_cast<int>(point)]; }
     /// A pass is over once this has grown past what it was when the pass began. For the frame itself this is the

@@ -41,6 +41,11 @@ struct Host : Component {
         }
     }
 
+    Routine CountNaps(int* naps, double seconds, bool real) {
+        for (;; ++*naps)
+            co_await (real ? RealSeconds(seconds) : Seconds(seconds));
+    }
+
     Routine CountPlainPasses(int* passes, ResumePoint point) {
         for (;; ++*passes)
             co_await PlainPass{point};
@@ -132,6 +137,21 @@ TEST(Routines, AndTasksWaitingPlainPassesResumeOnceAtEachPassOfTheirPoint) {
     EXPECT_EQ(std::vector(std::begin(inRoutines), std::end(inRoutines)), expected);
     EXPECT_EQ(std::vector(std::begin(inTasks), std::end(inTasks)), expected);
     EXPECT_GE(fixedSteps->steps, 24);
+}
+
+TEST(Routines, TimedWaitsEndOnTheirOwnClock) {
+    const Ref<Host> host = MakeHost();
+    int naps[4] = {};
+    host->StartRoutine(host->CountNaps(&naps[0], 0.25, false));
+    host->StartRoutine(host->CountNaps(&naps[1], 0.25, true));
+    host->StartRoutine(host->CountNaps(&naps[2], 0, false));
+    RunSeconds(1);
+    Time::SetScale(0);
+    host->StartRoutine(host->CountNaps(&naps[3], 0.25, false));
+    RunSeconds(0.5);
+    Time::SetScale(1);
+    // Even a wait of nothing lasts a frame; on a stopped clock only real time passes.
+    EXPECT_EQ(std::vector(std::begin(naps), std::end(naps)), (std::vector{4, 6, 90, 0}));
 }
 
 TEST(Routines, OneThatEndsItsOwnHostRunsOnToItsNextWait) {
