@@ -272,8 +272,8 @@ TEST_F(TeamChatTest, TheWebhookPostsEachTextInOrderAsJson) {
     EXPECT_EQ(texts.AsArray().at(0).AsString(), "say \"hi\"\nthere");
     EXPECT_EQ(texts.AsArray().at(1).AsString(), "tab\tand \\ back");
     EXPECT_EQ(texts.AsArray().at(2).AsString(), "third");
-    Driver().Wait(0.5);
-    EXPECT_EQ(Holds("logged \"Message sent successfully to Slack\" == 3"), true);
+    // Each answer is logged after the stand-in has the text: on a busy machine that may take longer than a frame.
+    EXPECT_TRUE(Driver().RunUntil([&] { return Holds("logged \"Message sent successfully to Slack\" == 3"); }, 20));
 
     // Without an address nothing is posted.
     Run("allow \"no webhook address is set\"");
