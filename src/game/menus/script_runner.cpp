@@ -55,7 +55,16 @@ private:
     Ref<UnifiedPopupBehaviour> popup;
 };
 
-CommandParser::ScriptWait CloseActivePopup() {
+/// A popup's own button closes that popup, also when another was opened over it meanwhile; any other closes what is
+/// on top.
+CommandParser::ScriptWait ClosePopup(const Ref<SceneObject>& button) {
+    const Ref<UnifiedPopupBehaviour> own = button ? button->GetComponentInParent<UnifiedPopupBehaviour>() : nullptr;
+    if (own && own->IsOpening())
+        return std::make_unique<ScriptWaitPopupOpened>(own);
+    if (own) {
+        own->ClosePopup();
+        return nullptr;
+    }
     UnifiedPopupRegistry& registry = UnifiedPopupRegistry::Instance();
     if (const Ref<UnifiedPopupBehaviour> opening = registry.OpeningPopup())
         return std::make_unique<ScriptWaitPopupOpened>(opening);
@@ -66,7 +75,8 @@ CommandParser::ScriptWait CloseActivePopup() {
 } // namespace
 
 CommandParser::ScriptWait CommandParser::DoEvent(const ButtonScriptEvent& eventNode, const std::string& menuContext,
-                                                 const std::string& sourceContext, bool isCheat) {
+                                                 const std::string& sourceContext, bool isCheat,
+                                                 Ref<SceneObject> button) {
     switch (eventNode.Action) {
     case ButtonScriptEventType::MenuChange:
         PrefabStateMachineManager::Instance().SendMenuEvent(eventNode.State.stateKey, menuContext, sourceContext, true);
@@ -77,7 +87,7 @@ CommandParser::ScriptWait CommandParser::DoEvent(const ButtonScriptEvent& eventN
         PersistentData::Instance().Set(eventNode.PersistentKey, eventNode.Command);
         break;
     case ButtonScriptEventType::OrvaneComponentAction: DoComponentAction(eventNode); break;
-    case ButtonScriptEventType::UnifiedPopupClose: return CloseActivePopup();
+    case ButtonScriptEventType::UnifiedPopupClose: return ClosePopup(button);
     }
     return nullptr;
 }
@@ -96,9 +106,10 @@ CommandParser::ScriptWait CommandParser::CreateWaitTime(std::string_view seconds
 }
 
 ScriptExecutionHandle::ScriptExecutionHandle(ButtonScriptSteps script, std::string menuContext, std::string metricsId,
-                                             bool isCheatScript, std::function<void()> onComplete)
+                                             bool isCheatScript, std::function<void()> onComplete,
+                                             Ref<SceneObject> button)
     : Script(std::move(script)), _menuContext(std::move(menuContext)), _metricsId(std::move(metricsId)),
-      _isCheatScript(isCheatScript), _onComplete(std::move(onComplete)) {}
+      _isCheatScript(isCheatScript), _onComplete(std::move(onComplete)), _button(std::move(button)) {}
 
 bool ScriptExecutionHandle::Update() {
     if (!IsRunning())
@@ -114,7 +125,7 @@ bool ScriptExecutionHandle::Update() {
     }
     // Moves on first: a step that throws is not repeated, and one that stops this script leaves it stopped.
     const ButtonScriptEvent& step = Script.at(_currentIndex++);
-    _currentWait = CommandParser::Instance().DoEvent(step, _menuContext, _metricsId, _isCheatScript);
+    _currentWait = CommandParser::Instance().DoEvent(step, _menuContext, _metricsId, _isCheatScript, _button);
     return false;
 }
 
@@ -131,9 +142,11 @@ void ScriptExecutionHandle::Complete() {
 
 std::shared_ptr<ScriptExecutionHandle>
 ScriptExecutionManager::RunScript(ButtonScriptSteps script, std::string menuContext, std::string metricsId,
-                                  bool isCheatScript, std::function<void()> onComplete, bool executeImmediately) {
-    const auto execution = std::make_shared<ScriptExecutionHandle>(
-        std::move(script), std::move(menuContext), std::move(metricsId), isCheatScript, std::move(onComplete));
+                                  bool isCheatScript, std::function<void()> onComplete, bool executeImmediately,
+                                  Ref<SceneObject> button) {
+    const auto execution =
+        std::make_shared<ScriptExecutionHandle>(std::move(script), std::move(menuContext), std::move(metricsId),
+                                                isCheatScript, std::move(onComplete), std::move(button));
     _activeExecutions.push_back(execution);
     execution->Start();
     if (executeImmediately)
@@ -166,8 +179,8 @@ void ScriptRunner::RunScript(const ButtonScriptSteps& script, bool executeImmedi
         if (runner)
             runner->OnScriptDone();
     };
-    const auto execution =
-        manager->RunScript(script, GetMenuContext(), GetMetricsID(), IsCheatScript, onComplete, executeImmediately);
+    const auto execution = manager->RunScript(script, GetMenuContext(), GetMetricsID(), IsCheatScript, onComplete,
+                                              executeImmediately, sceneObject);
     const bool hasEnded = executeImmediately && script.empty();
     _currentExecution = hasEnded ? nullptr : execution;
 }

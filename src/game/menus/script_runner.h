@@ -44,8 +44,9 @@ class CommandParser : public Singleton<CommandParser> {
 public:
     using ScriptWait = std::unique_ptr<ScriptWaitBase>;
 
+    /// `button` is the object whose script asks, if any.
     ScriptWait DoEvent(const ButtonScriptEvent& eventNode, const std::string& menuContext,
-                       const std::string& sourceContext, bool isCheat);
+                       const std::string& sourceContext, bool isCheat, Ref<SceneObject> button = nullptr);
     /// No command word is defined, so every command is without effect.
     ScriptWait DoCommand(std::string_view command, std::string_view persistentKey, bool isCheat);
     void CheatDoCommand(std::string_view command) { DoCommand(Trim(command), "", true); }
@@ -56,7 +57,7 @@ public:
 class ScriptExecutionHandle {
 public:
     ScriptExecutionHandle(ButtonScriptSteps script, std::string menuContext, std::string metricsId, bool isCheatScript,
-                          std::function<void()> onComplete);
+                          std::function<void()> onComplete, Ref<SceneObject> button = nullptr);
 
     void Start() { _currentIndex = 0; }
     /// Carries out at most one step. True when the script has ended.
@@ -76,6 +77,7 @@ private:
     std::string _metricsId;
     bool _isCheatScript;
     std::function<void()> _onComplete;
+    Ref<SceneObject> _button;
     int _currentIndex = NotRunning;
     std::unique_ptr<ScriptWaitBase> _currentWait;
 };
@@ -85,7 +87,8 @@ class ScriptExecutionManager : public SpawningSingletonComponent<ScriptExecution
 public:
     std::shared_ptr<ScriptExecutionHandle> RunScript(ButtonScriptSteps script, std::string menuContext,
                                                      std::string metricsId, bool isCheatScript,
-                                                     std::function<void()> onComplete, bool executeImmediately);
+                                                     std::function<void()> onComplete, bool executeImmediately,
+                                                     Ref<SceneObject> button = nullptr);
     void Update() override;
 
 private:

@@ -133,6 +133,20 @@ TEST_F(MenuStack, APopupThatClosesUnderANewerOneTakesOutItsOwnEntry) {
     EXPECT_TRUE(UnifiedPopupRegistry::Instance().popups.empty());
 }
 
+TEST_F(MenuStack, APopupsOwnCloseClosesItAlsoUnderANewerScreen) {
+    Content::Provide("templates/test/PlainScreen.json", R"({"rect": {"anchor": "stretch"}})");
+    machine->States.push_back({.Key = "Screen", .Prefab = Assets::Load<Template>("PlainScreen")});
+    const auto below = Open("A");
+    Run("wait 1");
+    Send("Screen");
+    // Its close button, tapped just as the screen came over it.
+    below->sceneObject->GetComponentInChildren<DynamicButtonScript>()->RunScript();
+    Run("wait 1");
+    EXPECT_FALSE(below);
+    EXPECT_EQ(pops, 0);
+    EXPECT_EQ(machine->CurrentKey, "Screen");
+}
+
 TEST_F(MenuStack, AStateMayOpenAnotherAsItIsEntered) {
     machine->States.back().OnStateEnter.Add(machine, [] { Send("A"); });
     Send("C");
