@@ -117,6 +117,16 @@ Bitmap Driver::Screenshot() {
     return window.Capture([this] { App::DrawFrame(display); });
 }
 
+std::filesystem::path Driver::OutputFile(const std::string& path) const {
+    std::filesystem::path file = path;
+    if (file.is_relative())
+        file =
+            (screenshots.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(screenshots)) / file;
+    // A new machine has none of its folders.
+    std::filesystem::create_directories(file.parent_path());
+    return file;
+}
+
 int64_t ResidentBytes() {
     int64_t mappedPages = 0, residentPages = 0;
     std::ifstream("/proc/self/statm") >> mappedPages >> residentPages;

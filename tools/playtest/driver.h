@@ -6,13 +6,16 @@
 #include "playtest/log_watch.h"
 #include "playtest/registry.h"
 
+#include <filesystem>
+
 namespace Playtest {
 
 struct DriverOptions {
     App::LaunchOptions launch;
     uint64_t seed = 1;
     std::vector<std::string> overlays; ///< Later ones win.
-    std::string screenshots; ///< Where a screenshot named by a relative path goes; the temporary folder if empty.
+    /// Where a screenshot or a ledger named by a relative path goes; the temporary folder if empty.
+    std::string screenshots;
     Engine::DateTime date{2026, 3, 4, 12, 0, 0, Engine::DateTimeKind::Utc};
 };
 
@@ -48,6 +51,8 @@ public:
     Engine::Json StateField(const std::string& name);
     Engine::Bitmap Screenshot();
     int DrawCalls() const { return display.DrawCalls(); }
+    /// A relative path is taken from the folder of `--screenshots`, whose folders are made for it.
+    std::filesystem::path OutputFile(const std::string& path) const;
 
     const uint64_t seed;
     const std::string screenshots;

@@ -430,7 +430,7 @@ void CollectionItemView::OnClick() {
 void PackCompletionRewardItem::Set(Ref<Sprite> icon, int amount) {
     if (_icon)
         _icon->sprite = std::move(icon);
-    SetText(_amount, Format("{0}", amount));
+    SetText(_amount, Format("{0:N0}", amount));
 }
 
 void ShowRewardLines(const Wallet& reward, Ref<Transform> container, Ref<Template> prefab) {

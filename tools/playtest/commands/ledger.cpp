@@ -22,8 +22,8 @@ void WriteLine(std::ofstream& file, const std::map<std::string, int64_t>& expect
     file << Json(std::move(line)).Dump() << "\n" << std::flush;
 }
 
-void StartLedger(Driver&, Arguments& arguments, Json&) {
-    auto file = std::make_shared<std::ofstream>(arguments.Rest(), std::ios::app);
+void StartLedger(Driver& driver, Arguments& arguments, Json&) {
+    auto file = std::make_shared<std::ofstream>(driver.OutputFile(arguments.Rest()), std::ios::app);
     if (!*file)
         throw Failure("The ledger's file cannot be opened");
     ledger.emplace();

@@ -20,15 +20,8 @@ using namespace Engine;
 constexpr Color StageColor = Color::FromBytes(0x2a, 0x0b, 0x55);
 constexpr int StageOrder = 10000;
 
-/// A relative path is taken from the folder of `--screenshots`. The file's folder is made for it, as a new machine
-/// has none.
 void Screenshot(Driver& driver, Arguments& arguments, Json& reply) {
-    std::filesystem::path file = arguments.Text();
-    if (file.is_relative())
-        file = (driver.screenshots.empty() ? std::filesystem::temp_directory_path()
-                                           : std::filesystem::path(driver.screenshots)) /
-               file;
-    std::filesystem::create_directories(file.parent_path());
+    const std::filesystem::path file = driver.OutputFile(arguments.Text());
     driver.Screenshot().SavePng(file.string());
     reply["file"] = file.string();
     reply["drawCalls"] = driver.DrawCalls();
