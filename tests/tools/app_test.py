@@ -45,7 +45,7 @@ class CommandLine(unittest.TestCase):
         columns = set()
         for line in result.stdout.splitlines():
             if line.startswith("  -"):
-                option = re.match(r"  (-\S+(?: [A-Z]+)?) {2,}", line)
+                option = re.match(r"  (-\S+(?: \S+)?) {2,}", line)
                 self.assertIsNotNone(option, line)
                 columns.add(option.end())
         self.assertEqual(len(columns), 1, result.stdout)
