@@ -299,9 +299,9 @@ void DailyObjectivesProgressBarController::GrantAllEligibleAwards(
     for (const auto& tier : tiers) {
         const auto view =
             _progressBarView ? _progressBarView->GetRewardView(GetRewardIndexForThreshold(schedule, tier)) : nullptr;
-        if (!view)
-            continue;
-        ShowVisualFeedback(tier->Award, view->DooberArrivalTransform());
+        // The points are consumed for every eligible tier, so one without a view is paid all the same: with nothing
+        // to fly from, its Moves are credited at once.
+        ShowVisualFeedback(tier->Award, view ? view->DooberArrivalTransform() : nullptr);
         GrantFilteredReward(tier->Award, {{"Schedule", schedule.Key()},
                                           {"Week", schedule.GetCurrentWeekName()},
                                           {"Tier", ::ToString(GetRewardIndexForThreshold(schedule, tier))}});

@@ -117,7 +117,7 @@ private:
     /// The end of the last tier.
     static int CalculateTotalThresholdPoints(const ObjectivesScheduleElement& schedule);
     float CalculateProgressPercentage(const ObjectivesScheduleElement& schedule) const;
-    /// One grant for each tier, from its view; a tier without a view is left out.
+    /// One grant for each tier; its fly-ins leave from its view, if it has one.
     void GrantAllEligibleAwards(const std::vector<std::shared_ptr<TieredAward>>& tiers,
                                 const ObjectivesScheduleElement& schedule);
     static int GetRewardIndexForThreshold(const ObjectivesScheduleElement& schedule,

@@ -1,10 +1,12 @@
 #include "engine/data/serialise.h"
 #include "game/account/account_fixture.h"
 #include "game/core/game_events.h"
+#include "game/objectives/daily_objectives_screen.h"
 #include "game/objectives/objectives_schedule_builder.h"
 #include "game/objectives/player_objectives_data.h"
 
 using namespace Tarv;
+using BQY::DailyObjectivesProgressBarController;
 using BQY::GameEvents;
 
 namespace {
@@ -201,6 +203,35 @@ TEST_F(Objectives, RewardsAreAvailableWhileSomeTierEndsAboveTheConsumedPointsAnd
     weekly->AddProgression(0);
     weekly->AddProgression(-5);
     EXPECT_EQ(weekly->GetProgression(), 75);
+}
+
+TEST_F(Objectives, APressPaysEveryReachedTierOnceEvenOneThatHasNoViewOnTheBar) {
+    LogIn();
+    const auto weekly = Weekly();
+    weekly->ProgressTieredAwards = TieredAwards();
+    for (const auto& [coins, moves] : {std::pair{100, 0}, std::pair{200, 5}, std::pair{400, 0}}) {
+        auto tier = std::make_shared<TieredAward>();
+        tier->Threshold = 20;
+        tier->Award.AddAward(Award::OfCurrency("Coins", coins));
+        if (moves > 0)
+            tier->Award.AddAward(Award::OfCurrency("Moves", moves));
+        weekly->ProgressTieredAwards->Awards.push_back(tier);
+    }
+    Account().SetInt("DailyObjectives_progression", 45);
+    Account().SetInt("DailyObjectives_consumed_progression", 0);
+    const Ref<SceneObject> bar = SceneObject::Create("Bar"); // built before the tiers came: none has a view
+    const Ref<DailyObjectivesProgressBarController> controller =
+        bar->AddComponent<DailyObjectivesProgressBarController>();
+    const int64_t coins = Account().wallet.Get("Coins");
+    const int64_t moves = Account().wallet.Get("Moves");
+
+    controller->ProcessRewardCollection(weekly);
+    controller->ProcessRewardCollection(weekly);
+    RunSeconds(1);
+    EXPECT_EQ(Account().wallet.Get("Coins"), coins + 300);
+    EXPECT_EQ(Account().wallet.Get("Moves"), moves + 5);
+    EXPECT_EQ(weekly->GetConsumedProgression(), 45);
+    DestroyImmediate(bar);
 }
 
 } // namespace
