@@ -54,9 +54,5 @@ std::string Name(int id) {
     return place >= 0 && place < std::ssize(Names()) ? Names()[place] : Default;
 }
 
-bool Exists(std::string_view name) {
-    return PlaceOf(name) < std::ssize(Names());
-}
-
 } // namespace SortingLayers
 } // namespace Engine

@@ -15,7 +15,6 @@ inline constexpr const char* Default = "Default";
 /// A layer's place, counted from "Default". An unknown name is reported once, and counts as that.
 int Id(std::string_view name);
 std::string Name(int id);
-bool Exists(std::string_view name);
 
 } // namespace SortingLayers
 

@@ -28,19 +28,32 @@ float DrawnFontSize(Label& label) {
     return label.ShownFontSize() * onScreen->height / local.height * ReferenceHeight / Screen::Size().y;
 }
 
-/// Whether every character stands inside the label's rectangle.
-bool Fits(Label& label) {
+/// Whether every character, as laid out now, stands inside the label's rectangle: across by its advance, and up and
+/// down by its ink, so that a line pushed over the top or the bottom counts as well as one too wide.
+bool CharactersFit(Label& label) {
     const Rect rect = label.LocalRect();
     const float spill = label.ShownFontSize() * Spill;
     for (const LabelCharacter& character : label.RestCharacters()) {
         if (!character.isVisible)
             continue;
         const float left = character.origin.x, right = character.origin.x + character.advance;
-        if (left < rect.x - spill || right > rect.x + rect.width + spill || character.origin.y < rect.y - spill ||
-            character.origin.y > rect.y + rect.height + spill)
+        const float bottom = character.corners[0].y, top = character.corners[2].y;
+        if (left < rect.x - spill || right > rect.x + rect.width + spill || bottom < rect.y - spill ||
+            top > rect.y + rect.height + spill)
             return false;
     }
     return true;
+}
+
+/// Whether the whole text stands inside the label's rectangle. A label that elides what overflows is laid out whole
+/// for the test, since what its ellipsis stands for is cut off all the same.
+bool Fits(Label& label) {
+    if (label.overflow != TextOverflow::Ellipsis)
+        return CharactersFit(label);
+    label.overflow = TextOverflow::Overflow;
+    const bool fits = CharactersFit(label);
+    label.overflow = TextOverflow::Ellipsis;
+    return fits;
 }
 
 /// `readable NAME…`: holds when every label of an interface shown at or below the objects, with some text, is drawn at
