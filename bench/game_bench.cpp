@@ -1,5 +1,6 @@
 // Plays the real game under the playtest driver, and prints what it costs.
 
+#include "engine/async/worker.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/screen.h"
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <sys/resource.h>
 
 using namespace Engine;
 
@@ -25,6 +27,13 @@ double CpuSeconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// The page faults the calling thread has taken so far, each a trip into the kernel that its CPU time counts.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 /// The stretches of a frame, each ended by the frame loop's phase of that index, then the draw list.
@@ -74,10 +83,18 @@ private:
     double last = 0;
 };
 
-/// Runs frames as the game's window does, up to where OpenGL would take over.
+/// Runs frames as the game's window does, up to where OpenGL would take over. The disk and back-end work that the
+/// driver runs inside the call that queues it goes to the worker's thread, as in the game, so that the main thread's
+/// time is what the game's frame costs.
 struct FrameMeter {
+    FrameMeter() { Worker::SetThreaded(true); }
+    ~FrameMeter() { Worker::SetThreaded(false); }
+    FrameMeter(const FrameMeter&) = delete;
+    FrameMeter& operator=(const FrameMeter&) = delete;
+
     void Step(Playtest::Driver& driver) {
         const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const long faults = PageFaults();
         clock.Begin();
         driver.Step();
         list.Reset(Screen::Size());
@@ -85,7 +102,8 @@ struct FrameMeter {
         clock.Mark(Stretches.size());
         order.Paint(list);
         clock.Mark(Stretches.size() + 1);
-        frames.push_back({(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) * 1000, clock.Times()});
+        frames.push_back({(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) * 1000, clock.Times(), Count(frames),
+                          PageFaults() - faults});
         mostDrawCalls = std::max(mostDrawCalls, list.Batches().size());
     }
 
@@ -100,13 +118,31 @@ struct FrameMeter {
                             percentile(100).milliseconds, mostDrawCalls);
         ReportStretches("median frame", {&percentile(50), 1});
         ReportStretches("slowest 1% on average", std::span(frames).subspan(frames.size() * 99 / 100));
+        ReportSlowest(std::span(frames).last(std::min<size_t>(frames.size(), ListedSlowest)));
     }
 
 private:
     struct Frame {
         double milliseconds;
         StretchTimes stretches;
+        int index;
+        long pageFaults;
     };
+
+    static constexpr size_t ListedSlowest = 6;
+
+    /// Each of `some` frames by its place in the run, with its page faults and its slowest stretch.
+    static void ReportSlowest(std::span<const Frame> some) {
+        std::cout << "  slowest frames, by place in the run:";
+        for (const Frame& frame : some) {
+            const auto slowest = std::ranges::max_element(frame.stretches) - frame.stretches.begin();
+            const std::string_view name =
+                slowest < Count(Stretches) ? Stretches[slowest].second : DrawStretches[slowest - Count(Stretches)];
+            std::cout << Format(" #{0} {1:F2} ms ({2} {3:F2}, {4} page faults);", frame.index, frame.milliseconds, name,
+                                frame.stretches[slowest], frame.pageFaults);
+        }
+        std::cout << '\n';
+    }
 
     /// Where the time of `some` frames went, on average.
     static void ReportStretches(std::string_view title, std::span<const Frame> some) {
