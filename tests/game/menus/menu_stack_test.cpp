@@ -29,6 +29,12 @@ protected:
         return machine->SpawnedInstance->GetComponent<UnifiedPopupBehaviour>();
     }
 
+    /// A state "Screen": a plain screen with no popup behaviour of its own.
+    void AddScreen() {
+        Content::Provide("templates/test/PlainScreen.json", R"({"rect": {"anchor": "stretch"}})");
+        machine->States.push_back({.Key = "Screen", .Prefab = Assets::Load<Template>("PlainScreen")});
+    }
+
     Ref<PrefabStackMachine> machine;
     int pops = 0;
 };
@@ -91,8 +97,7 @@ TEST_F(MenuStack, APopupThatIsGoneNeverTakesAnotherClose) {
 }
 
 TEST_F(MenuStack, APopupCloseShutsTheScreenOnTopAndNotThePopupBelowIt) {
-    Content::Provide("templates/test/PlainScreen.json", R"({"rect": {"anchor": "stretch"}})");
-    machine->States.push_back({.Key = "Screen", .Prefab = Assets::Load<Template>("PlainScreen")});
+    AddScreen();
     const auto below = Open("A");
     Send("Screen");
     Run("wait 1");
@@ -134,8 +139,7 @@ TEST_F(MenuStack, APopupThatClosesUnderANewerOneTakesOutItsOwnEntry) {
 }
 
 TEST_F(MenuStack, APopupsOwnCloseClosesItAlsoUnderANewerScreen) {
-    Content::Provide("templates/test/PlainScreen.json", R"({"rect": {"anchor": "stretch"}})");
-    machine->States.push_back({.Key = "Screen", .Prefab = Assets::Load<Template>("PlainScreen")});
+    AddScreen();
     const auto below = Open("A");
     Run("wait 1");
     Send("Screen");
