@@ -55,8 +55,8 @@ private:
     Ref<UnifiedPopupBehaviour> popup;
 };
 
-/// A popup's own button closes that popup, also when another was opened over it meanwhile; any other closes what is
-/// on top.
+/// A popup's own button closes that popup, also when another was opened over it meanwhile, and so does a button of a
+/// screen of the popup stack that has no popup behaviour; any other closes what is on top.
 CommandParser::ScriptWait ClosePopup(const Ref<SceneObject>& button) {
     const Ref<UnifiedPopupBehaviour> own = button ? button->GetComponentInParent<UnifiedPopupBehaviour>() : nullptr;
     if (own && own->IsOpening())
@@ -66,6 +66,8 @@ CommandParser::ScriptWait ClosePopup(const Ref<SceneObject>& button) {
         return nullptr;
     }
     UnifiedPopupRegistry& registry = UnifiedPopupRegistry::Instance();
+    if (button && registry.CloseScreenUnderNewerEntry(*button->transform))
+        return nullptr;
     if (const Ref<UnifiedPopupBehaviour> opening = registry.OpeningPopup())
         return std::make_unique<ScriptWaitPopupOpened>(opening);
     registry.TriggerCloseForActivePopup();

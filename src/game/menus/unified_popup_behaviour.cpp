@@ -182,6 +182,11 @@ void UnifiedPopupRegistry::TriggerCloseForActivePopup() {
         popups.back()->ClosePopup();
 }
 
+bool UnifiedPopupRegistry::CloseScreenUnderNewerEntry(const Transform& object) {
+    const Ref<PrefabStackMachine> stack = PopupStack();
+    return stack && stack->RemoveOlderEntry(object);
+}
+
 Ref<UnifiedPopupBehaviour> UnifiedPopupRegistry::OpeningPopup() const {
     return !popups.empty() && popups.back() && popups.back()->IsOpening() ? popups.back() : nullptr;
 }

@@ -95,6 +95,9 @@ public:
     void UnregisterPopup(Ref<UnifiedPopupBehaviour> popup) { std::erase(popups, popup); }
     /// With none open, pops the menu stack all the same.
     void TriggerCloseForActivePopup();
+    /// For a close asked for from a screen of the popup stack with no popup behaviour of its own: when something
+    /// newer was opened over that screen, the screen takes out its own entry, and the answer is true.
+    bool CloseScreenUnderNewerEntry(const Transform& object);
     /// The newest popup while it is still opening, else none.
     Ref<UnifiedPopupBehaviour> OpeningPopup() const;
 

@@ -151,6 +151,31 @@ TEST_F(MenuStack, APopupsOwnCloseClosesItAlsoUnderANewerScreen) {
     EXPECT_EQ(machine->CurrentKey, "Screen");
 }
 
+TEST_F(MenuStack, AScreensOwnCloseClosesItAlsoUnderANewerPopup) {
+    // Such as the player-levels road, whose doors press its close as they shut, while a minigame opens over it.
+    Content::Provide("templates/test/DoorScreen.json", R"({"rect": {"anchor": "stretch"}, "children": [
+        {"name": "Doors", "components": {"ButtonScript": {"Script": [{"Action": "UnifiedPopupClose"}]}}}]})");
+    machine->States.push_back({.Key = "Doors", .Prefab = Assets::Load<Template>("DoorScreen")});
+    Send("Doors");
+    const Ref<SceneObject> screen = machine->SpawnedInstance;
+    const auto newest = Open("A");
+    Run("wait 1");
+    screen->GetComponentInChildren<ButtonScript>()->RunScript();
+    Run("wait 1");
+    EXPECT_FALSE(screen);
+    EXPECT_EQ(pops, 0);
+    ASSERT_TRUE(newest);
+    EXPECT_TRUE(newest->sceneObject->IsActiveSelf());
+    EXPECT_EQ(machine->CurrentKey, "A");
+
+    // On top, the screen's close pops it as before.
+    Send("Doors");
+    machine->SpawnedInstance->GetComponentInChildren<ButtonScript>()->RunScript();
+    Run("wait 1");
+    EXPECT_EQ(pops, 1);
+    EXPECT_EQ(machine->CurrentKey, "A");
+}
+
 TEST_F(MenuStack, AStateMayOpenAnotherAsItIsEntered) {
     machine->States.back().OnStateEnter.Add(machine, [] { Send("A"); });
     Send("C");
