@@ -120,15 +120,36 @@ void Canvas::Fit() {
     if (!rectangle || renderMode == RenderMode::WorldSpace || !IsRootCanvas()) {
         return;
     }
-    // Every frame, for every enabled canvas: so the way up is walked once, above.
+    // Every frame, for every enabled canvas: so the way up is walked once, above, and a canvas whose screen, camera
+    // and rectangle are as the last fit left them is already in place.
     const float scale = ScaleOfRoot();
+    const Ref<Camera> camera = CameraOfRoot();
+    if (fittedTo == FitInputsNow(*rectangle, camera, scale)) {
+        return;
+    }
     const Vector2 size = Screen::Size() / scale;
-    if (const Ref<Camera> camera = CameraOfRoot()) {
+    if (camera) {
         Place(*rectangle, size, camera->ViewportToWorldPoint({0.5f, 0.5f, planeDistance}),
               camera->transform->Rotation(), 2 * camera->HalfSize().y / size.y);
     } else {
         Place(*rectangle, size, {Screen::Size() / 2.f, 0}, Quaternion(), scale);
     }
+    fittedTo = FitInputsNow(*rectangle, camera, scale);
+}
+
+Canvas::FitInputs Canvas::FitInputsNow(RectTransform& rectangle, const Ref<Camera>& camera, float scale) const {
+    FitInputs inputs{.screen = Screen::Size(),
+                     .scale = scale,
+                     .planeDistance = planeDistance,
+                     .camera = camera,
+                     .rectangleVersion = rectangle.WorldVersion(),
+                     .size = rectangle.Size(),
+                     .pivot = rectangle.Pivot()};
+    if (camera) {
+        inputs.cameraVersion = camera->transform->WorldVersion();
+        inputs.cameraHalfSize = camera->HalfSize();
+    }
+    return inputs;
 }
 
 void Canvas::Awake() {
