@@ -117,14 +117,14 @@ bool Canvas::IsOverlay() const {
 
 void Canvas::Fit() {
     RectTransform* rectangle = transform->AsRect();
-    if (!rectangle || renderMode == RenderMode::WorldSpace || !IsRootCanvas()) {
+    if (!rectangle || renderMode == RenderMode::WorldSpace) {
         return;
     }
-    // Every frame, for every enabled canvas: so the way up is walked once, above, and a canvas whose screen, camera
-    // and rectangle are as the last fit left them is already in place.
+    // Every frame, for every enabled canvas. One whose screen, camera and rectangle are as its last fit left them is
+    // in place, whether it is a root canvas still or not; for the others the way up is walked once, here.
     const float scale = ScaleOfRoot();
     const Ref<Camera> camera = CameraOfRoot();
-    if (fittedTo == FitInputsNow(*rectangle, camera, scale)) {
+    if (fittedTo == FitInputsNow(*rectangle, camera, scale) || !IsRootCanvas()) {
         return;
     }
     const Vector2 size = Screen::Size() / scale;
