@@ -117,18 +117,39 @@ bool Canvas::IsOverlay() const {
 
 void Canvas::Fit() {
     RectTransform* rectangle = transform->AsRect();
-    if (!rectangle || renderMode == RenderMode::WorldSpace || !IsRootCanvas()) {
+    if (!rectangle || renderMode == RenderMode::WorldSpace) {
         return;
     }
-    // Every frame, for every enabled canvas: so the way up is walked once, above.
+    // Every frame, for every enabled canvas. One whose screen, camera and rectangle are as its last fit left them is
+    // in place, whether it is a root canvas still or not; for the others the way up is walked once, here.
     const float scale = ScaleOfRoot();
+    const Ref<Camera> camera = CameraOfRoot();
+    if (fittedTo == FitInputsNow(*rectangle, camera, scale) || !IsRootCanvas()) {
+        return;
+    }
     const Vector2 size = Screen::Size() / scale;
-    if (const Ref<Camera> camera = CameraOfRoot()) {
+    if (camera) {
         Place(*rectangle, size, camera->ViewportToWorldPoint({0.5f, 0.5f, planeDistance}),
               camera->transform->Rotation(), 2 * camera->HalfSize().y / size.y);
     } else {
         Place(*rectangle, size, {Screen::Size() / 2.f, 0}, Quaternion(), scale);
     }
+    fittedTo = FitInputsNow(*rectangle, camera, scale);
+}
+
+Canvas::FitInputs Canvas::FitInputsNow(RectTransform& rectangle, const Ref<Camera>& camera, float scale) const {
+    FitInputs inputs{.screen = Screen::Size(),
+                     .scale = scale,
+                     .planeDistance = planeDistance,
+                     .camera = camera,
+                     .rectangleVersion = rectangle.WorldVersion(),
+                     .size = rectangle.Size(),
+                     .pivot = rectangle.Pivot()};
+    if (camera) {
+        inputs.cameraVersion = camera->transform->WorldVersion();
+        inputs.cameraHalfSize = camera->HalfSize();
+    }
+    return inputs;
 }
 
 void Canvas::Awake() {

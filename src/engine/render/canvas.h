@@ -56,6 +56,22 @@ private:
     float ScaleOfRoot() const;
     Ref<Camera> CameraOfRoot() const;
 
+    /// All that a root canvas's place and size follow from, and the rectangle as a fit leaves it.
+    struct FitInputs {
+        Vector2 screen;
+        float scale = 0;
+        float planeDistance = 0;
+        Ref<Camera> camera;
+        uint32_t cameraVersion = 0;
+        Vector2 cameraHalfSize{0};
+        uint32_t rectangleVersion = 0;
+        Vector2 size{0};
+        Vector2 pivot{0};
+        bool operator==(const FitInputs&) const = default;
+    };
+    FitInputs FitInputsNow(RectTransform& rectangle, const Ref<Camera>& camera, float scale) const;
+
+    std::optional<FitInputs> fittedTo;
     mutable Ref<Canvas> outer;
     mutable std::optional<uint64_t> outerFoundAt;
     mutable Ref<CanvasScaler> scaler;

@@ -73,28 +73,45 @@ void DestroyLater(Ref<Object> target, double afterSeconds) {
 
 void* CastMemo::Cast(Component& component, void* (*cast)(Component&)) {
     const void* type = &typeid(component);
-    const auto slot = [&](const void* key) {
-        const size_t mask = entries.size() - 1;
-        size_t index = (reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15u >> 32 & mask;
-        while (entries[index].type && entries[index].type != key)
-            index = (index + 1) & mask;
-        return index;
+    const auto home = [](const void* key, size_t mask) {
+        return (reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15u >> 32 & mask;
     };
-    if (2 * (used + 1) > entries.size()) {
-        std::vector<Entry> old = std::exchange(entries, std::vector<Entry>(std::max<size_t>(64, 2 * entries.size())));
-        for (const Entry& entry : old) {
-            if (entry.type)
-                entries[slot(entry.type)] = entry;
+    char* const address = reinterpret_cast<char*>(&component);
+    // Millions of casts a minute, nearly all of a class already met: that look-up stays a few instructions, and
+    // learning a class is kept out of its way.
+    if (const size_t mask = entries.size() - 1; !entries.empty()) {
+        for (size_t index = home(type, mask);; index = (index + 1) & mask) {
+            const Entry& entry = entries.data()[index];
+            if (entry.type == type)
+                return entry.offset == None ? nullptr : address + entry.offset;
+            if (!entry.type)
+                break;
         }
     }
-    Entry& entry = entries[slot(type)];
-    char* const address = reinterpret_cast<char*>(&component);
-    if (!entry.type) {
+    // Asks the real cast once for the class, and notes what it said.
+    const auto learn = [&]() __attribute__((noinline)) {
+        const auto slot = [&](const void* key) {
+            const size_t mask = entries.size() - 1;
+            size_t index = home(key, mask);
+            while (entries[index].type && entries[index].type != key)
+                index = (index + 1) & mask;
+            return index;
+        };
+        if (2 * (used + 1) > entries.size()) {
+            std::vector<Entry> old =
+                std::exchange(entries, std::vector<Entry>(std::max<size_t>(64, 2 * entries.size())));
+            for (const Entry& entry : old) {
+                if (entry.type)
+                    entries[slot(entry.type)] = entry;
+            }
+        }
+        Entry& entry = entries[slot(type)];
         char* const found = static_cast<char*>(cast(component));
         entry = {type, found ? found - address : None};
         ++used;
-    }
-    return entry.offset == None ? nullptr : address + entry.offset;
+        return entry.offset == None ? nullptr : address + entry.offset;
+    };
+    return learn();
 }
 
 void ComponentSearch::Run(void* result, Visit visit) const {

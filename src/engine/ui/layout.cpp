@@ -3,6 +3,7 @@
 #include "engine/base/guard.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/register.h"
+#include "engine/scene/scene_graph.h"
 #include "engine/text/label.h"
 #include "engine/ui/layout_groups.h"
 
@@ -111,8 +112,11 @@ void LayoutController::OnDisable() {
 
 uint64_t LayoutController::DigestInputs() {
     if (dirty || gatheredVersion != Transform::HierarchyVersion()) {
+        const bool sameShape = !dirty && gatheredStructure == SceneGraph::structureVersion;
         gatheredVersion = Transform::HierarchyVersion();
-        Gather();
+        gatheredStructure = SceneGraph::structureVersion;
+        if (!sameShape || !GatheredStill())
+            Gather();
     }
     LayoutInputs inputs;
     ListInputs(inputs);

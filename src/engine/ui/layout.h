@@ -94,6 +94,9 @@ public:
 protected:
     /// Looks up the components that it reads; run again after the hierarchy has changed.
     virtual void Gather() {}
+    /// Whether what `Gather` found still holds after objects were only switched on or off, none added, moved or
+    /// removed: pooled effects do that in most frames.
+    virtual bool GatheredStill() const { return false; }
     virtual void ListInputs(LayoutInputs& inputs) const = 0;
     /// Children first: works out what the object asks for.
     virtual void Measure(int /*axis*/) {}
@@ -108,6 +111,7 @@ private:
 
     bool dirty = true;
     uint64_t gatheredVersion = 0;
+    uint64_t gatheredStructure = 0;
     uint64_t laidOutDigest = 0;
 };
 
@@ -141,6 +145,8 @@ public:
 
 protected:
     void Gather() override;
+    /// Its own components are all it gathers.
+    bool GatheredStill() const override { return true; }
     void ListInputs(LayoutInputs& inputs) const override;
     void Fit(int axis) override;
 

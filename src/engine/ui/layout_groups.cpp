@@ -8,15 +8,34 @@ REGISTER_COMPONENT(RowLayout);
 REGISTER_COMPONENT(ColumnLayout);
 REGISTER_COMPONENT(GridLayout);
 
+namespace {
+
+bool IsLaidOut(Transform& child) {
+    return child.AsRect() && child.sceneObject->IsActiveSelf();
+}
+
+} // namespace
+
 void LayoutGroup::Gather() {
     children.clear();
     ignoredChildren.clear();
+    gatheredFrom.clear();
     for (Transform* child : transform->ChildList()) {
-        if (!child->AsRect() || !child->sceneObject->IsActiveSelf())
+        if (!IsLaidOut(*child))
             continue;
         const LayoutItem item(child->AsRect());
         (item.IsIgnored() ? ignoredChildren : children).push_back(item);
+        gatheredFrom.push_back(child);
     }
+}
+
+bool LayoutGroup::GatheredStill() const {
+    size_t next = 0;
+    for (Transform* child : transform->ChildList()) {
+        if (IsLaidOut(*child) && (next == gatheredFrom.size() || gatheredFrom[next++] != child))
+            return false;
+    }
+    return next == gatheredFrom.size();
 }
 
 void LayoutGroup::ListInputs(LayoutInputs& inputs) const {

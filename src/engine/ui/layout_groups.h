@@ -32,6 +32,7 @@ protected:
     virtual void SetLayoutVertical() = 0;
 
     void Gather() override;
+    bool GatheredStill() const override;
     void ListInputs(LayoutInputs& inputs) const override;
 
     void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
@@ -51,6 +52,8 @@ private:
     void Arrange(int axis) final;
 
     std::vector<LayoutItem> ignoredChildren;
+    /// The children that were on when gathered, in order; compared only, while the tree keeps its shape.
+    std::vector<const Transform*> gatheredFrom;
     LayoutSizes sizes[2];
 };
 

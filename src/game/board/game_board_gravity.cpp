@@ -189,10 +189,14 @@ bool GameBoard::IsBelowMarshmallow(int x, int y) const {
 }
 
 int GameBoard::GetTotalEmptySpaces() const {
+    // Asked several times a frame while the board is idle: the tiles are read where they lie, not copied out.
     int count = 0;
     for (int x = 0; x < Width(); ++x) {
-        for (int y = 0; y < Height(); ++y)
-            count += !GetTile(x, y) && !IsHole(x, y) && !IsBelowMarshmallow(x, y);
+        for (int y = 0; y < Height(); ++y) {
+            const int index = CellIndex(x, y);
+            const bool hasTile = index < Count(tiles) && tiles[index];
+            count += !hasTile && !IsHole(x, y) && !IsBelowMarshmallow(x, y);
+        }
     }
     return count;
 }

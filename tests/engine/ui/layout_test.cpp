@@ -60,5 +60,29 @@ TEST(Layout, AChangeDeepInsideReachesTheOuterFitterInOneFrame) {
     EXPECT_EQ(column->Size().y, 100);
 }
 
+// What a group gathered holds while objects elsewhere are switched on and off, but not once its own children change.
+TEST(Layout, AGroupFollowsWhichOfItsChildrenAreOn) {
+    const auto column = Box({100, 300});
+    column->sceneObject->AddComponent<ColumnLayout>();
+    const std::array rows{Box({100, 10}, column), Box({100, 20}, column), Box({100, 30}, column)};
+    const auto elsewhere = Box({10, 10});
+    const auto tops = [&] {
+        RunFrames();
+        return std::array{PlaceOf(rows[0]).y, PlaceOf(rows[1]).y, PlaceOf(rows[2]).y};
+    };
+    EXPECT_EQ(tops(), (std::array<float, 3>{0, 10, 30}));
+
+    elsewhere->sceneObject->SetActive(false);
+    rows[1]->sceneObject->SetActive(false);
+    EXPECT_EQ(tops()[2], 10);
+    // As many on as before, but another one.
+    rows[1]->sceneObject->SetActive(true);
+    rows[0]->sceneObject->SetActive(false);
+    EXPECT_EQ(tops()[1], 0);
+    EXPECT_EQ(tops()[2], 20);
+    rows[0]->sceneObject->SetActive(true);
+    EXPECT_EQ(tops(), (std::array<float, 3>{0, 10, 30}));
+}
+
 } // namespace
 } // namespace Engine

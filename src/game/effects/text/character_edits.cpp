@@ -13,9 +13,13 @@ bool IsShown(const Ref<Label>& label, int index) {
 } // namespace
 
 bool PoseCharacter(Ref<Label> label, int index, const CharacterPose& pose) {
-    if (!IsShown(label, index))
+    // Every frame of a bounce, for each character it moves: the label's layout is asked after once for the pose.
+    if (!label || index < 0)
         return false;
-    const LabelCharacter rest = label->RestCharacters()[index];
+    const std::span<const LabelCharacter> rests = label->RestCharacters();
+    if (index >= std::ssize(rests) || !rests[index].isVisible)
+        return false;
+    const LabelCharacter rest = rests[index];
     const Quaternion turn = FromEuler({0, 0, pose.degrees});
     auto& corners = label->EditCharacters()[index].corners;
     for (size_t i = 0; i < corners.size(); ++i)
