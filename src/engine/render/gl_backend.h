@@ -14,6 +14,7 @@ inline constexpr int MaskTextureUnit = Batch::MaxTextures;
 /// The graphics card's copies of textures.
 class GlTextures {
 public:
+    GlTextures();
     ~GlTextures();
 
     /// Uploads what is new, and what the screen has outgrown. No texture, or one whose pixels cannot be read, is white.
@@ -30,11 +31,16 @@ private:
         Ref<Texture> texture;
         unsigned name = 0;
         bool isHalfSize = false;
+        /// Of a blank texture painted only in white, as a glyph page is. Premultiplied, such pixels hold their alpha
+        /// in every channel, so the copy holds one channel, read into all four, at a quarter of the memory.
+        bool isWhiteOnly = false;
         double lastDrawn = 0;
     };
 
     static void UploadWhole(Texture& texture, Copy& copy);
-    static void UploadChanges(Texture& texture);
+    static void UploadChanges(Texture& texture, Copy& copy);
+    /// Whether the patches from that one on hold only alphas.
+    static bool AllWhite(const Texture& texture, size_t firstPatch);
 
     std::unordered_map<uint64_t, Copy> copies;
     double secondsDrawn = 0;

@@ -10,16 +10,40 @@ namespace Engine {
 
 namespace {
 
+/// One byte a pixel, for a white-only copy.
+std::vector<uint8_t> Alphas(const Bitmap& bitmap) {
+    std::vector<uint8_t> alphas(bitmap.pixels.size());
+    std::ranges::transform(bitmap.pixels, alphas.begin(), &Pixel::a);
+    return alphas;
+}
+
+/// Which channel each of the four reads: its own, or for a white-only copy the one it holds.
+void ReadChannels(bool whiteOnly) {
+    constexpr GLenum Swizzles[] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,
+                                   GL_TEXTURE_SWIZZLE_A};
+    constexpr GLint Own[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    for (size_t channel = 0; channel < std::size(Swizzles); ++channel) {
+        glTexParameteri(GL_TEXTURE_2D, Swizzles[channel], whiteOnly ? GL_RED : Own[channel]);
+    }
+}
+
 /// `levels` are premultiplied, the first at full size and each after it half the one before.
-void Upload(const std::vector<Bitmap>& levels, bool isMipmapped, bool repeats) {
+void Upload(const std::vector<Bitmap>& levels, bool isMipmapped, bool repeats, bool whiteOnly) {
     const GLint wrap = repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, isMipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    ReadChannels(whiteOnly);
     for (size_t level = 0; level < levels.size(); ++level) {
         const Bitmap& bitmap = levels[level];
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, bitmap.pixels.data());
+        const auto index = static_cast<GLint>(level);
+        if (whiteOnly) {
+            glTexImage2D(GL_TEXTURE_2D, index, GL_R8, bitmap.width, bitmap.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         Alphas(bitmap).data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         bitmap.pixels.data());
+        }
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
 }
@@ -31,10 +55,14 @@ void UploadPart(int left, int top, Bitmap part) {
 }
 
 void UploadWhite() {
-    Upload({Bitmap(1, 1, {255, 255, 255, 255})}, false, false);
+    Upload({Bitmap(1, 1, {255, 255, 255, 255})}, false, false, false);
 }
 
 } // namespace
+
+GlTextures::GlTextures() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
 
 GlTextures::~GlTextures() {
     for (const auto& [id, copy] : copies) {
@@ -55,7 +83,7 @@ void GlTextures::Bind(int unit, Ref<Texture> texture) {
     } else if (entry->second.isHalfSize && !texture->ShowsHalfSize()) {
         UploadWhole(*texture, entry->second);
     } else if (texture && texture->changedBottom > texture->changedTop) {
-        UploadChanges(*texture);
+        UploadChanges(*texture, entry->second);
     }
 }
 
@@ -75,7 +103,9 @@ void GlTextures::ReleaseUnused() {
 
 void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {
     copy.isHalfSize = texture.ShowsHalfSize();
-    Upload(texture.TakeLevels(copy.isHalfSize), texture.Halvings(copy.isHalfSize) > 0, texture.options.repeats);
+    copy.isWhiteOnly = texture.isBlank && AllWhite(texture, 0);
+    Upload(texture.TakeLevels(copy.isHalfSize), texture.Halvings(copy.isHalfSize) > 0, texture.options.repeats,
+           copy.isWhiteOnly);
     texture.changedTop = texture.changedBottom = 0;
     texture.patchesUploaded = texture.patches.size();
 } catch (const std::exception& error) {
@@ -83,11 +113,25 @@ void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {
     UploadWhite();
 }
 
-void GlTextures::UploadChanges(Texture& texture) {
+bool GlTextures::AllWhite(const Texture& texture, size_t firstPatch) {
+    return std::all_of(texture.patches.begin() + static_cast<ptrdiff_t>(firstPatch), texture.patches.end(),
+                       [](const Texture::Patch& patch) { return patch.colors.empty(); });
+}
+
+void GlTextures::UploadChanges(Texture& texture, Copy& copy) {
+    if (copy.isWhiteOnly && !AllWhite(texture, texture.patchesUploaded)) {
+        return UploadWhole(texture, copy);
+    }
     if (texture.isBlank) {
         for (; texture.patchesUploaded < texture.patches.size(); ++texture.patchesUploaded) {
             const Texture::Patch& patch = texture.patches[texture.patchesUploaded];
-            UploadPart(patch.left, patch.top, patch.Pixels());
+            if (copy.isWhiteOnly) {
+                const int height = static_cast<int>(patch.alphas.size()) / std::max(patch.width, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, patch.left, patch.top, patch.width, height, GL_RED, GL_UNSIGNED_BYTE,
+                                patch.alphas.data());
+            } else {
+                UploadPart(patch.left, patch.top, patch.Pixels());
+            }
         }
     } else {
         UploadPart(

@@ -196,6 +196,23 @@ TEST_F(Pixels, ABlankPageShowsWhatIsPaintedOnItBeforeAndAfterItIsDrawn) {
     EXPECT_EQ(painted.Cropped(20, 20, 20, 20).pixels, veil.pixels);
 }
 
+TEST_F(Pixels, AWhiteOnlyPageShowsItsPatchesAndTurnsToColourWhenColourIsPainted) {
+    // The glyph page's way: white patches, a translucent one first, then one painted after the page was drawn; over
+    // blue, so that its alpha shows.
+    AddImage("behind", canvas, {40, 40}, Color::Blue);
+    const Ref<Texture> page = Texture::CreateBlank({40, 40}, {.mipLevels = 0});
+    page->Paint(0, 0, Bitmap(20, 40, {255, 255, 255, 128}));
+    AddImage("page", canvas, {40, 40})->sprite = Sprite::Create(page);
+    const Color veiled{0.5f, 0.5f, 1};
+    Expect({{{-10, 0}, veiled}, {{10, 0}, Color::Blue}});
+
+    page->Paint(20, 20, Bitmap(7, 20, WhitePixel)); // Rows of an odd number of bytes.
+    Expect({{{-10, 0}, veiled}, {{3, -10}, Color::White}, {{15, -10}, Color::Blue}});
+
+    page->Paint(20, 0, Bitmap(20, 20, RedPixel));
+    Expect({{{-10, 0}, veiled}, {{3, -10}, Color::White}, {{10, 10}, Color::Red}});
+}
+
 TEST_F(Pixels, AHalfSizePageServesASmallScreenUntilTheScreenOutgrowsIt) {
     const Ref<Texture> page = Texture::CreateDeferred(
         {64, 64}, [] { return Bitmap(64, 64, RedPixel); }, {}, [] { return Bitmap(32, 32, BluePixel); });

@@ -9,6 +9,7 @@
 #include "services/local/faults.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <future>
 #include <thread>
@@ -31,6 +32,52 @@ constexpr long MaxRedirects = 5;
     throw ServiceError(ErrorKind::HttpRequest, reason);
 }
 
+/// libcurl, loaded with the first request that leaves the game rather than linked at launch: it brings two dozen
+/// libraries of its own, which would be loaded and relocated before the window opens, and most sessions never need it.
+struct Curl {
+    decltype(&curl_global_init) globalInit;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_cleanup) easyCleanup;
+    decltype(&curl_easy_setopt) easySetopt;
+    decltype(&curl_easy_perform) easyPerform;
+    decltype(&curl_easy_getinfo) easyGetinfo;
+    decltype(&curl_easy_nextheader) easyNextheader;
+    decltype(&curl_easy_strerror) easyStrerror;
+    decltype(&curl_slist_append) slistAppend;
+    decltype(&curl_slist_free_all) slistFreeAll;
+
+    /// Throws if the library cannot be loaded.
+    static const Curl& Loaded() {
+        static const Curl curl = Load();
+        return curl;
+    }
+
+private:
+    static Curl Load() {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            ThrowFailed(Format("The HTTP client could not start: {0}", dlerror()));
+        const auto find = [library]<class Function>(Function*& function, const char* name) {
+            function = reinterpret_cast<Function*>(dlsym(library, name));
+            if (!function)
+                ThrowFailed(Format("The HTTP client could not start: it lacks {0}", name));
+        };
+        Curl curl;
+        find(curl.globalInit, "curl_global_init");
+        find(curl.easyInit, "curl_easy_init");
+        find(curl.easyCleanup, "curl_easy_cleanup");
+        find(curl.easySetopt, "curl_easy_setopt");
+        find(curl.easyPerform, "curl_easy_perform");
+        find(curl.easyGetinfo, "curl_easy_getinfo");
+        find(curl.easyNextheader, "curl_easy_nextheader");
+        find(curl.easyStrerror, "curl_easy_strerror");
+        find(curl.slistAppend, "curl_slist_append");
+        find(curl.slistFreeAll, "curl_slist_free_all");
+        curl.globalInit(CURL_GLOBAL_DEFAULT);
+        return curl;
+    }
+};
+
 /// One blocking exchange with a server.
 class Transfer {
 public:
@@ -44,13 +91,13 @@ public:
         Set(CURLOPT_WRITEFUNCTION, &OnBody);
         Set(CURLOPT_WRITEDATA, this);
 
-        const CURLcode result = curl_easy_perform(handle.get());
+        const CURLcode result = curl.easyPerform(handle.get());
         if (result == CURLE_OPERATION_TIMEDOUT)
             ThrowTimedOut(request);
         if (result == CURLE_WRITE_ERROR)
             ThrowFailed(Format("The reply is larger than {0} bytes", request.maxResponseBytes));
         if (result != CURLE_OK)
-            ThrowFailed(curl_easy_strerror(result));
+            ThrowFailed(curl.easyStrerror(result));
         ReadStatusAndHeaders();
         return std::move(response);
     }
@@ -58,8 +105,8 @@ public:
 private:
     template <class T>
     void Set(CURLoption option, T value) {
-        if (const CURLcode result = curl_easy_setopt(handle.get(), option, value); result != CURLE_OK)
-            ThrowFailed(curl_easy_strerror(result));
+        if (const CURLcode result = curl.easySetopt(handle.get(), option, value); result != CURLE_OK)
+            ThrowFailed(curl.easyStrerror(result));
     }
 
     void SetRequest() {
@@ -73,7 +120,7 @@ private:
             const std::string line = name + ": " + value;
             if (line.find_first_of("\r\n") != std::string::npos)
                 ThrowFailed("A header contains a line break");
-            headers.reset(curl_slist_append(headers.release(), line.c_str()));
+            headers.reset(curl.slistAppend(headers.release(), line.c_str()));
         }
         Set(CURLOPT_HTTPHEADER, headers.get());
     }
@@ -92,10 +139,10 @@ private:
 
     void ReadStatusAndHeaders() {
         long status = 0;
-        curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+        curl.easyGetinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
         response.status = int(status);
         curl_header* header = nullptr;
-        while ((header = curl_easy_nextheader(handle.get(), CURLH_HEADER, -1, header)))
+        while ((header = curl.easyNextheader(handle.get(), CURLH_HEADER, -1, header)))
             response.headers.emplace_back(header->name, header->value);
     }
 
@@ -106,10 +153,11 @@ private:
         return count;
     }
 
+    const Curl& curl = Curl::Loaded();
     const HttpRequest& request;
     HttpResponse response;
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers{nullptr, curl_slist_free_all};
-    std::unique_ptr<CURL, void (*)(CURL*)> handle{curl_easy_init(), curl_easy_cleanup};
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers{nullptr, curl.slistFreeAll};
+    std::unique_ptr<CURL, void (*)(CURL*)> handle{curl.easyInit(), curl.easyCleanup};
 };
 
 /// Not on the worker: a slow server must not hold up saving.
@@ -140,10 +188,6 @@ HttpResponse AnswerLocally(std::string_view path) {
 std::string LocalHttp::PictureAddress(const std::string& userId) {
     // The address is shown to other players, so it must not give the id away.
     return Format("{0}{1}{2}.png", LocalSite, PicturesPath, Crypto::Digest(userId).substr(0, 16));
-}
-
-LocalHttp::LocalHttp() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
 Task<HttpResponse> LocalHttp::Send(HttpRequest request) {

@@ -12,8 +12,6 @@ public:
     /// Where a social user's picture is served.
     static std::string PictureAddress(const std::string& userId);
 
-    LocalHttp();
-
     Engine::Task<HttpResponse> Send(HttpRequest request) override;
     bool IsReachable() const override;
     std::string ProbeAddress() const override;
