@@ -3,6 +3,7 @@
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/friends.h"
 #include "services/cloud/leaderboards.h"
+#include "services/local/social/local_social.h"
 #include "services/local/staging.h"
 #include "support/services_fixture.h"
 
@@ -67,6 +68,13 @@ protected:
             RunFrames();
         }
         return std::nullopt;
+    }
+
+    /// The write transactions that this process has begun on the back end.
+    uint64_t WritesBegun() {
+        uint64_t writes = 0;
+        Get<SocialHub>().Link().CallNow([&](CloudStore& store, int64_t) { writes = store.WritesBegun(); });
+        return writes;
     }
 
     std::optional<int> StatusOf(Task<> task) {
@@ -274,6 +282,39 @@ TEST_F(SocialTest, StandInsFillAnswerAndPostOnlyWhenOn) {
     ASSERT_TRUE(SecondsUntil([&] { return !received.empty(); }, 65));
     EXPECT_NE(received[0].senderPlayerId, me);
     EXPECT_NE(received[0].senderDisplayName.find('#'), std::string::npos);
+}
+
+TEST_F(SocialTest, AnIdleWatchWritesNothingAndAChangeStillArrivesAtOnce) {
+    Staging::SetStandIns(true);
+    Await(friends.Initialize());
+    Await(CloudLeaderboards().AddPlayerScore("PlayerXP_Global", 0, {}));
+    // The stand-ins' first turn welcomes the new player.
+    ASSERT_TRUE(SecondsUntil([&] { return !friends.IncomingRequests().empty(); }, 2));
+    const std::vector<std::string> welcomes = IdsOf(friends.IncomingRequests());
+
+    // Nothing is due until the player calls in again, half a minute after the first time.
+    const uint64_t writes = WritesBegun();
+    RunSeconds(20);
+    EXPECT_EQ(WritesBegun(), writes);
+
+    // Another process's request shows at the next look, and a stand-in answers one within seconds.
+    EXPECT_EQ(AsOtherPlayer([&] {
+                  Await(CloudFriends().Initialize());
+                  Await(CloudFriends().AddFriend(me));
+                  return true;
+              }),
+              0);
+    EXPECT_LE(SecondsUntil([&] { return friends.IncomingRequests().size() > welcomes.size(); }, 1).value_or(99), 1);
+    std::vector<std::string> asked;
+    for (const LeaderboardEntry& entry :
+         Await(CloudLeaderboards().GetScores("PlayerXP_Global", 0, 50, false)).entries) {
+        if (entry.playerId != me && std::ranges::count(welcomes, entry.playerId) == 0 && asked.size() < 5) {
+            Await(friends.AddFriend(entry.playerId));
+            asked.push_back(entry.playerId);
+        }
+    }
+    EXPECT_TRUE(friends.Friends().empty());
+    EXPECT_TRUE(SecondsUntil([&] { return !friends.Friends().empty(); }, 9));
 }
 
 TEST_F(SocialTest, BackEndKeysAndOthersRecordsStayOutOfReach) {

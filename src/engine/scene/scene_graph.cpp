@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace Engine {
 namespace {
@@ -145,7 +146,9 @@ void SceneGraph::Link(Transform& transform, Transform* parent, Scene* scene) {
 void SceneGraph::Unlink(Transform& transform) {
     if (!transform.parent && !transform.scene)
         return;
-    std::erase(transform.Siblings(), &transform);
+    // Looked for from the back, where a scene going down takes its roots and where new objects stand.
+    std::vector<Transform*>& siblings = transform.Siblings();
+    siblings.erase(std::ranges::find(siblings | std::views::reverse, &transform).base() - 1);
     transform.scene = nullptr;
     NoteChildrenChanged(std::exchange(transform.parent, nullptr));
 }
@@ -332,8 +335,10 @@ void SceneGraph::DestroyRoots(Scene& scene) {
         if (root && root->activeInHierarchy && root->transform->scene == &scene)
             Deactivate(*root);
     }
+    // In their order, from the back of the list, where taking one off shifts none of the others.
+    std::ranges::reverse(scene.roots);
     while (!scene.roots.empty()) {
-        SceneObject& root = *scene.roots.front()->sceneObject;
+        SceneObject& root = *scene.roots.back()->sceneObject;
         root.beingDestroyed = false; // Also if the scene is unloaded from inside this object's own destruction.
         DestroyNow(root);
     }

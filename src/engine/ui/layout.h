@@ -64,13 +64,15 @@ public:
         (AddBytes(&values, sizeof values), ...);
     }
 
-    uint64_t digest = 0;
+    /// Not 0, which the step maps to itself: from there leading zero words would leave no trace.
+    uint64_t digest = Odd;
 
 private:
+    static constexpr uint64_t Odd = 0x9E3779B97F4A7C15; // The product is meant to wrap.
+
     /// Every layout lists its inputs every frame, mostly a few bytes at a time: they are folded in eight bytes at a
     /// time, each step a one-to-one mix of the digest, so that any one word that differs changes the digest.
     void AddBytes(const void* bytes, size_t count) {
-        constexpr uint64_t Odd = 0x9E3779B97F4A7C15; // The product is meant to wrap.
         const auto* at = static_cast<const unsigned char*>(bytes);
         for (size_t done = 0; done < count; done += sizeof(uint64_t)) {
             uint64_t word = 0;

@@ -30,6 +30,32 @@ TEST(Scene, HooksRunInTheirOrder) {
     EXPECT_EQ(SceneObject::LiveCount(), 0);
 }
 
+TEST(Scene, RootsLeaveInTheirOrderAndTheOthersKeepTheirs) {
+    Content::Provide("scenes/Roots.json", R"({"objects": [
+        {"name": "a", "components": {"Probe": {}}}, {"name": "b", "components": {"Probe": {}}},
+        {"name": "c", "components": {"Probe": {}}}, {"name": "d", "components": {"Probe": {}}}]})");
+    const Ref<Scene> scene = Scenes::Load("Roots");
+    const auto names = [&] {
+        std::vector<std::string> names;
+        for (const Ref<SceneObject>& root : scene->RootObjects())
+            names.push_back(root->name);
+        return Join(" ", names);
+    };
+    DestroyImmediate(Scenes::FindObject("b"));
+    Scenes::FindObject("a")->transform->SetAsLastSibling();
+    EXPECT_EQ(names(), "c d a");
+    EXPECT_EQ(Scenes::FindObject("d")->transform->SiblingIndex(), 1);
+    // One that goes down with the scene makes a root of its own there, which goes down too.
+    Scenes::FindObject("d")->GetComponent<Probe>()->actAt = "destroy";
+    Scenes::FindObject("d")->GetComponent<Probe>()->act = [] { MakeProbe("late"); };
+    TakeJournal();
+    Scenes::Unload(scene);
+    EXPECT_EQ(TakeJournal(), "c.disable d.disable a.disable c.destroy d.destroy late.wake late.enable late.disable "
+                             "late.destroy a.destroy");
+    RunFrames();
+    EXPECT_EQ(SceneObject::LiveCount(), 0);
+}
+
 TEST(Scene, AnObjectCanBeDestroyedInAnyOfItsOwnHooks) {
     for (const char* hook : {"start", "update", "late", "disable", "destroy"}) {
         const Ref<Probe> parent = MakeProbe("parent");

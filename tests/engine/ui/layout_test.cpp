@@ -84,5 +84,22 @@ TEST(Layout, AGroupFollowsWhichOfItsChildrenAreOn) {
     EXPECT_EQ(tops(), (std::array<float, 3>{0, 10, 30}));
 }
 
+TEST(Layout, InputsTellZeroWordsApartWhereverTheyStand) {
+    const auto digest = [](auto... values) {
+        LayoutInputs inputs;
+        inputs.Add(values...);
+        return inputs.digest;
+    };
+    constexpr uint64_t Zero = 0;
+    const std::set<uint64_t> digests = {digest(),
+                                        digest(Zero),
+                                        digest(Zero, Zero),
+                                        digest(Zero, Zero, Zero),
+                                        digest(Zero, uint64_t{1}),
+                                        digest(uint64_t{1}),
+                                        digest(uint64_t{1}, Zero)};
+    EXPECT_EQ(digests.size(), 7u);
+}
+
 } // namespace
 } // namespace Engine

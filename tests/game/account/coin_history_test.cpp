@@ -108,6 +108,39 @@ TEST_F(Ledger, APurchaseAfterPlayCarriesThePlayersCountsOn) {
     EXPECT_EQ(bought.SpinCount, 30);
 }
 
+// A killed game may have stored entries whose counts its account never saved: the next run's account counts start from
+// its last save, which is no fault. The device's own counts, and the account's within a run, still only grow.
+TEST_F(Ledger, AfterAKillOnlyTheAccountsCountsMayStartLower) {
+    CoinHistory stored = Numbered(1);
+    stored[0]->ZevodCount = 40;
+    stored[0]->SpinCount = 30;
+    stored[0]->LifetimeXP = 20;
+    stored[0]->LifetimeMoves = 5;
+    ChunkedCoinHistoryStorage().AddEntries(stored);
+    Tracker::ForceDestroyIKnowWhatIAmDoing();
+    Account().SetPlayerInputMatchesCount(38);
+    Account().SetSpinCount(29);
+    Account().wallet.Replace("PlayerCommulativeXP", 18);
+    Services::Prefs().SetInt("TotalLifetimeMovesCount", 5);
+
+    Tracker& tracker = Tracker::Instance();
+    const auto reward = [&] {
+        tracker.RecordReward(CoinSourceSubtype::LevelUp, 100);
+        return tracker.History().back()->HasValidationError;
+    };
+    EXPECT_FALSE(reward());
+    Account().SetPlayerInputMatchesCount(37);
+    EXPECT_TRUE(reward());
+    EXPECT_FALSE(reward());
+
+    ChunkedCoinHistoryStorage().AddEntries(stored);
+    Tracker::ForceDestroyIKnowWhatIAmDoing();
+    Services::Prefs().SetInt("TotalLifetimeMovesCount", 4);
+    Tracker& next = Tracker::Instance();
+    next.RecordReward(CoinSourceSubtype::LevelUp, 100);
+    EXPECT_TRUE(next.History().back()->HasValidationError);
+}
+
 TEST_F(Ledger, SessionsSplitWherePlayTimeGoesBack) {
     const CoinHistory entries = Numbered(5);
     for (int index = 0; const double seconds : {10, 50, 120, 5, 40})

@@ -21,20 +21,28 @@ constexpr int ENTRIES_PER_BATCH = 10;
 /// Seconds after which fewer pending entries are handed over.
 constexpr double STORAGE_UPDATE_DELAY = 5;
 
-/// What is implausible about an entry, given the one before.
-std::vector<std::string> ProblemsOf(const Entry& entry, const Entry& previous) {
-    static constexpr std::pair<const char*, int Entry::*> Counters[] = {
-        {"LifetimeXP", &Entry::LifetimeXP},
-        {"LifetimeMoves", &Entry::LifetimeMoves},
-        {"LifetimeAutoMoves", &Entry::LifetimeAutoMoves},
-        {"LifetimeObjectivesDone", &Entry::LifetimeObjectivesDone},
-        {"LifetimeBoosts", &Entry::LifetimeBoosts},
-        {"ZevodCount", &Entry::ZevodCount},
-        {"SpinCount", &Entry::SpinCount},
+/// What is implausible about an entry, given the one before. The experience, the matches and the spins are the
+/// account's, which a launch restores from its last save; the history is kept on the device and handed to its storage
+/// sooner, so after a game was killed the entry before may hold counts that the account never saved. Those are
+/// compared only with an entry of the same run.
+std::vector<std::string> ProblemsOf(const Entry& entry, const Entry& previous, bool sameRun) {
+    struct Counter {
+        const char* name;
+        int Entry::* value;
+        bool inAccount;
+    };
+    static constexpr Counter Counters[] = {
+        {"LifetimeXP", &Entry::LifetimeXP, true},
+        {"LifetimeMoves", &Entry::LifetimeMoves, false},
+        {"LifetimeAutoMoves", &Entry::LifetimeAutoMoves, false},
+        {"LifetimeObjectivesDone", &Entry::LifetimeObjectivesDone, false},
+        {"LifetimeBoosts", &Entry::LifetimeBoosts, false},
+        {"ZevodCount", &Entry::ZevodCount, true},
+        {"SpinCount", &Entry::SpinCount, true},
     };
     std::vector<std::string> problems;
-    for (const auto& [name, counter] : Counters) {
-        if (entry.*counter < previous.*counter)
+    for (const auto& [name, counter, inAccount] : Counters) {
+        if (entry.*counter < previous.*counter && (sameRun || !inAccount))
             problems.push_back(Format("{0} decreased: {1} → {2}", name, previous.*counter, entry.*counter));
     }
     if (const int gain = SaturatingSubtract(entry.LifetimeXP, previous.LifetimeXP); gain > LargestLikelyXpGain)
@@ -55,7 +63,8 @@ int64_t SumOfCoins(const CoinHistory& history, CoinSourceType sourceType, int si
 
 } // namespace
 
-PlayerCoinHistoryTracker::PlayerCoinHistoryTracker() : history(storage.LoadAllEntries()) {
+PlayerCoinHistoryTracker::PlayerCoinHistoryTracker()
+    : history(storage.LoadAllEntries()), lastStored(history.empty() ? nullptr : history.back()) {
     const StorageStats stats = storage.GetStorageStats();
     LogCoinHistoryDetail("[CoinHistory] Loaded {0} entries. Storage: {1} chunks used, {2}", history.size(),
                          stats.TotalChunksUsed, stats.IsAtCapacity ? "at capacity" : "not at capacity");
@@ -155,7 +164,7 @@ void PlayerCoinHistoryTracker::AddEntry(std::shared_ptr<Entry> entry, WalletStat
 void PlayerCoinHistoryTracker::ValidateEntry(Entry& entry) const {
     if (history.empty())
         return;
-    const std::vector<std::string> problems = ProblemsOf(entry, *history.back());
+    const std::vector<std::string> problems = ProblemsOf(entry, *history.back(), history.back() != lastStored);
     entry.HasValidationError = !problems.empty();
     if (entry.HasValidationError) {
         Log::Error("⚠️ DATA VALIDATION ERROR in CoinHistoryEntry:\nTimestamp: {0:yyyy-MM-dd HH:mm:ss}\n"

@@ -60,7 +60,8 @@ private:
 
     ChunkedCoinHistoryStorage storage;
     CoinHistory history;
-    CoinHistory pendingEntries; ///< Not yet handed to the storage.
+    std::shared_ptr<const CoinHistoryEntry> lastStored; ///< The newest entry of an earlier run; none for a new one.
+    CoinHistory pendingEntries;                         ///< Not yet handed to the storage.
     double lastStorageUpdateTime = Time::UnscaledNow();
     bool isSaving = false;
 };

@@ -189,17 +189,18 @@ constexpr int64_t RaidCoinsStep = 1000;
 
 } // namespace
 
-void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
+int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
     if (!StandIns::IsWanted())
-        return;
-    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        return INT64_MAX;
+    return store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        int64_t nextRaid = INT64_MAX;
         if (!database.QueryInteger("SELECT 1 FROM sqlite_master WHERE name = 'stand_ins'"))
-            return;
+            return nextRaid;
         std::vector<std::pair<std::string, int64_t>> standIns;
         for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
             standIns.emplace_back(rows.Text(0), rows.Integer(1));
         if (standIns.empty())
-            return;
+            return nextRaid;
         PrepareSchemaPart(database, "raids", 1,
                           "CREATE TABLE IF NOT EXISTS stand_in_raids ("
                           "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
@@ -213,7 +214,9 @@ void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
             around.push_back(rows.Text(0));
         for (const std::string& target : around) {
             const uint64_t salt = StableHash(target);
-            const int64_t period = (now + static_cast<int64_t>(salt % RaidPeriodSeconds)) / RaidPeriodSeconds;
+            const auto shift = static_cast<int64_t>(salt % RaidPeriodSeconds);
+            const int64_t period = (now + shift) / RaidPeriodSeconds;
+            nextRaid = std::min(nextRaid, (period + 1) * RaidPeriodSeconds - shift);
             if (!database.Execute("INSERT OR IGNORE INTO stand_in_raids VALUES (?, ?)", {target, period}))
                 continue;
             const uint64_t roll = MixBits(salt ^ static_cast<uint64_t>(period));
@@ -231,6 +234,7 @@ void AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
                 // An inbox that does not read is left for its owner.
             }
         }
+        return nextRaid;
     });
 }
 

@@ -35,9 +35,10 @@ struct Attack {
 int64_t Append(CloudStore& store, const Attack& attack);
 /// Now and then a stand-in raids a player who is about and past the first casino: by the back end's clock, at most
 /// once in RaidPeriodSeconds for each player. Does nothing while stand-ins are off. Any process may run it; each raid
-/// happens once.
+/// happens once. Gives the back end's second at which the clock alone may bring the next raid (INT64_MAX when only a
+/// write can).
 constexpr int64_t RaidPeriodSeconds = 4 * 3600;
-void RaidAsStandIns(CloudStore& store, int64_t now);
+int64_t RaidAsStandIns(CloudStore& store, int64_t now);
 /// The records of a player's inbox; empty for none. Throws for an inbox that does not read as an array of objects.
 Engine::Json::Array Inbox(CloudStore& store, const std::string& playerId);
 } // namespace AttackFunctions

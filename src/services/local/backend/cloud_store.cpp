@@ -95,7 +95,14 @@ void CloudStore::Open() {
 
 Database::Transaction CloudStore::Begin(Access access) {
     Open();
+    if (access == Access::Write)
+        ++writesBegun;
     return {*database, access};
+}
+
+int64_t CloudStore::OthersCommits() {
+    Open();
+    return database->QueryInteger("PRAGMA data_version").value();
 }
 
 void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& items) {

@@ -88,6 +88,11 @@ public:
     /// The open connection, for the back end's own tables. Only on the store's thread, inside a transaction.
     Database& Connection();
     [[nodiscard]] Database::Transaction BeginWrite() { return Begin(Database::Access::Write); }
+    /// The write transactions begun on this connection so far; only on the store's thread.
+    uint64_t WritesBegun() const { return writesBegun; }
+    /// Counts up whenever another connection, of this process or another, has committed since the last look. Inside
+    /// a transaction it holds for that transaction's view.
+    int64_t OthersCommits();
     /// The JSON text of a key of any player's record; for functions only.
     std::optional<std::string> RecordOf(const std::string& playerId, Visibility visibility, const std::string& key);
     void WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
@@ -139,6 +144,7 @@ private:
 
     std::filesystem::path file;
     std::optional<Database> database;
+    uint64_t writesBegun = 0;
 };
 
 } // namespace Services

@@ -152,11 +152,14 @@ void StandIns::Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bo
     });
 }
 
-void StandIns::Play(CloudStore& store, LeaderboardStore& boards, int64_t now) {
+int64_t StandIns::Play(CloudStore& store, LeaderboardStore& boards, int64_t now) {
     if (!wanted)
-        return;
+        return INT64_MAX;
     boards.EnsureTables(store);
-    store.AsBackEnd(Access::Write, [&](Database& database) {
+    return store.AsBackEnd(Access::Write, [&](Database& database) {
+        // Saves and spells begin on the hour; an event's spells count from its start, and its next version starts
+        // with one.
+        int64_t nextSpell = (now / PlaySpellSeconds + 1) * PlaySpellSeconds;
         Prepare(database); // A file whose stand-ins are newer than this game is left alone.
         std::vector<std::pair<std::string, int64_t>> standIns;
         for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
@@ -178,6 +181,8 @@ void StandIns::Play(CloudStore& store, LeaderboardStore& boards, int64_t now) {
             if (!start)
                 continue;
             const int64_t spells = (now - start->ToUnixSeconds()) / PlaySpellSeconds + 1;
+            nextSpell =
+                std::min({nextSpell, start->ToUnixSeconds() + spells * PlaySpellSeconds, boards.NextReset(board, now)});
             const uint64_t salt = StableHash(board + '\n' + version);
             for (const auto& [player, seed] : standIns) {
                 const int64_t earned = EventScore(static_cast<uint64_t>(seed), salt, spells);
@@ -194,6 +199,7 @@ void StandIns::Play(CloudStore& store, LeaderboardStore& boards, int64_t now) {
                     boards.SetScoreIn(database, now, player, board, static_cast<double>(earned));
             }
         }
+        return nextSpell;
     });
 }
 

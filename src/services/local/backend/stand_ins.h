@@ -42,8 +42,9 @@ public:
     void Fill(CloudStore& store, LeaderboardStore& boards, int64_t now, bool again = false);
     /// What the stand-ins' play has come to by now, by the back end's clock and their seeds: their scores on the
     /// current version of every event leaderboard (most of them take part in an event), and the time of their latest
-    /// save, which their public record and their last sighting carry. On the worker.
-    void Play(CloudStore& store, LeaderboardStore& boards, int64_t now);
+    /// save, which their public record and their last sighting carry. On the worker. Gives the back end's second at
+    /// which that next moves on by the clock alone.
+    int64_t Play(CloudStore& store, LeaderboardStore& boards, int64_t now);
     /// The next Fill looks again. On the worker.
     void LookAgain() { looked = false; }
 

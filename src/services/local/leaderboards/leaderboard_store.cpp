@@ -287,6 +287,14 @@ std::string LeaderboardStore::CurrentVersion(const std::string& board, int64_t n
     return IsoOf(definition.resetOrigin + period * definition.resetSeconds);
 }
 
+int64_t LeaderboardStore::NextReset(const std::string& board, int64_t now) const {
+    const LeaderboardDefinition& definition = Definition(board);
+    if (!definition.Resets())
+        return INT64_MAX;
+    const int64_t period = FloorDivide(now - definition.resetOrigin, definition.resetSeconds);
+    return definition.resetOrigin + (period + 1) * definition.resetSeconds;
+}
+
 std::string LeaderboardStore::VersionOf(const LeaderboardDefinition& definition, const std::string& versionId,
                                         int64_t now, bool currentOnly) const {
     const std::string current = CurrentVersion(definition.id, now);

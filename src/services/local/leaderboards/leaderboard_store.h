@@ -68,6 +68,8 @@ public:
     void EnsureTables(CloudStore& store);
     /// The current version's id.
     std::string CurrentVersion(const std::string& board, int64_t now) const;
+    /// When the current version ends; INT64_MAX for a leaderboard that never resets.
+    int64_t NextReset(const std::string& board, int64_t now) const;
 
     /// Makes the tables if the file has none; refuses a file whose tables are newer. Inside a write transaction.
     static void Prepare(Database& database);

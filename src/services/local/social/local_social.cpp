@@ -48,36 +48,55 @@ Task<> SocialHub::Run(std::shared_ptr<SocialHub> self) {
     self->watching = false;
 }
 
+bool SocialHub::Turns::TakeIfDue(SocialStore& social, CloudStore& store, const SocialStore::Look& look,
+                                 const StandInContent& content, int64_t now) {
+    if (!StandIns::IsWanted()) {
+        taken = false;
+        return false;
+    }
+    if (taken && now < dueAt && look.othersCommits == othersCommits && store.WritesBegun() == writesBegun)
+        return false;
+    int64_t nextDue = INT64_MAX;
+    if (IsInstalled<LocalLeaderboards>()) {
+        auto& leaderboards = Get<LocalLeaderboards>();
+        leaderboards.Players().Fill(store, leaderboards.Store(), now);
+        nextDue = leaderboards.Players().Play(store, leaderboards.Store(), now);
+    }
+    nextDue =
+        std::min({nextDue, social.ActForStandIns(store, content, now), AttackFunctions::RaidAsStandIns(store, now)});
+    // What they wrote themselves is no reason for another turn.
+    *this = {.taken = true, .dueAt = nextDue, .othersCommits = look.othersCommits, .writesBegun = store.WritesBegun()};
+    return true;
+}
+
 Task<> SocialHub::PollOnce() {
     const bool callIn = Time::Real() - lastCallIn >= CallInSeconds;
     if (callIn)
         lastCallIn = Time::Real();
-    const bool standInsAct = StandIns::IsWanted() && Time::Real() - lastActs >= ActSeconds;
-    if (standInsAct)
-        lastActs = Time::Real();
-    const int64_t version = co_await Call(
-        Service::Friends,
-        [callIn, standInsAct, content = standIns](SocialStore& social, CloudStore& store, const Caller& caller) {
-            if (standInsAct) {
-                if (IsInstalled<LocalLeaderboards>()) {
-                    auto& leaderboards = Get<LocalLeaderboards>();
-                    leaderboards.Players().Fill(store, leaderboards.Store(), caller.now);
-                    leaderboards.Players().Play(store, leaderboards.Store(), caller.now);
-                }
-                social.ActForStandIns(store, content, caller.now);
-                AttackFunctions::RaidAsStandIns(store, caller.now);
-            }
+    struct Seen {
+        SocialStore::Look look;
+        uint64_t writesBegun = 0;
+        int64_t now = 0;
+    };
+    const Seen seen =
+        co_await Call(Service::Friends, [callIn, content = standIns,
+                                         turns = turns](SocialStore& social, CloudStore& store, const Caller& caller) {
             if (callIn)
                 social.CallIn(store, caller);
-            return social.Version(store);
+            SocialStore::Look look = social.LookAtChanges(store);
+            if (turns->TakeIfDue(social, store, look, content, caller.now))
+                look.version = social.Version(store);
+            return Seen{look, store.WritesBegun(), caller.now};
         });
-    const bool changed = version != seenVersion;
-    seenVersion = version;
+    const bool changed = seen.look.version != seenVersion;
+    // Any other write may be a presence, which the counter leaves out.
+    const bool written = changed || seen.look.othersCommits != seenCommits || seen.writesBegun != seenWrites;
+    seenVersion = seen.look.version;
+    seenCommits = seen.look.othersCommits;
+    seenWrites = seen.writesBegun;
     if (const auto client = friends.lock();
-        client && client->IsInitialized() && (changed || Time::Real() - lastRefresh >= RefreshSeconds)) {
-        lastRefresh = Time::Real();
+        client && client->IsInitialized() && (written || seen.now >= client->PresenceChangesAt()))
         co_await client->Refresh();
-    }
     if (const auto client = chat.lock(); client && changed && client->IsSignedIn())
         co_await client->Deliver();
 }

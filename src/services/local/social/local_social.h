@@ -15,15 +15,14 @@ namespace Services {
 class LocalFriends;
 class LocalChat;
 
-/// This process's watch on the friends' and chat's tables. Every half second it reads the back end's change counter
-/// alone, off the main thread; only when another process (or this one) changed something do the clients fetch what
-/// changed. It also gives the stand-ins their turn and keeps the player's presence fresh.
+/// This process's watch on the friends' and chat's tables. Every half second it reads the back end's change counters
+/// alone, off the main thread, in one read transaction; only when another process (or this one) changed something
+/// do the clients fetch what changed. It also keeps the player's presence fresh, and gives the stand-ins their turn
+/// when the clock or a write can have brought them something to do, and only then.
 class SocialHub {
 public:
     static constexpr double PollSeconds = 0.5;
     static constexpr int64_t CallInSeconds = 30;
-    static constexpr double RefreshSeconds = 10; ///< Presence changes without a write.
-    static constexpr double ActSeconds = 1;      ///< How often this process gives the stand-ins their turn.
 
     SocialHub(std::shared_ptr<CloudLink> link, std::shared_ptr<LocalAuthentication> signIn, StandInContent standIns)
         : link(std::move(link)), signIn(std::move(signIn)), standIns(std::move(standIns)) {}
@@ -47,6 +46,19 @@ public:
     const StandInContent& StandInsContent() const { return standIns; }
 
 private:
+    /// When the stand-ins take their next turn: once the clock brings something, or anything was written since
+    /// their last. Only the worker touches it.
+    struct Turns {
+        bool taken = false; ///< Since they were last switched on.
+        int64_t dueAt = 0;
+        int64_t othersCommits = 0;
+        uint64_t writesBegun = 0;
+
+        /// Gives them the turn if it is due; tells whether it was.
+        bool TakeIfDue(SocialStore& social, CloudStore& store, const SocialStore::Look& look,
+                       const StandInContent& content, int64_t now);
+    };
+
     static Engine::Task<> Run(std::shared_ptr<SocialHub> self);
     Engine::Task<> PollOnce();
 
@@ -56,9 +68,11 @@ private:
     StandInContent standIns;
     std::weak_ptr<LocalFriends> friends;
     std::weak_ptr<LocalChat> chat;
+    std::shared_ptr<Turns> turns = std::make_shared<Turns>();
     bool watching = false;
-    int64_t seenVersion = -1;
-    double lastRefresh = 0, lastCallIn = -1e9, lastActs = -1e9;
+    int64_t seenVersion = -1, seenCommits = -1;
+    uint64_t seenWrites = 0;
+    double lastCallIn = -1e9;
 };
 
 class LocalFriends : public FriendsService {
@@ -79,6 +93,8 @@ public:
 
     /// The latest lists, fetched again by the hub when the back end changed.
     Engine::Task<> Refresh();
+    /// The back end's second from which the lists' presence is out of date; INT64_MAX while it holds.
+    int64_t PresenceChangesAt() const { return lists.presenceChangesAt; }
 
 private:
     const FriendLists& Lists() const;

@@ -46,8 +46,30 @@ bool HasStandIns(Database& database) {
 }
 
 /// A stand-in keeps to its own hours: online in two of every three ten-minute spells.
+constexpr int64_t StandInSpellSeconds = 600;
+
 bool StandInOnline(int64_t seed, int64_t now) {
-    return MixBits(static_cast<uint64_t>(seed) + static_cast<uint64_t>(now / 600)) % 3 != 0;
+    return MixBits(static_cast<uint64_t>(seed) + static_cast<uint64_t>(now / StandInSpellSeconds)) % 3 != 0;
+}
+
+/// The first second of the next stretch `seconds` long, the stretches starting `shift` seconds before each multiple.
+int64_t NextStretch(int64_t now, int64_t seconds, int64_t shift = 0) {
+    return ((now + shift) / seconds + 1) * seconds - shift;
+}
+
+struct Presence {
+    bool online = false;
+    int64_t changesAt = INT64_MAX; ///< By the clock alone.
+};
+
+/// A stand-in by its seed, a player by when they were last seen, unless the driver set it.
+Presence PresenceOf(Database::Rows& rows, int seen, int seed, int setOnline, int64_t now) {
+    if (!rows.IsNull(setOnline))
+        return {rows.Integer(setOnline) != 0};
+    if (!rows.IsNull(seed))
+        return {StandInOnline(rows.Integer(seed), now), NextStretch(now, StandInSpellSeconds)};
+    const int64_t goesAt = rows.Integer(seen) + SocialStore::OnlineSeconds + 1;
+    return now < goesAt ? Presence{true, goesAt} : Presence{};
 }
 
 bool IsPlayer(Database& database, const std::string& player) {
@@ -132,6 +154,13 @@ int64_t SocialStore::Version(CloudStore& store) {
     });
 }
 
+SocialStore::Look SocialStore::LookAtChanges(CloudStore& store) {
+    EnsureTables(store);
+    return store.AsBackEnd(Access::Read, [&](Database& database) {
+        return Look{database.QueryInteger("SELECT value FROM social_version").value_or(0), store.OthersCommits()};
+    });
+}
+
 FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
@@ -156,10 +185,10 @@ FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
             member->profile = FriendProfile{};
             if (!rows.IsNull(4))
                 member->profile->name = rows.Text(4);
-            const bool online = !rows.IsNull(7)  ? rows.Integer(7) != 0
-                                : rows.IsNull(6) ? rows.Integer(5) >= caller.now - OnlineSeconds
-                                                 : StandInOnline(rows.Integer(6), caller.now);
-            member->presence = std::make_shared<FriendPresence>(online ? Availability::Online : Availability::Offline);
+            const Presence presence = PresenceOf(rows, 5, 6, 7, caller.now);
+            lists.presenceChangesAt = std::min(lists.presenceChangesAt, presence.changesAt);
+            member->presence =
+                std::make_shared<FriendPresence>(presence.online ? Availability::Online : Availability::Offline);
             Relationship relationship{std::to_string(rows.Integer(0)), std::move(member)};
             if (rows.Integer(2) != 0)
                 lists.friends.push_back(std::move(relationship));
@@ -364,18 +393,19 @@ void SocialStore::Block(CloudStore& store, const Caller& caller, const std::stri
     });
 }
 
-void SocialStore::ActForStandIns(CloudStore& store, const StandInContent& content, int64_t now) {
+int64_t SocialStore::ActForStandIns(CloudStore& store, const StandInContent& content, int64_t now) {
     if (!StandIns::IsWanted())
-        return;
+        return INT64_MAX;
     EnsureTables(store);
-    store.AsBackEnd(Access::Write, [&](Database& database) {
+    return store.AsBackEnd(Access::Write, [&](Database& database) {
+        int64_t nextAct = INT64_MAX;
         if (!HasStandIns(database))
-            return;
+            return nextAct;
         std::vector<std::pair<std::string, int64_t>> standIns;
         for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
             standIns.emplace_back(rows.Text(0), rows.Integer(1));
         if (standIns.empty())
-            return;
+            return nextAct;
 
         // Most requests are accepted a few seconds after they came.
         struct Request {
@@ -390,11 +420,15 @@ void SocialStore::ActForStandIns(CloudStore& store, const StandInContent& conten
             requests.push_back({rows.Integer(0), rows.Text(1), rows.Integer(2), rows.Integer(3)});
         for (const Request& request : requests) {
             const uint64_t mood = MixBits(static_cast<uint64_t>(request.seed) ^ StableHash(request.from));
-            const int64_t delay = 2 + static_cast<int64_t>(mood % 7);
-            if (mood % 10 < 8 && now - request.since >= delay) {
-                database.Execute("UPDATE friend_links SET accepted = 1, since = ? WHERE id = ?", {now, request.id});
-                CountChange(database);
+            const int64_t answerAt = request.since + 2 + static_cast<int64_t>(mood % 7);
+            if (mood % 10 >= 8) // Left unanswered.
+                continue;
+            if (now < answerAt) {
+                nextAct = std::min(nextAct, answerAt);
+                continue;
             }
+            database.Execute("UPDATE friend_links SET accepted = 1, since = ? WHERE id = ?", {now, request.id});
+            CountChange(database);
         }
 
         // A player who is about for the first time hears from one or two of them.
@@ -424,10 +458,14 @@ void SocialStore::ActForStandIns(CloudStore& store, const StandInContent& conten
              rows.Next();)
             friendships.emplace_back(rows.Text(0), rows.Integer(1), rows.Text(2));
         for (const auto& [standIn, seed, other] : friendships) {
-            const int64_t day = (now + static_cast<int64_t>(MixBits(static_cast<uint64_t>(seed)) % 86400)) / 86400;
-            if (!content.giftText.empty() &&
-                FirstTime(database, "gift " + standIn + " " + other + " " + std::to_string(day)))
+            constexpr int64_t Day = 86400;
+            const auto shift = static_cast<int64_t>(MixBits(static_cast<uint64_t>(seed)) % Day);
+            const int64_t day = (now + shift) / Day;
+            if (content.giftText.empty())
+                continue;
+            if (FirstTime(database, "gift " + standIn + " " + other + " " + std::to_string(day)))
                 SendAs(database, now, standIn, "", other, content.giftText);
+            nextAct = std::min(nextAct, NextStretch(now, Day, shift));
         }
 
         // About once a minute one of them says something in the global channel, while a player is there.
@@ -438,11 +476,15 @@ void SocialStore::ActForStandIns(CloudStore& store, const StandInContent& conten
                                                    {GlobalChannel, now - OnlineSeconds})
                                      .has_value();
         const int64_t minute = now / 60;
-        if (anyoneThere && !content.chatLines.empty() && FirstTime(database, "post " + std::to_string(minute))) {
-            const uint64_t pick = MixBits(content.seed + static_cast<uint64_t>(minute));
-            SendAs(database, now, standIns.at(pick % standIns.size()).first, GlobalChannel, "",
-                   content.chatLines.at(MixBits(pick) % content.chatLines.size()));
+        if (anyoneThere && !content.chatLines.empty()) {
+            if (FirstTime(database, "post " + std::to_string(minute))) {
+                const uint64_t pick = MixBits(content.seed + static_cast<uint64_t>(minute));
+                SendAs(database, now, standIns.at(pick % standIns.size()).first, GlobalChannel, "",
+                       content.chatLines.at(MixBits(pick) % content.chatLines.size()));
+            }
+            nextAct = std::min(nextAct, NextStretch(now, 60));
         }
+        return nextAct;
     });
 }
 

@@ -16,6 +16,8 @@ struct StandInContent;
 struct FriendLists {
     std::string playerId;
     std::vector<Relationship> friends, incoming, outgoing;
+    /// The back end's second at which one of them comes or goes by the clock alone; INT64_MAX for none.
+    int64_t presenceChangesAt = INT64_MAX;
 };
 
 /// The friends' and chat's side of the back end: their tables in the one database, beside the players. Every change
@@ -30,6 +32,13 @@ public:
 
     /// The change counter; 0 before anything was written.
     int64_t Version(CloudStore& store);
+    /// What the watch reads each time, in one transaction: the change counter, and the count of other connections'
+    /// commits to any table (CloudStore::OthersCommits).
+    struct Look {
+        int64_t version = 0;
+        int64_t othersCommits = 0;
+    };
+    Look LookAtChanges(CloudStore& store);
 
     FriendLists Lists(CloudStore& store, const Caller& caller);
     void AddFriend(CloudStore& store, const Caller& caller, const std::string& other);
@@ -66,8 +75,10 @@ public:
 
     /// What the stand-ins do by the back end's clock and their seeds: answer requests, send a new player a request
     /// or two, gift their friends, post in the global channel while anyone is there. Does nothing while they are
-    /// off. Any process may run it; each act happens once.
-    void ActForStandIns(CloudStore& store, const StandInContent& content, int64_t now);
+    /// off. Any process may run it; each act happens once. Gives the back end's second at which the clock alone
+    /// brings the next act (INT64_MAX when only a write can): before it, and until something is written, a second
+    /// run would do nothing.
+    int64_t ActForStandIns(CloudStore& store, const StandInContent& content, int64_t now);
 
 private:
     void EnsureTables(CloudStore& store);
