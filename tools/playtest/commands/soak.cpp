@@ -1,6 +1,7 @@
 // A restless player, and what must hold whatever it does.
 
 #include "engine/base/random.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/pointer_events.h"
 #include "game/account/player_account_data.h"
@@ -107,9 +108,21 @@ private:
         const int movesBefore = TheBoard().usedMoves;
         const auto [from, to] = AnySwap().value();
         SwapCells(driver, from, to);
-        if (TheBoard().usedMoves == movesBefore)
-            throw Failure(Format("The swap of {0} and {1} was not taken", from, to));
+        if (TheBoard().usedMoves == movesBefore) {
+            throw Failure(BoardIsInFront() ? Format("The swap of {0} and {1} was not taken", from, to)
+                                           : Format("The bot could not get back to the board: {0} lies over the swap "
+                                                    "of {1} and {2}",
+                                                    WhatLiesOver(from), from, to));
+        }
         ++swapsMade;
+    }
+
+    /// What takes a touch at a cell of the board, in front of the board.
+    static std::string WhatLiesOver(GridPosition cell) {
+        GameBoard& board = TheBoard();
+        const Vector2 point = board.GameSceneCamera->WorldToScreenPoint(board.CellPosition(cell.x, cell.y));
+        const Ref<SceneObject> hit = Pointers::HitTest(point);
+        return hit ? hit->Path() : "nothing that takes touches";
     }
 
     /// Up to three things, each at a random moment of whatever is going on.
