@@ -11,6 +11,7 @@
 #include "game/board/zevod.h"
 #include "game/casino/casino_manager.h"
 #include "game/hub/game_manager.h"
+#include "game/specials/autopilothandler.h"
 #include "playtest/board.h"
 #include "playtest/driver.h"
 #include "playtest/ledger.h"
@@ -22,6 +23,7 @@ namespace {
 
 using namespace Velvorn::Game::Common;
 using Tarv::BQY::CasinoManager;
+using Velvorn::Common::autopilothandler;
 
 constexpr int LowOnMoves = 200;
 constexpr int MovesRefill = 1000;
@@ -57,6 +59,7 @@ constexpr const char* WaysBack[] = {"Continue",
                                     "Close",
                                     "CloseButton"};
 constexpr int BuildingsInACasino = 6;
+constexpr const char* MatchButton = "MatchPlace/MatchButton";
 /// Stand-in players that the bot lets befriend, gift and raid it, when the back end has them.
 constexpr const char* StandIns[] = {"LuckyLena", "ReelRaf", "CoinCora", "JackpotJo"};
 
@@ -321,10 +324,23 @@ private:
 
     void TapBoard() { TapCell(driver, AnyCell()); }
     void ChangeBet() { TapIfReachable("BetButton"); }
-    /// MATCH makes one match when tapped, and matches on its own while held, as the guide teaches.
+    /// MATCH makes one match when tapped; held, it goes on matching by itself until it is tapped again, as the guide
+    /// teaches. The bot stops it at once, since the board is never at rest while it goes on.
     void AutoMatch() {
-        if (const std::optional<Vector2> point = TouchPoint("AutoMatchButton"))
-            Tap(driver, *point, FindShown("TutorialGlove") || random.Next(2) ? 1.5 : 0);
+        const std::optional<Vector2> point = TouchPoint(MatchButton);
+        if (!point)
+            return;
+        const bool hold = FindShown("TutorialGlove") || random.Next(2);
+        Tap(driver, *point, hold ? 1.5 : 0);
+        StopAutoMatching();
+    }
+
+    /// Taps MATCH if it is matching by itself.
+    void StopAutoMatching() {
+        const Ref<SceneObject> button = FindShown(MatchButton);
+        const Ref<autopilothandler> handler = button ? button->GetComponent<autopilothandler>() : nullptr;
+        if (handler && handler->IsContinuousAutoMatchingActive())
+            Tap(driver, MatchButton);
     }
 
     void TapAnywhere() {
