@@ -60,6 +60,8 @@ constexpr const char* WaysBack[] = {"Continue",
                                     "CloseButton"};
 constexpr int BuildingsInACasino = 6;
 constexpr const char* MatchButton = "MatchPlace/MatchButton";
+/// The walk-through's last glove, on the building screen's way to the board. Its picture takes no touches.
+constexpr const char* GoMatchGlove = "GoMatchButton/Glove";
 /// Stand-in players that the bot lets befriend, gift and raid it, when the back end has them.
 constexpr const char* StandIns[] = {"LuckyLena", "ReelRaf", "CoinCora", "JackpotJo"};
 
@@ -208,7 +210,7 @@ private:
         for (int step = 0; step < 60; ++step) {
             if (TapIfReachable("Dim")) {
                 driver.Wait(1.2);
-            } else if (TouchPoint("GoMatchButton/Glove")) {
+            } else if (FindShown(GoMatchGlove)) {
                 TapIfReachable("GoMatchButton");
                 return;
             } else if (FindShown("Bubble/Text") && TapIfReachable("UpgradeButton0/Buy")) {
@@ -288,7 +290,7 @@ private:
 
     /// Leaves whatever screen the bot opened, as a player does, until the board takes input again.
     void ReturnToBoard() {
-        if (!BoardIsInFront() && (FindShown("Bubble/Text") || FindShown("TutorialGlove")))
+        if (!BoardIsInFront() && TutorialRunning())
             FollowTheGuide();
         driver.Wait(1);
         for (int step = 0; step < 40 && (!BoardIsInFront() || TouchPoint("Buttons/Ok")); ++step) {
@@ -301,7 +303,9 @@ private:
     }
 
     /// While the guide talks or points, the bot does as it says rather than turn to the meta game.
-    static bool TutorialRunning() { return FindShown("Bubble/Text") || FindShown("TutorialGlove"); }
+    static bool TutorialRunning() {
+        return FindShown("Bubble/Text") || FindShown("TutorialGlove") || FindShown(GoMatchGlove);
+    }
 
     static bool BoardIsInFront() { return !BoardScene::Board() ? false : TouchPoint("BuildButton").has_value(); }
 
