@@ -1,6 +1,7 @@
 // A restless player, and what must hold whatever it does.
 
 #include "engine/base/random.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/pointer_events.h"
 #include "game/account/player_account_data.h"
@@ -10,6 +11,7 @@
 #include "game/board/zevod.h"
 #include "game/casino/casino_manager.h"
 #include "game/hub/game_manager.h"
+#include "game/specials/autopilothandler.h"
 #include "playtest/board.h"
 #include "playtest/driver.h"
 #include "playtest/ledger.h"
@@ -21,6 +23,7 @@ namespace {
 
 using namespace Velvorn::Game::Common;
 using Tarv::BQY::CasinoManager;
+using Velvorn::Common::autopilothandler;
 
 constexpr int LowOnMoves = 200;
 constexpr int MovesRefill = 1000;
@@ -56,6 +59,9 @@ constexpr const char* WaysBack[] = {"Continue",
                                     "Close",
                                     "CloseButton"};
 constexpr int BuildingsInACasino = 6;
+constexpr const char* MatchButton = "MatchPlace/MatchButton";
+/// The walk-through's last glove, on the building screen's way to the board. Its picture takes no touches.
+constexpr const char* GoMatchGlove = "GoMatchButton/Glove";
 /// Stand-in players that the bot lets befriend, gift and raid it, when the back end has them.
 constexpr const char* StandIns[] = {"LuckyLena", "ReelRaf", "CoinCora", "JackpotJo"};
 
@@ -107,9 +113,21 @@ private:
         const int movesBefore = TheBoard().usedMoves;
         const auto [from, to] = AnySwap().value();
         SwapCells(driver, from, to);
-        if (TheBoard().usedMoves == movesBefore)
-            throw Failure(Format("The swap of {0} and {1} was not taken", from, to));
+        if (TheBoard().usedMoves == movesBefore) {
+            throw Failure(BoardIsInFront() ? Format("The swap of {0} and {1} was not taken", from, to)
+                                           : Format("The bot could not get back to the board: {0} lies over the swap "
+                                                    "of {1} and {2}",
+                                                    WhatLiesOver(from), from, to));
+        }
         ++swapsMade;
+    }
+
+    /// What takes a touch at a cell of the board, in front of the board.
+    static std::string WhatLiesOver(GridPosition cell) {
+        GameBoard& board = TheBoard();
+        const Vector2 point = board.GameSceneCamera->WorldToScreenPoint(board.CellPosition(cell.x, cell.y));
+        const Ref<SceneObject> hit = Pointers::HitTest(point);
+        return hit ? hit->Path() : "nothing that takes touches";
     }
 
     /// Up to three things, each at a random moment of whatever is going on.
@@ -192,7 +210,7 @@ private:
         for (int step = 0; step < 60; ++step) {
             if (TapIfReachable("Dim")) {
                 driver.Wait(1.2);
-            } else if (TouchPoint("GoMatchButton/Glove")) {
+            } else if (FindShown(GoMatchGlove)) {
                 TapIfReachable("GoMatchButton");
                 return;
             } else if (FindShown("Bubble/Text") && TapIfReachable("UpgradeButton0/Buy")) {
@@ -272,7 +290,7 @@ private:
 
     /// Leaves whatever screen the bot opened, as a player does, until the board takes input again.
     void ReturnToBoard() {
-        if (!BoardIsInFront() && (FindShown("Bubble/Text") || FindShown("TutorialGlove")))
+        if (!BoardIsInFront() && TutorialRunning())
             FollowTheGuide();
         driver.Wait(1);
         for (int step = 0; step < 40 && (!BoardIsInFront() || TouchPoint("Buttons/Ok")); ++step) {
@@ -285,7 +303,9 @@ private:
     }
 
     /// While the guide talks or points, the bot does as it says rather than turn to the meta game.
-    static bool TutorialRunning() { return FindShown("Bubble/Text") || FindShown("TutorialGlove"); }
+    static bool TutorialRunning() {
+        return FindShown("Bubble/Text") || FindShown("TutorialGlove") || FindShown(GoMatchGlove);
+    }
 
     static bool BoardIsInFront() { return !BoardScene::Board() ? false : TouchPoint("BuildButton").has_value(); }
 
@@ -308,10 +328,23 @@ private:
 
     void TapBoard() { TapCell(driver, AnyCell()); }
     void ChangeBet() { TapIfReachable("BetButton"); }
-    /// MATCH makes one match when tapped, and matches on its own while held, as the guide teaches.
+    /// MATCH makes one match when tapped; held, it goes on matching by itself until it is tapped again, as the guide
+    /// teaches. The bot stops it at once, since the board is never at rest while it goes on.
     void AutoMatch() {
-        if (const std::optional<Vector2> point = TouchPoint("AutoMatchButton"))
-            Tap(driver, *point, FindShown("TutorialGlove") || random.Next(2) ? 1.5 : 0);
+        const std::optional<Vector2> point = TouchPoint(MatchButton);
+        if (!point)
+            return;
+        const bool hold = FindShown("TutorialGlove") || random.Next(2);
+        Tap(driver, *point, hold ? 1.5 : 0);
+        StopAutoMatching();
+    }
+
+    /// Taps MATCH if it is matching by itself.
+    void StopAutoMatching() {
+        const Ref<SceneObject> button = FindShown(MatchButton);
+        const Ref<autopilothandler> handler = button ? button->GetComponent<autopilothandler>() : nullptr;
+        if (handler && handler->IsContinuousAutoMatchingActive())
+            Tap(driver, MatchButton);
     }
 
     void TapAnywhere() {
