@@ -1,3 +1,4 @@
+#include "engine/base/format.h"
 #include "engine/scene/frame_loop.h"
 #include "services/local/device/local_notifications.h"
 #include "support/services_fixture.h"
@@ -40,6 +41,17 @@ TEST_F(Notifications, OneDueInFrontIsReceivedAndOneDueAwayGoesToTheDesktopAtItsT
     next.RequestPermission("post");
     ASSERT_EQ(next.ScheduledNotifications().size(), 1u);
     EXPECT_EQ(next.ScheduledNotifications()[0].title, "Later");
+}
+
+TEST_F(Notifications, TheHistoryKeepsTheLatestLinesOnly) {
+    LocalNotificationCenter center({}, "");
+    const int sent = static_cast<int>(LocalNotificationCenter::HistoryKept) + 5;
+    for (int index = 0; index < sent; ++index)
+        center.SendNotification(DueIn(10, Format("Reminder {0}", index)));
+    ASSERT_EQ(center.History().size(), LocalNotificationCenter::HistoryKept);
+    EXPECT_TRUE(center.History().front().starts_with("scheduled Reminder 5 "));
+    EXPECT_TRUE(center.History().back().starts_with(Format("scheduled Reminder {0} ", sent - 1)));
+    EXPECT_EQ(center.ScheduledNotifications().size(), static_cast<size_t>(sent)) << "the schedule itself is whole";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "engine/data/content.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 std::unique_ptr<AudioClip> AudioClip::LoadAsset(const std::string& address) {
@@ -22,6 +24,17 @@ const SharedSamples& AudioClip::Samples() {
         samples = MapWavSamples(file);
     }
     return samples;
+}
+
+void AudioClip::ReleaseAwayFrom(double seconds) {
+    constexpr double KeptBehindSeconds = 1;
+    constexpr double KeptAheadSeconds = 4;
+    if (!samples) // Nothing has been read.
+        return;
+    const auto sampleAt = [&](double at) {
+        return static_cast<size_t>(std::max(at, 0.0) * format.sampleRate) * format.channels;
+    };
+    ReleaseMappedSamples(*samples, sampleAt(seconds - KeptBehindSeconds), sampleAt(seconds + KeptAheadSeconds));
 }
 
 } // namespace Engine

@@ -6,6 +6,8 @@
 #include "engine/audio/mix.h"
 #include "engine/scene/register.h"
 
+#include <cmath>
+
 namespace Engine {
 
 REGISTER_COMPONENT(AudioSource);
@@ -17,6 +19,12 @@ namespace {
 uint64_t NewVoiceId() {
     static uint64_t last = 0;
     return ++last;
+}
+
+/// Music is minutes long: every few seconds of it, what has been played leaves the memory.
+bool IsTimeToRelease(double before, double after) {
+    constexpr double ReleaseEverySeconds = 2;
+    return std::floor(before / ReleaseEverySeconds) != std::floor(after / ReleaseEverySeconds);
 }
 
 } // namespace
@@ -64,12 +72,15 @@ void AudioSource::Advance(double seconds) {
         return !playback.clip || playback.seconds >= playback.clip->Length();
     };
     main.pitch = pitch;
+    const double before = main.seconds;
     if (main.clip && advanceToEnd(main)) {
         if (loop && main.clip->Length() > 0)
             main.seconds = std::fmod(main.seconds, main.clip->Length());
         else
             main = {};
     }
+    if (main.clip && IsTimeToRelease(before, main.seconds))
+        main.clip->ReleaseAwayFrom(main.seconds);
     for (Playback& oneShot : oneShots) {
         if (advanceToEnd(oneShot))
             oneShot.clip = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/audio/wav.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <fstream>
@@ -95,6 +96,24 @@ std::shared_ptr<const std::span<const int16_t>> MapWavSamples(const std::filesys
     const auto mapping =
         std::make_shared<const Mapping>(address, length, std::span(first, (length - sizeof(WavHeader)) / 2));
     return {mapping, &mapping->samples};
+}
+
+void ReleaseMappedSamples(std::span<const int16_t> mapped, size_t from, size_t to) {
+    if (mapped.empty())
+        return;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto address = [&](size_t sample) {
+        return reinterpret_cast<uintptr_t>(mapped.data() + std::min(sample, mapped.size()));
+    };
+    // The mapping starts with the header, at a page's start; the pages that hold any of the kept samples stay.
+    const uintptr_t begin = address(0) - sizeof(WavHeader);
+    const uintptr_t end = address(mapped.size());
+    const uintptr_t keptFrom = address(from) & ~(page - 1);
+    const uintptr_t keptTo = std::max((address(to) + page - 1) & ~(page - 1), keptFrom);
+    if (keptFrom > begin)
+        madvise(reinterpret_cast<void*>(begin), keptFrom - begin, MADV_DONTNEED);
+    if (keptTo < end)
+        madvise(reinterpret_cast<void*>(keptTo), end - keptTo, MADV_DONTNEED);
 }
 
 void WriteWav(const std::filesystem::path& file, int sampleRate, int channels, std::span<const int16_t> samples) {

@@ -17,9 +17,12 @@ struct WavFormat {
 // Only the plainest form is read and written: a 44-byte header and 16-bit samples. All three throw on failure.
 WavFormat ReadWavFormat(const std::filesystem::path& file);
 std::vector<int16_t> ReadWavSamples(const std::filesystem::path& file);
-/// The samples mapped from the file rather than read: they take memory as far as they are played, and the system
-/// may take it back, which for minutes of music matters.
+/// The samples mapped from the file rather than read: they take memory only as far as they are played, and until
+/// they are released, which for minutes of music matters.
 std::shared_ptr<const std::span<const int16_t>> MapWavSamples(const std::filesystem::path& file);
+/// Lets the system take back the memory of mapped samples outside `[from, to)`, counted in samples: they are read from
+/// the file again when they are next needed. `mapped` must come from `MapWavSamples`.
+void ReleaseMappedSamples(std::span<const int16_t> mapped, size_t from, size_t to);
 void WriteWav(const std::filesystem::path& file, int sampleRate, int channels, std::span<const int16_t> samples);
 
 } // namespace Engine

@@ -209,11 +209,19 @@ void ChatUI::RemoveAllRows() {
     }
     messageQueue.clear();
     listedMessageIds.clear();
+    listedOrder.clear();
 }
 
 void ChatUI::Queue(const ChatServiceMessage& message) {
-    if (!message.id.empty() && !listedMessageIds.insert(message.id).second)
-        return;
+    if (!message.id.empty()) {
+        if (!listedMessageIds.insert(message.id).second)
+            return;
+        listedOrder.push_back(message.id);
+        if (listedOrder.size() > ListedIdsKept) {
+            listedMessageIds.erase(listedOrder.front());
+            listedOrder.pop_front();
+        }
+    }
     messageQueue.push_back(message);
 }
 

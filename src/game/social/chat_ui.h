@@ -96,8 +96,13 @@ private:
     bool isInitialized = false;
     bool sending = false;
     std::deque<ChatServiceMessage> messageQueue;
-    /// Ids of the messages shown or queued, so that a replayed channel buffer adds no second row.
+    /// A replay resends the channel's buffer, which holds at most about the last `HistoryCount` messages, so an id
+    /// older than twice that many cannot come again.
+    static constexpr size_t ListedIdsKept = 2 * MurmexLogin::HistoryCount;
+    /// Ids of the latest messages shown or queued, so that a replayed channel buffer adds no second row; oldest first
+    /// in `listedOrder`.
     std::set<std::string> listedMessageIds;
+    std::deque<std::string> listedOrder;
     double messageProcessInterval = 0.1;
     double lastMessageProcessTime = -1e9;
     std::set<std::string> pendingAvatarUpdates;

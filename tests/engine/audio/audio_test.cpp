@@ -4,6 +4,9 @@
 #include "engine/base/maths.h"
 #include "support/frames.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include <unistd.h>
 
 namespace Engine {
@@ -51,6 +54,48 @@ TEST(Audio, MappedSamplesAreWhatWasWrittenAndOutliveTheirFile) {
     std::filesystem::resize_file(file, 50);
     EXPECT_THROW(MapWavSamples(file), std::runtime_error);
     std::filesystem::remove(file);
+}
+
+/// The memory that the mapping which holds `samples` takes, from the system's account of this process.
+size_t ResidentBytesOf(std::span<const int16_t> samples) {
+    const auto address = reinterpret_cast<uintptr_t>(samples.data());
+    std::ifstream maps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(maps, line);) {
+        uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2)
+            inside = from <= address && address < to;
+        else if (size_t kilobytes = 0; inside && std::sscanf(line.c_str(), "Rss: %zu kB", &kilobytes) == 1)
+            return kilobytes * 1024;
+    }
+    return 0;
+}
+
+TEST(Audio, MusicKeepsOnlyWhereItPlaysInMemory) {
+    const Ref<AudioSource> source = AddSource("velvet_lounge");
+    source->loop = true;
+    source->Play();
+    const std::span<const int16_t> samples = *source->clip->Samples();
+    const auto readAll = [&] { // As a mixer that has played it all does.
+        int64_t sum = 0;
+        for (size_t sample = 0; sample < samples.size(); sample += 512)
+            sum += samples[sample];
+        return sum;
+    };
+    const int64_t sum = readAll();
+    ASSERT_GT(ResidentBytesOf(samples), samples.size_bytes() * 9 / 10);
+
+    RunSeconds(2.5);
+    constexpr size_t FiveSecondsOfStereo = 5 * 44100 * 2 * sizeof(int16_t);
+    EXPECT_LT(ResidentBytesOf(samples), FiveSecondsOfStereo + 64 * 1024);
+    EXPECT_EQ(readAll(), sum) << "what was let go is read again";
+    EXPECT_EQ(source->HeardSamples(), source->HeardSamples());
+
+    // Round the loop, the end goes too.
+    readAll();
+    source->SetPlaybackTime(source->clip->Length() - 0.5f);
+    RunSeconds(1);
+    EXPECT_LT(ResidentBytesOf(samples), FiveSecondsOfStereo + 64 * 1024);
 }
 
 TEST(Audio, APileOfVoicesIsLimitedAndStoppedOnesFadeOut) {

@@ -204,6 +204,8 @@ void LocalNotificationCenter::HandOnDue(bool inFront) {
 void LocalNotificationCenter::Note(const std::string& what, const LocalNotification& notification) {
     const double minutes = (notification.fireTime - Engine::Clock::UtcNow()).TotalMinutes();
     history.push_back(Engine::Format("{0} {1} in {2:F1} min", what, notification.title, minutes));
+    if (history.size() > HistoryKept)
+        history.pop_front();
     RecordActivity(Staging::Channel::Notification, what,
                    Json::Object{{"title", notification.title},
                                 {"text", notification.text},

@@ -3,6 +3,7 @@
 #include "engine/base/object.h"
 #include "services/device/notifications.h"
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -26,9 +27,13 @@ public:
     void CancelAllNotifications() override;
     std::vector<LocalNotification> ScheduledNotifications() const override;
 
-    /// What became of notifications in this process, oldest first: "scheduled", "shown", "received", "opened",
-    /// "dropped" or "cancelled", with the title.
-    const std::vector<std::string>& History() const { return history; }
+    /// The lines of `History` kept: the game reschedules its reminders on every pause, so a long session would
+    /// otherwise pile them up.
+    static constexpr size_t HistoryKept = 200;
+
+    /// What became of the latest notifications in this process, oldest first: "scheduled", "shown", "received",
+    /// "opened", "dropped" or "cancelled", with the title.
+    const std::deque<std::string>& History() const { return history; }
     std::vector<NotificationChannel> Channels() const { return channels; }
 
 private:
@@ -49,7 +54,7 @@ private:
     std::vector<NotificationChannel> channels;
     std::vector<LocalNotification> scheduled;
     std::optional<LocalNotification> launchedFrom;
-    std::vector<std::string> history;
+    std::deque<std::string> history;
 };
 
 } // namespace Services
