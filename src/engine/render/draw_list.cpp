@@ -71,23 +71,6 @@ std::array<Vector4, 2> RendererValuesOf(const DrawState& state) {
     return values;
 }
 
-bool SameOverrides(const PropertyBlock* some, const PropertyBlock* others, const Shader& shader) {
-    static const PropertyBlock none;
-    return some == others || (some ? *some : none).HoldsLike(others ? *others : none, shader.perRenderer);
-}
-
-/// Materials and overrides are compared by value, so that renderers with their own equal copies share a batch.
-bool LooksAlike(const Batch& batch, const DrawState& state, bool plainJoinsEffects) {
-    if (batch.blend != BatchBlendOf(state)) {
-        return false;
-    }
-    if (!state.material) {
-        return !batch.material || plainJoinsEffects;
-    }
-    return batch.material && (batch.material == state.material || batch.material->ShadesLike(*state.material)) &&
-           SameOverrides(batch.overrides, OverridesOf(state), *state.material->shader);
-}
-
 size_t TextureCountWith(const Batch& batch, Ref<Texture> texture) {
     return batch.textures.size() + (texture && !std::ranges::count(batch.textures, texture));
 }
@@ -120,9 +103,45 @@ int8_t SlotIn(Batch& batch, Ref<Texture> texture) {
 
 } // namespace
 
+/// Materials and overrides are compared by value, so that renderers with their own equal copies share a batch.
+bool DrawList::LooksAlike(const Batch& batch, const DrawState& state) {
+    if (batch.blend != BatchBlendOf(state)) {
+        return false;
+    }
+    if (!state.material) {
+        return !batch.material || plainFacesJoinEffects;
+    }
+    static const PropertyBlock none;
+    const Material* material = batch.material;
+    const Shader& shader = *state.material->shader;
+    return material &&
+           (material == state.material ||
+            (material->shader == state.material->shader && material->keywords == state.material->keywords &&
+             HoldAlike(*material, *state.material, shader))) &&
+           (batch.overrides == OverridesOf(state) ||
+            HoldAlike(batch.overrides ? *batch.overrides : none, OverridesOf(state) ? *OverridesOf(state) : none,
+                      shader));
+}
+
+/// The same materials and overrides meet face after face, and frame after frame while their values hold.
+bool DrawList::HoldAlike(const PropertyBlock& some, const PropertyBlock& others, const Shader& shader) {
+    constexpr size_t MostRemembered = 16384; // Blocks that are gone leave their pairs behind.
+    const auto [first, second] = std::minmax(&some, &others);
+    const std::pair revisions{first->Revision(), second->Revision()};
+    Comparison& known = alike[{first, second, &shader}];
+    if (known.revisions != revisions) {
+        known = {revisions, first->HoldsLike(*second, shader.perRenderer)};
+    }
+    const bool holdAlike = known.holdAlike;
+    if (alike.size() > MostRemembered) {
+        alike.clear();
+    }
+    return holdAlike;
+}
+
 void DrawList::Reset(Vector2 size) {
     screen = {Vector2(0), size};
-    vertices.clear();
+    vertexCount = 0;
     batchCount = 0;
 }
 
@@ -146,10 +165,12 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     for (const Face& face : mesh.faces) {
         // Unmasked faces are made where they are drawn from; masked ones are cut in the scratch polygons first.
         const bool isMasked = state.masks;
-        const size_t first = isMasked ? 0 : vertices.size();
-        Polygon& polygon = isMasked ? Scratch(0) : vertices;
-        polygon.resize(first + face.count);
-        ScreenVertex* corner = polygon.data() + first;
+        const size_t first = vertexCount;
+        if (isMasked) {
+            Scratch(0).resize(face.count);
+        }
+        const std::span<ScreenVertex> polygon = isMasked ? std::span(Scratch(0)) : Extend(face.count);
+        ScreenVertex* corner = polygon.data();
         for (const Vertex& from : mesh.Corners(face)) {
             *corner++ = {.position = Project(state.toScreen, from.position),
                          .uv = from.uv,
@@ -161,15 +182,15 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
                          .rendererValues = rendererValues,
                          .shading = face.shading};
         }
-        const Extent extent = ExtentOf(std::span(polygon).subspan(first));
+        const Extent extent = ExtentOf(polygon);
         const bool isSeen =
             extent.Overlaps(screen) && extent.Overlaps(extent); // Only an extent with an area overlaps itself.
         if (!isMasked && !(isSeen && face.count >= 3)) {
-            vertices.resize(first);
+            vertexCount = first;
         } else if (!isMasked) {
             Place(first, extent, {state, face.texture});
         } else if (isSeen) {
-            AddMasked(polygon, {state, face.texture}, state.masks, 1);
+            AddMasked(Scratch(0), {state, face.texture}, state.masks, 1);
         }
     }
 }
@@ -237,13 +258,13 @@ void DrawList::AddAround(const Polygon& polygon, const Stroke& stroke, const Mas
 }
 
 void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
-    const size_t first = vertices.size();
-    vertices.insert(vertices.end(), polygon.begin(), polygon.end());
+    const size_t first = vertexCount;
+    std::ranges::copy(polygon, Extend(polygon.size()).begin());
     Place(first, ExtentOf(polygon), stroke);
 }
 
 void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
-    const std::span<ScreenVertex> polygon = std::span(vertices).subspan(first);
+    const std::span<ScreenVertex> polygon = std::span(vertices).subspan(first, vertexCount - first);
     const float area = AreaOf(extent);
     const Ref<Texture> maskTexture = stroke.MaskTexture();
     Batch& batch = BatchFor(stroke, extent, area);
@@ -282,7 +303,7 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent, float area
     for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
         const size_t index = batchCount - back;
         Batch& batch = batches[index];
-        if ((index == alikeBatch || LooksAlike(batch, stroke.state, plainFacesJoinEffects)) &&
+        if ((index == alikeBatch || LooksAlike(batch, stroke.state)) &&
             HasRoom(batch, stroke.texture, stroke.MaskTexture(), area)) {
             alikeBatch = index;
             return batch;
@@ -311,6 +332,15 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent, float area
 float DrawList::AreaOf(const Extent& extent) const {
     const Vector2 share = extent.ToRect().Intersection(screen.ToRect()).Size() / Size();
     return share.x * share.y;
+}
+
+std::span<ScreenVertex> DrawList::Extend(size_t count) {
+    const size_t first = vertexCount;
+    vertexCount += count;
+    if (vertexCount > vertices.size()) {
+        vertices.resize(std::max(vertexCount, 2 * vertices.size()));
+    }
+    return std::span(vertices).subspan(first, count);
 }
 
 DrawList::Polygon& DrawList::Scratch(size_t depth) {

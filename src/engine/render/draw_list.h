@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <unordered_map>
 
 #include "engine/render/blend_mode.h"
 #include "engine/render/mask_shape.h"
@@ -10,6 +11,7 @@ namespace Engine {
 
 class Material;
 class PropertyBlock;
+class Shader;
 
 /// A vertex as content/shaders/engine/vertex.glsl reads it.
 struct ScreenVertex {
@@ -66,7 +68,7 @@ public:
     void Add(const Mesh& mesh, const DrawState& state);
 
     Vector2 Size() const { return screen.max; }
-    std::span<const ScreenVertex> Vertices() const { return vertices; }
+    std::span<const ScreenVertex> Vertices() const { return {vertices.data(), vertexCount}; }
     std::span<const Batch> Batches() const { return {batches.data(), batchCount}; }
 
     /// Whether a face without a custom shader may join a batch that has one, whose effect passes it by. On a graphics
@@ -91,22 +93,49 @@ private:
     void AddUnder(const Polygon& polygon, Stroke stroke, const MaskUse& mask, const MaskShape::Piece& piece,
                   size_t depth);
     void AddAround(const Polygon& polygon, const Stroke& stroke, const MaskUse& mask, size_t firstPiece, size_t depth);
-    /// Copies a finished face to the end of `vertices` and places it.
+    /// Copies a finished face to the end of the vertices and places it.
     void Emit(const Polygon& polygon, const Stroke& stroke);
-    /// Puts the face that `vertices` ends with, from `first` on, which covers `extent`, into a batch.
+    /// Puts the face that the vertices end with, from `first` on, which covers `extent`, into a batch.
     void Place(size_t first, const Extent& extent, const Stroke& stroke);
     Batch& BatchFor(const Stroke& stroke, const Extent& extent, float area);
+    bool LooksAlike(const Batch& batch, const DrawState& state);
+    bool HoldAlike(const PropertyBlock& some, const PropertyBlock& others, const Shader& shader);
     float AreaOf(const Extent& extent) const;
+    /// Room for `count` more vertices at the end. What it holds is left from before, to be written over.
+    std::span<ScreenVertex> Extend(size_t count);
     Polygon& Scratch(size_t depth);
 
     Extent screen;
-    std::vector<ScreenVertex> vertices;
+    std::vector<ScreenVertex> vertices; ///< Never shrinks: those from `vertexCount` on are left from before.
+    size_t vertexCount = 0;
     std::vector<Batch> batches;
     size_t batchCount = 0;
     static constexpr size_t NoBatch = SIZE_MAX;
     /// A batch that the mesh being added is known to look like, as all of its faces share one state.
     size_t alikeBatch = NoBatch;
     std::deque<Polygon> scratch; ///< One for each level of the recursion through the masks.
+
+    /// Two property blocks, the lower address first, compared leaving out the shader's values per renderer.
+    struct AlikeKey {
+        const PropertyBlock* first;
+        const PropertyBlock* second;
+        const Shader* shader;
+
+        bool operator==(const AlikeKey&) const = default;
+    };
+    struct AlikeHash {
+        size_t operator()(const AlikeKey& key) const {
+            const auto word = [](const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); };
+            return std::hash<uintptr_t>()((word(key.first) * 0x9E3779B97F4A7C15u) ^ word(key.second) ^
+                                          (word(key.shader) << 1));
+        }
+    };
+    /// What comparing them found, good while both revisions hold: no other block ever takes them.
+    struct Comparison {
+        std::pair<uint64_t, uint64_t> revisions{};
+        bool holdAlike = false;
+    };
+    std::unordered_map<AlikeKey, Comparison, AlikeHash> alike;
 };
 
 } // namespace Engine

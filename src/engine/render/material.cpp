@@ -1,6 +1,7 @@
 #include "engine/render/material.h"
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
 
 #include "engine/base/format.h"
@@ -59,17 +60,50 @@ std::optional<Uniform> ReadUniform(const std::string& line) {
 
 } // namespace
 
+uint64_t PropertyBlock::NextRevision() {
+    static std::atomic<uint64_t> last;
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void PropertyBlock::Changed() {
+    revision = NextRevision();
+}
+
+PropertyBlock& PropertyBlock::operator=(const PropertyBlock& other) {
+    values = other.values;
+    Changed();
+    return *this;
+}
+
+void PropertyBlock::Clear() {
+    if (!values.empty()) {
+        values.clear();
+        Changed();
+    }
+}
+
 PropertyBlock::Value& PropertyBlock::Entry(std::string_view property) {
-    const auto found = values.find(property);
-    return found != values.end() ? found->second : values[std::string(property)];
+    if (const auto found = values.find(property); found != values.end()) {
+        return found->second;
+    }
+    Changed();
+    return values[std::string(property)];
 }
 
 void PropertyBlock::SetVector(std::string_view property, Vector4 value) {
-    Entry(property).numbers = value;
+    Value& entry = Entry(property);
+    if (entry.numbers != value) {
+        entry.numbers = value;
+        Changed();
+    }
 }
 
 void PropertyBlock::SetTexture(std::string_view property, Ref<Texture> texture) {
-    Entry(property).texture = texture;
+    Value& entry = Entry(property);
+    if (entry.texture != texture) {
+        entry.texture = texture;
+        Changed();
+    }
 }
 
 /// Walks both in step, as this runs for many faces of a frame: only where they differ is `ignored` searched.

@@ -18,6 +18,10 @@ class Texture;
 /// Values for a shader's properties. One that is not set reads as zero.
 class PropertyBlock {
 public:
+    PropertyBlock() = default;
+    PropertyBlock(const PropertyBlock& other) : values(other.values) {}
+    PropertyBlock& operator=(const PropertyBlock& other);
+
     void SetFloat(std::string_view property, float value) { SetVector(property, {value, 0, 0, 0}); }
     void SetInt(std::string_view property, int value) { SetFloat(property, static_cast<float>(value)); }
     void SetColor(std::string_view property, Color value) { SetVector(property, value.ToVector()); }
@@ -32,10 +36,12 @@ public:
 
     bool HasValue(std::string_view property) const { return values.contains(property); }
     bool IsEmpty() const { return values.empty(); }
-    void Clear() { values.clear(); }
-    bool operator==(const PropertyBlock&) const = default;
+    void Clear();
+    bool operator==(const PropertyBlock& other) const { return values == other.values; }
     /// Whether the two hold the same values, leaving out those of `ignored`.
     bool HoldsLike(const PropertyBlock& other, std::span<const std::string> ignored) const;
+    /// Changes whenever a value does, and no two blocks ever share one: the same revisions are the same values.
+    uint64_t Revision() const { return revision; }
 
 private:
     struct Value {
@@ -46,8 +52,12 @@ private:
     };
 
     Value& Entry(std::string_view property);
+    void Changed();
 
     std::map<std::string, Value, std::less<>> values;
+    uint64_t revision = NextRevision();
+
+    static uint64_t NextRevision();
 };
 
 /// An effect over the default shading (docs/drawing.md). "Custom/Brighten" is content/shaders/Custom/Brighten.glsl.

@@ -34,19 +34,22 @@ void Clip(std::vector<Corner>& polygon, const HalfPlane& plane) {
         return;
     }
 
-    // The result is put behind the original, which saves a second buffer.
+    // The result goes to a second buffer that the two then trade, so that no corner is copied more than once.
+    static thread_local std::vector<Corner> kept;
+    kept.clear();
     const size_t count = polygon.size();
     for (size_t i = 0; i < count; ++i) {
-        const Corner from = polygon[i], to = polygon[(i + 1) % count];
+        const Corner& from = polygon[i];
+        const Corner& to = polygon[(i + 1) % count];
         const float fromDepth = depth(from), toDepth = depth(to);
         if (fromDepth >= 0) {
-            polygon.push_back(from);
+            kept.push_back(from);
         }
         if (fromDepth * toDepth < 0) {
-            polygon.push_back(Mix(from, to, fromDepth / (fromDepth - toDepth)));
+            kept.push_back(Mix(from, to, fromDepth / (fromDepth - toDepth)));
         }
     }
-    polygon.erase(polygon.begin(), polygon.begin() + count);
+    polygon.swap(kept);
 }
 
 /// The smallest rectangle around the points it is given.

@@ -200,6 +200,49 @@ TEST_F(Drawing, GlowsUnderTheFacesOfNeighbouringReelsShareDrawCalls) {
     EXPECT_EQ(DrawCalls(), 3u);
 }
 
+// A list kept from frame to frame remembers which materials and overrides looked alike, and sees when they change.
+TEST_F(Drawing, AKeptListBatchesByTheValuesOfEachFrame) {
+    Content::Provide("shaders/Clock.glsl",
+                     "uniform float _Power; // = 2\nuniform float _Clock; // = 0, per renderer\n");
+    const Ref<Material> clock = Material::Create(Shader::Find("Clock"));
+    const Ref<Sprite> picture = MakeSprite(Bitmap(10, 10));
+    std::vector<Ref<SpriteRenderer>> sprites;
+    for (const float x : {-3.f, 3.f}) {
+        sprites.push_back(AddSprite("glow", picture));
+        sprites.back()->transform->SetPosition({x, 0, 0});
+        sprites.back()->material = clock;
+        sprites.back()->OwnMaterial();
+    }
+    DrawOrder order;
+    DrawList list;
+    const auto drawCalls = [&] {
+        list.Reset(Screen::Size());
+        order.Collect();
+        order.Paint(list);
+        return list.Batches().size();
+    };
+    const Ref<Material> own = sprites[1]->OwnMaterial();
+    const PropertyBlock& overrides = sprites[1]->overrides;
+    struct Step {
+        std::function<void()> change;
+        size_t drawCalls;
+    };
+    for (const auto& [change, expected] : std::initializer_list<Step>{
+             {[] {}, 1},
+             {[&] { own->SetFloat("_Clock", 0.5f); }, 1}, // Set per renderer: it travels with the faces.
+             {[&] { own->SetFloat("_Power", 3); }, 2},
+             {[&] { own->SetFloat("_Power", 2); }, 1},
+             {[&] { sprites[1]->overrides.SetFloat("_Power", 3); }, 2},
+             {[&] { sprites[0]->overrides = overrides; }, 1},
+             {[&] { sprites[0]->overrides.SetFloat("_Power", 4); }, 2},
+             {[&] { sprites[0]->overrides.SetFloat("_Power", 3); }, 1},
+             {[&] { sprites[0]->overrides.Clear(); }, 2},
+         }) {
+        change();
+        EXPECT_EQ(drawCalls(), expected);
+    }
+}
+
 // What lies within a mask is drawn whole, what crosses its edge is cut there, and what lies beyond it is left out.
 TEST_F(Drawing, AMaskCutsOnlyTheFacesThatCrossItsEdge) {
     const Ref<RectMask> window = SceneObject::CreateRect("Window", canvas->transform)->AddComponent<RectMask>();

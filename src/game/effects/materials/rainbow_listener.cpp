@@ -454,7 +454,7 @@ void RainbowListener::Update() {
         if (transitionProgress >= 1)
             FinishTransition();
     }
-    if (batchPropertyUpdates && _hasPropertyChanges)
+    if (batchPropertyUpdates)
         FlushPropertyUpdates();
 }
 
@@ -484,28 +484,24 @@ void RainbowListener::FinishTransition() {
 }
 
 void RainbowListener::QueueFloat(std::string_view property, float value) {
-    _pendingFloatProperties.insert_or_assign(std::string(property), value);
-    _hasPropertyChanges = true;
+    const auto queued = std::ranges::find(_pendingFloats, property, &PendingFloat::first);
+    if (queued != _pendingFloats.end())
+        queued->second = value;
+    else
+        _pendingFloats.emplace_back(property, value);
 }
 
 void RainbowListener::FlushPropertyUpdates() {
-    if (!_hasPropertyChanges)
+    if (_pendingFloats.empty())
         return;
     PropertyBlock* target = cachedRenderer     ? &cachedRenderer->overrides
                             : materialInstance ? static_cast<PropertyBlock*>(materialInstance.Get())
                                                : nullptr;
     if (target) {
-        for (const auto& [property, value] : _pendingFloatProperties)
+        for (const auto& [property, value] : _pendingFloats)
             target->SetFloat(property, value);
-        for (const auto& [property, value] : _pendingColorProperties)
-            target->SetColor(property, value);
-        for (const auto& [property, value] : _pendingVectorProperties)
-            target->SetVector(property, value);
     }
-    _pendingFloatProperties.clear();
-    _pendingColorProperties.clear();
-    _pendingVectorProperties.clear();
-    _hasPropertyChanges = false;
+    _pendingFloats.clear();
 }
 
 void RainbowListener::SynchronizeShaderParameters(float forceTimeOffset, float forceColorStepOffset) {

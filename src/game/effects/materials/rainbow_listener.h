@@ -102,10 +102,9 @@ private:
     int activeSwitches = 0; ///< Set-ups and mid-blend switches under way.
     bool hasInitialised = false;
     int _frameCounter = 0;
-    bool _hasPropertyChanges = false;
-    std::map<std::string, float, std::less<>> _pendingFloatProperties;
-    std::map<std::string, Color, std::less<>> _pendingColorProperties;
-    std::map<std::string, Vector4, std::less<>> _pendingVectorProperties;
+    /// The names are the listener's own constants, so the queue holds views of them; it keeps its memory.
+    using PendingFloat = std::pair<std::string_view, float>;
+    std::vector<PendingFloat> _pendingFloats;
     float _lastTransitionProgress = -1;
     float _lastCustomTime = -1;
     /// The preset asked for last; the listener blends on to it when a running blend ends.
