@@ -48,7 +48,8 @@ bool IsNumber(std::string_view text) {
 
 /// A reward that its credit names, and that may be paid once: a chapter's or an area's, an objective's prize or a
 /// tier of objectives, a subscription's or the daily login's day, a minigame's win, whether its rewards popup or a win
-/// popup shows it, a raid's or a heist's coins.
+/// popup shows it, a raid's or a heist's coins, a board objective card's coins, a spin of the wheel, the social
+/// sign-in's reward, a referral tier or a survey.
 /// Empty for every other change.
 std::string RewardNamedBy(const GlobalEvents::CurrencyEvent& change) {
     const auto field = [&change](std::string_view key) { return Field(change.AdditionalFields, key); };
@@ -72,6 +73,16 @@ std::string RewardNamedBy(const GlobalEvents::CurrencyEvent& change) {
         return "raid " + raid;
     if (const std::string heist = field("Heist"); !heist.empty())
         return "heist " + heist;
+    if (const std::string card = field("Card"); !card.empty())
+        return "objective card " + card;
+    if (const std::string spin = field("Spin"); !spin.empty())
+        return "spin wheel spin " + spin;
+    if (const std::string signIn = field("SignIn"); !signIn.empty())
+        return "sign-in reward " + signIn;
+    if (const std::string referral = field("Referral"); !referral.empty())
+        return "referral reward " + referral;
+    if (change.Source == "SurveyReward")
+        return "survey " + change.Action;
     return "";
 }
 
@@ -117,6 +128,13 @@ Ledger::Ledger(std::map<std::string, std::string> granted) : granted(std::move(g
         } else if (source == "SocialAttack") {
             for (const std::string& attack : Split(Field(change.AdditionalFields, "Attacks"), ",", EmptyParts::Remove))
                 Once("attack " + attack, batch);
+        } else if (const std::string progression = Field(change.AdditionalFields, "Progression");
+                   !progression.empty()) {
+            // A claim of progression tiers names each of them; a store chain credits each award of its tiers apart,
+            // in one batch.
+            const std::string cycle = Field(change.AdditionalFields, "Cycle");
+            for (const std::string& tier : Split(Field(change.AdditionalFields, "Tiers"), ",", EmptyParts::Remove))
+                Once(Format("{0} tier {1} of cycle {2} {3}", progression, tier, cycle, change.CurrencyType), batch);
         } else if (const std::string reward = RewardNamedBy(change); !reward.empty()) {
             // Each currency is credited once, in its own announcement, whatever batch the reward carries.
             Once(reward + " " + change.CurrencyType, "");

@@ -16,10 +16,12 @@ namespace Playtest {
 /// coins are taken from its result, not from the credit, so one that is lost or paid twice on its way shows.
 ///
 /// A grant that may come only once, as a building's level, a level-up, a mail, an attack's loss, a collection, a
-/// chapter's or an area's reward, an objective's prize, a day of a subscription or of the daily login, an event's tier,
-/// a minigame's win or a raid's or a heist's coins, is known by a key taken from its announcement. Credits of one grant
-/// share its batch; the same key again in another batch is that grant paid twice. A reward whose announcement names
-/// it comes once for each currency, in whatever batch.
+/// chapter's or an area's reward, an objective's prize, a day of a subscription or of the daily login, a tier of a
+/// progression (the daily login's milestones, a subscription's tiers, a store chain's) in its cycle, an event's tier,
+/// a minigame's win, a raid's or a heist's coins, a board objective card's coins or a one-off credit (a spin of the
+/// wheel, the social sign-in's reward, a referral tier, a survey), is known by a key taken from its announcement.
+/// Credits of one grant share its batch; the same key again in another batch is that grant paid twice. A reward whose
+/// announcement names it comes once for each currency, in whatever batch.
 class Ledger : public Engine::Object {
 public:
     /// `granted` are the keys of grants paid before, as an earlier ledger of this account wrote them.

@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/input_action.h"
+#include "engine/render/canvas.h"
 #include "engine/render/screen.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/selectable.h"
@@ -32,6 +33,7 @@ public:
 
         const Ref<SceneObject> hit = event.pointerOver;
         clickTarget = FindHandler<IPointerClickHandler>(hit);
+        pressOnTarget = clickTarget ? LocalPoint(*clickTarget, position) : std::nullopt;
         event.pointerDrag = FindHandler<IDragHandler>(hit);
         const Ref<SceneObject> pressed = FindHandler<IPointerDownHandler>(hit);
         event.pointerPress = pressed ? pressed : clickTarget;
@@ -54,7 +56,7 @@ public:
     void Release(Vector2 position) {
         MoveTo(position);
         ReleasePress();
-        if (event.eligibleForClick && clickTarget == FindHandler<IPointerClickHandler>(event.pointerOver))
+        if (event.eligibleForClick && IsReleaseOverTarget())
             Send(clickTarget, &IPointerClickHandler::OnPointerClick, event);
         if (event.dragging && event.pointerDrag)
             SendUpwards(event.pointerOver, &IDropHandler::OnDrop, event);
@@ -81,6 +83,28 @@ public:
     }
 
 private:
+    static std::optional<Vector2> LocalPoint(const SceneObject& object, Vector2 screenPoint) {
+        return ScreenToLocalPoint(*object.transform, screenPoint, CameraOf(object));
+    }
+
+    /// Whether the finger lifts over the handler it pressed: over it where it is now, or, for a handler that moved or
+    /// grew under the finger (as a popup's buttons do while it grows in), where the press landed on it, moved on by
+    /// the finger's own way. A finger that slides off a handler still cancels its click.
+    bool IsReleaseOverTarget() const {
+        if (!clickTarget)
+            return false;
+        const auto isOver = [this](Ref<SceneObject> hit) {
+            return clickTarget == FindHandler<IPointerClickHandler>(hit);
+        };
+        if (isOver(event.pointerOver))
+            return true;
+        if (!pressOnTarget)
+            return false;
+        const Vector3 pressed = clickTarget->transform->TransformPoint({*pressOnTarget, 0});
+        const Vector2 carried = WorldToScreenPoint(CameraOf(*clickTarget), pressed);
+        return isOver(HitTest(carried + event.position - event.pressPosition));
+    }
+
     bool IsPastThreshold() const {
         return !event.useDragThreshold ||
                Distance(event.position, event.pressPosition) >= DragThreshold * Screen::Size().y;
@@ -123,6 +147,8 @@ private:
 
     PointerEvent event;
     Ref<SceneObject> clickTarget;
+    /// Where the press landed, in the space of `clickTarget`; none if that was scaled to 0.
+    std::optional<Vector2> pressOnTarget;
     std::vector<Ref<SceneObject>> entered;
 };
 

@@ -300,7 +300,8 @@ void AdaptorDailyRewardMilestones::OnMilestoneItemClicked(int index, const std::
         const Ref<DailyRewardMilestoneItem> item =
             IsValidIndex(milestoneItems, earlier) ? milestoneItems[earlier] : milestoneItems.at(index);
         MilestoneItemClaimed.Invoke(paid->Award, item ? item->transform.As<RectTransform>() : nullptr);
-        Grant(paid->Award, "DailyLoginMilestone", Format("Day{0}", ends[earlier]));
+        Grant(paid->Award, "DailyLoginMilestone", Format("Day{0}", ends[earlier]),
+              _subscription->TierClaimFields({earlier}));
     }
     ConsumeProgress(ends[clicked]);
     UpdateMilestones();

@@ -192,8 +192,9 @@ void ObjectiveUI::OnCollectButtonClicked() {
 
 void ObjectiveUI::CompleteObjective() {
     const int quantity = _currentObjective->reward.quantity;
+    // The card's number among every card made names its coins.
     Tarv::PlayerAccountData::Instance().AddToWallet(Tarv::CurrencyName("Coins"), quantity, "Award", "Objective", "",
-                                                    false);
+                                                    false, {{"Card", ::ToString(_objectiveCreatedIndex)}});
     if (const Ref<GameManagerVavuzZevod3> manager = Effects::SceneManager())
         manager->onObjectiveRewardCollected.Invoke();
     ::VavuzScoreKeeper::IncrementTotalLifetimeObjectivesCompletedCount();

@@ -56,7 +56,8 @@ Task<> GrantReward() {
     PlayerAccountData& account = PlayerAccountData::Instance();
     const AwardSet reward = *Velvorn::Game::Common::ZevodGameConfig::Common()->FacebookLinkReward;
     for (const auto& award : reward.Awards)
-        co_await account.AddToWallet(award->Currency, award->Amount, "Award", "FB_Login");
+        co_await account.AddToWallet(award->Currency, award->Amount, "Award", "FB_Login", "", false,
+                                     {{"SignIn", "Facebook"}});
     Log::Info("Granting first Facebook login reward.");
     account.SetBool(RewardGrantedKey, true);
     account.FbRewardsGrantDate = ServerTime::Instance().GetServerTime().ToString();

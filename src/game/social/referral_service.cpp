@@ -149,7 +149,7 @@ Task<bool> FriendsReferralService::ClaimReferralReward(int32_t rewardIndex) {
     }
     const AwardSet rewards = GetRewardSet(rewardIndex);
     const std::string batchId = NewGuid();
-    co_await rewards.GrantCombined(Wallet(), "REFERRAL", "REWARD", batchId);
+    co_await rewards.GrantCombined(Wallet(), "REFERRAL", "REWARD", batchId, {{"Referral", ::ToString(rewardIndex)}});
     FriendsRequestsService::RecordReferralRewardClaimed(rewardIndex);
     Log::Info("Claimed referral reward {0}: {1}", rewardIndex, rewards.ToString());
     co_return true;

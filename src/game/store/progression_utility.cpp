@@ -98,17 +98,12 @@ bool ProgressionUtility::HasAvailableRewards(const std::string& key, const Tiere
         return false;
     const int points = GetProgression(key, validate, instance);
     const int consumed = GetConsumedProgression(key, validate, instance);
-    int boundary = 0;
-    for (const std::shared_ptr<TieredAward>& tier : tiers->Awards) {
-        boundary += tier ? tier->Threshold : 0;
-        if (consumed < boundary && boundary <= points)
-            return true;
-    }
-    return false;
+    return !TiersEarned(*tiers, consumed, points).empty();
 }
 
 std::optional<AwardSet> ProgressionUtility::ClaimAvailableRewards(const std::string& key, const TieredAwards* tiers,
-                                                                  const std::string& source, Instance instance) {
+                                                                  const std::string& source, Instance instance,
+                                                                  const std::string& cycle) {
     if (!tiers || tiers->Awards.empty())
         return std::nullopt;
     const int points = GetProgression(key, instance.has_value(), instance);
@@ -119,8 +114,27 @@ std::optional<AwardSet> ProgressionUtility::ClaimAvailableRewards(const std::str
     AwardSet awards = reached->Awards;
     // Consumed before the grant runs, so that a second claim meanwhile finds nothing to pay.
     ConsumeCurrentProgress(key, instance);
-    (void)awards.GrantCombined(Wallet(), source, key, "");
+    (void)awards.GrantCombined(Wallet(), source, key, "",
+                               TierClaimFields(key, TiersEarned(*tiers, consumed, points), cycle));
     return awards;
+}
+
+std::vector<int> ProgressionUtility::TiersEarned(const TieredAwards& tiers, int consumed, int points) {
+    std::vector<int> earned;
+    int boundary = 0;
+    for (int tier = 0; tier < Count(tiers.Awards); ++tier) {
+        boundary += tiers.Awards[tier] ? tiers.Awards[tier]->Threshold : 0;
+        if (consumed < boundary && boundary <= points)
+            earned.push_back(tier);
+    }
+    return earned;
+}
+
+MetricsFieldsPassthrough ProgressionUtility::TierClaimFields(const std::string& key, const std::vector<int>& tiers,
+                                                             const std::string& cycle) {
+    return {{"Progression", key},
+            {"Tiers", Join(",", Mapped(tiers, [](int tier) { return ::ToString(tier); }))},
+            {"Cycle", cycle}};
 }
 
 ProgressionUtility::TierProgress ProgressionUtility::GetNextTierProgress(const std::string& key,

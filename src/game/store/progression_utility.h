@@ -34,9 +34,17 @@ public:
     /// A tier is reached and not yet consumed.
     static bool HasAvailableRewards(const std::string& key, const TieredAwards* tiers, bool validate,
                                     Instance instance = {});
-    /// Grants the reached tiers' awards and consumes the points; none when nothing is reached.
+    /// Grants the reached tiers' awards and consumes the points; none when nothing is reached. The credit names the
+    /// tiers by `TierClaimFields`, with `cycle`.
     static std::optional<AwardSet> ClaimAvailableRewards(const std::string& key, const TieredAwards* tiers,
-                                                         const std::string& source, Instance instance = {});
+                                                         const std::string& source, Instance instance = {},
+                                                         const std::string& cycle = "");
+    /// The indices of the tiers earned by going from `consumed` points to `points`, lowest first.
+    static std::vector<int> TiersEarned(const TieredAwards& tiers, int consumed, int points);
+    /// What a credit of tiers announces to name them: the key, the tiers' indices, and `cycle`, which tells one round
+    /// of the same tiers from the next (the points start again once every tier is paid, or with a new instance).
+    static MetricsFieldsPassthrough TierClaimFields(const std::string& key, const std::vector<int>& tiers,
+                                                    const std::string& cycle);
     static TierProgress GetNextTierProgress(const std::string& key, const TieredAwards* tiers, bool validate,
                                             Instance instance = {});
 

@@ -585,7 +585,8 @@ Task<> AdaptorStoreChain::RunClaim(Ref<AdaptorStoreChain> panel, std::shared_ptr
     }
     const TieredAwards& tiers = chain->ProgressTieredAwards;
     const int points = chain->GetProgression();
-    const std::shared_ptr<AwardResult> reached = tiers.GetAwards(chain->GetConsumedProgression(), points);
+    const int consumed = chain->GetConsumedProgression();
+    const std::shared_ptr<AwardResult> reached = tiers.GetAwards(consumed, points);
     if (!reached || reached->Awards.Count() == 0) {
         if (panel) {
             panel->Console("No rewards available for chain: " + chainKey + ", re-enabling close button");
@@ -601,6 +602,10 @@ Task<> AdaptorStoreChain::RunClaim(Ref<AdaptorStoreChain> panel, std::shared_ptr
     GlobalEvents::Instance().onUIEvent.Invoke(
         {"ProgressiveStoreClaimProgress", "AdaptorStoreChain", "", std::to_string(reached->HighestTierIndex)});
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
+    // A new instance of the chain starts its points again.
+    const MetricsFieldsPassthrough named =
+        ProgressionUtility::TierClaimFields(chainKey, ProgressionUtility::TiersEarned(tiers, consumed, points),
+                                            ::ToString(chain->GetInstanceStartTime().value_or(0)));
     PlayerAccountData& account = PlayerAccountData::Instance();
     for (const std::shared_ptr<Award>& award : reached->Awards.Awards) {
         if (!award)
@@ -608,7 +613,7 @@ Task<> AdaptorStoreChain::RunClaim(Ref<AdaptorStoreChain> panel, std::shared_ptr
         // Currencies go to the wallet; any other reward is granted by its own type.
         if (award->IsCurrency())
             co_await account.AddToWallet(award->Currency, award->Amount, "ProgressionStoreReward", "Claim", batchId,
-                                         false, {});
+                                         false, named);
         else if (!co_await award->Grant("ProgressionStoreReward", "Claim", batchId))
             Log::Error("The chain reward {0} of {1} could not be granted", award->ToString(), chainKey);
     }

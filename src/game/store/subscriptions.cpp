@@ -178,9 +178,15 @@ DateTime StoreSubscriptionElement::GetNextDayResetTime() const {
 }
 
 MetricsFieldsPassthrough StoreSubscriptionElement::ClaimFields() const {
-    return {{"Subscription", key},
-            {"Day", ::ToString(GetCurrentAwardIndex())},
-            {"After", ::ToString(GetLastClaimTime().Ticks())}};
+    return {{"Subscription", key}, {"Day", ::ToString(GetCurrentAwardIndex())}, {"After", LastClaimText()}};
+}
+
+std::string StoreSubscriptionElement::LastClaimText() const {
+    return ::ToString(GetLastClaimTime().Ticks());
+}
+
+MetricsFieldsPassthrough StoreSubscriptionElement::TierClaimFields(const std::vector<int>& tiers) const {
+    return ProgressionUtility::TierClaimFields(key, tiers, LastClaimText());
 }
 
 void StoreSubscriptionElement::SetAwardClaimed() const {
@@ -244,7 +250,7 @@ bool StoreSubscriptionElement::HasAvailableRewards() const {
 std::optional<AwardSet> StoreSubscriptionElement::ClaimAvailableRewards(const std::string& source) const {
     // Every award by its type, its points consumed before the grant runs.
     return ProgressionUtility::ClaimAvailableRewards(key, ProgressTieredAwards ? &*ProgressTieredAwards : nullptr,
-                                                     source);
+                                                     source, std::nullopt, LastClaimText());
 }
 
 StoreSubscriptionElement::TierProgress StoreSubscriptionElement::GetNextTierProgress() const {

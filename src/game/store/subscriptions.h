@@ -76,6 +76,9 @@ public:
     /// What a claim's credit carries to tell it from every other: the subscription, the day it pays and the time of
     /// the claim before it. Taken before `SetAwardClaimed`.
     MetricsFieldsPassthrough ClaimFields() const;
+    /// What a credit of progression tiers carries to name them: their indices and the time of the last claim, which
+    /// no later round of the same tiers shares, since each of its points comes with a claim of its own.
+    MetricsFieldsPassthrough TierClaimFields(const std::vector<int>& tiers) const;
     /// Records a claim now: the claim time first, then the index that it paid.
     void SetAwardClaimed() const;
     void SetLastClaimedTime() const;
@@ -114,6 +117,8 @@ protected:
     void OnInit() override { InitializeKeys(); }
 
 private:
+    /// The ticks of the last claim, as a credit names it.
+    std::string LastClaimText() const;
     /// The strategy of its configuration; a fixed-duration one always counts by time.
     std::unique_ptr<IAwardIndexStrategy> MakeStrategy() const;
     /// The start of the 24-hour period after the one of the current index.

@@ -54,6 +54,33 @@ TEST_F(Controls, AButtonClicksOnlyWhenReleasedOverItWhileInteractable) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Controls, AButtonTakesTheTapOfAFingerThatItMovedUnder) {
+    const auto button = Find<Button>("Match");
+    CountClicks(button);
+    const Vector3 place = button->transform->LocalPosition();
+    const Vector2 pressed = ScreenCenterOf(button->sceneObject);
+    // Pressed, then moved further than its own height, as the buttons of a popup that grows in are; the finger lifts
+    // where it pressed, or follows the button, or goes its own way.
+    const auto pressMoveAndRelease = [&](auto releasePoint) {
+        Input::QueuePointerDown(0, pressed);
+        RunFrames();
+        const Vector2 size = ScreenRect(*button->transform->AsRect()).Size();
+        button->transform->SetLocalPosition(place + Vector3(0, -1.5f * size.y, 0));
+        RunFrames();
+        Input::QueuePointerUp(0, releasePoint(ScreenCenterOf(button->sceneObject)));
+        RunFrames();
+        button->transform->SetLocalPosition(place);
+        RunFrames();
+    };
+    pressMoveAndRelease([&](Vector2) { return pressed; });
+    EXPECT_EQ(clicks, 1);
+    pressMoveAndRelease([](Vector2 moved) { return moved; });
+    EXPECT_EQ(clicks, 2);
+    pressMoveAndRelease([&](Vector2 moved) { return pressed + (pressed - moved); });
+    pressMoveAndRelease([&](Vector2 moved) { return moved + (moved - pressed); });
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(Controls, ASquashLeavesTheScaleThatGameCodeSet) {
     const auto button = Find<Button>("Match");
     button->onClick.Add(button, [&] { button->transform->SetLocalScale(button->transform->LocalScale() * 2.f); });

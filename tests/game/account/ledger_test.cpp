@@ -1,5 +1,6 @@
 #include "game/account/account_fixture.h"
 #include "game/core/global_events.h"
+#include "game/store/progression_utility.h"
 #include "playtest/arguments.h"
 #include "playtest/ledger.h"
 
@@ -29,8 +30,9 @@ struct Reward {
     const char* context;
     const char* action;
     Fields first;
-    Fields next;            ///< The same kind of reward, earned anew.
-    const char* batch = ""; ///< A fixed batch; empty for a new one with each payment.
+    Fields next;                      ///< The same kind of reward, earned anew.
+    const char* batch = "";           ///< A fixed batch; empty for a new one with each payment.
+    const char* nextAction = nullptr; ///< For a reward that its action names.
 };
 
 TEST_F(LedgerRewards, ARewardThatItsCreditNamesIsPaidOnceAndTheNextOneIsNew) {
@@ -74,23 +76,50 @@ TEST_F(LedgerRewards, ARewardThatItsCreditNamesIsPaidOnceAndTheNextOneIsNew) {
         {"win popup a", "Award", "Minigame", {{"Win", "a"}}, {{"Win", "b"}}},
         {"raid a", "Award", "RaidMinigame", {{"Raid", "a"}}, {{"Raid", "b"}}},
         {"heist a", "Award", "VaultHeist", {{"Heist", "a"}}, {{"Heist", "b"}}},
+        {"objective card 3", "Award", "Objective", {{"Card", "3"}}, {{"Card", "4"}}},
+        {"spin wheel spin 1 of 12/30/2026 00:00:00",
+         "Award",
+         "SpinWheel",
+         {{"Spin", "1 of 12/30/2026 00:00:00"}},
+         {{"Spin", "1 of 12/31/2026 00:00:00"}}},
+        {"sign-in reward Facebook", "Award", "FB_Login", {{"SignIn", "Facebook"}}, {{"SignIn", "Apple"}}},
+        {"referral reward 0", "REFERRAL", "REWARD", {{"Referral", "0"}}, {{"Referral", "1"}}},
+        {"survey first", "SurveyReward", "first", {}, {}, "", "second"},
     };
     for (const Reward& reward : rewards) {
         SCOPED_TRACE(reward.key);
         Playtest::Ledger ledger;
         int batches = 0;
-        const auto pay = [&](const Fields& fields) {
+        const auto pay = [&](const Fields& fields, const char* action) {
             const std::string batch = *reward.batch ? reward.batch : Format("batch {0}", ++batches);
             // A reward of two currencies is two credits of one grant.
             for (const char* currency : {"Coins", "Shields"})
-                Await(Account().AddToWallet(currency, 5, reward.context, reward.action, batch, false, fields));
+                Await(Account().AddToWallet(currency, 5, reward.context, action, batch, false, fields));
         };
-        pay(reward.first);
-        pay(reward.next);
+        pay(reward.first, reward.action);
+        pay(reward.next, reward.nextAction ? reward.nextAction : reward.action);
         EXPECT_EQ(Complaint(ledger), "");
-        pay(reward.first);
+        pay(reward.first, reward.action);
         EXPECT_EQ(Complaint(ledger), Format("Paid twice: {0} Coins, {0} Shields", reward.key));
     }
+}
+
+TEST_F(LedgerRewards, AProgressionTierIsPaidOnceInItsCycle) {
+    Playtest::Ledger ledger;
+    int batches = 0;
+    const auto claim = [&](std::vector<int> tiers, const char* cycle, int credits = 1) {
+        const Fields fields = Tarv::ProgressionUtility::TierClaimFields("Daily_Awards", tiers, cycle);
+        const std::string batch = Format("batch {0}", ++batches);
+        // A store chain credits each award of its tiers by itself, in the claim's batch.
+        for (int credit = 0; credit < credits; ++credit)
+            Await(Account().AddToWallet("Coins", 5, "ProgressionStoreReward", "Claim", batch, false, fields));
+    };
+    claim({0, 1}, "1");
+    claim({2}, "2", 2);
+    claim({0}, "3");
+    EXPECT_EQ(Complaint(ledger), "");
+    claim({1}, "1");
+    EXPECT_EQ(Complaint(ledger), "Paid twice: Daily_Awards tier 1 of cycle 1 Coins");
 }
 
 TEST_F(LedgerRewards, AnEventTierIsClaimedOnceInAWeek) {

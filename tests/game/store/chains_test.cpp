@@ -3,6 +3,7 @@
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
 #include "game/core/debug_logs.h"
+#include "game/core/global_events.h"
 #include "game/debug/debug_main.h"
 #include "game/game_test.h"
 #include "game/menus/button_script.h"
@@ -144,13 +145,21 @@ TEST_F(ChainsInGame, ProgressionPointsBelongToOneInstanceAndFillTiersBySummedThr
     EXPECT_TRUE(ProgressionUtility::HasAvailableRewards("Key", &tiers, false));
     EXPECT_EQ(ProgressionUtility::GetNextTierProgress("Key", &tiers, false), (Progress{30, 5, 2}));
     const int64_t coins = account.wallet.Get("Coins");
-    const std::optional<AwardSet> claimed = ProgressionUtility::ClaimAvailableRewards("Key", &tiers, "Test");
+    std::vector<std::string> announced;
+    Object listener;
+    GlobalEvents::Instance().onCurrencyEvent.Add(&listener, [&](const GlobalEvents::CurrencyEvent& change) {
+        announced.push_back(change.AdditionalFields.Describe("{0}={1}"));
+    });
+    const std::optional<AwardSet> claimed = ProgressionUtility::ClaimAvailableRewards("Key", &tiers, "Test", {}, "7");
     ASSERT_TRUE(claimed);
     EXPECT_EQ(claimed->Count(), 1); // The second tier alone.
     EXPECT_EQ(ProgressionUtility::GetConsumedProgression("Key", false), 35);
     EXPECT_FALSE(ProgressionUtility::ClaimAvailableRewards("Key", &tiers, "Test"));
     Run("wait 0.2");
+    GlobalEvents::Instance().onCurrencyEvent.RemoveAll(&listener);
     EXPECT_EQ(account.wallet.Get("Coins"), coins + 2000);
+    // The credit names the tier that it pays, and the cycle, so that the tier paid again shows as the same one.
+    EXPECT_EQ(announced, std::vector<std::string>{"Progression=Key, Tiers=1, Cycle=7"});
 
     // On a boundary the tier is reached, and the next one starts empty; past the end the last one reads full.
     account.SetInt("Key_progression", 30);

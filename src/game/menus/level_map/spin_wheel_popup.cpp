@@ -104,8 +104,10 @@ void SpinWheelPopup::OnSpinWheelAnimationFinished() {
 
 void SpinWheelPopup::AwardPrize() {
     const Common::SpinWheelItem prize = spinWheelItems.at(selectedItem);
-    const auto award = [](GameCurrencies currency, int64_t amount) {
-        PlayerAccountData::Instance().AddToWallet(currency, amount, "Award", "SpinWheel");
+    // The spin's number on its day, which its press counted, names the prize.
+    const std::string spin = Format("{0} of {1}", Prefs().GetInt(NumSpinsKey), Prefs().GetString(DateLastSpinKey));
+    const auto award = [&spin](GameCurrencies currency, int64_t amount) {
+        PlayerAccountData::Instance().AddToWallet(currency, amount, "Award", "SpinWheel", "", false, {{"Spin", spin}});
     };
     if (prize.type <= DailyBonusType::Coins6) {
         award(GameCurrencies::Coins, Tarv::BQY::CoinBonusCalculator::Calculate(prize.amount).FinalAmount);
