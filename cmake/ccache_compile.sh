@@ -27,16 +27,15 @@ rm -f "$output.sum"
 # Without the list of what it read, ccache hashes the header itself.
 [ -n "$output" ] && [ -n "$depfile" ] || exit 0
 
-without_checkout() {
-    awk -v base="$CCACHE_BASEDIR" '
-        base != "" { while ((at = index($0, base)) > 0) $0 = substr($0, 1, at - 1) substr($0, at + length(base)) }
-        { print }'
-}
 export LC_ALL=C
 {
-    printf '%s\n' "$@" | without_checkout
-    sed -e 's/^[^:]*://' -e 's/\\$//' "$depfile" | tr -s ' \t' '\n\n' | sed '/^$/d' | sort -u |
+    # The command, without the checkout's folder wherever it stands in it.
+    printf '%s\n' "$@" | awk -v base="$CCACHE_BASEDIR" '
+        base != "" { while ((at = index($0, base)) > 0) $0 = substr($0, 1, at - 1) substr($0, at + length(base)) }
+        { print }'
+    # Every file that it read, by its name within the checkout and its content, in an order of their own.
+    sed -e 's/^[^:]*://' -e 's/\\$//' "$depfile" | tr -s ' \t' '\n\n' | sed '/^$/d' |
         while read -r file; do
-            printf '%s %s\n' "$(printf '%s\n' "$file" | without_checkout)" "$(sha256sum <"$file")"
-        done
+            printf '%s %s\n' "${file#"$CCACHE_BASEDIR"}" "$(sha256sum <"$file")"
+        done | sort -u
 } | sha256sum >"$output.sum"
