@@ -32,9 +32,15 @@ if(BRISQUAY_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# An object takes its precompiled header through the header beside it, which the driver swaps for the precompiled one:
+# a path inside -Xclang, as CMake hands it on by default, the compile cache would hash with the checkout's folder in it.
+# It compiles quicker too.
+set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+
 find_program(CCACHE ccache)
 if(CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER
-    env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
-    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
+    env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_PCH_EXTSUM=1
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    sh ${CMAKE_SOURCE_DIR}/cmake/ccache_compile.sh ${CCACHE})
 endif()

@@ -45,9 +45,9 @@ bool HasStandIns(Database& database) {
                .value_or(0) > 0;
 }
 
-/// A stand-in keeps to its own hours: online in two of every three ten-minute spells.
 constexpr int64_t StandInSpellSeconds = 600;
 
+/// A stand-in keeps to its own hours: online in two of every three ten-minute spells.
 bool StandInOnline(int64_t seed, int64_t now) {
     return MixBits(static_cast<uint64_t>(seed) + static_cast<uint64_t>(now / StandInSpellSeconds)) % 3 != 0;
 }
