@@ -103,7 +103,8 @@ int8_t SlotIn(Batch& batch, Ref<Texture> texture) {
 
 } // namespace
 
-/// Materials and overrides are compared by value, so that renderers with their own equal copies share a batch.
+/// Materials and overrides are compared by value, so that renderers with their own equal copies share a batch: two
+/// materials can share a draw call when all but the shader's values `per renderer` are alike.
 bool DrawList::LooksAlike(const Batch& batch, const DrawState& state) {
     if (batch.blend != BatchBlendOf(state)) {
         return false;

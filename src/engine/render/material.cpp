@@ -229,11 +229,6 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const {
     return std::ranges::count(keywords, keyword) > 0;
 }
 
-bool Material::ShadesLike(const Material& other) const {
-    return shader == other.shader && keywords == other.keywords &&
-           HoldsLike(other, shader ? std::span(shader->perRenderer) : std::span<const std::string>());
-}
-
 void Material::OnLoaded() {
     std::ranges::sort(keywords);
     SetInitialValues();

@@ -108,8 +108,6 @@ public:
     void EnableKeyword(std::string_view keyword);
     void DisableKeyword(std::string_view keyword);
     bool IsKeywordEnabled(std::string_view keyword) const;
-    /// Whether the two can share a draw call: all but the shader's values `per renderer` are alike.
-    bool ShadesLike(const Material& other) const;
 
     Ref<Shader> shader;
     std::vector<std::string> keywords; ///< Sorted. Each is a macro that the shader is compiled with.
