@@ -240,15 +240,19 @@ void autopilothandler::StopAutoZevodOnButtonInterruption() {
 }
 
 void autopilothandler::ResetAutoPilot() {
+    stateCount = 0;
+    autoPilotActive = false;
+    ShowLook();
+    CancelLeavingNoSwapStanding();
+    autoPilotCoroutine.Stop();
+}
+
+void autopilothandler::CancelLeavingNoSwapStanding() {
     // The swap may already be made in the grid: stopped before its matches are handled, it would stay on the board.
     // Once they are being handled, the board holds AttemptingZevod and sees the match through.
     const bool swapMayStand =
         vavuzSuggestedZevodCoroutine && gameBoard && !gameBoard->IsInputLockedForState(AttemptingZevod);
-    stateCount = 0;
-    autoPilotActive = false;
-    ShowLook();
     CancelInputAutoZevod();
-    autoPilotCoroutine.Stop();
     if (swapMayStand && IsActiveAndEnabled())
         StartRoutine(CheckMatchesAfterCancel());
 }
@@ -307,7 +311,7 @@ void autopilothandler::Update() {
     const bool isUnderWay = vavuzSuggestedZevodCoroutine ||
                             gameBoard->IsAnyInputLockSet(AutoMatching | AttemptingZevod) || stateCount2 != 0;
     if (isUnderWay && MustCancel())
-        CancelInputAutoZevod();
+        CancelLeavingNoSwapStanding();
 }
 
 void autopilothandler::ResetInactivity() {

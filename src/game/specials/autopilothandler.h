@@ -64,6 +64,8 @@ private:
 
     Routine AutoPilotLoop();
     void ResetAutoPilot();
+    /// Cancels the match under way; a swap that the grid may already hold has its matches handled a moment later.
+    void CancelLeavingNoSwapStanding();
     bool CanPlayNextMatch() const;
     /// By a popup, a tutorial or a bonus game.
     bool IsHeldUp() const;

@@ -81,6 +81,21 @@ TEST_F(MatchButton, SwitchingOffTheAutopilotMidSwapStillPlaysTheSwap) {
     ExpectIdleAndFull();
 }
 
+TEST_F(MatchButton, AMatchCancelledMidSwapByAQueuedMinigameStillPlaysTheSwap) {
+    const std::vector<std::string> before = Playtest::BoardLetters();
+    Run("tap MatchButton");
+    ASSERT_TRUE(Driver().RunUntil([&] { return Playtest::BoardLetters() != before; }, 10));
+    ASSERT_EQ(Moves(), StartingMoves);
+    // A payout queues a minigame just then, which cancels the match under way.
+    BoardScene::Board()->minigameQueueCount = 1;
+    Watch(0.1);
+    BoardScene::Board()->minigameQueueCount = 0;
+    Settle();
+    EXPECT_EQ(Moves(), StartingMoves - 1);
+    EXPECT_FALSE(HasALineOfThree(Playtest::BoardLetters()));
+    ExpectIdleAndFull();
+}
+
 /// Something the player does while the autopilot's swap is on the way, and whether it switches the autopilot off.
 struct Interruption {
     const char* name;

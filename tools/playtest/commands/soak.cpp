@@ -11,7 +11,6 @@
 #include "game/board/zevod.h"
 #include "game/casino/casino_manager.h"
 #include "game/hub/game_manager.h"
-#include "game/specials/autopilothandler.h"
 #include "playtest/board.h"
 #include "playtest/driver.h"
 #include "playtest/ledger.h"
@@ -23,7 +22,6 @@ namespace {
 
 using namespace Velvorn::Game::Common;
 using Tarv::BQY::CasinoManager;
-using Velvorn::Common::autopilothandler;
 
 constexpr int LowOnMoves = 200;
 constexpr int MovesRefill = 1000;
@@ -59,7 +57,6 @@ constexpr const char* WaysBack[] = {"Continue",
                                     "Close",
                                     "CloseButton"};
 constexpr int BuildingsInACasino = 6;
-constexpr const char* MatchButton = "MatchPlace/MatchButton";
 /// The walk-through's last glove, on the building screen's way to the board. Its picture takes no touches.
 constexpr const char* GoMatchGlove = "GoMatchButton/Glove";
 /// Stand-in players that the bot lets befriend, gift and raid it, when the back end has them.
@@ -328,23 +325,10 @@ private:
 
     void TapBoard() { TapCell(driver, AnyCell()); }
     void ChangeBet() { TapIfReachable("BetButton"); }
-    /// MATCH makes one match when tapped; held, it goes on matching by itself until it is tapped again, as the guide
-    /// teaches. The bot stops it at once, since the board is never at rest while it goes on.
+    /// MATCH makes one match when tapped, and matches on its own while held, as the guide teaches.
     void AutoMatch() {
-        const std::optional<Vector2> point = TouchPoint(MatchButton);
-        if (!point)
-            return;
-        const bool hold = FindShown("TutorialGlove") || random.Next(2);
-        Tap(driver, *point, hold ? 1.5 : 0);
-        StopAutoMatching();
-    }
-
-    /// Taps MATCH if it is matching by itself.
-    void StopAutoMatching() {
-        const Ref<SceneObject> button = FindShown(MatchButton);
-        const Ref<autopilothandler> handler = button ? button->GetComponent<autopilothandler>() : nullptr;
-        if (handler && handler->IsContinuousAutoMatchingActive())
-            Tap(driver, MatchButton);
+        if (const std::optional<Vector2> point = TouchPoint("AutoMatchButton"))
+            Tap(driver, *point, FindShown("TutorialGlove") || random.Next(2) ? 1.5 : 0);
     }
 
     void TapAnywhere() {
