@@ -207,7 +207,7 @@ int GameBoard::GetColumnActiveTweenCount(int columnIndex) const {
 }
 
 bool GameBoard::NeedsCascadeProcessing() const {
-    return activeTweenCounter > 0 || (GetTotalEmptySpaces() > 0 && !IsInputLockedForState(CascadeInProgress));
+    return activeTweenCounter > 0 || (!IsInputLockedForState(CascadeInProgress) && GetTotalEmptySpaces() > 0);
 }
 
 bool GameBoard::IsGravityLocked() const {
