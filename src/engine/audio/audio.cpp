@@ -81,7 +81,7 @@ void AudioFrame::Run() {
     std::erase_if(playing, [](const Ref<AudioSource>& source) { return !source || !source->IsPlaying(); });
     for (const Ref<AudioSource>& source : playing)
         source->Advance(elapsed);
-    if (device == 0 && !recording)
+    if (!Audio::IsHeard())
         return;
     voices.clear();
     for (const Ref<AudioSource>& source : playing)
@@ -108,6 +108,10 @@ bool Audio::OpenDevice() {
 void Audio::CloseDevice() {
     if (device != 0)
         SDL_CloseAudioDevice(std::exchange(device, 0));
+}
+
+bool Audio::IsHeard() {
+    return device != 0 || recording.has_value();
 }
 
 void Audio::StartRecording() {

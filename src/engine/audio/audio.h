@@ -16,6 +16,9 @@ struct PlayedSound {
 bool OpenDevice();
 void CloseDevice();
 
+/// Whether a device or a recording takes the mix. Without either nothing is mixed, and what plays is heard by nobody.
+bool IsHeard();
+
 /// Keeps the mix from now on, at the pace of the clock.
 void StartRecording();
 /// Writes what was kept as a WAV file and ends the recording. Throws if there is none, or on failure.

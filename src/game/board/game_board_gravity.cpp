@@ -189,12 +189,14 @@ bool GameBoard::IsBelowMarshmallow(int x, int y) const {
 }
 
 int GameBoard::GetTotalEmptySpaces() const {
-    // Asked several times a frame while the board is idle: the tiles are read where they lie, not copied out.
+    // Asked several times a frame while the board is idle: the tiles are read where they lie, not copied out, and the
+    // level's size is read once.
+    const int width = Width(), height = Height(), stored = Count(tiles);
     int count = 0;
-    for (int x = 0; x < Width(); ++x) {
-        for (int y = 0; y < Height(); ++y) {
-            const int index = CellIndex(x, y);
-            const bool hasTile = index < Count(tiles) && tiles[index];
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const int index = x + y * width;
+            const bool hasTile = index < stored && tiles[index];
             count += !hasTile && !IsHole(x, y) && !IsBelowMarshmallow(x, y);
         }
     }
@@ -207,7 +209,7 @@ int GameBoard::GetColumnActiveTweenCount(int columnIndex) const {
 }
 
 bool GameBoard::NeedsCascadeProcessing() const {
-    return activeTweenCounter > 0 || (GetTotalEmptySpaces() > 0 && !IsInputLockedForState(CascadeInProgress));
+    return activeTweenCounter > 0 || (!IsInputLockedForState(CascadeInProgress) && GetTotalEmptySpaces() > 0);
 }
 
 bool GameBoard::IsGravityLocked() const {

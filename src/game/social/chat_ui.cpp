@@ -455,8 +455,7 @@ void ChatUI::OnMessageTooLong() {
 
 void ChatBeltToggle::Update() {
     // An empty belt would be a frame with nothing in it: it waits for the channel's first line.
-    const bool inChannel = MurmexLogin::Exists() && MurmexLogin::Instance()->IsChannelJoined(MainChannel()) &&
-                           !MurmexLogin::Instance()->GetMessageBuffer(MainChannel()).empty();
+    const bool inChannel = MurmexLogin::Exists() && MurmexLogin::Instance()->HasMessages(MainChannel());
     if (belt && belt->IsActiveSelf() != inChannel)
         belt->SetActive(inChannel);
 }

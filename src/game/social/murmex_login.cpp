@@ -382,6 +382,11 @@ std::deque<ChatServiceMessage> MurmexLogin::GetMessageBuffer(const std::string& 
     return channel == channels.end() ? std::deque<ChatServiceMessage>() : channel->second.Messages;
 }
 
+bool MurmexLogin::HasMessages(const std::string& channelName) const {
+    const auto channel = channels.find(channelName);
+    return channel != channels.end() && !channel->second.Messages.empty();
+}
+
 void MurmexLogin::OnChannelMessageReceived(const ChatServiceMessage& message) {
     DebugLogs::Add(LogName, "VL: Murmex Message received from {0} in channel {1}: {2}", message.senderDisplayName,
                    message.channelName, message.text);

@@ -50,6 +50,8 @@ public:
     Task<> Logout();
     std::deque<ChatServiceMessage> GetMessageBuffer(const std::string& channelName) const;
     bool IsChannelJoined(const std::string& channelName) const { return channels.contains(channelName); }
+    /// Whether the channel is joined and holds a line, without copying its buffer.
+    bool HasMessages(const std::string& channelName) const;
     bool IsInitialized() const { return isInitialized; }
     /// A check of the cloud sign-in that nothing starts.
     Routine WaitForAuthentication();

@@ -297,9 +297,11 @@ bool autopilothandler::IsHeldUp() const {
 }
 
 bool autopilothandler::MustCancel() const {
-    return IsHeldUp() || gameBoard->minigameQueueCount != 0 || gameBoard->GetTotalEmptySpaces() > 0 ||
-           gameBoard->_cascadeManager->IsCascadeLocked() || gameBoard->activeTweenCounter > 0 ||
-           gameBoard->NeedsCascadeProcessing() || IsSurveyShown() || AreEventRewardsWaiting();
+    // A board that needs its cascade processed has a tween running or an empty cell, both asked here already; the
+    // count of empty cells walks the board, so it comes after the flags.
+    return IsHeldUp() || gameBoard->minigameQueueCount != 0 || gameBoard->_cascadeManager->IsCascadeLocked() ||
+           gameBoard->activeTweenCounter > 0 || gameBoard->GetTotalEmptySpaces() > 0 || IsSurveyShown() ||
+           AreEventRewardsWaiting();
 }
 
 void autopilothandler::Update() {

@@ -1,3 +1,4 @@
+#include "engine/data/serialise.h"
 #include "game/account/account_fixture.h"
 #include "game/account/coin_history/coin_history_tracker.h"
 #include "game/account/coin_history/debug_commands.h"
@@ -61,6 +62,26 @@ TEST_F(Ledger, SmallSavesAcrossTheTurnOfTheRingReadBackWhole) {
     ASSERT_EQ(stored.size(), 4970u);
     for (size_t index = 0; index < stored.size(); ++index)
         ASSERT_EQ(stored[index]->CoinChange, 101 + static_cast<int>(index)) << index;
+}
+
+// A save puts the chunk's text together from the entries' texts it made before: an entry changed in memory since, as
+// a match's tile count is when it is told again, is written anew, and the text is what the whole chunk would give.
+TEST_F(Ledger, ASaveWritesTheChunkAsItStandsAlsoWhereAnEntryChangedSince) {
+    const CoinHistory entries = Numbered(24);
+    entries[4]->ZevodSource = std::make_shared<const ZevodSource>(ZevodSourceType::Player);
+    entries[5]->ZevodSource = entries[4]->ZevodSource;
+    ChunkedCoinHistoryStorage storage;
+    storage.AddEntries(CoinHistory(entries.begin(), entries.begin() + 10));
+    entries[3]->TileCount = 7;
+    storage.AddEntries(CoinHistory(entries.begin() + 10, entries.end() - 1));
+    entries[12]->TilesGuessed = true;
+    storage.AddEntries({entries.back()});
+
+    const CoinHistory stored = ChunkedCoinHistoryStorage().LoadAllEntries();
+    ASSERT_EQ(stored.size(), entries.size());
+    EXPECT_EQ(stored[3]->TileCount, 7);
+    EXPECT_TRUE(stored[12]->TilesGuessed);
+    EXPECT_EQ(Services::Prefs().GetString("CoinHistory_Chunk_000", ""), Engine::ToJsonText(CoinHistoryData{entries}));
 }
 
 TEST_F(Ledger, TheHistoryInMemoryKeepsWhatTheRingKeeps) {

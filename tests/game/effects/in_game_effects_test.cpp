@@ -285,15 +285,26 @@ TEST_F(InGameEffects, ADiceSwappedWithABombCarriesTheBombRoundItsFlight) {
     Run("settle");
 }
 
-TEST_F(InGameEffects, TheBackdropSpotlightsSwellWithTheLowNotesOfTheMusic) {
+TEST_F(InGameEffects, TheBackdropSpotlightsSwellWithTheLowNotesOfTheMusicThatIsHeard) {
     const auto rhythm = Scenes::FindComponent<RhythmBasedActivation>();
     ASSERT_TRUE(rhythm);
     const Ref<Image> spotlight = Scenes::FindObject("Spotlights/Middle")->GetComponent<Image>();
-    std::vector<float> alphas;
-    for (int frame = 0; frame < 240; ++frame) {
-        Wait(0.02f);
-        alphas.push_back(spotlight->color.a);
-    }
+    const auto watch = [&] {
+        std::vector<float> alphas;
+        for (int frame = 0; frame < 240; ++frame) {
+            Wait(0.02f);
+            alphas.push_back(spotlight->color.a);
+        }
+        return alphas;
+    };
+    // Without a sound device the music is silence.
+    EXPECT_EQ(std::ranges::max(watch()), 0);
+
+    Run("record start");
+    const std::vector<float> alphas = watch();
+    const std::filesystem::path recording = std::filesystem::temp_directory_path() / "brisquay-spotlights.wav";
+    Run(Format("record save {0}", recording.string()));
+    std::filesystem::remove(recording);
     const auto [least, most] = std::ranges::minmax(alphas);
     EXPECT_EQ(least, 0);
     EXPECT_NEAR(most, rhythm->maxTransparency, 0.001f);

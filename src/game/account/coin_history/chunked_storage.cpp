@@ -55,7 +55,7 @@ void ChunkedCoinHistoryStorage::Place(std::shared_ptr<CoinHistoryEntry> entry) {
 bool ChunkedCoinHistoryStorage::ForceSave() {
     try {
         for (const auto& [index, chunk] : dirtyChunks)
-            Prefs().SetString(ChunkKey(index), ToJsonText(CoinHistoryData{chunk}));
+            Prefs().SetString(ChunkKey(index), ChunkText(index, chunk));
         if (metadataDirty)
             SaveMetadata();
     } catch (const std::exception& error) {
@@ -72,6 +72,24 @@ bool ChunkedCoinHistoryStorage::ForceSave() {
     entriesSinceLastSave = 0;
     lastSaveTime = Time::UnscaledNow();
     return true;
+}
+
+/// The same text as `ToJsonText(CoinHistoryData{chunk})`, put together from the slots' texts.
+std::string ChunkedCoinHistoryStorage::ChunkText(int index, const CoinHistory& chunk) {
+    if (std::exchange(writtenChunk, index) != index)
+        writtenSlots.clear();
+    writtenSlots.resize(chunk.size());
+    std::string text = R"({"entries":[)";
+    for (size_t slot = 0; slot < chunk.size(); ++slot) {
+        const std::shared_ptr<CoinHistoryEntry>& entry = chunk[slot];
+        WrittenSlot& written = writtenSlots[slot];
+        if (written.text.empty() || written.entry != entry || (entry && *entry != *written.asWritten))
+            written = {entry, entry ? std::optional(*entry) : std::nullopt, ToJsonText(entry)};
+        if (slot > 0)
+            text += ',';
+        text += written.text;
+    }
+    return text + "]}";
 }
 
 void ChunkedCoinHistoryStorage::CheckDelayedSave() {
@@ -129,6 +147,8 @@ void ChunkedCoinHistoryStorage::SaveMetadata() {
 void ChunkedCoinHistoryStorage::ClearAllData() {
     dirtyChunks.clear();
     openChunk.reset();
+    writtenChunk = -1;
+    writtenSlots.clear();
     savePending = false;
     entriesSinceLastSave = 0;
     for (int index = 0; index < MAX_CHUNKS; ++index) {

@@ -60,6 +60,16 @@ private:
     void SaveMetadata();
     /// A slot of a chunk may be null.
     CoinHistory LoadChunk(int index) const;
+    /// The chunk as it is stored. Only the slots that came or changed since the chunk was last turned into text are
+    /// turned into text again: a save, every few seconds, would otherwise write the same fifty entries anew.
+    std::string ChunkText(int index, const CoinHistory& chunk);
+
+    /// A slot's text, with the entry as it stood when the text was made.
+    struct WrittenSlot {
+        std::shared_ptr<CoinHistoryEntry> entry;
+        std::optional<CoinHistoryEntry> asWritten;
+        std::string text;
+    };
 
     CoinHistoryLog log;
     std::map<int, CoinHistory> dirtyChunks;
@@ -71,6 +81,8 @@ private:
     bool savePending = false;
     int entriesSinceLastSave = 0;
     double lastSaveTime = Time::UnscaledNow();
+    int writtenChunk = -1;
+    std::vector<WrittenSlot> writtenSlots; ///< Of `writtenChunk`.
 };
 
 } // namespace Tarv::BQY

@@ -21,6 +21,8 @@ struct RecordedPayout {
     int TileCount = 0;
     int Coins = 0; ///< Like the moves, before the bet multiplier.
     int Moves = 0;
+
+    bool operator==(const RecordedPayout&) const = default;
 };
 
 /// One change of the player's coins and moves. Amounts stop at the limits of 32 bits.
@@ -40,6 +42,8 @@ public:
     std::string ToString() const;
 
     void AfterRead();
+
+    bool operator==(const CoinHistoryEntry&) const = default;
 
     DateTime Timestamp; ///< The reading of the local clock.
     int BalanceBefore = 0;

@@ -1,5 +1,6 @@
 #include "game/effects/timing/audio_reactive.h"
 
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/image.h"
 #include "engine/scene/register.h"
@@ -13,11 +14,12 @@ REGISTER_COMPONENT(AudioActivatedGameObjects);
 
 namespace {
 
-/// What is listened to when content names no source: the music.
+/// What is listened to when content names no source: the music. None while nobody hears it (no sound device, no
+/// recording): unheard music is silence, and analysing it would cost more than the rest of the frame.
 Ref<AudioSource> ListenTo(Ref<AudioSource>& source) {
     if (!source && Tarv::CoreSoundPlayer::Exists())
         source = Tarv::CoreSoundPlayer::Instance()->musicAudioSource;
-    return source;
+    return Audio::IsHeard() ? source : nullptr;
 }
 
 } // namespace
@@ -83,9 +85,10 @@ Routine RhythmBasedActivation::PulseRoutine(Ref<Image> image) {
 
 void AudioActivatedGameObjects::Update() {
     constexpr size_t BinsApart = 16;
-    if (!ListenTo(audioSource))
+    const Ref<AudioSource> heard = ListenTo(audioSource);
+    if (!audioSource)
         return;
-    const Spectrum spectrum = audioSource->GetSpectrum(SpectrumWindow::Rectangular);
+    const Spectrum spectrum = heard ? heard->GetSpectrum(SpectrumWindow::Rectangular) : Spectrum{};
     const std::array objects{basslineObject, melodyObject1, melodyObject2};
     for (size_t band = 0; band < objects.size(); ++band) {
         if (spectrum[band * BinsApart] * sensitivity > threshold) {
