@@ -3,40 +3,33 @@
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/scene/transform.h"
-#include "engine/tween/tween_state.h"
 
 namespace Engine::Properties {
 namespace {
-
-/// A property of `read` and `write`, which the tween's step the short way calls directly.
-template <class Write>
-constexpr TweenProperty Of(Vector4 (*read)(Object&), Write) {
-    return {read, [](Object& object, Vector4 value) { Write{}(object, value); }, &TweenState::CruiseWith<Write>};
-}
 
 /// The whole of a vector that `T` has a getter and a setter for.
 template <class T, auto Get, auto Set>
 constexpr TweenProperty Whole() {
     using Value = std::invoke_result_t<decltype(Get), T&>;
-    return Of([](Object& object) { return Pack((static_cast<T&>(object).*Get)()); },
-              [](Object& object, Vector4 value) { (static_cast<T&>(object).*Set)(Value(value)); });
+    return {[](Object& object) { return Pack((static_cast<T&>(object).*Get)()); },
+            [](Object& object, Vector4 value) { (static_cast<T&>(object).*Set)(Value(value)); }};
 }
 
 /// One axis of it.
 template <class T, auto Get, auto Set, int Index>
 constexpr TweenProperty Axis() {
-    return Of([](Object& object) { return Pack((static_cast<T&>(object).*Get)()[Index]); },
-              [](Object& object, Vector4 value) {
-                  auto whole = (static_cast<T&>(object).*Get)();
-                  whole[Index] = value.x;
-                  (static_cast<T&>(object).*Set)(whole);
-              });
+    return {[](Object& object) { return Pack((static_cast<T&>(object).*Get)()[Index]); },
+            [](Object& object, Vector4 value) {
+                auto whole = (static_cast<T&>(object).*Get)();
+                whole[Index] = value.x;
+                (static_cast<T&>(object).*Set)(whole);
+            }};
 }
 
 template <class T, float T::* Member>
 constexpr TweenProperty Number() {
-    return Of([](Object& object) { return Pack(static_cast<T&>(object).*Member); },
-              [](Object& object, Vector4 value) { static_cast<T&>(object).*Member = value.x; });
+    return {[](Object& object) { return Pack(static_cast<T&>(object).*Member); },
+            [](Object& object, Vector4 value) { static_cast<T&>(object).*Member = value.x; }};
 }
 
 Color& ColorOf(Object& object) {
@@ -68,11 +61,11 @@ const TweenProperty Size = Whole<Box, &Box::SizeDelta, &Box::SetSizeDelta>();
 const TweenProperty Width = Axis<Box, &Box::SizeDelta, &Box::SetSizeDelta, 0>();
 const TweenProperty Height = Axis<Box, &Box::SizeDelta, &Box::SetSizeDelta, 1>();
 
-const TweenProperty Tint =
-    Of([](Object& object) { return Pack(ColorOf(object)); },
-       [](Object& object, Vector4 value) { ColorOf(object) = {value.r, value.g, value.b, value.a}; });
-const TweenProperty Alpha = Of([](Object& object) { return Pack(ColorOf(object).a); },
-                               [](Object& object, Vector4 value) { ColorOf(object).a = value.x; });
+const TweenProperty Tint = {
+    [](Object& object) { return Pack(ColorOf(object)); },
+    [](Object& object, Vector4 value) { ColorOf(object) = {value.r, value.g, value.b, value.a}; }};
+const TweenProperty Alpha = {[](Object& object) { return Pack(ColorOf(object).a); },
+                             [](Object& object, Vector4 value) { ColorOf(object).a = value.x; }};
 const TweenProperty GroupAlpha = Number<CanvasGroup, &CanvasGroup::alpha>();
 const TweenProperty Fill = Number<Image, &Image::fillAmount>();
 

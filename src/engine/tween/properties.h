@@ -5,14 +5,10 @@
 
 namespace Engine {
 
-struct TweenState;
-
 /// How a tween or an animation reads and writes one value of a component. Every value travels as four floats.
 struct TweenProperty {
     Vector4 (*read)(Object&) = nullptr;
     void (*write)(Object&, Vector4) = nullptr;
-    /// A plain tween's step inside its loop, with `write` built into it (`TweenState::CruiseWith`).
-    void (*cruise)(TweenState&, double newTime) = nullptr;
 };
 
 inline Vector4 Pack(float value) {

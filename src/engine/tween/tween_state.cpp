@@ -102,7 +102,7 @@ double TweenState::TotalSeconds() const {
 void TweenState::Tick(float seconds) {
     // Most tweens, most frames: where `Locate` would find the loop it found last time. A cruise has no delay.
     if (const double newTime = time + seconds; seconds >= 0 && newTime < cruisesUntil) [[clang::always_inline]]
-        return property->cruise(*this, newTime);
+        return Cruise(newTime);
     if (delay > 0) {
         delay -= seconds;
         if (delay > Tolerance)
@@ -120,10 +120,18 @@ void TweenState::PlanCruise() {
     // the fraction of the loop, as a float, is neither 0 nor 1, either way round.
     const double loopStart = loopsDone * duration, loopEnd = loopStart + duration;
     const double margin = std::max(loopEnd * 1e-9, duration * 1e-6);
-    const bool isInside =
-        phase == Phase::Running && property && property->cruise && !easesInShape && time > loopStart + margin;
+    const bool isInside = phase == Phase::Running && property && !easesInShape && time > loopStart + margin;
     cruisesUntil = isInside ? std::min(loopEnd - margin, TotalSeconds() - Tolerance) : 0;
     cruisesBackwards = RunsBackwards(loopsDone);
+}
+
+void TweenState::Cruise(double newTime) {
+    time = newTime;
+    // Inside the loop, so the duration is neither 0 nor endless; and a plain tween eases by its `ease`.
+    const float fraction = static_cast<float>((newTime - loopsDone * duration) / duration);
+    const float progress = EasedInside(ease, cruisesBackwards ? 1 - fraction : fraction, overshoot);
+    if (subjectHandle.IsAlive()) [[clang::always_inline]]
+        WriteProperty(Between(loopType == LoopType::Incremental ? progress + static_cast<float>(loopsDone) : progress));
 }
 
 void TweenState::AdvanceTo(double newTime) {
@@ -284,7 +292,8 @@ void TweenState::Write(float progress) {
         else
             details->apply(value);
     } catch (...) {
-        DropSubject();
+        Log::Exception("a tween");
+        subjectHandle = {};
     }
 }
 
@@ -297,13 +306,9 @@ void TweenState::WriteProperty(Vector4 value) {
     try {
         property->write(*subject, value);
     } catch (...) {
-        DropSubject();
+        Log::Exception("a tween");
+        subjectHandle = {};
     }
-}
-
-void TweenState::DropSubject() {
-    Log::Exception("a tween");
-    subjectHandle = {};
 }
 
 void TweenState::Notify(TweenCallback TweenDetails::* which) {

@@ -55,11 +55,6 @@ struct alignas(64) TweenState {
     void Kill(KillMode mode);
     /// Hands it to a sequence, which advances it from then on.
     void JoinSequence();
-    /// A step the short way, for a property that `Write` writes: what `PoseValue` and `Write` do, to the bit, less
-    /// what the cruise has settled. Each property has its own (`TweenProperty::cruise`), so the value is written
-    /// without a further call.
-    template <class Write>
-    static void CruiseWith(TweenState& state, double newTime);
 
     Vector4 from{0}, to{0};
     const TweenProperty* property = nullptr; ///< One of `Properties`; null in a value tween.
@@ -103,6 +98,8 @@ private:
     void Tick(float seconds);
     /// Works out `cruisesUntil` after a step the long way, for a tween without details.
     void PlanCruise();
+    /// A step the short way: what `PoseValue` and `Write` do, to the bit, less what the cruise has settled.
+    void Cruise(double newTime);
     /// Moves forwards to `newTime`, running callbacks on the way.
     void AdvanceTo(double newTime);
     void AdvanceMembers(LoopPosition position);
@@ -119,29 +116,10 @@ private:
     float Progress(float fraction) const;
     Vector4 Between(float progress) const;
     void WriteProperty(Vector4 value);
-    /// Notes that writing threw, and writes nothing more.
-    void DropSubject();
     void Notify(TweenCallback TweenDetails::* which);
     void MarkOver();
     void NotifyKilled();
     void Recycle();
 };
-
-template <class Write>
-void TweenState::CruiseWith(TweenState& state, double newTime) {
-    state.time = newTime;
-    // Inside the loop, so the duration is neither 0 nor endless; and a plain tween eases by its `ease`.
-    const float fraction = static_cast<float>((newTime - state.loopsDone * state.duration) / state.duration);
-    const float progress = EasedInside(state.ease, state.cruisesBackwards ? 1 - fraction : fraction, state.overshoot);
-    if (!state.subjectHandle.IsAlive())
-        return;
-    try {
-        Write{}(*state.subject,
-                state.Between(state.loopType == LoopType::Incremental ? progress + static_cast<float>(state.loopsDone)
-                                                                      : progress));
-    } catch (...) {
-        state.DropSubject();
-    }
-}
 
 } // namespace Engine
