@@ -37,11 +37,6 @@ bool IsWhite(const Pixel& pixel) {
     return pixel.r == 255 && pixel.g == 255 && pixel.b == 255;
 }
 
-std::vector<Ref<Texture>>& ReadingAhead() {
-    static std::vector<Ref<Texture>> textures;
-    return textures;
-}
-
 } // namespace
 
 Texture::Patch Texture::Patch::Of(int left, int top, const Bitmap& pixels) {
@@ -132,13 +127,6 @@ Bitmap Texture::ReadPixels() const {
 
 void Texture::ReadAhead(bool on) {
     readsAhead = on;
-    if (!on) {
-        for (const Ref<Texture>& texture : std::exchange(ReadingAhead(), {})) {
-            if (texture) {
-                texture->readAhead = {};
-            }
-        }
-    }
 }
 
 void Texture::StartReading() {
@@ -150,7 +138,6 @@ void Texture::StartReading() {
                            [read = readAheadIsHalfSize ? loadHalf : load, halvings = Halvings(readAheadIsHalfSize)] {
                                return MipLevels(read(), halvings);
                            });
-    ReadingAhead().push_back(this);
 }
 
 std::vector<Bitmap> Texture::TakeLevels(bool halfSize) {

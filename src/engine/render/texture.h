@@ -44,8 +44,8 @@ public:
 
     /// While it is on, the pixels that a texture reads from a file are read on a thread of their own as soon as a
     /// picture on it is loaded, so that the first frame waits for its slowest page rather than for each in turn. A
-    /// headless run never reads pixels, so it is off until the game turns it on; turning it off drops what was read
-    /// and not yet drawn.
+    /// headless run never reads pixels, so it is off until the game turns it on. Turning it off starts no more reads;
+    /// what was read stays for the texture's first draw.
     static void ReadAhead(bool on);
     /// Starts reading the pixels if reading ahead is on and they come from a file.
     void StartReading();

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "engine/data/content.h"
 #include "engine/render/display.h"
 #include "engine/render/stage.h"
@@ -243,6 +245,20 @@ TEST_F(Pixels, PixelsReadAheadAreDrawnOnlyAtTheSizeTheScreenStillNeeds) {
     image->sprite = Sprite::Create(second);
     Expect({{{0, 0}, Color::Red}});
     Texture::ReadAhead(false);
+}
+
+TEST_F(Pixels, APageReadAheadIsNotReadAgainWhenFirstDrawnAfterReadingAheadIsOff) {
+    Texture::ReadAhead(true);
+    std::atomic<int> reads = 0;
+    const Ref<Texture> page = Texture::CreateDeferred({64, 64}, [&reads] {
+        ++reads;
+        return Bitmap(64, 64, RedPixel);
+    });
+    page->StartReading();
+    Texture::ReadAhead(false);
+    AddImage("page", canvas, {4000, 4000})->sprite = Sprite::Create(page);
+    Expect({{{0, 0}, Color::Red}});
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(Pixels, APictureCutFromABakedPageShowsOnASmallScreenAsItsFullPixelsDo) {
