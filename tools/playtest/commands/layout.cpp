@@ -166,8 +166,7 @@ void Reveal(Driver& driver, Arguments& arguments, Json& reply) {
     const Ref<ScrollView> list = object->GetComponentInParent<ScrollView>();
     if (!list)
         throw Failure(Format("{0} is in no list", name));
-    int drags = 0;
-    for (; drags < MostRevealDrags; ++drags) {
+    for (int drags = 0;; ++drags) {
         const Rect view = ScreenRect(*list->Viewport());
         const std::optional<Rect> box = RectOnScreen(*object);
         if (!box)
@@ -179,14 +178,17 @@ void Reveal(Driver& driver, Arguments& arguments, Json& reply) {
         else if (box->y + box->height > view.y + view.height)
             shift = -std::min(box->y + box->height - view.y - view.height, view.height - box->height);
         // A shorter drag would be a tap; what lies out of view by less than that still takes a touch.
-        if (std::abs(shift) < ShortestDrag * Screen::Size().y)
-            break;
+        if (std::abs(shift) < ShortestDrag * Screen::Size().y) {
+            reply["drags"] = drags;
+            return;
+        }
+        if (drags == MostRevealDrags)
+            throw Failure(Format("{0} is still out of view after {1} drags", name, drags));
         const Vector2 middle = view.Center();
         const float reach = std::clamp(shift, -view.height * 0.8f, view.height * 0.8f);
         Drag(driver, middle - Vector2(0, reach / 2), middle + Vector2(0, reach / 2));
         driver.Wait(SettleSeconds);
     }
-    reply["drags"] = drags;
 }
 PLAYTEST_COMMAND("reveal", "NAME", Reveal);
 
