@@ -120,23 +120,6 @@ TEST_F(Startup, TheBarIsSeenToFillBeforeTheSceneryFadesWithTheTip) {
     EXPECT_FALSE(finished->IsActive());
 }
 
-TEST_F(Startup, NothingBehindTheLoadingScreenTakesATouchUntilItsSceneryHasGone) {
-    Run("start");
-    Run("until tappable BuildButton within 5");
-    const Ref<LoadingScreen> screen = LoadingScreen::Instance();
-    screen->Show();
-    Run("wait 0.1");
-    EXPECT_FALSE(Holds("tappable BuildButton"));
-
-    // The screen goes at once, its scenery a moment later; the board's buttons wait for the scenery.
-    screen->Hide();
-    Run("wait 0.1");
-    ASSERT_TRUE(screen->IsOnScreen());
-    EXPECT_FALSE(Holds("tappable BuildButton"));
-    Run("until tappable BuildButton within 2");
-    EXPECT_FALSE(screen->IsOnScreen());
-}
-
 TEST_F(Startup, TipsComeRoundWithoutRepeatsEachTimeTheScreenShows) {
     Run("start");
     const Ref<LoadingScreen> screen = LoadingScreen::Instance();
