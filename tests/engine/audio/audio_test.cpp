@@ -4,6 +4,8 @@
 #include "engine/base/maths.h"
 #include "support/frames.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 
@@ -76,26 +78,39 @@ TEST(Audio, MusicKeepsOnlyWhereItPlaysInMemory) {
     source->loop = true;
     source->Play();
     const std::span<const int16_t> samples = *source->clip->Samples();
-    const auto readAll = [&] { // As a mixer that has played it all does.
-        int64_t sum = 0;
-        for (size_t sample = 0; sample < samples.size(); sample += 512)
-            sum += samples[sample];
-        return sum;
-    };
-    const int64_t sum = readAll();
+    const std::vector<int16_t> written(samples.begin(), samples.end()); // As a mixer that has played it all reads it.
     ASSERT_GT(ResidentBytesOf(samples), samples.size_bytes() * 9 / 10);
+    // What the source plays where it stands is what the file holds there, and no silence; the frame it stands on is
+    // taken from its time, which is rounded, so a neighbour of it will do.
+    const auto playsAsWritten = [&] {
+        const WavFormat& format = source->clip->GetFormat();
+        const auto writtenFrom = [&](ptrdiff_t frame) {
+            std::array<float, SpectrumSamples> heard{};
+            for (size_t at = static_cast<size_t>(std::max<ptrdiff_t>(frame, 0)) * format.channels, i = 0;
+                 i < heard.size() && at < written.size(); ++i, at += format.channels)
+                heard[i] = source->volume * written[at] / INT16_MAX;
+            return heard;
+        };
+        const std::array<float, SpectrumSamples> heard = source->HeardSamples();
+        const auto frame = static_cast<ptrdiff_t>(static_cast<double>(source->PlaybackTime()) * format.sampleRate);
+        return std::ranges::any_of(heard, [](float sample) { return sample != 0; }) &&
+               std::ranges::any_of(std::array{frame - 1, frame, frame + 1},
+                                   [&](ptrdiff_t each) { return writtenFrom(each) == heard; });
+    };
 
     RunSeconds(2.5);
     constexpr size_t FiveSecondsOfStereo = 5 * 44100 * 2 * sizeof(int16_t);
     EXPECT_LT(ResidentBytesOf(samples), FiveSecondsOfStereo + 64 * 1024);
-    EXPECT_EQ(readAll(), sum) << "what was let go is read again";
-    EXPECT_EQ(source->HeardSamples(), source->HeardSamples());
+    source->SetPlaybackTime(20);
+    EXPECT_TRUE(playsAsWritten()) << "a stretch that was let go plays from the file again";
 
-    // Round the loop, the end goes too.
-    readAll();
+    // Round the loop, its start, let go above, plays again, and the end goes.
     source->SetPlaybackTime(source->clip->Length() - 0.5f);
     RunSeconds(1);
+    ASSERT_LT(source->PlaybackTime(), 1);
+    EXPECT_TRUE(playsAsWritten()) << "round the loop";
     EXPECT_LT(ResidentBytesOf(samples), FiveSecondsOfStereo + 64 * 1024);
+    EXPECT_TRUE(std::ranges::equal(samples, written)) << "all that was let go reads as it was written";
 }
 
 TEST(Audio, APileOfVoicesIsLimitedAndStoppedOnesFadeOut) {

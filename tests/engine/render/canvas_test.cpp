@@ -58,6 +58,9 @@ TEST_F(Canvases, FollowTheScreenTheCameraAndWhatMovesThemOnceFitted) {
     camera->orthographicSize = 20;
     canvas->Fit();
     EXPECT_FLOAT_EQ(std::get<2>(fitted(*canvas)).y, 2 * camera->HalfSize().y / 400) << "the camera zoomed out";
+    canvas->planeDistance = 50;
+    canvas->Fit();
+    EXPECT_EQ(std::get<1>(fitted(*canvas)), Vector3(3, 4, 40)) << "nearer the camera";
     const Ref<SceneObject> holder = SceneObject::Create("Holder");
     holder->transform->SetLocalScale(2);
     canvas->transform->SetParent(holder->transform);

@@ -1,4 +1,5 @@
 #include "engine/base/allocations.h"
+#include "engine/render/image.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
 #include "engine/ui/layout.h"
@@ -79,6 +80,28 @@ TEST_F(Controls, AButtonTakesTheTapOfAFingerThatItMovedUnder) {
     pressMoveAndRelease([&](Vector2 moved) { return pressed + (pressed - moved); });
     pressMoveAndRelease([&](Vector2 moved) { return moved + (moved - pressed); });
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Controls, AButtonCoveredWhileItIsPressedTakesNoTap) {
+    const auto button = Find<Button>("Match");
+    CountClicks(button);
+    const Vector2 pressed = ScreenCenterOf(button->sceneObject);
+    Input::QueuePointerDown(0, pressed);
+    RunFrames();
+    // A popup's dimming comes up over the screen, and the button moves under it.
+    const Ref<SceneObject> cover = SceneObject::CreateRect("Cover", Scenes::FindObject("Gallery")->transform);
+    cover->transform->AsRect()->SetAnchors(Vector2(0), Vector2(1));
+    cover->transform->AsRect()->SetSizeDelta(Vector2(0));
+    cover->AddComponent<Image>();
+    button->transform->SetLocalPosition(button->transform->LocalPosition() + Vector3(0, -20, 0));
+    RunFrames();
+    Input::QueuePointerUp(0, pressed);
+    RunFrames();
+    EXPECT_EQ(clicks, 0);
+
+    DestroyImmediate(cover);
+    TapAt(ScreenCenterOf(button->sceneObject));
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Controls, ASquashLeavesTheScaleThatGameCodeSet) {

@@ -85,6 +85,22 @@ TEST_F(MenuStack, APopupIsDeadAtFirstAndThenClosesWithOnePop) {
     EXPECT_EQ(machine->transform->ChildCount(), 0);
 }
 
+TEST_F(MenuStack, ItsCloseTappedWhileItGrowsInIsDroppedAndOnceOpenClosesIt) {
+    // Its close grows in under the finger, and a tap that lifts where it pressed counts on a button that grew; but the
+    // close stays off while the popup opens.
+    const auto popup = Open("A");
+    Run("tap Close");
+    Run("wait 1");
+    EXPECT_EQ(pops, 0);
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->sceneObject->IsActiveSelf());
+
+    Run("tap Close");
+    Run("wait 1");
+    EXPECT_EQ(pops, 1);
+    EXPECT_FALSE(popup);
+}
+
 TEST_F(MenuStack, APopupThatIsGoneNeverTakesAnotherClose) {
     const auto lowest = Open("A"), middle = Open("B"), top = Open("C");
     Run("wait 1");
