@@ -1,3 +1,5 @@
+#include "services/local/staging.h"
+
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -55,6 +57,7 @@ class ProcessPerTest : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    Services::Staging::KeepRecentActivity(); // The tests read what the game handed to the outside world.
     testing::UnitTest::GetInstance()->listeners().Append(new ProcessPerTest);
     return RUN_ALL_TESTS();
 }

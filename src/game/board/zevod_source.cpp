@@ -60,7 +60,10 @@ void ContextData::AfterRead() {
         return;
     _data.clear();
     for (size_t index = 0; index < _keys.size(); ++index)
-        _data.emplace_back(_keys[index], _values[index]);
+        _data.emplace_back(std::move(_keys[index]), std::move(_values[index]));
+    // Writing fills them again; until then the entries hold the only copy.
+    _keys = {};
+    _values = {};
 }
 
 ZevodSource ZevodSource::WithContext(std::string key, ContextData::Value value) const {

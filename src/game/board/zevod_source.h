@@ -29,6 +29,7 @@ public:
         return TryGet<T>(key).value_or(defaultValue);
     }
     const std::vector<Entry>& GetAllEntries() const { return _data; }
+    bool operator==(const ContextData& other) const { return _data == other._data; }
     /// Of the keys, in order.
     int GetHashCode() const;
     static std::string TextOf(const Value& value);
@@ -60,6 +61,9 @@ public:
     const ContextData& Context() const { return _context; }
     /// The context takes no part.
     bool operator==(const ZevodSource& other) const { return _type == other._type; }
+    bool IsSameWithContext(const ZevodSource& other) const {
+        return _type == other._type && _context == other._context;
+    }
 
     [[nodiscard]] ZevodSource WithContext(std::string key, ContextData::Value value) const;
     [[nodiscard]] ZevodSource WithContext(const std::vector<ContextData::Entry>& pairs) const;

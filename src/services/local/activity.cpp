@@ -9,20 +9,34 @@ using Staging::Channel;
 
 constexpr size_t ActivitiesKept = 4000;
 
+bool keepRecent = false;
 std::deque<Staging::Activity> recent;
+std::string lastCopied;
 std::map<std::pair<Channel, std::string>, int> counts;
 
 } // namespace
 
 void RecordActivity(Channel channel, const std::string& name, Engine::Json details) {
     ++counts[{channel, name}];
+    if (channel == Channel::Clipboard)
+        lastCopied = name;
+    if (!keepRecent)
+        return;
     recent.push_back({channel, name, std::move(details)});
     if (recent.size() > ActivitiesKept)
         recent.pop_front();
 }
 
+void Staging::KeepRecentActivity() {
+    keepRecent = true;
+}
+
 const std::deque<Staging::Activity>& Staging::RecentActivity() {
     return recent;
+}
+
+const std::string& Staging::LastCopiedText() {
+    return lastCopied;
 }
 
 int Staging::CountOf(Channel channel, const std::string& name) {

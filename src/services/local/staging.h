@@ -86,8 +86,13 @@ struct Activity {
     Engine::Json details;
 };
 
-/// The latest few thousand, oldest first.
+/// From now on the latest few thousand are kept for `RecentActivity`. Until a reader asks for them, only the counts
+/// below and the last copied text are: a long session would otherwise hold thousands that nobody reads.
+void KeepRecentActivity();
+/// The latest few thousand since `KeepRecentActivity`, oldest first.
 const std::deque<Activity>& RecentActivity();
+/// What the game last copied for the player; empty before the first copy.
+const std::string& LastCopiedText();
 /// These two cover the whole run.
 int CountOf(Channel channel, const std::string& name);
 /// Whether either analytics sink or attribution got an event of this name.

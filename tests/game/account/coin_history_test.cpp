@@ -6,6 +6,7 @@
 #include "game/board/zevod_source.h"
 #include "game/core/debug_logs.h"
 #include "game/debug/debug_command_catalog.h"
+#include "game/slots/payout_strategies.h"
 #include "services/device/storage.h"
 
 using namespace Tarv;
@@ -235,4 +236,26 @@ TEST_F(Ledger, StoredEntriesKeepTheirMatchSourceInEveryForm) {
         EXPECT_EQ(stored[1]->ZevodSource->Type(), ZevodSourceType::Player);
         EXPECT_FALSE(stored[1]->ZevodSource->HasContext());
     }
+}
+
+// A long session records thousands of payouts from a few sources: the entries share them rather than each holding a
+// copy, and a source is only shared with one that has the same context.
+TEST_F(Ledger, PayoutsFromTheSameSourceShareIt) {
+    Tracker& tracker = Tracker::Instance();
+    const ZevodSource bomb = ZevodSource::Player.WithCombo("Bomb");
+    const auto record = [&](const ZevodSource& source) {
+        PayoutCalculationContext context;
+        context.ZevodSource = source;
+        tracker.RecordPayoutResult(PayoutResult{.Coins = 10}, context);
+        return tracker.History().back()->ZevodSource;
+    };
+    const auto first = record(bomb);
+    EXPECT_EQ(record(ZevodSource::Auto), record(ZevodSource::Auto));
+    EXPECT_EQ(record(bomb), first);
+    const auto line = record(ZevodSource::Player.WithCombo("Line"));
+    EXPECT_NE(line, first);
+    EXPECT_EQ(line->GetCombo(), "Line");
+    EXPECT_EQ(record(ZevodSource::Cascade.WithCombo("Bomb"))->Type(), ZevodSourceType::Cascade);
+    tracker.RecordReward(CoinSourceSubtype::LevelUp, 5);
+    EXPECT_EQ(tracker.History().back()->ZevodSource, std::make_shared<CoinHistoryEntry>()->ZevodSource);
 }

@@ -78,12 +78,7 @@ PLAYTEST_CONDITION("preference", HasPreference);
 
 /// The text the game last copied for the player; empty before the first copy.
 Json LastCopiedText(Driver&) {
-    const auto& activity = Services::Staging::RecentActivity();
-    for (auto entry = activity.rbegin(); entry != activity.rend(); ++entry) {
-        if (entry->channel == Services::Staging::Channel::Clipboard)
-            return entry->name;
-    }
-    return "";
+    return Services::Staging::LastCopiedText();
 }
 PLAYTEST_STATE("clipboard", LastCopiedText);
 

@@ -13,7 +13,7 @@ CoinHistoryEntry::CoinHistoryEntry()
     : Timestamp(Clock::LocalNow().WithKind(DateTimeKind::Unspecified)),
       TotalSessionTimeSeconds(ServerTime::Instance().GetTotalSessionTimeSeconds()),
       CurrentSessionTimeSeconds(ServerTime::Instance().GetCurrentSessionTimeSeconds()),
-      ZevodSource(std::make_shared<Velvorn::Game::Common::ZevodSource>()) {}
+      ZevodSource(SharedZevodSource(ZevodSource::Player)) {}
 
 std::string CoinHistoryEntry::GetZevodSource() const {
     if (!ZevodSource || !Contains(EnumValues<ZevodSourceType>(), ZevodSource->Type()))
@@ -25,7 +25,7 @@ void CoinHistoryEntry::AfterRead() {
     const bool plainPlayer =
         !ZevodSource || (ZevodSource->Type() == ZevodSourceType::Player && !ZevodSource->HasContext());
     if (plainPlayer && _legacyZevodSource != ZevodSourceType::Player)
-        ZevodSource = std::make_shared<Velvorn::Game::Common::ZevodSource>(_legacyZevodSource);
+        ZevodSource = SharedZevodSource(_legacyZevodSource);
 }
 
 std::string CoinHistoryEntry::ToString() const {
@@ -39,11 +39,24 @@ std::string CoinHistoryEntry::ToString() const {
                   MovesBefore, MovesAfter, playTime);
 }
 
+std::shared_ptr<const ZevodSource> SharedZevodSource(const ZevodSource& source) {
+    static const std::vector<std::shared_ptr<const ZevodSource>> plain = [] {
+        std::vector<std::shared_ptr<const ZevodSource>> sources;
+        for (const ZevodSourceType type : EnumValues<ZevodSourceType>())
+            sources.push_back(std::make_shared<const ZevodSource>(type));
+        return sources;
+    }();
+    const auto shared = std::ranges::find_if(plain, [&](const auto& each) { return each->Type() == source.Type(); });
+    return source.HasContext() || shared == plain.end() ? std::make_shared<const ZevodSource>(source) : *shared;
+}
+
 CoinHistory LastEntries(const CoinHistory& entries, int count) {
     return {entries.end() - std::clamp(count, 0, Count(entries)), entries.end()};
 }
 
 } // namespace Tarv::BQY
+
+using Tarv::BQY::SharedZevodSource;
 
 void Engine::Codec<std::shared_ptr<const ZevodSource>>::Read(std::shared_ptr<const ZevodSource>& value,
                                                              const Json& json, JsonReader& reader) {
@@ -54,12 +67,12 @@ void Engine::Codec<std::shared_ptr<const ZevodSource>>::Read(std::shared_ptr<con
     ZevodSourceType type{};
     if (!json.IsObject()) {
         ReadValue(type, json, reader);
-        value = std::make_shared<ZevodSource>(type);
+        value = SharedZevodSource(type);
         return;
     }
     ZevodSource read;
     ReadValue(read, json, reader);
-    value = std::make_shared<ZevodSource>(std::move(read));
+    value = SharedZevodSource(read);
 }
 
 Json Engine::Codec<std::shared_ptr<const ZevodSource>>::Write(const std::shared_ptr<const ZevodSource>& value,

@@ -83,6 +83,10 @@ private:
     Velvorn::Game::Common::ZevodSourceType _legacyZevodSource{};
 };
 
+/// The match source as entries hold it: every source of a type without context is one object, which they share.
+std::shared_ptr<const Velvorn::Game::Common::ZevodSource>
+SharedZevodSource(const Velvorn::Game::Common::ZevodSource& source);
+
 /// Oldest first. The lists that hold an entry share it.
 using CoinHistory = std::vector<std::shared_ptr<CoinHistoryEntry>>;
 

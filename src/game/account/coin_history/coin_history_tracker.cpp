@@ -18,6 +18,9 @@ constexpr int LargestLikelyMovesGain = 100;
 constexpr int NotableCoins = 3000;
 /// Pending entries that are handed to the storage at once.
 constexpr int ENTRIES_PER_BATCH = 10;
+/// The latest entries whose match source a payout's may share: a run of play gives the same few sources again and
+/// again.
+constexpr int SourcesSearched = 50;
 /// Seconds after which fewer pending entries are handed over.
 constexpr double STORAGE_UPDATE_DELAY = 5;
 
@@ -85,7 +88,7 @@ void PlayerCoinHistoryTracker::RecordPayoutResult(const PayoutResult& result, co
     entry->ZevodCount = account.GetPlayerInputMatchesCount();
     entry->TileCount = context.TileState.TileCount;
     entry->BetMultiplier = context.BetMultiplier;
-    entry->ZevodSource = std::make_shared<ZevodSource>(context.ZevodSource);
+    entry->ZevodSource = RecentSourceLike(context.ZevodSource);
     entry->StrategyUsed = result.StrategyUsed;
     entry->PayoutTableUsed = result.PayoutTableUsed;
     entry->Probability = result.Probability;
@@ -99,6 +102,13 @@ void PlayerCoinHistoryTracker::RecordPayoutResult(const PayoutResult& result, co
               "ZevodSource={1}",
               entry->CoinChange, context.ZevodSource);
     AddEntry(entry, WalletState::Unchanged);
+}
+
+std::shared_ptr<const ZevodSource> PlayerCoinHistoryTracker::RecentSourceLike(const ZevodSource& source) const {
+    const auto recent = history | std::views::reverse | std::views::take(SourcesSearched);
+    const auto same = std::ranges::find_if(
+        recent, [&](const auto& entry) { return entry->ZevodSource && entry->ZevodSource->IsSameWithContext(source); });
+    return same == recent.end() ? SharedZevodSource(source) : (*same)->ZevodSource;
 }
 
 void PlayerCoinHistoryTracker::RecordPurchase(const std::string&, int64_t coinsPurchased, WalletState wallet) {

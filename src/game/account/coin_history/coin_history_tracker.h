@@ -57,6 +57,9 @@ private:
     void Record(CoinSourceType type, CoinSourceSubtype subtype, int64_t coinChange, WalletState wallet);
     void AddEntry(std::shared_ptr<CoinHistoryEntry> entry, WalletState wallet);
     void ValidateEntry(CoinHistoryEntry& entry) const;
+    /// That of a recent entry if one has the same, or else one of its own.
+    std::shared_ptr<const Velvorn::Game::Common::ZevodSource>
+    RecentSourceLike(const Velvorn::Game::Common::ZevodSource& source) const;
 
     ChunkedCoinHistoryStorage storage;
     CoinHistory history;
