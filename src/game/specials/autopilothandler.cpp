@@ -191,8 +191,9 @@ Routine autopilothandler::Cooldown() {
 }
 
 void autopilothandler::StartAutoMatching() {
-    if (!gameBoard->HasSufficientMovesCurrency(false) || gameBoard->IsInputLockedForState(NoMovesPopupShowing) ||
-        IsPopupDue())
+    // A match that the next frame would cancel is not started: its start would already have told the tutorial, and
+    // the check after its cancel would handle matches of a refill still falling.
+    if (!gameBoard->HasSufficientMovesCurrency(false) || IsPopupDue() || MustCancel())
         return;
     InvokeOnZevodButtonPressed();
     if (!gameBoard->IsInputLockedForState(AutoMatching))

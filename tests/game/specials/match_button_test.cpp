@@ -18,6 +18,8 @@ protected:
         GlobalEvents::Instance().onUIEvent.Add(&listener, [this](const GlobalEvents::UIEvent& event) {
             if (event.Action == "OutOfMoves")
                 ++outOfMovesEvents;
+            if (event.Action == "Press")
+                ++presses;
         });
         handler = Scenes::FindComponent<Velvorn::Common::autopilothandler>();
         ASSERT_TRUE(handler);
@@ -28,6 +30,8 @@ protected:
     Engine::Object listener;
     Ref<Velvorn::Common::autopilothandler> handler;
     int outOfMovesEvents = 0;
+    /// Taps that started a match.
+    int presses = 0;
 };
 
 TEST_F(MatchButton, AHoldShortOfASecondPlaysOneMatchAndASecondSwitchesOnTheAutopilot) {
@@ -91,6 +95,23 @@ TEST_F(MatchButton, AMatchCancelledMidSwapByAQueuedMinigameStillPlaysTheSwap) {
     Watch(0.1);
     BoardScene::Board()->minigameQueueCount = 0;
     Settle();
+    EXPECT_EQ(Moves(), StartingMoves - 1);
+    EXPECT_FALSE(HasALineOfThree(Playtest::BoardLetters()));
+    ExpectIdleAndFull();
+}
+
+TEST_F(MatchButton, ATapWhileCellsWaitForTheirRefillStartsNothing) {
+    Run("swap-any");
+    // The swap's matches have been handled and its gap is still to be filled.
+    ASSERT_TRUE(Driver().RunUntil(
+        [this] {
+            Note();
+            return Board().GetTotalEmptySpaces() > 0 && !BoardScene::Manager().HasActiveGameplayStates();
+        },
+        10));
+    Run("tap MatchButton");
+    Settle();
+    EXPECT_EQ(presses, 0);
     EXPECT_EQ(Moves(), StartingMoves - 1);
     EXPECT_FALSE(HasALineOfThree(Playtest::BoardLetters()));
     ExpectIdleAndFull();

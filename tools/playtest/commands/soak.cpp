@@ -108,7 +108,8 @@ private:
 
     void SwapAndCheckItIsTaken() {
         const int movesBefore = TheBoard().usedMoves;
-        const auto [from, to] = AnySwap().value();
+        const auto guided = GuidedSwap();
+        const auto [from, to] = guided ? *guided : AnySwap().value();
         SwapCells(driver, from, to);
         if (TheBoard().usedMoves == movesBefore) {
             throw Failure(BoardIsInFront() ? Format("The swap of {0} and {1} was not taken", from, to)
@@ -395,6 +396,16 @@ private:
             return std::nullopt;
         const GameBoard::Swap& swap = swaps[random.Next(Count(swaps))];
         return std::pair(swap.tileA->Cell(), swap.tileB->Cell());
+    }
+
+    /// The swap that the guide's hand shows, which is then the only one the board takes.
+    std::optional<std::pair<GridPosition, GridPosition>> GuidedSwap() {
+        const Json swap = driver.StateField("tutorial")["swap"];
+        if (swap.IsNull())
+            return std::nullopt;
+        const Json::Array& cells = swap.AsArray();
+        const auto cell = [&](size_t at) { return static_cast<int>(cells[at].AsInt()); };
+        return std::pair(GridPosition(cell(0), cell(1)), GridPosition(cell(2), cell(3)));
     }
 
     GridPosition AnyCell() { return TheBoard().CellAt(random.Next(Count(TheBoard().tiles))); }
