@@ -31,18 +31,21 @@ struct Modifiers {
         using Role = DrawComponent::Role;
         renderers.clear();
         for (Component* component : std::span(object.Components()).subspan(1)) {
-            auto* found = ComponentCast<DrawComponent>(*component);
-            if (!found || !found->IsActiveAndEnabled()) {
-                isHidden |= found && found->role == Role::Canvas;
+            if (!component->Draws()) {
                 continue;
             }
-            switch (found->role) {
-            case Role::Renderer: renderers.push_back(static_cast<Renderer*>(found)); break;
-            case Role::Canvas: canvas = static_cast<Canvas*>(found); break;
-            case Role::CanvasGroup: canvasGroup = static_cast<CanvasGroup*>(found); break;
-            case Role::SortingGroup: sortingGroup = static_cast<SortingGroup*>(found); break;
-            case Role::SpriteMask: spriteMask = static_cast<SpriteMask*>(found); break;
-            case Role::Mask: mask = static_cast<MaskBase*>(found); break;
+            auto& found = static_cast<DrawComponent&>(*component);
+            if (!found.IsActiveAndEnabled()) {
+                isHidden |= found.role == Role::Canvas;
+                continue;
+            }
+            switch (found.role) {
+            case Role::Renderer: renderers.push_back(static_cast<Renderer*>(&found)); break;
+            case Role::Canvas: canvas = static_cast<Canvas*>(&found); break;
+            case Role::CanvasGroup: canvasGroup = static_cast<CanvasGroup*>(&found); break;
+            case Role::SortingGroup: sortingGroup = static_cast<SortingGroup*>(&found); break;
+            case Role::SpriteMask: spriteMask = static_cast<SpriteMask*>(&found); break;
+            case Role::Mask: mask = static_cast<MaskBase*>(&found); break;
             }
         }
     }

@@ -23,7 +23,7 @@ class DrawComponent : public Component {
 public:
     enum class Role { Renderer, SortingGroup, SpriteMask, Canvas, CanvasGroup, Mask };
 
-    explicit DrawComponent(Role role) : role(role) {}
+    explicit DrawComponent(Role role) : Component(Drawn{}), role(role) {}
 
     const Role role;
 };

@@ -50,6 +50,8 @@ public:
     /// Disabling stops the per-frame hooks, but not the component's routines.
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const { return running; }
+    /// Whether the draw order collects it: a renderer, or what changes how those below it draw.
+    bool Draws() const { return draws; }
     const std::string& Name() const { return sceneObject->name; }
     /// The transform as a rectangle; empty for an object in the world.
     Ref<RectTransform> GetRect() const;
@@ -92,6 +94,11 @@ public:
         return created;
     }
 
+protected:
+    /// For a component that the draw order collects.
+    struct Drawn {};
+    explicit Component(Drawn /*unused*/) : draws(true) {}
+
 private:
     friend class ComponentLookups<Component>;
     friend class HookList;
@@ -109,6 +116,7 @@ private:
     bool running = false;
     bool started = false;
     bool beingDestroyed = false;
+    bool draws = false;
 };
 
 template <class T>
