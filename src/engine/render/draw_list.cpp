@@ -64,9 +64,9 @@ std::array<Vector4, 2> RendererValuesOf(const DrawState& state) {
     }
     const std::vector<std::string>& names = state.material->shader->perRenderer;
     for (size_t slot = 0; slot < names.size(); ++slot) {
-        const bool isOverridden = state.overrides && state.overrides->HasValue(names[slot]);
+        const Vector4* overridden = state.overrides ? state.overrides->FindVector(names[slot]) : nullptr;
         values.at(slot / 4)[static_cast<int>(slot % 4)] =
-            (isOverridden ? *state.overrides : *state.material).GetFloat(names[slot]);
+            overridden ? overridden->x : state.material->GetFloat(names[slot]);
     }
     return values;
 }

@@ -143,6 +143,11 @@ Vector4 PropertyBlock::GetVector(std::string_view property) const {
     return found != values.end() ? found->second.numbers : Vector4();
 }
 
+const Vector4* PropertyBlock::FindVector(std::string_view property) const {
+    const auto found = values.find(property);
+    return found != values.end() ? &found->second.numbers : nullptr;
+}
+
 Ref<Texture> PropertyBlock::GetTexture(std::string_view property) const {
     const auto found = values.find(property);
     return found != values.end() ? found->second.texture : nullptr;

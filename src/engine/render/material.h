@@ -35,6 +35,8 @@ public:
     Ref<Texture> GetTexture(std::string_view property) const;
 
     bool HasValue(std::string_view property) const { return values.contains(property); }
+    /// The numbers held for `property`, or none if it holds nothing.
+    const Vector4* FindVector(std::string_view property) const;
     bool IsEmpty() const { return values.empty(); }
     void Clear();
     bool operator==(const PropertyBlock& other) const { return values == other.values; }

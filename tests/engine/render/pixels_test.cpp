@@ -160,6 +160,14 @@ TEST_F(Pixels, ValuesSetPerRendererShowApartInOneDrawCall) {
     Expect({{{-20, 0}, Color::Red}, {{20, 0}, Color::Blue}, {{0, 0}, Color::White}});
     EXPECT_EQ(display.DrawCalls(), 2);
 
+    // Without an override, the value is its own material's.
+    const Ref<Material> red = shift->Copy();
+    red->SetFloat("_Red", 1);
+    const Ref<SpriteRenderer> own = AddSprite("own", square);
+    own->transform->SetPosition({0, 4, 0});
+    own->material = red;
+    Expect({{{0, 40}, Color::Red}, {{20, 0}, Color::Blue}});
+
     Content::Provide("shaders/Wide.glsl", "uniform vec4 _Tint; // = 1 1 1 1, per renderer\n");
     EXPECT_THROW(Shader::Find("Wide"), ContentError);
 }
