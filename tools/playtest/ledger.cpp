@@ -67,20 +67,20 @@ std::string RewardNamedBy(const GlobalEvents::CurrencyEvent& change) {
     if (const std::string plays = field("Plays"); !plays.empty())
         return Format("minigame {0} of {1} after play {2} and milestone {3}", field("Minigame"), field("EventStart"),
                       plays, field("Milestones"));
-    if (const std::string win = field("Win"); !win.empty())
-        return "win popup " + win;
-    if (const std::string raid = field("Raid"); !raid.empty())
-        return "raid " + raid;
-    if (const std::string heist = field("Heist"); !heist.empty())
-        return "heist " + heist;
-    if (const std::string card = field("Card"); !card.empty())
-        return "objective card " + card;
-    if (const std::string spin = field("Spin"); !spin.empty())
-        return "spin wheel spin " + spin;
-    if (const std::string signIn = field("SignIn"); !signIn.empty())
-        return "sign-in reward " + signIn;
-    if (const std::string referral = field("Referral"); !referral.empty())
-        return "referral reward " + referral;
+    // Rewards that one field of their credit names, each with what the key calls it.
+    static constexpr std::pair<const char*, const char*> NamedBy[] = {
+        {"Win", "win popup "},
+        {"Raid", "raid "},
+        {"Heist", "heist "},
+        {"Card", "objective card "},
+        {"Spin", "spin wheel spin "},
+        {"SignIn", "sign-in reward "},
+        {"Referral", "referral reward "},
+    };
+    for (const auto& [name, called] : NamedBy) {
+        if (const std::string value = field(name); !value.empty())
+            return called + value;
+    }
     if (change.Source == "SurveyReward")
         return "survey " + change.Action;
     return "";
