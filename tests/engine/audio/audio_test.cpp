@@ -99,8 +99,12 @@ TEST(Audio, MusicKeepsOnlyWhereItPlaysInMemory) {
     };
 
     RunSeconds(2.5);
+    // The system may map a stretch of the file that it holds as one large page whole at the first touch, up to
+    // 2 MB, so each side of what is kept may be rounded out to one: still far less than the track's 10 MB.
     constexpr size_t FiveSecondsOfStereo = 5 * 44100 * 2 * sizeof(int16_t);
-    EXPECT_LT(ResidentBytesOf(samples), FiveSecondsOfStereo + 64 * 1024);
+    constexpr size_t Kept = FiveSecondsOfStereo + 2 * 2 * 1024 * 1024;
+    ASSERT_GT(samples.size_bytes(), 2 * Kept);
+    EXPECT_LT(ResidentBytesOf(samples), Kept);
     source->SetPlaybackTime(20);
     EXPECT_TRUE(playsAsWritten()) << "a stretch that was let go plays from the file again";
 
@@ -109,7 +113,7 @@ TEST(Audio, MusicKeepsOnlyWhereItPlaysInMemory) {
     RunSeconds(1);
     ASSERT_LT(source->PlaybackTime(), 1);
     EXPECT_TRUE(playsAsWritten()) << "round the loop";
-    EXPECT_LT(ResidentBytesOf(samples), FiveSecondsOfStereo + 64 * 1024);
+    EXPECT_LT(ResidentBytesOf(samples), Kept);
     EXPECT_TRUE(std::ranges::equal(samples, written)) << "all that was let go reads as it was written";
 }
 
