@@ -9,6 +9,7 @@
 #include "game/account/player_account_data.h"
 #include "game/casino/player_xp_leaderboard_service.h"
 #include "game/core/game_events.h"
+#include "game/core/localized_string.h"
 #include "game/events/leaderboard_elements.h"
 #include "game/menus/prefab_state_machine.h"
 #include "game/online/metrics_collector.h"
@@ -60,12 +61,16 @@ void ReportError(const AdaptorFriendsElementBase::ErrorCallback& onError, const 
         onError(error);
 }
 
-/// Another player's name, shown as written.
-void ShowName(const Ref<Label>& label, std::string_view name) {
+/// Another player's name, shown as written. A player who has not chosen one yet reads as "You" on their own row.
+void ShowName(const Ref<Label>& label, std::string_view name, bool isLocalPlayer = false) {
     if (!label)
         return;
     label->richText = false;
-    label->SetText(name);
+    if (name.empty())
+        label->SetText(isLocalPlayer ? SerializableLocalizedString::GetStringFromStringKey("friends_you")
+                                     : std::string(FriendsRequestsService::UnknownPlayer));
+    else
+        label->SetText(name);
 }
 
 using Services::LeaderboardEntry;
@@ -420,7 +425,10 @@ void AdaptorFriendsLeaderboardElement::Fill(std::string id, std::optional<std::s
     playerId = std::move(id);
     rank = newRank;
     isLocalPlayer = IsSignedInPlayerId(playerId);
-    SetPlayerName(name);
+    if (isLocalPlayer)
+        ShowName(playerName, name.value_or(""), true);
+    else
+        SetPlayerName(name);
 }
 
 void AdaptorFriendsLeaderboardElement::Initialize(const LeaderboardEntry& entry, Ref<AdaptorFriendsPanel> panel) {
@@ -523,7 +531,7 @@ void AdaptorFriendsLeaderboardElementDynamic::Adapt(const DataPointer& element) 
         return;
     }
     currentPlayerId = row->PlayerId;
-    ShowName(playerName, row->Name);
+    ShowName(playerName, row->Name, row->IsLocalPlayer);
     if (scoreText)
         scoreText->SetText(Format("{0:N0}", row->Score));
     const int32_t shownRank = row->Rank + 1;

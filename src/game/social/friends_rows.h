@@ -125,13 +125,14 @@ private:
     bool collecting = false;
 };
 
-/// A row of the friends leaderboard: rank or medal, name, avatar and XP, the player's own tinted.
+/// A row of the friends leaderboard: rank or medal, name, avatar and XP, the player's own in gold.
 class AdaptorFriendsLeaderboardElement : public AdaptorFriendsElementBase {
     DERIVED_FIELDS(AdaptorFriendsElementBase, scoreText, rankText, rankBackground, profileButton, rank1Icon, rank2Icon,
                    rank3Icon)
 
 public:
-    static inline const Color LocalPlayerTint{1, 1, 0.5f, 0.3f};
+    /// Shows the gold row beneath the player's own whole.
+    static inline const Color LocalPlayerTint{1, 1, 1, 1};
 
     void Initialize(const Services::LeaderboardEntry& entry, Ref<AdaptorFriendsPanel> panel);
     void Initialize(std::string id, std::optional<std::string> name, int64_t newScore, int32_t newRank,
