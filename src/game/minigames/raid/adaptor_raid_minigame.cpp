@@ -606,6 +606,9 @@ Task<> AdaptorRaidMinigame::PlayChoiceRewardAnimation(int choiceIndex, int rewar
     Effects::SetActive(choicesGlowGameObjects[choiceIndex], false);
     if (choiceSprites[choiceIndex])
         choiceSprites[choiceIndex]->color = Grey;
+    // An opened chest says what it held in place of its question mark.
+    if (choiceIndex < Count(choiceGoldValue) && choiceGoldValue[choiceIndex])
+        choiceGoldValue[choiceIndex]->SetText(rewardValue < 1 ? std::string("Empty") : Format("{0:N0}", rewardValue));
     if (rewardValue < 1) {
         Haptic(Services::HapticPreset::SoftImpact);
     } else {
@@ -754,15 +757,20 @@ Task<> AdaptorRaidMinigame::AddBetMultiplier() {
     betBadge->transform->SetPosition(kept);
     const int64_t before = _totalGoldStolen;
     _totalGoldStolen = SaturatingMultiply(_totalGoldStolen, int64_t{multiplier});
+    // The total at the top counts up with the result, so that the two never show different winnings.
     co_await Tweens::Count(this, before, _totalGoldStolen, 0.25f,
                            [this](int64_t value) {
                                if (victoryText)
                                    victoryText->SetText(ResultLine(value));
+                               if (youStoleGold)
+                                   youStoleGold->SetText(Format(TotalFormat, value));
                            })
         .SetEase(Ease::OutQuad)
         .SetUnscaled();
     if (self && victoryText)
         victoryText->SetText(ResultLine(_totalGoldStolen));
+    if (self && youStoleGold)
+        youStoleGold->SetText(Format(TotalFormat, _totalGoldStolen));
 }
 
 Task<> AdaptorRaidMinigame::AnimateBottomPanelExit(Vector2, Vector2 offScreenPos) {
