@@ -6,8 +6,10 @@
 #include "engine/text/markup.h"
 #include "game/account/player_account_data.h"
 #include "game/binding/adaptor_list.h"
+#include "game/core/localized_string.h"
 #include "game/events/event_definition_helper.h"
 #include "game/hub/game_manager.h"
+#include "game/social/avatar_manager.h"
 #include "services/cloud/authentication.h"
 
 namespace Tarv {
@@ -38,6 +40,20 @@ void StopListeningToProfileNameChanges(Object& owner) {
 
 std::string PlayerNameText(std::string_view rawName) {
     return EscapeMarkup(AdaptorBase::HelperFormatPlayerName(rawName));
+}
+
+std::string LocalPlayerWithoutName() {
+    return EscapeMarkup(SerializableLocalizedString::GetStringFromStringKey("friends_you"));
+}
+
+void AdaptorLeaderboardItemBasic::UpdateAvatarDisplay(const LeaderboardElementBase<BaseLeaderboardMetadata>& row) {
+    if (!AvatarIcon || row.PlayerId.empty() || !AvatarManager::Exists())
+        return;
+    try {
+        AvatarManager::Instance().LoadAvatarForImage(row.PlayerId, AvatarIcon, nullptr);
+    } catch (const std::exception& error) {
+        Log::Error("Failed to load avatar for player {0}: {1}", row.PlayerId, error);
+    }
 }
 
 void AdaptorLeaderboardSource::OnEnable() {

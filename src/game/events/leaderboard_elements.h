@@ -21,6 +21,8 @@ bool ListenToProfileNameChanges(Object& owner, std::function<void()> handler);
 void StopListeningToProfileNameChanges(Object& owner);
 /// A name from another player, safe for a rich-text label.
 std::string PlayerNameText(std::string_view rawName);
+/// What the player's own row reads before they have chosen a name.
+std::string LocalPlayerWithoutName();
 
 /// One row of a leaderboard. Its key is the player's id.
 template <class TAvatarMetadata>
@@ -145,7 +147,8 @@ public:
     }
 
     virtual void UpdateBasicInfo(const TLeaderboardElementType& row) {
-        SendText(PlayerName, PlayerNameText(row.Name));
+        SendText(PlayerName,
+                 row.IsLocalPlayer && row.Name.empty() ? LocalPlayerWithoutName() : PlayerNameText(row.Name));
         SendText(Score, HelperFormatNumber(row.Score));
         SendText(RankIndex, std::to_string(int64_t{row.Rank} + 1));
         if (!IsPlayer.Empty())
@@ -172,9 +175,12 @@ protected:
     bool isDataLoading = false;
 };
 
-/// The row display of leaderboards without avatars.
+/// The row display of leaderboards whose rows carry no avatar metadata: the avatar comes from the player's profile.
 class AdaptorLeaderboardItemBasic
-    : public AdaptorLeaderboardItemBase<LeaderboardElementBase<BaseLeaderboardMetadata>, BaseLeaderboardMetadata> {};
+    : public AdaptorLeaderboardItemBase<LeaderboardElementBase<BaseLeaderboardMetadata>, BaseLeaderboardMetadata> {
+public:
+    void UpdateAvatarDisplay(const LeaderboardElementBase<BaseLeaderboardMetadata>& row) override;
+};
 
 /// Fills the list on its object with the rows of a named event's leaderboard, each time it is enabled.
 class AdaptorLeaderboardSource : public Component {
