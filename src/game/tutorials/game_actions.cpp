@@ -6,7 +6,10 @@
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
 #include "game/board/spawning/spawn_tiles_game_board_helper.h"
+#include "game/board/tiles/tile.h"
+#include "game/board/tiles/tile_kinds.h"
 #include "game/hub/registries.h"
+#include "game/matching/zevod_detector_game_board.h"
 #include "game/objectives/objective_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
 
@@ -59,7 +62,69 @@ void SetBlocker(bool blocking) {
         image->raycastTarget = blocking;
 }
 
+/// A gem of the board that takes part in matches and may be given another colour: no boost, wild, blocker,
+/// collectable or lock.
+bool IsPlainGem(const Ref<Velvorn::Game::Common::Tile>& tile) {
+    using Velvorn::Game::Common::CandyColor;
+    return tile && tile->candy && !tile->IsBoost() && tile->candy->color != CandyColor::ColorAgnostic &&
+           !tile->HasSpecialBlock() && !tile->HasCollectable() && !tile->HasLockTile();
+}
+
 } // namespace
+
+void RecolourMatchesBeside(GameBoard& board, std::span<const Vector2Int> staged) {
+    using Velvorn::Game::Common::CandyColor;
+    const Ref<Velvorn::Game::Common::ZevodDetectorGameBoard> detector = board._zevodDetectorGameboard;
+    const Ref<Velvorn::Game::Common::SpawnTilesGameBoardHelper> spawner = board._spawnTilesGameBoardHelper;
+    if (!detector || !spawner || !board.level)
+        return;
+    const auto isStaged = [&](Vector2Int cell) { return Contains(staged, cell); };
+    const auto stagedColoursBeside = [&](Vector2Int cell) {
+        std::vector<CandyColor> colours;
+        for (const Vector2Int& step : {GameBoard::RightDirection, GameBoard::DownDirection}) {
+            for (const Vector2Int& side : {cell + step, cell - step}) {
+                const Ref<Velvorn::Game::Common::Tile> tile = board.GetTile(side.x, side.y);
+                if (isStaged(side) && tile && tile->candy)
+                    colours.push_back(tile->candy->color);
+            }
+        }
+        return colours;
+    };
+    for (const Vector2Int& stagedCell : staged) {
+        for (const Vector2Int& step : {GameBoard::RightDirection, GameBoard::DownDirection}) {
+            for (const Vector2Int& cell : {stagedCell + step, stagedCell - step}) {
+                const Ref<Velvorn::Game::Common::Tile> tile = board.GetTile(cell.x, cell.y);
+                if (!board.IsInside(cell.x, cell.y) || isStaged(cell) || !IsPlainGem(tile) ||
+                    !detector->HasZevod(cell.x, cell.y))
+                    continue;
+                const CandyColor was = tile->candy->color;
+                const std::vector<CandyColor> beside = stagedColoursBeside(cell);
+                // The level's colours in their order, first those of no staged gem beside the cell; the first that
+                // makes no match there stays.
+                std::vector<CandyColor> candidates;
+                for (const bool besideStaged : {false, true}) {
+                    for (const CandyColor colour : board.level->availableColors) {
+                        if (colour != was && Contains(beside, colour) == besideStaged && !Contains(candidates, colour))
+                            candidates.push_back(colour);
+                    }
+                }
+                const auto fits = std::ranges::find_if(candidates, [&](CandyColor colour) {
+                    spawner->ReplaceTile(cell.x, cell.y, colour);
+                    return !detector->HasZevod(cell.x, cell.y);
+                });
+                if (fits == candidates.end()) {
+                    spawner->ReplaceTile(cell.x, cell.y, was);
+                    Log::Warning("[GameManagerVavuzZevod3]: No colour at ({0}, {1}) keeps it out of a match", cell.x,
+                                 cell.y);
+                    continue;
+                }
+                Log::Info("[GameManagerVavuzZevod3]: The gem of color {0} at ({1}, {2}) beside the staged tiles "
+                          "completed a match; it is now {3}",
+                          was, cell.x, cell.y, *fits);
+            }
+        }
+    }
+}
 
 // ---- Input
 
@@ -124,6 +189,12 @@ void SpawnTilesAtCoordinatesAction::ExecuteImmediate() {
             break;
         default: break;
         }
+    }
+    if (const Ref<GameBoard> board = Board()) {
+        std::vector<Vector2Int> staged;
+        for (const TileSpawnData& entry : TilesToSpawn)
+            staged.push_back(AdjustedCell(entry.Coordinates));
+        RecolourMatchesBeside(*board, staged);
     }
 }
 

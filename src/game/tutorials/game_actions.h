@@ -21,6 +21,12 @@ public:
     std::vector<InputType> InputTypesToModify;
 };
 
+/// Gives every gem of the board beside the `staged` cells that completes a match there another colour, the first of
+/// the level's that makes no match, so that no line stands that the board never takes. The staged cells stay as they
+/// are.
+void RecolourMatchesBeside(Velvorn::Game::Common::GameBoard& board, std::span<const Vector2Int> staged);
+
+/// Lays the lesson's tiles where it asks; the board's gems beside them then make no match with them.
 class SpawnTilesAtCoordinatesAction : public GameplayTutorialAction {
     DERIVED_FIELDS(GameplayTutorialAction, TilesToSpawn)
 
