@@ -11,6 +11,7 @@
 #include "game/board/zevod.h"
 #include "game/casino/casino_manager.h"
 #include "game/hub/game_manager.h"
+#include "game/specials/autopilothandler.h"
 #include "playtest/board.h"
 #include "playtest/driver.h"
 #include "playtest/ledger.h"
@@ -59,6 +60,9 @@ constexpr const char* WaysBack[] = {"Continue",
 constexpr int BuildingsInACasino = 6;
 /// The walk-through's last glove, on the building screen's way to the board. Its picture takes no touches.
 constexpr const char* GoMatchGlove = "GoMatchButton/Glove";
+/// The board's MATCH, and the guide's glove on it.
+constexpr const char* MatchButton = "MatchPlace/MatchButton";
+constexpr const char* MatchGlove = "MatchPlace/TutorialGlove";
 /// Stand-in players that the bot lets befriend, gift and raid it, when the back end has them.
 constexpr const char* StandIns[] = {"LuckyLena", "ReelRaf", "CoinCora", "JackpotJo"};
 
@@ -326,10 +330,33 @@ private:
 
     void TapBoard() { TapCell(driver, AnyCell()); }
     void ChangeBet() { TapIfReachable("BetButton"); }
-    /// MATCH makes one match when tapped, and matches on its own while held, as the guide teaches.
+    /// MATCH makes one match when tapped, and matches on its own once held, as the guide teaches; the bot lets it
+    /// play a while, then taps it again to stop it.
     void AutoMatch() {
-        if (const std::optional<Vector2> point = TouchPoint("AutoMatchButton"))
-            Tap(driver, *point, FindShown("TutorialGlove") || random.Next(2) ? 1.5 : 0);
+        const std::optional<Vector2> point = TouchPoint(MatchButton);
+        if (!point)
+            return;
+        const bool hold = FindShown(MatchGlove) || random.Next(2);
+        Tap(driver, *point, hold ? 1.5 : 0);
+        if (!hold)
+            return;
+        driver.Wait(random.NextDouble() * 3);
+        StopTheAutopilot();
+    }
+
+    /// Taps MATCH until the autopilot is off, reading first any bubble of the guide that came over it meanwhile.
+    void StopTheAutopilot() {
+        const auto isOn = [] {
+            const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
+            return manager && manager->autoPilotHandler && manager->autoPilotHandler->IsContinuousAutoMatchingActive();
+        };
+        for (int step = 0; step < 120 && isOn(); ++step) {
+            if (!TapIfReachable("Dim"))
+                TapIfReachable(MatchButton);
+            driver.Wait(0.5);
+        }
+        if (isOn())
+            throw Failure("MATCH does not stop the autopilot");
     }
 
     void TapAnywhere() {
