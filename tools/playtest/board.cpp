@@ -263,6 +263,10 @@ void SwapCells(Driver& driver, GridPosition from, GridPosition to) {
     Drag(driver, PointOf(from), PointOf(to));
 }
 
+void MoveThingsOn(Driver& driver) {
+    TouchWhatMovesThingsOn(driver);
+}
+
 void Settle(Driver& driver) {
     const double start = Time::UnscaledNow();
     double lastBusy = start;

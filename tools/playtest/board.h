@@ -22,5 +22,7 @@ void TapCell(Driver& driver, GridPosition cell);
 void SwapCells(Driver& driver, GridPosition from, GridPosition to);
 /// Plays through whatever comes up until the game has been idle for a second. Throws Failure if it never is.
 void Settle(Driver& driver);
+/// One touch of those that settling makes: moves on, or closes, whatever popup covers the board.
+void MoveThingsOn(Driver& driver);
 
 } // namespace Playtest

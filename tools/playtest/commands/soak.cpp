@@ -76,6 +76,7 @@ public:
             // A tap anywhere may have opened a screen of the meta game.
             if (!BoardIsInFront())
                 ReturnToBoard();
+            TapBetWhereTheGuidePoints();
             SwapAndCheckItIsTaken();
             Meddle();
             // A random tap may have opened the building screen, whose walk-through waits for builds: settling only taps
@@ -344,15 +345,16 @@ private:
         StopTheAutopilot();
     }
 
-    /// Taps MATCH until the autopilot is off, reading first any bubble of the guide that came over it meanwhile.
+    /// Taps MATCH until the autopilot is off, reading first any bubble of the guide that came over it meanwhile, and
+    /// playing through what its matches brought up over it.
     void StopTheAutopilot() {
         const auto isOn = [] {
             const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
             return manager && manager->autoPilotHandler && manager->autoPilotHandler->IsContinuousAutoMatchingActive();
         };
         for (int step = 0; step < 120 && isOn(); ++step) {
-            if (!TapIfReachable("Dim"))
-                TapIfReachable(MatchButton);
+            if (!TapIfReachable("ModalDialogBubble/Dim") && !TapIfReachable(MatchButton))
+                MoveThingsOn(driver);
             driver.Wait(0.5);
         }
         if (isOn())
@@ -423,6 +425,15 @@ private:
             return std::nullopt;
         const GameBoard::Swap& swap = swaps[random.Next(Count(swaps))];
         return std::pair(swap.tileA->Cell(), swap.tileB->Cell());
+    }
+
+    /// The guide's glove on BET waits for a tap there, as the board's next lessons do: a player taps it.
+    void TapBetWhereTheGuidePoints() {
+        const Json pointsAt = driver.StateField("tutorial")["pointsAt"];
+        for (const Json& name : pointsAt.AsArray()) {
+            if (name.AsString().ends_with("BetButton"))
+                TapIfReachable(name.AsString());
+        }
     }
 
     /// The swap that the guide's hand shows, which is then the only one the board takes.
