@@ -7,6 +7,7 @@
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
 #include "game/core/global_events.h"
+#include "game/core/localized_string.h"
 #include "game/hub/game_manager.h"
 #include "game/menus/button_script.h"
 #include "game/menus/prefab_state_machine.h"
@@ -34,6 +35,11 @@ namespace {
 
 std::string OwnPlayerId() {
     return PlayerAccountData::Exists() ? PlayerAccountData::Instance().PlayerId() : "";
+}
+
+/// The player's name on their own settings row; "You" until they have chosen one.
+std::string ShownOwnName(const std::string& name) {
+    return name.empty() ? SerializableLocalizedString::GetStringFromStringKey("friends_you") : name;
 }
 
 /// Hears one profile picture for one press of the connect button.
@@ -126,7 +132,7 @@ void InGameSettingsViewPlayerProfile::OnEnable() {
     playerName = PlayerAccountData::Exists() ? PlayerAccountData::Instance().Name : "";
     if (playerNameObject) {
         playerNameObject->richText = false;
-        playerNameObject->SetText(playerName);
+        playerNameObject->SetText(ShownOwnName(playerName));
     }
     LoadAvatar();
 }
@@ -148,7 +154,7 @@ void InGameSettingsViewPlayerProfile::LoadAvatar() {
 void InGameSettingsViewPlayerProfile::OnProfileNameChanged() {
     playerName = PlayerAccountData::Exists() ? PlayerAccountData::Instance().Name : "";
     if (playerNameObject)
-        playerNameObject->SetText(playerName.substr(0, playerName.find('#')));
+        playerNameObject->SetText(ShownOwnName(playerName.substr(0, playerName.find('#'))));
 }
 
 void InGameSettingsViewPlayerProfile::OnProfileAvatarChanged() {
