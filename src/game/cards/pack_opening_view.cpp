@@ -12,6 +12,8 @@
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/menus/button_script.h"
 
+#include <set>
+
 using namespace Tarv;
 using namespace Tarv::BQY;
 
@@ -194,13 +196,16 @@ Task<> PackOpeningView::SpawnCards(PackTier tier) {
     // The background takes the taps that bring the remaining cards out at once.
     SetCloseButtonInteractable(true);
     const Ref<CardDatabase> database = CardDatabase::Instance();
+    // A card drawn twice in one pack is new only the first time it shows; the second is already a duplicate.
+    std::set<std::string> shownNew;
     for (const CardPointer& card : cards) {
         if (!self)
             co_return;
         if (_cardPrefab && _cardsContainer) {
             const Ref<SceneObject> shown = Instantiate(_cardPrefab, _cardsContainer);
+            const bool isNew = database->IsCardNew(*card) && shownNew.insert(card->id).second;
             if (const auto view = shown->GetComponent<CardView>())
-                view->SetCard(card, database->IsCardNew(*card), database->IsSeasonalCard(*card));
+                view->SetCard(card, isNew, database->IsSeasonalCard(*card));
         }
         CardSpawnSound.Play();
         // A skip cuts the pause short, and the cards still to come follow in the same frame.
