@@ -142,6 +142,11 @@ void CasinoBuildingUpgradeButton::SetCost(int64_t cost) {
         if (cost > 0)
             CostText->SetText(FormatNumber(static_cast<float>(cost)));
     }
+    // A finished building's button holds its tick alone, without the coin of a price.
+    if (UpgradeButton) {
+        if (const Ref<Transform> coin = UpgradeButton->transform->Find("Coin"))
+            coin->sceneObject->SetActive(cost > 0);
+    }
     SetShown(CompletedImage, cost == -1);
 }
 
