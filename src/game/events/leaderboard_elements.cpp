@@ -46,6 +46,19 @@ std::string LocalPlayerWithoutName() {
     return EscapeMarkup(SerializableLocalizedString::GetStringFromStringKey("friends_you"));
 }
 
+void AdaptorLeaderboardItemBasic::OnAdaptComplete(const LeaderboardElementBase<BaseLeaderboardMetadata>& row) {
+    const int64_t place = int64_t{row.Rank} + 1;
+    bool medalShown = false;
+    for (int64_t medal = 1; medal <= 3; ++medal) {
+        if (const Ref<Transform> found = transform->Find(Format("Medal{0}", medal))) {
+            found->sceneObject->SetActive(medal == place);
+            medalShown = medalShown || medal == place;
+        }
+    }
+    if (RankIndex)
+        RankIndex->sceneObject->SetActive(!medalShown);
+}
+
 void AdaptorLeaderboardItemBasic::UpdateAvatarDisplay(const LeaderboardElementBase<BaseLeaderboardMetadata>& row) {
     if (!AvatarIcon || row.PlayerId.empty() || !AvatarManager::Exists())
         return;

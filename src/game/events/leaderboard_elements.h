@@ -180,6 +180,8 @@ class AdaptorLeaderboardItemBasic
     : public AdaptorLeaderboardItemBase<LeaderboardElementBase<BaseLeaderboardMetadata>, BaseLeaderboardMetadata> {
 public:
     void UpdateAvatarDisplay(const LeaderboardElementBase<BaseLeaderboardMetadata>& row) override;
+    /// The first three places show their medals ("Medal1" to "Medal3" among the row's children) in place of a number.
+    void OnAdaptComplete(const LeaderboardElementBase<BaseLeaderboardMetadata>& row) override;
 };
 
 /// Fills the list on its object with the rows of a named event's leaderboard, each time it is enabled.
