@@ -1,6 +1,7 @@
 #include "playtest/board.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/screen.h"
 #include "engine/ui/pointer_events.h"
 #include "game/board/board_scene.h"
@@ -83,9 +84,15 @@ void Gather(Transform& transform, Movers& found) {
         Gather(*child, found);
 }
 
+/// A touch that moves a popup on: a tap, or a drag down from the point.
+struct MoverTouch {
+    Vector2 point;
+    bool isPull = false;
+};
+
 /// Does what a player in a hurry would with whatever covers the board. Content tags what moves a popup on: "Continue"
 /// for something to tap, and "Pull" for something to drag down. Otherwise it closes the popup.
-void TouchWhatMovesThingsOn(Driver& driver) {
+std::optional<MoverTouch> FindWhatMovesThingsOn() {
     // What was found holds until an object or component comes, goes or is switched on or off.
     static std::optional<uint64_t> gatheredAt;
     static Movers found;
@@ -94,9 +101,11 @@ void TouchWhatMovesThingsOn(Driver& driver) {
         Engine::Scenes::ForEachRoot([&](Transform& root) { Gather(root, found); });
         gatheredAt = Transform::HierarchyVersion();
     }
+    // No frame passes while it looks, so one walk over what takes touches answers for every candidate.
+    const DrawOrder::Held held;
     for (const Ref<SceneObject>& handle : found.pulls) {
         if (const std::optional<Vector2> point = TouchPoint(handle))
-            return Drag(driver, *point, *point - Vector2(0, Screen::Size().y / 5));
+            return MoverTouch{*point, true};
     }
     // A player taps what moves a popup on for a while; if that moves nothing, such as a day of the daily reward that
     // is still to come, they close the popup.
@@ -110,16 +119,25 @@ void TouchWhatMovesThingsOn(Driver& driver) {
         lastContinue = button;
         if (tapsInARow > 20)
             break;
-        return Tap(driver, *point);
+        return MoverTouch{*point};
     }
     for (const auto* buttons : {&found.closeButtons, &found.closes}) {
         for (const Ref<SceneObject>& button : *buttons) {
             if (const std::optional<Vector2> point = TouchPoint(button)) {
                 lastContinue = {};
-                return Tap(driver, *point);
+                return MoverTouch{*point};
             }
         }
     }
+    return std::nullopt;
+}
+
+void TouchWhatMovesThingsOn(Driver& driver) {
+    const std::optional<MoverTouch> touch = FindWhatMovesThingsOn();
+    if (touch && touch->isPull)
+        Drag(driver, touch->point, touch->point - Vector2(0, Screen::Size().y / 5));
+    else if (touch)
+        Tap(driver, touch->point);
 }
 
 /// The guide's bubble waits for a tap, as a popup does. Settling asks after every quiet frame, and a walk over the

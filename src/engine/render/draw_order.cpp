@@ -67,7 +67,10 @@ bool FacesAway(const Transform& transform) {
 std::vector<DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
     static DrawOrder order;
     order.onlyTouchable = true;
-    order.Collect();
+    if (!Held::isHeld) {
+        order.Collect();
+        Held::isHeld = Held::holds > 0;
+    }
     std::vector<Entry> hits;
     std::copy_if(order.entries.rbegin(), order.entries.rend(), std::back_inserter(hits),
                  [&](const Entry& entry) { return order.IsHit(entry, screenPoint); });
