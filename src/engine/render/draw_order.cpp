@@ -298,7 +298,9 @@ bool DrawOrder::IsHit(const Entry& entry, Vector2 screenPoint) const {
         const std::optional<Vector2> local = Unproject(views[view] * component.transform->LocalToWorld(), screenPoint);
         return local && area.Contains(*local);
     };
-    const Ref<Graphic> graphic = entry.canvas && entry.blocksRaycasts ? entry.renderer.As<Graphic>() : nullptr;
+    // Asked of every entry at every touch: the cast is the components' short look-up, not a dynamic one.
+    Renderer* const renderer = entry.canvas && entry.blocksRaycasts ? entry.renderer.Get() : nullptr;
+    const Graphic* graphic = renderer ? ComponentCast<Graphic>(*renderer) : nullptr;
     if (!graphic || !graphic->raycastTarget ||
         !covers(entry.view, *graphic, Inset(graphic->LocalRect(), graphic->raycastPadding))) {
         return false;
