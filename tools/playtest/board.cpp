@@ -1,6 +1,7 @@
 #include "playtest/board.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/screen.h"
 #include "engine/ui/pointer_events.h"
 #include "game/board/board_scene.h"
@@ -83,9 +84,15 @@ void Gather(Transform& transform, Movers& found) {
         Gather(*child, found);
 }
 
+/// A touch that moves a popup on: a tap, or a drag down from the point.
+struct MoverTouch {
+    Vector2 point;
+    bool isPull = false;
+};
+
 /// Does what a player in a hurry would with whatever covers the board. Content tags what moves a popup on: "Continue"
 /// for something to tap, and "Pull" for something to drag down. Otherwise it closes the popup.
-void TouchWhatMovesThingsOn(Driver& driver) {
+std::optional<MoverTouch> FindWhatMovesThingsOn() {
     // What was found holds until an object or component comes, goes or is switched on or off.
     static std::optional<uint64_t> gatheredAt;
     static Movers found;
@@ -94,9 +101,11 @@ void TouchWhatMovesThingsOn(Driver& driver) {
         Engine::Scenes::ForEachRoot([&](Transform& root) { Gather(root, found); });
         gatheredAt = Transform::HierarchyVersion();
     }
+    // No frame passes while it looks, so one walk over what takes touches answers for every candidate.
+    const DrawOrder::Held held;
     for (const Ref<SceneObject>& handle : found.pulls) {
         if (const std::optional<Vector2> point = TouchPoint(handle))
-            return Drag(driver, *point, *point - Vector2(0, Screen::Size().y / 5));
+            return MoverTouch{*point, true};
     }
     // A player taps what moves a popup on for a while; if that moves nothing, such as a day of the daily reward that
     // is still to come, they close the popup.
@@ -110,16 +119,25 @@ void TouchWhatMovesThingsOn(Driver& driver) {
         lastContinue = button;
         if (tapsInARow > 20)
             break;
-        return Tap(driver, *point);
+        return MoverTouch{*point};
     }
     for (const auto* buttons : {&found.closeButtons, &found.closes}) {
         for (const Ref<SceneObject>& button : *buttons) {
             if (const std::optional<Vector2> point = TouchPoint(button)) {
                 lastContinue = {};
-                return Tap(driver, *point);
+                return MoverTouch{*point};
             }
         }
     }
+    return std::nullopt;
+}
+
+void TouchWhatMovesThingsOn(Driver& driver) {
+    const std::optional<MoverTouch> touch = FindWhatMovesThingsOn();
+    if (touch && touch->isPull)
+        Drag(driver, touch->point, touch->point - Vector2(0, Screen::Size().y / 5));
+    else if (touch)
+        Tap(driver, touch->point);
 }
 
 /// The guide's bubble waits for a tap, as a popup does. Settling asks after every quiet frame, and a walk over the
@@ -158,16 +176,15 @@ std::vector<std::string> BoardLetters() {
 
 namespace {
 
-/// The names of the popups in the scenes: those of each kind in document order, or only whether there is one.
+/// The names of the popups in the scenes, those of each kind in document order.
 struct PopupSearch {
     std::vector<std::string> plain;
     std::vector<std::string> unified;
-    bool firstWillDo = false;
 };
 
-/// Looks for both kinds in one walk over the scenes, as settling asks after every frame.
-PopupSearch FindPopups(bool firstWillDo) {
-    PopupSearch search{.firstWillDo = firstWillDo};
+/// Looks for both kinds in one walk over the scenes.
+PopupSearch FindPopups() {
+    PopupSearch search;
     ComponentSearch{nullptr, ComponentSearch::Scope::AllScenes}.Run(&search, [](void* result, Component& component) {
         // One look-up tells most components apart from both kinds.
         static CastMemo eitherKind;
@@ -184,9 +201,27 @@ PopupSearch FindPopups(bool firstWillDo) {
             found.plain.push_back(component.Name());
         if (unified)
             found.unified.push_back(component.Name());
-        return (plain || unified) && found.firstWillDo;
+        return false;
     });
     return search;
+}
+
+/// Whether a walk over the scenes would meet a popup of either kind, without the walk, which costs more than a frame:
+/// of the few popups that exist, one on an object that is switched on, with all above it, under a root of the scenes.
+bool AnyPopupInTheScenes() {
+    std::vector<const Transform*> roots;
+    const auto isMet = [&roots](const Component* popup) {
+        if (!popup->IsAlive() || !popup->sceneObject || !popup->sceneObject->IsActive())
+            return false;
+        const Transform* root = popup->transform.Get();
+        while (root && root->Parent())
+            root = root->Parent().Get();
+        if (roots.empty())
+            Engine::Scenes::ForEachRoot([&roots](Transform& each) { roots.push_back(&each); });
+        return std::ranges::find(roots, root) != roots.end();
+    };
+    return std::ranges::any_of(Velvorn::Core::Popup::Existing(), isMet) ||
+           std::ranges::any_of(Tarv::UnifiedPopupBehaviour::Existing(), isMet);
 }
 
 bool AnyPopupOpen() {
@@ -194,13 +229,12 @@ bool AnyPopupOpen() {
         if (std::ranges::any_of(manager->popupsActive, [](const auto& info) { return bool(info.popup); }))
             return true;
     }
-    // Settling asks after every frame, and a walk over the scenes costs more than the frame: the answer holds until an
-    // object or component comes, goes or is switched on or off.
+    // Settling asks after every frame: the answer holds until an object or component comes, goes or is switched on or
+    // off.
     static std::optional<uint64_t> searchedAt;
     static bool found = false;
     if (searchedAt != Transform::HierarchyVersion()) {
-        const PopupSearch search = FindPopups(true);
-        found = !search.plain.empty() || !search.unified.empty();
+        found = AnyPopupInTheScenes();
         searchedAt = Transform::HierarchyVersion();
     }
     return found;
@@ -216,7 +250,7 @@ std::vector<std::string> OpenPopups() {
                 names.insert(info.popup->name);
         }
     }
-    const PopupSearch search = FindPopups(false);
+    const PopupSearch search = FindPopups();
     names.insert(search.plain.begin(), search.plain.end());
     names.insert(search.unified.begin(), search.unified.end());
     return {names.begin(), names.end()};

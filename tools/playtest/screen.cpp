@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/graphic.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
@@ -112,6 +113,8 @@ std::optional<Rect> RectOnScreen(const SceneObject& object) {
 }
 
 std::optional<Vector2> TouchPoint(Ref<SceneObject> object) {
+    // Nothing moves between the spots tried, so one walk over what takes touches answers for all of them.
+    const DrawOrder::Held held;
     const Rect area = RectOnScreen(*object).value_or(Rect()).Intersection(WholeScreen());
     for (const Vector2& spot : TouchSpots) {
         const Vector2 point = area.Min() + area.Size() * spot;
@@ -122,6 +125,7 @@ std::optional<Vector2> TouchPoint(Ref<SceneObject> object) {
 }
 
 std::optional<Vector2> TouchPoint(std::string_view nameOrPath) {
+    const DrawOrder::Held held;
     for (const Ref<SceneObject>& object : FindObjects(nameOrPath)) {
         if (const auto point = TouchPoint(object))
             return point;

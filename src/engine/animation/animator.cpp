@@ -32,6 +32,7 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
+    Stir();
     if (!std::exchange(isListed, true))
         enabledAnimators.push_back(this);
     if (!Bind())
@@ -44,6 +45,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+    Stir();
     tracks.clear();
     triggers.clear();
     if (!sceneObject->IsActive())
@@ -54,6 +56,7 @@ void Animator::OnDisable() {
 bool Animator::Bind() {
     if (controller == boundSet)
         return bool(controller);
+    Stir();
     tracks.clear();
     RestoreUnanimated();
     values.clear();
@@ -73,6 +76,7 @@ bool Animator::Bind() {
 }
 
 void Animator::Play(std::string_view state, PlayOptions options) {
+    Stir();
     if (!HasState(state)) {
         Log::Warning("The animator of {0} has no state '{1}'.", Name(), state);
     } else if (!IsActiveAndEnabled()) {
@@ -84,6 +88,7 @@ void Animator::Play(std::string_view state, PlayOptions options) {
 }
 
 void Animator::ClearTrack(int track) {
+    Stir();
     std::erase_if(deferredPlays, [track](const auto& play) { return play.second.track == track; });
     if (!FindTrack(track))
         return;
@@ -92,6 +97,7 @@ void Animator::ClearTrack(int track) {
 }
 
 void Animator::Rebind() {
+    Stir();
     tracks.clear();
     triggers.clear();
     deferredPlays.clear();
@@ -121,6 +127,7 @@ void Animator::SetSkin(std::string_view name) {
 
 void Animator::Enter(const AnimationState* state, PlayOptions options) {
     static uint64_t runs = 0;
+    Stir();
     const auto index = static_cast<size_t>(std::max(options.track, 0));
     if (tracks.size() <= index)
         tracks.resize(index + 1);
@@ -161,7 +168,8 @@ void Animator::AdvanceAll() {
     // By index: a clip may activate objects that have animators of their own.
     for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
         Animator* animator = enabledAnimators[i].Get();
-        if (!animator || !animator->IsActiveAndEnabled())
+        if (!animator || !animator->IsActiveAndEnabled() ||
+            (animator->atRest && animator->controller == animator->boundSet))
             continue;
         const float seconds = animator->unscaledTime ? Time::UnscaledDelta() : Time::Delta();
         Guarded("Animator", [&] { animator->Advance(seconds); });
@@ -174,16 +182,22 @@ void Animator::AdvanceAll() {
 }
 
 void Animator::Advance(float seconds) {
-    if (!IsActiveAndEnabled() || !Bind())
+    if (!IsActiveAndEnabled() || !Bind() || atRest)
         return;
-    TakeTransition();
+    // Most animators have played their states out and wait for a trigger or a play: such a frame would do nothing, and
+    // nor would the next ones until something stirs.
+    const uint64_t stirsBefore = stirs;
+    const bool took = TakeTransition();
     for (size_t index = 0; index < tracks.size(); ++index)
         AdvanceTrack(index, seconds * speed);
+    atRest = !took && stirs == stirsBefore &&
+             std::ranges::all_of(tracks, [](const Track& track) { return !track.state || track.hasEnded; });
 }
 
-void Animator::TakeTransition() {
+/// Whether it took one. Which one passes depends only on the current state, the triggers and the parameters.
+bool Animator::TakeTransition() {
     if (triggers.empty() && parameters.empty())
-        return;
+        return false;
     const AnimationState* current = tracks.empty() ? nullptr : tracks[0].state;
     const auto take = [&](const AnimationTransition& transition) {
         const AnimationState* next = &controller->states[transition.state];
@@ -195,8 +209,8 @@ void Animator::TakeTransition() {
         return true;
     };
     if (current && std::ranges::any_of(current->transitions, take))
-        return;
-    std::ranges::any_of(controller->fromAnyState, take);
+        return true;
+    return std::ranges::any_of(controller->fromAnyState, take);
 }
 
 bool Animator::Passes(const AnimationTransition& transition) const {
@@ -279,17 +293,22 @@ bool Animator::IsCurrent(size_t index, uint64_t run) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (controller && controller->UsesTrigger(name) && std::ranges::count(triggers, name) == 0)
+    if (controller && controller->UsesTrigger(name) && std::ranges::count(triggers, name) == 0) {
         triggers.emplace_back(name);
+        Stir();
+    }
 }
 
 void Animator::ResetTrigger(std::string_view name) {
+    Stir();
     std::erase(triggers, name);
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (HasParameter(name))
+    if (HasParameter(name)) {
         parameters.insert_or_assign(std::string(name), value);
+        Stir();
+    }
 }
 
 float Animator::GetFloat(std::string_view name) const {

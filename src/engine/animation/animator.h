@@ -99,13 +99,17 @@ private:
 
     bool Bind();
     void Enter(const AnimationState* state, PlayOptions options);
-    void TakeTransition();
+    bool TakeTransition();
     bool Passes(const AnimationTransition& transition) const;
     void AdvanceTrack(size_t index, float seconds);
     void FireEvents(size_t index, uint64_t run);
     void Complete(size_t index, float secondsOver);
     void Show(size_t index, uint64_t run);
     bool IsCurrent(size_t index, uint64_t run) const;
+    void Stir() {
+        ++stirs;
+        atRest = false;
+    }
     void RestoreUnanimated();
     const Track* FindTrack(int track) const;
 
@@ -116,6 +120,12 @@ private:
     std::vector<std::string> triggers;
     std::map<std::string, float, std::less<>> parameters;
     bool isListed = false;
+    /// Counts what may give a frame something to do: a state entered or cleared, a trigger or parameter set, a set
+    /// bound, an enabling or disabling.
+    uint64_t stirs = 0;
+    /// The last frame found every track ended or empty and no transition to take, and nothing has stirred since: the
+    /// next frames would do nothing, as long as the controller stays the set bound.
+    bool atRest = false;
 };
 
 } // namespace Engine

@@ -124,7 +124,7 @@ void Canvas::Fit() {
     // in place, whether it is a root canvas still or not; for the others the way up is walked once, here.
     const float scale = ScaleOfRoot();
     const Ref<Camera> camera = CameraOfRoot();
-    if (fittedTo == FitInputsNow(*rectangle, camera, scale) || !IsRootCanvas()) {
+    if (StillFits(*rectangle, camera, scale) || !IsRootCanvas()) {
         return;
     }
     const Vector2 size = Screen::Size() / scale;
@@ -135,6 +135,21 @@ void Canvas::Fit() {
         Place(*rectangle, size, {Screen::Size() / 2.f, 0}, Quaternion(), scale);
     }
     fittedTo = FitInputsNow(*rectangle, camera, scale);
+}
+
+/// Whether `FitInputsNow` would give what the last fit left, asked member by member so that the first change answers.
+bool Canvas::StillFits(const RectTransform& rectangle, const Ref<Camera>& camera, float scale) const {
+    if (!fittedTo) {
+        return false;
+    }
+    const FitInputs& last = *fittedTo;
+    if (last.rectangleVersion != rectangle.WorldVersion() || last.scale != scale || !(last.camera == camera) ||
+        last.screen != Screen::Size() || last.planeDistance != planeDistance || last.size != rectangle.Size() ||
+        last.pivot != rectangle.Pivot()) {
+        return false;
+    }
+    return camera ? last.cameraVersion == camera->transform->WorldVersion() && last.cameraHalfSize == camera->HalfSize()
+                  : last.cameraVersion == 0 && last.cameraHalfSize == Vector2(0);
 }
 
 Canvas::FitInputs Canvas::FitInputsNow(RectTransform& rectangle, const Ref<Camera>& camera, float scale) const {

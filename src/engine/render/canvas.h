@@ -70,6 +70,7 @@ private:
         bool operator==(const FitInputs&) const = default;
     };
     FitInputs FitInputsNow(RectTransform& rectangle, const Ref<Camera>& camera, float scale) const;
+    bool StillFits(const RectTransform& rectangle, const Ref<Camera>& camera, float scale) const;
 
     std::optional<FitInputs> fittedTo;
     mutable Ref<Canvas> outer;

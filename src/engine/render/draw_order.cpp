@@ -67,7 +67,10 @@ bool FacesAway(const Transform& transform) {
 std::vector<DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
     static DrawOrder order;
     order.onlyTouchable = true;
-    order.Collect();
+    if (!Held::isHeld) {
+        order.Collect();
+        Held::isHeld = Held::holds > 0;
+    }
     std::vector<Entry> hits;
     std::copy_if(order.entries.rbegin(), order.entries.rend(), std::back_inserter(hits),
                  [&](const Entry& entry) { return order.IsHit(entry, screenPoint); });
@@ -295,7 +298,9 @@ bool DrawOrder::IsHit(const Entry& entry, Vector2 screenPoint) const {
         const std::optional<Vector2> local = Unproject(views[view] * component.transform->LocalToWorld(), screenPoint);
         return local && area.Contains(*local);
     };
-    const Ref<Graphic> graphic = entry.canvas && entry.blocksRaycasts ? entry.renderer.As<Graphic>() : nullptr;
+    // Asked of every entry at every touch: the cast is the components' short look-up, not a dynamic one.
+    Renderer* const renderer = entry.canvas && entry.blocksRaycasts ? entry.renderer.Get() : nullptr;
+    const Graphic* graphic = renderer ? ComponentCast<Graphic>(*renderer) : nullptr;
     if (!graphic || !graphic->raycastTarget ||
         !covers(entry.view, *graphic, Inset(graphic->LocalRect(), graphic->raycastPadding))) {
         return false;

@@ -41,6 +41,24 @@ public:
     /// The graphics that take a touch at `screenPoint`, front to back.
     static std::vector<Entry> GraphicsAt(Vector2 screenPoint);
 
+    /// While one lives, `GraphicsAt` walks the scenes for its first question alone and answers the others from that
+    /// walk: for a run of questions about one moment, with nothing in between that moves, shows or hides anything.
+    class Held {
+    public:
+        Held() { ++holds; }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        ~Held() {
+            if (--holds == 0)
+                isHeld = false;
+        }
+
+    private:
+        friend class DrawOrder;
+        static inline int holds = 0;
+        static inline bool isHeld = false; ///< The touchable order is collected for the holds.
+    };
+
     /// Walks the scenes again, keeping the memory.
     void Collect();
     std::span<const Entry> Entries() const { return entries; }

@@ -79,9 +79,19 @@ LayoutSizes LayoutElement::Sizes(int axis) const {
                      : LayoutSizes{minHeight, preferredHeight, flexibleHeight};
 }
 
-LayoutItem::LayoutItem(Ref<RectTransform> rect)
-    : rect(rect), element(rect->GetComponent<LayoutElement>()), group(rect->GetComponent<LayoutGroup>()),
-      graphic(rect->GetComponent<Graphic>()), label(graphic.As<Label>()) {}
+LayoutItem::LayoutItem(Ref<RectTransform> rect) : rect(rect) {
+    // The first of each kind, as `GetComponent` finds them, in one pass over the object's components: groups gather
+    // their children again whenever the tree changes.
+    for (Component* component : rect->sceneObject->Components()) {
+        if (!element)
+            element = ComponentCast<LayoutElement>(*component);
+        if (!group)
+            group = ComponentCast<LayoutGroup>(*component);
+        if (!graphic)
+            graphic = ComponentCast<Graphic>(*component);
+    }
+    label = graphic.As<Label>();
+}
 
 bool LayoutItem::IsIgnored() const {
     return element && element->IsEnabled() && element->ignoreLayout;

@@ -189,15 +189,20 @@ bool GameBoard::IsBelowMarshmallow(int x, int y) const {
 }
 
 int GameBoard::GetTotalEmptySpaces() const {
-    // Asked several times a frame while the board is idle: the tiles are read where they lie, not copied out, and the
-    // level's size is read once.
+    // Asked several times a frame while the board is idle: the tiles are read where they lie, not copied out, the
+    // level's size is read once, and each column is read once from the top, so that the nearest tile above an empty
+    // cell is known there rather than looked for again (as `IsBelowMarshmallow` does).
     const int width = Width(), height = Height(), stored = Count(tiles);
     int count = 0;
     for (int x = 0; x < width; ++x) {
+        const Tile* above = nullptr;
         for (int y = 0; y < height; ++y) {
             const int index = x + y * width;
-            const bool hasTile = index < stored && tiles[index];
-            count += !hasTile && !IsHole(x, y) && !IsBelowMarshmallow(x, y);
+            if (const Tile* tile = index < stored ? tiles[index].Get() : nullptr) {
+                above = tile;
+                continue;
+            }
+            count += !IsHole(x, y) && !(above && above->IsMarshmallow());
         }
     }
     return count;

@@ -40,8 +40,27 @@ PopupAnimationSettings Resolve(const PopupAnimationSettings& own,
 
 } // namespace
 
-UnifiedPopupBehaviour::UnifiedPopupBehaviour() = default;
-UnifiedPopupBehaviour::~UnifiedPopupBehaviour() = default;
+namespace {
+
+std::vector<UnifiedPopupBehaviour*>& ExistingBehaviours() {
+    // Never destroyed: a popup may outlive the program's other statics.
+    static auto* behaviours = new std::vector<UnifiedPopupBehaviour*>();
+    return *behaviours;
+}
+
+} // namespace
+
+UnifiedPopupBehaviour::UnifiedPopupBehaviour() {
+    ExistingBehaviours().push_back(this);
+}
+
+UnifiedPopupBehaviour::~UnifiedPopupBehaviour() {
+    std::erase(ExistingBehaviours(), this);
+}
+
+const std::vector<UnifiedPopupBehaviour*>& UnifiedPopupBehaviour::Existing() {
+    return ExistingBehaviours();
+}
 
 void UnifiedPopupBehaviour::Awake() {
     if (!popupContainer)

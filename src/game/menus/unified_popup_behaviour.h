@@ -37,6 +37,10 @@ public:
     UnifiedPopupBehaviour();
     ~UnifiedPopupBehaviour() override;
 
+    /// Every one that exists, in the scenes or not, switched on or not, in no order: for a question about them all that
+    /// would otherwise walk the scenes.
+    static const std::vector<UnifiedPopupBehaviour*>& Existing();
+
     /// Dropped while the popup is opening or already closing.
     void ClosePopup() { PlayClosingSequence(); }
     void EnableClose() { SetCloseState(PopupCloseState::Enabled); }

@@ -76,6 +76,32 @@ TEST_F(AnimatorTest, TracksAndSkinsCombineAndACompletionMayDestroyTheObject) {
     EXPECT_FALSE(animator);
 }
 
+// A state played out leaves the animator at rest, which only a parameter, a trigger or another set ends.
+TEST_F(AnimatorTest, APlayedOutStateWaitsForAParameterATriggerOrAnotherSet) {
+    animator->Play("Gone");
+    RunSeconds(1);
+    EXPECT_FALSE(arm->sceneObject->IsActive());
+    animator->SetFloat("Rating", 5);
+    RunSeconds(1);
+    EXPECT_EQ(animator->CurrentState(), "Cheer");
+    EXPECT_NEAR(arm->LocalEulerAngles().z, 90, 0.01f);
+
+    animator->SetFloat("Rating", 0);
+    RunSeconds(1);
+    animator->SetTrigger("Gone");
+    RunFrames();
+    EXPECT_EQ(animator->CurrentState(), "Gone");
+    EXPECT_FALSE(arm->sceneObject->IsActive());
+    RunSeconds(1);
+
+    Content::Provide("animations/Shrug.json", R"({"states": {"Shrug": {"Arm:scale": [[0, 3]]}}})");
+    animator->controller = Assets::Load<AnimationSet>("Shrug");
+    RunFrames();
+    EXPECT_TRUE(arm->sceneObject->IsActive());
+    animator->Play("Shrug");
+    EXPECT_EQ(arm->LocalScale().x, 3);
+}
+
 TEST(AnimationSetTest, AFaultNamesItsPlace) {
     Content::Provide("animations/Bad.json", R"({"states": {"Open": {"Arm:scale": [[0, 1], [1, 2, "Wobbly"]]}}})");
     try {

@@ -18,6 +18,13 @@ class Popup : public Component {
 public:
     static constexpr float DefaultCloseDelay = 0.5f;
 
+    Popup();
+    ~Popup() override;
+
+    /// Every popup that exists, in the scenes or not, switched on or not, in no order: for a question about them all
+    /// that would otherwise walk the scenes.
+    static const std::vector<Popup*>& Existing();
+
     virtual void Open() { onOpen.Invoke(); }
     /// With an animator, the popup is destroyed after that many game seconds; without one, at once.
     virtual void Close(float delayDestroyPopup = DefaultCloseDelay);
