@@ -171,6 +171,8 @@ public:
     int pendingPayout = 0;
     /// Payouts whose floating amounts have yet to reach the central coin text, which credits them.
     int payoutsOnTheirWay = 0;
+    /// Coins that the score already holds and the wallet gets a frame or more later: the central coin text's credits.
+    int creditsOnTheirWay = 0;
     int BoostMergeScores = 0;
 
     // Kept here for other features

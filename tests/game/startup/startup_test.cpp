@@ -2,11 +2,13 @@
 #include "engine/render/canvas.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
+#include "engine/ui/selectable.h"
 #include "game/core/global_events.h"
 #include "game/game_test.h"
 #include "game/startup/lifetime_scopes.h"
 #include "game/startup/loading_screen.h"
 #include "game/startup/session_restart_manager.h"
+#include "playtest/screen.h"
 #include "services/local/staging.h"
 
 using namespace Tarv;
@@ -118,6 +120,38 @@ TEST_F(Startup, TheBarIsSeenToFillBeforeTheSceneryFadesWithTheTip) {
     Run("wait 0.3");
     EXPECT_EQ(fade->alpha, 1);
     EXPECT_FALSE(finished->IsActive());
+}
+
+// A player cannot see what is beneath the loading screen, so nothing there takes a touch: not the login buttons while
+// the game signs in by itself behind it, nor the board's buttons while a scene loads, nor while its scenery fades.
+TEST_F(Startup, NothingBeneathTheLoadingScreenTakesATouch) {
+    // The login screen stays a few frames under the scenery once the game has signed in; the driver taps whatever it
+    // can reach there, as a player might.
+    std::vector<std::string> pressed;
+    Selectable::onAnyPressed.Add(this, [&](Ref<Selectable> button) { pressed.push_back(button->sceneObject->name); });
+    Run("start");
+    Selectable::onAnyPressed.RemoveAll(this);
+    EXPECT_EQ(pressed, std::vector<std::string>());
+
+    Run("until tappable BuildButton within 5");
+    const Ref<LoadingScreen> screen = LoadingScreen::Instance();
+    const Vector2 build = Playtest::TouchPoint("BuildButton").value();
+    screen->Show();
+    Run("wait 0.1");
+    EXPECT_FALSE(Holds("tappable BuildButton"));
+    Playtest::Tap(Driver(), build);
+    Run("wait 1");
+    EXPECT_FALSE(Holds("shown UpgradeButton0/Buy"));
+
+    // The screen goes at once, its scenery a moment later; the board's buttons wait for the scenery.
+    screen->Hide();
+    Run("wait 0.1");
+    ASSERT_TRUE(screen->IsOnScreen());
+    EXPECT_FALSE(Holds("tappable BuildButton"));
+    Run("until tappable BuildButton within 2");
+    EXPECT_FALSE(screen->IsOnScreen());
+    Playtest::Tap(Driver(), build);
+    Run("until shown UpgradeButton0/Buy within 2");
 }
 
 TEST_F(Startup, TipsComeRoundWithoutRepeatsEachTimeTheScreenShows) {

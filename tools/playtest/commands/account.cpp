@@ -7,6 +7,7 @@
 #include "game/debug/debug_switches.h"
 #include "game/menus/system_popups.h"
 #include "game/online/experimentation_manager.h"
+#include "game/slots/vavuz_score_keeper.h"
 #include "game/startup/loading_screen.h"
 #include "game/startup/login_controller.h"
 #include "playtest/driver.h"
@@ -92,6 +93,12 @@ void PlayLoginScreen(Driver& driver, int& dialogsSeen) {
     }
 }
 
+/// A board that pays as it starts credits the last of those coins a frame after it falls idle; a ledger started
+/// between the two would miss them.
+bool AreCoinsOnTheirWay() {
+    return VavuzScoreKeeper::Exists() && VavuzScoreKeeper::Instance()->creditsOnTheirWay > 0;
+}
+
 void Start(Driver& driver, Arguments&, Json&) {
     int dialogsSeen = 0;
     const auto hasArrived = [&] {
@@ -103,6 +110,7 @@ void Start(Driver& driver, Arguments&, Json&) {
         throw Failure(Format("The game did not start; the scenes are {0}", driver.StateField("scenes").Dump()));
     Tarv::DebugAlert::Instance().messages = {}; // Those of start-up would lie over the first screenshots.
     driver.Run("until idle");
+    driver.RunUntil([] { return !AreCoinsOnTheirWay(); }, StartPatienceSeconds);
 }
 PLAYTEST_COMMAND("start", "", Start);
 

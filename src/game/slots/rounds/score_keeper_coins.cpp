@@ -59,6 +59,8 @@ void VavuzScoreKeeper::StartAddScoreCoinsOnDelay(int amount, float delay) {
 }
 
 Routine VavuzScoreKeeper::AddScoreCoinsOnDelayCoroutine(int amount, float delay) {
+    ++creditsOnTheirWay;
+    const Finally credited([this] { --creditsOnTheirWay; });
     BoardScene::PlaySound("CoinsPopButton");
     Score = SaturatingAdd(Score, amount);
     const bool isFreeSpinsWin = freeSpinsRunning;
