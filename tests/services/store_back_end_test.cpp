@@ -120,7 +120,7 @@ TEST_F(StoreBackEnd, AReferralCountsEachInviteeOnceForAKnownInviterOnly) {
     store.Save(dev, Visibility::Private, {{"referral_count", "\"9\""}});
 }
 
-TEST_F(StoreBackEnd, TheStarterPackLastsThreeDaysFromTheFirstCallAndNeverAgainOnceClaimed) {
+TEST_F(StoreBackEnd, TheStarterPackSellsForItsTimeFromTheFirstCallAndNeverAgainOnceClaimed) {
     const Json first = Call(Guest("a", 1000), "Starter_Pack");
     EXPECT_EQ(first["availability"], Json(true));
     EXPECT_EQ(first["remainingTime"], Json(OfferFunctions::StarterPackSeconds * 1000));

@@ -4,6 +4,8 @@
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "engine/ui/selectable.h"
+#include "game/online/server_time.h"
+#include "game/store/store_databases.h"
 #include "services/cloud/back_end.h"
 #include "services/cloud/cloud_save.h"
 #include "services/errors.h"
@@ -18,6 +20,8 @@ REGISTER_CALLABLE(StarterPack, HideGameObjectsWithName);
 namespace {
 
 constexpr const char* ExpiredText = "00:00:00";
+/// The store placement that sells the pack: the heads-up display's card and the view's offer.
+constexpr std::string_view OfferPlacement = "StarterOffer";
 
 /// The record's own text, for the log.
 std::string Describe(const StarterPack::Countdown& countdown) {
@@ -82,6 +86,7 @@ Task<std::optional<StarterPack::Countdown>> StarterPack::CallGetItemCountdown() 
         DisableButton();
         Log::Info("Item Not available");
     }
+    FollowOfferWindow(*countdown);
     co_return countdown;
 }
 
@@ -125,6 +130,22 @@ std::string StarterPack::MillisecondsToTime(int64_t milliseconds) {
     // Whole days count as hours, so that 25 hours read 25h rather than 01h.
     const int64_t hours = span.Ticks() / TimeSpan::TicksPerHour;
     return Format("{0:D2}h:{1:D2}m:{2:D2}s", hours, span.Minutes(), span.Seconds());
+}
+
+void StarterPack::FollowOfferWindow(const Countdown& countdown) {
+    if (!StoreScheduleDatabase::Exists())
+        return;
+    // The back end decides how long the pack sells; the store's cards that offer it count down to the same end,
+    // and go once it is over.
+    const DateTime now = ServerTime::Instance().GetServerTime();
+    const bool running = countdown.availability && countdown.remainingTime > 0;
+    const DateTime end =
+        running ? now + TimeSpan::FromTicks(SaturatingMultiply(countdown.remainingTime, TimeSpan::TicksPerMillisecond))
+                : now - TimeSpan::FromTicks(TimeSpan::TicksPerSecond);
+    for (const auto& entry : StoreScheduleDatabase::Instance()->GetAll()) {
+        if (entry && entry->scheduleType == ScheduleType::TriggerTimed && entry->Placement == OfferPlacement)
+            entry->EndTriggeredWindowAt(end);
+    }
 }
 
 void StarterPack::DisableButton() {

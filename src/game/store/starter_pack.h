@@ -53,6 +53,8 @@ public:
 
 private:
     Routine FetchAndCount();
+    /// Makes the store's triggered windows of the pack's placement end where the back end's record says.
+    static void FollowOfferWindow(const Countdown& countdown);
 
     RoutineHandle countdownCoroutine;
 };

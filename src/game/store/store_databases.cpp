@@ -226,6 +226,15 @@ void StoreScheduleItem::ActivateTrigger() const {
     PlayerAccountData::Instance().SetDateTime(TriggerStartProperty(), ServerTime::Instance().GetServerTime());
 }
 
+void StoreScheduleItem::EndTriggeredWindowAt(DateTime end) const {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    if (account.TryGetDateTime(TriggerStartProperty(), DateTime::MinValue) == DateTime::MinValue)
+        return;
+    const TimeSpan length = TimeSpan::FromTicks(TriggeredDuration.Days * TimeSpan::TicksPerDay +
+                                                TriggeredDuration.Hours * TimeSpan::TicksPerHour);
+    account.SetDateTime(TriggerStartProperty(), end - length);
+}
+
 std::string StoreScheduleItem::ToString() const {
     return Format("ItemKeys: [{0}], ContainerKeys: [{1}], ScheduleType: {2}",
                   Join(", ", Mapped(ItemKeys, &StoreItemEntry::ItemKey)),

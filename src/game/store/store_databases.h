@@ -227,6 +227,8 @@ public:
     virtual bool TryGetRemainingTime(TimeSpan& remainingTime, bool& forever, DateTime currentDate) const;
     /// Opens the triggered window now, replacing an earlier one.
     void ActivateTrigger() const;
+    /// Moves an opened triggered window so that it ends at `end`, keeping its length; one never opened stays shut.
+    void EndTriggeredWindowAt(DateTime end) const;
     bool ShowStartEndDates() const {
         return scheduleType == ScheduleType::Timed || scheduleType == ScheduleType::Repeats;
     }

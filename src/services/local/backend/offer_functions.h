@@ -10,7 +10,8 @@ namespace Services {
 void AddOfferFunctions();
 
 namespace OfferFunctions {
-constexpr int64_t StarterPackSeconds = 72 * 3600;
+/// How long the starter pack sells from a player's first call: as long as the store's starter offer runs.
+constexpr int64_t StarterPackSeconds = 30 * 3600;
 /// The answer "Starter_Pack" gives in place of its own, while one is set.
 void StageStarterPack(std::optional<Engine::Json> record);
 } // namespace OfferFunctions
