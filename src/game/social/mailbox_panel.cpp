@@ -9,6 +9,7 @@ namespace Tarv {
 
 REGISTER_COMPONENT(MailboxPanelAdaptor);
 REGISTER_CALLABLE(MailboxPanelAdaptor, CloseMessageDetails);
+REGISTER_CALLABLE(MailboxPanelAdaptor, ClaimOpenMessage);
 REGISTER_COMPONENT(MailboxMessageElementAdaptor);
 REGISTER_CALLABLE(MailboxMessageElementAdaptor, Claim);
 REGISTER_CALLABLE(MailboxMessageElementAdaptor, Open);
@@ -52,10 +53,18 @@ void MailboxPanelAdaptor::CloseMessageDetails() {
     readMessagePanel->SetActive(false);
 }
 
+void MailboxPanelAdaptor::ClaimOpenMessage() {
+    CloseMessageDetails();
+    const Ref<MailboxMessageElementAdaptor> row = std::exchange(openRow, nullptr);
+    if (row)
+        row->Claim();
+}
+
 void MailboxMessageElementAdaptor::Initialize(const MailMessage& message, Ref<MailboxPanelAdaptor> panel,
                                               Ref<MailboxManager> manager) {
     titleText->richText = false;
     titleText->SetText(message.Subject);
+    messageSubject = message.Subject;
     messageContent = message.Content;
     messageId = message.Id;
     mailboxPanelAdaptor = panel;
@@ -66,6 +75,11 @@ void MailboxMessageElementAdaptor::OnButtonPressedMessage() {
     if (messageContent.empty()) {
         OnButtonPressedClaim();
         return;
+    }
+    mailboxPanelAdaptor->openRow = this;
+    if (mailboxPanelAdaptor->readMessageSubject) {
+        mailboxPanelAdaptor->readMessageSubject->richText = false;
+        mailboxPanelAdaptor->readMessageSubject->SetText(messageSubject);
     }
     mailboxPanelAdaptor->DisplayMessageDetails(messageContent);
 }

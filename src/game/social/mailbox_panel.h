@@ -12,7 +12,7 @@ namespace Tarv {
 /// Shows the mailbox's messages as rows. Each opening clears it and shows the server's mail; event prizes reach the
 /// player through the popup queue instead.
 class MailboxPanelAdaptor : public Component {
-    FIELDS(readMessagePanel, messagePrefab, MessageContainer, messageTexttoRead, emptyNotice)
+    FIELDS(readMessagePanel, messagePrefab, MessageContainer, messageTexttoRead, emptyNotice, readMessageSubject)
 
 public:
     /// A row for each message, after those already there.
@@ -21,6 +21,8 @@ public:
     /// Empties the list, at once.
     void ClearMessages();
     void CloseMessageDetails();
+    /// The read panel's claim: closes it and claims the message that it shows, as that row's claim button does.
+    void ClaimOpenMessage();
 
     Ref<SceneObject> readMessagePanel;
     Ref<Template> messagePrefab;
@@ -29,6 +31,10 @@ public:
     Ref<MailboxManager> mailboxManager;
     /// Shown while there is no row.
     Ref<SceneObject> emptyNotice;
+    /// The read panel's heading: the subject of the message that it shows.
+    Ref<Label> readMessageSubject;
+    /// The row whose message the read panel shows.
+    Ref<class MailboxMessageElementAdaptor> openRow;
 
 private:
     void Start() override;
@@ -53,6 +59,7 @@ public:
     Ref<Image> rewardIcon;
     Ref<Label> titleText;
     Ref<Label> delayText;
+    std::string messageSubject;
     std::string messageContent;
     std::string messageId;
     Ref<MailboxPanelAdaptor> mailboxPanelAdaptor;
