@@ -243,16 +243,20 @@ std::optional<AdaptorFriendsPanel::Relations> AdaptorFriendsPanel::ReadRelations
 }
 
 Routine AdaptorFriendsPanel::FollowService() {
-    std::optional<Relations> shown = ReadRelations();
+    shownRelations = ReadRelations();
     while (true) {
         co_await RealSeconds(ServiceFollowSeconds);
-        std::optional<Relations> now = ReadRelations();
-        if (!now || now == shown)
-            continue;
-        const Relations before = shown.value_or(Relations{});
-        shown = std::move(now);
-        ShowChanges(before, *shown);
+        CatchUpWithService();
     }
+}
+
+void AdaptorFriendsPanel::CatchUpWithService() {
+    std::optional<Relations> now = ReadRelations();
+    if (!now || now == shownRelations)
+        return;
+    const Relations before = shownRelations.value_or(Relations{});
+    shownRelations = std::move(now);
+    ShowChanges(before, *shownRelations);
 }
 
 void AdaptorFriendsPanel::ShowChanges(const Relations& before, const Relations& now) {

@@ -91,6 +91,10 @@ public:
     std::vector<Ref<AdaptorIncomingRequestListElement>> pendingRequestsoutside;
     std::vector<Ref<AdaptorFriendsLeaderboardElement>> friendsLeaderboardElements;
 
+    /// Shows at once what the service's lists hold that the screen does not yet, as the screen's own following of
+    /// the service would a moment later: a request accepted here makes a friend row and leaves the suggestions.
+    void CatchUpWithService();
+
 private:
     /// The other players of the service's three lists.
     struct Relations {
@@ -122,6 +126,8 @@ private:
     /// Numbers the suggestion rebuilds: only the latest one fills the list.
     int suggestionRebuild = 0;
     RoutineHandle following;
+    /// The service's lists as the screen shows them.
+    std::optional<Relations> shownRelations;
 };
 
 } // namespace Tarv

@@ -555,8 +555,12 @@ void AdaptorFriendsLeaderboardElementDynamic::Adapt(const DataPointer& element) 
 void AdaptorIncomingRequestListElement::AcceptRequest() {
     const Ref<AdaptorIncomingRequestListElement> self = this;
     AcceptFriendRequest(std::nullopt, [self] {
-        if (self)
-            self->RemoveFromListAndDestroy(self->owner ? &self->owner->incommingRequestsoutside : nullptr);
+        if (!self)
+            return;
+        const Ref<AdaptorFriendsPanel> panel = self->owner;
+        self->RemoveFromListAndDestroy(panel ? &panel->incommingRequestsoutside : nullptr);
+        if (panel)
+            panel->CatchUpWithService();
     });
 }
 
