@@ -221,7 +221,7 @@ TEST_F(RoundsTest, ASavedBetIsHeldToWhatThePlayerCanPay) {
     }
 }
 
-TEST_F(RoundsTest, TheBetButtonTurnsRedAtTheHighestBetTheMovesAllow) {
+TEST_F(RoundsTest, TheBetButtonTurnsADeeperPinkAtTheHighestBetTheMovesAllow) {
     Run("set wallet Moves 45");
     Run("settle");
     const Ref<SceneObject> button = Scenes::FindObject("BetButton");
