@@ -126,6 +126,10 @@ void GlBackend::Prepare(const Batch& batch, Vector2 screenSize) {
             continue; // Each face brings its own.
         }
         const GLint location = glGetUniformLocation(program, property.name.c_str());
+        if (!property.keywords.empty()) {
+            glUniform1i(location, Shader::ValueByKeyword(property, batch.material->keywords));
+            continue;
+        }
         const bool isOverridden = batch.overrides && batch.overrides->HasValue(property.name);
         const PropertyBlock& values = isOverridden ? *batch.overrides : *batch.material;
         const Vector4 value = values.GetVector(property.name);

@@ -59,7 +59,9 @@ std::string FragmentSource(const Material* material, size_t textureCount, bool h
     if (material) {
         source += "#define HAS_EFFECT\n";
         for (const std::string& keyword : material->keywords) {
-            source += "#define " + keyword + "\n";
+            if (!material->shader->PicksValue(keyword)) {
+                source += "#define " + keyword + "\n";
+            }
         }
         source += "#line 1\n" + material->shader->SourceForDrawing() + "\n";
     }
@@ -91,7 +93,9 @@ unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool ha
     if (material) {
         key += material->shader->address;
         for (const std::string& keyword : material->keywords) {
-            (key += ' ') += keyword;
+            if (!material->shader->PicksValue(keyword)) {
+                (key += ' ') += keyword;
+            }
         }
     }
     if (const auto known = programs.find(key); known != programs.end()) {
