@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/base/memory.h"
 #include "engine/base/time.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -77,7 +78,11 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::Draw(const DrawList& list, const Rect& viewport, Color background) {
-    textures.ReleaseUnused();
+    // What the driver lets go of lies in the middle of the heap, which keeps it resident until it is handed back.
+    const bool releasedTextures = textures.ReleaseUnused();
+    if (programs.ReleaseUnused() || releasedTextures) {
+        Memory::ReleaseFreed();
+    }
     Clear(viewport, background);
     glEnable(GL_BLEND);
     Upload(list);

@@ -4,6 +4,7 @@
 #include "engine/render/display.h"
 #include "engine/render/stage.h"
 #include "engine/window/headless_window.h"
+#include "support/frames.h"
 
 namespace Engine {
 namespace {
@@ -169,6 +170,21 @@ TEST_F(Pixels, KeywordsThatPickAValueDrawLikeTheirOwnPrograms) {
 
     Content::Provide("shaders/Loose.glsl", "uniform float _Look; // by keyword: _A _B\n");
     EXPECT_THROW(Shader::Find("Loose"), ContentError);
+}
+
+TEST_F(Pixels, AProgramLetGoOfAfterItsScreenIsLeftIsCompiledAgainWhenItShowsAgain) {
+    Content::Provide("shaders/Redden.glsl", "vec4 Effect(vec4 color) { return vec4(color.a, 0.0, 0.0, color.a); }");
+    const Ref<Image> image = AddImage("image", canvas, {50, 50});
+    image->material = Material::Create(Shader::Find("Redden"));
+    AddImage("plain", canvas, {10, 10}, Color::Blue)->GetRect()->SetAnchoredPosition({40, 0});
+    Expect({{{0, 0}, Color::Red}, {{40, 0}, Color::Blue}});
+    image->sceneObject->SetActive(false);
+    for (int frame = 0; frame < 7 * 60; ++frame) {
+        RunFrames();
+        Window().Capture([&] { display.Draw(); });
+    }
+    image->sceneObject->SetActive(true);
+    Expect({{{0, 0}, Color::Red}, {{40, 0}, Color::Blue}});
 }
 
 TEST_F(Pixels, ValuesSetPerRendererShowApartInOneDrawCall) {
