@@ -65,79 +65,12 @@ uniform float _PrevTimeOffset; // = -12345
 uniform float _OverlayOnly; // = 0
 uniform float _Strength; // = 1
 
-#if defined(_PRESET_FIRE)
-const int CurrentPreset = 1;
-#elif defined(_PRESET_NEON)
-const int CurrentPreset = 2;
-#elif defined(_PRESET_ICE)
-const int CurrentPreset = 3;
-#elif defined(_PRESET_RAINBOW)
-const int CurrentPreset = 4;
-#elif defined(_PRESET_PASTEL)
-const int CurrentPreset = 5;
-#elif defined(_PRESET_SUNSET)
-const int CurrentPreset = 6;
-#elif defined(_PRESET_OCEAN)
-const int CurrentPreset = 7;
-#elif defined(_PRESET_VAULTHEIST)
-const int CurrentPreset = 8;
-#elif defined(_PRESET_TRIPLEFLIP)
-const int CurrentPreset = 9;
-#elif defined(_PRESET_CASINOCASHOUT)
-const int CurrentPreset = 10;
-#elif defined(_PRESET_EVERGREENEVENTPAYOUT)
-const int CurrentPreset = 11;
-#elif defined(_PRESET_BOOSTACTIVATE)
-const int CurrentPreset = 12;
-#elif defined(_PRESET_IDLEGAMEBOARDSTATE)
-const int CurrentPreset = 13;
-#elif defined(_PRESET_RAINBOWRED)
-const int CurrentPreset = 14;
-#elif defined(_PRESET_RAINBOWORANGE)
-const int CurrentPreset = 15;
-#elif defined(_PRESET_RAINBOWYELLOW)
-const int CurrentPreset = 16;
-#elif defined(_PRESET_RAINBOWGREEN)
-const int CurrentPreset = 17;
-#elif defined(_PRESET_RAINBOWBLUE)
-const int CurrentPreset = 18;
-#elif defined(_PRESET_RAINBOWINDIGO)
-const int CurrentPreset = 19;
-#elif defined(_PRESET_RAINBOWVIOLET)
-const int CurrentPreset = 20;
-#elif defined(_PRESET_RAINBOWSPECTRUM)
-const int CurrentPreset = 21;
-#elif defined(_PRESET_RAINBOWPULSE)
-const int CurrentPreset = 22;
-#elif defined(_PRESET_RAINBOWPINK)
-const int CurrentPreset = 23;
-#elif defined(_PRESET_RAINBOWTEAL)
-const int CurrentPreset = 24;
-#elif defined(_PRESET_RAINBOWMINT)
-const int CurrentPreset = 25;
-#elif defined(_PRESET_RAINBOWLAVENDER)
-const int CurrentPreset = 26;
-#elif defined(_PRESET_RAINBOWCORAL)
-const int CurrentPreset = 27;
-#elif defined(_PRESET_RAINBOWTURQUOISE)
-const int CurrentPreset = 28;
-#else // _PRESET_NONE
-const int CurrentPreset = 0;
-#endif
-
-#if defined(_EMANATIONTYPE_CENTER)
-const int CurrentPattern = 1;
-#elif defined(_EMANATIONTYPE_RADIAL)
-const int CurrentPattern = 2;
-#elif defined(_EMANATIONTYPE_STRIPE)
-const int CurrentPattern = 3;
-#elif defined(_EMANATIONTYPE_STRIPESINGLE)
-const int CurrentPattern = 4;
-#elif defined(_EMANATIONTYPE_UNIFORM)
-const int CurrentPattern = 5;
-#else // _EMANATIONTYPE_LINEAR, _EMANATIONTYPE_NONE
-const int CurrentPattern = 0;
-#endif
+// Each of these keywords picks a number rather than a program of its own: its place in the list, 0 without one.
+// Of the emanations, "_EMANATIONTYPE_LINEAR" and "_EMANATIONTYPE_NONE" are both 0.
+uniform int _PresetKeyword; // by keyword: _PRESET_NONE _PRESET_FIRE _PRESET_NEON _PRESET_ICE _PRESET_RAINBOW _PRESET_PASTEL _PRESET_SUNSET _PRESET_OCEAN _PRESET_VAULTHEIST _PRESET_TRIPLEFLIP _PRESET_CASINOCASHOUT _PRESET_EVERGREENEVENTPAYOUT _PRESET_BOOSTACTIVATE _PRESET_IDLEGAMEBOARDSTATE _PRESET_RAINBOWRED _PRESET_RAINBOWORANGE _PRESET_RAINBOWYELLOW _PRESET_RAINBOWGREEN _PRESET_RAINBOWBLUE _PRESET_RAINBOWINDIGO _PRESET_RAINBOWVIOLET _PRESET_RAINBOWSPECTRUM _PRESET_RAINBOWPULSE _PRESET_RAINBOWPINK _PRESET_RAINBOWTEAL _PRESET_RAINBOWMINT _PRESET_RAINBOWLAVENDER _PRESET_RAINBOWCORAL _PRESET_RAINBOWTURQUOISE
+uniform int _EmanationKeyword; // by keyword: _EMANATIONTYPE_LINEAR _EMANATIONTYPE_CENTER _EMANATIONTYPE_RADIAL _EMANATIONTYPE_STRIPE _EMANATIONTYPE_STRIPESINGLE _EMANATIONTYPE_UNIFORM
+#define CurrentPreset _PresetKeyword
+#define CurrentPattern _EmanationKeyword
 
 const float Tau = 6.2831853;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/base/memory.h"
 #include "engine/base/time.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -77,7 +78,11 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::Draw(const DrawList& list, const Rect& viewport, Color background) {
-    textures.ReleaseUnused();
+    // What the driver lets go of lies in the middle of the heap, which keeps it resident until it is handed back.
+    const bool releasedTextures = textures.ReleaseUnused();
+    if (programs.ReleaseUnused() || releasedTextures) {
+        Memory::ReleaseFreed();
+    }
     Clear(viewport, background);
     glEnable(GL_BLEND);
     Upload(list);
@@ -126,6 +131,10 @@ void GlBackend::Prepare(const Batch& batch, Vector2 screenSize) {
             continue; // Each face brings its own.
         }
         const GLint location = glGetUniformLocation(program, property.name.c_str());
+        if (!property.keywords.empty()) {
+            glUniform1i(location, Shader::ValueByKeyword(property, batch.material->keywords));
+            continue;
+        }
         const bool isOverridden = batch.overrides && batch.overrides->HasValue(property.name);
         const PropertyBlock& values = isOverridden ? *batch.overrides : *batch.material;
         const Vector4 value = values.GetVector(property.name);

@@ -21,8 +21,9 @@ public:
     void Bind(int unit, Ref<Texture> texture);
     /// Lets go of the copies of destroyed textures, and of those read from files that no draw has used for
     /// `IdleSeconds` of drawing: a screen left behind keeps none of its art, which comes back from its file if it
-    /// shows again. Time spent minimized does not count, so the game comes back with what it showed.
-    void ReleaseUnused();
+    /// shows again. Time spent minimized does not count, so the game comes back with what it showed. True if it let go
+    /// of any.
+    bool ReleaseUnused();
 
     static constexpr double IdleSeconds = 5;
 
@@ -54,12 +55,22 @@ public:
     /// Makes the batch's program current and returns it. A custom shader that does not compile is reported once, and
     /// the default one stands in for it.
     unsigned Use(const Batch& batch);
+    /// Lets go of the programs that no draw has used for `GlTextures::IdleSeconds` of drawing, as a screen left behind
+    /// keeps none of its art: without a graphics card each holds more than a megabyte. One that comes back is compiled
+    /// again. True if it let go of any.
+    bool ReleaseUnused();
 
 private:
+    struct Program {
+        unsigned name = 0; ///< 0 for a shader that does not compile, which is kept so as to be reported once.
+        double lastUsed = 0;
+    };
+
     unsigned Find(const Material* material, size_t textureCount, bool hasMaskTexture);
 
-    std::map<std::string, unsigned, std::less<>> programs;
+    std::map<std::string, Program, std::less<>> programs;
     std::string key;
+    double secondsDrawn = 0;
 };
 
 /// Draws draw lists with GL ES 3.0.

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/render/material.h"
 
 namespace Engine {
@@ -59,7 +60,9 @@ std::string FragmentSource(const Material* material, size_t textureCount, bool h
     if (material) {
         source += "#define HAS_EFFECT\n";
         for (const std::string& keyword : material->keywords) {
-            source += "#define " + keyword + "\n";
+            if (!material->shader->PicksValue(keyword)) {
+                source += "#define " + keyword + "\n";
+            }
         }
         source += "#line 1\n" + material->shader->SourceForDrawing() + "\n";
     }
@@ -69,9 +72,22 @@ std::string FragmentSource(const Material* material, size_t textureCount, bool h
 } // namespace
 
 GlPrograms::~GlPrograms() {
-    for (const auto& [name, program] : programs) {
-        glDeleteProgram(program);
+    for (const auto& [key, program] : programs) {
+        glDeleteProgram(program.name);
     }
+}
+
+bool GlPrograms::ReleaseUnused() {
+    secondsDrawn += Time::UnscaledDelta();
+    const double idleSince = secondsDrawn - GlTextures::IdleSeconds;
+    return std::erase_if(programs, [idleSince](const auto& entry) {
+               const Program& program = entry.second;
+               const bool unused = program.name != 0 && program.lastUsed < idleSince;
+               if (unused) {
+                   glDeleteProgram(program.name);
+               }
+               return unused;
+           }) > 0;
 }
 
 unsigned GlPrograms::Use(const Batch& batch) {
@@ -91,21 +107,26 @@ unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool ha
     if (material) {
         key += material->shader->address;
         for (const std::string& keyword : material->keywords) {
-            (key += ' ') += keyword;
+            if (!material->shader->PicksValue(keyword)) {
+                (key += ' ') += keyword;
+            }
         }
     }
     if (const auto known = programs.find(key); known != programs.end()) {
-        return known->second;
+        known->second.lastUsed = secondsDrawn;
+        return known->second.name;
     }
     try {
         const GLuint program = Link(FragmentSource(material, textureCount, hasMaskTexture));
-        return programs[key] = program;
+        programs[key] = {program, secondsDrawn};
+        return program;
     } catch (const std::runtime_error& error) {
         if (!material) {
             throw std::runtime_error(Format("The default shader does not compile: {0}", error.what()));
         }
         Log::Error("shaders/{0}.glsl: {1}", material->shader->address, error.what());
-        return programs[key] = 0;
+        programs[key] = {0, secondsDrawn};
+        return 0;
     }
 }
 

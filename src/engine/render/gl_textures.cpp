@@ -87,18 +87,19 @@ void GlTextures::Bind(int unit, Ref<Texture> texture) {
     }
 }
 
-void GlTextures::ReleaseUnused() {
+bool GlTextures::ReleaseUnused() {
     secondsDrawn += Time::UnscaledDelta();
     const double idleSince = secondsDrawn - IdleSeconds;
-    std::erase_if(copies, [idleSince](const auto& entry) {
-        const Copy& copy = entry.second;
-        // Painted pixels live only in their texture, and the white stand-in costs nothing.
-        const bool unused = entry.first != 0 && (!copy.texture || (copy.texture->load && copy.lastDrawn < idleSince));
-        if (unused) {
-            glDeleteTextures(1, &copy.name);
-        }
-        return unused;
-    });
+    return std::erase_if(copies, [idleSince](const auto& entry) {
+               const Copy& copy = entry.second;
+               // Painted pixels live only in their texture, and the white stand-in costs nothing.
+               const bool unused =
+                   entry.first != 0 && (!copy.texture || (copy.texture->load && copy.lastDrawn < idleSince));
+               if (unused) {
+                   glDeleteTextures(1, &copy.name);
+               }
+               return unused;
+           }) > 0;
 }
 
 void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {

@@ -20,13 +20,15 @@ std::string PathOf(std::string_view shaderName) {
 }
 
 constexpr std::string_view PerRendererMark = "per renderer";
+constexpr std::string_view ByKeywordMark = "// by keyword:";
 
 struct Uniform {
     Shader::Property property;
     bool isPerRenderer = false;
 };
 
-/// Reads `uniform vec4 _Glow; // = 1 0.8 0 1` and `uniform float _Phase; // = 0, per renderer`.
+/// Reads `uniform vec4 _Glow; // = 1 0.8 0 1`, `uniform float _Phase; // = 0, per renderer` and
+/// `uniform int _Look; // by keyword: _PLAIN _BOLD`.
 std::optional<Uniform> ReadUniform(const std::string& line) {
     static const std::map<std::string, Shader::Type> Types = {
         {"int", Shader::Type::Int},      {"float", Shader::Type::Float},  {"vec2", Shader::Type::Vector2},
@@ -42,6 +44,16 @@ std::optional<Uniform> ReadUniform(const std::string& line) {
     }
     Uniform uniform{{name.substr(0, name.size() - 1), Types.at(type)}};
     std::string comment = line.substr(std::min(line.find("//"), line.size()));
+    if (comment.starts_with(ByKeywordMark)) {
+        if (uniform.property.type != Shader::Type::Int) {
+            throw std::invalid_argument("only an int can be set by keyword: " + line);
+        }
+        std::istringstream keywords(comment.substr(ByKeywordMark.size()));
+        for (std::string keyword; keywords >> keyword;) {
+            uniform.property.keywords.push_back(keyword);
+        }
+        return uniform;
+    }
     if (const size_t mark = comment.find(PerRendererMark); mark != std::string::npos) {
         if (uniform.property.type != Shader::Type::Float) {
             throw std::invalid_argument("only a float can be set per renderer: " + line);
@@ -198,6 +210,17 @@ std::string Shader::SourceForDrawing() const {
         (drawn += line) += '\n';
     }
     return drawn;
+}
+
+bool Shader::PicksValue(std::string_view keyword) const {
+    return std::ranges::any_of(
+        properties, [&](const Property& property) { return std::ranges::count(property.keywords, keyword); });
+}
+
+int Shader::ValueByKeyword(const Property& property, std::span<const std::string> keywords) {
+    const auto found = std::ranges::find_if(
+        property.keywords, [&](const std::string& keyword) { return std::ranges::count(keywords, keyword) > 0; });
+    return found != property.keywords.end() ? static_cast<int>(found - property.keywords.begin()) : 0;
 }
 
 Ref<Material> Material::Create(Ref<Shader> shader) {

@@ -73,6 +73,9 @@ public:
         std::string name;
         Type type = Type::Float;
         Vector4 initial;
+        /// Of an int marked `by keyword: _A _B ...`: its value is the place in this list of the first of them that the
+        /// material has, or 0. Such keywords pick a value, not a program of their own.
+        std::vector<std::string> keywords;
     };
 
     static std::unique_ptr<Shader> LoadAsset(const std::string& address);
@@ -86,6 +89,10 @@ public:
 
     /// With each such uniform declaration made a macro that reads the face's value.
     std::string SourceForDrawing() const;
+    /// Whether the keyword only picks the value of a property `by keyword`, so that it changes no program.
+    bool PicksValue(std::string_view keyword) const;
+    /// The value of a property `by keyword` for a material with these keywords.
+    static int ValueByKeyword(const Property& property, std::span<const std::string> keywords);
 
     std::string address;
     std::string source;

@@ -4,6 +4,7 @@
 #include "engine/render/display.h"
 #include "engine/render/stage.h"
 #include "engine/window/headless_window.h"
+#include "support/frames.h"
 
 namespace Engine {
 namespace {
@@ -139,6 +140,51 @@ TEST_F(Pixels, MaterialsTakeKeywordsPropertiesAndOverrides) {
     Content::Provide("shaders/Broken.glsl", "not a shader");
     image->material = Material::Create(Shader::Find("Broken"));
     Expect({{{0, 0}, Color::White}});
+}
+
+TEST_F(Pixels, KeywordsThatPickAValueDrawLikeTheirOwnPrograms) {
+    Content::Provide("shaders/Pick.glsl", R"(
+        uniform int _Look; // by keyword: _GREEN _RED _BLUE
+        vec4 Effect(vec4 color) {
+            vec4 looks[3] = vec4[3](vec4(0, 1, 0, 1), vec4(1, 0, 0, 1), vec4(0, 0, 1, 1));
+        #ifdef _HALF
+            return looks[_Look] * 0.5;
+        #endif
+            return looks[_Look];
+        })");
+    const Ref<Material> pick = Material::Create(Shader::Find("Pick"));
+    std::vector<Ref<Image>> images;
+    for (const auto& [x, keywords] : {std::pair{-30, std::vector<std::string>{}},
+                                      {-10, {"_RED"}},
+                                      {10, {"_BLUE", "_RED"}}, // The first of the list wins.
+                                      {30, {"_BLUE", "_HALF"}}}) {
+        const Ref<Image> image = AddImage("image " + std::to_string(x), canvas, {10, 10});
+        image->GetRect()->SetAnchoredPosition({static_cast<float>(x), 0});
+        image->material = pick->Copy();
+        image->material->keywords = keywords;
+        images.push_back(image);
+    }
+    Expect({{{-30, 0}, Color::Green}, {{-10, 0}, Color::Red}, {{10, 0}, Color::Red}, {{30, 0}, {0, 0, 0.5f, 1}}});
+    images[0]->material->keywords = {"_BLUE"};
+    Expect({{{-30, 0}, Color::Blue}, {{-10, 0}, Color::Red}});
+
+    Content::Provide("shaders/Loose.glsl", "uniform float _Look; // by keyword: _A _B\n");
+    EXPECT_THROW(Shader::Find("Loose"), ContentError);
+}
+
+TEST_F(Pixels, AProgramLetGoOfAfterItsScreenIsLeftIsCompiledAgainWhenItShowsAgain) {
+    Content::Provide("shaders/Redden.glsl", "vec4 Effect(vec4 color) { return vec4(color.a, 0.0, 0.0, color.a); }");
+    const Ref<Image> image = AddImage("image", canvas, {50, 50});
+    image->material = Material::Create(Shader::Find("Redden"));
+    AddImage("plain", canvas, {10, 10}, Color::Blue)->GetRect()->SetAnchoredPosition({40, 0});
+    Expect({{{0, 0}, Color::Red}, {{40, 0}, Color::Blue}});
+    image->sceneObject->SetActive(false);
+    for (int frame = 0; frame < 7 * 60; ++frame) {
+        RunFrames();
+        Window().Capture([&] { display.Draw(); });
+    }
+    image->sceneObject->SetActive(true);
+    Expect({{{0, 0}, Color::Red}, {{40, 0}, Color::Blue}});
 }
 
 TEST_F(Pixels, ValuesSetPerRendererShowApartInOneDrawCall) {

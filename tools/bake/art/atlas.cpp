@@ -21,7 +21,9 @@ constexpr int PageSide = 2048;
 /// another.
 constexpr int Grid = 8;
 constexpr int Margin = Grid / 2;
-constexpr int MaxSharedArea = 800 * 800;
+/// A larger picture has a page of its own: a screen shows few so large, and on a page shared with others of their size,
+/// such as the casinos' four screen frames, the rest of the page is held for nothing.
+constexpr int MaxSharedArea = 640 * 640;
 
 int CellSide(int pictureSide) {
     return (pictureSide + 2 * Margin + Grid - 1) / Grid * Grid;
