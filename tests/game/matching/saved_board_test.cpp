@@ -1,4 +1,5 @@
 #include "engine/data/json.h"
+#include "game/account/player_account_data.h"
 #include "game/account/save_monitor.h"
 #include "game/board_test.h"
 #include "game/objectives/objective_manager.h"
@@ -70,6 +71,85 @@ TEST_F(SavedBoard, SavedInTheMiddleOfAMoveHoldsTheBoardAsItStoodBeforeTheMove) {
     const Json after = SavedGame()["GameBoardSaveState"];
     EXPECT_FALSE(after == atRest) << "the move's end saves the board it left";
     EXPECT_EQ(EmptyCells(after), 0);
+}
+
+int64_t Coins() {
+    return Tarv::PlayerAccountData::Instance().wallet.Get("Coins");
+}
+
+/// The board as a launch finds it: read back from the file, then started.
+void LoadAndStart() {
+    Tarv::SaveMonitor::GameSaveService().Load();
+    Playtest::TheBoard().StartGame();
+}
+
+bool HasARunOfThree(const std::vector<std::string>& rows) {
+    const auto gem = [&](int x, int y) {
+        return std::string_view("BGOPRY").find(rows[y][x]) != std::string_view::npos;
+    };
+    for (int y = 0; y < Count(rows); ++y) {
+        for (int x = 0; x < Count(rows[y]); ++x) {
+            const char letter = rows[y][x];
+            if (!gem(x, y))
+                continue;
+            if (x + 2 < Count(rows[y]) && rows[y][x + 1] == letter && rows[y][x + 2] == letter)
+                return true;
+            if (y + 2 < Count(rows) && rows[y + 1][x] == letter && rows[y + 2][x] == letter)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The filler gems include orange, which the slot board's level does not deal. Such a gem used to come back as an
+// empty cell; as the board started, its column fell and the refill chose colours that matched, and the slot machines
+// paid for matches that no one made: a relaunch was worth coins.
+TEST_F(SavedBoard, ALaunchRestoresTheBoardItsPlayerLeftAndPaysNothing) {
+    Lay("RR~R", {2, 3});
+    Swap({5, 3}, {4, 3});
+    Run("settle");
+    ASSERT_FALSE(Engine::Contains(Board().level->availableColors, CandyColor::Orange));
+    const std::string left = Letters();
+    ASSERT_NE(left.find('O'), std::string::npos);
+    const int64_t coins = Coins();
+
+    LoadAndStart();
+    EXPECT_EQ(Letters(), left) << "every gem where it stood, the orange ones too";
+    Run("settle");
+    EXPECT_EQ(Letters(), left) << "nothing fell and nothing matched";
+    EXPECT_EQ(Coins(), coins);
+}
+
+// A gem cell may be saved without a gem, when a tile that is none stood there. It is dealt as at a level's first
+// deal, after the cells around it stand: no match, nothing falls, nothing paid.
+TEST_F(SavedBoard, AGemCellSavedWithoutAGemIsDealtAGemThatMatchesNothing) {
+    Lay("RR~R", {2, 3});
+    Swap({5, 3}, {4, 3});
+    Run("settle");
+    Json saved = SavedGame();
+    std::string left = Letters();
+    // Every second cell of the middle rows, each between gems of one colour where the filler allows.
+    for (Json& cell : saved["GameBoardSaveState"]["TileColors"].AsArray()) {
+        const int x = Saturate<int>(cell["x"].AsInt()), y = Saturate<int>(cell["y"].AsInt());
+        if (y >= 3 && y <= 5 && (x + y) % 2 == 0) {
+            cell["color"] = Json("ColorAgnostic");
+            left[x + 9 * y] = '?';
+        }
+    }
+    Services::Files().Write("game_save.json", saved.Dump());
+    Run("wait 0.1");
+    const int64_t coins = Coins();
+
+    LoadAndStart();
+    const std::string dealt = Letters();
+    for (int index = 0; index < Count(left); ++index) {
+        if (left[index] != '?')
+            EXPECT_EQ(dealt[index], left[index]) << "cell " << index;
+    }
+    EXPECT_FALSE(HasARunOfThree(Playtest::BoardLetters())) << dealt;
+    Run("settle");
+    EXPECT_EQ(Letters(), dealt);
+    EXPECT_EQ(Coins(), coins);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/board/level/game_board_helper.h"
 #include "game/board/level/game_configuration.h"
 #include "game/board/spawning/spawn_tiles_game_board_helper.h"
+#include "game/board/tiles/tile.h"
 #include "game/config/zevod_game_config.h"
 #include "game/hub/game_manager.h"
 #include "game/levels/gameboard_levels.h"
@@ -153,6 +154,26 @@ void ResetLevelData(GameBoard& board) {
               {.resetGoalDisplay = true});
 }
 
+namespace {
+
+/// A gem cell that a saved board leaves empty (a tile that was no gem stood there) is dealt as at a level's first deal,
+/// now that every other cell stands, so that no match stands and nothing falls as the board starts: the refill then
+/// would drop the column's gems and might choose a colour that matches, and the slot machines would pay for it.
+void DealIntoEmptyGemCells(GameBoard& board) {
+    for (int index = 0; index < std::min(board.Width() * board.Height(), Count(board.tiles)); ++index) {
+        const GridPosition cell = board.CellAt(index);
+        if (board.tiles[index] || !dynamic_cast<const CandyTile*>(board.LevelTileAt(cell.x, cell.y)))
+            continue;
+        if (const Ref<Tile> tile = board._spawnTilesGameBoardHelper->CreateTile(cell.x, cell.y, false)) {
+            tile->transform->SetPosition(board.CellPosition(cell.x, cell.y));
+            board.SetTile(tile, cell.x, cell.y);
+        }
+    }
+    board.RefreshPossibleSwaps();
+}
+
+} // namespace
+
 void ResetLevelDataFromSaveState(GameBoard& board, const GameBoardSaveState& saveState) {
     if (!saveState.Level)
         throw JsonError("The saved board has no level");
@@ -160,6 +181,7 @@ void ResetLevelDataFromSaveState(GameBoard& board, const GameBoardSaveState& sav
         return board._spawnTilesGameBoardHelper->CreateTileFromLevelWithSaveState(record, x, y, saveState);
     };
     Construct(board, saveState.Level, {.resetGoalDisplay = true, .createTile = createTile});
+    DealIntoEmptyGemCells(board);
     if (const auto tutorials = BoardScene::Manager().gameplayTutorialsDatabase)
         tutorials->IsProcessingQueue = false;
     board.SetInputLock(InputLockState::NoMovesPopupShowing, false);

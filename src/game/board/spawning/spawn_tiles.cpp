@@ -152,9 +152,13 @@ Ref<Tile> SpawnTilesGameBoardHelper::CreateTileFromLevelWithSaveState(const Leve
                                                                       const Tarv::GameBoardSaveState& saveState) {
     const auto saved =
         std::ranges::find_if(saveState.TileColors, [&](const auto& cell) { return cell.x == x && cell.y == y; });
-    if (saved != saveState.TileColors.end() && dynamic_cast<const CandyTile*>(levelTile))
-        return CreateTileWithExactColor(x, y, saved->color);
-    return CreateTileFromLevel(levelTile, x, y);
+    if (saved == saveState.TileColors.end() || !dynamic_cast<const CandyTile*>(levelTile))
+        return CreateTileFromLevel(levelTile, x, y);
+    // The gem the player left comes back, also one of a colour that the level does not deal (a cell that its record
+    // laid so): left out, its cell would be refilled as the board starts, and what fell into it might match and pay.
+    if (saved->color >= CandyColor::ColorAgnostic || IsTilePositionNotValid(x, y))
+        return nullptr;
+    return InitializeTile(TakeTile(Pools().GetCandyPool(saved->color)), x, y);
 }
 
 Ref<Tile> SpawnTilesGameBoardHelper::ReplaceWith(PoolRef pool, int x, int y) {
