@@ -8,6 +8,7 @@
 #include "game/effects/effect_helpers.h"
 
 #include <algorithm>
+#include <utility>
 
 REGISTER_COMPONENT(SimpleImageShimmer);
 REGISTER_COMPONENT(SimpleSpriteShimmer);
@@ -80,6 +81,7 @@ Routine ShimmerBase::ShimmerSequence() {
 }
 
 Routine ShimmerBase::PlaySingleShimmer() {
+    BeforePass();
     const float speed = overrideSpeed ? customShimmerSpeed : originalShimmerSpeed;
     co_await Effects::RampFromZero(speed > 0 ? shimmerPeriod / speed : 0, Timing::Scaled,
                                    [this](float t) { Set(OffsetProperty, t); });
@@ -94,7 +96,17 @@ void ShimmerBase::Set(std::string_view property, float value) {
 
 Ref<Material> SimpleImageShimmer::FindMaterial() {
     const auto image = GetComponent<Image>();
-    return image ? image->material : nullptr;
+    if (!image || !image->material)
+        return nullptr;
+    heldBack = std::exchange(image->material, nullptr);
+    return heldBack;
+}
+
+void SimpleImageShimmer::BeforePass() {
+    // Unless something else has given the image a material since.
+    if (const auto image = GetComponent<Image>(); image && heldBack && !image->material)
+        image->material = heldBack;
+    heldBack = nullptr;
 }
 
 bool SimpleSpriteShimmer::HasRequiredShaderProperties() const {

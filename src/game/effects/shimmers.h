@@ -31,6 +31,8 @@ public:
 protected:
     /// With none, the component disables itself.
     virtual Ref<Material> FindMaterial() = 0;
+    /// Called as each pass begins.
+    virtual void BeforePass() {}
 
 private:
     Routine ShimmerSequence();
@@ -43,9 +45,13 @@ private:
     float originalShimmerSpeed = 0;
 };
 
-/// Drives the shared material of its image, so all that use it shimmer together.
+/// Drives the shared material of its image, so all that use it shimmer together. Until the first pass the band is
+/// off the picture, so the image is drawn plainly till then: the first frame need not wait for the band's program.
 class SimpleImageShimmer : public ShimmerBase {
     Ref<Material> FindMaterial() override;
+    void BeforePass() override;
+
+    Ref<Material> heldBack;
 };
 
 /// Drives its sprite's own copy of the material.

@@ -20,6 +20,7 @@
 #include "game/effects/materials/sprite_shimmer_controller.h"
 #include "game/effects/materials/tendril_effects.h"
 #include "game/effects/materials/ui_scale_fader.h"
+#include "game/effects/shimmers.h"
 #include "support/frames.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,34 @@ TEST_F(MaterialEffects, ShimmerSweepsItsBandAcrossTheElementAndOff) {
     shimmer->sceneObject->SetActive(false);
     shimmer->PlayShimmer();
     EXPECT_FALSE(shimmer->IsShimmering());
+}
+
+TEST_F(MaterialEffects, AnImagesShimmerBandTakesItsMaterialOnlyAsTheFirstPassBegins) {
+    const Ref<Image> image = Make<Image>(
+        Box(R"("material": "ShimmerBand")",
+            R"("SimpleImageShimmer": {"delayBeforeShimmer": 0.5, "shimmerCount": -1, "timeBetweenShimmers": 0.5})"));
+    RunFrames();
+    EXPECT_FALSE(image->material) << "the band is off the picture until its first pass";
+    const Pixel plain = At(Draw(), 0, 0);
+    RunSeconds(0.5);
+    ASSERT_TRUE(image->material);
+    EXPECT_EQ(image->material->shader, Shader::Find("Custom/ShimmerBand"));
+    // The band crosses the middle within the pass, and the picture is as it was once it has gone.
+    bool lit = false;
+    for (int frame = 0; frame < 60 && !lit; ++frame, RunFrames())
+        lit = At(Draw(), 0, 0) != plain;
+    EXPECT_TRUE(lit);
+    RunSeconds(1);
+    image->material->SetFloat("_ShimmerOffset", 0);
+    EXPECT_EQ(At(Draw(), 0, 0), plain);
+
+    // A material given to the image in the meantime is kept.
+    const Ref<Image> other =
+        Make<Image>(Box(R"("material": "ShimmerBand")", R"("SimpleImageShimmer": {"delayBeforeShimmer": 0.1})"));
+    other->material = Material::Create(Shader::Find("Custom/Greyscale"));
+    const Ref<Material> given = other->material;
+    RunSeconds(0.2);
+    EXPECT_EQ(other->material, given);
 }
 
 TEST_F(MaterialEffects, AnElementWithoutAMaterialCannotShimmer) {
