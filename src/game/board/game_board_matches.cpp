@@ -236,7 +236,9 @@ Routine GameBoard::ProcessMatchesWithBoostFormation(ZevodList matches, ZevodSour
             formations.push_back(ExecuteBoostFormationAsync(formation, match, zevodSource.Type()));
     }
     co_await WhenAll(formations);
-    co_await While([this] { return _gameManagerVavuzZevod3->GameboardIdle(); });
+    // No wait for the board to be busy again: a pass whose formations outlast the refill would find the board idle
+    // and sleep until the player's next swap, then take that swap's match for its own, as a cascade, before the
+    // swap's own pass could book the move and form the special on the swapped cell.
     BoostFormationManager::ClearProcessingTiles();
 
     _zevodDetectorGameboard->CallReinitializeTileCache();

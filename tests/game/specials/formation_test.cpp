@@ -55,13 +55,9 @@ TEST_P(FormedWithAShow, MergesThenGoesOffByItselfOnTheSlotBoardOnly) {
             EXPECT_TRUE(Scenes::FindObject("BoostFormationGlow"));
         if (!levelMode)
             EXPECT_FALSE(Contains(std::string_view(shape.leaves), Letter(shape.to)));
-        // In level mode, with some draws of the board, the special forms on another cell of its shape than the swapped
-        // one.
-        const auto formed = [&] {
-            return levelMode ? Letters().find_first_of(shape.leaves) != std::string::npos
-                             : Contains(std::string_view(shape.leaves), Letter(shape.to));
-        };
-        EXPECT_TRUE(Driver().RunUntil(formed, 1)) << Join("/", Playtest::BoardLetters());
+        // In both modes the special forms on the swapped cell.
+        EXPECT_TRUE(Driver().RunUntil([&] { return Contains(std::string_view(shape.leaves), Letter(shape.to)); }, 1))
+            << Join("/", Playtest::BoardLetters());
         if (levelMode) {
             // It stays, though it may fall into the cells that its gems left.
             Settle();
