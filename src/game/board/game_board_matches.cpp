@@ -106,7 +106,12 @@ GameBoard::MatchesByKind GameBoard::PrioritizeMatches(const MatchesByKind& allMa
 }
 
 ZevodList GameBoard::DetectFreshMatches() {
-    return ChooseDisjoint(PrioritizeMatches(DetectAllShapes()));
+    MatchesByKind ranked = PrioritizeMatches(DetectAllShapes());
+    // The gems of a formation under way stay in their cells until its boost goes off, and are its own to clear: a
+    // match found among them again would be booked and formed a second time.
+    for (ZevodList& matches : ranked)
+        std::erase_if(matches, &BoostFormationManager::IsAnyForming);
+    return ChooseDisjoint(ranked);
 }
 
 bool GameBoard::HandleMatches(ZevodSource zevodSource, bool skipDetectPossibleSwaps, Ref<Tile> selected,

@@ -28,6 +28,13 @@ constexpr float ConvergenceSeconds = 0.5f;
 constexpr float PostActivationDelay = 0.5f;
 
 OrderedSet<Ref<Tile>> processingTiles;
+/// The tiles of the formations under way, each counted once per formation that holds it. A tile that went back to its
+/// pool meanwhile is another gem now, and no longer held.
+struct Forming {
+    int formations = 0;
+    uint32_t reuseCount = 0;
+};
+std::unordered_map<Ref<Tile>, Forming> formingTiles;
 int activeBoostFormationCount = 0;
 bool currentActiveBoostIsPlayerZevod = false;
 
@@ -283,9 +290,20 @@ Task<> BoostFormationManager::ExecuteBoostFormationSequence(Zevod match, ZevodSo
             affectedColumns.push_back(tile->x);
     }
     gameBoard->_cascadeManager->LockColumnsFromBoostFormation(affectedColumns);
+    for (const Ref<Tile>& tile : match.tiles) {
+        if (tile) {
+            Forming& forming = formingTiles[tile];
+            ++forming.formations;
+            forming.reuseCount = tile->sceneObject->reuseCount;
+        }
+    }
     const Finally release([&] {
-        for (const Ref<Tile>& tile : match.tiles)
+        for (const Ref<Tile>& tile : match.tiles) {
             processingTiles.erase(tile);
+            if (const auto forming = formingTiles.find(tile);
+                forming != formingTiles.end() && --forming->second.formations <= 0)
+                formingTiles.erase(forming);
+        }
         if (gameBoard)
             gameBoard->_cascadeManager->UnlockColumnsFromBoostFormation(affectedColumns);
     });
@@ -304,6 +322,13 @@ void BoostFormationManager::ClearProcessingTiles() {
     if (!processingTiles.empty())
         Log::Info("🧹 BoostFormationManager: Cleared {0} stuck processing tiles", processingTiles.size());
     processingTiles.clear();
+}
+
+bool BoostFormationManager::IsAnyForming(const Zevod& match) {
+    return !formingTiles.empty() && std::ranges::any_of(match.tiles, [](const Ref<Tile>& tile) {
+        const auto forming = tile ? formingTiles.find(tile) : formingTiles.end();
+        return forming != formingTiles.end() && forming->second.reuseCount == tile->sceneObject->reuseCount;
+    });
 }
 
 bool BoostFormationManager::IsBoostFormationActive() {

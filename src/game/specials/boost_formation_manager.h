@@ -19,6 +19,9 @@ public:
                                          int explodedTileCount);
     /// Drops every reservation.
     static void ClearProcessingTiles();
+    /// Whether one of the match's tiles belongs to a formation under way. Unlike a reservation, this lasts until the
+    /// formation has ended, whoever clears the reservations.
+    static bool IsAnyForming(const Zevod& match);
 
     /// Whether a boost that formed is going off.
     static bool IsBoostFormationActive();

@@ -86,6 +86,20 @@ TEST_P(FormedWithAShow, MergesThenGoesOffByItselfOnTheSlotBoardOnly) {
     }
 }
 
+// The board's completion asks for matches again at once, while the first pass's gems are still flying together.
+TEST_F(SpecialsTest, AMatchThatIsFormingIsNotTakenAgainByTheNextPass) {
+    Run("set flag boosts-auto-trigger true");
+    SetLevelMode(false);
+    Lay("~R~~/~R~~/~RRR", {2, 2});
+    const size_t before = Services::Staging::RecentActivity().size();
+    EXPECT_TRUE(Board().HandleMatches(ZevodSource::Cascade));
+    EXPECT_FALSE(Board().HandleMatches(ZevodSource::Cascade));
+    Settle();
+    const auto events = FormationEvents(before);
+    EXPECT_EQ(std::ranges::count(events, std::pair<std::string, std::string>("boost_merge_start", "Bomb")), 1);
+    EXPECT_EQ(std::ranges::count(events, std::pair<std::string, std::string>("boost_explode", "Bomb")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(, FormedWithAShow, testing::ValuesIn(Formations),
                          [](const auto& info) { return std::string(info.param.name); });
 
