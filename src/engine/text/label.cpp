@@ -196,10 +196,15 @@ void Label::EditCharacterWhenNeeded(int index, CharacterPart part, CharacterEdit
         cache->laterEdits.clear();
         cache->editsFor = editsFor;
     }
-    std::erase_if(cache->laterEdits, [&](const Cache::LaterEdit& earlier) {
+    // Edits of different characters do not meet, so the new one may stand in the place of the first that it replaces.
+    const auto replaced = [&](const Cache::LaterEdit& earlier) {
         return earlier.index == index && (part == CharacterPart::All || earlier.part == part);
-    });
-    cache->laterEdits.push_back({index, part, std::move(edit)});
+    };
+    const auto first = std::ranges::find_if(cache->laterEdits, replaced);
+    if (first == cache->laterEdits.end())
+        return cache->laterEdits.push_back({index, part, std::move(edit)});
+    *first = {index, part, std::move(edit)};
+    cache->laterEdits.erase(std::remove_if(first + 1, cache->laterEdits.end(), replaced), cache->laterEdits.end());
 }
 
 void Label::ApplyEditsWhenNeeded() {
