@@ -7,6 +7,7 @@
 #include "game/board/board_scene.h"
 #include "game/board/tiles/tile_kinds.h"
 #include "game/flyins/doober_manager_ui_space.h"
+#include "game/hub/dialogue/modal_dialog_bubble_controller.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/game_scene.h"
 #include "game/hub/services/slot_reel_registry.h"
@@ -140,6 +141,43 @@ void TouchWhatMovesThingsOn(Driver& driver) {
         Tap(driver, touch->point);
 }
 
+/// Whether a walk over the scenes from their roots would meet `component`: its object is switched on, with all above
+/// it, under a root of the loaded scenes. `roots` is filled at the first need.
+bool IsInTheScenes(const Component& component, std::vector<const Transform*>& roots) {
+    if (!component.IsAlive() || !component.sceneObject || !component.sceneObject->IsActive())
+        return false;
+    const Transform* root = component.transform.Get();
+    while (root && root->Parent())
+        root = root->Parent().Get();
+    if (roots.empty())
+        Engine::Scenes::ForEachRoot([&roots](Transform& each) { roots.push_back(&each); });
+    return std::ranges::find(roots, root) != roots.end();
+}
+
+/// What a walk over the scenes would meet at "ModalDialogBubble/Bubble/Text", switched on, without the walk: such an
+/// object is a bubble's, so it is looked for below the few bubbles that exist.
+std::vector<Ref<SceneObject>> GuideBubbleTexts() {
+    using namespace std::string_view_literals;
+    std::vector<const Transform*> roots;
+    std::vector<Ref<SceneObject>> texts;
+    const auto activeChildren = [](const Transform& parent, std::string_view name) {
+        std::vector<const Transform*> found;
+        for (const Transform* child : parent.ChildList()) {
+            if (child->sceneObject->IsActive() && child->Name() == name)
+                found.push_back(child);
+        }
+        return found;
+    };
+    for (const ModalDialogBubbleController* controller : ModalDialogBubbleController::Existing()) {
+        if (!IsInTheScenes(*controller, roots) || controller->sceneObject->name != "ModalDialogBubble"sv)
+            continue;
+        for (const Transform* bubble : activeChildren(*controller->transform, "Bubble"))
+            for (const Transform* text : activeChildren(*bubble, "Text"))
+                texts.push_back(text->sceneObject);
+    }
+    return texts;
+}
+
 /// The guide's bubble waits for a tap, as a popup does. Settling asks after every quiet frame, and a walk over the
 /// scenes costs more than the frame: the bubbles found hold until an object or component comes, goes or is switched on
 /// or off, and only whether one is drawn is asked each time.
@@ -147,7 +185,7 @@ bool GuideIsTalking() {
     static std::optional<uint64_t> searchedAt;
     static std::vector<Ref<SceneObject>> bubbles;
     if (searchedAt != Transform::HierarchyVersion()) {
-        bubbles = FindObjects("ModalDialogBubble/Bubble/Text");
+        bubbles = GuideBubbleTexts();
         searchedAt = Transform::HierarchyVersion();
     }
     return std::ranges::any_of(bubbles, [](const Ref<SceneObject>& bubble) { return bubble && IsShown(*bubble); });
@@ -210,16 +248,7 @@ PopupSearch FindPopups() {
 /// of the few popups that exist, one on an object that is switched on, with all above it, under a root of the scenes.
 bool AnyPopupInTheScenes() {
     std::vector<const Transform*> roots;
-    const auto isMet = [&roots](const Component* popup) {
-        if (!popup->IsAlive() || !popup->sceneObject || !popup->sceneObject->IsActive())
-            return false;
-        const Transform* root = popup->transform.Get();
-        while (root && root->Parent())
-            root = root->Parent().Get();
-        if (roots.empty())
-            Engine::Scenes::ForEachRoot([&roots](Transform& each) { roots.push_back(&each); });
-        return std::ranges::find(roots, root) != roots.end();
-    };
+    const auto isMet = [&roots](const Component* popup) { return IsInTheScenes(*popup, roots); };
     return std::ranges::any_of(Velvorn::Core::Popup::Existing(), isMet) ||
            std::ranges::any_of(Tarv::UnifiedPopupBehaviour::Existing(), isMet);
 }

@@ -62,6 +62,7 @@ const std::string& Label::Text() const {
         cache->keyText = Strings::Get(StringTable, key);
         cache->keyLanguage = Strings::Language();
         cache->shapedWith.reset();
+        ++cache->textVersion;
     }
     return cache->keyText;
 }
@@ -84,6 +85,7 @@ void Label::SetKey(std::string_view value) {
 
 void Label::OnTextChanged() {
     cache->shapedWith.reset();
+    ++cache->textVersion;
     if (IsRevealing()) {
         reveal.Stop();
         maxVisibleCharacters = AllCharacters;
@@ -114,10 +116,23 @@ float Label::UnitsPerPixel() {
     return cache->isOnCanvas ? 1 : 1 / Sprite::DefaultPixelsPerUnit;
 }
 
+Label::Cache::ShapeInputs Label::Cache::ShapeOf(const Label& label) {
+    return {label.Style().typeface, label.FullFontSize(), label.spacing,
+            label.kerning,          label.richText,       label.parseControlCharacters};
+}
+
+Label::Cache::LayoutInputs Label::Cache::LayoutOf(Label& label) {
+    return {Inset(label.LocalRect(), label.margin),
+            label.UnitsPerPixel(),
+            label.autoSize ? label.minFontSize : label.FullFontSize(),
+            label.alignment,
+            label.overflow,
+            label.wrap};
+}
+
 void Label::UpdateShape() {
     const std::string& shown = Text();
-    const Cache::ShapeInputs inputs{Style().typeface, FullFontSize(), spacing,
-                                    kerning,          richText,       parseControlCharacters};
+    const Cache::ShapeInputs inputs = Cache::ShapeOf(*this);
     if (cache->shapedWith == inputs)
         return;
 
@@ -134,6 +149,7 @@ void Label::UpdateShape() {
                                         kerning ? Kerning::On : Kerning::Off});
     cache->naturalSize = cache->layout.Measure({.fontSize = inputs.fontSize});
     cache->shapedWith = inputs;
+    ++cache->shapes;
     cache->measuredWidth.reset();
     cache->laidOutWith.reset();
 }
@@ -141,10 +157,9 @@ void Label::UpdateShape() {
 void Label::UpdateLayout() {
     UpdateShape();
     const float fullSize = FullFontSize();
-    const Cache::LayoutInputs inputs{
-        Inset(LocalRect(), margin), UnitsPerPixel(), autoSize ? minFontSize : fullSize, alignment, overflow, wrap};
+    const Cache::LayoutInputs inputs = Cache::LayoutOf(*this);
     if (cache->laidOutWith == inputs)
-        return;
+        return ApplyEditsWhenNeeded();
 
     // Without a rectangle the text hangs on a point, and nothing limits it.
     const bool isBoxed = inputs.box.width > 0;
@@ -162,7 +177,48 @@ void Label::UpdateLayout() {
         cache->restCharacters.push_back(MakeCharacter(cache->marked.codes[i], cache->glyphs[i], topLeft));
     cache->characters = cache->restCharacters;
     cache->laidOutWith = inputs;
+    ++cache->layouts;
     ++layoutCount;
+    SetMeshDirty();
+    ApplyEditsWhenNeeded();
+}
+
+void Label::EditCharacterWhenNeeded(int index, CharacterPart part, CharacterEdit edit) {
+    // An edit made at once would shape and lay the text out now if anything changed: as this would then undo the
+    // edits kept, they go. The counts say how often that will have happened when the edits are made.
+    Text();
+    Cache::EditsFor editsFor{cache->textVersion, Cache::ShapeOf(*this), Cache::LayoutOf(*this), cache->shapes,
+                             cache->layouts};
+    const bool reshapes = cache->shapedWith != editsFor.shape;
+    editsFor.shapes += reshapes;
+    editsFor.layouts += reshapes || cache->laidOutWith != editsFor.layout;
+    if (cache->editsFor != editsFor) {
+        cache->laterEdits.clear();
+        cache->editsFor = editsFor;
+    }
+    // Edits of different characters do not meet, so the new one may stand in the place of the first that it replaces.
+    const auto replaced = [&](const Cache::LaterEdit& earlier) {
+        return earlier.index == index && (part == CharacterPart::All || earlier.part == part);
+    };
+    const auto first = std::ranges::find_if(cache->laterEdits, replaced);
+    if (first == cache->laterEdits.end())
+        return cache->laterEdits.push_back({index, part, std::move(edit)});
+    *first = {index, part, std::move(edit)};
+    cache->laterEdits.erase(std::remove_if(first + 1, cache->laterEdits.end(), replaced), cache->laterEdits.end());
+}
+
+void Label::ApplyEditsWhenNeeded() {
+    if (!cache->editsFor)
+        return;
+    const Cache::EditsFor editsFor = *std::exchange(cache->editsFor, std::nullopt);
+    std::vector<Cache::LaterEdit> edits = std::exchange(cache->laterEdits, {});
+    if (editsFor !=
+        Cache::EditsFor{cache->textVersion, *cache->shapedWith, *cache->laidOutWith, cache->shapes, cache->layouts})
+        return;
+    for (const Cache::LaterEdit& later : edits) {
+        if (later.index >= 0 && later.index < std::ssize(cache->characters))
+            later.edit(cache->restCharacters[later.index], cache->characters[later.index]);
+    }
     SetMeshDirty();
 }
 
@@ -227,6 +283,8 @@ std::span<LabelCharacter> Label::EditCharacters() {
 }
 
 void Label::ResetCharacters() {
+    if (cache->editsFor)
+        UpdateLayout();
     cache->characters = cache->restCharacters;
     SetMeshDirty();
 }

@@ -59,6 +59,16 @@ public:
     std::span<LabelCharacter> EditCharacters();
     /// Drops all edits.
     void ResetCharacters();
+    /// What an edit of one character sets from the character at rest: its corners, or all of it.
+    enum class CharacterPart { Corners, All };
+    /// Sets `part` of the drawn character at `index` from the character at rest, and nothing else of it.
+    using CharacterEdit = std::function<void(const LabelCharacter& rest, LabelCharacter& drawn)>;
+    /// The same as `edit` on that character of `EditCharacters`, but made when the characters are next needed: the
+    /// text is neither shaped nor laid out for it until the label is drawn or its characters are read, so a frame that
+    /// nobody sees spares that work. What is drawn is the same: the edit is dropped if the text or its layout is set
+    /// again meanwhile, as an edit made at once is then undone, and a later edit of the same character that sets what
+    /// this one sets takes its place. Nothing happens if the text has no character at `index`.
+    void EditCharacterWhenNeeded(int index, CharacterPart part, CharacterEdit edit);
 
     /// Shows the characters one by one, `revealDelay` apart, and then raises `onRevealComplete`. A change of text
     /// ends it without that.
@@ -111,6 +121,7 @@ private:
     void OnTextChanged();
     void UpdateShape();
     void UpdateLayout();
+    void ApplyEditsWhenNeeded();
     Routine Reveal();
 
     std::string text;

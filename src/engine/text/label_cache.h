@@ -31,6 +31,9 @@ struct Label::Cache {
         bool operator==(const LayoutInputs&) const = default;
     };
 
+    static ShapeInputs ShapeOf(const Label& label);
+    static LayoutInputs LayoutOf(Label& label);
+
     struct PaintInputs {
         const TextStyle* style = nullptr;
         Color color;
@@ -69,6 +72,29 @@ struct Label::Cache {
     std::vector<LabelCharacter> characters;
 
     PaintInputs paintedWith;
+
+    /// What the text and its layout will be when edits made for later are made: the text as it stands, what shapes
+    /// and lays it out, and how often it will have been shaped and laid out by then. Any other state undoes them.
+    struct EditsFor {
+        uint64_t textVersion = 0;
+        ShapeInputs shape;
+        LayoutInputs layout;
+        uint64_t shapes = 0;
+        uint64_t layouts = 0;
+
+        bool operator==(const EditsFor&) const = default;
+    };
+    struct LaterEdit {
+        int index = 0;
+        CharacterPart part{};
+        CharacterEdit edit;
+    };
+    /// Counts the changes of text, and the times it was shaped and laid out.
+    uint64_t textVersion = 0;
+    uint64_t shapes = 0;
+    uint64_t layouts = 0;
+    std::optional<EditsFor> editsFor;
+    std::vector<LaterEdit> laterEdits;
 
     std::string keyText;
     std::string keyLanguage; ///< Empty until the key is looked up.

@@ -49,13 +49,14 @@ bool IsChainOver() {
            (!board || board->minigameQueueCount < 1);
 }
 
+/// In every frame of a punch, while the number counts: the label lays out its new text for it only once it is drawn.
 void LowerLeadingDigit(Label& label, float depth) {
-    if (label.RestCharacters().size() <= LeadingDigit)
-        return;
-    LabelCharacter digit = label.RestCharacters()[LeadingDigit];
-    for (Vector3& corner : digit.corners)
-        corner.y -= depth;
-    label.EditCharacters()[LeadingDigit] = digit;
+    label.EditCharacterWhenNeeded(LeadingDigit, Label::CharacterPart::All,
+                                  [depth](const LabelCharacter& rest, LabelCharacter& drawn) {
+                                      drawn = rest;
+                                      for (Vector3& corner : drawn.corners)
+                                          corner.y -= depth;
+                                  });
 }
 
 } // namespace

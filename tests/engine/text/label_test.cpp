@@ -75,6 +75,56 @@ TEST_F(Labels, EditsReachTheMeshUntilTheyAreDropped) {
     EXPECT_EQ(label->CurrentMesh().vertices.back().position.y, rest);
 }
 
+// An edit made for later is drawn as the same edit made at once would be, and costs no layout until it is drawn.
+TEST_F(Labels, AnEditForLaterIsDrawnAsOneMadeAtOnce) {
+    const Ref<Label> label = AddLabel("AB", {400, 100});
+    const float rest = label->CurrentMesh().vertices.back().position.y;
+    const int64_t layouts = Label::LayoutCount();
+    const auto lower = [](float depth) {
+        return [depth](const LabelCharacter& at, LabelCharacter& drawn) {
+            drawn = at;
+            for (Vector3& corner : drawn.corners)
+                corner.y -= depth;
+        };
+    };
+    const auto drawnY = [&] { return label->CurrentMesh().vertices.back().position.y; };
+
+    // The text changes in every frame of a punch: only the last change and the last edit are laid out, when drawn.
+    for (const char* text : {"AC", "AD", "AE"}) {
+        label->SetText(text);
+        label->EditCharacterWhenNeeded(1, Label::CharacterPart::All, lower(5));
+        label->EditCharacterWhenNeeded(1, Label::CharacterPart::All, lower(10));
+    }
+    label->EditCharacterWhenNeeded(7, Label::CharacterPart::All, lower(10));
+    EXPECT_EQ(Label::LayoutCount(), layouts);
+    EXPECT_NEAR(drawnY(), rest - 10, 0.01f);
+    EXPECT_EQ(Label::LayoutCount(), layouts + 1);
+
+    // The text set again after the edit undoes it, as it undoes an edit made at once; so does a new layout of it.
+    label->EditCharacterWhenNeeded(1, Label::CharacterPart::All, lower(20));
+    label->SetText("AF");
+    EXPECT_EQ(drawnY(), rest);
+    label->EditCharacterWhenNeeded(1, Label::CharacterPart::All, lower(20));
+    label->GetRect()->SetSize({300, 100});
+    label->RestCharacters();
+    label->GetRect()->SetSize({400, 100});
+    EXPECT_EQ(drawnY(), rest);
+
+    // A font size changed and changed back meanwhile, with the text measured in between, undoes it too.
+    label->EditCharacterWhenNeeded(1, Label::CharacterPart::All, lower(20));
+    const float size = label->fontSize;
+    label->fontSize = 20;
+    label->PreferredSize();
+    label->fontSize = size;
+    EXPECT_EQ(drawnY(), rest);
+
+    // An edit of the corners keeps the colours of one that set the whole character before it.
+    label->EditCharacters()[1].colors.fill(Color::Red);
+    label->EditCharacterWhenNeeded(1, Label::CharacterPart::Corners,
+                                   [](const LabelCharacter& at, LabelCharacter& drawn) { drawn.corners = at.corners; });
+    EXPECT_EQ(label->CurrentMesh().vertices.back().color, Color::Red);
+}
+
 TEST_F(Labels, ARevealCompletesOnceAndNotAfterTheTextIsReplaced) {
     const Ref<Label> label = AddLabel("0123456789", {400, 100});
     int completions = 0;

@@ -12,19 +12,19 @@ bool IsShown(const Ref<Label>& label, int index) {
 
 } // namespace
 
-bool PoseCharacter(Ref<Label> label, int index, const CharacterPose& pose) {
-    // Every frame of a bounce, for each character it moves: the label's layout is asked after once for the pose.
+void PoseCharacter(Ref<Label> label, int index, const CharacterPose& pose) {
+    // Every frame of a bounce, for each character it moves: the text is laid out for the pose only if it is drawn.
     if (!label || index < 0)
-        return false;
-    const std::span<const LabelCharacter> rests = label->RestCharacters();
-    if (index >= std::ssize(rests) || !rests[index].isVisible)
-        return false;
-    const LabelCharacter rest = rests[index];
-    const Quaternion turn = FromEuler({0, 0, pose.degrees});
-    auto& corners = label->EditCharacters()[index].corners;
-    for (size_t i = 0; i < corners.size(); ++i)
-        corners[i] = rest.Center() + Vector3(pose.offset, 0) + turn * (rest.corners[i] - rest.Center()) * pose.scale;
-    return true;
+        return;
+    label->EditCharacterWhenNeeded(index, Label::CharacterPart::Corners,
+                                   [pose](const LabelCharacter& rest, LabelCharacter& drawn) {
+                                       if (!rest.isVisible)
+                                           return;
+                                       const Quaternion turn = FromEuler({0, 0, pose.degrees});
+                                       for (size_t i = 0; i < drawn.corners.size(); ++i)
+                                           drawn.corners[i] = rest.Center() + Vector3(pose.offset, 0) +
+                                                              turn * (rest.corners[i] - rest.Center()) * pose.scale;
+                                   });
 }
 
 void TintCharacter(Ref<Label> label, int index, Color color) {

@@ -16,8 +16,8 @@ struct CharacterPose {
     float degrees = 0;
 };
 
-/// False if there is no such visible character.
-bool PoseCharacter(Ref<Label> label, int index, const CharacterPose& pose);
+/// Nothing happens if there is no such visible character. The label lays its text out for it only once it is drawn.
+void PoseCharacter(Ref<Label> label, int index, const CharacterPose& pose);
 void TintCharacter(Ref<Label> label, int index, Color color);
 std::vector<int> VisibleCharacters(Ref<Label> label);
 /// The left and right ends of the visible characters; both 0 if there are none.

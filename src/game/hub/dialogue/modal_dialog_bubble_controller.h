@@ -16,6 +16,12 @@ class Label;
 /// goes on. It is pooled, and starts from its authored layout every time.
 class ModalDialogBubbleController : public Component {
 public:
+    ModalDialogBubbleController();
+    ~ModalDialogBubbleController() override;
+    /// Every bubble that exists, in the order they were made: there are few, so a search for the guide's bubble looks
+    /// among them rather than over the scenes.
+    static const std::vector<ModalDialogBubbleController*>& Existing();
+
     NESTED_ENUM(DialogueTailPosition, None, MiddleLeft, MiddleRight, TopLeft, TopRight, BottomLeft, BottomRight,
                 TopMiddle, BottomMiddle, DownArrow);
 
