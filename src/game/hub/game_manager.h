@@ -383,8 +383,8 @@ private:
     OrderedMap<std::string, bool> keepButtonsDisabled;
     OrderedMap<Ref<SceneObject>, std::string> keyOfObject;
     std::vector<Ref<ReActivateGameObjectTimer>> registeredReactivationTimers;
-    /// What `ShouldButtonsBeInteractive` answered at the last `UpdateButtonInteractivity`.
-    bool wereButtonsInteractive = true;
+    /// Whether the last `UpdateButtonInteractivity` found the buttons pressable and the board idle.
+    bool wasBoardCalm = true;
 
     RoutineHandle suggestHighlightCoroutine;
     RoutineHandle colliderCoroutine;

@@ -94,6 +94,23 @@ TEST_F(BoardLayout, WithNoMoveWhileAMinigameHoldsItIsReshuffledOnceTheMinigameEn
     EXPECT_FALSE(Board().RefreshPossibleSwaps().empty());
 }
 
+TEST_F(BoardLayout, WithNoMoveWhenAMoveEndsUnderAnEventCounterIsReshuffledOnceTheCounterStops) {
+    Lay("~~~~/~~~~", {5, 7});
+    // The move's last cascade ends while an event's counter is still counting its points up: the buttons come back,
+    // but the counter holds the board.
+    Board().SetInputLock(InputLockState::GameplayAction, true);
+    Run("wait 1");
+    Board().SetInputLock(InputLockState::ProgressAnimationInProgress, true);
+    Board().SetInputLock(InputLockState::GameplayAction, false);
+    Run("wait 2");
+    EXPECT_FALSE(Board().regeneratingLevel);
+
+    Board().SetInputLock(InputLockState::ProgressAnimationInProgress, false);
+    Run("until popups.length == 1 within 2");
+    Run("until idle within 6");
+    EXPECT_FALSE(Board().RefreshPossibleSwaps().empty());
+}
+
 TEST_F(BoardLayout, TakesACrossOfHoneyThatAMatchClears) {
     MeetObstacles();
     Lay("RR~R", {0, 4});

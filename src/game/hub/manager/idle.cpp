@@ -101,9 +101,12 @@ void GameManagerVavuzZevod3::UpdateButtonInteractivity() {
         button->interactable = wanted;
     }
     // The board turning idle is also announced when no button waits for it: a reshuffle that was refused while a
-    // minigame held the board asks again only then.
-    const bool turnedIdle = interactive && !wereButtonsInteractive;
-    wereButtonsInteractive = interactive;
+    // minigame held the board asks again only then. It counts as idle once the board is idle for the reshuffle too: an
+    // event's counter that still counts up holds the board after the buttons have come back, and a reshuffle refused
+    // under it would otherwise never be asked for again.
+    const bool calm = interactive && GameboardIdle();
+    const bool turnedIdle = calm && !wasBoardCalm;
+    wasBoardCalm = calm;
     if (becamePressable || turnedIdle)
         gameboardIdleEntered.Invoke();
 }
