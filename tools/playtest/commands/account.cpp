@@ -110,7 +110,8 @@ void Start(Driver& driver, Arguments&, Json&) {
         throw Failure(Format("The game did not start; the scenes are {0}", driver.StateField("scenes").Dump()));
     Tarv::DebugAlert::Instance().messages = {}; // Those of start-up would lie over the first screenshots.
     driver.Run("until idle");
-    driver.RunUntil([] { return !AreCoinsOnTheirWay(); }, StartPatienceSeconds);
+    if (!driver.RunUntil([] { return !AreCoinsOnTheirWay(); }, StartPatienceSeconds))
+        throw Failure("The coins that the board paid as it started never reached the wallet");
 }
 PLAYTEST_COMMAND("start", "", Start);
 
