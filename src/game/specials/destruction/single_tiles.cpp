@@ -205,6 +205,8 @@ bool ExplodeTilesGameboardHelper::CheckCollectables() {
         BoardScene::PlaySound("Collectable");
         tile->Explode();
         RemoveFromBoard(tile);
+        // Nothing else reports the cell: the column falls and refills as after any tile that leaves the board.
+        board._cascadeManager->HandleCascade(column);
         collectedAny = true;
     }
     return collectedAny;
