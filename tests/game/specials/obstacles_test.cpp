@@ -1,8 +1,10 @@
 #include "game/board/board_scene.h"
+#include "game/board/game_board.h"
 #include "game/board/level/game_state.h"
 #include "game/hub/game_manager.h"
 #include "game/matching/cascades/cascade_manager.h"
 #include "game/matching/overlay_trackers.h"
+#include "game/specials/explode_tiles_gameboard_helper.h"
 #include "game/specials/specials_test.h"
 
 using namespace Velvorn::Game::Common;
@@ -105,6 +107,18 @@ TEST_F(Obstacles, AGemExitCutShortStillFreesItsCellAndTheCascades) {
         exit->SetActive(false);
     EXPECT_EQ(Board()._cascadeManager->TraditionalZevod3DestructionAnimationCount(), 0);
     Settle();
+    ExpectIdleAndFull();
+}
+
+// The gold-win popup's close collects what reached the foot of the board; the cells it empties must fall and refill.
+TEST_F(Obstacles, CollectablesTakenAtTheFootOfTheBoardLetTheirColumnsRefill) {
+    Lay("c~c~c", {2, 8});
+    ASSERT_EQ(CountOf('c'), 3);
+    GameBoard& board = Board();
+    ASSERT_TRUE(board._explodeTilesGameboardHelper->CheckCollectables());
+    board.ApplyGravity();
+    Settle();
+    EXPECT_EQ(CountOf('c'), 0);
     ExpectIdleAndFull();
 }
 
