@@ -40,28 +40,6 @@ PopupAnimationSettings Resolve(const PopupAnimationSettings& own,
 
 } // namespace
 
-namespace {
-
-std::vector<UnifiedPopupBehaviour*>& ExistingBehaviours() {
-    // Never destroyed: a popup may outlive the program's other statics.
-    static auto* behaviours = new std::vector<UnifiedPopupBehaviour*>();
-    return *behaviours;
-}
-
-} // namespace
-
-UnifiedPopupBehaviour::UnifiedPopupBehaviour() {
-    ExistingBehaviours().push_back(this);
-}
-
-UnifiedPopupBehaviour::~UnifiedPopupBehaviour() {
-    std::erase(ExistingBehaviours(), this);
-}
-
-const std::vector<UnifiedPopupBehaviour*>& UnifiedPopupBehaviour::Existing() {
-    return ExistingBehaviours();
-}
-
 void UnifiedPopupBehaviour::Awake() {
     if (!popupContainer)
         popupContainer = GetRect();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/instances.h"
 #include "game/core/asset_singleton.h"
 
 namespace Engine {
@@ -23,7 +24,7 @@ struct PopupAnimationSettings {
 
 /// Opens and closes a popup of the menu stack the way all of them do: a dimming overlay, a scale and a fade, and a
 /// close button that is dead at first. Its delay is game time, so a popup that stops the clock must enable it itself.
-class UnifiedPopupBehaviour : public Component {
+class UnifiedPopupBehaviour : public Component, public Engine::Instances<UnifiedPopupBehaviour> {
     FIELDS(enableUnifiedOverlay, enableOpeningAnimation, openingAnimation, enableClosingAnimation, closingAnimation,
            enableOverlayTapToClose, enableCloseButtonControl, closeButton, hideCloseButtonInsteadOfDisable,
            closeButtonDelay, popupContainer, OnPopupOpening, OnPopupOpened, OnPopupClosing, OnPopupClosed)
@@ -34,12 +35,7 @@ public:
 
     static constexpr const char* POPUP_STATE_KEY = "PopupMainPopState";
 
-    UnifiedPopupBehaviour();
-    ~UnifiedPopupBehaviour() override;
-
-    /// Every one that exists, in the scenes or not, switched on or not, in no order: for a question about them all that
-    /// would otherwise walk the scenes.
-    static const std::vector<UnifiedPopupBehaviour*>& Existing();
+    // Instances<UnifiedPopupBehaviour>::Existing(): every one that exists, in the scenes or not, switched on or not.
 
     /// Dropped while the popup is opening or already closing.
     void ClosePopup() { PlayClosingSequence(); }

@@ -26,25 +26,7 @@ std::string WithoutNumberTag(const std::string& name) {
     return Trim(name.substr(0, hash));
 }
 
-std::vector<ModalDialogBubbleController*>& ExistingBubbles() {
-    // Never destroyed: a bubble may outlive the program's other statics.
-    static auto* bubbles = new std::vector<ModalDialogBubbleController*>();
-    return *bubbles;
-}
-
 } // namespace
-
-ModalDialogBubbleController::ModalDialogBubbleController() {
-    ExistingBubbles().push_back(this);
-}
-
-ModalDialogBubbleController::~ModalDialogBubbleController() {
-    std::erase(ExistingBubbles(), this);
-}
-
-const std::vector<ModalDialogBubbleController*>& ModalDialogBubbleController::Existing() {
-    return ExistingBubbles();
-}
 
 void ModalDialogBubbleController::Awake() {
     originalAnchoredPosition = GetRect()->AnchoredPosition();

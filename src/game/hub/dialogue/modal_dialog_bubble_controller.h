@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/instances.h"
 #include "game/hub/canvas_settings.h"
 
 #include <deque>
@@ -14,13 +15,10 @@ class Label;
 
 /// The speech bubble of tutorials: texts one after the other, with a tail, a portrait, a name tag and one button that
 /// goes on. It is pooled, and starts from its authored layout every time.
-class ModalDialogBubbleController : public Component {
+class ModalDialogBubbleController : public Component, public Engine::Instances<ModalDialogBubbleController> {
 public:
-    ModalDialogBubbleController();
-    ~ModalDialogBubbleController() override;
-    /// Every bubble that exists, in the order they were made: there are few, so a search for the guide's bubble looks
-    /// among them rather than over the scenes.
-    static const std::vector<ModalDialogBubbleController*>& Existing();
+    // Instances<ModalDialogBubbleController>::Existing(): every bubble that exists; there are few, so a search for
+    // the guide's bubble looks among them rather than over the scenes.
 
     NESTED_ENUM(DialogueTailPosition, None, MiddleLeft, MiddleRight, TopLeft, TopRight, BottomLeft, BottomRight,
                 TopMiddle, BottomMiddle, DownArrow);

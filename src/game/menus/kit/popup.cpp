@@ -13,28 +13,6 @@ namespace Velvorn::Core {
 REGISTER_COMPONENT(Popup);
 REGISTER_CALLABLE(Popup, Close);
 
-namespace {
-
-std::vector<Popup*>& ExistingPopups() {
-    // Never destroyed: a popup may outlive the program's other statics.
-    static auto* popups = new std::vector<Popup*>();
-    return *popups;
-}
-
-} // namespace
-
-Popup::Popup() {
-    ExistingPopups().push_back(this);
-}
-
-Popup::~Popup() {
-    std::erase(ExistingPopups(), this);
-}
-
-const std::vector<Popup*>& Popup::Existing() {
-    return ExistingPopups();
-}
-
 void Popup::Awake() {
     animator = GetComponent<Animator>();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/instances.h"
 #include "game/core/prelude.h"
 #include "game/sound/core_sound_var.h"
 
@@ -12,18 +13,13 @@ namespace Velvorn::Core {
 class BaseScene;
 
 /// A popup that a `BaseScene` opens by name. Its animator, if it has one, needs a state "Close".
-class Popup : public Component {
+class Popup : public Component, public Engine::Instances<Popup> {
     FIELDS(onOpen, onClose)
 
 public:
     static constexpr float DefaultCloseDelay = 0.5f;
 
-    Popup();
-    ~Popup() override;
-
-    /// Every popup that exists, in the scenes or not, switched on or not, in no order: for a question about them all
-    /// that would otherwise walk the scenes.
-    static const std::vector<Popup*>& Existing();
+    // Instances<Popup>::Existing(): every popup that exists, in the scenes or not, switched on or not.
 
     virtual void Open() { onOpen.Invoke(); }
     /// With an animator, the popup is destroyed after that many game seconds; without one, at once.
