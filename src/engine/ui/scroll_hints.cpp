@@ -5,14 +5,13 @@
 #include "engine/scene/register.h"
 #include "engine/ui/scroll_view.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 REGISTER_COMPONENT(ScrollHints);
 
 namespace {
-
-/// Canvas units of content that must lie hidden before a hint shows, so that a list at rest on its end shows none.
-constexpr float HiddenEnough = 1;
 
 /// Moves the hint's alpha `step` towards shown or hidden; it is switched off once it has faded out.
 void Show(const Ref<SceneObject>& hint, bool shown, float step) {
@@ -55,8 +54,10 @@ void ScrollHints::Refresh(bool fade) {
     const float hiddenBefore = axis == 1 ? hidden * (1 - position) : hidden * position;
     const float hiddenAfter = hidden - hiddenBefore;
     const float step = fade && fadeSeconds > 0 ? Time::UnscaledDelta() / fadeSeconds : 1;
-    Show(before, hiddenBefore > HiddenEnough, step);
-    Show(after, hiddenAfter > HiddenEnough, step);
+    // Above a hair, so that a list at rest on its end shows none.
+    const float enough = std::max(hiddenEnough, 1.f);
+    Show(before, hiddenBefore > enough, step);
+    Show(after, hiddenAfter > enough, step);
 }
 
 } // namespace Engine

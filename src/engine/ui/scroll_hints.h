@@ -10,11 +10,14 @@ class ScrollView;
 /// (or to its left), `after` while content lies hidden below it (or to its right). Both go when everything fits.
 class ScrollHints : public Component {
 public:
-    FIELDS(scrollView, before, after, fadeSeconds)
+    FIELDS(scrollView, before, after, hiddenEnough, fadeSeconds)
 
     Ref<ScrollView> scrollView;
     Ref<SceneObject> before;
     Ref<SceneObject> after;
+    /// Canvas units of content that must lie hidden on a side before its hint shows: a piece that the fold only grazes
+    /// needs none.
+    float hiddenEnough = 1;
     float fadeSeconds = 0.2f;
 
 private:
