@@ -120,6 +120,12 @@ Vector2 ScrollView::NormalizedPosition() const {
     return position;
 }
 
+Vector2 ScrollView::HiddenSize() const {
+    if (!content)
+        return {0, 0};
+    return glm::max(ContentBounds().Size() - Viewport()->LocalRect().Size(), 0.f);
+}
+
 void ScrollView::SetNormalizedPosition(Vector2 position) {
     ScrollTo(0, position.x);
     ScrollTo(1, position.y);

@@ -27,6 +27,8 @@ public:
     /// (0, 0) shows the bottom left of the content and (1, 1) its top right; 0 along an axis on which it all fits.
     Vector2 NormalizedPosition() const;
     void SetNormalizedPosition(Vector2 position);
+    /// How much of the content lies outside the viewport along each axis, in the viewport's units; 0 where it all fits.
+    Vector2 HiddenSize() const;
     float HorizontalNormalizedPosition() const { return NormalizedPosition().x; }
     float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
     void SetHorizontalNormalizedPosition(float position) { ScrollTo(0, position); }

@@ -1,8 +1,10 @@
 #include "engine/base/allocations.h"
+#include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_hints.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_input.h"
@@ -131,6 +133,41 @@ TEST_F(Controls, AListTakesTheDragFromItsButtonCoastsAndSpringsBack) {
     EXPECT_NEAR(list->content->AnchoredPosition().y, 0, 0.01f);
     Tap(row);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Controls, ScrollHintsShowWhichWayTheHiddenRowsLieAndFadeOnceNoneDo) {
+    const auto list = Find<ScrollView>("List");
+    const Ref<ScrollHints> hints = list->sceneObject->AddComponent<ScrollHints>();
+    hints->before = SceneObject::CreateRect("Above", list->transform);
+    hints->after = SceneObject::CreateRect("Below", list->transform);
+    hints->after->AddComponent<CanvasGroup>();
+    hints->scrollView = list;
+    RunSeconds(1);
+    // At the top: more lies below only.
+    EXPECT_FALSE(hints->before->IsActiveSelf());
+    EXPECT_TRUE(hints->after->IsActiveSelf());
+    EXPECT_FLOAT_EQ(hints->after->GetComponent<CanvasGroup>()->alpha, 1);
+
+    list->SetVerticalNormalizedPosition(0.5f);
+    RunFrames(1);
+    EXPECT_TRUE(hints->before->IsActiveSelf());
+    EXPECT_TRUE(hints->after->IsActiveSelf());
+
+    // At the bottom the lower hint fades out before it goes.
+    list->SetVerticalNormalizedPosition(0);
+    RunFrames(2);
+    EXPECT_TRUE(hints->after->IsActiveSelf());
+    EXPECT_LT(hints->after->GetComponent<CanvasGroup>()->alpha, 1);
+    RunSeconds(1);
+    EXPECT_TRUE(hints->before->IsActiveSelf());
+    EXPECT_FALSE(hints->after->IsActiveSelf());
+
+    // Rows that all fit show no hint.
+    for (const char* row : {"Row2", "Row3", "Row4", "Row5"})
+        Scenes::FindObject(row)->SetActive(false);
+    RunSeconds(1);
+    EXPECT_FALSE(hints->before->IsActiveSelf());
+    EXPECT_FALSE(hints->after->IsActiveSelf());
 }
 
 TEST_F(Controls, SlidersAndTogglesFollowTheFinger) {

@@ -15,6 +15,8 @@ using namespace Engine;
 
 /// No text is smaller than this, in pixels of a screen 1920 pixels high.
 constexpr float SmallestText = 30;
+/// What the sums of scales leave over from a label drawn at exactly the smallest size.
+constexpr float Rounding = 0.01f;
 constexpr float ReferenceHeight = 1920;
 /// A glyph may reach this share of the font size past its rectangle, as an outline or a shadow does.
 constexpr float Spill = 0.15f;
@@ -73,7 +75,7 @@ bool AreReadable(Driver& driver, Arguments& arguments) {
                 continue;
             ++labels;
             const float size = DrawnFontSize(*label);
-            if (size < SmallestText) {
+            if (size < SmallestText - Rounding) {
                 Log::Info("{0} (\"{1}\") is drawn at {2} pixels", label->sceneObject->Path(), label->PlainText(),
                           RoundToInt(size));
                 readable = false;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace Engine {
+
+class ScrollView;
+
+/// Tells a player that a scroll view holds more than it shows: `before` is on show while content lies hidden above it
+/// (or to its left), `after` while content lies hidden below it (or to its right). Both go when everything fits.
+class ScrollHints : public Component {
+public:
+    FIELDS(scrollView, before, after, hiddenEnough, fadeSeconds)
+
+    Ref<ScrollView> scrollView;
+    Ref<SceneObject> before;
+    Ref<SceneObject> after;
+    /// Canvas units of content that must lie hidden on a side before its hint shows: a piece that the fold only grazes
+    /// needs none.
+    float hiddenEnough = 1;
+    float fadeSeconds = 0.2f;
+
+private:
+    void OnEnable() override;
+    void LateUpdate() override;
+    /// With `fade` false, the hints take their places at once.
+    void Refresh(bool fade);
+};
+
+} // namespace Engine
