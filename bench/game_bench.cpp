@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <numeric>
 #include <sys/resource.h>
 
 using namespace Engine;
@@ -53,7 +54,14 @@ constexpr std::array<std::pair<Phase, std::string_view>, 10> Stretches{{
 constexpr std::array<std::string_view, 2> DrawStretches{"draw order", "draw list"};
 using StretchTimes = std::array<double, Stretches.size() + DrawStretches.size()>;
 
-/// Reads the thread's clock as each phase of the frame loop ends, so that a frame's time can be told apart by stretch.
+/// Milliseconds on the steady clock, which is read without a call into the kernel.
+double WallMilliseconds() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/// Reads the steady clock as each phase of the frame loop ends, so that a frame's time can be told apart by stretch.
+/// The thread's CPU clock would be a call into the kernel each time, over a microsecond on a virtual machine, which the
+/// frame would count a dozen times over.
 class PhaseClock : public Object {
 public:
     PhaseClock() {
@@ -69,11 +77,11 @@ public:
 
     void Begin() {
         times = {};
-        last = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        last = WallMilliseconds();
     }
     void Mark(size_t stretch) {
-        const double now = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        times.at(stretch) += (now - last) * 1000;
+        const double now = WallMilliseconds();
+        times.at(stretch) += now - last;
         last = now;
     }
     const StretchTimes& Times() const { return times; }
@@ -92,9 +100,11 @@ struct FrameMeter {
     FrameMeter(const FrameMeter&) = delete;
     FrameMeter& operator=(const FrameMeter&) = delete;
 
+    /// The frame's time is the thread's CPU time from the first read of its clock to the second; the page faults are
+    /// counted outside them.
     void Step(Playtest::Driver& driver) {
-        const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const long faults = PageFaults();
+        const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         clock.Begin();
         driver.Step();
         list.Reset(Screen::Size());
@@ -102,8 +112,10 @@ struct FrameMeter {
         clock.Mark(Stretches.size());
         order.Paint(list);
         clock.Mark(Stretches.size() + 1);
-        frames.push_back({(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) * 1000, clock.Times(), Count(frames),
-                          PageFaults() - faults});
+        const double milliseconds = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) * 1000;
+        const StretchTimes& stretches = clock.Times();
+        frames.push_back({milliseconds, std::accumulate(stretches.begin(), stretches.end(), 0.0), stretches,
+                          Count(frames), PageFaults() - faults});
         mostDrawCalls = std::max(mostDrawCalls, list.Batches().size());
     }
 
@@ -124,6 +136,7 @@ struct FrameMeter {
 private:
     struct Frame {
         double milliseconds;
+        double wallMilliseconds; ///< More than its CPU time when the thread waited for a core.
         StretchTimes stretches;
         int index;
         long pageFaults;
@@ -131,26 +144,28 @@ private:
 
     static constexpr size_t ListedSlowest = 6;
 
-    /// Each of `some` frames by its place in the run, with its page faults and its slowest stretch.
+    /// Each of `some` frames by its place in the run, with its time on the wall clock, its slowest stretch and its page
+    /// faults.
     static void ReportSlowest(std::span<const Frame> some) {
         std::cout << "  slowest frames, by place in the run:";
         for (const Frame& frame : some) {
             const auto slowest = std::ranges::max_element(frame.stretches) - frame.stretches.begin();
             const std::string_view name =
                 slowest < Count(Stretches) ? Stretches[slowest].second : DrawStretches[slowest - Count(Stretches)];
-            std::cout << Format(" #{0} {1:F2} ms ({2} {3:F2}, {4} page faults);", frame.index, frame.milliseconds, name,
-                                frame.stretches[slowest], frame.pageFaults);
+            std::cout << Format(" #{0} {1:F2} ms ({2:F2} on the wall clock, {3} {4:F2}, {5} page faults);", frame.index,
+                                frame.milliseconds, frame.wallMilliseconds, name, frame.stretches[slowest],
+                                frame.pageFaults);
         }
         std::cout << '\n';
     }
 
-    /// Where the time of `some` frames went, on average.
+    /// Where the time of `some` frames went on the wall clock, on average.
     static void ReportStretches(std::string_view title, std::span<const Frame> some) {
         StretchTimes mean{};
         for (const Frame& frame : some)
             for (size_t stretch = 0; stretch < mean.size(); ++stretch)
                 mean[stretch] += frame.stretches[stretch] / static_cast<double>(some.size());
-        std::cout << Format("  {0}, ms:", title);
+        std::cout << Format("  {0}, ms on the wall clock:", title);
         for (size_t stretch = 0; stretch < Stretches.size(); ++stretch)
             std::cout << Format(" {0} {1:F3};", Stretches[stretch].second, mean[stretch]);
         for (size_t stretch = 0; stretch < DrawStretches.size(); ++stretch)

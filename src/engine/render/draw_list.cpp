@@ -124,11 +124,12 @@ bool DrawList::LooksAlike(const Batch& batch, const DrawState& state) {
                       shader));
 }
 
-/// The same materials and overrides meet face after face, and frame after frame while their values hold.
+/// The same materials and overrides meet face after face, and frame after frame while their values hold: a glow's
+/// clock, which it sets per renderer, does not ask for them to be compared again.
 bool DrawList::HoldAlike(const PropertyBlock& some, const PropertyBlock& others, const Shader& shader) {
     constexpr size_t MostRemembered = 16384; // Blocks that are gone leave their pairs behind.
     const auto [first, second] = std::minmax(&some, &others);
-    const std::pair revisions{first->Revision(), second->Revision()};
+    const std::pair revisions{first->RevisionLeavingOut(shader), second->RevisionLeavingOut(shader)};
     Comparison& known = alike[{first, second, &shader}];
     if (known.revisions != revisions) {
         known = {revisions, first->HoldsLike(*second, shader.perRenderer)};

@@ -78,7 +78,22 @@ uint64_t PropertyBlock::NextRevision() {
 }
 
 void PropertyBlock::Changed() {
+    revision = steadyRevision = NextRevision();
+}
+
+void PropertyBlock::Changed(std::string_view property) {
     revision = NextRevision();
+    if (!steadyFor || !std::ranges::count(steadyFor->perRenderer, property)) {
+        steadyRevision = revision;
+    }
+}
+
+uint64_t PropertyBlock::RevisionLeavingOut(const Shader& shader) const {
+    if (steadyFor.Get() != &shader) {
+        steadyFor = const_cast<Shader*>(&shader); // Only to see whether it is gone.
+        steadyRevision = NextRevision();
+    }
+    return steadyRevision;
 }
 
 PropertyBlock& PropertyBlock::operator=(const PropertyBlock& other) {
@@ -106,7 +121,7 @@ void PropertyBlock::SetVector(std::string_view property, Vector4 value) {
     Value& entry = Entry(property);
     if (entry.numbers != value) {
         entry.numbers = value;
-        Changed();
+        Changed(property);
     }
 }
 
@@ -114,7 +129,7 @@ void PropertyBlock::SetTexture(std::string_view property, Ref<Texture> texture) 
     Value& entry = Entry(property);
     if (entry.texture != texture) {
         entry.texture = texture;
-        Changed();
+        Changed(property);
     }
 }
 

@@ -13,6 +13,7 @@
 
 namespace Engine {
 
+class Shader;
 class Texture;
 
 /// Values for a shader's properties. One that is not set reads as zero.
@@ -44,6 +45,10 @@ public:
     bool HoldsLike(const PropertyBlock& other, std::span<const std::string> ignored) const;
     /// Changes whenever a value does, and no two blocks ever share one: the same revisions are the same values.
     uint64_t Revision() const { return revision; }
+    /// The same, but left as it is when only the shader's values per renderer change, as a glow's clock does frame
+    /// after frame: the same revisions are the same values but for those. A block keeps this for one shader, the last
+    /// it was asked with; asked with another, it takes a new revision.
+    uint64_t RevisionLeavingOut(const Shader& shader) const;
 
 private:
     struct Value {
@@ -55,9 +60,13 @@ private:
 
     Value& Entry(std::string_view property);
     void Changed();
+    /// After the value of `property` changed.
+    void Changed(std::string_view property);
 
     std::map<std::string, Value, std::less<>> values;
     uint64_t revision = NextRevision();
+    mutable uint64_t steadyRevision = revision; ///< Of `RevisionLeavingOut`, for `steadyFor`.
+    mutable Ref<Shader> steadyFor;
 
     static uint64_t NextRevision();
 };

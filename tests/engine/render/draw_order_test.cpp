@@ -232,6 +232,14 @@ TEST_F(Drawing, AKeptListBatchesByTheValuesOfEachFrame) {
              {[&] { own->SetFloat("_Clock", 0.5f); }, 1}, // Set per renderer: it travels with the faces.
              {[&] { own->SetFloat("_Power", 3); }, 2},
              {[&] { own->SetFloat("_Power", 2); }, 1},
+             {[&] {
+                  own->SetFloat("_Clock", 0.6f);
+                  own->SetFloat("_Power", 3);
+              },
+              2}, // A clock that moves hides no other change.
+             {[&] { own->SetFloat("_Power", 2); }, 1},
+             {[&] { sprites[1]->overrides.SetFloat("_Clock", 0.1f); }, 1},
+             {[&] { sprites[1]->overrides.SetFloat("_Clock", 0.2f); }, 1},
              {[&] { sprites[1]->overrides.SetFloat("_Power", 3); }, 2},
              {[&] { sprites[0]->overrides = overrides; }, 1},
              {[&] { sprites[0]->overrides.SetFloat("_Power", 4); }, 2},
@@ -241,6 +249,39 @@ TEST_F(Drawing, AKeptListBatchesByTheValuesOfEachFrame) {
         change();
         EXPECT_EQ(drawCalls(), expected);
     }
+}
+
+// A block's revision for a shader stays while only that shader's values per renderer change.
+TEST_F(Drawing, ARevisionLeavingOutValuesPerRendererSeesEveryOtherChange) {
+    Content::Provide("shaders/Clock.glsl",
+                     "uniform float _Power; // = 2\nuniform float _Clock; // = 0, per renderer\n");
+    Content::Provide("shaders/Steady.glsl", "uniform float _Power; // = 2\nuniform float _Clock; // = 0\n");
+    const Shader& clock = *Shader::Find("Clock");
+    const Shader& steady = *Shader::Find("Steady");
+    PropertyBlock block;
+    uint64_t last = block.RevisionLeavingOut(clock);
+    const auto changed = [&](const Shader& shader) {
+        const uint64_t now = block.RevisionLeavingOut(shader);
+        return std::exchange(last, now) != now;
+    };
+    block.SetFloat("_Clock", 1); // A new value is a change even when it is one per renderer.
+    EXPECT_TRUE(changed(clock));
+    block.SetFloat("_Clock", 2);
+    EXPECT_FALSE(changed(clock));
+    block.SetFloat("_Power", 3);
+    EXPECT_TRUE(changed(clock));
+    block.SetFloat("_Power", 3);
+    EXPECT_FALSE(changed(clock));
+    EXPECT_TRUE(changed(steady)); // Asked for another shader, it cannot tell what changed since.
+    block.SetFloat("_Clock", 3);
+    EXPECT_TRUE(changed(steady));
+    EXPECT_TRUE(changed(clock));
+    PropertyBlock copy = block;
+    EXPECT_NE(copy.RevisionLeavingOut(clock), last);
+    block = copy;
+    EXPECT_TRUE(changed(clock));
+    block.Clear();
+    EXPECT_TRUE(changed(clock));
 }
 
 // What lies within a mask is drawn whole, what crosses its edge is cut there, and what lies beyond it is left out.
