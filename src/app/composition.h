@@ -16,6 +16,9 @@ struct LaunchOptions {
 };
 
 /// Chooses the services and sizes the screen. The clock must be chosen first.
+/// Starts reading the launch screen's backdrop, the largest page of the first frame, on a thread of its own, so that
+/// it is read while the window and the graphics driver open.
+void ReadBackdropAhead(Engine::Vector2Int windowSize);
 void Compose(const LaunchOptions& options);
 void LoadFirstScene();
 /// The scenes, then the developer's screens over them. Needs a current OpenGL context.
