@@ -2,8 +2,10 @@
 
 #include "engine/base/time.h"
 #include "engine/debug_draw/debug_draw.h"
+#include "engine/render/atlas.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 
@@ -17,6 +19,13 @@ namespace {
 
 constexpr const char* FirstScene = "BootstrapScene";
 constexpr const char* Backdrop = "backdrop_login";
+
+void KeepLargeBuffersApart() {
+    // Pictures are decoded into buffers of megabytes that live until they are uploaded, and the preferences file is
+    // written from one. Allocated apart, they leave nothing resident once they are freed; from the heap, whose
+    // threshold for this grows with them, they would.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+}
 
 } // namespace
 
@@ -34,11 +43,19 @@ std::vector<Option> LaunchOptions::CommandLine() {
     };
 }
 
+void ReadBackdropAhead(Vector2Int windowSize) {
+    KeepLargeBuffersApart();
+    // The screen's size tells the page's size to read; should the window open at another, it is read again there.
+    Screen::SetWindowSize(windowSize.x, windowSize.y);
+    Texture::ReadAhead(true);
+    if (const BakedPicture* backdrop = FindBakedPicture(Backdrop)) {
+        backdrop->page->StartReading();
+    }
+    Texture::ReadAhead(false);
+}
+
 void Compose(const LaunchOptions& options) {
-    // Pictures are decoded into buffers of megabytes that live until they are uploaded, and the preferences file is
-    // written from one. Allocated apart, they leave nothing resident once they are freed; from the heap, whose
-    // threshold for this grows with them, they would.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    KeepLargeBuffersApart();
     DateTime::SetLocalOffset(Clock::UtcOffset());
     Screen::SetWindowSize(options.size.x, options.size.y);
     Services::InstallLocal(options.services);

@@ -15,6 +15,9 @@ struct LaunchOptions {
     Engine::Vector2Int size{540, 960};
 };
 
+/// Starts reading the launch screen's backdrop, the largest page of the first frame, on a thread of its own, so that
+/// it is read while the window and the graphics driver open.
+void ReadBackdropAhead(Engine::Vector2Int windowSize);
 /// Chooses the services and sizes the screen. The clock must be chosen first.
 void Compose(const LaunchOptions& options);
 void LoadFirstScene();

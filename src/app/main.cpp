@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
             std::cout << usage;
             return 0;
         }
+        App::ReadBackdropAhead(options.size);
         return DesktopGame(options).Run() ? 0 : 1;
     } catch (const App::UsageError& error) {
         std::cerr << error.what() << "\n" << usage;

@@ -27,13 +27,17 @@ void ReadChannels(bool whiteOnly) {
     }
 }
 
-/// `levels` are premultiplied, the first at full size and each after it half the one before.
-void Upload(const std::vector<Bitmap>& levels, bool isMipmapped, bool repeats, bool whiteOnly) {
+void Sample(bool isMipmapped, bool repeats, bool whiteOnly) {
     const GLint wrap = repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, isMipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     ReadChannels(whiteOnly);
+}
+
+/// `levels` are premultiplied, the first at full size and each after it half the one before.
+void Upload(const std::vector<Bitmap>& levels, bool isMipmapped, bool repeats, bool whiteOnly) {
+    Sample(isMipmapped, repeats, whiteOnly);
     for (size_t level = 0; level < levels.size(); ++level) {
         const Bitmap& bitmap = levels[level];
         const auto index = static_cast<GLint>(level);
@@ -105,8 +109,17 @@ bool GlTextures::ReleaseUnused() {
 void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {
     copy.isHalfSize = texture.ShowsHalfSize();
     copy.isWhiteOnly = texture.isBlank && AllWhite(texture, 0);
-    Upload(texture.TakeLevels(copy.isHalfSize), texture.Halvings(copy.isHalfSize) > 0, texture.options.repeats,
-           copy.isWhiteOnly);
+    if (copy.isWhiteOnly && texture.Halvings(false) == 0) {
+        // Straight from the patches' alphas, as a glyph page is in the first frame: premultiplied white holds its
+        // alpha in every channel, so no page of four channels need be put together and premultiplied first.
+        Sample(false, texture.options.repeats, true);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.Width(), texture.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     texture.PaintedAlphas().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    } else {
+        Upload(texture.TakeLevels(copy.isHalfSize), texture.Halvings(copy.isHalfSize) > 0, texture.options.repeats,
+               copy.isWhiteOnly);
+    }
     texture.changedTop = texture.changedBottom = 0;
     texture.patchesUploaded = texture.patches.size();
 } catch (const std::exception& error) {

@@ -125,6 +125,17 @@ Bitmap Texture::ReadPixels() const {
     return picture;
 }
 
+std::vector<uint8_t> Texture::PaintedAlphas() const {
+    std::vector<uint8_t> alphas(static_cast<size_t>(size.x) * size.y);
+    for (const Patch& patch : patches) {
+        for (size_t row = 0; row * patch.width < patch.alphas.size(); ++row) {
+            std::copy_n(patch.alphas.begin() + static_cast<ptrdiff_t>(row * patch.width), patch.width,
+                        alphas.begin() + static_cast<ptrdiff_t>((patch.top + row) * size.x + patch.left));
+        }
+    }
+    return alphas;
+}
+
 void Texture::ReadAhead(bool on) {
     readsAhead = on;
 }

@@ -68,6 +68,8 @@ private:
     /// The pixels at that size, premultiplied, and their halvings down to the last that the options keep: what was
     /// read ahead, or else what is read now.
     std::vector<Bitmap> TakeLevels(bool halfSize);
+    /// Of a blank texture whose patches are all white: their alphas, a byte a pixel, clear where none is painted.
+    std::vector<uint8_t> PaintedAlphas() const;
     /// The half-size pixels stand for the first halving, so there is one halving fewer to make.
     int Halvings(bool halfSize) const { return std::max(options.mipLevels - (halfSize ? 1 : 0), 0); }
 

@@ -258,15 +258,16 @@ TEST_F(Pixels, AWhiteOnlyPageShowsItsPatchesAndTurnsToColourWhenColourIsPainted)
     AddImage("behind", canvas, {40, 40}, Color::Blue);
     const Ref<Texture> page = Texture::CreateBlank({40, 40}, {.mipLevels = 0});
     page->Paint(0, 0, Bitmap(20, 40, {255, 255, 255, 128}));
+    page->Paint(0, 20, Bitmap(10, 20, WhitePixel)); // Over the first, before the page is drawn.
     AddImage("page", canvas, {40, 40})->sprite = Sprite::Create(page);
     const Color veiled{0.5f, 0.5f, 1};
-    Expect({{{-10, 0}, veiled}, {{10, 0}, Color::Blue}});
+    Expect({{{-10, 5}, veiled}, {{-5, -10}, veiled}, {{-15, -10}, Color::White}, {{10, 0}, Color::Blue}});
 
     page->Paint(20, 20, Bitmap(7, 20, WhitePixel)); // Rows of an odd number of bytes.
-    Expect({{{-10, 0}, veiled}, {{3, -10}, Color::White}, {{15, -10}, Color::Blue}});
+    Expect({{{-10, 5}, veiled}, {{3, -10}, Color::White}, {{15, -10}, Color::Blue}});
 
     page->Paint(20, 0, Bitmap(20, 20, RedPixel));
-    Expect({{{-10, 0}, veiled}, {{3, -10}, Color::White}, {{10, 10}, Color::Red}});
+    Expect({{{-10, 5}, veiled}, {{-15, -10}, Color::White}, {{3, -10}, Color::White}, {{10, 10}, Color::Red}});
 }
 
 TEST_F(Pixels, AHalfSizePageServesASmallScreenUntilTheScreenOutgrowsIt) {
