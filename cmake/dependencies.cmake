@@ -10,7 +10,7 @@ find_library(BOX2D box2d REQUIRED)
 add_library(engine_dependencies INTERFACE)
 target_link_libraries(engine_dependencies INTERFACE PkgConfig::engine_libraries ${BOX2D} fmt::fmt Threads::Threads)
 
-pkg_check_modules(services_libraries REQUIRED IMPORTED_TARGET sqlite3 libcrypto)
+pkg_check_modules(services_libraries REQUIRED IMPORTED_TARGET sqlite3 libcrypto liblz4)
 # Only libcurl's headers: the HTTP client loads the library itself when it first sends a request.
 pkg_check_modules(curl REQUIRED libcurl)
 add_library(services_dependencies INTERFACE)

@@ -54,13 +54,27 @@ TEST_F(Storage, ThePreferencesFileIsTheWritersJsonAndFollowsEveryChange) {
     const std::string kept = "\"quoted\"\t\x01 \xEF\xBF\xBD \\u0041 end";
     Prefs().SetString("history", odd);
     EXPECT_EQ(Prefs().GetString("history"), kept);
+    // Long texts, such as the chunks of the coin history, are kept compressed between saves.
+    std::string chunk = "{\"entries\":[";
+    for (int entry = 0; chunk.size() < 60000; ++entry)
+        chunk += "{\"CoinChange\":" + std::to_string(entry * 37) + ",\"StrategyUsed\":\"\\u00e9\\\"\"},";
+    chunk.back() = ']';
+    chunk += '}';
+    Prefs().SetString("CoinHistory_Chunk_000", chunk + "\xff");
     Prefs().SetFloat("far", std::numeric_limits<float>::infinity());
     Prefs().SetInt("count", 1);
     Prefs().SaveNow();
     EXPECT_EQ(file(), Engine::Json::Parse(file()).Dump(1));
     EXPECT_NE(file().find("\"floats\": {\n  \"far\": null\n }"), std::string::npos);
+    const std::string member = "\"CoinHistory_Chunk_000\": " + Engine::Json(chunk + "\xEF\xBF\xBD").Dump();
+    EXPECT_NE(file().find(member), std::string::npos);
+    EXPECT_EQ(Prefs().GetString("CoinHistory_Chunk_000"), chunk + "\xEF\xBF\xBD");
     Relaunch();
     EXPECT_EQ(Prefs().GetString("history"), kept);
+    EXPECT_EQ(Prefs().GetString("CoinHistory_Chunk_000"), chunk + "\xEF\xBF\xBD");
+    Prefs().SetInt("count", 1);
+    Prefs().SaveNow();
+    EXPECT_NE(file().find(member), std::string::npos);
 
     Prefs().SetInt("count", 2);
     Prefs().SetString("history", "later");

@@ -4,6 +4,8 @@
 #include "engine/data/json.h"
 #include "services/local/storage/disk.h"
 
+#include <lz4.h>
+
 namespace Services {
 namespace {
 
@@ -18,6 +20,35 @@ void SetAside(const std::string& path) {
         Disk::Rename(path, path + ".corrupt");
     } catch (const std::exception& error) {
         Log::Error("{0}", error);
+    }
+}
+
+/// Members from this length on are kept compressed. A chunk of the coin history is some 45 kB, and a seventh of that
+/// compressed; the few short texts are not worth the time. LZ4, as every save puts the whole file together again, and
+/// its reading back is some ten times as fast as deflate's.
+constexpr size_t CompressedFrom = 4096;
+
+/// Empty when compressing would not make it shorter.
+std::string Compressed(const std::string& text) {
+    if (text.size() > LZ4_MAX_INPUT_SIZE)
+        return {};
+    std::string packed(LZ4_compressBound(static_cast<int>(text.size())), '\0');
+    const int size = LZ4_compress_default(text.data(), packed.data(), static_cast<int>(text.size()),
+                                          static_cast<int>(packed.size()));
+    if (size <= 0 || static_cast<size_t>(size) >= text.size())
+        return {};
+    packed.resize(size);
+    packed.shrink_to_fit();
+    return packed;
+}
+
+void AppendDecompressed(std::string& text, const std::string& packed, size_t size) {
+    const size_t start = text.size();
+    text.resize(start + size);
+    if (LZ4_decompress_safe(packed.data(), text.data() + start, static_cast<int>(packed.size()),
+                            static_cast<int>(size)) != static_cast<int>(size)) {
+        text.resize(start);
+        throw std::runtime_error("A preference kept in memory is damaged");
     }
 }
 
@@ -36,7 +67,29 @@ LocalPreferences::Stored::Stored(const std::string& key, int number) : value(num
 LocalPreferences::Stored::Stored(const std::string& key, float number) : value(number), member(MemberOf(key, number)) {}
 
 LocalPreferences::Stored::Stored(const std::string& key, const std::string& text)
-    : value(Json(key).Dump().size() + 2), member(MemberOf(key, text)) {}
+    : value(Json(key).Dump().size() + 2), member(MemberOf(key, text)) {
+    if (member.size() < CompressedFrom)
+        return;
+    if (std::string packed = Compressed(member); !packed.empty()) {
+        plainSize = member.size();
+        member = std::move(packed);
+    }
+}
+
+std::string LocalPreferences::Stored::Member() const {
+    if (plainSize == 0)
+        return member;
+    std::string text;
+    AppendMemberTo(text);
+    return text;
+}
+
+void LocalPreferences::Stored::AppendMemberTo(std::string& text) const {
+    if (plainSize == 0)
+        text += member;
+    else
+        AppendDecompressed(text, member, plainSize);
+}
 
 LocalPreferences::LocalPreferences(DataFiles& files) : files(files) {
     try {
@@ -66,7 +119,7 @@ float LocalPreferences::GetFloat(const std::string& key, float fallback) const {
 std::string LocalPreferences::GetString(const std::string& key, const std::string& fallback) const {
     const auto found = values.find(key);
     const size_t* start = found == values.end() ? nullptr : std::get_if<size_t>(&found->second.value);
-    return start ? Json::WrittenText(std::string_view(found->second.member).substr(*start)) : fallback;
+    return start ? Json::WrittenText(std::string_view(found->second.Member()).substr(*start)) : fallback;
 }
 
 // Many features save after each change of theirs: a save that finds nothing changed writes nothing. One that failed
@@ -117,11 +170,11 @@ LocalPreferences::Values LocalPreferences::Parse(const std::string& text) {
 
 /// The text that the JSON writer gives with an indent of one, put together from the members.
 std::string LocalPreferences::Serialize() const {
-    std::array<std::vector<const std::string*>, Sections.size()> members;
+    std::array<std::vector<const Stored*>, Sections.size()> members;
     size_t length = 0;
     for (const auto& [key, stored] : values) {
-        members.at(stored.value.index()).push_back(&stored.member);
-        length += stored.member.size() + 4;
+        members.at(stored.value.index()).push_back(&stored);
+        length += stored.MemberSize() + 4;
     }
 
     std::string text;
@@ -130,8 +183,10 @@ std::string LocalPreferences::Serialize() const {
     for (size_t section = 0; section < Sections.size(); ++section) {
         text += section > 0 ? ",\n " : "\n ";
         text += Json(Sections[section]).Dump() + ": {";
-        for (const std::string* member : members[section])
-            text.append(member == members[section].front() ? "\n  " : ",\n  ").append(*member);
+        for (const Stored* member : members[section]) {
+            text += member == members[section].front() ? "\n  " : ",\n  ";
+            member->AppendMemberTo(text);
+        }
         text += members[section].empty() ? "}" : "\n }";
     }
     text += "\n}";

@@ -29,14 +29,23 @@ public:
 
 private:
     /// A value beside its member of the file. A text is kept only in the file's form and read back from there: the
-    /// file holds long texts, which would otherwise be held twice and escaped again at every save.
+    /// file holds long texts, which would otherwise be held twice and escaped again at every save. A long member is
+    /// kept compressed, as those texts are the coin history's records, which repeat the same names over and over.
     struct Stored {
         Stored(const std::string& key, int number);
         Stored(const std::string& key, float number);
         Stored(const std::string& key, const std::string& text);
 
+        /// The member as the file holds it.
+        std::string Member() const;
+        void AppendMemberTo(std::string& text) const;
+        size_t MemberSize() const { return plainSize > 0 ? plainSize : member.size(); }
+
         std::variant<int, float, size_t> value; ///< Of a text, where its JSON form starts in the member.
-        std::string member;
+
+    private:
+        std::string member; ///< Compressed when `plainSize` is not 0.
+        size_t plainSize = 0;
     };
     using Values = std::map<std::string, Stored>;
 
