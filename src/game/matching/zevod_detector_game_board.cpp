@@ -67,11 +67,6 @@ const CellGrid<TileInfo>& ZevodDetectorGameBoard::CheatGetTileCache() {
     return tileCache;
 }
 
-const TileInfo& ZevodDetectorGameBoard::GetCachedTileInfoPublic(int x, int y) const {
-    static const TileInfo nullTile;
-    return tileCache.Contains(x, y) ? tileCache.At(x, y) : nullTile;
-}
-
 bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
     CallReinitializeTileCache();
     return CheckAllZevodTypes({x, y});
