@@ -15,6 +15,9 @@ namespace {
 constexpr float Tolerance = 1e-5f;
 
 std::vector<Ref<Animator>> enabledAnimators;
+/// Whether an animator of the list has been switched off, deactivated or destroyed since the list was last pruned: each
+/// of those passes through `OnDisable` first.
+bool anyDisabled = false;
 
 EVERY_FRAME(Phase::Animators, &Animator::AdvanceAll);
 
@@ -45,6 +48,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+    anyDisabled = true;
     Stir();
     tracks.clear();
     triggers.clear();
@@ -168,12 +172,16 @@ void Animator::AdvanceAll() {
     // By index: a clip may activate objects that have animators of their own.
     for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
         Animator* animator = enabledAnimators[i].Get();
-        if (!animator || !animator->IsActiveAndEnabled() ||
-            (animator->atRest && animator->controller == animator->boundSet))
+        // Whether it rests is asked first: most do, and that needs nothing read from its object.
+        if (!animator || (animator->atRest && animator->controller == animator->boundSet) ||
+            !animator->IsActiveAndEnabled())
             continue;
         const float seconds = animator->unscaledTime ? Time::UnscaledDelta() : Time::Delta();
         Guarded("Animator", [&] { animator->Advance(seconds); });
     }
+    // Most frames switch no animator off, and the list then keeps every one it holds.
+    if (!std::exchange(anyDisabled, false))
+        return;
     std::erase_if(enabledAnimators, [](const Ref<Animator>& animator) {
         if (animator)
             animator->isListed = animator->IsActiveAndEnabled();

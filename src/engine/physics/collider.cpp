@@ -74,6 +74,17 @@ bool TestPoint(const PlacedShape& placed, Vector2 point) {
     return placed.shape && placed.shape->TestPoint(placed.place, ToBox2D(point));
 }
 
+/// Whether `point` lies beyond the circle about a box or circle that holds all of it, with a margin far wider than
+/// the rounding of Box2D's own test: a touch asks this of every collider, and most are far from it.
+bool IsFarOutside(const WorldShape& shape, Vector2 point) {
+    if (shape.kind != WorldShape::Kind::Box && shape.kind != WorldShape::Kind::Circle)
+        return false;
+    const float reach =
+        (shape.kind == WorldShape::Kind::Box ? Length(shape.halfSize) : std::abs(shape.halfSize.x)) * 1.001f + 1e-4f;
+    const Vector2 offset = point - shape.center;
+    return offset.x * offset.x + offset.y * offset.y > reach * reach;
+}
+
 } // namespace
 
 void Collider2D::OnEnable() {
@@ -107,7 +118,10 @@ Rect Collider2D::Bounds() const {
 }
 
 bool Collider2D::OverlapPoint(Vector2 worldPoint) const {
-    return !transform->IsCollapsed() && TestPoint(PlacedShape(Shape()), worldPoint);
+    if (transform->IsCollapsed())
+        return false;
+    const WorldShape shape = Shape();
+    return !IsFarOutside(shape, worldPoint) && TestPoint(PlacedShape(shape), worldPoint);
 }
 
 bool Collider2D::Overlaps(const Collider2D& other) const {

@@ -193,12 +193,14 @@ int GameBoard::GetTotalEmptySpaces() const {
     // level's size is read once, and each column is read once from the top, so that the nearest tile above an empty
     // cell is known there rather than looked for again (as `IsBelowMarshmallow` does).
     const int width = Width(), height = Height(), stored = Count(tiles);
+    // Read through the list's start, held once: nothing here changes the list.
+    const Ref<Tile>* const cells = tiles.data();
     int count = 0;
     for (int x = 0; x < width; ++x) {
         const Tile* above = nullptr;
         for (int y = 0; y < height; ++y) {
             const int index = x + y * width;
-            if (const Tile* tile = index < stored ? tiles[index].Get() : nullptr) {
+            if (const Tile* tile = index < stored ? cells[index].Get() : nullptr) {
                 above = tile;
                 continue;
             }

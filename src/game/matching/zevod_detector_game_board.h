@@ -43,7 +43,10 @@ public:
     /// As last refreshed; built now if it never was.
     const CellGrid<TileInfo>& GetTileCache();
     /// An empty record outside the board.
-    const TileInfo& GetCachedTileInfoPublic(int x, int y) const;
+    /// Inline: the searches for matches and swaps ask for cells hundreds of thousands of times a game.
+    const TileInfo& GetCachedTileInfoPublic(int x, int y) const {
+        return tileCache.Contains(x, y) ? tileCache.At(x, y) : NoTile;
+    }
     const TileInfo& At(GridPosition cell) const { return GetCachedTileInfoPublic(cell.x, cell.y); }
     const CellGrid<TileInfo>& CheatGetTileCache();
 
@@ -74,8 +77,18 @@ private:
     bool CheckAllZevodTypes(GridPosition cell) const;
     bool HasRunThrough(GridPosition cell, GridPosition step) const;
     bool HasSquareAt(GridPosition cell) const;
+    /// Whether the copy of the cells and which of them can be swapped are as the last search for swaps found them.
+    bool IsAsLastSearched(const std::vector<bool>& swappable) const;
 
+    static inline const TileInfo NoTile{};
     CellGrid<TileInfo> tileCache;
+    /// What the last search for swaps read, and what it found.
+    struct Search {
+        CellGrid<TileInfo> cells;
+        std::vector<bool> swappable;
+        std::vector<GameBoard::Swap> swaps;
+    };
+    std::optional<Search> lastSearch;
 };
 
 } // namespace Velvorn::Game::Common

@@ -46,6 +46,23 @@ TEST(Colliders, QueriesFollowTheTransform) {
     EXPECT_FALSE(Physics2D::OverlapPoint({0, 0}));
 }
 
+TEST(Colliders, AreHitUpToTheCornersOfATurnedStretchedBoxAndTheRimOfACircle) {
+    const auto box = ProbeAt<BoxCollider2D>({0, 0});
+    box->transform->SetLocalScale({3, 0.5f, 1});
+    box->transform->SetLocalEulerAngles({0, 0, 30});
+    const auto circle = ProbeAt<CircleCollider2D>({6, 0});
+    circle->transform->SetLocalScale(2);
+    const Vector2 circleCenter = circle->transform->Position();
+    for (const Vector2& corner : {Vector2(0.5f, 0.5f), Vector2(-0.5f, 0.5f), Vector2(0.5f, -0.5f)}) {
+        const Vector2 reach = box->transform->TransformPoint(Vector3(corner, 0));
+        EXPECT_TRUE(Physics2D::OverlapPoint(reach * 0.999f)) << Format("{0}", corner);
+        EXPECT_FALSE(Physics2D::OverlapPoint(reach * 1.001f)) << Format("{0}", corner);
+        const Vector2 rim = Normalized(reach); // The circle's radius is 0.5, scaled to 1.
+        EXPECT_TRUE(Physics2D::OverlapPoint(circleCenter + rim * 0.999f)) << Format("{0}", corner);
+        EXPECT_FALSE(Physics2D::OverlapPoint(circleCenter + rim * 1.001f)) << Format("{0}", corner);
+    }
+}
+
 TEST(Colliders, ATriggerReportsEachOverlapOnce) {
     const auto bar = ProbeAt<BoxCollider2D>({0, 0});
     const auto flyer = ProbeAt<CircleCollider2D>({2, 0});

@@ -81,6 +81,28 @@ TEST_F(BoardLayout, WithNoMoveIsReshuffledBehindAPopup) {
     EXPECT_FALSE(Board().RefreshPossibleSwaps().empty());
 }
 
+TEST_F(BoardLayout, OffersASwapAgainOnlyWhileItsGemsAndCellsAreAsTheyWere) {
+    MeetObstacles();
+    Lay("");
+    // The last row's red swap, asked of the board as a cascade's end and its idling do, one after the other.
+    const Ref<Tile> gem = Board().GetTile(8, 8), beside = Board().GetTile(7, 8);
+    const auto isOffered = [&] {
+        return std::ranges::any_of(Board().RefreshPossibleSwaps(),
+                                   [&](const GameBoard::Swap& swap) { return swap.Is(gem, beside); });
+    };
+    ASSERT_TRUE(isOffered());
+    EXPECT_TRUE(isOffered());
+
+    // The same tile, another colour where it lies.
+    gem.As<Candy>()->color = CandyColor::Blue;
+    EXPECT_FALSE(isOffered());
+    gem.As<Candy>()->color = CandyColor::Red;
+    EXPECT_TRUE(isOffered());
+    // Its cell takes ice, which holds a gem where it is.
+    Run("set overlay Ice 8 8");
+    EXPECT_FALSE(isOffered());
+}
+
 TEST_F(BoardLayout, WithNoMoveWhileAMinigameHoldsItIsReshuffledOnceTheMinigameEnds) {
     Lay("~~~~/~~~~", {5, 7});
     BoardScene::Manager().IncreaseMinigameQueueCount();
