@@ -48,6 +48,17 @@ class Protocol(unittest.TestCase):
         _, other = play("--seed", "8", commands=commands)
         self.assertNotEqual(first[1][-2]["board"], other[-2]["board"])
 
+    def test_a_script_that_reads_the_consoles_lines_says_so(self):
+        # A line of one of the console's categories, which only a debug build keeps.
+        looks = ["start", 'expect logged "Mailbox data file not found"']
+        debug = play(commands=["start", "expect console.exists"])[1][-1]["ok"]
+        status, answers = play_script(*looks)
+        self.assertEqual((status, answers[-1]["ok"]), (1, False))
+        if debug:
+            self.assertIn("--reads-debug-log", answers[-1]["error"])
+        status, answers = play_script("# options: --reads-debug-log", *looks)
+        self.assertEqual((status, answers[-1]["ok"]), (0, True) if debug else (1, False))
+
     def test_an_unknown_option_prints_the_usage(self):
         result = subprocess.run([PLAYTEST, "--bogus"], capture_output=True, text=True)
         self.assertEqual(result.returncode, 2)

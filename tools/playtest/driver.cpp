@@ -33,7 +33,8 @@ const Command& TakeCommand(Arguments& arguments) {
 } // namespace
 
 Driver::Driver(const DriverOptions& options)
-    : seed(options.seed), screenshots(options.screenshots), clock(options.date), window(options.launch.size) {
+    : seed(options.seed), screenshots(options.screenshots), checkLinesInEveryBuild(options.checkLinesInEveryBuild),
+      clock(options.date), window(options.launch.size) {
     Clock::SetSource(&clock);
     Random::Seed(options.seed);
     for (const std::string& overlay : options.overlays)

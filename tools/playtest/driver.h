@@ -17,6 +17,9 @@ struct DriverOptions {
     /// Where a screenshot or a ledger named by a relative path goes; the temporary folder if empty.
     std::string screenshots;
     Engine::DateTime date{2026, 3, 4, 12, 0, 0, Engine::DateTimeKind::Utc};
+    /// A script that does not say it reads lines that only a debug build logs fails on a debug build if what it looks
+    /// for in the log holds only thanks to them: on the build that players get it would not.
+    bool checkLinesInEveryBuild = false;
 };
 
 /// The real game without a window, on a virtual clock. There is one in a process. The first scene is loaded when a
@@ -56,6 +59,7 @@ public:
 
     const uint64_t seed;
     const std::string screenshots;
+    const bool checkLinesInEveryBuild;
     LogWatch log;
     /// What `remember` has kept. This and the next go on to the next process.
     Engine::Json remembered = Engine::Json::Object();

@@ -13,6 +13,8 @@ public:
     struct Line {
         Engine::LogLevel level;
         std::string text;
+        /// False for the lines of the console's categories, which only a debug build keeps.
+        bool everyBuild = true;
     };
 
     LogWatch();
@@ -22,6 +24,11 @@ public:
     const std::vector<Line>& Lines() const { return lines; }
     /// How many lines contain `text`.
     int Count(std::string_view text) const;
+    struct Counts {
+        int all = 0;
+        int everyBuild = 0; ///< Of the lines that every build logs.
+    };
+    Counts CountByBuild(std::string_view text) const;
     /// Lines that contain `text`, past or future, are no surprise.
     void Allow(std::string text);
     /// Drops the lines so far, for a run so long that they would fill the memory.

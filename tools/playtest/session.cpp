@@ -29,6 +29,7 @@ struct SessionOptions {
     fs::path overlayBase; ///< What a relative overlay starts from.
     bool strict = false;
     bool quiet = false;
+    bool readsDebugLog = false;
     bool wantsHelp = false;
     Json handover; ///< What the process before this one passed on.
 };
@@ -51,6 +52,10 @@ std::vector<App::Option> SessionOptions::CommandLine() {
             {"--strict", "", "an unexpected error in the log fails a script, as an exception does",
              [this](const std::string&) { strict = true; }},
             {"--quiet", "", "prints only warnings and worse of the log", [this](const std::string&) { quiet = true; }},
+            {"--reads-debug-log", "",
+             "the script looks for lines that only a debug build logs, so it passes on no other build; without it, a "
+             "debug build fails a script whose look at the log holds only thanks to them",
+             [this](const std::string&) { readsDebugLog = true; }},
             {"--help", "", "shows this text; the command \"help\" lists the commands",
              [this](const std::string&) { wantsHelp = true; }},
             {"--handover", "JSON", "", [this](const std::string& value) { handover = Json::Parse(value); }},
@@ -89,6 +94,7 @@ SessionOptions ReadOptions(const std::vector<std::string>& arguments) {
     options = {.script = scripts.front()};
     ApplyScriptOptions(options);
     App::ApplyOptions(options.CommandLine(), arguments);
+    options.driver.checkLinesInEveryBuild = Lifecycle::IsDebugBuild && !options.readsDebugLog;
     return options;
 }
 

@@ -283,8 +283,10 @@ std::span<LabelCharacter> Label::EditCharacters() {
 }
 
 void Label::ResetCharacters() {
-    if (cache->editsFor)
-        UpdateLayout();
+    // Edits kept for later go unmade: laying the text out to make them would only have them undone here. A layout
+    // that is out of date meanwhile sets the characters at rest when it is next made.
+    cache->editsFor.reset();
+    cache->laterEdits.clear();
     cache->characters = cache->restCharacters;
     SetMeshDirty();
 }

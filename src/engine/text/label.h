@@ -57,7 +57,7 @@ public:
     /// As drawn. Change corners and colours at will: they show from the next frame, until the label or its text
     /// changes.
     std::span<LabelCharacter> EditCharacters();
-    /// Drops all edits.
+    /// Drops all edits, those kept for later among them, without laying the text out.
     void ResetCharacters();
     /// What an edit of one character sets from the character at rest: its corners, or all of it.
     enum class CharacterPart { Corners, All };

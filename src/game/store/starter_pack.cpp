@@ -135,8 +135,8 @@ std::string StarterPack::MillisecondsToTime(int64_t milliseconds) {
 void StarterPack::FollowOfferWindow(const Countdown& countdown) {
     if (!StoreScheduleDatabase::Exists())
         return;
-    // The back end decides how long the pack sells; the store's cards that offer it count down to the same end,
-    // and go once it is over.
+    // The store's cards that offer the pack count from their trigger. The back end decides how long the pack itself
+    // sells: a card ends no later than that, and goes once the pack is over.
     const DateTime now = ServerTime::Instance().GetServerTime();
     const bool running = countdown.availability && countdown.remainingTime > 0;
     const DateTime end =
@@ -144,7 +144,7 @@ void StarterPack::FollowOfferWindow(const Countdown& countdown) {
                 : now - TimeSpan::FromTicks(TimeSpan::TicksPerSecond);
     for (const auto& entry : StoreScheduleDatabase::Instance()->GetAll()) {
         if (entry && entry->scheduleType == ScheduleType::TriggerTimed && entry->Placement == OfferPlacement)
-            entry->EndTriggeredWindowAt(end);
+            entry->EndTriggeredWindowBy(end);
     }
 }
 

@@ -53,7 +53,7 @@ public:
 
 private:
     Routine FetchAndCount();
-    /// Makes the store's triggered windows of the pack's placement end where the back end's record says.
+    /// Makes the store's triggered windows of the pack's placement end no later than the back end's record says.
     static void FollowOfferWindow(const Countdown& countdown);
 
     RoutineHandle countdownCoroutine;

@@ -226,12 +226,16 @@ void StoreScheduleItem::ActivateTrigger() const {
     PlayerAccountData::Instance().SetDateTime(TriggerStartProperty(), ServerTime::Instance().GetServerTime());
 }
 
-void StoreScheduleItem::EndTriggeredWindowAt(DateTime end) const {
+void StoreScheduleItem::EndTriggeredWindowBy(DateTime end) const {
     PlayerAccountData& account = PlayerAccountData::Instance();
-    if (account.TryGetDateTime(TriggerStartProperty(), DateTime::MinValue) == DateTime::MinValue)
+    const DateTime start = account.TryGetDateTime(TriggerStartProperty(), DateTime::MinValue);
+    if (start == DateTime::MinValue)
         return;
     const TimeSpan length = TimeSpan::FromTicks(TriggeredDuration.Days * TimeSpan::TicksPerDay +
                                                 TriggeredDuration.Hours * TimeSpan::TicksPerHour);
+    // To the second: the same end, told again a moment later, leaves the account as it is.
+    if (end - length > start - TimeSpan::FromTicks(TimeSpan::TicksPerSecond))
+        return;
     account.SetDateTime(TriggerStartProperty(), end - length);
 }
 

@@ -227,8 +227,9 @@ public:
     virtual bool TryGetRemainingTime(TimeSpan& remainingTime, bool& forever, DateTime currentDate) const;
     /// Opens the triggered window now, replacing an earlier one.
     void ActivateTrigger() const;
-    /// Moves an opened triggered window so that it ends at `end`, keeping its length; one never opened stays shut.
-    void EndTriggeredWindowAt(DateTime end) const;
+    /// Makes an opened triggered window end by `end` at the latest, keeping its length: it never runs longer than its
+    /// trigger gave it, and one never opened stays shut.
+    void EndTriggeredWindowBy(DateTime end) const;
     bool ShowStartEndDates() const {
         return scheduleType == ScheduleType::Timed || scheduleType == ScheduleType::Repeats;
     }

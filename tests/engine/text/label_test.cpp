@@ -123,6 +123,17 @@ TEST_F(Labels, AnEditForLaterIsDrawnAsOneMadeAtOnce) {
     label->EditCharacterWhenNeeded(1, Label::CharacterPart::Corners,
                                    [](const LabelCharacter& at, LabelCharacter& drawn) { drawn.corners = at.corners; });
     EXPECT_EQ(label->CurrentMesh().vertices.back().color, Color::Red);
+
+    // Dropping the edits drops those kept for later unmade, whether the text changed since or not: nothing is laid
+    // out for them.
+    for (const char* text : {"AF", "AB"}) {
+        label->SetText(text);
+        label->EditCharacterWhenNeeded(1, Label::CharacterPart::All, lower(20));
+        const int64_t before = Label::LayoutCount();
+        label->ResetCharacters();
+        EXPECT_EQ(Label::LayoutCount(), before) << text;
+        EXPECT_EQ(drawnY(), rest) << text;
+    }
 }
 
 TEST_F(Labels, ARevealCompletesOnceAndNotAfterTheTextIsReplaced) {

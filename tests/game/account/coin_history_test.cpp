@@ -8,6 +8,7 @@
 #include "game/debug/debug_command_catalog.h"
 #include "game/slots/payout_strategies.h"
 #include "services/device/storage.h"
+#include "support/debug_build.h"
 
 using namespace Tarv;
 using namespace Tarv::BQY;
@@ -24,6 +25,7 @@ static CoinHistory Numbered(int count) {
 }
 
 TEST_F(Ledger, TheStatisticsPageShowsWhatWasStored) {
+    SKIP_UNLESS_DEBUG_BUILD();
     DebugCommandCatalog catalog("Catalog");
     AddCoinHistoryDebugCommands(catalog);
     const auto run = [&](std::string_view name) {

@@ -4,6 +4,7 @@
 #include "game/cards/card_pack_info.h"
 #include "game/core/debug_logs.h"
 #include "game/core/game_events.h"
+#include "support/debug_build.h"
 
 #include <cmath>
 
@@ -129,6 +130,7 @@ TEST_F(Cards, ThePackRecordComesFromTheConfigurationInForce) {
 }
 
 TEST_F(Cards, APackAvoidsCardsItHasDrawnUntilNoneIsLeft) {
+    SKIP_UNLESS_DEBUG_BUILD();
     LogIn();
     CardDatabase& database = *CardDatabase::Instance();
     const CollectionPointer only = Collection(0, {CardRarity::Common, CardRarity::Common, CardRarity::Common});

@@ -4,6 +4,7 @@
 #include "game/game_test.h"
 #include "game/hub/popups/progress_panels.h"
 #include "services/local/staging.h"
+#include "support/debug_build.h"
 #include "support/frames.h"
 
 using namespace Tarv;
@@ -73,6 +74,7 @@ TEST_F(CasinoManagerTest, ASecondManagerRemovesItselfAndLeavesTheFirst) {
 }
 
 TEST_F(CasinoManagerTest, PurchasesAreCountedForTheFunnelUntilTheProfileTutorialIsDone) {
+    SKIP_UNLESS_DEBUG_BUILD();
     PlayerAccountData& account = PlayerAccountData::Instance();
     account.ResetProperty("casino-purchase-counter");
     account.SetBool("ftue-player-profile-completed2", false);
@@ -89,6 +91,7 @@ TEST_F(CasinoManagerTest, PurchasesAreCountedForTheFunnelUntilTheProfileTutorial
 // A new player's first purchase through the building screen: the funnel's first step, and the upgrade's report with
 // what it cost and the level it reached.
 TEST_F(CasinoManagerTest, ANewPlayersFirstPurchaseReportsItsCostLevelAndFunnelStep) {
+    SKIP_UNLESS_DEBUG_BUILD();
     PlayerAccountData& account = PlayerAccountData::Instance();
     account.ResetProperty("casino-purchase-counter");
     account.SetBool("ftue-player-profile-completed2", false);

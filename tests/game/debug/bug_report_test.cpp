@@ -18,9 +18,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 using namespace Tarv;
 using Velvorn::Game::Common::TileSummary;
@@ -169,9 +172,24 @@ protected:
         SlackBotFileUploader::UploadAndSendLogMessage(
             ">report", std::move(files), std::move(replies),
             ":sonic:", [outcomes](const SlackBotFileUploader::Outcome& outcome) { outcomes->push_back(outcome); });
-        Driver().RunUntil([&] { return !Scenes::FindObject("SlackBotFileUploader"); }, 30);
+        RunUntilAnswered([&] { return !Scenes::FindObject("SlackBotFileUploader"); });
         Driver().Wait(0.5);
         return *outcomes;
+    }
+
+    /// Runs frames until `done`, for 30 seconds of real time at most. The stand-in answers on threads of its own at
+    /// the machine's pace, while frames come as fast as they can be made: on a busy machine the first request alone,
+    /// which loads the HTTP library, can outlast thousands of them.
+    bool RunUntilAnswered(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Driver().Step();
+            // Game time need not race far ahead of the answers.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     static SlackBotFileUploader::UploadFile Text(std::string name, std::optional<std::string> text) {
@@ -266,14 +284,14 @@ TEST_F(TeamChatTest, AnAddressThatIsNotHttpsIsRefusedByName) {
 
 TEST_F(TeamChatTest, TheWebhookPostsEachTextInOrderAsJson) {
     SlackWebhook::Send({"say \"hi\"\nthere", "tab\tand \\ back", "third"});
-    Driver().RunUntil([&] { return standIn.Received()["webhook"].AsArray().size() == 3; }, 20);
+    RunUntilAnswered([&] { return standIn.Received()["webhook"].AsArray().size() == 3; });
     const Json texts = standIn.Received()["webhook"];
     ASSERT_EQ(texts.AsArray().size(), 3u);
     EXPECT_EQ(texts.AsArray().at(0).AsString(), "say \"hi\"\nthere");
     EXPECT_EQ(texts.AsArray().at(1).AsString(), "tab\tand \\ back");
     EXPECT_EQ(texts.AsArray().at(2).AsString(), "third");
     // Each answer is logged after the stand-in has the text: on a busy machine that may take longer than a frame.
-    EXPECT_TRUE(Driver().RunUntil([&] { return Holds("logged \"Message sent successfully to Slack\" == 3"); }, 20));
+    EXPECT_TRUE(RunUntilAnswered([&] { return Holds("logged \"Message sent successfully to Slack\" == 3"); }));
 
     // Without an address nothing is posted.
     Run("allow \"no webhook address is set\"");

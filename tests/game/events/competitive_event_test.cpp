@@ -11,6 +11,7 @@
 #include "game/game_test.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/popups/popup_systems_manager.h"
+#include "support/debug_build.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,7 @@ TEST_F(Bounties, TheCounterQueuesColourEventsDuringAnAnimationAndDropsOtherColou
 }
 
 TEST_F(Tournament, ASpinResultCreditsItsPointsDirectlyOnlyWhileTheEventRuns) {
+    SKIP_UNLESS_DEBUG_BUILD();
     const auto logic = schedule->GetCustomLogic();
     logic->OnSlotSpinResult({.PayoutType = PayoutNames::Coins, .SlotMachineCount = 4, .BetMultiplier = 3});
     EXPECT_EQ(progress->GetProgress(), 24);

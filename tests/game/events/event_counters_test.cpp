@@ -10,6 +10,7 @@
 #include "game/hub/game_manager.h"
 #include "game/slots/payout_names.h"
 #include "game/slots/slot_round.h"
+#include "support/debug_build.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,8 @@ namespace {
 class EventCounters : public GameTest {
 protected:
     void SetUp() override {
+        // The event's start is told only in the console's lines.
+        SKIP_UNLESS_DEBUG_BUILD();
         if (Veteran())
             Run("stage veteran");
         Run("start");

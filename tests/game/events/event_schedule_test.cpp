@@ -6,6 +6,7 @@
 #include "game/events/event_progress.h"
 #include "game/game_test.h"
 #include "game/online/server_time.h"
+#include "support/debug_build.h"
 
 using namespace Tarv;
 using namespace Tarv::BQY;
@@ -216,6 +217,7 @@ protected:
 };
 
 TEST_F(EventLifecycle, AnEventStartsRunsAndRollsOverAtItsEndAlsoWhenCompleted) {
+    SKIP_UNLESS_DEBUG_BUILD();
     const auto schedule = Installed(Weekly());
     EXPECT_EQ(schedule->GetCurrentScheduleStatus(), ScheduleStatus::CanStart);
     EXPECT_TRUE(Rollover(*schedule));
@@ -358,6 +360,7 @@ TEST_F(EventLifecycle, TheDebugReportsDescribeTheCalendarAndTheRunningEvent) {
 }
 
 TEST_F(EventLifecycle, ScoresThatComeDuringASubmissionAreSentWhenItEnds) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("set property UNLOCK_competitive-event true");
     Run(R"(until events.Competitive.status == "Valid" within 40)");
     const auto schedule = Velvorn::Game::Common::ZevodGameConfig::Instance()->CompetitiveEvent.Current();

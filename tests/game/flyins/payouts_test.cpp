@@ -26,6 +26,7 @@
 #include "game/slots/slot_reel_helper.h"
 #include "game/slots/slot_round.h"
 #include "game/slots/vavuz_score_keeper.h"
+#include "support/debug_build.h"
 
 namespace {
 
@@ -344,6 +345,7 @@ TEST_F(FlyInsTest, AChainOfPayoutsCountsUpOnOneCounterAndCreditsEachOnce) {
 }
 
 TEST_F(FlyInsTest, TheBenchKeysCycleTheFormationToggleTheStaggerAndFlyTenCoinsThatPayNothing) {
+    SKIP_UNLESS_DEBUG_BUILD();
     const Ref<DooberTestBench> bench = Scenes::FindComponent<DooberTestBench>();
     ASSERT_TRUE(bench);
     ASSERT_EQ(bench->allFormationTypes.size(), 15u);

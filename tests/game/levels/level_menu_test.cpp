@@ -8,6 +8,7 @@
 #include "game/levels/adaptor_gameboard_levels_goals.h"
 #include "game/levels/adaptor_list_gameboard_level_source.h"
 #include "game/menus/prefab_state_machine.h"
+#include "support/debug_build.h"
 
 using namespace Tarv;
 using namespace Tarv::BQY;
@@ -144,6 +145,7 @@ TEST_F(LevelMenuTest, AClaimAfterTheWalkThroughBeganLeavesItsSaveFlag) {
 }
 
 TEST_F(LevelMenuTest, AnAreaIsGrantedByOneRoutineAtATime) {
+    SKIP_UNLESS_DEBUG_BUILD();
     for (const char* won : {"VoreDadoziLevel1", "VoreDadoziLevel2", "VoreDadoziLevel3", "Casino_1_Unlocked"})
         Account().SetBool(won, true);
     const Ref<AdaptorGameboardLevelsAreaProgress> progress =

@@ -4,6 +4,7 @@
 #include "game/menus/prefab_state_machine.h"
 #include "game/menus/system_popups.h"
 #include "game/menus/unified_popup_behaviour.h"
+#include "support/debug_build.h"
 
 namespace Tarv {
 namespace {
@@ -40,6 +41,7 @@ protected:
 };
 
 TEST_F(MenuStack, OnePopOrOneBackKeyClosesOnlyTheNewest) {
+    SKIP_UNLESS_DEBUG_BUILD();
     const auto first = Open("A"), second = Open("B"), third = Open("C");
     EXPECT_EQ(Open("C"), third);
     Run("expect logged \"Menu Change [C]\"");

@@ -13,6 +13,7 @@
 #include "game/minigames/attacks/social_attack_target_service.h"
 #include "game/social/social_databases.h"
 #include "services/local/staging.h"
+#include "support/debug_build.h"
 #include "support/frames.h"
 
 using namespace Tarv;
@@ -113,6 +114,7 @@ protected:
 } // namespace
 
 TEST_F(Attacks, ARaidOnARealOpponentReachesTheirInboxAndTheyAreNotDrawnAgain) {
+    SKIP_UNLESS_DEBUG_BUILD();
     const std::string ann = Rival("Ann");
     ASSERT_TRUE(Await(ActivePlayersService::Instance().FetchActivePlayersAsync(true)));
     SocialAttackTargetService& targets = SocialAttackTargetService::Instance();

@@ -5,6 +5,7 @@
 #include "game/game_test.h"
 #include "game/minigames/heist/attack_game_manager.h"
 #include "game/minigames/vault_heist_config.h"
+#include "support/debug_build.h"
 #include "support/frames.h"
 
 using namespace Tarv;
@@ -156,6 +157,7 @@ TEST_F(Heist, TheStandAloneGameIsOnePerSceneAndTellsOfEachChangeOfItsLock) {
 }
 
 TEST_F(Heist, TheStandAloneGameFreesTheNextPickFiveSecondsAfterAnEmptyBag) {
+    SKIP_UNLESS_DEBUG_BUILD();
     VaultHeistConfig::SetTutorialStep(3);
     const Ref<SceneObject> object = SceneObject::CreateRect("AttackGame");
     const Ref<AttackGameManager> game = object->AddComponent<AttackGameManager>();

@@ -9,6 +9,7 @@
 #include "game/menus/button_script.h"
 #include "game/minigames/minigames_controller.h"
 #include "game/minigames/minigames_prefab_database.h"
+#include "support/debug_build.h"
 #include "support/frames.h"
 
 using namespace Tarv;
@@ -125,6 +126,7 @@ TEST(MinigameEventRules, ADefinitionValidatesItsMinigameAndWarnsOfALadderThatIsN
 }
 
 TEST_F(MinigameEvent, MilestonesAreReachedAtTheSumsOfTheirThresholds) {
+    SKIP_UNLESS_DEBUG_BUILD();
     // Tiers 10, 20 and 40 are reached at 10, 30 and 70.
     MinigameSaveDefinition save;
     save.Initialize("TestMinigame");
@@ -227,6 +229,7 @@ TEST_F(MinigameEvent, APlaySpendsItsBetOnlyWhenTheTokensCoverIt) {
 }
 
 TEST_F(MinigameEvent, ReachedMilestonesAreQueuedTogetherAndClaimedOnce) {
+    SKIP_UNLESS_DEBUG_BUILD();
     SetBalance("PlinkoTokens", 30);
     ASSERT_TRUE(controller->SpendEventCurrency(25));
     EXPECT_EQ(controller->GetHighestMilestoneReached(), 2);

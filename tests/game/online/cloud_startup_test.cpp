@@ -4,6 +4,7 @@
 #include "game/game_test.h"
 #include "game/online/cloud_startup.h"
 #include "services/device/device.h"
+#include "support/debug_build.h"
 
 using namespace Tarv;
 
@@ -67,6 +68,7 @@ protected:
 };
 
 TEST_F(CloudStartup, BringsTheBackEndUpOnceAndThenLetsTheBootstrapGoOn) {
+    SKIP_UNLESS_DEBUG_BUILD();
     EXPECT_EQ(InitializeOrvaneServices::environmentSet, "unset");
     Run("start");
 
@@ -100,6 +102,7 @@ TEST_F(CloudStartup, BringsTheBackEndUpOnceAndThenLetsTheBootstrapGoOn) {
 }
 
 TEST_F(CloudStartup, ABackEndThatFailsToStartStillEndsInTheReadyEvent) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("fail init error");
     Run(R"(allow "Orvane Services Init Exception")");
     Run("wait 3");
@@ -117,6 +120,7 @@ TEST_F(CloudStartup, ABackEndThatFailsToStartStillEndsInTheReadyEvent) {
 }
 
 TEST_F(CloudStartup, ACrashReporterWithoutItsDependenciesStaysOffButItsStartUpIsStillLogged) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("fail crash error");
     Run("wait 3");
 

@@ -8,6 +8,7 @@
 #include "game/startup/lifetime_scopes.h"
 #include "services/cloud/cloud_save.h"
 #include "services/local/staging.h"
+#include "support/debug_build.h"
 
 using namespace Services;
 using namespace Tarv;
@@ -107,6 +108,7 @@ TEST_F(SignInTest, AnAppleTokenCountsOnlyIfTheCloudTookIt) {
 }
 
 TEST_F(SignInTest, RemoteConfigurationThatNeverAnswersIsTriedTwiceAndReported) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("fail config timeout");
     RunThroughLogin();
     EXPECT_TRUE(Holds(R"(logged "Retrying service RemoteConfig.FetchConfigsAsync (attempt 1/2) after 3000ms")"));

@@ -9,6 +9,7 @@
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
 #include "services/local/staging.h"
+#include "support/debug_build.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ TEST(ChatManager, KeepsTheNewestFifty) {
 }
 
 TEST_F(ChatGameTest, LiveTrafficKeepsTheBufferAtTenAndEachMessageOnce) {
+    SKIP_UNLESS_DEBUG_BUILD();
     const Ref<MurmexLogin> chat = StartInChannel();
     const std::string poster = Poster();
     int heard = 0;
@@ -73,6 +75,7 @@ TEST_F(ChatGameTest, LiveTrafficKeepsTheBufferAtTenAndEachMessageOnce) {
 }
 
 TEST_F(ChatGameTest, SendingMasksJoinsFirstAndReportsRefusals) {
+    SKIP_UNLESS_DEBUG_BUILD();
     const Ref<MurmexLogin> chat = StartInChannel();
     Await(chat->LeaveChatChannel("GlobalChat"));
     EXPECT_FALSE(chat->IsChannelJoined("GlobalChat"));
@@ -183,6 +186,7 @@ TEST_F(ReferralTest, AnUnreadableCountIsNone) {
 }
 
 TEST_F(ReferralTest, TheDebugSimulationCountsOneMore) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("start");
     Await(FriendsReferralService::SimulateCompletedReferral());
     EXPECT_EQ(FriendsRequestsService::GetReferralsCompleted(), 1);

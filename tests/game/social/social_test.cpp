@@ -7,6 +7,7 @@
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
 #include "services/local/staging.h"
+#include "support/debug_build.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ protected:
 };
 
 TEST_F(SocialGameTest, TheShippedWordListLoadsAtTheChatsStartUp) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("start");
     Run("until logged \"VL: SwearWordFilter initialized successfully\" within 10");
     EXPECT_TRUE(SwearWordFilter::Instance().IsReady());
@@ -84,6 +86,7 @@ TEST_F(SocialGameTest, TheShippedWordListLoadsAtTheChatsStartUp) {
 }
 
 TEST_F(SocialGameTest, FriendsComeUpReadAsRecordsAndChange) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("start");
     Run("wait 1");
     EXPECT_TRUE(FriendsServiceUtil::IsFriendsServiceInitialized());
@@ -141,6 +144,7 @@ TEST_F(SocialGameTest, AFailedStartReportsOnceAndTheScenesStartMarksItReady) {
 }
 
 TEST_F(SocialGameTest, MailIsTakenInOncePaidOnceAndBadMailIsLeftOut) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("start");
     Run("wait 1");
     EXPECT_EQ(MailboxManager::GetDump(), "=== Mailbox Messages ===\nNo messages in mailbox\n");

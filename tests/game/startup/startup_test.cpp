@@ -10,6 +10,7 @@
 #include "game/startup/session_restart_manager.h"
 #include "playtest/screen.h"
 #include "services/local/staging.h"
+#include "support/debug_build.h"
 
 using namespace Tarv;
 
@@ -28,6 +29,7 @@ protected:
 };
 
 TEST_F(Startup, ReportsItsSequencesInOrder) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("start");
 
     std::string bootstrap;

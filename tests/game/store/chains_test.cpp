@@ -14,6 +14,7 @@
 #include "game/store/store_chain_sources.h"
 #include "game/store/store_chains.h"
 #include "game/store/store_schedule_helper.h"
+#include "support/debug_build.h"
 
 namespace Tarv {
 namespace {
@@ -269,6 +270,7 @@ TEST_F(ChainsInGame, ATokenGatedChainCountsOnlyTheCurrentInstance) {
 }
 
 TEST_F(ChainsInGame, APurchaseAddsItsOfferPointsToItsChain) {
+    SKIP_UNLESS_DEBUG_BUILD();
     StoreChainDatabase::HandleItemPurchased(Item(Tower('a')).get());
     EXPECT_EQ(Chain("EvergreenTower")->GetProgression(), 12);
     EXPECT_TRUE(Holds(R"(logged "to Chain: EvergreenTower +12 progress | Context: AfterPurchase | Instance: None")"));
@@ -438,6 +440,7 @@ TEST_F(ChainsInGame, AnOnlineItemListsThePayoutsOfItsProduct) {
 }
 
 TEST_F(ChainsInGame, TheConsoleWritesTheScheduleReportsToTheirLogPage) {
+    SKIP_UNLESS_DEBUG_BUILD();
     ASSERT_TRUE(DebugMain::Exists());
     DebugCommandCatalog& commands = DebugMain::Instance()->Commands;
     // A command's id names its innermost folder first.

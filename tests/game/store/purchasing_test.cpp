@@ -12,6 +12,7 @@
 #include "services/local/cloud/local_ads.h"
 #include "services/local/device/local_notifications.h"
 #include "services/local/staging.h"
+#include "support/debug_build.h"
 
 using namespace Tarv;
 using Services::CatalogPayout;
@@ -174,6 +175,7 @@ TEST_F(Purchasing, OneDueWhileClosedCountsAsOpenedOnlyWhenTheGameStartsFromIt) {
 }
 
 TEST_F(Purchasing, ConversionDataRecordsItsSourceAndFindsAReferralOnlyWithItsFlags) {
+    SKIP_UNLESS_DEBUG_BUILD();
     Run("start");
     Run("wait 2");
     const Ref<PurchaseManagerIAP> manager = PurchaseManagerIAP::Instance();

@@ -1,7 +1,10 @@
 #include "engine/text/label.h"
 #include "engine/ui/selectable.h"
+#include "game/account/player_account_data.h"
 #include "game/game_test.h"
+#include "game/online/server_time.h"
 #include "game/store/starter_pack.h"
+#include "game/store/store_databases.h"
 
 namespace Tarv {
 namespace {
@@ -99,6 +102,42 @@ TEST_F(StarterPackView, ARefreshStopsTheRunningCountdownAndAnUnavailableOneStart
     Run("wait 1.5");
     EXPECT_EQ(Text(), "00h:59m:58s");
     EXPECT_TRUE(pack->purchaseButton->interactable);
+}
+
+// The offer's cards count from their trigger, as the store's calendar has it: the back end, whose clock for the pack
+// starts when the player first opens it, can end them sooner but never lengthen them.
+TEST_F(StarterPackView, TheOffersCardsCountFromTheirTriggerAndEndNoLaterThanThePack) {
+    Run("trigger ActivateStarterBundle");
+    const StoreScheduleItem* card = nullptr;
+    for (const auto& entry : StoreScheduleDatabase::Instance()->GetAll()) {
+        if (entry && entry->scheduleType == ScheduleType::TriggerTimed && entry->Placement == "StarterOffer")
+            card = entry.get();
+    }
+    ASSERT_TRUE(card);
+    const auto start = [&] {
+        return PlayerAccountData::Instance().TryGetDateTime(card->TriggerStartProperty(), DateTime::MinValue);
+    };
+    const DateTime triggered = start();
+    ASSERT_NE(triggered, DateTime::MinValue);
+
+    Run("wait 1");
+    Run("stage starter-pack " + Answer(true, 40LL * 3'600'000));
+    ASSERT_TRUE(Fetch());
+    EXPECT_EQ(start(), triggered) << "a pack that sells longer leaves the card's window as its trigger opened it";
+
+    Run("stage starter-pack " + Answer(true, 3'600'000));
+    ASSERT_TRUE(Fetch());
+    TimeSpan left;
+    bool forever = false;
+    ASSERT_TRUE(card->TryGetRemainingTime(left, forever, ServerTime::Instance().GetServerTime()));
+    EXPECT_NEAR(left.TotalSeconds(), 3600, 1);
+    const DateTime shortened = start();
+
+    // The same end, told again a second later, writes nothing.
+    Run("wait 1");
+    Run("stage starter-pack " + Answer(true, 3'599'000));
+    ASSERT_TRUE(Fetch());
+    EXPECT_EQ(start(), shortened);
 }
 
 TEST_F(StarterPackView, HidingByNameHidesOnlyTheNamedObjectsEvenOnceExpired) {

@@ -5,6 +5,7 @@
 #include "game/config/core_game_config.h"
 #include "game/hub/game_manager.h"
 #include "game/tutorials/building_tutorial.h"
+#include "support/debug_build.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(BuildingTutorial, TheFlyInsGoBackToTheirOwnModeWhenTheWalkThroughEnds) {
 }
 
 TEST_F(BuildingTutorial, ARicherPlayerKeepsTheirCoinsAndTheCasinosStartOver) {
+    SKIP_UNLESS_DEBUG_BUILD();
     const int64_t coins = 50'000'000;
     Run(Engine::Format("set wallet Coins {0}", coins));
     dialogue->stepCount = 1;

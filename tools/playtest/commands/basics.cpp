@@ -106,10 +106,21 @@ PLAYTEST_COMMAND("allow", "\"TEXT\"", Allow, Lasts::Run);
 /// `logged "text"`, or with a count: `logged "text" == 2`. A line that a script looks for is one it expects.
 bool WasLogged(Driver& driver, Arguments& arguments) {
     const std::string text = arguments.Word();
-    const int count = driver.log.Count(text);
-    if (count > 0)
+    const LogWatch::Counts counts = driver.log.CountByBuild(text);
+    if (counts.all > 0)
         driver.log.Allow(text);
-    return arguments.IsEmpty() ? count > 0 : Compare(driver, count, arguments);
+    const Arguments comparison = arguments;
+    const bool held = arguments.IsEmpty() ? counts.all > 0 : Compare(driver, counts.all, arguments);
+    const auto holdsInEveryBuild = [&] {
+        Arguments again = comparison;
+        return again.IsEmpty() ? counts.everyBuild > 0 : Compare(driver, counts.everyBuild, again);
+    };
+    if (driver.checkLinesInEveryBuild && counts.everyBuild != counts.all && held != holdsInEveryBuild())
+        throw Failure(
+            Format("What is logged of \"{0}\" differs in a release build, which keeps no line of the console's "
+                   "categories: a script that looks for them says \"# options: --reads-debug-log\"",
+                   text));
+    return held;
 }
 PLAYTEST_CONDITION("logged", WasLogged);
 
