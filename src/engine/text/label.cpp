@@ -271,6 +271,14 @@ int Label::CharacterCount() {
     return static_cast<int>(cache->marked.codes.size());
 }
 
+std::optional<bool> Label::ShownIfLaidOut(int index) {
+    Text();
+    if (!cache->laidOutWith || cache->shapedWith != Cache::ShapeOf(*this) ||
+        cache->laidOutWith != Cache::LayoutOf(*this))
+        return std::nullopt;
+    return index >= 0 && index < std::ssize(cache->restCharacters) && cache->restCharacters[index].isVisible;
+}
+
 std::span<const LabelCharacter> Label::RestCharacters() {
     UpdateLayout();
     return cache->restCharacters;

@@ -52,6 +52,9 @@ public:
     Vector2 CaretPosition(int index);
 
     int CharacterCount();
+    /// Whether the character at `index` is shown, when the text is laid out for what the label holds now; none when it
+    /// is not, and nothing is shaped or laid out to tell.
+    std::optional<bool> ShownIfLaidOut(int index);
     /// As laid out, without any edits. Like the next, it lasts until the text is set again.
     std::span<const LabelCharacter> RestCharacters();
     /// As drawn. Change corners and colours at will: they show from the next frame, until the label or its text

@@ -75,6 +75,31 @@ TEST_F(Labels, EditsReachTheMeshUntilTheyAreDropped) {
     EXPECT_EQ(label->CurrentMesh().vertices.back().position.y, rest);
 }
 
+// Whether a character shows is told from a layout that stands, and not worth one of its own.
+TEST_F(Labels, TellsWhetherACharacterShowsOnlyFromALayoutThatStands) {
+    const Ref<Label> label = AddLabel("A B", {400, 100});
+    const int64_t layouts = Label::LayoutCount();
+    EXPECT_EQ(label->ShownIfLaidOut(0), std::nullopt);
+    EXPECT_EQ(Label::LayoutCount(), layouts);
+
+    label->RestCharacters();
+    EXPECT_EQ(label->ShownIfLaidOut(0), true);
+    EXPECT_EQ(label->ShownIfLaidOut(1), false);
+    EXPECT_EQ(label->ShownIfLaidOut(3), false);
+    EXPECT_EQ(label->ShownIfLaidOut(-1), false);
+
+    label->SetText("AB");
+    EXPECT_EQ(label->ShownIfLaidOut(1), std::nullopt);
+    label->RestCharacters();
+    label->GetRect()->SetSize({300, 100});
+    EXPECT_EQ(label->ShownIfLaidOut(1), std::nullopt);
+    label->fontSize = 20;
+    label->RestCharacters();
+    EXPECT_EQ(label->ShownIfLaidOut(1), true);
+    label->fontSize = 30;
+    EXPECT_EQ(label->ShownIfLaidOut(1), std::nullopt);
+}
+
 // An edit made for later is drawn as the same edit made at once would be, and costs no layout until it is drawn.
 TEST_F(Labels, AnEditForLaterIsDrawnAsOneMadeAtOnce) {
     const Ref<Label> label = AddLabel("AB", {400, 100});

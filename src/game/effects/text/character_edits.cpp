@@ -10,6 +10,12 @@ bool IsShown(const Ref<Label>& label, int index) {
     return label && index >= 0 && index < label->CharacterCount() && label->RestCharacters()[index].isVisible;
 }
 
+/// A bounce ends early only when its character is known to be hidden: the text is not laid out to tell, as a pose of
+/// a character that is not shown changes nothing drawn.
+bool MayBeShown(const Ref<Label>& label, int index) {
+    return label && index >= 0 && label->ShownIfLaidOut(index).value_or(true);
+}
+
 } // namespace
 
 void PoseCharacter(Ref<Label> label, int index, const CharacterPose& pose) {
@@ -71,7 +77,7 @@ std::vector<Bounce> BounceSeries(int count, const std::vector<float>& durations,
 
 Routine BounceCharacter(Ref<Label> label, int index, std::vector<Bounce> bounces, Timing timing) {
     for (const Bounce& bounce : bounces) {
-        if (!IsShown(label, index))
+        if (!MayBeShown(label, index))
             co_return;
         const auto dip = [&](float share) { PoseCharacter(label, index, {.offset = {0, -bounce.depth * share}}); };
         co_await Ramp(bounce.phaseSeconds, timing, dip);
