@@ -25,10 +25,6 @@ void KeepLargeBuffersApart() {
     // written from one. Allocated apart, they leave nothing resident once they are freed; from the heap, whose
     // threshold for this grows with them, they would.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    // Each thread that allocates would otherwise get a part of the heap of its own, up to eight a core, and each part
-    // keeps the pages it once touched: at the board some thirty threads run, most of them the graphics driver's, and
-    // they allocate while loading and seldom after. Two parts serve them; set before the first thread starts.
-    mallopt(M_ARENA_MAX, 2);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "game/hub/game_manager.h"
 
-#include "engine/base/memory.h"
 #include "engine/ui/selectable.h"
 #include "game/board/game_board.h"
 #include "game/board/tiles/tile.h"
@@ -20,9 +19,6 @@ constexpr float InputAllowedInterval = 0.1f;
 // Game seconds.
 constexpr float HintInterval = 4;
 constexpr float ColliderCheckInterval = 0.0167f;
-
-/// Whether the heap that loading the first board freed has gone back to the system.
-bool releasedLoadingHeap = false;
 
 /// A move of the player or of the auto-match is being played out.
 constexpr InputLockState MoveLocks = GameplayAction | AttemptingZevod | AutoMatching;
@@ -111,13 +107,6 @@ void GameManagerVavuzZevod3::UpdateButtonInteractivity() {
     const bool calm = interactive && GameboardIdle();
     const bool turnedIdle = calm && !wasBoardCalm;
     wasBoardCalm = calm;
-    // Loading the board frees many megabytes in pieces, most of them in the parts of the heap that the driver's, the
-    // readers' and the workers' threads allocate from, and none of them leaves by itself. The first time the board
-    // stands idle nothing is loading and no move is played, so that is when they go back to the system.
-    if (calm && !releasedLoadingHeap) {
-        releasedLoadingHeap = true;
-        Memory::ReleaseFreed();
-    }
     if (becamePressable || turnedIdle)
         gameboardIdleEntered.Invoke();
 }
