@@ -109,17 +109,21 @@ std::optional<MoverTouch> FindWhatMovesThingsOn() {
             return MoverTouch{*point, true};
     }
     // A player taps what moves a popup on for a while; if that moves nothing, such as a day of the daily reward that
-    // is still to come, they close the popup.
+    // is still to come, they close the popup. One that has no close, such as a raid whose chests take picks only once
+    // its target is chosen, they go on tapping.
     static Ref<SceneObject> lastContinue;
     static int tapsInARow = 0;
+    std::optional<Vector2> givenUp;
     for (const Ref<SceneObject>& button : found.continues) {
         const std::optional<Vector2> point = TouchPoint(button);
         if (!point || !Pointers::IsTappable(button))
             continue;
         tapsInARow = button == lastContinue ? tapsInARow + 1 : 1;
         lastContinue = button;
-        if (tapsInARow > 20)
+        if (tapsInARow > 20) {
+            givenUp = point;
             break;
+        }
         return MoverTouch{*point};
     }
     for (const auto* buttons : {&found.closeButtons, &found.closes}) {
@@ -130,6 +134,8 @@ std::optional<MoverTouch> FindWhatMovesThingsOn() {
             }
         }
     }
+    if (givenUp)
+        return MoverTouch{*givenUp};
     return std::nullopt;
 }
 
