@@ -107,47 +107,17 @@ bool ZevodDetectorGameBoard::SwapMakesZevod(GridPosition first, GridPosition sec
     return makesZevod;
 }
 
-bool ZevodDetectorGameBoard::IsAsLastSearched(const std::vector<bool>& swappable) const {
-    if (!lastSearch || lastSearch->swappable != swappable || lastSearch->cells.Width() != tileCache.Width() ||
-        lastSearch->cells.Height() != tileCache.Height())
-        return false;
-    for (int y = 0; y < tileCache.Height(); ++y) {
-        for (int x = 0; x < tileCache.Width(); ++x) {
-            const TileInfo &now = tileCache.At(x, y), &then = lastSearch->cells.At(x, y);
-            if (now.TileObject != then.TileObject || now.MarshmallowComponent != then.MarshmallowComponent ||
-                now.hasChocolate != then.hasChocolate || now.color != then.color)
-                return false;
-        }
-    }
-    return true;
-}
-
 std::vector<GameBoard::Swap> ZevodDetectorGameBoard::DetectPossibleSwaps() {
     CallReinitializeTileCache();
-    // Asked several times for one board: as its cascade ends, as it turns idle and as a swap is taken. The search
-    // reads only the copy of the cells and which of them can be swapped, so while both are as they were, so is what
-    // it finds.
-    const int width = tileCache.Width();
-    std::vector<bool> swappable(static_cast<size_t>(width) * tileCache.Height());
-    for (int y = 0; y < tileCache.Height(); ++y) {
-        for (int x = 0; x < width; ++x)
-            swappable[x + y * width] = CanBeSwapped({x, y});
-    }
-    if (IsAsLastSearched(swappable))
-        return lastSearch->swaps;
-    const auto canBeSwapped = [&](GridPosition cell) {
-        return tileCache.Contains(cell.x, cell.y) && swappable[cell.x + cell.y * width];
-    };
     std::vector<GameBoard::Swap> swaps;
     for (GridPosition cell; cell.y < tileCache.Height(); ++cell.y) {
-        for (cell.x = 0; cell.x < width; ++cell.x) {
+        for (cell.x = 0; cell.x < tileCache.Width(); ++cell.x) {
             for (const GridPosition& other : {cell + GameBoard::RightDirection, cell + GameBoard::DownDirection}) {
-                if (canBeSwapped(cell) && canBeSwapped(other) && SwapMakesZevod(cell, other))
+                if (CanBeSwapped(cell) && CanBeSwapped(other) && SwapMakesZevod(cell, other))
                     swaps.push_back({At(cell).TileObject, At(other).TileObject});
             }
         }
     }
-    lastSearch = Search{tileCache, std::move(swappable), swaps};
     return swaps;
 }
 

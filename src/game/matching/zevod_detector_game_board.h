@@ -77,18 +77,9 @@ private:
     bool CheckAllZevodTypes(GridPosition cell) const;
     bool HasRunThrough(GridPosition cell, GridPosition step) const;
     bool HasSquareAt(GridPosition cell) const;
-    /// Whether the copy of the cells and which of them can be swapped are as the last search for swaps found them.
-    bool IsAsLastSearched(const std::vector<bool>& swappable) const;
 
     static inline const TileInfo NoTile{};
     CellGrid<TileInfo> tileCache;
-    /// What the last search for swaps read, and what it found.
-    struct Search {
-        CellGrid<TileInfo> cells;
-        std::vector<bool> swappable;
-        std::vector<GameBoard::Swap> swaps;
-    };
-    std::optional<Search> lastSearch;
 };
 
 } // namespace Velvorn::Game::Common
