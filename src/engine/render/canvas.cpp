@@ -91,10 +91,11 @@ float Canvas::ScaleFactor() const {
 }
 
 float Canvas::ScaleOfRoot() const {
-    // Also asked for every root canvas twice a frame; only a component that comes or goes changes which scaler it has.
-    if (scalerFoundAt != SceneGraph::structureVersion) {
+    // Also asked for every root canvas twice a frame; only a component that comes to its object or goes changes which
+    // scaler it has.
+    if (scalerFoundAt != sceneObject->ComponentsVersion()) {
         scaler = GetComponent<CanvasScaler>();
-        scalerFoundAt = SceneGraph::structureVersion;
+        scalerFoundAt = sceneObject->ComponentsVersion();
     }
     const bool isScaled = scaler && scaler->IsEnabled() && renderMode != RenderMode::WorldSpace;
     return isScaled ? std::max(scaler->ScaleFor(Screen::Size()), SmallestScale) : 1;

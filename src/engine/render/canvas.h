@@ -76,7 +76,7 @@ private:
     mutable Ref<Canvas> outer;
     mutable std::optional<uint64_t> outerFoundAt;
     mutable Ref<CanvasScaler> scaler;
-    mutable std::optional<uint64_t> scalerFoundAt;
+    mutable std::optional<uint32_t> scalerFoundAt;
 };
 
 ENUM(ScaleMode, ConstantPixelSize, ScaleWithScreenSize);

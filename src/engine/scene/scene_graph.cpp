@@ -128,6 +128,7 @@ void SceneGraph::Attach(SceneObject& object, Component* component) {
     component->sceneObject = &object;
     component->transform = object.transform;
     object.components.push_back(component);
+    ++object.componentsVersion;
     ++hierarchyVersion;
     ++structureVersion;
     Wake(*component);
@@ -305,6 +306,7 @@ void SceneGraph::DestroyNow(Component& component) {
     if (!component.IsAlive())
         return;
     std::erase(component.sceneObject->components, &component);
+    ++component.sceneObject->componentsVersion;
     ++hierarchyVersion;
     ++structureVersion;
     ManagedObject::Retire(&component);

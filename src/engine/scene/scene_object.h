@@ -140,6 +140,8 @@ public:
     }
     /// The transform comes first.
     const std::vector<Component*>& Components() const { return components; }
+    /// Changes whenever a component is added to the object or removed from it.
+    uint32_t ComponentsVersion() const { return componentsVersion; }
 
     /// The object at a path from this one: "Panel/Title", "..", ".", "/Root/Child" from the top of the scene, or
     /// "#Title" for the nearest object of that name (searched below this one, then below each parent in turn).
@@ -165,6 +167,7 @@ private:
     void Attach(Component* component);
 
     std::vector<Component*> components;
+    uint32_t componentsVersion = 0;
     bool activeSelf = true;
     bool activeInHierarchy = false;
     bool underConstruction = true;

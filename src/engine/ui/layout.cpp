@@ -3,7 +3,6 @@
 #include "engine/base/guard.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/register.h"
-#include "engine/scene/scene_graph.h"
 #include "engine/text/label.h"
 #include "engine/ui/layout_groups.h"
 
@@ -122,10 +121,8 @@ void LayoutController::OnDisable() {
 
 uint64_t LayoutController::DigestInputs() {
     if (dirty || gatheredVersion != Transform::HierarchyVersion()) {
-        const bool sameShape = !dirty && gatheredStructure == SceneGraph::structureVersion;
         gatheredVersion = Transform::HierarchyVersion();
-        gatheredStructure = SceneGraph::structureVersion;
-        if (!sameShape || !GatheredStill())
+        if (dirty || !GatheredStill())
             Gather();
     }
     LayoutInputs inputs;
@@ -202,6 +199,11 @@ void Layout::SettleTree(RectTransform& rect) {
 
 void SizeFitter::Gather() {
     self.emplace(GetRect());
+    gatheredComponents = sceneObject->ComponentsVersion();
+}
+
+bool SizeFitter::GatheredStill() const {
+    return self && gatheredComponents == sceneObject->ComponentsVersion();
 }
 
 float SizeFitter::WantedSize(int axis) const {

@@ -96,8 +96,8 @@ public:
 protected:
     /// Looks up the components that it reads; run again after the hierarchy has changed.
     virtual void Gather() {}
-    /// Whether what `Gather` found still holds after objects were only switched on or off, none added, moved or
-    /// removed: pooled effects do that in most frames.
+    /// Whether what `Gather` found still holds: the same objects, in the same order and with the same components.
+    /// Pooled effects switch objects on and off in most frames, and make or destroy others far from this one.
     virtual bool GatheredStill() const { return false; }
     virtual void ListInputs(LayoutInputs& inputs) const = 0;
     /// Children first: works out what the object asks for.
@@ -113,7 +113,6 @@ private:
 
     bool dirty = true;
     uint64_t gatheredVersion = 0;
-    uint64_t gatheredStructure = 0;
     uint64_t laidOutDigest = 0;
 };
 
@@ -148,7 +147,7 @@ public:
 protected:
     void Gather() override;
     /// Its own components are all it gathers.
-    bool GatheredStill() const override { return true; }
+    bool GatheredStill() const override;
     void ListInputs(LayoutInputs& inputs) const override;
     void Fit(int axis) override;
 
@@ -156,6 +155,7 @@ private:
     float WantedSize(int axis) const;
 
     std::optional<LayoutItem> self;
+    uint32_t gatheredComponents = 0;
 };
 
 /// Keeps its object's width and height in proportion.

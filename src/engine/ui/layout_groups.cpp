@@ -25,14 +25,21 @@ void LayoutGroup::Gather() {
             continue;
         const LayoutItem item(child->AsRect());
         (item.IsIgnored() ? ignoredChildren : children).push_back(item);
-        gatheredFrom.push_back(child);
+        gatheredFrom.push_back({child->GetHandle(), child->sceneObject->ComponentsVersion()});
     }
 }
 
 bool LayoutGroup::GatheredStill() const {
+    // By handle, as a child destroyed and another made may share an address.
     size_t next = 0;
     for (Transform* child : transform->ChildList()) {
-        if (IsLaidOut(*child) && (next == gatheredFrom.size() || gatheredFrom[next++] != child))
+        if (!IsLaidOut(*child))
+            continue;
+        if (next == gatheredFrom.size())
+            return false;
+        const Gathered& gathered = gatheredFrom[next++];
+        if (gathered.child != child->GetHandle() ||
+            gathered.componentsVersion != child->sceneObject->ComponentsVersion())
             return false;
     }
     return next == gatheredFrom.size();
@@ -83,10 +90,28 @@ float LayoutGroup::StartOffset(int axis, float space) const {
 }
 
 void LinearLayout::ListInputs(LayoutInputs& inputs) const {
-    LayoutGroup::ListInputs(inputs);
-    inputs.Add(spacing, controlWidth, controlHeight, reverse);
-    for (const LayoutItem& child : children)
-        inputs.Add(ChildSizes(child, 0), ChildSizes(child, 1));
+    // What the group's own list holds and the sizes asked for, in one pass and one record for each child: every row and
+    // column lists its inputs every frame.
+    struct Child {
+        Handle handle;
+        Vector2 size;
+        Vector2 pivot;
+        LayoutSizes asks[2];
+        uint32_t ignored;
+    };
+    static_assert(sizeof(Child) == sizeof(Handle) + 2 * sizeof(Vector2) + 2 * sizeof(LayoutSizes) + sizeof(uint32_t),
+                  "No padding: every byte of a record is folded in.");
+    inputs.Add(GetRect()->Size(), padding, childAlignment, spacing, controlWidth, controlHeight, reverse);
+    for (const LayoutItem& child : children) {
+        const RectTransform& rect = *child.rect;
+        inputs.Add(Child{.handle = child.rect.GetHandle(),
+                         .size = rect.Size(),
+                         .pivot = rect.Pivot(),
+                         .asks = {ChildSizes(child, 0), ChildSizes(child, 1)},
+                         .ignored = child.IsIgnored()});
+    }
+    for (const LayoutItem& child : ignoredChildren)
+        inputs.Add(child.IsIgnored());
 }
 
 LayoutSizes LinearLayout::ChildSizes(const LayoutItem& child, int axis) const {

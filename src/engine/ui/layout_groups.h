@@ -44,16 +44,20 @@ protected:
     /// Where children that take up `space` begin, after padding and alignment.
     float StartOffset(int axis, float space) const;
 
-    /// The children to lay out, in order.
+    /// The children to lay out, in order, and those that ask to be left out.
     std::vector<LayoutItem> children;
+    std::vector<LayoutItem> ignoredChildren;
 
 private:
     void Measure(int axis) final;
     void Arrange(int axis) final;
 
-    std::vector<LayoutItem> ignoredChildren;
-    /// The children that were on when gathered, in order; compared only, while the tree keeps its shape.
-    std::vector<const Transform*> gatheredFrom;
+    /// The children that were on when gathered, in order, each with the version of its list of components.
+    struct Gathered {
+        Handle child;
+        uint32_t componentsVersion = 0;
+    };
+    std::vector<Gathered> gatheredFrom;
     LayoutSizes sizes[2];
 };
 

@@ -1,3 +1,4 @@
+#include "engine/render/graphic.h"
 #include "engine/ui/layout_groups.h"
 #include "support/frames.h"
 
@@ -82,6 +83,45 @@ TEST(Layout, AGroupFollowsWhichOfItsChildrenAreOn) {
     EXPECT_EQ(tops()[2], 20);
     rows[0]->sceneObject->SetActive(true);
     EXPECT_EQ(tops(), (std::array<float, 3>{0, 10, 30}));
+}
+
+/// Asks for a height of 40 and draws nothing.
+class Tall : public Graphic {
+public:
+    Vector2 PreferredSize() override { return {0, 40}; }
+
+private:
+    void BuildMesh(Mesh& /*mesh*/, const Rect& /*rect*/) override {}
+};
+
+// Nothing that a child gains or loses marks the group dirty here: it sees it by itself, in a frame where other objects
+// are made and destroyed too.
+TEST(Layout, AGroupSeesTheComponentsAndChildrenThatComeAndGo) {
+    const auto column = Box({100, 300});
+    column->sceneObject->AddComponent<ColumnLayout>()->controlHeight = true;
+    const std::array rows{Box({100, 10}, column), Box({100, 10}, column)};
+    const auto place = [&](int row) {
+        RunFrames();
+        return PlaceOf(rows.at(row));
+    };
+    EXPECT_EQ(place(1), (Rect{0, 0, 100, 0}));
+
+    const Ref<Tall> tall = rows[0]->sceneObject->AddComponent<Tall>();
+    DestroyImmediate(Box({10, 10})->sceneObject);
+    EXPECT_EQ(place(1), (Rect{0, 40, 100, 0}));
+    DestroyImmediate(tall);
+    EXPECT_EQ(place(1), (Rect{0, 0, 100, 0}));
+
+    // As many children as before, but another one in the second place.
+    rows[1]->sceneObject->AddComponent<Tall>();
+    RunFrames();
+    DestroyImmediate(rows[1]->sceneObject);
+    const auto last = Box({100, 10}, column);
+    RunFrames();
+    EXPECT_EQ(PlaceOf(last), (Rect{0, 0, 100, 0}));
+    rows[0]->sceneObject->AddComponent<Tall>();
+    RunFrames();
+    EXPECT_EQ(PlaceOf(last), (Rect{0, 40, 100, 0}));
 }
 
 TEST(Layout, InputsTellZeroWordsApartWhereverTheyStand) {
