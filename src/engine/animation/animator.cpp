@@ -173,9 +173,12 @@ void Animator::AdvanceAll() {
     // the list. Only the sweep below shortens it.
     for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
         Animator* animator = enabledAnimators.data()[i].Get();
-        // Whether it rests is asked first: most do, and that needs nothing read from its object.
-        if (!animator || (animator->atRest && animator->controller == animator->boundSet) ||
-            !animator->IsActiveAndEnabled())
+        // Whether it rests is asked first: most do, and that needs nothing read from its object. The two sets are
+        // compared by their handles' ids, in one step.
+        const auto isRestingWith = [](const Animator& resting) {
+            return resting.controller.GetHandle().Id() == resting.boundSet.GetHandle().Id();
+        };
+        if (!animator || (animator->atRest && isRestingWith(*animator)) || !animator->IsActiveAndEnabled())
             continue;
         const float seconds = animator->unscaledTime ? Time::UnscaledDelta() : Time::Delta();
         Guarded("Animator", [&] { animator->Advance(seconds); });
