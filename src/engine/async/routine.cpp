@@ -10,39 +10,6 @@ std::vector<std::shared_ptr<Fiber>> startedFibers;
 /// Some of `startedFibers` ended since the list was last swept.
 bool hasEnded = false;
 
-/// Every routine started makes a fiber, and the heap takes several times as long over a block aligned to a cache line
-/// as over a plain one: so each thread keeps the blocks of the fibers that ended for those that start.
-template <class T>
-struct FiberAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t Alignment{alignof(T)};
-
-    FiberAllocator() = default;
-    template <class U>
-    FiberAllocator(const FiberAllocator<U>&) {}
-
-    T* allocate(size_t count) {
-        std::vector<void*>& spare = Spare();
-        if (count != 1 || spare.empty())
-            return static_cast<T*>(::operator new(count * sizeof(T), Alignment));
-        void* block = spare.back();
-        spare.pop_back();
-        return static_cast<T*>(block);
-    }
-    void deallocate(T* block, size_t count) {
-        if (count == 1)
-            return Spare().push_back(block);
-        ::operator delete(block, Alignment);
-    }
-    bool operator==(const FiberAllocator&) const = default;
-
-private:
-    static std::vector<void*>& Spare() {
-        thread_local std::vector<void*> spare;
-        return spare;
-    }
-};
-
 } // namespace
 
 void Fiber::Resume() {
@@ -155,7 +122,7 @@ void RoutineHandle::Join::await_suspend(Routine::Coroutine waiter) {
 
 RoutineHandle RoutineHost::Start(Routine routine) {
     RoutineHandle handle;
-    handle.fiber = std::allocate_shared<Fiber>(FiberAllocator<Fiber>(), std::move(routine));
+    handle.fiber = std::make_shared<Fiber>(std::move(routine));
     std::erase_if(fibers, [](const auto& fiber) { return fiber->ended; });
     fibers.push_back(handle.fiber);
     startedFibers.push_back(handle.fiber);
