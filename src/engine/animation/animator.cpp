@@ -169,12 +169,16 @@ void Animator::RestoreUnanimated() {
 }
 
 void Animator::AdvanceAll() {
-    // By index: a clip may activate objects that have animators of their own.
+    // By index, and only those there now: a clip may activate objects that have animators of their own, which may move
+    // the list. Only the sweep below shortens it.
     for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
-        Animator* animator = enabledAnimators[i].Get();
-        // Whether it rests is asked first: most do, and that needs nothing read from its object.
-        if (!animator || (animator->atRest && animator->controller == animator->boundSet) ||
-            !animator->IsActiveAndEnabled())
+        Animator* animator = enabledAnimators.data()[i].Get();
+        // Whether it rests is asked first: most do, and that needs nothing read from its object. The two sets are
+        // compared by their handles' ids, in one step.
+        const auto isRestingWith = [](const Animator& resting) {
+            return resting.controller.GetHandle().Id() == resting.boundSet.GetHandle().Id();
+        };
+        if (!animator || (animator->atRest && isRestingWith(*animator)) || !animator->IsActiveAndEnabled())
             continue;
         const float seconds = animator->unscaledTime ? Time::UnscaledDelta() : Time::Delta();
         Guarded("Animator", [&] { animator->Advance(seconds); });

@@ -18,6 +18,7 @@
 #include "game/effects/punches/stepped_punches.h"
 #include "game/effects/sequences/progressive_shop_animator.h"
 #include "game/effects/sequences/ui_tween.h"
+#include "game/effects/text/character_edits.h"
 #include "game/effects/text/text_changers.h"
 #include "game/effects/timing/activate_sprite_renderer.h"
 #include "support/frames.h"
@@ -305,6 +306,20 @@ TEST_F(EffectsTest, CharacterEffectsMoveTheTextAndLeaveItAsItWasLaidOut) {
         EXPECT_GT(displacement(), 0.01f) << effect;
         RunSeconds(1.3);
         EXPECT_LT(displacement(), 1e-4f) << effect;
+    }
+}
+
+// A pose moves its character by the offset and turns and scales it about its own centre; the others stay at rest.
+TEST_F(EffectsTest, APoseMovesTurnsAndScalesOneCharacterAboutItsCentre) {
+    const auto label = Make<Label>(R"({"components": {"Label": {"text": "AB"}}})");
+    Effects::PoseCharacter(label, 1, {.offset = {3, -4}, .scale = 2, .degrees = 90});
+    const LabelCharacter first = label->RestCharacters()[0], rest = label->RestCharacters()[1];
+    const std::span<const LabelCharacter> drawn = label->EditCharacters();
+    for (size_t i = 0; i < rest.corners.size(); ++i) {
+        const Vector3 fromCentre = rest.corners[i] - rest.Center();
+        const Vector3 expected = rest.Center() + Vector3(3, -4, 0) + Vector3(-fromCentre.y, fromCentre.x, 0) * 2.0f;
+        EXPECT_LT(Distance(drawn[1].corners[i], expected), 1e-3f) << i;
+        EXPECT_EQ(drawn[0].corners[i], first.corners[i]) << i;
     }
 }
 

@@ -25,6 +25,16 @@ constexpr std::string_view TendrilShaderName = "Custom/CharacterTendrilShader";
 constexpr std::string_view TendrilUIShaderName = "Custom/CharacterTendrilShader_UI";
 constexpr std::string_view OutlineShaderName = "Custom/TendrilOutlineShader";
 
+/// What `CharacterTendrilEffect` gives its material, in order. Those after the first ten are for interface elements,
+/// and are written only where the shader has them.
+constexpr std::array<std::string_view, 21> TendrilProperties = {
+    "_TendrilIntensity",  "_TendrilSpeed",      "_TendrilLength",    "_TendrilDetail",   "_TendrilDensity",
+    "_OutlineThreshold",  "_GlowDistance",      "_EmissionStrength", "_TendrilColor1",   "_TendrilColor2",
+    "_UIEdgeSensitivity", "_UIBaseGlow",        "_UITendrilWidth",   "_UITendrilOffset", "_EdgeDetectionMode",
+    "_UseExteriorEdges",  "_FlameFalloffPower", "_NoiseScale",       "_FlameHeight",     "_EmberAmount",
+    "_EmberSize"};
+constexpr size_t CommonTendrilProperties = 10;
+
 struct TendrilPreset {
     Color inner, outer;
     float intensity, speed, length, detail, density, emission;
@@ -170,38 +180,39 @@ void CharacterTendrilEffect::ApplyPreset(EffectType type) {
 void CharacterTendrilEffect::UpdateMaterialProperties() {
     if (!tendrilMaterial)
         return;
-    // Asked every frame, and each property is looked up by its name: only what changed since is written.
-    size_t next = 0;
-    const auto set = [&](std::string_view property, Vector4 value, bool onlyIfTheShaderHasIt = false) {
-        std::optional<Vector4>& last = written.at(next++);
-        if (std::exchange(last, value) != value && (!onlyIfTheShaderHasIt || tendrilMaterial->HasProperty(property)))
-            tendrilMaterial->SetVector(property, value);
-    };
     const auto number = [](float value) { return Vector4(value, 0, 0, 0); };
-    set("_TendrilIntensity", number(tendrilIntensity));
-    set("_TendrilSpeed", number(tendrilSpeed));
-    set("_TendrilLength", number(tendrilLength));
-    set("_TendrilDetail", number(tendrilDetail));
-    set("_TendrilDensity", number(tendrilDensity));
-    set("_OutlineThreshold", number(outlineThreshold));
-    set("_GlowDistance", number(glowDistance));
-    set("_EmissionStrength", number(emissionStrength));
-    set("_TendrilColor1", innerColor.ToVector());
-    set("_TendrilColor2", outerColor.ToVector());
-    if (!isUIElement)
-        return;
     const Vector4 exterior = number(forceExteriorTendrils ? 1.0f : 0.0f);
-    set("_UIEdgeSensitivity", number(uiEdgeSensitivity), true);
-    set("_UIBaseGlow", number(uiBaseGlow), true);
-    set("_UITendrilWidth", number(uiTendrilWidth), true);
-    set("_UITendrilOffset", number(uiTendrilOffset), true);
-    set("_EdgeDetectionMode", exterior, true);
-    set("_UseExteriorEdges", exterior, true);
-    set("_FlameFalloffPower", number(flameFalloffPower), true);
-    set("_NoiseScale", number(noiseScale), true);
-    set("_FlameHeight", number(flameHeight), true);
-    set("_EmberAmount", number(emberAmount), true);
-    set("_EmberSize", number(emberSize), true);
+    const std::array values{number(tendrilIntensity),
+                            number(tendrilSpeed),
+                            number(tendrilLength),
+                            number(tendrilDetail),
+                            number(tendrilDensity),
+                            number(outlineThreshold),
+                            number(glowDistance),
+                            number(emissionStrength),
+                            innerColor.ToVector(),
+                            outerColor.ToVector(),
+                            number(uiEdgeSensitivity),
+                            number(uiBaseGlow),
+                            number(uiTendrilWidth),
+                            number(uiTendrilOffset),
+                            exterior,
+                            exterior,
+                            number(flameFalloffPower),
+                            number(noiseScale),
+                            number(flameHeight),
+                            number(emberAmount),
+                            number(emberSize)};
+    static_assert(values.size() == TendrilProperties.size());
+    // Asked every frame: a property is looked up by its name only when its value changed since it was last written.
+    const size_t count = isUIElement ? values.size() : CommonTendrilProperties;
+    for (size_t i = 0; i < count; ++i) {
+        if (written[i] == values[i])
+            continue;
+        written[i] = values[i];
+        if (i < CommonTendrilProperties || tendrilMaterial->HasProperty(TendrilProperties[i]))
+            tendrilMaterial->SetVector(TendrilProperties[i], values[i]);
+    }
 }
 
 void CharacterTendrilEffect::EnhanceUIEdges(bool forceExteriorEdges) {

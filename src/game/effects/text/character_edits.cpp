@@ -22,15 +22,17 @@ void PoseCharacter(Ref<Label> label, int index, const CharacterPose& pose) {
     // Every frame of a bounce, for each character it moves: the text is laid out for the pose only if it is drawn.
     if (!label || index < 0)
         return;
-    label->EditCharacterWhenNeeded(index, Label::CharacterPart::Corners,
-                                   [pose](const LabelCharacter& rest, LabelCharacter& drawn) {
-                                       if (!rest.isVisible)
-                                           return;
-                                       const Quaternion turn = FromEuler({0, 0, pose.degrees});
-                                       for (size_t i = 0; i < drawn.corners.size(); ++i)
-                                           drawn.corners[i] = rest.Center() + Vector3(pose.offset, 0) +
-                                                              turn * (rest.corners[i] - rest.Center()) * pose.scale;
-                                   });
+    // Four plain numbers, which the edit holds without a block of its own.
+    const std::array<float, 4> numbers = {pose.offset.x, pose.offset.y, pose.scale, pose.degrees};
+    label->EditCharacterWhenNeeded(
+        index, Label::CharacterPart::Corners, [numbers](const LabelCharacter& rest, LabelCharacter& drawn) {
+            if (!rest.isVisible)
+                return;
+            const auto [x, y, scale, degrees] = numbers;
+            const Quaternion turn = FromEuler({0, 0, degrees});
+            for (size_t i = 0; i < drawn.corners.size(); ++i)
+                drawn.corners[i] = rest.Center() + Vector3(x, y, 0) + turn * (rest.corners[i] - rest.Center()) * scale;
+        });
 }
 
 void TintCharacter(Ref<Label> label, int index, Color color) {

@@ -263,6 +263,39 @@ TEST_F(MaterialEffects, TendrilsTakeTheShaderAndPresetOfTheirTarget) {
     EXPECT_FLOAT_EQ(asInterface->tendrilMaterial->GetFloat("_UIBaseGlow"), 0.6f);
     EXPECT_FLOAT_EQ(asInterface->tendrilMaterial->GetColor("_TendrilColor1").g, 0.25f);
 
+    // Each setting reaches the property of its own name.
+    const std::vector<std::pair<std::string_view, float CharacterTendrilEffect::*>> settings = {
+        {"_TendrilIntensity", &CharacterTendrilEffect::tendrilIntensity},
+        {"_TendrilSpeed", &CharacterTendrilEffect::tendrilSpeed},
+        {"_TendrilLength", &CharacterTendrilEffect::tendrilLength},
+        {"_TendrilDetail", &CharacterTendrilEffect::tendrilDetail},
+        {"_TendrilDensity", &CharacterTendrilEffect::tendrilDensity},
+        {"_OutlineThreshold", &CharacterTendrilEffect::outlineThreshold},
+        {"_GlowDistance", &CharacterTendrilEffect::glowDistance},
+        {"_EmissionStrength", &CharacterTendrilEffect::emissionStrength},
+        {"_UIEdgeSensitivity", &CharacterTendrilEffect::uiEdgeSensitivity},
+        {"_UIBaseGlow", &CharacterTendrilEffect::uiBaseGlow},
+        {"_UITendrilWidth", &CharacterTendrilEffect::uiTendrilWidth},
+        {"_UITendrilOffset", &CharacterTendrilEffect::uiTendrilOffset},
+        {"_FlameFalloffPower", &CharacterTendrilEffect::flameFalloffPower},
+        {"_NoiseScale", &CharacterTendrilEffect::noiseScale},
+        {"_FlameHeight", &CharacterTendrilEffect::flameHeight},
+        {"_EmberAmount", &CharacterTendrilEffect::emberAmount},
+        {"_EmberSize", &CharacterTendrilEffect::emberSize}};
+    for (size_t i = 0; i < settings.size(); ++i)
+        (*asInterface).*settings[i].second = 10.0f + static_cast<float>(i);
+    asInterface->forceExteriorTendrils = false;
+    asInterface->outerColor.b = 0.75f;
+    RunFrames();
+    for (size_t i = 0; i < settings.size(); ++i) {
+        if (asInterface->tendrilMaterial->HasProperty(settings[i].first))
+            EXPECT_FLOAT_EQ(asInterface->tendrilMaterial->GetFloat(settings[i].first), 10.0f + static_cast<float>(i))
+                << settings[i].first;
+    }
+    EXPECT_FLOAT_EQ(asInterface->tendrilMaterial->GetColor("_TendrilColor2").b, 0.75f);
+    if (asInterface->tendrilMaterial->HasProperty("_UseExteriorEdges"))
+        EXPECT_FLOAT_EQ(asInterface->tendrilMaterial->GetFloat("_UseExteriorEdges"), 0);
+
     plain->SetEnabled(false);
     EXPECT_FALSE(plain->GetComponent<SpriteRenderer>()->material);
 }
