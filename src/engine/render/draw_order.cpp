@@ -25,7 +25,7 @@ struct DrawOrder::Context {
 /// The enabled components of one object that act on what is below it.
 struct DrawOrder::Modifiers {
     /// Also lists the object's enabled renderers. `components` are the object's, less its transform.
-    Modifiers(std::span<Component* const> components, std::vector<Renderer*>& renderers) {
+    [[gnu::always_inline]] Modifiers(std::span<Component* const> components, std::vector<Renderer*>& renderers) {
         using Role = DrawComponent::Role;
         renderers.clear();
         for (Component* component : components) {
@@ -262,7 +262,8 @@ bool DrawOrder::Leads(const Step& child, const Context& context) const {
     return context.canvas || child.towardsCanvas;
 }
 
-bool DrawOrder::Enter(const SceneObject& object, const Modifiers& own, Context& context) {
+// Inlined, as the walk for drawing visits every object of the scenes at every frame.
+[[gnu::always_inline]] bool DrawOrder::Enter(const SceneObject& object, const Modifiers& own, Context& context) {
     if (own.isHidden || (own.canvasGroup && own.canvasGroup->hideBackFace && FacesAway(*object.transform))) {
         return false;
     }
