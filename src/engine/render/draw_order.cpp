@@ -134,7 +134,7 @@ void DrawOrder::TakeWalk() {
     for (const Ref<Canvas>& canvas : Canvas::Woken())
         walkCanvases.push_back(canvas.Get());
     steps.clear();
-    parts.clear();
+    drawingComponents.clear();
     towardsCanvas.clear();
     for (const Canvas* canvas : walkCanvases) {
         for (const Transform* at = canvas ? canvas->transform.Get() : nullptr; at && towardsCanvas.insert(at).second;
@@ -152,27 +152,27 @@ void DrawOrder::TakeWalk() {
 /// branch holds one.
 bool DrawOrder::TakeStep(Transform& transform, bool belowCanvas) {
     const size_t step = steps.size();
-    const size_t firstPart = parts.size();
+    const size_t firstDrawing = drawingComponents.size();
     steps.push_back({.object = transform.sceneObject.Get(),
-                     .firstPart = firstPart,
+                     .firstDrawing = firstDrawing,
                      .towardsCanvas = towardsCanvas.contains(&transform)});
     bool holdsGraphic = false;
     for (Component* component : std::span(transform.sceneObject->Components()).subspan(1)) {
         if (component->Draws()) {
             const auto role = static_cast<DrawComponent&>(*component).role;
-            parts.push_back(component);
+            drawingComponents.push_back(component);
             belowCanvas |= role == DrawComponent::Role::Canvas;
             holdsGraphic |= role == DrawComponent::Role::Renderer && ComponentCast<Graphic>(*component);
         }
     }
-    steps[step].partCount = parts.size() - firstPart;
+    steps[step].drawingCount = drawingComponents.size() - firstDrawing;
     for (Transform* child : transform.ChildList()) {
         if (child->sceneObject->IsActive() && (belowCanvas || towardsCanvas.contains(child)))
             holdsGraphic |= TakeStep(*child, belowCanvas);
     }
     if (!holdsGraphic) {
         steps.resize(step);
-        parts.resize(firstPart);
+        drawingComponents.resize(firstDrawing);
         return false;
     }
     steps[step].end = steps.size();
@@ -249,7 +249,8 @@ void DrawOrder::Visit(SceneObject& object, Context context) {
 
 void DrawOrder::Visit(size_t step, Context context) {
     const Step& at = steps[step];
-    if (!Enter(*at.object, Modifiers(std::span(parts).subspan(at.firstPart, at.partCount), renderers), context)) {
+    if (!Enter(*at.object, Modifiers(std::span(drawingComponents).subspan(at.firstDrawing, at.drawingCount), renderers),
+               context)) {
         return;
     }
     for (size_t child = step + 1; child < at.end; child = steps[child].end) {

@@ -104,8 +104,8 @@ private:
     struct Step {
         SceneObject* object = nullptr;
         size_t end = 0; ///< Past the steps below it.
-        size_t firstPart = 0;
-        size_t partCount = 0; ///< Its components that draw, in `parts`.
+        size_t firstDrawing = 0;
+        size_t drawingCount = 0; ///< Its components that draw, in `drawingComponents`.
         bool towardsCanvas = false;
     };
 
@@ -139,7 +139,7 @@ private:
     /// With `onlyTouchable`, the objects of the scenes in the order of a walk from their roots, kept while the tree
     /// stands, so that a touch visits only what holds a graphic, and of each object only the components that draw.
     std::vector<Step> steps;
-    std::vector<Component*> parts;
+    std::vector<Component*> drawingComponents;
     std::optional<uint64_t> walkVersion;
     std::vector<Transform*> walkRoots;
     std::vector<const Canvas*> walkCanvases;
