@@ -22,15 +22,13 @@ struct DrawOrder::Context {
     bool blocksRaycasts = true;
 };
 
-namespace {
-
 /// The enabled components of one object that act on what is below it.
-struct Modifiers {
-    /// Also lists the object's enabled renderers.
-    Modifiers(const SceneObject& object, std::vector<Renderer*>& renderers) {
+struct DrawOrder::Modifiers {
+    /// Also lists the object's enabled renderers. `components` are the object's, less its transform.
+    [[gnu::always_inline]] Modifiers(std::span<Component* const> components, std::vector<Renderer*>& renderers) {
         using Role = DrawComponent::Role;
         renderers.clear();
-        for (Component* component : std::span(object.Components()).subspan(1)) {
+        for (Component* component : components) {
             if (!component->Draws()) {
                 continue;
             }
@@ -58,6 +56,8 @@ struct Modifiers {
     bool isHidden = false; ///< By a disabled canvas.
 };
 
+namespace {
+
 bool FacesAway(const Transform& transform) {
     return (transform.Rotation() * Vector3(0, 0, 1)).z < 0;
 }
@@ -67,9 +67,16 @@ bool FacesAway(const Transform& transform) {
 std::vector<DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
     static DrawOrder order;
     order.onlyTouchable = true;
+    // A question of its own keeps only what takes the touch; the walk's other graphics would be sorted for nothing.
+    if (!Held::isHeld && Held::holds == 0) {
+        order.hitPoint = screenPoint;
+        order.Collect();
+        order.hitPoint.reset();
+        return {order.entries.rbegin(), order.entries.rend()};
+    }
     if (!Held::isHeld) {
         order.Collect();
-        Held::isHeld = Held::holds > 0;
+        Held::isHeld = true;
     }
     std::vector<Entry> hits;
     std::copy_if(order.entries.rbegin(), order.entries.rend(), std::back_inserter(hits),
@@ -86,23 +93,90 @@ void DrawOrder::Collect() {
     spriteMasks.clear();
     groups.assign(1, {});
 
-    towardsCanvas.clear();
-    if (onlyTouchable) {
-        for (const Ref<Canvas>& canvas : Canvas::Woken()) {
-            for (const Transform* at = canvas ? canvas->transform.Get() : nullptr;
-                 at && towardsCanvas.insert(at).second; at = at->Parent().Get()) {
-            }
-        }
-    }
-
     const Context world{.view = Camera::Main() ? AddView(Camera::Main()) : -1};
-    Scenes::ForEachRoot([&](Transform& root) {
-        if (Leads(root, world))
-            Visit(*root.sceneObject, world);
-    });
+    if (onlyTouchable) {
+        if (!WalkStillStands())
+            TakeWalk();
+        for (size_t step = 0; step < steps.size(); step = steps[step].end) {
+            if (Leads(steps[step], world))
+                Visit(step, world);
+        }
+    } else {
+        Scenes::ForEachRoot([&](Transform& root) { Visit(*root.sceneObject, world); });
+    }
 
     SortNodes();
     Flatten(0, nullptr);
+}
+
+/// The walk holds while no object comes, goes, moves in the tree or is switched on or off, no component comes or goes,
+/// and the same canvases have woken: whether a component is enabled, and all that it holds, is read at each visit.
+bool DrawOrder::WalkStillStands() const {
+    if (walkVersion != Transform::HierarchyVersion())
+        return false;
+    size_t root = 0;
+    bool same = true;
+    Scenes::ForEachRoot([&](Transform& each) {
+        same = same && root < walkRoots.size() && walkRoots[root] == &each;
+        ++root;
+    });
+    if (!same || root != walkRoots.size())
+        return false;
+    return std::ranges::equal(Canvas::Woken(), walkCanvases, {},
+                              [](const Ref<Canvas>& canvas) { return static_cast<const Canvas*>(canvas.Get()); });
+}
+
+void DrawOrder::TakeWalk() {
+    walkVersion = Transform::HierarchyVersion();
+    walkRoots.clear();
+    Scenes::ForEachRoot([this](Transform& root) { walkRoots.push_back(&root); });
+    walkCanvases.clear();
+    for (const Ref<Canvas>& canvas : Canvas::Woken())
+        walkCanvases.push_back(canvas.Get());
+    steps.clear();
+    drawingComponents.clear();
+    towardsCanvas.clear();
+    for (const Canvas* canvas : walkCanvases) {
+        for (const Transform* at = canvas ? canvas->transform.Get() : nullptr; at && towardsCanvas.insert(at).second;
+             at = at->Parent().Get()) {
+        }
+    }
+    for (Transform* root : walkRoots) {
+        if (root->sceneObject->IsActive() && towardsCanvas.contains(root))
+            TakeStep(*root, false);
+    }
+}
+
+/// Takes in every object that a visit could reach, whichever of their components are enabled (below a canvas that is
+/// disabled now, too), but for a branch that holds no graphic, as only a graphic takes a touch. Returns whether the
+/// branch holds one.
+bool DrawOrder::TakeStep(Transform& transform, bool belowCanvas) {
+    const size_t step = steps.size();
+    const size_t firstDrawing = drawingComponents.size();
+    steps.push_back({.object = transform.sceneObject.Get(),
+                     .firstDrawing = firstDrawing,
+                     .towardsCanvas = towardsCanvas.contains(&transform)});
+    bool holdsGraphic = false;
+    for (Component* component : std::span(transform.sceneObject->Components()).subspan(1)) {
+        if (component->Draws()) {
+            const auto role = static_cast<DrawComponent&>(*component).role;
+            drawingComponents.push_back(component);
+            belowCanvas |= role == DrawComponent::Role::Canvas;
+            holdsGraphic |= role == DrawComponent::Role::Renderer && ComponentCast<Graphic>(*component);
+        }
+    }
+    steps[step].drawingCount = drawingComponents.size() - firstDrawing;
+    for (Transform* child : transform.ChildList()) {
+        if (child->sceneObject->IsActive() && (belowCanvas || towardsCanvas.contains(child)))
+            holdsGraphic |= TakeStep(*child, belowCanvas);
+    }
+    if (!holdsGraphic) {
+        steps.resize(step);
+        drawingComponents.resize(firstDrawing);
+        return false;
+    }
+    steps[step].end = steps.size();
+    return holdsGraphic;
 }
 
 /// By group, then by key, then in the order of the walk. The walk adds the nodes of each group in order, so a count by
@@ -164,12 +238,35 @@ bool DrawOrder::TakeLastOrder(const Group& group) {
 }
 
 void DrawOrder::Visit(SceneObject& object, Context context) {
-    if (!object.IsActive()) {
+    if (!object.IsActive() ||
+        !Enter(object, Modifiers(std::span(object.Components()).subspan(1), renderers), context)) {
         return;
     }
-    const Modifiers own(object, renderers);
-    if (own.isHidden || (own.canvasGroup && own.canvasGroup->hideBackFace && FacesAway(*object.transform))) {
+    for (Transform* child : object.transform->ChildList()) {
+        Visit(*child->sceneObject, context);
+    }
+}
+
+void DrawOrder::Visit(size_t step, Context context) {
+    const Step& at = steps[step];
+    if (!Enter(*at.object, Modifiers(std::span(drawingComponents).subspan(at.firstDrawing, at.drawingCount), renderers),
+               context)) {
         return;
+    }
+    for (size_t child = step + 1; child < at.end; child = steps[child].end) {
+        if (Leads(steps[child], context))
+            Visit(child, context);
+    }
+}
+
+bool DrawOrder::Leads(const Step& child, const Context& context) const {
+    return context.canvas || child.towardsCanvas;
+}
+
+// Inlined, as the walk for drawing visits every object of the scenes at every frame.
+[[gnu::always_inline]] bool DrawOrder::Enter(const SceneObject& object, const Modifiers& own, Context& context) {
+    if (own.isHidden || (own.canvasGroup && own.canvasGroup->hideBackFace && FacesAway(*object.transform))) {
+        return false;
     }
     if (const CanvasGroup* group = own.canvasGroup) {
         context.alpha = Clamp01(group->alpha) * (group->ignoreParentGroups ? 1 : context.alpha);
@@ -198,14 +295,7 @@ void DrawOrder::Visit(SceneObject& object, Context context) {
             context.mask = static_cast<int>(masks.size()) - 1;
         }
     }
-    for (Transform* child : object.transform->ChildList()) {
-        if (Leads(*child, context))
-            Visit(*child->sceneObject, context);
-    }
-}
-
-bool DrawOrder::Leads(const Transform& child, const Context& context) const {
-    return !onlyTouchable || context.canvas || towardsCanvas.contains(&child);
+    return true;
 }
 
 void DrawOrder::EnterCanvas(Canvas& canvas, Context& context) {
@@ -240,21 +330,25 @@ void DrawOrder::AddRenderer(Renderer& renderer, Context context, bool isHidden) 
     // Leaving out what can take no touch keeps the others in their order.
     if (onlyTouchable && (!context.canvas || !context.blocksRaycasts))
         return;
+    Entry entry{.renderer = &renderer,
+                .canvas = context.canvas,
+                .alpha = context.alpha,
+                .blocksRaycasts = context.blocksRaycasts,
+                .isHidden = isHidden,
+                .snapsToPixels = context.snapsToPixels,
+                .view = context.view,
+                .mask = renderer.maskable ? context.mask : -1,
+                .sortingGroup = context.sortingGroup};
+    // The views and the masks above it are in place, and nothing moves during the walk.
+    if (hitPoint && !IsHit(entry, *hitPoint))
+        return;
     const bool sortsItself = renderer.sortingOrder != 0 || renderer.sortingLayerName != SortingLayers::Default;
     if (context.groupIsCanvas && sortsItself) {
         context.group = context.sortingGroup;
         context.groupIsCanvas = false;
     }
     AddNode(renderer, context, {.entry = static_cast<int>(unsorted.size())});
-    unsorted.push_back({.renderer = &renderer,
-                        .canvas = context.canvas,
-                        .alpha = context.alpha,
-                        .blocksRaycasts = context.blocksRaycasts,
-                        .isHidden = isHidden,
-                        .snapsToPixels = context.snapsToPixels,
-                        .view = context.view,
-                        .mask = renderer.maskable ? context.mask : -1,
-                        .sortingGroup = context.sortingGroup});
+    unsorted.push_back(std::move(entry));
 }
 
 void DrawOrder::AddNode(const Sorted& sorted, const Context& context, Node node) {

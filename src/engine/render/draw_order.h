@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 
@@ -97,10 +98,26 @@ private:
         int sortingGroup = 0;
     };
     struct Context;
+    struct Modifiers;
 
+    /// An object that the touchable walk goes through, as the tree stood when the walk was taken.
+    struct Step {
+        SceneObject* object = nullptr;
+        size_t end = 0; ///< Past the steps below it.
+        size_t firstDrawing = 0;
+        size_t drawingCount = 0; ///< Its components that draw, in `drawingComponents`.
+        bool towardsCanvas = false;
+    };
+
+    bool WalkStillStands() const;
+    void TakeWalk();
+    bool TakeStep(Transform& transform, bool belowCanvas);
     void Visit(SceneObject& object, Context context);
-    /// Whether the walk goes on into `child`, which is under `context`.
-    bool Leads(const Transform& child, const Context& context) const;
+    void Visit(size_t step, Context context);
+    /// Whether the touchable walk goes on into `child`, which is under `context`.
+    bool Leads(const Step& child, const Context& context) const;
+    /// Applies what the object holds to `context` and adds what it draws; false if nothing below it shows.
+    bool Enter(const SceneObject& object, const Modifiers& own, Context& context);
     void EnterCanvas(Canvas& canvas, Context& context);
     void EnterGroup(const Sorted& sorted, Context& context);
     void AddRenderer(Renderer& renderer, Context context, bool isHidden);
@@ -115,8 +132,17 @@ private:
     void PaintThroughSpriteMasks(DrawList& list, const Entry& entry, const Mesh& mesh, DrawState state);
 
     bool onlyTouchable = false; ///< Only the graphics that `IsHit` may take.
+    /// With `onlyTouchable`, the one place asked about: only the graphics that take a touch there.
+    std::optional<Vector2> hitPoint;
     /// With `onlyTouchable`, the objects at or above a canvas: no other object outside a canvas leads to a graphic.
     std::unordered_set<const Transform*> towardsCanvas;
+    /// With `onlyTouchable`, the objects of the scenes in the order of a walk from their roots, kept while the tree
+    /// stands, so that a touch visits only what holds a graphic, and of each object only the components that draw.
+    std::vector<Step> steps;
+    std::vector<Component*> drawingComponents;
+    std::optional<uint64_t> walkVersion;
+    std::vector<Transform*> walkRoots;
+    std::vector<const Canvas*> walkCanvases;
     std::vector<Entry> entries, unsorted;
     std::vector<Renderer*> renderers; ///< Of the object being visited.
     std::vector<Node> nodes, sortedNodes;

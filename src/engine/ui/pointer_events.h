@@ -108,7 +108,8 @@ template <class Handler>
 Ref<SceneObject> FindHandler(Ref<SceneObject> object) {
     for (Ref<Transform> level = object ? object->transform : nullptr; level; level = level->Parent()) {
         for (Component* component : level->sceneObject->Components()) {
-            if (component->IsActiveAndEnabled() && dynamic_cast<Handler*>(component))
+            // Asked at every touch of each object up the tree: the components' short cast, not a dynamic one.
+            if (component->IsActiveAndEnabled() && ComponentCast<Handler>(*component))
                 return level->sceneObject;
         }
     }

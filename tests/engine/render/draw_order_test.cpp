@@ -86,6 +86,10 @@ TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
     sortsAsNew("one in place of another");
     group->sortingOrder = 2;
     sortsAsNew("a group's order");
+    sprites[3]->SetEnabled(false);
+    sortsAsNew("a renderer switched off");
+    sprites[3]->SetEnabled(true);
+    sortsAsNew("a renderer switched on");
 }
 
 TEST_F(Drawing, TouchesObeyMasksGroupsAndScale) {
@@ -132,6 +136,53 @@ TEST_F(Drawing, TouchesReachCanvasesDeepInTheWorldWhereverTheyMove) {
     world->SetEnabled(true);
     DestroyImmediate(canvas->sceneObject);
     EXPECT_EQ(HitAt({0, 0}), "inWorld");
+}
+
+// A hit test keeps its walk over the tree while no object or component comes, goes or is switched on or off, and reads
+// all else at every touch, whether one touch asks or several in a row.
+TEST_F(Drawing, TouchesSeeWhatChangesWhileTheTreeStands) {
+    const Ref<Image> back = AddImage("back", canvas, {40, 40});
+    const Ref<Image> front = AddImage("front", canvas, {20, 20});
+    const Ref<SceneObject> bare = SceneObject::CreateRect("Bare", canvas->transform);
+    const auto lift = [](const Ref<Image>& image, int order) {
+        const Ref<Canvas> lifted = image->sceneObject->AddComponent<Canvas>();
+        lifted->overrideSorting = true;
+        lifted->sortingOrder = order;
+        return lifted;
+    };
+    const Ref<Canvas> backCanvas = lift(back, 1);
+    lift(front, 2);
+    EXPECT_EQ(HitAt({0, 0}), "front back");
+    {
+        const DrawOrder::Held held;
+        EXPECT_EQ(HitAt({0, 0}), "front back");
+        EXPECT_EQ(HitAt({15, 0}), "back");
+    }
+
+    backCanvas->sortingOrder = 3;
+    EXPECT_EQ(HitAt({0, 0}), "back front");
+    front->SetEnabled(false);
+    EXPECT_EQ(HitAt({0, 0}), "back");
+    front->SetEnabled(true);
+    backCanvas->SetEnabled(false);
+    EXPECT_EQ(HitAt({0, 0}), "front");
+    backCanvas->SetEnabled(true);
+    front->raycastTarget = false;
+    EXPECT_EQ(HitAt({0, 0}), "back");
+    front->raycastTarget = true;
+    const Ref<CanvasGroup> group = front->sceneObject->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(HitAt({0, 0}), "back");
+    front->transform->SetLocalPosition({15, 0, 0});
+    EXPECT_EQ(HitAt({15, 0}), "back");
+
+    // The walk taken anew, while one is switched off, and a graphic where there was none.
+    front->SetEnabled(false);
+    AddImage("late", bare->transform, {10, 10});
+    EXPECT_EQ(HitAt({0, 0}), "back late");
+    front->SetEnabled(true);
+    group->blocksRaycasts = true;
+    EXPECT_EQ(HitAt({15, 0}), "back front");
 }
 
 TEST_F(Drawing, AnElementKeepsItsPlaceOnScreenInEveryMode) {
