@@ -78,6 +78,9 @@ void AdaptorRaidMinigame::OnEnable() {
     AdaptorDynamicBase::OnEnable();
     _isPlaying = false;
     _successChance = static_cast<float>(PlayerAccountData::Instance().GetRaidMinigameSuccessChance()) / 100.0f;
+    // The choices take picks only once the opponent is found, which may take a slow network's retries: until the
+    // intro reveals them they are not on show, nor is the header whose buttons have nothing to choose from yet.
+    HideAnimationElements();
     SetupSocialAttackButtons();
 }
 
@@ -369,9 +372,7 @@ Task<> AdaptorRaidMinigame::AnimateTextCharacterByCharacter(Ref<Label> text, flo
     }
 }
 
-Task<> AdaptorRaidMinigame::PrepareAnimationElements() {
-    // The highlights go on pulsing while the raid plays with the game's clock stopped.
-    Engine::OutlineHighlight::SetTiming(Engine::Timing::Unscaled);
+void AdaptorRaidMinigame::HideAnimationElements() {
     for (const Ref<SceneObject>& object : {doober, dooberWhiteOverlay, confetti, betBadge})
         Effects::SetActive(object, false);
     for (const Ref<RectTransform>& rect :
@@ -392,6 +393,12 @@ Task<> AdaptorRaidMinigame::PrepareAnimationElements() {
         raidIcon->sceneObject->SetActive(true);
         raidIcon->SetLocalScale(0);
     }
+}
+
+Task<> AdaptorRaidMinigame::PrepareAnimationElements() {
+    // The highlights go on pulsing while the raid plays with the game's clock stopped.
+    Engine::OutlineHighlight::SetTiming(Engine::Timing::Unscaled);
+    HideAnimationElements();
     const Ref<AdaptorRaidMinigame> self(this);
     co_await SetupTargetDisplayAsync();
     if (!self)

@@ -49,6 +49,8 @@ public:
 
     // The sequences the rules wait for.
     Task<> PrepareAnimationElements();
+    /// What the preparation hides, and the emblem shrunk to nothing before the intro pops it up.
+    void HideAnimationElements();
     Task<> Intro();
     Task<> PlayChoiceRewardAnimation(int choiceIndex, int rewardValue);
     Task<> EndGame();
