@@ -66,6 +66,8 @@ public:
     Vector3 CellPosition(int x, int y) const;
     /// -1 for a tile that is not in the grid.
     int IndexOf(Ref<Tile> tile) const;
+    /// Whether `IndexOf` finds the tile. It looks at the tile's own cell first, where a tile of the grid mostly is.
+    bool Holds(Ref<Tile> tile) const;
     /// Empty for an empty cell and outside the board.
     Ref<Tile> GetTile(int x, int y) const;
     void SetTile(Ref<Tile> tile, int x, int y);
