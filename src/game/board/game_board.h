@@ -166,6 +166,8 @@ public:
     int GetEmptyTilesCountInColumn(int column) const;
     /// Leaves out the cells below a marshmallow.
     int GetTotalEmptySpaces() const;
+    /// Whether that count is above 0. It stops at the first such cell.
+    bool HasEmptySpaces() const;
     /// Whether the nearest tile above the cell is a marshmallow, so that it can only be filled from the side.
     bool IsBelowMarshmallow(int x, int y) const;
     /// The rows where new tiles come in: the top, and in the slot mode also the first free cell below a tile that never
@@ -375,6 +377,7 @@ private:
     void ClearSelectedTileReferences();
 
     bool HasOccupiedGridOfLevelSize() const;
+    int CountEmptySpaces(bool firstOnly) const;
     int LandingRow(int column, int row) const;
     void StartFall(Ref<Tile> tile, GridPosition cell, int rows, std::shared_ptr<ColumnPass> pass, FallKind kind);
     void Land(Ref<Tile> tile, GridPosition cell, ColumnPass& pass, FallKind kind);

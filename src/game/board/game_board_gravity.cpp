@@ -189,6 +189,14 @@ bool GameBoard::IsBelowMarshmallow(int x, int y) const {
 }
 
 int GameBoard::GetTotalEmptySpaces() const {
+    return CountEmptySpaces(false);
+}
+
+bool GameBoard::HasEmptySpaces() const {
+    return CountEmptySpaces(true) > 0;
+}
+
+int GameBoard::CountEmptySpaces(bool firstOnly) const {
     // Asked several times a frame while the board is idle: the tiles are read where they lie, not copied out, the
     // level's size is read once, and each column is read once from the top, so that the nearest tile above an empty
     // cell is known there rather than looked for again (as `IsBelowMarshmallow` does).
@@ -209,6 +217,8 @@ int GameBoard::GetTotalEmptySpaces() const {
                 continue;
             }
             count += !IsHole(x, y) && !(above && above->IsMarshmallow());
+            if (firstOnly && count > 0)
+                return count;
         }
     }
     return count;
@@ -220,7 +230,7 @@ int GameBoard::GetColumnActiveTweenCount(int columnIndex) const {
 }
 
 bool GameBoard::NeedsCascadeProcessing() const {
-    return activeTweenCounter > 0 || (!IsInputLockedForState(CascadeInProgress) && GetTotalEmptySpaces() > 0);
+    return activeTweenCounter > 0 || (!IsInputLockedForState(CascadeInProgress) && HasEmptySpaces());
 }
 
 bool GameBoard::IsGravityLocked() const {
