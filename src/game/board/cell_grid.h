@@ -21,6 +21,8 @@ public:
     /// Throws for a cell that is not on the grid.
     T& At(int x, int y) { return cells.at(Contains(x, y) ? x + y * width : cells.size()).value; }
     const T& At(int x, int y) const { return const_cast<CellGrid&>(*this).At(x, y); }
+    /// Null for a cell that is not on the grid.
+    const T* Find(int x, int y) const { return Contains(x, y) ? &cells[x + y * width].value : nullptr; }
 
 private:
     struct Cell {

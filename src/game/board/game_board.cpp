@@ -151,8 +151,10 @@ void GameBoard::Update() {
         return;
     }
     tapControlsFreeSince.reset();
+    if (activeTweenCounter != 0)
+        return;
     for (const Ref<Tile>& tile : tiles) {
-        if (tile && activeTweenCounter == 0)
+        if (tile)
             tile->isMoving = false;
     }
 }

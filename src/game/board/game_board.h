@@ -66,6 +66,8 @@ public:
     Vector3 CellPosition(int x, int y) const;
     /// -1 for a tile that is not in the grid.
     int IndexOf(Ref<Tile> tile) const;
+    /// Whether `IndexOf` finds the tile. It looks at the tile's own cell first, where a tile of the grid mostly is.
+    bool Holds(Ref<Tile> tile) const;
     /// Empty for an empty cell and outside the board.
     Ref<Tile> GetTile(int x, int y) const;
     void SetTile(Ref<Tile> tile, int x, int y);
@@ -164,6 +166,8 @@ public:
     int GetEmptyTilesCountInColumn(int column) const;
     /// Leaves out the cells below a marshmallow.
     int GetTotalEmptySpaces() const;
+    /// Whether that count is above 0. It stops at the first such cell.
+    bool HasEmptySpaces() const;
     /// Whether the nearest tile above the cell is a marshmallow, so that it can only be filled from the side.
     bool IsBelowMarshmallow(int x, int y) const;
     /// The rows where new tiles come in: the top, and in the slot mode also the first free cell below a tile that never
@@ -373,6 +377,7 @@ private:
     void ClearSelectedTileReferences();
 
     bool HasOccupiedGridOfLevelSize() const;
+    int CountEmptySpaces(bool firstOnly) const;
     int LandingRow(int column, int row) const;
     void StartFall(Ref<Tile> tile, GridPosition cell, int rows, std::shared_ptr<ColumnPass> pass, FallKind kind);
     void Land(Ref<Tile> tile, GridPosition cell, ColumnPass& pass, FallKind kind);

@@ -41,6 +41,13 @@ int GameBoard::IndexOf(Ref<Tile> tile) const {
     return tile ? Engine::IndexOf(tiles, tile) : -1;
 }
 
+bool GameBoard::Holds(Ref<Tile> tile) const {
+    if (!tile)
+        return false;
+    const int cell = IsInside(tile->x, tile->y) ? CellIndex(tile->x, tile->y) : -1;
+    return (cell >= 0 && cell < Count(tiles) && tiles[cell] == tile) || Engine::IndexOf(tiles, tile) >= 0;
+}
+
 Ref<Tile> GameBoard::GetTile(int x, int y) const {
     return IsInside(x, y) && CellIndex(x, y) < Count(tiles) ? tiles[CellIndex(x, y)] : nullptr;
 }
@@ -65,8 +72,7 @@ void GameBoard::RecordLevelTile(int x, int y, std::shared_ptr<LevelTile> record)
 }
 
 bool GameBoard::IsHole(int x, int y) const {
-    const LevelTile* record = LevelTileAt(x, y);
-    return record && typeid(*record) == typeid(HoleTile);
+    return dynamic_cast<const HoleTile*>(LevelTileAt(x, y)) != nullptr;
 }
 
 std::vector<Ref<SceneObject>>& GameBoard::Overlays(ElementType kind) {

@@ -189,12 +189,24 @@ bool GameBoard::IsBelowMarshmallow(int x, int y) const {
 }
 
 int GameBoard::GetTotalEmptySpaces() const {
+    return CountEmptySpaces(false);
+}
+
+bool GameBoard::HasEmptySpaces() const {
+    return CountEmptySpaces(true) > 0;
+}
+
+int GameBoard::CountEmptySpaces(bool firstOnly) const {
     // Asked several times a frame while the board is idle: the tiles are read where they lie, not copied out, the
     // level's size is read once, and each column is read once from the top, so that the nearest tile above an empty
     // cell is known there rather than looked for again (as `IsBelowMarshmallow` does).
     const int width = Width(), height = Height(), stored = Count(tiles);
     // Read through the list's start, held once: nothing here changes the list.
     const Ref<Tile>* const cells = tiles.data();
+    // Mostly every cell holds a tile, which one walk along the list tells.
+    if (width * height <= stored &&
+        std::all_of(cells, cells + std::max(width * height, 0), [](const Ref<Tile>& tile) { return bool(tile.Get()); }))
+        return 0;
     int count = 0;
     for (int x = 0; x < width; ++x) {
         const Tile* above = nullptr;
@@ -205,6 +217,8 @@ int GameBoard::GetTotalEmptySpaces() const {
                 continue;
             }
             count += !IsHole(x, y) && !(above && above->IsMarshmallow());
+            if (firstOnly && count > 0)
+                return count;
         }
     }
     return count;
@@ -216,7 +230,7 @@ int GameBoard::GetColumnActiveTweenCount(int columnIndex) const {
 }
 
 bool GameBoard::NeedsCascadeProcessing() const {
-    return activeTweenCounter > 0 || (!IsInputLockedForState(CascadeInProgress) && GetTotalEmptySpaces() > 0);
+    return activeTweenCounter > 0 || (!IsInputLockedForState(CascadeInProgress) && HasEmptySpaces());
 }
 
 bool GameBoard::IsGravityLocked() const {

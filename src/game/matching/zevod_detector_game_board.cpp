@@ -24,15 +24,52 @@ SpecialTileType SpecialTypeOf(const Tile& tile) {
     }
 }
 
+bool HasRunThrough(const CellColors& colors, GridPosition cell, GridPosition step) {
+    CandyColor runColor = colors.At(cell);
+    int length = 1;
+    for (const GridPosition& direction : {-step, step}) {
+        for (GridPosition next = cell + direction; colors.Joins(next, runColor); next += direction)
+            ++length;
+    }
+    return length >= 3;
+}
+
+bool HasSquareAt(const CellColors& colors, GridPosition cell) {
+    return std::ranges::any_of(GameBoard::SquareOffsets, [&](const auto& square) {
+        CandyColor color = CandyColor::ColorAgnostic;
+        return std::ranges::all_of(square, [&](GridPosition offset) { return colors.Joins(cell + offset, color); });
+    });
+}
+
+bool CheckAllZevodTypes(const CellColors& colors, GridPosition cell) {
+    return colors.HasCandy(cell) &&
+           (HasRunThrough(colors, cell, GameBoard::RightDirection) ||
+            HasRunThrough(colors, cell, GameBoard::DownDirection) || HasSquareAt(colors, cell));
+}
+
+/// Tries the swap on the colours, and puts them back.
+bool SwapMakesZevod(CellColors& colors, GridPosition first, GridPosition second) {
+    colors.Exchange(first, second);
+    const bool makesZevod = CheckAllZevodTypes(colors, first) || CheckAllZevodTypes(colors, second);
+    colors.Exchange(first, second);
+    return makesZevod;
+}
+
 } // namespace
 
-REGISTER_COMPONENT(ZevodDetectorGameBoard);
-
-bool TileInfo::Joins(CandyColor& runColor) const {
-    if (runColor == CandyColor::ColorAgnostic && HasCandy())
-        runColor = color;
-    return HasCandy() && (color == runColor || color == CandyColor::ColorAgnostic);
+CellColors::CellColors(const CellGrid<TileInfo>& cells)
+    : width(cells.Width()), height(cells.Height()), colors(static_cast<size_t>(width) * height) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            colors[x + y * width] = cells.Find(x, y)->color;
+    }
 }
+
+void CellColors::Exchange(GridPosition first, GridPosition second) {
+    std::swap(colors.at(first.x + first.y * width), colors.at(second.x + second.y * width));
+}
+
+REGISTER_COMPONENT(ZevodDetectorGameBoard);
 
 void ZevodDetectorGameBoard::Awake() {
     if (!gameBoard)
@@ -69,29 +106,7 @@ const CellGrid<TileInfo>& ZevodDetectorGameBoard::CheatGetTileCache() {
 
 bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
     CallReinitializeTileCache();
-    return CheckAllZevodTypes({x, y});
-}
-
-bool ZevodDetectorGameBoard::CheckAllZevodTypes(GridPosition cell) const {
-    return At(cell).HasCandy() && (HasRunThrough(cell, GameBoard::RightDirection) ||
-                                   HasRunThrough(cell, GameBoard::DownDirection) || HasSquareAt(cell));
-}
-
-bool ZevodDetectorGameBoard::HasRunThrough(GridPosition cell, GridPosition step) const {
-    CandyColor runColor = At(cell).color;
-    int length = 1;
-    for (const GridPosition& direction : {-step, step}) {
-        for (GridPosition next = cell + direction; At(next).Joins(runColor); next += direction)
-            ++length;
-    }
-    return length >= 3;
-}
-
-bool ZevodDetectorGameBoard::HasSquareAt(GridPosition cell) const {
-    return std::ranges::any_of(GameBoard::SquareOffsets, [&](const auto& square) {
-        CandyColor color = CandyColor::ColorAgnostic;
-        return std::ranges::all_of(square, [&](GridPosition offset) { return At(cell + offset).Joins(color); });
-    });
+    return CheckAllZevodTypes(CellColors(tileCache), {x, y});
 }
 
 bool ZevodDetectorGameBoard::CanBeSwapped(GridPosition cell) const {
@@ -100,20 +115,25 @@ bool ZevodDetectorGameBoard::CanBeSwapped(GridPosition cell) const {
            GetElementTypeAtLocation(cell.x, cell.y) != ElementType::Ice;
 }
 
-bool ZevodDetectorGameBoard::SwapMakesZevod(GridPosition first, GridPosition second) {
-    std::swap(tileCache.At(first.x, first.y), tileCache.At(second.x, second.y));
-    const bool makesZevod = CheckAllZevodTypes(first) || CheckAllZevodTypes(second);
-    std::swap(tileCache.At(first.x, first.y), tileCache.At(second.x, second.y));
-    return makesZevod;
-}
-
 std::vector<GameBoard::Swap> ZevodDetectorGameBoard::DetectPossibleSwaps() {
     CallReinitializeTileCache();
+    // Whether a swap makes a match depends on the cells' colours alone, so swaps are tried on a copy of them; whether a
+    // cell can be swapped is asked once for each, though each is half of up to four swaps.
+    const int width = tileCache.Width();
+    std::vector<char> swappable(static_cast<size_t>(width) * tileCache.Height());
+    for (GridPosition cell; cell.y < tileCache.Height(); ++cell.y) {
+        for (cell.x = 0; cell.x < width; ++cell.x)
+            swappable[cell.x + cell.y * width] = CanBeSwapped(cell);
+    }
+    const auto canBeSwapped = [&](GridPosition cell) {
+        return tileCache.Contains(cell.x, cell.y) && swappable[cell.x + cell.y * width];
+    };
+    CellColors colors(tileCache);
     std::vector<GameBoard::Swap> swaps;
     for (GridPosition cell; cell.y < tileCache.Height(); ++cell.y) {
-        for (cell.x = 0; cell.x < tileCache.Width(); ++cell.x) {
+        for (cell.x = 0; cell.x < width; ++cell.x) {
             for (const GridPosition& other : {cell + GameBoard::RightDirection, cell + GameBoard::DownDirection}) {
-                if (CanBeSwapped(cell) && CanBeSwapped(other) && SwapMakesZevod(cell, other))
+                if (canBeSwapped(cell) && canBeSwapped(other) && SwapMakesZevod(colors, cell, other))
                     swaps.push_back({At(cell).TileObject, At(other).TileObject});
             }
         }

@@ -25,13 +25,44 @@ struct TileInfo {
     bool Valid() const { return bool(TileObject); }
     bool HasCandy() const { return color != CandyColor::None; }
     /// Whether it is a gem that fits a run. A run that is wild so far takes the gem's colour.
-    bool Joins(CandyColor& runColor) const;
+    bool Joins(CandyColor& runColor) const { return Joins(color, runColor); }
+    /// The same for a cell of that colour.
+    static bool Joins(CandyColor color, CandyColor& runColor) {
+        if (runColor == CandyColor::ColorAgnostic && color != CandyColor::None)
+            runColor = color;
+        return color != CandyColor::None && (color == runColor || color == CandyColor::ColorAgnostic);
+    }
 
     Ref<Tile> TileObject;
     Ref<Marshmallow> MarshmallowComponent;
     bool hasChocolate = false;
     /// `None` unless the tile is a gem.
     CandyColor color = CandyColor::None;
+};
+
+/// The colours of a tile cache's cells, copied for one search, which reads them many times over: a cell is read
+/// without a reference to follow or a record to copy. It is made anew for each search and keeps nothing between them.
+class CellColors {
+public:
+    explicit CellColors(const CellGrid<TileInfo>& cells);
+
+    /// `None` off the board.
+    CandyColor At(GridPosition cell) const {
+        return static_cast<unsigned>(cell.x) < static_cast<unsigned>(width) &&
+                       static_cast<unsigned>(cell.y) < static_cast<unsigned>(height)
+                   ? colors[cell.x + cell.y * width]
+                   : CandyColor::None;
+    }
+    bool HasCandy(GridPosition cell) const { return At(cell) != CandyColor::None; }
+    /// As `TileInfo::Joins`.
+    bool Joins(GridPosition cell, CandyColor& runColor) const { return TileInfo::Joins(At(cell), runColor); }
+    /// Exchanges the colours of two cells of the board.
+    void Exchange(GridPosition first, GridPosition second);
+
+private:
+    int width = 0;
+    int height = 0;
+    std::vector<CandyColor> colors;
 };
 
 /// A copy of the board's cells on which swaps are tried, and from which the match detectors read.
@@ -45,7 +76,8 @@ public:
     /// An empty record outside the board.
     /// Inline: the searches for matches and swaps ask for cells hundreds of thousands of times a game.
     const TileInfo& GetCachedTileInfoPublic(int x, int y) const {
-        return tileCache.Contains(x, y) ? tileCache.At(x, y) : NoTile;
+        const TileInfo* info = tileCache.Find(x, y);
+        return info ? *info : NoTile;
     }
     const TileInfo& At(GridPosition cell) const { return GetCachedTileInfoPublic(cell.x, cell.y); }
     const CellGrid<TileInfo>& CheatGetTileCache();
@@ -73,10 +105,6 @@ private:
 
     ElementType GetElementTypeAtLocation(int x, int y) const;
     bool CanBeSwapped(GridPosition cell) const;
-    bool SwapMakesZevod(GridPosition first, GridPosition second);
-    bool CheckAllZevodTypes(GridPosition cell) const;
-    bool HasRunThrough(GridPosition cell, GridPosition step) const;
-    bool HasSquareAt(GridPosition cell) const;
 
     static inline const TileInfo NoTile{};
     CellGrid<TileInfo> tileCache;

@@ -15,10 +15,10 @@ constexpr GridPosition Right = GameBoard::RightDirection;
 constexpr GridPosition Up = GameBoard::UpDirection;
 constexpr GridPosition Down = GameBoard::DownDirection;
 
-/// One pass over the board's tile cache.
+/// One pass over the board's tile cache. It reads the cells' colours from its own copy of them, made as it starts.
 class Scan {
 public:
-    explicit Scan(GameBoard& board) : board(board), cache(board._zevodDetectorGameboard) {
+    explicit Scan(GameBoard& board) : board(board), cache(board._zevodDetectorGameboard), colors(CellsOf(cache)) {
         if (cache)
             size = {cache->GetTileCache().Width(), cache->GetTileCache().Height()};
         else
@@ -31,40 +31,50 @@ public:
         const int inner = along == Right ? 0 : 1;
         for (GridPosition cell; cell[1 - inner] < size[1 - inner]; ++cell[1 - inner]) {
             for (cell[inner] = 0; cell[inner] < size[inner]; ++cell[inner]) {
-                if (At(cell).HasCandy())
+                if (colors.HasCandy(cell))
                     visit(cell);
             }
         }
     }
 
-    const TileInfo& At(GridPosition cell) const { return cache->At(cell); }
+    CandyColor ColorAt(GridPosition cell) const { return colors.At(cell); }
+    bool Joins(GridPosition cell, CandyColor& runColor) const { return colors.Joins(cell, runColor); }
+    const Ref<Tile>& TileAt(GridPosition cell) const { return cache->At(cell).TileObject; }
 
     /// A gem that is neither moving nor in the player's hand.
     bool IsAtRest(GridPosition cell) const {
-        const Ref<Tile>& tile = At(cell).TileObject;
-        return At(cell).HasCandy() && !tile->isMoving && tile != board.selectedTile && tile != board.swapTile;
+        if (!colors.HasCandy(cell))
+            return false;
+        const Ref<Tile>& tile = TileAt(cell);
+        return !tile->isMoving && tile != board.selectedTile && tile != board.swapTile;
     }
 
     /// The shape, if all its cells hold gems that agree; `color` is then theirs, or wild.
     std::optional<Zevod> Shape(ZevodType type, std::span<const GridPosition> cells, CandyColor& color) const {
         color = CandyColor::ColorAgnostic;
-        if (!std::ranges::all_of(cells, [&](GridPosition cell) { return At(cell).Joins(color); }))
+        if (!std::ranges::all_of(cells, [&](GridPosition cell) { return Joins(cell, color); }))
             return std::nullopt;
         Zevod match{type};
         for (const GridPosition& cell : cells)
-            match.AddTile(At(cell).TileObject);
+            match.AddTile(TileAt(cell));
         return match;
     }
 
     void Extend(Zevod& match, CandyColor color, GridPosition from, GridPosition step) const {
-        for (GridPosition cell = from; At(cell).color == color || At(cell).color == CandyColor::ColorAgnostic;
+        for (GridPosition cell = from; ColorAt(cell) == color || ColorAt(cell) == CandyColor::ColorAgnostic;
              cell += step)
-            match.AddTile(At(cell).TileObject);
+            match.AddTile(TileAt(cell));
     }
 
 private:
+    static const CellGrid<TileInfo>& CellsOf(const Ref<ZevodDetectorGameBoard>& cache) {
+        static const CellGrid<TileInfo> none;
+        return cache ? cache->GetTileCache() : none;
+    }
+
     const GameBoard& board;
     Ref<ZevodDetectorGameBoard> cache;
+    CellColors colors;
     GridPosition size;
 };
 
@@ -77,11 +87,11 @@ ZevodList DetectRuns(GameBoard& board, GridPosition step) {
     const Scan scan(board);
     ZevodList matches;
     scan.ForEachGem(step, [&](GridPosition start) {
-        if (!matches.empty() && Contains(matches.back().tiles, scan.At(start).TileObject))
+        if (!matches.empty() && Contains(matches.back().tiles, scan.TileAt(start)))
             return;
         const auto continues = [&](GridPosition cell) {
-            CandyColor color = scan.At(start).color;
-            return scan.IsAtRest(cell) && scan.At(cell).Joins(color);
+            CandyColor color = scan.ColorAt(start);
+            return scan.IsAtRest(cell) && scan.Joins(cell, color);
         };
         int length = 1;
         while (continues(start + step * length))
@@ -90,7 +100,7 @@ ZevodList DetectRuns(GameBoard& board, GridPosition step) {
             return;
         Zevod& match = matches.emplace_back(Zevod{TypeOfRun(step)});
         for (int index = 0; index < length; ++index)
-            match.AddTile(scan.At(start + step * index).TileObject);
+            match.AddTile(scan.TileAt(start + step * index));
     });
     return matches;
 }
@@ -171,13 +181,13 @@ ZevodList Velvorn::Game::Matches::LineZevodDetector::DetectMatches(GameBoard& bo
         for (const GridPosition& step : {Right, Down}) {
             CandyColor color = CandyColor::ColorAgnostic;
             int length = 0;
-            while (scan.IsAtRest(start + step * length) && scan.At(start + step * length).Joins(color))
+            while (scan.IsAtRest(start + step * length) && scan.Joins(start + step * length, color))
                 ++length;
             if (length < ShortestRun || color == CandyColor::ColorAgnostic)
                 continue;
             Zevod& match = matches.emplace_back(Zevod{TypeOfRun(step)});
             for (int index = 0; index < length; ++index)
-                match.AddTile(scan.At(start + step * index).TileObject);
+                match.AddTile(scan.TileAt(start + step * index));
         }
     });
     return matches;

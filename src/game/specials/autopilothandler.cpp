@@ -301,7 +301,7 @@ bool autopilothandler::MustCancel() const {
     // A board that needs its cascade processed has a tween running or an empty cell, both asked here already; the
     // count of empty cells walks the board, so it comes after the flags.
     return IsHeldUp() || gameBoard->minigameQueueCount != 0 || gameBoard->_cascadeManager->IsCascadeLocked() ||
-           gameBoard->activeTweenCounter > 0 || gameBoard->GetTotalEmptySpaces() > 0 || IsSurveyShown() ||
+           gameBoard->activeTweenCounter > 0 || gameBoard->HasEmptySpaces() || IsSurveyShown() ||
            AreEventRewardsWaiting();
 }
 

@@ -12,8 +12,10 @@ struct LevelTile {
     ElementType elementType = ElementType::None;
 };
 
+/// Final, as `HoleTile` is: the board asks each cell what kind of record it holds many times a frame, and a cast to a
+/// final class compares one pointer.
 template <class Kind>
-struct LevelTileOf : LevelTile {
+struct LevelTileOf final : LevelTile {
     LevelTileOf(Kind type = {}) : type(type) {}
     DERIVED_FIELDS(LevelTile, type)
 
@@ -25,7 +27,7 @@ using SpecialCandyTile = LevelTileOf<SpecialCandyType>;
 using SpecialBlockTile = LevelTileOf<SpecialBlockType>;
 using CollectableTile = LevelTileOf<CollectableType>;
 /// No tile and no background, ever. Holes shape the board.
-struct HoleTile : LevelTile {};
+struct HoleTile final : LevelTile {};
 
 struct Goal {
     virtual ~Goal() = default;

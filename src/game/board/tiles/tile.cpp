@@ -122,7 +122,7 @@ void Tile::ResetAfterTutorial() {
 void Tile::CheckColliderState() {
     if (!cachedGameBoard)
         return;
-    if (!blockDisable && cachedGameBoard->IndexOf(this) < 0)
+    if (!blockDisable && !cachedGameBoard->Holds(this))
         sceneObject->SetActive(false);
     const Ref<ExplodeTilesGameboardHelper> destruction = cachedGameBoard->_explodeTilesGameboardHelper;
     if (_boxCollider2D && !_boxCollider2D->IsEnabled() && destruction && cachedGameBoard->tutorialCompleted)

@@ -15,16 +15,16 @@ public:
 };
 
 /// Before the board's first frame.
-class NullState : public IGameBoardState {};
+class NullState final : public IGameBoardState {};
 
-class CascadingState : public IGameBoardState {
+class CascadingState final : public IGameBoardState {
 public:
     void Enter() override;
     void Exit() override;
 };
 
 /// Nothing falls or spins. The game is saved on entering, and saving is held back outside it.
-class IdleState : public IGameBoardState {
+class IdleState final : public IGameBoardState {
 public:
     explicit IdleState(Ref<Velvorn::Game::Common::GameBoard> gameBoard) : _gameBoard(gameBoard) {}
 
@@ -47,6 +47,7 @@ public:
     /// A state of the current kind is ignored.
     void TransitionToState(std::unique_ptr<IGameBoardState> newState);
     IGameBoardState& CurrentState() const { return *_currentState; }
+    /// Asked every frame: the states are final, so that this compares one pointer.
     template <class State>
     bool IsIn() const {
         return dynamic_cast<const State*>(_currentState.get()) != nullptr;
