@@ -25,6 +25,10 @@ add_compile_options(
   "SHELL:-Xclang -fno-pch-timestamp")
 add_compile_definitions(_GLIBCXX_ASSERTIONS GLM_FORCE_CTOR_INIT BRISQUAY_DEBUG=$<CONFIG:Debug>)
 add_link_options(-fuse-ld=mold)
+# What players get maps less code: with each function in a section of its own, the linker drops what nothing reaches
+# and folds functions that compile alike where nothing compares their addresses.
+add_compile_options($<$<CONFIG:Release>:-ffunction-sections>)
+add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections,--icf=safe>)
 
 if(BRISQUAY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
