@@ -197,6 +197,7 @@ Json JsonWriter::WriteFields(const FieldList& list) {
     if (++depth > Json::MaxDepth)
         throw JsonError("nested too deeply");
     Json::Object members;
+    members.reserve(list.fields.size() + 2); // and the marks of a shared object, which go in front
     for (const Field& field : list.fields)
         members.emplace_back(field.name, field.write(field.address, *this));
     return members;
