@@ -5,6 +5,7 @@
 #include "engine/data/content.h"
 
 #include <cxxabi.h>
+#include <unordered_map>
 
 namespace Engine {
 namespace {
@@ -63,15 +64,42 @@ Object* HeldObject(const JsonReader& reader, const Json& json) {
 
 } // namespace
 
-void FieldList::Append(std::string_view names, std::span<const Field> added) {
-    fields.reserve(fields.size() + added.size());
-    for (Field field : added) {
-        names.remove_prefix(std::min(names.find_first_not_of(", "), names.size()));
-        field.name = names.substr(0, names.find_first_of(", "));
-        names.remove_prefix(field.name.size());
+namespace {
+
+/// Where each name stands in a list of names. The same few lists are read and written over and over, so each is split
+/// once a thread; a list is known by where its text lies, and is split again if another text comes to lie there.
+const std::vector<std::pair<size_t, size_t>>& NamePlaces(std::string_view names) {
+    struct Split {
+        std::string text;
+        std::vector<std::pair<size_t, size_t>> places;
+    };
+    thread_local std::unordered_map<const char*, Split> splits;
+    Split& split = splits[names.data()];
+    if (split.text == names)
+        return split.places;
+    split = {std::string(names), {}};
+    for (size_t start = names.find_first_not_of(", "); start < names.size();
+         start = names.find_first_not_of(", ", start)) {
+        size_t length = std::min(names.find_first_of(", ", start), names.size()) - start;
         // A class template names its base's members through `this`.
-        if (field.name.starts_with("this->"))
-            field.name.remove_prefix(6);
+        if (names.substr(start, length).starts_with("this->")) {
+            start += 6;
+            length -= 6;
+        }
+        split.places.emplace_back(start, length);
+        start += length;
+    }
+    return split.places;
+}
+
+} // namespace
+
+void FieldList::Append(std::string_view names, std::span<const Field> added) {
+    const std::vector<std::pair<size_t, size_t>>& places = NamePlaces(names);
+    fields.reserve(fields.size() + added.size());
+    for (size_t index = 0; index < added.size(); ++index) {
+        Field field = added[index];
+        field.name = index < places.size() ? names.substr(places[index].first, places[index].second) : "";
         fields.push_back(field);
     }
 }
