@@ -74,9 +74,12 @@ const std::vector<std::pair<size_t, size_t>>& NamePlaces(std::string_view names)
         std::vector<std::pair<size_t, size_t>> places;
     };
     thread_local std::unordered_map<const char*, Split> splits;
+    if (const auto found = splits.find(names.data()); found != splits.end() && found->second.text == names)
+        return found->second.places;
+    // The lists are the types' own, a few hundred: texts made while running must not pile up.
+    if (splits.size() >= 4096)
+        splits.clear();
     Split& split = splits[names.data()];
-    if (split.text == names)
-        return split.places;
     split = {std::string(names), {}};
     for (size_t start = names.find_first_not_of(", "); start < names.size();
          start = names.find_first_not_of(", ", start)) {
