@@ -75,6 +75,12 @@ TEST_F(Storage, ThePreferencesFileIsTheWritersJsonAndFollowsEveryChange) {
     Prefs().SetInt("count", 1);
     Prefs().SaveNow();
     EXPECT_NE(file().find(member), std::string::npos);
+    // A text handed over in its written form makes the same file.
+    const std::string before = file();
+    Prefs().SetWrittenString("CoinHistory_Chunk_000", Engine::Json::Written(chunk + "\xff"));
+    Prefs().SaveNow();
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(Prefs().GetString("CoinHistory_Chunk_000"), chunk + "\xEF\xBF\xBD");
 
     Prefs().SetInt("count", 2);
     Prefs().SetString("history", "later");

@@ -58,6 +58,9 @@ public:
     std::string Dump(int indent = 0) const;
     /// The text of a string as `Dump` wrote it, quotes included: several times as fast as `Parse`, for that form only.
     static std::string WrittenText(std::string_view written);
+    /// A text as `Dump` writes a string, quotes included, without making a Json of it first.
+    static std::string Written(std::string_view text);
+    static void AppendWritten(std::string& written, std::string_view text);
 
     bool IsNull() const;
     bool IsBool() const;

@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace Engine {
 
@@ -72,6 +75,22 @@ private:
     std::string pendingKey;
 };
 
+/// What a byte asks of `AppendWritten`: 0 to go as it is, 1 to start a sequence of UTF-8, or the letter of its escape
+/// ('u' for `\u00XX`).
+constexpr std::array<char, 256> EscapeOfByte = [] {
+    std::array<char, 256> table{};
+    for (int byte = 0; byte < ' '; ++byte)
+        table[byte] = 'u';
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        table[byte] = 1;
+    table['"'] = '"';
+    table['\\'] = '\\';
+    table['\n'] = 'n';
+    table['\r'] = 'r';
+    table['\t'] = 't';
+    return table;
+}();
+
 class Writer {
 public:
     explicit Writer(int indent) : indent(indent) {}
@@ -86,7 +105,9 @@ public:
         } else if (json.IsBool()) {
             text += json.AsBool() ? "true" : "false";
         } else if (json.IsInteger()) {
-            text += std::to_string(json.AsInt());
+            char digits[24];
+            const auto written = std::to_chars(std::begin(digits), std::end(digits), json.AsInt());
+            text.append(digits, written.ptr);
         } else if (json.IsNumber() && std::isfinite(json.AsDouble())) {
             WriteReal(json.AsDouble());
         } else {
@@ -132,36 +153,7 @@ private:
             text += ".0";
     }
 
-    /// Malformed UTF-8 is replaced, so that whatever is written can be parsed again.
-    void WriteString(std::string_view value) {
-        text += '"';
-        for (size_t position = 0; position < value.size();) {
-            // Plain ASCII goes as it is, a run at a time.
-            const size_t plain = std::find_if(value.begin() + static_cast<ptrdiff_t>(position), value.end(),
-                                              [](char byte) {
-                                                  const auto code = static_cast<unsigned char>(byte);
-                                                  return code < ' ' || code >= 0x80 || byte == '"' || byte == '\\';
-                                              }) -
-                                 value.begin();
-            text.append(value.substr(position, plain - position));
-            position = plain;
-            if (position == value.size())
-                break;
-            switch (const char32_t codePoint = NextCodePoint(value, position)) {
-            case '"': text += "\\\""; break;
-            case '\\': text += "\\\\"; break;
-            case '\n': text += "\\n"; break;
-            case '\r': text += "\\r"; break;
-            case '\t': text += "\\t"; break;
-            default:
-                if (codePoint < ' ')
-                    text += Format("\\u{0:x4}", codePoint);
-                else
-                    AppendUtf8(text, codePoint);
-            }
-        }
-        text += '"';
-    }
+    void WriteString(std::string_view value) { Json::AppendWritten(text, value); }
 
     int indent;
     int depth = 0;
@@ -196,6 +188,70 @@ std::string Json::WrittenText(std::string_view written) {
         written.remove_prefix(escape + length);
     }
     text.append(written);
+    return text;
+}
+
+namespace {
+
+/// The number of bytes, from the first, that go as they are: a word at a time, as most do.
+size_t PlainBytes(const char* begin, const char* end) {
+    const char* byte = begin;
+    // Each term's lowest set bit marks its first such byte exactly; borrows can mark only bytes after it, which on a
+    // machine of the other byte order would be the bytes before.
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t Ones = 0x0101010101010101;
+        constexpr uint64_t Highs = Ones * 0x80;
+        for (; end - byte >= 8; byte += 8) {
+            uint64_t word;
+            std::memcpy(&word, byte, sizeof word);
+            const uint64_t quotes = word ^ (Ones * '"');
+            const uint64_t slashes = word ^ (Ones * '\\');
+            const uint64_t special =
+                (word | ((word - Ones * ' ') & ~word) | ((quotes - Ones) & ~quotes) | ((slashes - Ones) & ~slashes)) &
+                Highs;
+            if (special != 0)
+                return static_cast<size_t>(byte - begin) + static_cast<size_t>(std::countr_zero(special) / 8);
+        }
+    }
+    while (byte != end && EscapeOfByte[static_cast<unsigned char>(*byte)] == 0)
+        ++byte;
+    return static_cast<size_t>(byte - begin);
+}
+
+} // namespace
+
+// The escapes of ASCII need no look at the code point: the texts written are often JSON themselves, a quote in every
+// few bytes. Malformed UTF-8 is replaced, so that whatever is written can be parsed again.
+void Json::AppendWritten(std::string& text, std::string_view value) {
+    if (value.size() > 64)
+        text.reserve(text.size() + value.size() + 2);
+    text += '"';
+    const char* const end = value.data() + value.size();
+    for (const char* byte = value.data(); byte != end;) {
+        const size_t plain = PlainBytes(byte, end);
+        text.append(byte, plain);
+        byte += plain;
+        if (byte == end)
+            break;
+        const char escape = EscapeOfByte[static_cast<unsigned char>(*byte)];
+        if (escape == 1) {
+            size_t position = static_cast<size_t>(byte - value.data());
+            AppendUtf8(text, NextCodePoint(value, position));
+            byte = value.data() + position;
+        } else if (escape == 'u') {
+            text += Format("\\u{0:x4}", static_cast<char32_t>(static_cast<unsigned char>(*byte++)));
+        } else {
+            text += '\\';
+            text += escape;
+            ++byte;
+        }
+    }
+    text += '"';
+}
+
+std::string Json::Written(std::string_view value) {
+    std::string text;
+    AppendWritten(text, value);
     return text;
 }
 

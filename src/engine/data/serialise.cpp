@@ -5,6 +5,7 @@
 #include "engine/data/content.h"
 
 #include <cxxabi.h>
+#include <unordered_map>
 
 namespace Engine {
 namespace {
@@ -63,15 +64,45 @@ Object* HeldObject(const JsonReader& reader, const Json& json) {
 
 } // namespace
 
-void FieldList::Append(std::string_view names, std::span<const Field> added) {
-    fields.reserve(fields.size() + added.size());
-    for (Field field : added) {
-        names.remove_prefix(std::min(names.find_first_not_of(", "), names.size()));
-        field.name = names.substr(0, names.find_first_of(", "));
-        names.remove_prefix(field.name.size());
+namespace {
+
+/// Where each name stands in a list of names. The same few lists are read and written over and over, so each is split
+/// once a thread; a list is known by where its text lies, and is split again if another text comes to lie there.
+const std::vector<std::pair<size_t, size_t>>& NamePlaces(std::string_view names) {
+    struct Split {
+        std::string text;
+        std::vector<std::pair<size_t, size_t>> places;
+    };
+    thread_local std::unordered_map<const char*, Split> splits;
+    if (const auto found = splits.find(names.data()); found != splits.end() && found->second.text == names)
+        return found->second.places;
+    // The lists are the types' own, a few hundred: texts made while running must not pile up.
+    if (splits.size() >= 4096)
+        splits.clear();
+    Split& split = splits[names.data()];
+    split = {std::string(names), {}};
+    for (size_t start = names.find_first_not_of(", "); start < names.size();
+         start = names.find_first_not_of(", ", start)) {
+        size_t length = std::min(names.find_first_of(", ", start), names.size()) - start;
         // A class template names its base's members through `this`.
-        if (field.name.starts_with("this->"))
-            field.name.remove_prefix(6);
+        if (names.substr(start, length).starts_with("this->")) {
+            start += 6;
+            length -= 6;
+        }
+        split.places.emplace_back(start, length);
+        start += length;
+    }
+    return split.places;
+}
+
+} // namespace
+
+void FieldList::Append(std::string_view names, std::span<const Field> added) {
+    const std::vector<std::pair<size_t, size_t>>& places = NamePlaces(names);
+    fields.reserve(fields.size() + added.size());
+    for (size_t index = 0; index < added.size(); ++index) {
+        Field field = added[index];
+        field.name = index < places.size() ? names.substr(places[index].first, places[index].second) : "";
         fields.push_back(field);
     }
 }
@@ -197,6 +228,7 @@ Json JsonWriter::WriteFields(const FieldList& list) {
     if (++depth > Json::MaxDepth)
         throw JsonError("nested too deeply");
     Json::Object members;
+    members.reserve(list.fields.size() + 2); // and the marks of a shared object, which go in front
     for (const Field& field : list.fields)
         members.emplace_back(field.name, field.write(field.address, *this));
     return members;

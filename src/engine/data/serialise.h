@@ -185,10 +185,12 @@ struct ListCodec {
     }
 
     static Json Write(const List& list, JsonWriter& writer) {
-        Json json = Json::Array();
+        Json::Array elements;
+        if constexpr (requires { list.size(); })
+            elements.reserve(list.size());
         for (const Element& element : list)
-            json.Push(WriteValue(element, writer));
-        return json;
+            elements.push_back(WriteValue(element, writer));
+        return elements;
     }
 };
 

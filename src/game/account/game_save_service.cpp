@@ -60,15 +60,17 @@ Task<> LocalGameSaveService::SaveOnce() {
     // The objectives may move on in the middle of a move; they are saved as they are, with the board as it stood
     // before the move. Before this level's board has once been saved at rest, such a save writes nothing, and the one
     // at the end of the move writes both.
-    if (!IsMidMove(*board))
-        boardAtRest = BoardAtRest{board->level, state->GameBoardSaveState};
-    else if (boardAtRest && boardAtRest->level.lock() == board->level)
-        state->GameBoardSaveState = boardAtRest->record;
-    else
+    const bool atRest = !IsMidMove(*board);
+    if (!atRest && !(boardAtRest && boardAtRest->level.lock() == board->level))
         co_return DebugLogs::Add("Session", "LocalGameSaveService:: The board is in a move and was not saved at rest");
+    if (!atRest)
+        state->GameBoardSaveState = boardAtRest->record;
+    std::string text = ToJsonText(*state, JsonForm::Tagged);
+    if (atRest) // The record is kept as written, without a copy: the state goes once the text is made.
+        boardAtRest = BoardAtRest{board->level, std::move(state->GameBoardSaveState)};
 
     // The file is replaced whole or not at all, so a write that is no longer waited for does no harm.
-    const Task<> writing = Services::Files().Write(SaveFile, ToJsonText(*state, JsonForm::Tagged));
+    const Task<> writing = Services::Files().Write(SaveFile, std::move(text));
     try {
         co_await WithTimeout(writing, WriteTimeoutSeconds);
         DebugLogs::Add("Session", "LocalGameSaveService:: Save completed successfully");

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Services {
 
@@ -19,6 +20,9 @@ public:
     virtual void SetInt(const std::string& key, int value) = 0;
     virtual void SetFloat(const std::string& key, float value) = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
+    /// `SetString` of a text given as the JSON writer writes a string, quotes included (`Engine::Json::Written`), so
+    /// that a long text kept in that form is not escaped again at every change.
+    virtual void SetWrittenString(const std::string& key, std::string_view written) = 0;
     virtual bool HasKey(const std::string& key) const = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;

@@ -30,3 +30,42 @@ TEST(Json, CanBeAssignedItsOwnMember) {
     json = std::move(json["list"]);
     EXPECT_EQ(json.Dump(), "[1,2]");
 }
+
+// The form every stored text takes: a file written before must read the same, and a changed byte would change the
+// files.
+TEST(Json, TextsAreWrittenInOneFormThatReadsBack) {
+    const struct {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"", R"("")"},
+        {"plain ~\x7f", "\"plain ~\x7f\""},
+        {R"({"entries":[{"a":"b\\c"}]})", R"("{\"entries\":[{\"a\":\"b\\\\c\"}]}")"},
+        {"\n\r\t\b\x01\x1f", R"("\n\r\t\u0008\u0001\u001f")"},
+        {"é€😀", "\"é€😀\""},
+        {"a\x80z", "\"a\xef\xbf\xbdz\""},     // a lone continuation byte
+        {"\xc3", "\"\xef\xbf\xbd\""},         // a sequence cut short at the end
+        {"\xc0\xaf!", "\"\xef\xbf\xbd!\""},   // an overlong slash
+        {"\xed\xa0\x80", "\"\xef\xbf\xbd\""}, // a surrogate
+    };
+    for (const auto& [text, written] : cases) {
+        EXPECT_EQ(Json(text).Dump(), written) << text;
+        EXPECT_EQ(Json::Written(text), written) << text;
+        EXPECT_EQ(Json::WrittenText(written), Json::Parse(written).AsString()) << text;
+        std::string appended = "x";
+        Json::AppendWritten(appended, text);
+        EXPECT_EQ(appended, "x" + written);
+    }
+}
+
+// Plain bytes are passed a word at a time: whatever byte needs an escape must be found at any place in a word.
+TEST(Json, EveryByteThatNeedsAnEscapeIsFoundWhereverItStands) {
+    for (const std::string special : {"\"", "\\", "\n", "\x01", "\x1f", "\xc3\xa9", "\x80"}) {
+        for (size_t at = 0; at < 19; ++at) {
+            const std::string text = std::string(at, 'a') + special + std::string(19 - at, '~') + "\x7f ";
+            const std::string read = Json::Parse(Json::Written(text)).AsString();
+            EXPECT_EQ(read, special == "\x80" ? std::string(at, 'a') + "\xef\xbf\xbd" + text.substr(at + 1) : text)
+                << at;
+        }
+    }
+}

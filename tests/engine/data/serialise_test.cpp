@@ -50,5 +50,27 @@ TEST(Serialise, BadInputIsAnError) {
         EXPECT_THROW(FromJsonText<Record>(text, JsonForm::Tagged), JsonError) << text;
 }
 
+// A list's names are split once and kept by where their text lies: a text that comes to lie there later is its own.
+TEST(Serialise, FieldNamesAreReadFromTheTextGiven) {
+    int first = 1;
+    int second = 2;
+    std::string names = "one, this->two";
+    const char* const place = names.data();
+    FieldList list;
+    list.Add(names, first, second);
+    ASSERT_EQ(list.fields.size(), 2);
+    EXPECT_EQ(list.fields[0].name, "one");
+    EXPECT_EQ(list.fields[1].name, "two");
+
+    names = "three,four";
+    ASSERT_EQ(names.data(), place);
+    FieldList again;
+    again.Add(names, first, second, first);
+    ASSERT_EQ(again.fields.size(), 3);
+    EXPECT_EQ(again.fields[0].name, "three");
+    EXPECT_EQ(again.fields[1].name, "four");
+    EXPECT_EQ(again.fields[2].name, ""); // more members than names
+}
+
 } // namespace
 } // namespace Engine

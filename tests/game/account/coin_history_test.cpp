@@ -73,6 +73,7 @@ TEST_F(Ledger, ASaveWritesTheChunkAsItStandsAlsoWhereAnEntryChangedSince) {
     const CoinHistory entries = Numbered(24);
     entries[4]->ZevodSource = std::make_shared<const ZevodSource>(ZevodSourceType::Player);
     entries[5]->ZevodSource = entries[4]->ZevodSource;
+    entries[6]->StrategyUsed = "a \"quoted\" name\\ with é\n"; // escaped once in the entry, again in the chunk
     ChunkedCoinHistoryStorage storage;
     storage.AddEntries(CoinHistory(entries.begin(), entries.begin() + 10));
     entries[3]->TileCount = 7;
@@ -85,6 +86,7 @@ TEST_F(Ledger, ASaveWritesTheChunkAsItStandsAlsoWhereAnEntryChangedSince) {
     EXPECT_EQ(stored[3]->TileCount, 7);
     EXPECT_TRUE(stored[12]->TilesGuessed);
     EXPECT_EQ(Services::Prefs().GetString("CoinHistory_Chunk_000", ""), Engine::ToJsonText(CoinHistoryData{entries}));
+    EXPECT_EQ(stored[6]->StrategyUsed, entries[6]->StrategyUsed);
 }
 
 TEST_F(Ledger, TheHistoryInMemoryKeepsWhatTheRingKeeps) {

@@ -55,7 +55,7 @@ void ChunkedCoinHistoryStorage::Place(std::shared_ptr<CoinHistoryEntry> entry) {
 bool ChunkedCoinHistoryStorage::ForceSave() {
     try {
         for (const auto& [index, chunk] : dirtyChunks)
-            Prefs().SetString(ChunkKey(index), ChunkText(index, chunk));
+            Prefs().SetWrittenString(ChunkKey(index), WrittenChunkText(index, chunk));
         if (metadataDirty)
             SaveMetadata();
     } catch (const std::exception& error) {
@@ -74,22 +74,30 @@ bool ChunkedCoinHistoryStorage::ForceSave() {
     return true;
 }
 
-/// The same text as `ToJsonText(CoinHistoryData{chunk})`, put together from the slots' texts.
-std::string ChunkedCoinHistoryStorage::ChunkText(int index, const CoinHistory& chunk) {
+/// `Json::Written` of the same text as `ToJsonText(CoinHistoryData{chunk})`, put together from the slots' texts: the
+/// written form of a text is that of its pieces one after the other, less their quotes.
+std::string ChunkedCoinHistoryStorage::WrittenChunkText(int index, const CoinHistory& chunk) {
+    const auto unquoted = [](std::string_view text) {
+        std::string written = Json::Written(text);
+        return written.substr(1, written.size() - 2);
+    };
+    static const std::string opening = unquoted(R"({"entries":[)");
+    static const std::string closing = unquoted("]}");
+
     if (std::exchange(writtenChunk, index) != index)
         writtenSlots.clear();
     writtenSlots.resize(chunk.size());
-    std::string text = R"({"entries":[)";
+    std::string text = '"' + opening;
     for (size_t slot = 0; slot < chunk.size(); ++slot) {
         const std::shared_ptr<CoinHistoryEntry>& entry = chunk[slot];
         WrittenSlot& written = writtenSlots[slot];
-        if (written.text.empty() || written.entry != entry || (entry && *entry != *written.asWritten))
-            written = {entry, entry ? std::optional(*entry) : std::nullopt, ToJsonText(entry)};
+        if (written.written.empty() || written.entry != entry || (entry && *entry != *written.asWritten))
+            written = {entry, entry ? std::optional(*entry) : std::nullopt, unquoted(ToJsonText(entry))};
         if (slot > 0)
             text += ',';
-        text += written.text;
+        text += written.written;
     }
-    return text + "]}";
+    return text + closing + '"';
 }
 
 void ChunkedCoinHistoryStorage::CheckDelayedSave() {

@@ -60,15 +60,16 @@ private:
     void SaveMetadata();
     /// A slot of a chunk may be null.
     CoinHistory LoadChunk(int index) const;
-    /// The chunk as it is stored. Only the slots that came or changed since the chunk was last turned into text are
-    /// turned into text again: a save, every few seconds, would otherwise write the same fifty entries anew.
-    std::string ChunkText(int index, const CoinHistory& chunk);
+    /// The chunk's text as it is stored, in the form the preferences write a string (quotes and escapes included).
+    /// Only the slots that came or changed since the chunk was last turned into text are turned into text again: a
+    /// save, every few seconds, would otherwise write and escape the same fifty entries anew.
+    std::string WrittenChunkText(int index, const CoinHistory& chunk);
 
-    /// A slot's text, with the entry as it stood when the text was made.
+    /// A slot's text in the written form, without the quotes, with the entry as it stood when the text was made.
     struct WrittenSlot {
         std::shared_ptr<CoinHistoryEntry> entry;
         std::optional<CoinHistoryEntry> asWritten;
-        std::string text;
+        std::string written;
     };
 
     CoinHistoryLog log;

@@ -66,10 +66,29 @@ LocalPreferences::Stored::Stored(const std::string& key, int number) : value(num
 
 LocalPreferences::Stored::Stored(const std::string& key, float number) : value(number), member(MemberOf(key, number)) {}
 
-LocalPreferences::Stored::Stored(const std::string& key, const std::string& text)
-    : value(Json(key).Dump().size() + 2), member(MemberOf(key, text)) {
-    if (member.size() < CompressedFrom)
+// `"key": "text"`, the text written straight from its characters: the coin history's are tens of kilobytes.
+LocalPreferences::Stored::Stored(const std::string& key, std::string_view text) {
+    Json::AppendWritten(member, key);
+    member += ": ";
+    value = member.size();
+    Json::AppendWritten(member, text);
+    Pack();
+}
+
+LocalPreferences::Stored::Stored(const std::string& key, std::string_view written, WrittenForm) {
+    member.reserve(key.size() + 4 + written.size());
+    Json::AppendWritten(member, key);
+    member += ": ";
+    value = member.size();
+    member += written;
+    Pack();
+}
+
+void LocalPreferences::Stored::Pack() {
+    if (member.size() < CompressedFrom) {
+        member.shrink_to_fit();
         return;
+    }
     if (std::string packed = Compressed(member); !packed.empty()) {
         plainSize = member.size();
         member = std::move(packed);

@@ -18,6 +18,9 @@ public:
     void SetInt(const std::string& key, int value) override { Keep(key, Stored(key, value)); }
     void SetFloat(const std::string& key, float value) override { Keep(key, Stored(key, value)); }
     void SetString(const std::string& key, const std::string& value) override { Keep(key, Stored(key, value)); }
+    void SetWrittenString(const std::string& key, std::string_view written) override {
+        Keep(key, Stored(key, written, Stored::Written));
+    }
     bool HasKey(const std::string& key) const override { return values.contains(key); }
     void DeleteKey(const std::string& key) override { changed |= values.erase(key) > 0; }
     void DeleteAll() override {
@@ -34,7 +37,11 @@ private:
     struct Stored {
         Stored(const std::string& key, int number);
         Stored(const std::string& key, float number);
-        Stored(const std::string& key, const std::string& text);
+        Stored(const std::string& key, std::string_view text);
+        /// Of a text already in its JSON form.
+        struct WrittenForm {};
+        static constexpr WrittenForm Written{};
+        Stored(const std::string& key, std::string_view written, WrittenForm);
 
         /// The member as the file holds it.
         std::string Member() const;
@@ -44,6 +51,8 @@ private:
         std::variant<int, float, size_t> value; ///< Of a text, where its JSON form starts in the member.
 
     private:
+        void Pack();
+
         std::string member; ///< Compressed when `plainSize` is not 0.
         size_t plainSize = 0;
     };
