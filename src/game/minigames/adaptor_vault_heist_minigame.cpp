@@ -169,6 +169,9 @@ void AdaptorVaultHeistMinigame::OnEnable() {
         Note("Reset config state");
         UIEvent("ATTACK_MINIGAME", "START", "TRIGGERED");
         Note("Triggered ATTACK_MINIGAME START event");
+        // The bags, the opponent's caption and the Friends and Revenge buttons take taps only once the opponent is
+        // found, which may take a slow network's retries: until the doors open on them they are not on show.
+        Effects::SetActive(miniGame, false);
         SetupSocialAttackButtons();
         Note("Setup social attack buttons");
     } catch (const std::exception& error) {
