@@ -169,6 +169,10 @@ void AdaptorVaultHeistMinigame::OnEnable() {
         Note("Reset config state");
         UIEvent("ATTACK_MINIGAME", "START", "TRIGGERED");
         Note("Triggered ATTACK_MINIGAME START event");
+        // The bags, the opponent's caption and the Friends and Revenge buttons take taps only once the opponent is
+        // found, which may take a slow network's retries: until the doors open on them they are not on show.
+        Effects::SetActive(miniGame, false);
+        bagsDealt = false;
         SetupSocialAttackButtons();
         Note("Setup social attack buttons");
     } catch (const std::exception& error) {
@@ -283,6 +287,7 @@ Task<> AdaptorVaultHeistMinigame::SetupBonusGame() {
     InitGameSound.Play();
     StartGameSound.Play();
     UnlockInput();
+    bagsDealt = true;
 }
 
 void AdaptorVaultHeistMinigame::DrawBagValues() {
@@ -400,6 +405,10 @@ Task<> AdaptorVaultHeistMinigame::PlayDoorAnimations() {
         if (!self)
             co_return;
         co_await AnimateIcon();
+        // The bags are dealt once the opponent's avatar is in, which may take a slow network's retries: the doors
+        // stay shut on them until then, so that none is on show and not yet taking taps.
+        if (!bagsDealt)
+            co_await Until([self] { return !self || self->bagsDealt; });
         if (!self)
             co_return;
         Effects::SetActive(miniGame, true);

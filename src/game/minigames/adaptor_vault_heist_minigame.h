@@ -103,6 +103,8 @@ private:
 
     bool _isPlaying = false;
     bool outroStarted = false;
+    /// The bags hold their values and take taps: the doors open on them only then.
+    bool bagsDealt = false;
     /// Names this heist in the credit of its coins: the heists opened in this run are counted.
     int heistId = 0;
     static inline int heistsOpened = 0;
