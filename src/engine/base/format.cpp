@@ -23,9 +23,18 @@ std::string_view CutAfter(std::string_view& text, char separator) {
     return rest;
 }
 
+/// A number as `ParseInt` reads it, a single digit at once.
+std::optional<int> ReadCount(std::string_view text) {
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
+        return text[0] - '0';
+    return ParseInt(text);
+}
+
 std::string Align(std::string text, int width) {
     width = Clamp(width, -MaxWidth, MaxWidth);
-    return width == 0 ? text : width < 0 ? PadRight(text, -width) : PadLeft(text, width);
+    if (width == 0)
+        return text;
+    return width < 0 ? PadRight(text, -width) : PadLeft(text, width);
 }
 
 } // namespace
@@ -36,11 +45,15 @@ std::string FormatArgument::CopyText(const void* text, std::string_view) {
 
 std::string FormatList(std::string_view format, std::span<const FormatArgument> arguments) {
     std::string result;
+    result.reserve(format.size() + 16);
     int nextIndex = 0;
     for (size_t position = 0; position < format.size(); ++position) {
         const char character = format[position];
         if (character != '{' && character != '}') {
-            result += character;
+            // The text up to the next brace, at once.
+            const size_t brace = std::min(format.find_first_of("{}", position), format.size());
+            result.append(format.substr(position, brace - position));
+            position = brace - 1;
             continue;
         }
         if (position + 1 < format.size() && format[position + 1] == character) {
@@ -56,8 +69,8 @@ std::string FormatList(std::string_view format, std::span<const FormatArgument> 
 
         const std::string_view pattern = CutAfter(item, ':');
         const std::string_view widthText = CutAfter(item, ',');
-        const std::optional<int> index = item.empty() ? nextIndex++ : ParseInt(item);
-        const std::optional<int> width = widthText.empty() ? 0 : ParseInt(widthText);
+        const std::optional<int> index = item.empty() ? nextIndex++ : ReadCount(item);
+        const std::optional<int> width = widthText.empty() ? 0 : ReadCount(widthText);
         if (!index || !width)
             Reject(format, "has a malformed item");
         if (*index < 0 || *index >= std::ssize(arguments))

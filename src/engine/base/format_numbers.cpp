@@ -213,6 +213,30 @@ std::string Hexadecimal(uint64_t bits, std::string_view pattern) {
     return PadLeft(pattern[0] == 'X' ? ToUpper(digits) : digits, Standard(pattern).count.value_or(0), '0');
 }
 
+/// A whole number in the patterns N and D, which counters show frame after frame, written straight from its digits:
+/// the same text that rounding its decimal digits would give, as a whole number has nothing to round.
+std::optional<std::string> WholeNumber(bool negative, uint64_t magnitude, const Standard& standard) {
+    if (standard.letter != 'N' && standard.letter != 'D')
+        return std::nullopt;
+    char digits[20];
+    const auto length = static_cast<int>(std::to_chars(digits, std::end(digits), magnitude).ptr - digits);
+    std::string text;
+    if (negative && magnitude != 0)
+        text += '-';
+    if (standard.letter == 'D') {
+        text.append(static_cast<size_t>(std::max(0, standard.count.value_or(1) - length)), '0');
+        return text.append(digits, static_cast<size_t>(length));
+    }
+    for (int index = 0; index < length; ++index) {
+        if (index > 0 && (length - index) % 3 == 0)
+            text += ',';
+        text += digits[index];
+    }
+    if (const int decimals = standard.count.value_or(2); decimals > 0)
+        text.append(1, '.').append(static_cast<size_t>(decimals), '0');
+    return text;
+}
+
 template <class T>
 std::string AnyReal(T value, std::string_view pattern) {
     if (std::isnan(value))
@@ -228,13 +252,21 @@ std::string Signed(int64_t value, std::string_view pattern) {
     if (pattern.empty())
         return std::to_string(value);
     const auto bits = static_cast<uint64_t>(value);
-    if (Standard(pattern).letter == 'X')
+    const Standard standard(pattern);
+    if (standard.letter == 'X')
         return Hexadecimal(bits, pattern);
+    if (std::optional<std::string> text = WholeNumber(value < 0, value < 0 ? 0 - bits : bits, standard))
+        return *std::move(text);
     return Apply(FromInteger(value < 0, value < 0 ? 0 - bits : bits), pattern);
 }
 
 std::string Unsigned(uint64_t value, std::string_view pattern) {
-    return Standard(pattern).letter == 'X' ? Hexadecimal(value, pattern) : Apply(FromInteger(false, value), pattern);
+    const Standard standard(pattern);
+    if (standard.letter == 'X')
+        return Hexadecimal(value, pattern);
+    if (std::optional<std::string> text = WholeNumber(false, value, standard))
+        return *std::move(text);
+    return Apply(FromInteger(false, value), pattern);
 }
 
 std::string Real(float value, std::string_view pattern) {

@@ -98,6 +98,7 @@ uint64_t PropertyBlock::RevisionLeavingOut(const Shader& shader) const {
 
 PropertyBlock& PropertyBlock::operator=(const PropertyBlock& other) {
     values = other.values;
+    recent = {};
     Changed();
     return *this;
 }
@@ -105,16 +106,28 @@ PropertyBlock& PropertyBlock::operator=(const PropertyBlock& other) {
 void PropertyBlock::Clear() {
     if (!values.empty()) {
         values.clear();
+        recent = {};
         Changed();
     }
 }
 
+size_t PropertyBlock::RecentSlot(std::string_view property) {
+    const auto address = reinterpret_cast<uintptr_t>(property.data());
+    return ((address >> 3) * 0x9E3779B97F4A7C15u) >> 61;
+}
+
 PropertyBlock::Value& PropertyBlock::Entry(std::string_view property) {
-    if (const auto found = values.find(property); found != values.end()) {
-        return found->second;
+    Named*& seen = recent[RecentSlot(property)];
+    if (seen && seen->first == property) {
+        return seen->second;
     }
-    Changed();
-    return values[std::string(property)];
+    auto found = values.find(property);
+    if (found == values.end()) {
+        Changed();
+        found = values.emplace(std::string(property), Value()).first;
+    }
+    seen = &*found;
+    return found->second;
 }
 
 void PropertyBlock::SetVector(std::string_view property, Vector4 value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <span>
 #include <string>
@@ -58,12 +59,19 @@ private:
         bool operator==(const Value&) const = default;
     };
 
+    using Named = std::pair<const std::string, Value>;
+
     Value& Entry(std::string_view property);
+    /// Where `Entry` looks first for a name, by where the caller keeps it: the same few names are set frame after
+    /// frame, mostly from the same texts.
+    static size_t RecentSlot(std::string_view property);
     void Changed();
     /// After the value of `property` changed.
     void Changed(std::string_view property);
 
     std::map<std::string, Value, std::less<>> values;
+    /// Entries of `values` found lately, each checked by its name before it is used; not copied with the values.
+    std::array<Named*, 8> recent{};
     uint64_t revision = NextRevision();
     mutable uint64_t steadyRevision = revision; ///< Of `RevisionLeavingOut`, for `steadyFor`.
     mutable Ref<Shader> steadyFor;

@@ -43,6 +43,28 @@ bool FindIfUnset(Ref<T>& field, const Component& self) {
     return bool(field);
 }
 
+/// A number's text in one format, such as "{0:N0}", formatted again only when the number changes: a counter sets its
+/// labels every frame, and most frames show the number of the one before.
+class NumberText {
+public:
+    explicit NumberText(std::string_view format) : format(format) {}
+
+    const std::string& Of(int64_t value) {
+        if (value != number || !formatted) {
+            text = Engine::Format(format, value);
+            number = value;
+            formatted = true;
+        }
+        return text;
+    }
+
+private:
+    std::string_view format;
+    int64_t number = 0;
+    bool formatted = false;
+    std::string text;
+};
+
 /// The list's entry at `index`, or `fallback` if it is too short.
 float EntryOr(const std::vector<float>& list, size_t index, float fallback);
 

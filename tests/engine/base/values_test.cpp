@@ -41,6 +41,20 @@ TEST(Format, NumberPatterns) {
         EXPECT_EQ(ToString(value, pattern), expected) << value << " as " << pattern;
     EXPECT_EQ(ToString(0.1f), "0.1");
     EXPECT_EQ(ToString(INT64_MIN, "N0"), "-9,223,372,036,854,775,808");
+    const std::tuple<int64_t, const char*, const char*> wholeNumbers[] = {
+        {-1234567, "N2", "-1,234,567.00"},
+        {0, "N0", "0"},
+        {999, "n", "999.00"},
+        {1000, "N1", "1,000.0"},
+        {123, "D5", "00123"},
+        {-42, "D0", "-42"},
+        {0, "D3", "000"},
+        {-7, "d2", "-07"},
+    };
+    for (const auto& [value, pattern, expected] : wholeNumbers)
+        EXPECT_EQ(ToString(value, pattern), expected) << value << " as " << pattern;
+    EXPECT_EQ(ToString(UINT64_MAX, "N0"), "18,446,744,073,709,551,615");
+    EXPECT_EQ(Format("{0:N0} coins of {1,3}", 1234567, 5), "1,234,567 coins of   5");
 }
 
 TEST(Format, Items) {

@@ -335,6 +335,28 @@ TEST_F(Drawing, ARevisionLeavingOutValuesPerRendererSeesEveryOtherChange) {
     EXPECT_TRUE(changed(clock));
 }
 
+// A value is found by its name's text, wherever the caller keeps it, and each block keeps its own, copied or not.
+TEST(PropertyBlockValues, NamesFromOneBufferStayApart) {
+    PropertyBlock block;
+    std::string name = "_Power";
+    block.SetFloat(name, 1);
+    name = "_Clock"; // The same buffer, now with another name.
+    block.SetFloat(name, 2);
+    EXPECT_EQ(block.GetFloat("_Power"), 1);
+    EXPECT_EQ(block.GetFloat("_Clock"), 2);
+    PropertyBlock copy = block;
+    copy.SetFloat(name, 3);
+    EXPECT_EQ(block.GetFloat("_Clock"), 2);
+    block = copy;
+    block.SetFloat(name, 4);
+    EXPECT_EQ(copy.GetFloat("_Clock"), 3);
+    EXPECT_EQ(block.GetFloat("_Clock"), 4);
+    block.Clear();
+    block.SetFloat(name, 5);
+    EXPECT_EQ(block.GetFloat("_Clock"), 5);
+    EXPECT_FALSE(block.HasValue("_Power"));
+}
+
 // What lies within a mask is drawn whole, what crosses its edge is cut there, and what lies beyond it is left out.
 TEST_F(Drawing, AMaskCutsOnlyTheFacesThatCrossItsEdge) {
     const Ref<RectMask> window = SceneObject::CreateRect("Window", canvas->transform)->AddComponent<RectMask>();

@@ -103,7 +103,7 @@ void DisplayScore::UpdateScoreDisplay(bool bypassScoreCheck) {
 }
 
 void DisplayScore::Show(int64_t value) {
-    SetLabels(Format("{0:N0}", value));
+    SetLabels(coins.Of(value));
 }
 
 void DisplayScoreAttack::UpdateScoreDisplay() {
@@ -115,7 +115,7 @@ void DisplayScoreAttack::UpdateScoreDisplay() {
 }
 
 void DisplayScoreAttack::Show(int64_t value) {
-    const std::string text = Format("You Stole: {0:N0}", value);
+    const std::string& text = loot.Of(value);
     SetLabels(text);
     Effects::SetText(scoreTextTMPArray, text);
 }

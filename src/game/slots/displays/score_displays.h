@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/prelude.h"
+#include "game/effects/effect_helpers.h"
 
 namespace Engine {
 class Label;
@@ -50,6 +51,8 @@ private:
     void OnEnable() override;
     void Update() override;
     void Show(int64_t value) override;
+
+    Effects::NumberText coins{"{0:N0}"};
 };
 
 /// The loot of the vault heist under way.
@@ -65,6 +68,8 @@ private:
     void OnEnable() override { JumpTo(0); }
     void Update() override { UpdateScoreDisplay(); }
     void Show(int64_t value) override;
+
+    Effects::NumberText loot{"You Stole: {0:N0}"};
 };
 
 /// Counts its labels up when content asks it to.

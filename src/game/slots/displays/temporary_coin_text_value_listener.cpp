@@ -49,6 +49,7 @@ private:
 
     Vector3 initialScale{1, 1, 1};
     int currentValue = 0;
+    Effects::NumberText coins{"{0:N0}"};
     double nextPunchTime = 0;
     RoutineHandle counting, punching;
 };
@@ -115,7 +116,7 @@ void TemporaryCoinTextValueListener::UpdateCoinText(int coinValue) {
 
 void TemporaryCoinTextValueListener::Show(int value) {
     currentValue = value;
-    const std::string text = Format("{0:N0}", value);
+    const std::string& text = coins.Of(value);
     for (const Ref<Label>& label : textComponents) {
         if (!label || label->Text() == text)
             continue;
