@@ -250,9 +250,12 @@ void GameBoard::CheckAllTileCascadeAnimationCompleted() {
     if (!Tarv::BQY::SlotReelRegistry::Instance().AreSlotMachinesActive())
         ResetOccupiedPositions();
     regenerationGaveUp = false;
-    if (RefreshPossibleSwaps().empty() && _gameManagerVavuzZevod3->GameboardIdle())
+    // The search for swaps has just copied the cells for the match detectors; only a board that is made anew needs
+    // them copied again.
+    const bool regenerates = RefreshPossibleSwaps().empty() && _gameManagerVavuzZevod3->GameboardIdle();
+    if (regenerates)
         StartRoutine(RegenerateLevel());
-    HandleMatches(ZevodSource::Cascade);
+    HandleMatches(ZevodSource::Cascade, !regenerates);
     CallAfter(SecondMatchCheckSeconds, [this] {
         const Finally release([this] { SetInputLock(CascadeInProgress, false); });
         HandleMatches(ZevodSource::Cascade);

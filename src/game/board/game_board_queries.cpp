@@ -112,7 +112,14 @@ void GameBoard::StopSuggestingZevod() {
 void GameBoard::SetGhostTrailOff() {
     if (IsInputLockedForState(InputLockState::TapControls))
         return;
-    if (const Ref<SceneObject> trail = _gameManagerVavuzZevod3->GetRegisteredGameObject("SelectedTileGhostTrail"))
+    // Asked in every frame while tap controls are free: the key is made once, and its objects looked up once, for
+    // the same one that the manager's lookup gives (the first active, or else the first).
+    static const std::string TrailKey = "SelectedTileGhostTrail";
+    const std::vector<Ref<SceneObject>>& trails = _gameManagerVavuzZevod3->GetRegisteredGameObjects(TrailKey);
+    const auto active =
+        std::ranges::find_if(trails, [](const Ref<SceneObject>& trail) { return trail && trail->IsActive(); });
+    const Ref<SceneObject> trail = active != trails.end() ? *active : trails.empty() ? nullptr : trails.front();
+    if (trail)
         trail->SetActive(false);
 }
 
