@@ -14,7 +14,8 @@ namespace {
 
 constexpr int LongestLoggedValue = 100;
 
-std::string Shortened(const std::string& text) {
+/// Used only where the lines are kept.
+[[maybe_unused]] std::string Shortened(const std::string& text) {
     return Utf8Length(text) > LongestLoggedValue ? Utf8Prefix(text, LongestLoggedValue) + "..." : text;
 }
 
@@ -97,8 +98,10 @@ CloudRecord PersistedAccountData::ToCloudSaveDictionary() const {
     const auto record = FromJson<CloudRecord>(ToJson(*this));
     DebugLogs::Add("Save", "ToCloudSaveDictionary - PlayerId being saved: '{0}'", PlayerId);
     DebugLogs::Add("Save", "ToCloudSaveDictionary created with {0} entries:", record.size());
-    for (const auto& [key, value] : record)
-        DebugLogs::Add("Save", "  {0}: '{1}'", key, Shortened(Loggable(key, value)));
+    if constexpr (DebugLogs::KeepsLines) { // The values are not copied to be shown where no line is kept.
+        for (const auto& [key, value] : record)
+            DebugLogs::Add("Save", "  {0}: '{1}'", key, Shortened(Loggable(key, value)));
+    }
     return record;
 }
 

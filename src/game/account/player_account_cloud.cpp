@@ -178,8 +178,9 @@ CloudRecord PlayerAccountData::GetSaveDictionary() {
             continue;
         }
         changes[key] = value;
-        DebugLogs::Add("Save", "GetSaveDictionary - Including changed entry: {0} = '{1}'", key,
-                       PersistedAccountData::Loggable(key, value));
+        if constexpr (DebugLogs::KeepsLines) // The value is copied to be shown only where lines are kept.
+            DebugLogs::Add("Save", "GetSaveDictionary - Including changed entry: {0} = '{1}'", key,
+                           PersistedAccountData::Loggable(key, value));
     }
     DebugLogs::Add("Save", "GetSaveDictionary - Final updates dictionary has {0} entries", changes.size());
     return changes;

@@ -27,6 +27,10 @@ void RecordActivity(Channel channel, const std::string& name, Engine::Json detai
         recent.pop_front();
 }
 
+bool KeepsRecentActivity() {
+    return keepRecent;
+}
+
 void Staging::KeepRecentActivity() {
     keepRecent = true;
 }

@@ -24,7 +24,7 @@ public:
     Engine::Task<std::invoke_result_t<Work, CloudStore&, int64_t>> Call(Service service, Work work) {
         co_await Reach(service);
         const int64_t now = ServerNow().ToUnixSeconds();
-        co_return co_await Engine::RunOnWorker([this, work, now] { return work(store, now); });
+        co_return co_await Engine::RunOnWorker([this, work = std::move(work), now] { return work(store, now); });
     }
 
     /// For staging: runs `work(store, now)` on the worker and waits for it; its failure is thrown here.

@@ -29,8 +29,9 @@ public:
     template <class Work>
     Engine::Task<std::invoke_result_t<Work, CloudStore&, CloudStore::Caller>> CallAsPlayer(Service service, Work work) {
         const std::string token = co_await FreshToken();
-        co_return co_await link.Call(
-            service, [work, token](CloudStore& store, int64_t now) { return work(store, {token, now}); });
+        co_return co_await link.Call(service, [work = std::move(work), token](CloudStore& store, int64_t now) {
+            return work(store, {token, now});
+        });
     }
 
 private:

@@ -46,10 +46,10 @@ Task<DateTime> LocalCloud::FetchServerTime() {
 }
 
 Task<> LocalCloud::Save(Json items, Visibility visibility) {
-    return signIn.CallAsPlayer(Service::Save,
-                               [=, environment = link.environment](CloudStore& store, const Caller& caller) {
-                                   store.Save(InEnvironment(caller, environment), visibility, ItemsOf(items));
-                               });
+    return signIn.CallAsPlayer(Service::Save, [items = std::move(items), visibility, environment = link.environment](
+                                                  CloudStore& store, const Caller& caller) {
+        store.Save(InEnvironment(caller, environment), visibility, ItemsOf(items));
+    });
 }
 
 Task<Json> LocalCloud::LoadAll(Visibility visibility) {

@@ -33,9 +33,18 @@ Json ToJson(const AnalyticsParameters& parameters) {
     return members;
 }
 
+/// The parameters are copied only while recent activity is kept; otherwise the log line takes them.
 void Emit(const LineLog& log, Channel channel, const std::string& name, Json parameters) {
-    log.Append(Json::Object{{"event", name}, {"parameters", parameters}});
-    RecordActivity(channel, name, std::move(parameters));
+    const bool kept = KeepsRecentActivity();
+    Json::Object line;
+    line.reserve(3); // The event, its parameters and the time stamped on them.
+    line.emplace_back("event", name);
+    line.emplace_back("parameters", kept ? parameters : std::move(parameters));
+    log.Append(std::move(line));
+    if (kept)
+        RecordActivity(channel, name, std::move(parameters));
+    else
+        RecordActivity(channel, name);
 }
 
 void ThrowIfAnalyticsDown() {
