@@ -94,8 +94,9 @@ SeededRandom::SeededRandom(int seed) {
 }
 
 int SeededRandom::Next() {
-    position = position % LastSlot + 1;
-    laggedPosition = laggedPosition % LastSlot + 1;
+    // Both go round the slots from 1 to 55.
+    position = position == LastSlot ? 1 : position + 1;
+    laggedPosition = laggedPosition == LastSlot ? 1 : laggedPosition + 1;
     return state[position] = std::min(SubtractModulo(state[position], state[laggedPosition]), Modulus - 1);
 }
 

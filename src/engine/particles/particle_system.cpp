@@ -201,18 +201,21 @@ void ParticleSystem::EmitAlongWay() {
         return;
 
     owedByDistance += rateOverDistance * Length(back) / unit;
-    const int count = Collect(owedByDistance, maxParticles);
-    for (int i = 0; i < count; ++i)
-        Spawn(1, clock, back * (static_cast<float>(i) / static_cast<float>(count)));
+    Spawn(Collect(owedByDistance, maxParticles), clock, back);
 }
 
-void ParticleSystem::Spawn(int count, double bornAt, Vector3 worldShift) {
+void ParticleSystem::Spawn(int count, double bornAt, Vector3 way) {
     if (count <= 0)
         return;
-    if (particles.size() == particles.capacity() || std::ssize(particles) + count > maxParticles)
+    if (std::ssize(particles) + count > maxParticles)
         DropDead();
 
-    for (; count > 0 && std::ssize(particles) < maxParticles; --count) {
+    // The object stands still while it emits, so its matrix is read once.
+    static const Matrix stay(1);
+    const bool inWorld = space == ParticleSpace::World;
+    const Matrix& toWorld = inWorld ? transform->LocalToWorld() : stay;
+    const float unit = inWorld ? Length(Vector3(toWorld[0])) : 1;
+    for (int i = 0; i < count && std::ssize(particles) < maxParticles; ++i) {
         const Vector2 point = PointInShape();
         const Vector2 heading =
             radial && point != Vector2(0) ? glm::normalize(point) : Heading(direction + spread * (Chance() - 0.5f));
@@ -220,7 +223,7 @@ void ParticleSystem::Spawn(int count, double bornAt, Vector3 worldShift) {
                           .lifetime = Draw(lifetime),
                           .origin = Vector3(point, 0),
                           .velocity = heading * Draw(speed),
-                          .unit = 1,
+                          .unit = unit,
                           .size = Draw(size),
                           .rotation = Draw(rotation),
                           .spin = Draw(spin),
@@ -229,13 +232,15 @@ void ParticleSystem::Spawn(int count, double bornAt, Vector3 worldShift) {
                           .color = startColor};
         if (!colors.empty())
             particle.color *= colors[static_cast<size_t>(Chance() * colors.size()) % colors.size()];
-        if (space == ParticleSpace::World) {
-            const Matrix& toWorld = transform->LocalToWorld();
-            particle.origin = transform->TransformPoint(particle.origin) + worldShift;
+        if (inWorld) {
+            particle.origin = Vector3(toWorld * Vector4(particle.origin, 1)) +
+                              way * (static_cast<float>(i) / static_cast<float>(count));
             particle.velocity = Vector2(toWorld * Vector4(particle.velocity, 0, 0));
-            particle.unit = Length(Vector3(toWorld[0]));
         }
         lastDeath = std::max(lastDeath, bornAt + particle.lifetime);
+        // A full buffer first lets the dead go, and grows only if all of it still shows.
+        if (particles.size() == particles.capacity())
+            DropDead();
         particles.push_back(particle);
     }
 }

@@ -136,7 +136,8 @@ private:
     void EmitAlongTimeline(float seconds);
     void EmitBursts(float from, float to, float secondsAgo);
     void EmitAlongWay();
-    void Spawn(int count, double bornAt, Vector3 worldShift = {0, 0, 0});
+    /// In the world, the particles spread evenly back along `way`, from the object towards where it was.
+    void Spawn(int count, double bornAt, Vector3 way = {0, 0, 0});
     Vector2 PointInShape();
     void DropDead();
     void FinishIfSpent();

@@ -43,6 +43,17 @@ void* Container::InstanceOf(Registration& registration, std::type_index type) {
     return registration.instance;
 }
 
+void* Container::ResolveEntryPoint(size_t index, std::type_index type) {
+    // Driven after every fixed step: the service is looked up again, its type's name hashed, only once the
+    // registrations have changed.
+    if (EntryPoint& entry = entryPoints[index]; entry.instance && entry.version == registrationsVersion)
+        return entry.instance;
+    void* const instance = Resolve(type);
+    entryPoints[index].instance = instance;
+    entryPoints[index].version = registrationsVersion;
+    return instance;
+}
+
 void Container::Inject(Ref<SceneObject> object) {
     for (const Ref<Injectable>& target : object->GetComponentsInChildren<Injectable>(Include::Inactive))
         target->Inject(*this);
@@ -69,8 +80,8 @@ void Container::Dispose() {
 }
 
 void Container::DriveAll(Moment moment) {
-    for (const auto drive : entryPoints)
-        Guarded("entry point", [&] { drive(*this, moment); });
+    for (size_t index = 0, count = entryPoints.size(); index < count; ++index)
+        Guarded("entry point", [&] { entryPoints[index].drive(*this, index, moment); });
 }
 
 LifetimeScope::ParentOverride::ParentOverride(Ref<Container> parent) : parent(parent) {

@@ -31,6 +31,7 @@ public:
     template <class T>
     void RegisterInstance(T& instance) {
         registrations[typeid(T)] = {.instance = &instance};
+        ++registrationsVersion;
     }
     /// An `Injectable` one is injected by `Build`.
     template <class T>
@@ -42,14 +43,16 @@ public:
     template <class T>
     void Register(Lifetime lifetime = Lifetime::Singleton) {
         registrations[typeid(T)] = {.lifetime = lifetime, .create = &Create<T>};
+        ++registrationsVersion;
     }
     /// A singleton that the container drives through whichever of these it has: `Start()`,
     /// `StartAsync(CancelToken)`, `PostFixedTick()`, `Dispose()`.
     template <class T>
     void RegisterEntryPoint() {
         Register<T>();
-        entryPoints.push_back(
-            [](Container& container, Moment moment) { Drive(container.Resolve<T>(), moment, container); });
+        entryPoints.push_back({.drive = [](Container& container, size_t index, Moment moment) {
+            Drive(*static_cast<T*>(container.ResolveEntryPoint(index, typeid(T))), moment, container);
+        }});
     }
 
     /// Throws std::logic_error for a type that is not registered, or that needs itself.
@@ -74,6 +77,13 @@ private:
         Lifetime lifetime = Lifetime::Singleton;
         std::shared_ptr<void> (*create)(Container&) = nullptr;
         bool beingCreated = false;
+    };
+
+    struct EntryPoint {
+        void (*drive)(Container& container, size_t index, Moment moment) = nullptr;
+        /// What `Resolve` gave, and the registrations it was given for.
+        void* instance = nullptr;
+        uint64_t version = 0;
     };
 
     template <class T>
@@ -106,12 +116,14 @@ private:
 
     void* Resolve(std::type_index type);
     void* InstanceOf(Registration& registration, std::type_index type);
+    void* ResolveEntryPoint(size_t index, std::type_index type);
     void DriveAll(Moment moment);
 
     Ref<Container> parent;
     std::unordered_map<std::type_index, Registration> registrations;
     std::vector<Ref<Component>> components;
-    std::vector<void (*)(Container&, Moment)> entryPoints;
+    std::vector<EntryPoint> entryPoints;
+    uint64_t registrationsVersion = 0;
     std::vector<std::shared_ptr<void>> created;
     CancelSource disposal;
 };

@@ -87,6 +87,29 @@ HookList hookLists[] = {HookList(0), HookList(1), HookList(2)};
 std::vector<Ref<Component>> unstarted;
 std::vector<Ref<Object>> doomed;
 
+/// A list of components borrowed for one activation, one destruction or one start of new components. Pooled objects are
+/// switched on and off in most frames, and a hook may switch others inside the call, so each call borrows a list of its
+/// own and gives it back, kept at its size, when it is done.
+class ComponentList {
+public:
+    ComponentList() {
+        if (!spare.empty()) {
+            items = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    ComponentList(const ComponentList&) = delete;
+    ~ComponentList() {
+        items.clear();
+        spare.push_back(std::move(items));
+    }
+
+    std::vector<Component*> items;
+
+private:
+    static inline std::vector<std::vector<Component*>> spare;
+};
+
 void CollectComponents(const SceneObject& object, std::vector<Component*>& components) {
     components.insert(components.end(), object.Components().begin(), object.Components().end());
     for (const Transform* child : object.transform->ChildList())
@@ -114,14 +137,14 @@ void SceneGraph::FinishConstruction(SceneObject& object) {
 }
 
 void SceneGraph::FinishConstruction(Scene& scene) {
-    std::vector<Component*> components;
+    ComponentList components;
     for (const Transform* root : scene.roots) {
         root->sceneObject->underConstruction = false;
         if (root->sceneObject->activeSelf)
-            MarkActive(*root->sceneObject, true, components);
+            MarkActive(*root->sceneObject, true, components.items);
     }
     ++hierarchyVersion;
-    WakeAndEnable(components);
+    WakeAndEnable(components.items);
 }
 
 void SceneGraph::Attach(SceneObject& object, Component* component) {
@@ -176,9 +199,9 @@ void SceneGraph::RefreshActivation(SceneObject& object) {
     ++hierarchyVersion;
     if (!active)
         return Deactivate(object);
-    std::vector<Component*> components;
-    MarkActive(object, true, components);
-    WakeAndEnable(components);
+    ComponentList components;
+    MarkActive(object, true, components.items);
+    WakeAndEnable(components.items);
 }
 
 void SceneGraph::MarkActive(SceneObject& object, bool active, std::vector<Component*>& affected) {
@@ -201,7 +224,8 @@ void SceneGraph::WakeAndEnable(std::vector<Component*>& components) {
 }
 
 void SceneGraph::Deactivate(SceneObject& object) {
-    std::vector<Component*> components;
+    ComponentList list;
+    std::vector<Component*>& components = list.items;
     MarkActive(object, false, components);
     for (Component* component : components)
         component->routines.StopAll();
@@ -234,9 +258,13 @@ void SceneGraph::SyncRunning(Component& component) {
 }
 
 void SceneGraph::StartNewComponents() {
+    // The list of one round is kept for the next, so that starting a few components a frame allocates nothing.
+    static std::vector<Ref<Component>> spare;
     while (!unstarted.empty()) {
-        std::vector<Ref<Component>> batch = std::exchange(unstarted, {});
-        std::ranges::stable_sort(batch, {}, [](const Ref<Component>& each) { return each ? each->order : 0; });
+        std::vector<Ref<Component>> batch = std::exchange(unstarted, std::move(spare));
+        const auto order = [](const Ref<Component>& each) { return each ? each->order : 0; };
+        if (!std::ranges::is_sorted(batch, {}, order))
+            std::ranges::stable_sort(batch, {}, order);
         for (const Ref<Component>& component : batch) {
             if (!component || !component->running || std::exchange(component->started, true))
                 continue;
@@ -244,6 +272,8 @@ void SceneGraph::StartNewComponents() {
                 list.Add(*component);
             CallHook(*component, &Component::Start);
         }
+        batch.clear();
+        spare = std::move(batch);
     }
 }
 
@@ -319,9 +349,9 @@ void SceneGraph::DestroyNow(SceneObject& object) {
     if (!object.IsAlive())
         return;
     // Gathered only now: a child may have gone back to its pool when it was disabled.
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* component : components) {
+    ComponentList list;
+    CollectComponents(object, list.items);
+    for (Component* component : list.items) {
         if (component->IsAlive() && component->transform->IsChildOf(object.transform))
             SendDestroy(*component);
     }

@@ -28,6 +28,8 @@ std::string BestPlayerId() {
 } // namespace
 
 TarvAnalyticsEventData::TarvAnalyticsEventData(std::string eventName) : AnalyticsEvent(std::move(eventName)) {
+    // Room for the common fields below and the event's own, grown once rather than at every few.
+    parameters.reserve(16);
     const CoreLocalSaveData& sessions = CoreLocalSaveData::Instance();
     const Services::DeviceFacts& device = Services::Device().Facts();
     SetParameter("days_since_install", sessions.CalcDaysSinceInstall());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -27,15 +28,15 @@ public:
     explicit AnalyticsEvent(std::string name) : name(std::move(name)) {}
     virtual ~AnalyticsEvent() = default;
 
-    /// Replaces the value of a parameter that is already set.
-    void SetParameter(const std::string& key, AnalyticsValue value) {
+    /// Replaces the value of a parameter that is already set. A key is copied only when it is new.
+    void SetParameter(std::string_view key, AnalyticsValue value) {
         for (AnalyticsParameter& parameter : parameters) {
             if (parameter.name == key) {
                 parameter.value = std::move(value);
                 return;
             }
         }
-        parameters.push_back({key, std::move(value)});
+        parameters.push_back({std::string(key), std::move(value)});
     }
 
     std::string name;

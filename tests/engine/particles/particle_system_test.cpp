@@ -60,5 +60,23 @@ TEST(Particles, WorldParticlesFallFromWhereTheyWereBornAtTheEmittersScale) {
     EXPECT_NEAR(system->Bounds().width, 0.5f, 0.01f);
 }
 
+TEST(Particles, ATrailSpreadsEvenlyOverTheWayItsObjectJumpedInOneFrame) {
+    const auto system = MakeSystem();
+    system->loop = true;
+    system->space = ParticleSpace::World;
+    system->rateOverDistance = 2;
+    system->lifetime = 10;
+    system->speed = 0;
+    system->size = 0.1f;
+    system->endSize = 1;
+    RunFrames();
+    system->transform->SetPosition({10, 0, 0});
+    RunFrames();
+    EXPECT_EQ(system->ParticleCount(), 20);
+    // From where it stands back to half a unit short of where it was, as the next frame starts at its new place.
+    EXPECT_NEAR(system->Bounds().Min().x, 0.45f, 0.01f);
+    EXPECT_NEAR(system->Bounds().Max().x, 10.05f, 0.01f);
+}
+
 } // namespace
 } // namespace Engine

@@ -61,4 +61,23 @@ TEST(Container, PlainStartsComeFirstAndTicksEndWithDisposal) {
     EXPECT_NEAR(container.Resolve<Monitor>().ticks, 50, 2);
 }
 
+TEST(Container, AnEntryPointRegisteredAgainIsDrivenFromThen) {
+    Journal journal;
+    Container container;
+    container.RegisterInstance(journal);
+    container.RegisterEntryPoint<Monitor>();
+    container.Build();
+    container.Start();
+    RunSeconds(1);
+    const Monitor& original = container.Resolve<Monitor>();
+    Monitor replacement(container);
+    container.RegisterInstance(replacement);
+    RunSeconds(1);
+    container.Dispose();
+
+    EXPECT_NEAR(original.ticks, 50, 2);
+    EXPECT_NEAR(replacement.ticks, 50, 2);
+    EXPECT_EQ(journal, (Journal{"start", "dispose"}));
+}
+
 } // namespace

@@ -56,6 +56,33 @@ TEST(Scene, RootsLeaveInTheirOrderAndTheOthersKeepTheirs) {
     EXPECT_EQ(SceneObject::LiveCount(), 0);
 }
 
+TEST(Scene, AHookMaySwitchOtherTreesWhileItsOwnIsSwitched) {
+    const Ref<Probe> a = MakeProbe("a");
+    MakeProbe("a2", a->transform);
+    const Ref<Probe> b = MakeProbe("b");
+    const Ref<Probe> b2 = MakeProbe("b2", b->transform);
+    const Ref<Probe> c = MakeProbe("c");
+    a->sceneObject->SetActive(false);
+    c->sceneObject->SetActive(false);
+    a->actAt = "enable";
+    a->act = [&] { b->sceneObject->SetActive(false); };
+    b2->actAt = "disable";
+    b2->act = [&] { c->sceneObject->SetActive(true); };
+    TakeJournal();
+
+    a->sceneObject->SetActive(true);
+    EXPECT_EQ(TakeJournal(), "a.enable b.disable b2.disable c.enable a2.enable");
+    b->actAt = "enable";
+    b->act = [&] { a->sceneObject->SetActive(false); };
+    b->sceneObject->SetActive(true);
+    EXPECT_EQ(TakeJournal(), "b.enable a.disable a2.disable b2.enable");
+    for (const Ref<Probe>& root : {a, b, c})
+        Destroy(root->sceneObject);
+    RunFrames();
+    EXPECT_EQ(SceneObject::LiveCount(), 0);
+    TakeJournal();
+}
+
 TEST(Scene, AnObjectCanBeDestroyedInAnyOfItsOwnHooks) {
     for (const char* hook : {"start", "update", "late", "disable", "destroy"}) {
         const Ref<Probe> parent = MakeProbe("parent");
