@@ -118,15 +118,14 @@ bool Canvas::IsOverlay() const {
 
 void Canvas::Fit() {
     RectTransform* rectangle = transform->AsRect();
-    // Every frame, for every enabled canvas. An inner one is placed by its outer canvas's layout, and which canvas is
-    // outer is kept until the tree changes, so it is let go before anything is worked out. A root canvas whose screen,
-    // camera and rectangle are as its last fit left them is in place.
-    if (!rectangle || renderMode == RenderMode::WorldSpace || !IsRootCanvas()) {
+    if (!rectangle || renderMode == RenderMode::WorldSpace) {
         return;
     }
+    // Every frame, for every enabled canvas. One whose screen, camera and rectangle are as its last fit left them is
+    // in place, whether it is a root canvas still or not; for the others the way up is walked once, here.
     const float scale = ScaleOfRoot();
     const Ref<Camera> camera = CameraOfRoot();
-    if (StillFits(*rectangle, camera, scale)) {
+    if (StillFits(*rectangle, camera, scale) || !IsRootCanvas()) {
         return;
     }
     const Vector2 size = Screen::Size() / scale;
@@ -150,9 +149,8 @@ bool Canvas::StillFits(const RectTransform& rectangle, const Ref<Camera>& camera
         last.pivot != rectangle.Pivot()) {
         return false;
     }
-    const Camera* view = camera.Get();
-    return view ? last.cameraVersion == view->transform->WorldVersion() && last.cameraHalfSize == view->HalfSize()
-                : last.cameraVersion == 0 && last.cameraHalfSize == Vector2(0);
+    return camera ? last.cameraVersion == camera->transform->WorldVersion() && last.cameraHalfSize == camera->HalfSize()
+                  : last.cameraVersion == 0 && last.cameraHalfSize == Vector2(0);
 }
 
 Canvas::FitInputs Canvas::FitInputsNow(RectTransform& rectangle, const Ref<Camera>& camera, float scale) const {
