@@ -33,6 +33,22 @@ Ref<SceneObject> GameObjectRegistry::GetFirstActiveRegisteredGameObject(const st
     return nullptr;
 }
 
+Ref<SceneObject> GameObjectRegistry::GetActiveOrFirstRegisteredGameObject(const std::string& key) const {
+    const Objects* objects = registeredObjects.TryGet(key);
+    if (!objects)
+        return nullptr;
+    Ref<SceneObject> firstLive;
+    for (const Ref<SceneObject>& object : *objects) {
+        if (!object)
+            continue;
+        if (object->IsActive())
+            return object;
+        if (!firstLive)
+            firstLive = object;
+    }
+    return firstLive;
+}
+
 const GameObjectRegistry::Objects& GameObjectRegistry::GetRegisteredGameObjects(const std::string& key) const {
     static const Objects none;
     const Objects* objects = registeredObjects.TryGet(key);

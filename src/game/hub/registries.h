@@ -17,6 +17,8 @@ public:
     void UnregisterGameObject(const std::string& key, Ref<SceneObject> object);
     Ref<SceneObject> GetFirstRegisteredGameObject(const std::string& key) const;
     Ref<SceneObject> GetFirstActiveRegisteredGameObject(const std::string& key) const;
+    /// The first active object under the key, or else the first one not destroyed; the key is looked up once.
+    Ref<SceneObject> GetActiveOrFirstRegisteredGameObject(const std::string& key) const;
     /// The registry's own list: copy it before a loop that may register or destroy objects.
     const Objects& GetRegisteredGameObjects(const std::string& key) const;
     const OrderedMap<std::string, Objects>& GetAllRegisteredObjects() const { return registeredObjects; }

@@ -45,6 +45,42 @@ TEST_F(HubTest, TheRegistryPrefersAnActiveObject) {
     Manager().UnregisterGameObject("Pair", first);
     Manager().UnregisterGameObject("Pair", second);
     EXPECT_FALSE(Registered("Pair"));
+    EXPECT_FALSE(Registered("Never registered"));
+}
+
+TEST_F(HubTest, TheRegistryFollowsObjectsSwitchedAndDestroyedBetweenLookUps) {
+    const Ref<SceneObject> first = SceneObject::Create("First"), second = SceneObject::Create("Second"),
+                           third = SceneObject::Create("Third");
+    for (const Ref<SceneObject>& object : {first, second, third})
+        Manager().RegisterGameObject("Trio", object);
+    EXPECT_EQ(Registered("Trio"), first);
+
+    // A loop that switches off what it finds sees the next one each time, and then the first that remains.
+    std::vector<Ref<SceneObject>> seen;
+    while (const Ref<SceneObject> found = Registered("Trio")) {
+        if (!found->IsActive())
+            break;
+        seen.push_back(found);
+        found->SetActive(false);
+    }
+    EXPECT_EQ(seen, (std::vector{first, second, third}));
+    EXPECT_EQ(Registered("Trio"), first);
+
+    // A destroyed object is never the answer: not while it is the first, nor when none is active.
+    third->SetActive(true);
+    DestroyImmediate(first);
+    EXPECT_EQ(Registered("Trio"), third);
+    third->SetActive(false);
+    EXPECT_EQ(Registered("Trio"), second);
+    DestroyImmediate(second);
+    DestroyImmediate(third);
+    EXPECT_FALSE(Registered("Trio"));
+
+    const Ref<SceneObject> later = SceneObject::Create("Later");
+    Manager().RegisterGameObject("Trio", later);
+    EXPECT_EQ(Registered("Trio"), later);
+    Manager().UnregisterGameObject("Trio", later);
+    EXPECT_FALSE(Registered("Trio"));
 }
 
 TEST_F(HubTest, PlayResumesWhenTheOnlyPopupsLeftWereDestroyed) {

@@ -40,8 +40,7 @@ void GameManagerVavuzZevod3::UnregisterGameObject(Text key, Ref<SceneObject> obj
 }
 
 Ref<SceneObject> GameManagerVavuzZevod3::GetRegisteredGameObject(Text key) const {
-    const Ref<SceneObject> active = gameObjectRegistry.GetFirstActiveRegisteredGameObject(key);
-    return active ? active : gameObjectRegistry.GetFirstRegisteredGameObject(key);
+    return gameObjectRegistry.GetActiveOrFirstRegisteredGameObject(key);
 }
 
 const std::vector<Ref<SceneObject>>& GameManagerVavuzZevod3::GetRegisteredGameObjects(Text key) const {
