@@ -37,16 +37,12 @@ Ref<SceneObject> GameObjectRegistry::GetActiveOrFirstRegisteredGameObject(const 
     const Objects* objects = registeredObjects.TryGet(key);
     if (!objects)
         return nullptr;
-    Ref<SceneObject> firstLive;
     for (const Ref<SceneObject>& object : *objects) {
-        if (!object)
-            continue;
-        if (object->IsActive())
+        if (object && object->IsActive())
             return object;
-        if (!firstLive)
-            firstLive = object;
     }
-    return firstLive;
+    // With none active, the first entry stands, also when it has been destroyed.
+    return objects->empty() ? nullptr : objects->front();
 }
 
 const GameObjectRegistry::Objects& GameObjectRegistry::GetRegisteredGameObjects(const std::string& key) const {

@@ -17,7 +17,7 @@ public:
     void UnregisterGameObject(const std::string& key, Ref<SceneObject> object);
     Ref<SceneObject> GetFirstRegisteredGameObject(const std::string& key) const;
     Ref<SceneObject> GetFirstActiveRegisteredGameObject(const std::string& key) const;
-    /// The first active object under the key, or else the first one not destroyed; the key is looked up once.
+    /// The first live object under the key that is active, or else its first entry; the key is looked up once.
     Ref<SceneObject> GetActiveOrFirstRegisteredGameObject(const std::string& key) const;
     /// The registry's own list: copy it before a loop that may register or destroy objects.
     const Objects& GetRegisteredGameObjects(const std::string& key) const;
