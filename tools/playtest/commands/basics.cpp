@@ -7,7 +7,9 @@
 #include "playtest/driver.h"
 #include "playtest/expression.h"
 
+#include <chrono>
 #include <malloc.h>
+#include <thread>
 
 namespace Playtest {
 namespace {
@@ -56,7 +58,13 @@ void Expect(Driver& driver, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("expect", "EXPR", Expect);
 
-void WaitUntil(Driver& driver, Arguments& arguments, Json&) {
+/// "EXPR [within SECONDS]".
+struct Condition {
+    std::string expression;
+    double seconds;
+};
+
+Condition ConditionWithin(Arguments& arguments) {
     constexpr std::string_view Within = " within ";
     std::string expression = arguments.Rest();
     std::optional<double> limit;
@@ -64,12 +72,33 @@ void WaitUntil(Driver& driver, Arguments& arguments, Json&) {
         limit = ParseDouble(expression.substr(at + Within.size()));
         expression.resize(limit ? at : expression.size());
     }
-    const double seconds = limit.value_or(DefaultPatienceSeconds);
+    return {std::move(expression), limit.value_or(DefaultPatienceSeconds)};
+}
+
+void WaitUntil(Driver& driver, Arguments& arguments, Json&) {
+    const Condition condition = ConditionWithin(arguments);
     Verdict verdict;
-    driver.RunUntil([&] { return (verdict = Evaluate(driver, expression)).holds; }, seconds);
-    Require(verdict, Format("Not true within {0} s: {1}", seconds, expression));
+    driver.RunUntil([&] { return (verdict = Evaluate(driver, condition.expression)).holds; }, condition.seconds);
+    Require(verdict, Format("Not true within {0} s: {1}", condition.seconds, condition.expression));
 }
 PLAYTEST_COMMAND("until", "EXPR [within SECONDS]", WaitUntil);
+
+/// Runs frames until EXPR holds, for SECONDS of real time at most: for what answers on threads of its own at the
+/// machine's pace, such as a server on a socket. Frames come as fast as they can be made, so a limit in game seconds
+/// can run out before a busy machine answers at all.
+void AwaitAnswer(Driver& driver, Arguments& arguments, Json&) {
+    const Condition condition = ConditionWithin(arguments);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(condition.seconds);
+    Verdict verdict;
+    driver.Launch();
+    while (!(verdict = Evaluate(driver, condition.expression)).holds && std::chrono::steady_clock::now() < deadline) {
+        driver.Step();
+        // Game time need not race far ahead of the answers.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Require(verdict, Format("Not answered within {0} s: {1}", condition.seconds, condition.expression));
+}
+PLAYTEST_COMMAND("await", "EXPR [within SECONDS]", AwaitAnswer);
 
 void ShowState(Driver& driver, Arguments& arguments, Json& reply) {
     if (arguments.IsEmpty()) {
