@@ -97,6 +97,7 @@ void DrawOrder::Collect() {
     if (onlyTouchable) {
         if (!WalkStillStands())
             TakeWalk();
+        CountTargets();
         for (size_t step = 0; step < steps.size(); step = steps[step].end) {
             if (Leads(steps[step], world))
                 Visit(step, world);
@@ -135,6 +136,7 @@ void DrawOrder::TakeWalk() {
         walkCanvases.push_back(canvas.Get());
     steps.clear();
     drawingComponents.clear();
+    drawingGraphics.clear();
     towardsCanvas.clear();
     for (const Canvas* canvas : walkCanvases) {
         for (const Transform* at = canvas ? canvas->transform.Get() : nullptr; at && towardsCanvas.insert(at).second;
@@ -148,22 +150,29 @@ void DrawOrder::TakeWalk() {
 }
 
 /// Takes in every object that a visit could reach, whichever of their components are enabled (below a canvas that is
-/// disabled now, too), but for a branch that holds no graphic, as only a graphic takes a touch. Returns whether the
-/// branch holds one.
+/// disabled now, too), but for a branch that holds no graphic, as only a graphic takes a touch. Of the components it
+/// keeps those that have a say in touches: no renderer but a graphic, and no sprite mask. Returns whether the branch
+/// holds a graphic.
 bool DrawOrder::TakeStep(Transform& transform, bool belowCanvas) {
+    using Role = DrawComponent::Role;
     const size_t step = steps.size();
     const size_t firstDrawing = drawingComponents.size();
+    // Below a canvas a visit goes on into every child: only outside one does the way towards a canvas count.
     steps.push_back({.object = transform.sceneObject.Get(),
                      .firstDrawing = firstDrawing,
-                     .towardsCanvas = towardsCanvas.contains(&transform)});
+                     .towardsCanvas = !belowCanvas && towardsCanvas.contains(&transform)});
     bool holdsGraphic = false;
     for (Component* component : std::span(transform.sceneObject->Components()).subspan(1)) {
-        if (component->Draws()) {
-            const auto role = static_cast<DrawComponent&>(*component).role;
-            drawingComponents.push_back(component);
-            belowCanvas |= role == DrawComponent::Role::Canvas;
-            holdsGraphic |= role == DrawComponent::Role::Renderer && ComponentCast<Graphic>(*component);
-        }
+        if (!component->Draws())
+            continue;
+        const auto role = static_cast<DrawComponent&>(*component).role;
+        const Graphic* graphic = role == Role::Renderer ? ComponentCast<Graphic>(*component) : nullptr;
+        if ((role == Role::Renderer && !graphic) || role == Role::SpriteMask)
+            continue;
+        drawingComponents.push_back(component);
+        drawingGraphics.push_back(graphic);
+        belowCanvas |= role == Role::Canvas;
+        holdsGraphic |= graphic != nullptr;
     }
     steps[step].drawingCount = drawingComponents.size() - firstDrawing;
     for (Transform* child : transform.ChildList()) {
@@ -173,10 +182,23 @@ bool DrawOrder::TakeStep(Transform& transform, bool belowCanvas) {
     if (!holdsGraphic) {
         steps.resize(step);
         drawingComponents.resize(firstDrawing);
+        drawingGraphics.resize(firstDrawing);
         return false;
     }
     steps[step].end = steps.size();
+    steps[step].drawingEnd = drawingComponents.size();
     return holdsGraphic;
+}
+
+/// Most graphics of the interface are only seen, never touched: a branch of them is passed over as a whole.
+void DrawOrder::CountTargets() {
+    targetsBefore.resize(drawingGraphics.size() + 1);
+    uint32_t count = 0;
+    for (size_t index = 0; index < drawingGraphics.size(); ++index) {
+        targetsBefore[index] = count;
+        count += drawingGraphics[index] && drawingGraphics[index]->raycastTarget ? 1 : 0;
+    }
+    targetsBefore.back() = count;
 }
 
 /// By group, then by key, then in the order of the walk. The walk adds the nodes of each group in order, so a count by
@@ -260,7 +282,8 @@ void DrawOrder::Visit(size_t step, Context context) {
 }
 
 bool DrawOrder::Leads(const Step& child, const Context& context) const {
-    return context.canvas || child.towardsCanvas;
+    return (context.canvas || child.towardsCanvas) &&
+           targetsBefore[child.drawingEnd] > targetsBefore[child.firstDrawing];
 }
 
 // Inlined, as the walk for drawing visits every object of the scenes at every frame.
@@ -327,9 +350,14 @@ void DrawOrder::EnterGroup(const Sorted& sorted, Context& context) {
 }
 
 void DrawOrder::AddRenderer(Renderer& renderer, Context context, bool isHidden) {
-    // Leaving out what can take no touch keeps the others in their order.
-    if (onlyTouchable && (!context.canvas || !context.blocksRaycasts))
+    const int mask = renderer.maskable ? context.mask : -1;
+    // Leaving out what can take no touch keeps the others in their order. The touchable walk holds no other renderer
+    // than a graphic. The views and the masks above it are in place, and nothing moves during the walk.
+    if (onlyTouchable &&
+        (!context.canvas || !context.blocksRaycasts || !static_cast<const Graphic&>(renderer).raycastTarget ||
+         (hitPoint && !TakesTouch(static_cast<const Graphic&>(renderer), context.view, mask, *hitPoint)))) {
         return;
+    }
     Entry entry{.renderer = &renderer,
                 .canvas = context.canvas,
                 .alpha = context.alpha,
@@ -337,11 +365,8 @@ void DrawOrder::AddRenderer(Renderer& renderer, Context context, bool isHidden) 
                 .isHidden = isHidden,
                 .snapsToPixels = context.snapsToPixels,
                 .view = context.view,
-                .mask = renderer.maskable ? context.mask : -1,
+                .mask = mask,
                 .sortingGroup = context.sortingGroup};
-    // The views and the masks above it are in place, and nothing moves during the walk.
-    if (hitPoint && !IsHit(entry, *hitPoint))
-        return;
     const bool sortsItself = renderer.sortingOrder != 0 || renderer.sortingLayerName != SortingLayers::Default;
     if (context.groupIsCanvas && sortsItself) {
         context.group = context.sortingGroup;
@@ -388,18 +413,22 @@ Matrix DrawOrder::ToScreen(const Entry& entry) const {
 }
 
 bool DrawOrder::IsHit(const Entry& entry, Vector2 screenPoint) const {
-    const auto covers = [&](int view, const Component& component, const Rect& area) {
-        const std::optional<Vector2> local = Unproject(views[view] * component.transform->LocalToWorld(), screenPoint);
-        return local && area.Contains(*local);
-    };
     // Asked of every entry at every touch: the cast is the components' short look-up, not a dynamic one.
     Renderer* const renderer = entry.canvas && entry.blocksRaycasts ? entry.renderer.Get() : nullptr;
     const Graphic* graphic = renderer ? ComponentCast<Graphic>(*renderer) : nullptr;
-    if (!graphic || !graphic->raycastTarget ||
-        !covers(entry.view, *graphic, Inset(graphic->LocalRect(), graphic->raycastPadding))) {
+    return graphic && TakesTouch(*graphic, entry.view, entry.mask, screenPoint);
+}
+
+bool DrawOrder::TakesTouch(const Graphic& graphic, int view, int firstMask, Vector2 screenPoint) const {
+    const auto covers = [&](int seenBy, const Component& component, const Rect& area) {
+        const std::optional<Vector2> local =
+            Unproject(views[seenBy] * component.transform->LocalToWorld(), screenPoint);
+        return local && area.Contains(*local);
+    };
+    if (!graphic.raycastTarget || !covers(view, graphic, Inset(graphic.LocalRect(), graphic.raycastPadding))) {
         return false;
     }
-    for (int index = entry.mask; index >= 0; index = masks[index].outer) {
+    for (int index = firstMask; index >= 0; index = masks[index].outer) {
         const MaskBase& mask = *masks[index].mask;
         if (covers(masks[index].view, mask, mask.Area()) == mask.IsInverse()) {
             return false;

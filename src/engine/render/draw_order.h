@@ -106,6 +106,7 @@ private:
         size_t end = 0; ///< Past the steps below it.
         size_t firstDrawing = 0;
         size_t drawingCount = 0; ///< Its components that draw, in `drawingComponents`.
+        size_t drawingEnd = 0;   ///< Past those of the steps below it.
         bool towardsCanvas = false;
     };
 
@@ -116,6 +117,9 @@ private:
     void Visit(size_t step, Context context);
     /// Whether the touchable walk goes on into `child`, which is under `context`.
     bool Leads(const Step& child, const Context& context) const;
+    void CountTargets();
+    /// Whether `graphic` takes a touch at `screenPoint`, if nothing covers it, within the masks from `firstMask` out.
+    bool TakesTouch(const Graphic& graphic, int view, int firstMask, Vector2 screenPoint) const;
     /// Applies what the object holds to `context` and adds what it draws; false if nothing below it shows.
     bool Enter(const SceneObject& object, const Modifiers& own, Context& context);
     void EnterCanvas(Canvas& canvas, Context& context);
@@ -140,6 +144,11 @@ private:
     /// stands, so that a touch visits only what holds a graphic, and of each object only the components that draw.
     std::vector<Step> steps;
     std::vector<Component*> drawingComponents;
+    /// For each of `drawingComponents`, the graphic that it is, if any.
+    std::vector<const Graphic*> drawingGraphics;
+    /// For each of `drawingComponents` and past the last, how many graphics before it take touches now: a branch
+    /// with none that does leads to nothing that a touch can hit, whatever else is in it.
+    std::vector<uint32_t> targetsBefore;
     std::optional<uint64_t> walkVersion;
     std::vector<Transform*> walkRoots;
     std::vector<const Canvas*> walkCanvases;

@@ -183,6 +183,20 @@ TEST_F(Drawing, TouchesSeeWhatChangesWhileTheTreeStands) {
     front->SetEnabled(true);
     group->blocksRaycasts = true;
     EXPECT_EQ(HitAt({15, 0}), "back front");
+
+    // A branch that only shows is passed over, until a graphic in it takes touches.
+    const Ref<Image> panel = AddImage("panel", bare->transform, {30, 30});
+    const Ref<Image> badge = AddImage("badge", panel, {10, 10});
+    panel->raycastTarget = false;
+    badge->raycastTarget = false;
+    EXPECT_EQ(HitAt({0, 0}), "back late");
+    badge->raycastTarget = true;
+    EXPECT_EQ(HitAt({0, 0}), "back badge late");
+    {
+        const DrawOrder::Held held;
+        EXPECT_EQ(HitAt({0, 0}), "back badge late");
+        EXPECT_EQ(HitAt({12, 0}), "back front");
+    }
 }
 
 TEST_F(Drawing, AnElementKeepsItsPlaceOnScreenInEveryMode) {
