@@ -187,16 +187,6 @@ void Pointers::Dispatch() {
     }
 }
 
-Ref<SceneObject> Pointers::HitTest(Vector2 screenPoint) {
-    const std::vector<PointerHit> hits = HitTestAll(screenPoint);
-    return hits.empty() ? nullptr : hits.front().object;
-}
-
-bool Pointers::IsOverInterface(Vector2 screenPoint) {
-    const std::vector<PointerHit> hits = HitTestAll(screenPoint);
-    return !hits.empty() && hits.front().isInterface;
-}
-
 bool Pointers::IsOverInterface() {
     return IsOverInterface(Input::PointerPosition());
 }
