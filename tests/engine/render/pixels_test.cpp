@@ -187,6 +187,18 @@ TEST_F(Pixels, AProgramLetGoOfAfterItsScreenIsLeftIsCompiledAgainWhenItShowsAgai
     Expect({{{0, 0}, Color::Red}, {{40, 0}, Color::Blue}});
 }
 
+TEST_F(Pixels, AShaderFirstShownAfterTheCompilerWasLetGoIsCompiledAndDrawn) {
+    Content::Provide("shaders/Greenen.glsl", "vec4 Effect(vec4 color) { return vec4(0.0, color.a, 0.0, color.a); }");
+    AddImage("plain", canvas, {10, 10}, Color::Blue)->GetRect()->SetAnchoredPosition({40, 0});
+    Expect({{{40, 0}, Color::Blue}});
+    for (int frame = 0; frame < 2 * 60; ++frame) {
+        RunFrames();
+        Window().Capture([&] { display.Draw(); });
+    }
+    AddImage("image", canvas, {50, 50})->material = Material::Create(Shader::Find("Greenen"));
+    Expect({{{0, 0}, Color::Green}, {{40, 0}, Color::Blue}});
+}
+
 TEST_F(Pixels, ValuesSetPerRendererShowApartInOneDrawCall) {
     Content::Provide("shaders/Shift.glsl", R"(
         uniform float _Red; // = 0, per renderer
