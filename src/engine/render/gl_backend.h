@@ -57,8 +57,12 @@ public:
     unsigned Use(const Batch& batch);
     /// Lets go of the programs that no draw has used for `GlTextures::IdleSeconds` of drawing, as a screen left behind
     /// keeps none of its art: without a graphics card each holds more than a megabyte. One that comes back is compiled
-    /// again. True if it let go of any.
+    /// again. Once nothing has been compiled for `CompilerIdleSeconds` of drawing, it lets go of the driver's compiler
+    /// too (its built-in functions, about 6.5 MB without a graphics card), which the next compile builds again in a
+    /// few milliseconds. True if it let go of anything.
     bool ReleaseUnused();
+
+    static constexpr double CompilerIdleSeconds = 1;
 
 private:
     struct Program {
@@ -71,6 +75,8 @@ private:
     std::map<std::string, Program, std::less<>> programs;
     std::string key;
     double secondsDrawn = 0;
+    double lastCompiled = 0;
+    bool holdsCompiler = false;
 };
 
 /// Draws draw lists with GL ES 3.0.

@@ -80,14 +80,20 @@ GlPrograms::~GlPrograms() {
 bool GlPrograms::ReleaseUnused() {
     secondsDrawn += Time::UnscaledDelta();
     const double idleSince = secondsDrawn - GlTextures::IdleSeconds;
-    return std::erase_if(programs, [idleSince](const auto& entry) {
-               const Program& program = entry.second;
-               const bool unused = program.name != 0 && program.lastUsed < idleSince;
-               if (unused) {
-                   glDeleteProgram(program.name);
-               }
-               return unused;
-           }) > 0;
+    const bool released = std::erase_if(programs, [idleSince](const auto& entry) {
+                              const Program& program = entry.second;
+                              const bool unused = program.name != 0 && program.lastUsed < idleSince;
+                              if (unused) {
+                                  glDeleteProgram(program.name);
+                              }
+                              return unused;
+                          }) > 0;
+    if (holdsCompiler && secondsDrawn - lastCompiled >= CompilerIdleSeconds) {
+        glReleaseShaderCompiler();
+        holdsCompiler = false;
+        return true;
+    }
+    return released;
 }
 
 unsigned GlPrograms::Use(const Batch& batch) {
@@ -116,6 +122,8 @@ unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool ha
         known->second.lastUsed = secondsDrawn;
         return known->second.name;
     }
+    holdsCompiler = true;
+    lastCompiled = secondsDrawn;
     try {
         const GLuint program = Link(FragmentSource(material, textureCount, hasMaskTexture));
         programs[key] = {program, secondsDrawn};

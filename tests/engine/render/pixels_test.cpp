@@ -187,6 +187,29 @@ TEST_F(Pixels, AProgramLetGoOfAfterItsScreenIsLeftIsCompiledAgainWhenItShowsAgai
     Expect({{{0, 0}, Color::Red}, {{40, 0}, Color::Blue}});
 }
 
+TEST_F(Pixels, ShadersCompiledAfterTheCompilerWasLetGoDrawAsBefore) {
+    Content::Provide(
+        "shaders/Banded.glsl",
+        "vec4 Effect(vec4 color) { return vec4(fract(gl_FragCoord.x / 7.0), sin(gl_FragCoord.y), 0.3, 1.0) "
+        "* color.a; }");
+    Content::Provide("shaders/Greenen.glsl", "vec4 Effect(vec4 color) { return vec4(0.0, color.a, 0.0, color.a); }");
+    const Ref<Image> banded = AddImage("banded", canvas, {50, 50});
+    banded->material = Material::Create(Shader::Find("Banded"));
+    const auto draw = [&] { display.Draw(); };
+    const Bitmap before = Window().Capture(draw);
+    // Hidden for longer than a program is kept, so that both it and the compiler are let go.
+    banded->sceneObject->SetActive(false);
+    for (int frame = 0; frame < 7 * 60; ++frame) {
+        RunFrames();
+        Window().Capture(draw);
+    }
+    banded->sceneObject->SetActive(true);
+    EXPECT_TRUE(Window().Capture(draw).pixels == before.pixels) << "the same program compiled again";
+    AddImage("green", canvas, {10, 10})->material = Material::Create(Shader::Find("Greenen"));
+    AddImage("plain", canvas, {10, 10}, Color::Blue)->GetRect()->SetAnchoredPosition({40, 0});
+    Expect({{{0, 0}, Color::Green}, {{40, 0}, Color::Blue}});
+}
+
 TEST_F(Pixels, ValuesSetPerRendererShowApartInOneDrawCall) {
     Content::Provide("shaders/Shift.glsl", R"(
         uniform float _Red; // = 0, per renderer
