@@ -19,6 +19,8 @@
 #include "playtest/driver.h"
 #include "playtest/screen.h"
 
+#include <unordered_map>
+
 namespace Playtest {
 
 using namespace Velvorn::Game::Common;
@@ -59,14 +61,22 @@ Vector2 PointOf(GridPosition cell) {
 /// What may move a popup on, each kind in document order.
 struct Movers {
     std::vector<Ref<SceneObject>> pulls, continues, closeButtons, closes;
+
+    bool IsEmpty() const { return pulls.empty() && continues.empty() && closeButtons.empty() && closes.empty(); }
+
+    void Append(const Movers& more) {
+        for (const auto& [to, from] : {std::pair{&pulls, &more.pulls},
+                                       {&continues, &more.continues},
+                                       {&closeButtons, &more.closeButtons},
+                                       {&closes, &more.closes}})
+            to->insert(to->end(), from->begin(), from->end());
+    }
 };
 
-/// Finds them all in one walk over the scenes, as settling looks for them every half second.
-void Gather(Transform& transform, Movers& found) {
+/// Adds the object itself to the kind of mover it is, if any.
+void AddIfMover(const Transform& transform, Movers& found) {
     using namespace std::string_view_literals;
     const SceneObject& object = *transform.sceneObject;
-    if (!object.IsActive())
-        return;
     if (object.tag == "Pull"sv)
         found.pulls.push_back(transform.sceneObject);
     if (object.tag == "Continue"sv)
@@ -81,9 +91,68 @@ void Gather(Transform& transform, Movers& found) {
     if (object.name == "Close"sv || (object.name == "Ok"sv && isIn("Buttons")) ||
         (object.name == "Cancel"sv && isIn("Sheet")))
         found.closes.push_back(transform.sceneObject);
-    for (Transform* child : transform.ChildList())
-        Gather(*child, found);
 }
+
+/// The movers of the switched-on objects of the scenes, in one walk that goes only where something changed since the
+/// last: settling looks for them every half second, and the scenes hold thousands of objects, of which a frame or two
+/// touches a handful. Below each object with children it keeps what it found there and the version it holds for.
+class MoverSearch {
+public:
+    const Movers& Find() {
+        if (foundAt == Transform::HierarchyVersion())
+            return found;
+        const uint64_t heldNoneAt = foundAt && found.IsEmpty() ? *foundAt : 0;
+        found = {};
+        Engine::Scenes::ForEachRoot([this, heldNoneAt](Transform& root) {
+            if (root.SubtreeVersion() > heldNoneAt)
+                Gather(root, found);
+        });
+        foundAt = Transform::HierarchyVersion();
+        // What was kept for objects that are gone goes once the map has doubled.
+        if (below.size() > 2 * keptAfterSweep + 256) {
+            std::erase_if(below, [](const auto& entry) { return !entry.second.transform; });
+            keptAfterSweep = below.size();
+        }
+        return found;
+    }
+
+private:
+    struct Below {
+        /// Another object may come to stand at the address of one that is gone.
+        Ref<Transform> transform;
+        uint64_t at = 0;
+        Movers found;
+    };
+
+    void Gather(const Transform& transform, Movers& into) {
+        if (!transform.sceneObject->IsActive())
+            return;
+        if (transform.ChildList().empty())
+            return AddIfMover(transform, into);
+        // A reference into the map outlives what the walk below adds to it.
+        Below& kept = below[&transform];
+        const bool isKept = kept.transform == &transform;
+        if (!isKept || transform.SubtreeVersion() > kept.at) {
+            // Most of the scenes hold no mover: below an object that held none, a child that has not changed since
+            // holds none still.
+            const uint64_t heldNoneAt = isKept && kept.found.IsEmpty() ? kept.at : 0;
+            kept.transform = transform.transform;
+            kept.found = {};
+            AddIfMover(transform, kept.found);
+            for (const Transform* child : transform.ChildList()) {
+                if (child->SubtreeVersion() > heldNoneAt)
+                    Gather(*child, kept.found);
+            }
+            kept.at = Transform::HierarchyVersion();
+        }
+        into.Append(kept.found);
+    }
+
+    std::optional<uint64_t> foundAt;
+    Movers found;
+    std::unordered_map<const Transform*, Below> below;
+    size_t keptAfterSweep = 0;
+};
 
 /// A touch that moves a popup on: a tap, or a drag down from the point.
 struct MoverTouch {
@@ -94,14 +163,8 @@ struct MoverTouch {
 /// Does what a player in a hurry would with whatever covers the board. Content tags what moves a popup on: "Continue"
 /// for something to tap, and "Pull" for something to drag down. Otherwise it closes the popup.
 std::optional<MoverTouch> FindWhatMovesThingsOn() {
-    // What was found holds until an object or component comes, goes or is switched on or off.
-    static std::optional<uint64_t> gatheredAt;
-    static Movers found;
-    if (gatheredAt != Transform::HierarchyVersion()) {
-        found = {};
-        Engine::Scenes::ForEachRoot([&](Transform& root) { Gather(root, found); });
-        gatheredAt = Transform::HierarchyVersion();
-    }
+    static MoverSearch search;
+    const Movers& found = search.Find();
     // No frame passes while it looks, so one walk over what takes touches answers for every candidate.
     const DrawOrder::Held held;
     for (const Ref<SceneObject>& handle : found.pulls) {

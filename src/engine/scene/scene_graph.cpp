@@ -137,13 +137,13 @@ void SceneGraph::FinishConstruction(SceneObject& object) {
 }
 
 void SceneGraph::FinishConstruction(Scene& scene) {
+    ++hierarchyVersion;
     ComponentList components;
     for (const Transform* root : scene.roots) {
         root->sceneObject->underConstruction = false;
         if (root->sceneObject->activeSelf)
             MarkActive(*root->sceneObject, true, components.items);
     }
-    ++hierarchyVersion;
     WakeAndEnable(components.items);
 }
 
@@ -154,6 +154,7 @@ void SceneGraph::Attach(SceneObject& object, Component* component) {
     ++object.componentsVersion;
     ++hierarchyVersion;
     ++structureVersion;
+    NoteChangeAt(*object.transform);
     Wake(*component);
     SyncRunning(*component);
 }
@@ -165,6 +166,7 @@ void SceneGraph::Link(Transform& transform, Transform* parent, Scene* scene) {
     transform.Siblings().push_back(&transform);
     transform.Invalidate();
     NoteChildrenChanged(parent);
+    transform.subtreeVersion = hierarchyVersion;
 }
 
 void SceneGraph::Unlink(Transform& transform) {
@@ -184,8 +186,15 @@ Scene* SceneGraph::SceneOf(const Transform& transform) {
 void SceneGraph::NoteChildrenChanged(Transform* parent) {
     ++hierarchyVersion;
     ++structureVersion;
-    if (parent)
+    if (parent) {
+        NoteChangeAt(*parent);
         Notify(*parent->sceneObject, &Component::OnChildrenChanged);
+    }
+}
+
+void SceneGraph::NoteChangeAt(Transform& transform) {
+    for (Transform* each = &transform; each; each = each->parent)
+        each->subtreeVersion = hierarchyVersion;
 }
 
 void SceneGraph::RefreshActivation(SceneObject& object) {
@@ -197,6 +206,7 @@ void SceneGraph::RefreshActivation(SceneObject& object) {
     if (active == object.activeInHierarchy)
         return;
     ++hierarchyVersion;
+    NoteChangeAt(*object.transform);
     if (!active)
         return Deactivate(object);
     ComponentList components;
@@ -206,6 +216,7 @@ void SceneGraph::RefreshActivation(SceneObject& object) {
 
 void SceneGraph::MarkActive(SceneObject& object, bool active, std::vector<Component*>& affected) {
     object.activeInHierarchy = active;
+    object.transform->subtreeVersion = hierarchyVersion;
     affected.insert(affected.end(), object.components.begin(), object.components.end());
     for (const Transform* childTransform : object.transform->children) {
         SceneObject& child = *childTransform->sceneObject;
@@ -339,6 +350,7 @@ void SceneGraph::DestroyNow(Component& component) {
     ++component.sceneObject->componentsVersion;
     ++hierarchyVersion;
     ++structureVersion;
+    NoteChangeAt(*component.sceneObject->transform);
     ManagedObject::Retire(&component);
 }
 
@@ -362,7 +374,9 @@ void SceneGraph::DestroyNow(SceneObject& object) {
 }
 
 void SceneGraph::DestroyRoots(Scene& scene) {
-    // Everything is disabled before anything is destroyed, so that `OnDisable` still finds its neighbours.
+    // Everything is disabled before anything is destroyed, so that `OnDisable` still finds its neighbours. Objects
+    // switched off are marked with a version of their own.
+    ++hierarchyVersion;
     for (const Ref<SceneObject>& root : scene.RootObjects()) {
         if (root && root->activeInHierarchy && root->transform->scene == &scene)
             Deactivate(*root);

@@ -24,6 +24,8 @@ public:
     static void Link(Transform& transform, Transform* parent, Scene* scene);
     static Scene* SceneOf(const Transform& transform);
     static void NoteChildrenChanged(Transform* parent);
+    /// Marks `transform` and all above it as changed at the current `hierarchyVersion`.
+    static void NoteChangeAt(Transform& transform);
     /// Brings the object and all below it in line with its own flag and its parent's state.
     static void RefreshActivation(SceneObject& object);
     /// Calls `OnEnable` or `OnDisable` if one is due.

@@ -158,8 +158,10 @@ Ref<SceneObject> SceneObject::CreateRect(std::string name, Ref<Transform> parent
 
 void SceneObject::SetActive(bool active) {
     // Searches that skip inactive objects go by this flag, also where the object's state in the tree stays the same.
-    if (activeSelf != active)
+    if (activeSelf != active) {
         ++SceneGraph::hierarchyVersion;
+        SceneGraph::NoteChangeAt(*transform);
+    }
     activeSelf = active;
     SceneGraph::RefreshActivation(*this);
 }

@@ -76,6 +76,10 @@ public:
     }
     /// Changes whenever any object is added, removed, re-parented, reordered, activated or deactivated.
     static uint64_t HierarchyVersion();
+    /// The `HierarchyVersion` at which this object or one below it was last added, re-parented, reordered, activated
+    /// or deactivated, or had a child or component added or removed. A walk that met this subtree at version V may
+    /// take what it found there as still standing while this is at most V.
+    uint64_t SubtreeVersion() const { return subtreeVersion; }
     /// Null for a plain transform.
     RectTransform* AsRect();
 
@@ -107,6 +111,7 @@ private:
     Vector3 localScale{1, 1, 1};
     mutable Matrix localToWorld{1};
     Scene* scene = nullptr; ///< Set on roots only.
+    uint64_t subtreeVersion = 0;
 };
 
 /// The transform of an interface element: a rectangle anchored to fractions of its parent's rectangle.

@@ -180,6 +180,48 @@ TEST(Scene, ReparentingKeepsThePlaceAndSurvivesScaleZero) {
     EXPECT_LT(Distance(child->Position(), Vector3(1, 4, 0)), 1e-5f);
 }
 
+TEST(Scene, ASubtreeVersionRisesWithEachChangeAtOrBelowItAndOnlyThere) {
+    const Ref<Transform> root = SceneObject::Create("root")->transform;
+    const Ref<Transform> left = SceneObject::Create("left", root)->transform;
+    const Ref<Transform> deep = SceneObject::Create("deep", left)->transform;
+    const Ref<Transform> right = SceneObject::Create("right", root)->transform;
+    const Ref<Transform> leaf = SceneObject::Create("leaf", right)->transform;
+    Ref<SceneObject> made;
+    Ref<Probe> probe;
+    struct Change {
+        std::string what;
+        std::function<void()> make;
+        std::vector<Ref<Transform>> changed;
+    };
+    const std::vector<Change> changes{
+        {"deep is switched off", [&] { deep->sceneObject->SetActive(false); }, {root, left, deep}},
+        {"deep is switched on", [&] { deep->sceneObject->SetActive(true); }, {root, left, deep}},
+        {"left is switched off, and deep with it", [&] { left->sceneObject->SetActive(false); }, {root, left, deep}},
+        {"deep is switched off below left, which is off",
+         [&] { deep->sceneObject->SetActive(false); },
+         {root, left, deep}},
+        {"left is switched on, and deep stays off", [&] { left->sceneObject->SetActive(true); }, {root, left}},
+        {"left moves in space", [&] { left->SetLocalPosition({5, 0, 0}); }, {}},
+        {"deep gets a component", [&] { probe = deep->sceneObject->AddComponent<Probe>(); }, {root, left, deep}},
+        {"deep moves below right", [&] { deep->SetParent(right); }, {root, left, right, deep}},
+        {"deep goes before leaf", [&] { deep->SetAsFirstSibling(); }, {root, right}},
+        {"an object is made below leaf", [&] { made = SceneObject::Create("made", leaf); }, {root, right, leaf}},
+        {"it is destroyed", [&] { DestroyImmediate(made); }, {root, right, leaf}},
+        {"deep's component is destroyed", [&] { DestroyImmediate(probe); }, {root, right, deep}},
+    };
+    for (const Change& change : changes) {
+        const uint64_t seenAt = Transform::HierarchyVersion();
+        change.make();
+        for (const Ref<Transform>& each : {root, left, deep, right, leaf}) {
+            EXPECT_EQ(each->SubtreeVersion() > seenAt, std::ranges::count(change.changed, each) == 1)
+                << change.what << ": " << each->Name();
+            EXPECT_LE(each->SubtreeVersion(), Transform::HierarchyVersion());
+        }
+    }
+    DestroyImmediate(root->sceneObject);
+    TakeJournal();
+}
+
 class Templates : public testing::Test {
     void SetUp() override {
         Content::Provide("templates/test/Base.json", R"({
