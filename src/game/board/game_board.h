@@ -385,6 +385,15 @@ private:
 
     void Shuffle();
 
+    /// When the match detectors last found nothing at all: the revision of the cells they read, and which of them held
+    /// a gem at rest. They read nothing else, so the same two find nothing again.
+    struct MatchlessCells {
+        uint64_t revision = 0;
+        std::vector<char> gemsAtRest;
+        bool operator==(const MatchlessCells&) const = default;
+    };
+    std::optional<MatchlessCells> lastMatchlessCells;
+
     std::map<int, int> _columnTweenCounters;
     RoutineHandle disableAutoZevodCoroutine;
     bool selectedTileInZevod = false;

@@ -24,21 +24,34 @@ SpecialTileType SpecialTypeOf(const Tile& tile) {
     }
 }
 
+// These two run for each cell of each swap tried, hundreds of thousands of times a game: they are written out as plain
+// loops, and stop as soon as the answer is known.
+
 bool HasRunThrough(const CellColors& colors, GridPosition cell, GridPosition step) {
+    // The colour that the run takes on its way back is the one it continues with forward.
     CandyColor runColor = colors.At(cell);
     int length = 1;
-    for (const GridPosition& direction : {-step, step}) {
-        for (GridPosition next = cell + direction; colors.Joins(next, runColor); next += direction)
-            ++length;
+    for (GridPosition next = cell - step; colors.Joins(next, runColor); next -= step) {
+        if (++length == 3)
+            return true;
     }
-    return length >= 3;
+    for (GridPosition next = cell + step; colors.Joins(next, runColor); next += step) {
+        if (++length == 3)
+            return true;
+    }
+    return false;
 }
 
 bool HasSquareAt(const CellColors& colors, GridPosition cell) {
-    return std::ranges::any_of(GameBoard::SquareOffsets, [&](const auto& square) {
+    for (const auto& square : GameBoard::SquareOffsets) {
         CandyColor color = CandyColor::ColorAgnostic;
-        return std::ranges::all_of(square, [&](GridPosition offset) { return colors.Joins(cell + offset, color); });
-    });
+        int joined = 0;
+        while (joined < 4 && colors.Joins(cell + square[joined], color))
+            ++joined;
+        if (joined == 4)
+            return true;
+    }
+    return false;
 }
 
 bool CheckAllZevodTypes(const CellColors& colors, GridPosition cell) {
@@ -69,6 +82,19 @@ void CellColors::Exchange(GridPosition first, GridPosition second) {
     std::swap(colors.at(first.x + first.y * width), colors.at(second.x + second.y * width));
 }
 
+bool CellColors::HasThreeInLine() const {
+    for (GridPosition cell; cell.y < height; ++cell.y) {
+        for (cell.x = 0; cell.x < width; ++cell.x) {
+            for (const GridPosition& step : {GameBoard::RightDirection, GameBoard::DownDirection}) {
+                CandyColor color = CandyColor::ColorAgnostic;
+                if (Joins(cell, color) && Joins(cell + step, color) && Joins(cell + step * 2, color))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 REGISTER_COMPONENT(ZevodDetectorGameBoard);
 
 void ZevodDetectorGameBoard::Awake() {
@@ -84,15 +110,28 @@ void ZevodDetectorGameBoard::CallReinitializeTileCache() {
         return Log::Error("[ZevodDetectorGameBoard] Cannot initialize tile cache: GameBoard.level is null.");
     board.ValidateTilePositions();
 
+    bool changed = false;
     if (tileCache.Width() != board.Width() || tileCache.Height() != board.Height()) {
         Log::Info("[ZevodDetectorGameBoard] Resizing cache from {0}x{1} to {2}x{3}", tileCache.Width(),
                   tileCache.Height(), board.Width(), board.Height());
         tileCache = {board.Width(), board.Height()};
+        changed = true;
     }
-    for (int y = 0; y < board.Height(); ++y) {
-        for (int x = 0; x < board.Width(); ++x)
-            tileCache.At(x, y) = Describe(board.GetTile(x, y));
+    // The board's tiles are read where they lie, as `GameBoard::GetTile` would give them.
+    static const Ref<Tile> none;
+    const TileList& tiles = board.tiles;
+    const int width = board.Width(), height = board.Height();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t index = static_cast<size_t>(x + y * width);
+            TileInfo fresh = Describe(index < tiles.size() ? tiles[index] : none);
+            if (TileInfo& cached = tileCache.At(x, y); !(cached == fresh)) {
+                cached = std::move(fresh);
+                changed = true;
+            }
+        }
     }
+    revision += changed;
 }
 
 const CellGrid<TileInfo>& ZevodDetectorGameBoard::GetTileCache() {
@@ -102,6 +141,26 @@ const CellGrid<TileInfo>& ZevodDetectorGameBoard::GetTileCache() {
 const CellGrid<TileInfo>& ZevodDetectorGameBoard::CheatGetTileCache() {
     CallReinitializeTileCache();
     return tileCache;
+}
+
+std::optional<std::vector<char>> ZevodDetectorGameBoard::GemsAtRest() const {
+    if (!gameBoard || tileCache.Width() == 0)
+        return std::nullopt;
+    const GameBoard& board = *gameBoard;
+    std::vector<char> atRest(static_cast<size_t>(tileCache.Width()) * tileCache.Height());
+    for (int y = 0; y < tileCache.Height(); ++y) {
+        for (int x = 0; x < tileCache.Width(); ++x) {
+            const TileInfo& info = *tileCache.Find(x, y);
+            if (!info.HasCandy())
+                continue;
+            const Tile* tile = info.TileObject.Get();
+            if (!tile)
+                return std::nullopt;
+            atRest[x + y * tileCache.Width()] =
+                !tile->isMoving && info.TileObject != board.selectedTile && info.TileObject != board.swapTile;
+        }
+    }
+    return atRest;
 }
 
 bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
@@ -125,6 +184,9 @@ std::vector<GameBoard::Swap> ZevodDetectorGameBoard::DetectPossibleSwaps() {
         for (cell.x = 0; cell.x < width; ++cell.x)
             swappable[cell.x + cell.y * width] = CanBeSwapped(cell);
     }
+    // The answer depends on the cells and on which of them can be swapped alone: the same two give the same swaps.
+    if (lastSwapSearch && lastSwapSearch->revision == revision && lastSwapSearch->swappable == swappable)
+        return lastSwapSearch->swaps;
     const auto canBeSwapped = [&](GridPosition cell) {
         return tileCache.Contains(cell.x, cell.y) && swappable[cell.x + cell.y * width];
     };
@@ -138,6 +200,7 @@ std::vector<GameBoard::Swap> ZevodDetectorGameBoard::DetectPossibleSwaps() {
             }
         }
     }
+    lastSwapSearch = {revision, std::move(swappable), swaps};
     return swaps;
 }
 
