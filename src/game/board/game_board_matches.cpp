@@ -159,7 +159,7 @@ void GameBoard::HandleMatchedTiles(const ZevodList& matches, const ZevodSource& 
 
     _tileDestructionTracker->StartSequence();
     ValidateTilePositions(true);
-    RefreshPossibleSwaps();
+    RefreshPossibleSwapsLater();
     selectedTileInZevod = swapTileInZevod = false;
     ++successfulMatchesMadeCounter;
     if (isPaidMove)

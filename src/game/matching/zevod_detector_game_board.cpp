@@ -68,6 +68,26 @@ bool SwapMakesZevod(CellColors& colors, GridPosition first, GridPosition second)
     return makesZevod;
 }
 
+/// Each swap of two neighbours that can be swapped, if it makes a match.
+std::vector<GameBoard::Swap> TrySwaps(const CellGrid<TileInfo>& cells, const std::vector<char>& swappable) {
+    // Whether a swap makes a match depends on the cells' colours alone, so swaps are tried on a copy of them.
+    const int width = cells.Width();
+    const auto canBeSwapped = [&](GridPosition cell) {
+        return cells.Contains(cell.x, cell.y) && swappable[cell.x + cell.y * width];
+    };
+    CellColors colors(cells);
+    std::vector<GameBoard::Swap> swaps;
+    for (GridPosition cell; cell.y < cells.Height(); ++cell.y) {
+        for (cell.x = 0; cell.x < width; ++cell.x) {
+            for (const GridPosition& other : {cell + GameBoard::RightDirection, cell + GameBoard::DownDirection}) {
+                if (canBeSwapped(cell) && canBeSwapped(other) && SwapMakesZevod(colors, cell, other))
+                    swaps.push_back({cells.Find(cell.x, cell.y)->TileObject, cells.Find(other.x, other.y)->TileObject});
+            }
+        }
+    }
+    return swaps;
+}
+
 } // namespace
 
 CellColors::CellColors(const CellGrid<TileInfo>& cells)
@@ -175,32 +195,40 @@ bool ZevodDetectorGameBoard::CanBeSwapped(GridPosition cell) const {
 }
 
 std::vector<GameBoard::Swap> ZevodDetectorGameBoard::DetectPossibleSwaps() {
+    std::vector<char> swappable = RefreshForSwaps();
+    return SwapsOf(tileCache, revision, std::move(swappable));
+}
+
+std::function<std::vector<GameBoard::Swap>()> ZevodDetectorGameBoard::PrepareSwapSearch() {
+    std::vector<char> swappable = RefreshForSwaps();
+    if (lastSwapSearch && lastSwapSearch->revision == revision && lastSwapSearch->swappable == swappable)
+        return [swaps = lastSwapSearch->swaps] { return swaps; };
+    // The cells are kept as they are now: the search must not see what changes meanwhile.
+    return [self = Ref<ZevodDetectorGameBoard>(this), cells = tileCache, cellsRevision = revision,
+            swappable = std::move(swappable)] {
+        return self ? self->SwapsOf(cells, cellsRevision, swappable) : TrySwaps(cells, swappable);
+    };
+}
+
+std::vector<char> ZevodDetectorGameBoard::RefreshForSwaps() {
     CallReinitializeTileCache();
-    // Whether a swap makes a match depends on the cells' colours alone, so swaps are tried on a copy of them; whether a
-    // cell can be swapped is asked once for each, though each is half of up to four swaps.
+    // Whether a cell can be swapped is asked once for each, though each is half of up to four swaps.
     const int width = tileCache.Width();
     std::vector<char> swappable(static_cast<size_t>(width) * tileCache.Height());
     for (GridPosition cell; cell.y < tileCache.Height(); ++cell.y) {
         for (cell.x = 0; cell.x < width; ++cell.x)
             swappable[cell.x + cell.y * width] = CanBeSwapped(cell);
     }
+    return swappable;
+}
+
+std::vector<GameBoard::Swap> ZevodDetectorGameBoard::SwapsOf(const CellGrid<TileInfo>& cells, uint64_t cellsRevision,
+                                                             std::vector<char> swappable) {
     // The answer depends on the cells and on which of them can be swapped alone: the same two give the same swaps.
-    if (lastSwapSearch && lastSwapSearch->revision == revision && lastSwapSearch->swappable == swappable)
+    if (lastSwapSearch && lastSwapSearch->revision == cellsRevision && lastSwapSearch->swappable == swappable)
         return lastSwapSearch->swaps;
-    const auto canBeSwapped = [&](GridPosition cell) {
-        return tileCache.Contains(cell.x, cell.y) && swappable[cell.x + cell.y * width];
-    };
-    CellColors colors(tileCache);
-    std::vector<GameBoard::Swap> swaps;
-    for (GridPosition cell; cell.y < tileCache.Height(); ++cell.y) {
-        for (cell.x = 0; cell.x < width; ++cell.x) {
-            for (const GridPosition& other : {cell + GameBoard::RightDirection, cell + GameBoard::DownDirection}) {
-                if (canBeSwapped(cell) && canBeSwapped(other) && SwapMakesZevod(colors, cell, other))
-                    swaps.push_back({At(cell).TileObject, At(other).TileObject});
-            }
-        }
-    }
-    lastSwapSearch = {revision, std::move(swappable), swaps};
+    std::vector<GameBoard::Swap> swaps = TrySwaps(cells, swappable);
+    lastSwapSearch = {cellsRevision, std::move(swappable), swaps};
     return swaps;
 }
 

@@ -94,6 +94,9 @@ public:
 
     // These two refresh first.
     std::vector<GameBoard::Swap> DetectPossibleSwaps();
+    /// Refreshes, and notes which cells can be swapped, as `DetectPossibleSwaps` does; what it gives tries the swaps on
+    /// the cells as they are now, whenever it is called, and gives what `DetectPossibleSwaps` would have given now.
+    std::function<std::vector<GameBoard::Swap>()> PrepareSwapSearch();
     bool HasZevod(int x, int y);
 
     /// Its rows count from the bottom.
@@ -115,6 +118,11 @@ private:
 
     ElementType GetElementTypeAtLocation(int x, int y) const;
     bool CanBeSwapped(GridPosition cell) const;
+    /// Refreshes, and gives for each cell whether it can be swapped.
+    std::vector<char> RefreshForSwaps();
+    /// The swaps of `cells`, as refreshed at `cellsRevision`, between cells that can be swapped.
+    std::vector<GameBoard::Swap> SwapsOf(const CellGrid<TileInfo>& cells, uint64_t cellsRevision,
+                                         std::vector<char> swappable);
 
     static inline const TileInfo NoTile{};
     CellGrid<TileInfo> tileCache;

@@ -60,6 +60,16 @@ TEST_F(UnchangedBoard, IsSearchedForSwapsAfreshOnceAGemOrItsIceChanged) {
     }
 }
 
+TEST_F(UnchangedBoard, GivesTheSwapsOfASearchLeftForLaterAsTheCellsWereWhenItWasMade) {
+    Lay("~");
+    Board().RefreshPossibleSwapsLater();
+    Board().ChangeTileType(5, 8, CandyColor::Blue);
+    EXPECT_TRUE(Offers(Board().PossibleSwaps(), {7, 8}, {8, 8}));
+    EXPECT_TRUE(Offers(Board().PossibleSwaps(), {7, 8}, {8, 8}));
+    EXPECT_FALSE(Offers(Board().RefreshPossibleSwaps(), {7, 8}, {8, 8}));
+    EXPECT_FALSE(Offers(Board().PossibleSwaps(), {7, 8}, {8, 8}));
+}
+
 TEST_F(UnchangedBoard, WithoutAMatchFindsTheOneThatAChangedGemMakes) {
     Lay("~");
     EXPECT_FALSE(Board().HandleMatches(ZevodSource::Cascade));
