@@ -197,8 +197,14 @@ public:
     /// With the popup and its pauses. It does nothing on a busy board.
     Routine RegenerateLevel();
     void ForceInstantBoardRegeneration();
-    /// Searches afresh, and stores the answer in `possibleSwaps`.
+    /// Searches afresh, and stores the answer, which `PossibleSwaps` then gives.
     const std::vector<Swap>& RefreshPossibleSwaps();
+    /// The same for a caller that does not look at the answer: the cells are read now, and the swaps tried on them
+    /// when `PossibleSwaps` is first asked, if it is asked before the next search.
+    void RefreshPossibleSwapsLater();
+    /// What the last search found.
+    const std::vector<Swap>& PossibleSwaps() const;
+    void ClearPossibleSwaps();
 
     // Boosts, boosters and changed tiles (game_board_boosters.cpp)
 
@@ -306,7 +312,6 @@ public:
     int64_t movesCurrency = 0;
 
     // Hints
-    std::vector<Swap> possibleSwaps;
     std::optional<Swap> lastHighlightedSwap;
     TileList suggestedZevod;
     RoutineHandle suggestedZevodCoroutine;
@@ -384,6 +389,20 @@ private:
     Routine TurnOffAsyncAutoZevod(float delay);
 
     void Shuffle();
+
+    /// When the match detectors last found nothing at all: the revision of the cells they read, and which of them held
+    /// a gem at rest. They read nothing else, so the same two find nothing again.
+    struct MatchlessCells {
+        uint64_t revision = 0;
+        std::vector<char> gemsAtRest;
+        bool operator==(const MatchlessCells&) const = default;
+    };
+    std::optional<MatchlessCells> lastMatchlessCells;
+
+    /// What the last search found, or the search that will find it. Most of the board's searches made while a match is
+    /// being handled are overtaken by the next one before anything looks at them.
+    mutable std::vector<Swap> possibleSwaps;
+    mutable std::function<std::vector<Swap>()> pendingSwapSearch;
 
     std::map<int, int> _columnTweenCounters;
     RoutineHandle disableAutoZevodCoroutine;

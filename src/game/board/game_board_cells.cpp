@@ -13,11 +13,11 @@ namespace {
 /// In world units.
 constexpr float AllowedStray = 0.1f;
 
-/// Leaves a record alone that says so already; this runs for every cell, many times a turn.
+/// Leaves a record alone that says so already; this runs for every cell, many times a turn. `record` is the cell's.
 template <class Kind>
-void Record(GameBoard& board, int x, int y, Kind type) {
-    const auto* record = dynamic_cast<const LevelTileOf<Kind>*>(board.LevelTileAt(x, y));
-    if (!record || record->type != type)
+void Record(GameBoard& board, int x, int y, const LevelTile* record, Kind type) {
+    const auto* same = dynamic_cast<const LevelTileOf<Kind>*>(record);
+    if (!same || same->type != type)
         board.RecordLevelTile(x, y, std::make_shared<LevelTileOf<Kind>>(type));
 }
 
@@ -161,20 +161,23 @@ void GameBoard::ForceBoardTilesToCorrectPositions() {
 }
 
 void GameBoard::UpdateLevelTileData() {
-    const int cellCount = level ? std::min({Width() * Height(), Count(level->tiles), Count(tiles)}) : 0;
+    const int width = Width();
+    const int cellCount = level ? std::min({width * Height(), Count(level->tiles), Count(tiles)}) : 0;
     for (int index = 0; index < cellCount; ++index) {
-        const auto [x, y] = std::pair(index % Width(), index / Width());
-        const Tile* tile = tiles[index].Get();
-        if (IsHole(x, y))
+        // Every cell counted is on the board and has a record: it is the one that `LevelTileAt` gives.
+        const LevelTile* record = level->tiles[index].get();
+        if (dynamic_cast<const HoleTile*>(record))
             continue;
+        const auto [x, y] = std::pair(index % width, index / width);
+        const Tile* tile = tiles[index].Get();
         if (tile && tile->specialBlock)
-            Record(*this, x, y, RecordedType(*tile->specialBlock));
+            Record(*this, x, y, record, RecordedType(*tile->specialBlock));
         else if (tile && tile->collectableComponent)
-            Record(*this, x, y, tile->collectableComponent->type);
+            Record(*this, x, y, record, tile->collectableComponent->type);
         else if (tile && tile->IsBoost())
-            Record(*this, x, y, *SpecialCandyOf(tile->BoostType()));
+            Record(*this, x, y, record, *SpecialCandyOf(tile->BoostType()));
         else
-            Record(*this, x, y, CandyType::RandomCandy);
+            Record(*this, x, y, record, CandyType::RandomCandy);
     }
 }
 

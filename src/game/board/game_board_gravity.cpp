@@ -274,7 +274,7 @@ void GameBoard::ApplyGravity() {
     ++queueCount;
     const Finally leaveQueue([&] { queueCount = std::max(queueCount - 1, 0); });
     StopSuggestingZevod();
-    RefreshPossibleSwaps();
+    RefreshPossibleSwapsLater();
     if (IsGameActionBlocked() && !IsInputLockedForState(InFreeSequence))
         return;
     if (HandleMatches(ZevodSource::Cascade, true)) {

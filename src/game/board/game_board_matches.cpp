@@ -56,16 +56,31 @@ Ref<Tile> MiddleTile(const Zevod& match) {
 } // namespace
 
 GameBoard::MatchesByKind GameBoard::DetectAllShapes() {
+    // A board that waits, or whose cascade has just ended, is asked again and again without a cell changed.
+    std::optional<MatchlessCells> cells;
+    if (_zevodDetectorGameboard) {
+        if (std::optional<std::vector<char>> gemsAtRest = _zevodDetectorGameboard->GemsAtRest())
+            cells = MatchlessCells{_zevodDetectorGameboard->Revision(), std::move(*gemsAtRest)};
+    }
+    if (cells && cells == lastMatchlessCells)
+        return {};
+    // The Ts, the Ls and the lines each need three gems of one colour in a line; without those they find nothing.
+    const bool hasThreeInLine = !cells || CellColors(_zevodDetectorGameboard->GetTileCache()).HasThreeInLine();
     MatchesByKind found;
     found[Rows] = horizontalZevodDetector->DetectMatches(*this);
     found[Columns] = verticalZevodDetector->DetectMatches(*this);
     if (std::ranges::none_of(found[Rows], IsFiveOrMore) && std::ranges::none_of(found[Columns], IsFiveOrMore)) {
-        found[TShapes] = tShapedZevodDetector->DetectMatches(*this);
-        found[LShapes] = lShapedZevodDetector->DetectMatches(*this);
+        if (hasThreeInLine) {
+            found[TShapes] = tShapedZevodDetector->DetectMatches(*this);
+            found[LShapes] = lShapedZevodDetector->DetectMatches(*this);
+        }
         if (found[TShapes].empty() && found[LShapes].empty())
             found[Squares] = fourSquareZevodDetector->DetectMatches(*this);
     }
-    found[Lines] = lineZevodDetector->DetectMatches(*this);
+    if (hasThreeInLine)
+        found[Lines] = lineZevodDetector->DetectMatches(*this);
+    if (cells && std::ranges::all_of(found, &ZevodList::empty))
+        lastMatchlessCells = std::move(cells);
     return found;
 }
 
@@ -144,7 +159,7 @@ void GameBoard::HandleMatchedTiles(const ZevodList& matches, const ZevodSource& 
 
     _tileDestructionTracker->StartSequence();
     ValidateTilePositions(true);
-    RefreshPossibleSwaps();
+    RefreshPossibleSwapsLater();
     selectedTileInZevod = swapTileInZevod = false;
     ++successfulMatchesMadeCounter;
     if (isPaidMove)

@@ -58,7 +58,23 @@ void WarnOfGivingUp() {
 } // namespace
 
 const std::vector<GameBoard::Swap>& GameBoard::RefreshPossibleSwaps() {
+    pendingSwapSearch = nullptr;
     return possibleSwaps = _zevodDetectorGameboard->DetectPossibleSwaps();
+}
+
+void GameBoard::RefreshPossibleSwapsLater() {
+    pendingSwapSearch = _zevodDetectorGameboard->PrepareSwapSearch();
+}
+
+const std::vector<GameBoard::Swap>& GameBoard::PossibleSwaps() const {
+    if (pendingSwapSearch)
+        possibleSwaps = std::exchange(pendingSwapSearch, nullptr)();
+    return possibleSwaps;
+}
+
+void GameBoard::ClearPossibleSwaps() {
+    pendingSwapSearch = nullptr;
+    possibleSwaps.clear();
 }
 
 bool GameBoard::ShouldRegenerateLevel() {

@@ -34,7 +34,7 @@ void GameManagerGameboardHelper::UpdateConsecutiveCascades(GameBoard& gameBoard,
 void GameManagerGameboardHelper::LoadLevel(GameBoard& gameBoard) {
     gameBoard.gameConfig = GameConfiguration::Load();
     GameBoardHelper::ResetLevelData(gameBoard);
-    if (gameBoard.possibleSwaps.empty() && GameManagerVavuzZevod3::IsPersistentFTUEIncomplete())
+    if (gameBoard.PossibleSwaps().empty() && GameManagerVavuzZevod3::IsPersistentFTUEIncomplete())
         gameBoard.StartRoutine(gameBoard.RegenerateLevel());
 }
 

@@ -24,21 +24,34 @@ SpecialTileType SpecialTypeOf(const Tile& tile) {
     }
 }
 
+// These two run for each cell of each swap tried, hundreds of thousands of times a game: they are written out as plain
+// loops, and stop as soon as the answer is known.
+
 bool HasRunThrough(const CellColors& colors, GridPosition cell, GridPosition step) {
+    // The colour that the run takes on its way back is the one it continues with forward.
     CandyColor runColor = colors.At(cell);
     int length = 1;
-    for (const GridPosition& direction : {-step, step}) {
-        for (GridPosition next = cell + direction; colors.Joins(next, runColor); next += direction)
-            ++length;
+    for (GridPosition next = cell - step; colors.Joins(next, runColor); next -= step) {
+        if (++length == 3)
+            return true;
     }
-    return length >= 3;
+    for (GridPosition next = cell + step; colors.Joins(next, runColor); next += step) {
+        if (++length == 3)
+            return true;
+    }
+    return false;
 }
 
 bool HasSquareAt(const CellColors& colors, GridPosition cell) {
-    return std::ranges::any_of(GameBoard::SquareOffsets, [&](const auto& square) {
+    for (const auto& square : GameBoard::SquareOffsets) {
         CandyColor color = CandyColor::ColorAgnostic;
-        return std::ranges::all_of(square, [&](GridPosition offset) { return colors.Joins(cell + offset, color); });
-    });
+        int joined = 0;
+        while (joined < 4 && colors.Joins(cell + square[joined], color))
+            ++joined;
+        if (joined == 4)
+            return true;
+    }
+    return false;
 }
 
 bool CheckAllZevodTypes(const CellColors& colors, GridPosition cell) {
@@ -55,6 +68,26 @@ bool SwapMakesZevod(CellColors& colors, GridPosition first, GridPosition second)
     return makesZevod;
 }
 
+/// Each swap of two neighbours that can be swapped, if it makes a match.
+std::vector<GameBoard::Swap> TrySwaps(const CellGrid<TileInfo>& cells, const std::vector<char>& swappable) {
+    // Whether a swap makes a match depends on the cells' colours alone, so swaps are tried on a copy of them.
+    const int width = cells.Width();
+    const auto canBeSwapped = [&](GridPosition cell) {
+        return cells.Contains(cell.x, cell.y) && swappable[cell.x + cell.y * width];
+    };
+    CellColors colors(cells);
+    std::vector<GameBoard::Swap> swaps;
+    for (GridPosition cell; cell.y < cells.Height(); ++cell.y) {
+        for (cell.x = 0; cell.x < width; ++cell.x) {
+            for (const GridPosition& other : {cell + GameBoard::RightDirection, cell + GameBoard::DownDirection}) {
+                if (canBeSwapped(cell) && canBeSwapped(other) && SwapMakesZevod(colors, cell, other))
+                    swaps.push_back({cells.Find(cell.x, cell.y)->TileObject, cells.Find(other.x, other.y)->TileObject});
+            }
+        }
+    }
+    return swaps;
+}
+
 } // namespace
 
 CellColors::CellColors(const CellGrid<TileInfo>& cells)
@@ -67,6 +100,19 @@ CellColors::CellColors(const CellGrid<TileInfo>& cells)
 
 void CellColors::Exchange(GridPosition first, GridPosition second) {
     std::swap(colors.at(first.x + first.y * width), colors.at(second.x + second.y * width));
+}
+
+bool CellColors::HasThreeInLine() const {
+    for (GridPosition cell; cell.y < height; ++cell.y) {
+        for (cell.x = 0; cell.x < width; ++cell.x) {
+            for (const GridPosition& step : {GameBoard::RightDirection, GameBoard::DownDirection}) {
+                CandyColor color = CandyColor::ColorAgnostic;
+                if (Joins(cell, color) && Joins(cell + step, color) && Joins(cell + step * 2, color))
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 REGISTER_COMPONENT(ZevodDetectorGameBoard);
@@ -84,15 +130,28 @@ void ZevodDetectorGameBoard::CallReinitializeTileCache() {
         return Log::Error("[ZevodDetectorGameBoard] Cannot initialize tile cache: GameBoard.level is null.");
     board.ValidateTilePositions();
 
+    bool changed = false;
     if (tileCache.Width() != board.Width() || tileCache.Height() != board.Height()) {
         Log::Info("[ZevodDetectorGameBoard] Resizing cache from {0}x{1} to {2}x{3}", tileCache.Width(),
                   tileCache.Height(), board.Width(), board.Height());
         tileCache = {board.Width(), board.Height()};
+        changed = true;
     }
-    for (int y = 0; y < board.Height(); ++y) {
-        for (int x = 0; x < board.Width(); ++x)
-            tileCache.At(x, y) = Describe(board.GetTile(x, y));
+    // The board's tiles are read where they lie, as `GameBoard::GetTile` would give them.
+    static const Ref<Tile> none;
+    const TileList& tiles = board.tiles;
+    const int width = board.Width(), height = board.Height();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t index = static_cast<size_t>(x + y * width);
+            TileInfo fresh = Describe(index < tiles.size() ? tiles[index] : none);
+            if (TileInfo& cached = tileCache.At(x, y); !(cached == fresh)) {
+                cached = std::move(fresh);
+                changed = true;
+            }
+        }
     }
+    revision += changed;
 }
 
 const CellGrid<TileInfo>& ZevodDetectorGameBoard::GetTileCache() {
@@ -102,6 +161,26 @@ const CellGrid<TileInfo>& ZevodDetectorGameBoard::GetTileCache() {
 const CellGrid<TileInfo>& ZevodDetectorGameBoard::CheatGetTileCache() {
     CallReinitializeTileCache();
     return tileCache;
+}
+
+std::optional<std::vector<char>> ZevodDetectorGameBoard::GemsAtRest() const {
+    if (!gameBoard || tileCache.Width() == 0)
+        return std::nullopt;
+    const GameBoard& board = *gameBoard;
+    std::vector<char> atRest(static_cast<size_t>(tileCache.Width()) * tileCache.Height());
+    for (int y = 0; y < tileCache.Height(); ++y) {
+        for (int x = 0; x < tileCache.Width(); ++x) {
+            const TileInfo& info = *tileCache.Find(x, y);
+            if (!info.HasCandy())
+                continue;
+            const Tile* tile = info.TileObject.Get();
+            if (!tile)
+                return std::nullopt;
+            atRest[x + y * tileCache.Width()] =
+                !tile->isMoving && info.TileObject != board.selectedTile && info.TileObject != board.swapTile;
+        }
+    }
+    return atRest;
 }
 
 bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
@@ -116,28 +195,40 @@ bool ZevodDetectorGameBoard::CanBeSwapped(GridPosition cell) const {
 }
 
 std::vector<GameBoard::Swap> ZevodDetectorGameBoard::DetectPossibleSwaps() {
+    std::vector<char> swappable = RefreshForSwaps();
+    return SwapsOf(tileCache, revision, std::move(swappable));
+}
+
+std::function<std::vector<GameBoard::Swap>()> ZevodDetectorGameBoard::PrepareSwapSearch() {
+    std::vector<char> swappable = RefreshForSwaps();
+    if (lastSwapSearch && lastSwapSearch->revision == revision && lastSwapSearch->swappable == swappable)
+        return [swaps = lastSwapSearch->swaps] { return swaps; };
+    // The cells are kept as they are now: the search must not see what changes meanwhile.
+    return [self = Ref<ZevodDetectorGameBoard>(this), cells = tileCache, cellsRevision = revision,
+            swappable = std::move(swappable)] {
+        return self ? self->SwapsOf(cells, cellsRevision, swappable) : TrySwaps(cells, swappable);
+    };
+}
+
+std::vector<char> ZevodDetectorGameBoard::RefreshForSwaps() {
     CallReinitializeTileCache();
-    // Whether a swap makes a match depends on the cells' colours alone, so swaps are tried on a copy of them; whether a
-    // cell can be swapped is asked once for each, though each is half of up to four swaps.
+    // Whether a cell can be swapped is asked once for each, though each is half of up to four swaps.
     const int width = tileCache.Width();
     std::vector<char> swappable(static_cast<size_t>(width) * tileCache.Height());
     for (GridPosition cell; cell.y < tileCache.Height(); ++cell.y) {
         for (cell.x = 0; cell.x < width; ++cell.x)
             swappable[cell.x + cell.y * width] = CanBeSwapped(cell);
     }
-    const auto canBeSwapped = [&](GridPosition cell) {
-        return tileCache.Contains(cell.x, cell.y) && swappable[cell.x + cell.y * width];
-    };
-    CellColors colors(tileCache);
-    std::vector<GameBoard::Swap> swaps;
-    for (GridPosition cell; cell.y < tileCache.Height(); ++cell.y) {
-        for (cell.x = 0; cell.x < width; ++cell.x) {
-            for (const GridPosition& other : {cell + GameBoard::RightDirection, cell + GameBoard::DownDirection}) {
-                if (canBeSwapped(cell) && canBeSwapped(other) && SwapMakesZevod(colors, cell, other))
-                    swaps.push_back({At(cell).TileObject, At(other).TileObject});
-            }
-        }
-    }
+    return swappable;
+}
+
+std::vector<GameBoard::Swap> ZevodDetectorGameBoard::SwapsOf(const CellGrid<TileInfo>& cells, uint64_t cellsRevision,
+                                                             std::vector<char> swappable) {
+    // The answer depends on the cells and on which of them can be swapped alone: the same two give the same swaps.
+    if (lastSwapSearch && lastSwapSearch->revision == cellsRevision && lastSwapSearch->swappable == swappable)
+        return lastSwapSearch->swaps;
+    std::vector<GameBoard::Swap> swaps = TrySwaps(cells, swappable);
+    lastSwapSearch = {cellsRevision, std::move(swappable), swaps};
     return swaps;
 }
 

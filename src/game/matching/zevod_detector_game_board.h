@@ -33,6 +33,8 @@ struct TileInfo {
         return color != CandyColor::None && (color == runColor || color == CandyColor::ColorAgnostic);
     }
 
+    bool operator==(const TileInfo&) const = default;
+
     Ref<Tile> TileObject;
     Ref<Marshmallow> MarshmallowComponent;
     bool hasChocolate = false;
@@ -58,6 +60,9 @@ public:
     bool Joins(GridPosition cell, CandyColor& runColor) const { return TileInfo::Joins(At(cell), runColor); }
     /// Exchanges the colours of two cells of the board.
     void Exchange(GridPosition first, GridPosition second);
+    /// Whether three cells next to each other in a row or a column hold gems that agree, wild cards agreeing with any.
+    /// Every T, L and line of one colour has three such cells.
+    bool HasThreeInLine() const;
 
 private:
     int width = 0;
@@ -81,9 +86,17 @@ public:
     }
     const TileInfo& At(GridPosition cell) const { return GetCachedTileInfoPublic(cell.x, cell.y); }
     const CellGrid<TileInfo>& CheatGetTileCache();
+    /// Goes up with each refresh that finds a cell changed, so that two reads of one revision read the same cells.
+    uint64_t Revision() const { return revision; }
+    /// For each cell as last refreshed, whether it holds a gem that is neither moving nor in the player's hand. None if
+    /// the cache was never filled or a gem's tile has since been destroyed.
+    std::optional<std::vector<char>> GemsAtRest() const;
 
     // These two refresh first.
     std::vector<GameBoard::Swap> DetectPossibleSwaps();
+    /// Refreshes, and notes which cells can be swapped, as `DetectPossibleSwaps` does; what it gives tries the swaps on
+    /// the cells as they are now, whenever it is called, and gives what `DetectPossibleSwaps` would have given now.
+    std::function<std::vector<GameBoard::Swap>()> PrepareSwapSearch();
     bool HasZevod(int x, int y);
 
     /// Its rows count from the bottom.
@@ -105,9 +118,24 @@ private:
 
     ElementType GetElementTypeAtLocation(int x, int y) const;
     bool CanBeSwapped(GridPosition cell) const;
+    /// Refreshes, and gives for each cell whether it can be swapped.
+    std::vector<char> RefreshForSwaps();
+    /// The swaps of `cells`, as refreshed at `cellsRevision`, between cells that can be swapped.
+    std::vector<GameBoard::Swap> SwapsOf(const CellGrid<TileInfo>& cells, uint64_t cellsRevision,
+                                         std::vector<char> swappable);
 
     static inline const TileInfo NoTile{};
     CellGrid<TileInfo> tileCache;
+    uint64_t revision = 0;
+
+    /// The last search for swaps: the revision and the cells that could be swapped then, and what it found. A board
+    /// that waits for the player is searched several times over, unchanged.
+    struct SwapSearch {
+        uint64_t revision = 0;
+        std::vector<char> swappable;
+        std::vector<GameBoard::Swap> swaps;
+    };
+    std::optional<SwapSearch> lastSwapSearch;
 };
 
 } // namespace Velvorn::Game::Common

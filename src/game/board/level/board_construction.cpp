@@ -32,7 +32,7 @@ void ResetGameboardStates(GameBoard& board) {
     for (const ElementType kind : OverlayKinds)
         board.Overlays(kind).clear();
     board.tilePositions.clear();
-    board.possibleSwaps.clear();
+    board.ClearPossibleSwaps();
     board.consecutiveCascades = 0;
     board.explodedChocolate = false;
     board.gameState.Reset();

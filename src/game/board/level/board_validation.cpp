@@ -44,13 +44,13 @@ Routine DelayedSwapDetectionWithDiagnostics(Ref<GameBoard> board) {
     co_await NextFrame();
     Log::Info("🔍 GameboardHelper: Detected {0} possible swaps after refresh", board->RefreshPossibleSwaps().size());
     LogBoardState(*board);
-    if (!board->possibleSwaps.empty())
+    if (!board->PossibleSwaps().empty())
         co_return;
     Log::Warning("🔍 GameboardHelper: No possible swaps detected - attempting additional cache reinitialize");
     co_await NextFrame();
     Log::Info("🔍 GameboardHelper: After additional reinitialize: {0} possible swaps",
               board->RefreshPossibleSwaps().size());
-    if (!board->possibleSwaps.empty() || BoardScene::ScoreKeeper().areSlotMachinesInProgress)
+    if (!board->PossibleSwaps().empty() || BoardScene::ScoreKeeper().areSlotMachinesInProgress)
         co_return;
     Log::Error(
         "🔍 GameboardHelper: Still no possible swaps detected after additional refresh - board may need regeneration");

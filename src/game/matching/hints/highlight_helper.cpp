@@ -274,7 +274,7 @@ Routine HighlightHelper::QuickHighlightSwap(Ref<GameBoard> gameBoard) {
 
     BestSwap best;
     TileSet flashed;
-    for (const Swap& swap : std::vector(gameBoard->possibleSwaps)) {
+    for (const Swap& swap : std::vector(gameBoard->PossibleSwaps())) {
         const size_t flashedBefore = flashed.size();
         for (const Ref<Tile>& tile : {swap.tileA, swap.tileB}) {
             if (!flashed.contains(tile))

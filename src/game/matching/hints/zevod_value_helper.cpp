@@ -125,7 +125,7 @@ TileList SimulatedBoard::SquareAt(GridPosition cell) const {
 
 ZevodValueHelper::SwapValue ZevodValueHelper::GetZevodValue(const GameBoard::Swap& swap, const GameBoard& gameBoard) {
     const auto isThisSwap = [&](const GameBoard::Swap& possible) { return possible.Is(swap.tileA, swap.tileB); };
-    if (!swap.tileA || !swap.tileB || std::ranges::none_of(gameBoard.possibleSwaps, isThisSwap))
+    if (!swap.tileA || !swap.tileB || std::ranges::none_of(gameBoard.PossibleSwaps(), isThisSwap))
         return {};
     const SimulatedBoard board(gameBoard, swap);
     const SwapShape shape = DetermineZevodType(board);

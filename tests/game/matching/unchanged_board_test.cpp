@@ -1,0 +1,83 @@
+#include "game/board_test.h"
+#include "game/matching/zevod_detector_game_board.h"
+
+using namespace Velvorn::Game::Common;
+
+namespace {
+
+/// Rows split by '/': R, B and G are gems, W a wild card, and '.' a cell without a gem.
+CellColors ColorsOf(std::string_view pattern) {
+    const std::vector<std::string> rows = Engine::Split(pattern, '/');
+    CellGrid<TileInfo> cells(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < cells.Height(); ++y) {
+        for (int x = 0; x < cells.Width(); ++x) {
+            switch (rows[y][x]) {
+            case 'R': cells.At(x, y).color = CandyColor::Red; break;
+            case 'B': cells.At(x, y).color = CandyColor::Blue; break;
+            case 'G': cells.At(x, y).color = CandyColor::Green; break;
+            case 'W': cells.At(x, y).color = CandyColor::ColorAgnostic; break;
+            default: break;
+            }
+        }
+    }
+    return CellColors(cells);
+}
+
+TEST(CellColors, FindsThreeGemsThatAgreeInARowOrAColumn) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"RRR", true},       {"R/R/R", true},        {"BRRR", true},     {"RWR", true},    {"WWW", true},
+        {"WRR", true},       {"RWB", false},         {"RR.R", false},    {"RR/RR", false}, {"RBR/BRB/RBR", false},
+        {"RB/RB/BR", false}, {".G./.G./.B.", false}, {"GB/GB/GW", true},
+    };
+    for (const auto& [pattern, expected] : cases)
+        EXPECT_EQ(ColorsOf(pattern).HasThreeInLine(), expected) << pattern;
+}
+
+using UnchangedBoard = BoardTest;
+
+bool Offers(const std::vector<GameBoard::Swap>& swaps, GridPosition first, GridPosition second) {
+    GameBoard& board = Playtest::TheBoard();
+    return std::ranges::any_of(swaps, [&](const GameBoard::Swap& swap) {
+        return swap.Is(board.GetTile(first.x, first.y), board.GetTile(second.x, second.y));
+    });
+}
+
+// The searches keep their last answer while the board stays as it was; each change must bring a fresh one.
+TEST_F(UnchangedBoard, IsSearchedForSwapsAfreshOnceAGemOrItsIceChanged) {
+    MeetObstacles();
+    const std::pair<std::string_view, std::function<void()>> changes[] = {
+        {"a gem of another colour", [] { Board().ChangeTileType(5, 8, CandyColor::Blue); }},
+        {"ice on a gem of the swap, which keeps its colour", [this] { Run("set overlay Ice 8 8"); }},
+    };
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        Lay("~");
+        // The last row is "~~~~~RR~R": its red on the right swaps in to make a line.
+        ASSERT_TRUE(Offers(Board().RefreshPossibleSwaps(), {7, 8}, {8, 8}));
+        ASSERT_TRUE(Offers(Board().RefreshPossibleSwaps(), {7, 8}, {8, 8}));
+        make();
+        EXPECT_FALSE(Offers(Board().RefreshPossibleSwaps(), {7, 8}, {8, 8}));
+    }
+}
+
+TEST_F(UnchangedBoard, GivesTheSwapsOfASearchLeftForLaterAsTheCellsWereWhenItWasMade) {
+    Lay("~");
+    Board().RefreshPossibleSwapsLater();
+    Board().ChangeTileType(5, 8, CandyColor::Blue);
+    EXPECT_TRUE(Offers(Board().PossibleSwaps(), {7, 8}, {8, 8}));
+    EXPECT_TRUE(Offers(Board().PossibleSwaps(), {7, 8}, {8, 8}));
+    EXPECT_FALSE(Offers(Board().RefreshPossibleSwaps(), {7, 8}, {8, 8}));
+    EXPECT_FALSE(Offers(Board().PossibleSwaps(), {7, 8}, {8, 8}));
+}
+
+TEST_F(UnchangedBoard, WithoutAMatchFindsTheOneThatAChangedGemMakes) {
+    Lay("~");
+    EXPECT_FALSE(Board().HandleMatches(ZevodSource::Cascade));
+    EXPECT_FALSE(Board().HandleMatches(ZevodSource::Cascade));
+    Board().ChangeTileType(7, 8, CandyColor::Red);
+    EXPECT_TRUE(Board().HandleMatches(ZevodSource::Cascade));
+    Run("settle");
+    EXPECT_FALSE(Board().HasStandingMatch());
+}
+
+} // namespace
