@@ -72,7 +72,6 @@ LocalPreferences::Stored::Stored(const std::string& key, std::string_view text) 
     member += ": ";
     value = member.size();
     Json::AppendWritten(member, text);
-    Pack();
 }
 
 LocalPreferences::Stored::Stored(const std::string& key, std::string_view written, WrittenForm) {
@@ -81,11 +80,14 @@ LocalPreferences::Stored::Stored(const std::string& key, std::string_view writte
     member += ": ";
     value = member.size();
     member += written;
-    Pack();
+}
+
+bool LocalPreferences::Stored::IsLong() const {
+    return plainSize == 0 && member.size() >= CompressedFrom;
 }
 
 void LocalPreferences::Stored::Pack() {
-    if (member.size() < CompressedFrom) {
+    if (!IsLong()) {
         member.shrink_to_fit();
         return;
     }
@@ -118,6 +120,20 @@ LocalPreferences::LocalPreferences(DataFiles& files) : files(files) {
         Log::Warning("The preferences cannot be read and are set aside: {0}", error);
         SetAside(files.PathOf(FileName));
     }
+}
+
+void LocalPreferences::Keep(const std::string& key, Stored stored) {
+    if (stored.IsLong()) {
+        if (const auto plain = values.find(plainKey); plain != values.end() && plainKey != key)
+            plain->second.Pack();
+        plainKey = key;
+    } else {
+        stored.Pack();
+        if (key == plainKey)
+            plainKey.clear();
+    }
+    values.insert_or_assign(key, std::move(stored));
+    changed = true;
 }
 
 template <class T>
@@ -182,8 +198,11 @@ LocalPreferences::Values LocalPreferences::Parse(const std::string& text) {
         if (!value.IsNull())
             parsed.insert_or_assign(key, Stored(key, float(value.AsDouble())));
     }
-    for (const auto& [key, value] : file["strings"].AsObject())
-        parsed.insert_or_assign(key, Stored(key, value.AsString()));
+    for (const auto& [key, value] : file["strings"].AsObject()) {
+        Stored stored(key, value.AsString());
+        stored.Pack();
+        parsed.insert_or_assign(key, std::move(stored));
+    }
     return parsed;
 }
 
