@@ -193,60 +193,98 @@ std::string Json::WrittenText(std::string_view written) {
 
 namespace {
 
-/// The number of bytes, from the first, that go as they are: a word at a time, as most do.
-size_t PlainBytes(const char* begin, const char* end) {
-    const char* byte = begin;
-    // Each term's lowest set bit marks its first such byte exactly; borrows can mark only bytes after it, which on a
-    // machine of the other byte order would be the bytes before.
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t Ones = 0x0101010101010101;
-        constexpr uint64_t Highs = Ones * 0x80;
-        for (; end - byte >= 8; byte += 8) {
-            uint64_t word;
-            std::memcpy(&word, byte, sizeof word);
-            const uint64_t quotes = word ^ (Ones * '"');
-            const uint64_t slashes = word ^ (Ones * '\\');
-            const uint64_t special =
-                (word | ((word - Ones * ' ') & ~word) | ((quotes - Ones) & ~quotes) | ((slashes - Ones) & ~slashes)) &
-                Highs;
-            if (special != 0)
-                return static_cast<size_t>(byte - begin) + static_cast<size_t>(std::countr_zero(special) / 8);
-        }
-    }
-    while (byte != end && EscapeOfByte[static_cast<unsigned char>(*byte)] == 0)
-        ++byte;
-    return static_cast<size_t>(byte - begin);
+/// The bytes of a word that need an escape, each marked by its highest bit. The lowest mark is exact; borrows can mark
+/// only bytes after it, which on a machine of the other byte order would be the bytes before.
+uint64_t SpecialBytes(uint64_t word) {
+    constexpr uint64_t Ones = 0x0101010101010101;
+    constexpr uint64_t Highs = Ones * 0x80;
+    const uint64_t quotes = word ^ (Ones * '"');
+    const uint64_t slashes = word ^ (Ones * '\\');
+    return (word | ((word - Ones * ' ') & ~word) | ((quotes - Ones) & ~quotes) | ((slashes - Ones) & ~slashes)) & Highs;
 }
+
+/// Gathers the written text on the stack and hands it to the string a few hundred bytes at a time: the texts escaped
+/// most are JSON themselves, with an escape in every few bytes, and appending each piece on its own cost more than the
+/// escaping.
+class EscapedText {
+public:
+    explicit EscapedText(std::string& text) : text(text) {}
+    ~EscapedText() { Flush(); }
+
+    /// Room for a word and an escape, at least.
+    char* Room() {
+        if (used > sizeof buffer - 16)
+            Flush();
+        return buffer + used;
+    }
+    void Advance(size_t count) { used += count; }
+    void Flush() {
+        text.append(buffer, used);
+        used = 0;
+    }
+
+private:
+    std::string& text;
+    char buffer[512];
+    size_t used = 0;
+};
 
 } // namespace
 
-// The escapes of ASCII need no look at the code point: the texts written are often JSON themselves, a quote in every
-// few bytes. Malformed UTF-8 is replaced, so that whatever is written can be parsed again.
+// The escapes of ASCII need no look at the code point. Malformed UTF-8 is replaced, so that whatever is written can be
+// parsed again.
 void Json::AppendWritten(std::string& text, std::string_view value) {
     if (value.size() > 64)
         text.reserve(text.size() + value.size() + 2);
-    text += '"';
+    EscapedText written(text);
+    *written.Room() = '"';
+    written.Advance(1);
     const char* const end = value.data() + value.size();
     for (const char* byte = value.data(); byte != end;) {
-        const size_t plain = PlainBytes(byte, end);
-        text.append(byte, plain);
-        byte += plain;
-        if (byte == end)
-            break;
+        char* room = written.Room();
+        if constexpr (std::endian::native == std::endian::little) {
+            if (end - byte >= 8) {
+                // The whole word goes in; only its plain bytes count.
+                uint64_t word;
+                std::memcpy(&word, byte, sizeof word);
+                std::memcpy(room, &word, sizeof word);
+                const uint64_t special = SpecialBytes(word);
+                const size_t plain = special == 0 ? 8 : static_cast<size_t>(std::countr_zero(special) / 8);
+                byte += plain;
+                written.Advance(plain);
+                if (plain == 8)
+                    continue;
+                room += plain;
+            }
+        }
         const char escape = EscapeOfByte[static_cast<unsigned char>(*byte)];
-        if (escape == 1) {
+        if (escape == 0) {
+            *room = *byte++;
+            written.Advance(1);
+        } else if (escape == 1) {
+            written.Flush();
             size_t position = static_cast<size_t>(byte - value.data());
             AppendUtf8(text, NextCodePoint(value, position));
             byte = value.data() + position;
         } else if (escape == 'u') {
-            text += Format("\\u{0:x4}", static_cast<char32_t>(static_cast<unsigned char>(*byte++)));
+            constexpr std::string_view Digits = "0123456789abcdef";
+            const auto code = static_cast<unsigned char>(*byte++);
+            room[0] = '\\';
+            room[1] = 'u';
+            room[2] = '0';
+            room[3] = '0';
+            room[4] = Digits[code >> 4];
+            room[5] = Digits[code & 15];
+            written.Advance(6);
         } else {
-            text += '\\';
-            text += escape;
+            room[0] = '\\';
+            room[1] = escape;
+            written.Advance(2);
             ++byte;
         }
     }
-    text += '"';
+    *written.Room() = '"';
+    written.Advance(1);
 }
 
 std::string Json::Written(std::string_view value) {
