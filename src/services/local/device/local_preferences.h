@@ -51,7 +51,8 @@ private:
         size_t MemberSize() const { return plainSize > 0 ? plainSize : member.size(); }
         /// Whether `Pack` would compress it.
         bool IsLong() const;
-        void Pack();
+        /// Compresses a long member, and thoroughly if asked: slower, but smaller and quicker to read back.
+        void Pack(bool thorough);
 
         std::variant<int, float, size_t> value; ///< Of a text, where its JSON form starts in the member.
 
