@@ -203,88 +203,65 @@ uint64_t SpecialBytes(uint64_t word) {
     return (word | ((word - Ones * ' ') & ~word) | ((quotes - Ones) & ~quotes) | ((slashes - Ones) & ~slashes)) & Highs;
 }
 
-/// Gathers the written text on the stack and hands it to the string a few hundred bytes at a time: the texts escaped
-/// most are JSON themselves, with an escape in every few bytes, and appending each piece on its own cost more than the
-/// escaping.
-class EscapedText {
-public:
-    explicit EscapedText(std::string& text) : text(text) {}
-    ~EscapedText() { Flush(); }
-
-    /// Room for a word and an escape, at least.
-    char* Room() {
-        if (used > sizeof buffer - 16)
-            Flush();
-        return buffer + used;
-    }
-    void Advance(size_t count) { used += count; }
-    void Flush() {
-        text.append(buffer, used);
-        used = 0;
-    }
-
-private:
-    std::string& text;
-    char buffer[512];
-    size_t used = 0;
-};
-
 } // namespace
 
 // The escapes of ASCII need no look at the code point. Malformed UTF-8 is replaced, so that whatever is written can be
-// parsed again.
+// parsed again. The text is gathered on the stack and handed to the string a few hundred bytes at a time: the texts
+// escaped most are JSON themselves, with an escape in every few bytes, and appending each piece on its own cost more
+// than the escaping.
 void Json::AppendWritten(std::string& text, std::string_view value) {
     if (value.size() > 64)
         text.reserve(text.size() + value.size() + 2);
-    EscapedText written(text);
-    *written.Room() = '"';
-    written.Advance(1);
+    char buffer[512];
+    // Each step leaves room for a word and an escape, and the closing quote.
+    constexpr size_t Full = sizeof buffer - 16;
+    size_t used = 0;
+    buffer[used++] = '"';
     const char* const end = value.data() + value.size();
     for (const char* byte = value.data(); byte != end;) {
-        char* room = written.Room();
+        if (used > Full) {
+            text.append(buffer, used);
+            used = 0;
+        }
         if constexpr (std::endian::native == std::endian::little) {
             if (end - byte >= 8) {
                 // The whole word goes in; only its plain bytes count.
                 uint64_t word;
                 std::memcpy(&word, byte, sizeof word);
-                std::memcpy(room, &word, sizeof word);
+                std::memcpy(buffer + used, &word, sizeof word);
                 const uint64_t special = SpecialBytes(word);
                 const size_t plain = special == 0 ? 8 : static_cast<size_t>(std::countr_zero(special) / 8);
                 byte += plain;
-                written.Advance(plain);
+                used += plain;
                 if (plain == 8)
                     continue;
-                room += plain;
             }
         }
         const char escape = EscapeOfByte[static_cast<unsigned char>(*byte)];
         if (escape == 0) {
-            *room = *byte++;
-            written.Advance(1);
+            buffer[used++] = *byte++;
         } else if (escape == 1) {
-            written.Flush();
+            text.append(buffer, used);
+            used = 0;
             size_t position = static_cast<size_t>(byte - value.data());
             AppendUtf8(text, NextCodePoint(value, position));
             byte = value.data() + position;
         } else if (escape == 'u') {
             constexpr std::string_view Digits = "0123456789abcdef";
             const auto code = static_cast<unsigned char>(*byte++);
-            room[0] = '\\';
-            room[1] = 'u';
-            room[2] = '0';
-            room[3] = '0';
-            room[4] = Digits[code >> 4];
-            room[5] = Digits[code & 15];
-            written.Advance(6);
+            std::memcpy(buffer + used, "\\u00", 4);
+            buffer[used + 4] = Digits[code >> 4];
+            buffer[used + 5] = Digits[code & 15];
+            used += 6;
         } else {
-            room[0] = '\\';
-            room[1] = escape;
-            written.Advance(2);
+            buffer[used] = '\\';
+            buffer[used + 1] = escape;
+            used += 2;
             ++byte;
         }
     }
-    *written.Room() = '"';
-    written.Advance(1);
+    buffer[used++] = '"';
+    text.append(buffer, used);
 }
 
 std::string Json::Written(std::string_view value) {
