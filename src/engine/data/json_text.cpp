@@ -223,19 +223,27 @@ void Json::AppendWritten(std::string& text, std::string_view value) {
             text.append(buffer, used);
             used = 0;
         }
-        if constexpr (std::endian::native == std::endian::little) {
-            if (end - byte >= 8) {
-                // The whole word goes in; only its plain bytes count.
-                uint64_t word;
-                std::memcpy(&word, byte, sizeof word);
-                std::memcpy(buffer + used, &word, sizeof word);
-                const uint64_t special = SpecialBytes(word);
-                const size_t plain = special == 0 ? 8 : static_cast<size_t>(std::countr_zero(special) / 8);
-                byte += plain;
-                used += plain;
-                if (plain == 8)
-                    continue;
-            }
+        bool wordAtOnce = false;
+        if constexpr (std::endian::native == std::endian::little)
+            wordAtOnce = end - byte >= 8;
+        if (wordAtOnce) {
+            // The whole word goes in; only its plain bytes count.
+            uint64_t word;
+            std::memcpy(&word, byte, sizeof word);
+            std::memcpy(buffer + used, &word, sizeof word);
+            const uint64_t special = SpecialBytes(word);
+            const size_t plain = special == 0 ? 8 : static_cast<size_t>(std::countr_zero(special) / 8);
+            byte += plain;
+            used += plain;
+            if (plain == 8)
+                continue;
+        } else {
+            // The last few bytes, or a machine of the other byte order.
+            const char* const stop = byte + std::min(static_cast<size_t>(end - byte), Full + 8 - used);
+            while (byte != stop && EscapeOfByte[static_cast<unsigned char>(*byte)] == 0)
+                buffer[used++] = *byte++;
+            if (byte == end)
+                break;
         }
         const char escape = EscapeOfByte[static_cast<unsigned char>(*byte)];
         if (escape == 0) {
