@@ -57,7 +57,6 @@ private:
         std::variant<int, float, size_t> value; ///< Of a text, where its JSON form starts in the member.
 
     private:
-
         std::string member; ///< Compressed when `plainSize` is not 0.
         size_t plainSize = 0;
     };
