@@ -91,74 +91,6 @@ constexpr std::array<char, 256> EscapeOfByte = [] {
     return table;
 }();
 
-class Writer {
-public:
-    explicit Writer(int indent) : indent(indent) {}
-
-    void Write(const Json& json) {
-        if (json.IsObject()) {
-            WriteItems('{', json.AsObject(), '}');
-        } else if (json.IsArray()) {
-            WriteItems('[', json.AsArray(), ']');
-        } else if (json.IsString()) {
-            WriteString(json.AsString());
-        } else if (json.IsBool()) {
-            text += json.AsBool() ? "true" : "false";
-        } else if (json.IsInteger()) {
-            char digits[24];
-            const auto written = std::to_chars(std::begin(digits), std::end(digits), json.AsInt());
-            text.append(digits, written.ptr);
-        } else if (json.IsNumber() && std::isfinite(json.AsDouble())) {
-            WriteReal(json.AsDouble());
-        } else {
-            text += "null";
-        }
-    }
-
-    std::string text;
-
-private:
-    void Write(const Json::Object::value_type& member) {
-        WriteString(member.first);
-        text += indent > 0 ? ": " : ":";
-        Write(member.second);
-    }
-
-    template <class Items>
-    void WriteItems(char open, const Items& items, char close) {
-        text += open;
-        ++depth;
-        for (const auto& item : items) {
-            if (&item != &items.front())
-                text += ',';
-            BreakLine();
-            Write(item);
-        }
-        --depth;
-        if (!items.empty())
-            BreakLine();
-        text += close;
-    }
-
-    void BreakLine() {
-        if (indent > 0)
-            text.append(1, '\n').append(static_cast<size_t>(depth) * indent, ' ');
-    }
-
-    /// A whole value keeps a ".0", so that it is read back as a real number.
-    void WriteReal(double number) {
-        const std::string digits = ToString(number);
-        text += digits;
-        if (digits.find_first_of(".E") == std::string::npos)
-            text += ".0";
-    }
-
-    void WriteString(std::string_view value) { Json::AppendWritten(text, value); }
-
-    int indent;
-    int depth = 0;
-};
-
 } // namespace
 
 Json Json::Parse(std::string_view text) {
@@ -279,9 +211,84 @@ std::string Json::Written(std::string_view value) {
 }
 
 std::string Json::Dump(int indent) const {
-    Writer writer(indent);
-    writer.Write(*this);
-    return std::move(writer.text);
+    std::string text;
+    AppendTo(text, indent, 0);
+    return text;
+}
+
+namespace {
+
+void BreakLine(std::string& text, int indent, int depth) {
+    if (indent > 0)
+        text.append(1, '\n').append(static_cast<size_t>(depth) * indent, ' ');
+}
+
+/// A whole value keeps a ".0", so that it is read back as a real number.
+void AppendReal(std::string& text, double number) {
+    const std::string digits = ToString(number);
+    text += digits;
+    if (digits.find_first_of(".E") == std::string::npos)
+        text += ".0";
+}
+
+} // namespace
+
+// Each value looks at its own alternative once: the files written at every save hold tens of thousands of them.
+void Json::AppendTo(std::string& text, int indent, int depth) const {
+    using Value = decltype(value);
+    static_assert(std::is_same_v<std::variant_alternative_t<1, Value>, bool> &&
+                  std::is_same_v<std::variant_alternative_t<2, Value>, int64_t> &&
+                  std::is_same_v<std::variant_alternative_t<3, Value>, double> &&
+                  std::is_same_v<std::variant_alternative_t<4, Value>, std::string> &&
+                  std::is_same_v<std::variant_alternative_t<5, Value>, Array> &&
+                  std::is_same_v<std::variant_alternative_t<6, Value>, Object>);
+    switch (value.index()) {
+    case 1: text += *std::get_if<bool>(&value) ? "true" : "false"; return;
+    case 2: {
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), *std::get_if<int64_t>(&value));
+        text.append(digits, written.ptr);
+        return;
+    }
+    case 3:
+        if (const double number = *std::get_if<double>(&value); std::isfinite(number))
+            AppendReal(text, number);
+        else
+            text += "null";
+        return;
+    case 4: AppendWritten(text, *std::get_if<std::string>(&value)); return;
+    case 5: {
+        const Array& items = *std::get_if<Array>(&value);
+        text += '[';
+        for (const Json& item : items) {
+            if (&item != &items.front())
+                text += ',';
+            BreakLine(text, indent, depth + 1);
+            item.AppendTo(text, indent, depth + 1);
+        }
+        if (!items.empty())
+            BreakLine(text, indent, depth);
+        text += ']';
+        return;
+    }
+    case 6: {
+        const Object& members = *std::get_if<Object>(&value);
+        text += '{';
+        for (const auto& [key, member] : members) {
+            if (&key != &members.front().first)
+                text += ',';
+            BreakLine(text, indent, depth + 1);
+            AppendWritten(text, key);
+            text += indent > 0 ? ": " : ":";
+            member.AppendTo(text, indent, depth + 1);
+        }
+        if (!members.empty())
+            BreakLine(text, indent, depth);
+        text += '}';
+        return;
+    }
+    default: text += "null";
+    }
 }
 
 } // namespace Engine
