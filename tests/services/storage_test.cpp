@@ -81,6 +81,22 @@ TEST_F(Storage, ThePreferencesFileIsTheWritersJsonAndFollowsEveryChange) {
     Prefs().SaveNow();
     EXPECT_EQ(file(), before);
     EXPECT_EQ(Prefs().GetString("CoinHistory_Chunk_000"), chunk + "\xEF\xBF\xBD");
+    // The long text set last is kept as it is, the others compressed: each way, the file and the texts are the same.
+    for (const std::string& next : {chunk + "1", chunk + "2"}) {
+        Prefs().SetWrittenString("CoinHistory_Chunk_001", Engine::Json::Written(next));
+        Prefs().SaveNow();
+        EXPECT_EQ(file(), Engine::Json::Parse(file()).Dump(1));
+        EXPECT_NE(file().find(member), std::string::npos);
+        EXPECT_NE(file().find("\"CoinHistory_Chunk_001\": " + Engine::Json(next).Dump()), std::string::npos);
+        EXPECT_EQ(Prefs().GetString("CoinHistory_Chunk_000"), chunk + "\xEF\xBF\xBD");
+        EXPECT_EQ(Prefs().GetString("CoinHistory_Chunk_001"), next);
+    }
+    Prefs().SetString("CoinHistory_Chunk_000", chunk);
+    Prefs().SetString("CoinHistory_Chunk_001", "short");
+    Prefs().SaveNow();
+    EXPECT_EQ(file(), Engine::Json::Parse(file()).Dump(1));
+    EXPECT_EQ(Prefs().GetString("CoinHistory_Chunk_000"), chunk);
+    EXPECT_EQ(Prefs().GetString("CoinHistory_Chunk_001"), "short");
 
     Prefs().SetInt("count", 2);
     Prefs().SetString("history", "later");

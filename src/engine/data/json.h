@@ -101,6 +101,8 @@ public:
     bool operator==(const Json& other) const;
 
 private:
+    /// Appends the value as `Dump` writes it, nested that deep.
+    void AppendTo(std::string& text, int indent, int depth) const;
     void SetBool(bool flag);
     void SetInteger(int64_t number);
     [[noreturn]] void ThrowExpected(std::string_view type) const;

@@ -91,74 +91,6 @@ constexpr std::array<char, 256> EscapeOfByte = [] {
     return table;
 }();
 
-class Writer {
-public:
-    explicit Writer(int indent) : indent(indent) {}
-
-    void Write(const Json& json) {
-        if (json.IsObject()) {
-            WriteItems('{', json.AsObject(), '}');
-        } else if (json.IsArray()) {
-            WriteItems('[', json.AsArray(), ']');
-        } else if (json.IsString()) {
-            WriteString(json.AsString());
-        } else if (json.IsBool()) {
-            text += json.AsBool() ? "true" : "false";
-        } else if (json.IsInteger()) {
-            char digits[24];
-            const auto written = std::to_chars(std::begin(digits), std::end(digits), json.AsInt());
-            text.append(digits, written.ptr);
-        } else if (json.IsNumber() && std::isfinite(json.AsDouble())) {
-            WriteReal(json.AsDouble());
-        } else {
-            text += "null";
-        }
-    }
-
-    std::string text;
-
-private:
-    void Write(const Json::Object::value_type& member) {
-        WriteString(member.first);
-        text += indent > 0 ? ": " : ":";
-        Write(member.second);
-    }
-
-    template <class Items>
-    void WriteItems(char open, const Items& items, char close) {
-        text += open;
-        ++depth;
-        for (const auto& item : items) {
-            if (&item != &items.front())
-                text += ',';
-            BreakLine();
-            Write(item);
-        }
-        --depth;
-        if (!items.empty())
-            BreakLine();
-        text += close;
-    }
-
-    void BreakLine() {
-        if (indent > 0)
-            text.append(1, '\n').append(static_cast<size_t>(depth) * indent, ' ');
-    }
-
-    /// A whole value keeps a ".0", so that it is read back as a real number.
-    void WriteReal(double number) {
-        const std::string digits = ToString(number);
-        text += digits;
-        if (digits.find_first_of(".E") == std::string::npos)
-            text += ".0";
-    }
-
-    void WriteString(std::string_view value) { Json::AppendWritten(text, value); }
-
-    int indent;
-    int depth = 0;
-};
-
 } // namespace
 
 Json Json::Parse(std::string_view text) {
@@ -193,60 +125,83 @@ std::string Json::WrittenText(std::string_view written) {
 
 namespace {
 
-/// The number of bytes, from the first, that go as they are: a word at a time, as most do.
-size_t PlainBytes(const char* begin, const char* end) {
-    const char* byte = begin;
-    // Each term's lowest set bit marks its first such byte exactly; borrows can mark only bytes after it, which on a
-    // machine of the other byte order would be the bytes before.
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t Ones = 0x0101010101010101;
-        constexpr uint64_t Highs = Ones * 0x80;
-        for (; end - byte >= 8; byte += 8) {
-            uint64_t word;
-            std::memcpy(&word, byte, sizeof word);
-            const uint64_t quotes = word ^ (Ones * '"');
-            const uint64_t slashes = word ^ (Ones * '\\');
-            const uint64_t special =
-                (word | ((word - Ones * ' ') & ~word) | ((quotes - Ones) & ~quotes) | ((slashes - Ones) & ~slashes)) &
-                Highs;
-            if (special != 0)
-                return static_cast<size_t>(byte - begin) + static_cast<size_t>(std::countr_zero(special) / 8);
-        }
-    }
-    while (byte != end && EscapeOfByte[static_cast<unsigned char>(*byte)] == 0)
-        ++byte;
-    return static_cast<size_t>(byte - begin);
+/// The bytes of a word that need an escape, each marked by its highest bit. The lowest mark is exact; borrows can mark
+/// only bytes after it, which on a machine of the other byte order would be the bytes before.
+uint64_t SpecialBytes(uint64_t word) {
+    constexpr uint64_t Ones = 0x0101010101010101;
+    constexpr uint64_t Highs = Ones * 0x80;
+    const uint64_t quotes = word ^ (Ones * '"');
+    const uint64_t slashes = word ^ (Ones * '\\');
+    return (word | ((word - Ones * ' ') & ~word) | ((quotes - Ones) & ~quotes) | ((slashes - Ones) & ~slashes)) & Highs;
 }
 
 } // namespace
 
-// The escapes of ASCII need no look at the code point: the texts written are often JSON themselves, a quote in every
-// few bytes. Malformed UTF-8 is replaced, so that whatever is written can be parsed again.
+// The escapes of ASCII need no look at the code point. Malformed UTF-8 is replaced, so that whatever is written can be
+// parsed again. The text is gathered on the stack and handed to the string a few hundred bytes at a time: the texts
+// escaped most are JSON themselves, with an escape in every few bytes, and appending each piece on its own cost more
+// than the escaping.
 void Json::AppendWritten(std::string& text, std::string_view value) {
     if (value.size() > 64)
         text.reserve(text.size() + value.size() + 2);
-    text += '"';
+    char buffer[512];
+    // Each step leaves room for a word and an escape, and the closing quote.
+    constexpr size_t Full = sizeof buffer - 16;
+    size_t used = 0;
+    buffer[used++] = '"';
     const char* const end = value.data() + value.size();
     for (const char* byte = value.data(); byte != end;) {
-        const size_t plain = PlainBytes(byte, end);
-        text.append(byte, plain);
-        byte += plain;
-        if (byte == end)
-            break;
+        if (used > Full) {
+            text.append(buffer, used);
+            used = 0;
+        }
+        bool wordAtOnce = false;
+        if constexpr (std::endian::native == std::endian::little)
+            wordAtOnce = end - byte >= 8;
+        if (wordAtOnce) {
+            // The whole word goes in; only its plain bytes count.
+            uint64_t word;
+            std::memcpy(&word, byte, sizeof word);
+            std::memcpy(buffer + used, &word, sizeof word);
+            const uint64_t special = SpecialBytes(word);
+            const size_t plain = special == 0 ? 8 : static_cast<size_t>(std::countr_zero(special) / 8);
+            byte += plain;
+            used += plain;
+            if (plain == 8)
+                continue;
+        } else {
+            // The last few bytes, or a machine of the other byte order.
+            const char* const stop = byte + std::min(static_cast<size_t>(end - byte), Full + 8 - used);
+            while (byte != stop && EscapeOfByte[static_cast<unsigned char>(*byte)] == 0)
+                buffer[used++] = *byte++;
+            if (byte == end)
+                break;
+        }
         const char escape = EscapeOfByte[static_cast<unsigned char>(*byte)];
-        if (escape == 1) {
+        if (escape == 0) {
+            buffer[used++] = *byte++;
+        } else if (escape == 1) {
+            text.append(buffer, used);
+            used = 0;
             size_t position = static_cast<size_t>(byte - value.data());
             AppendUtf8(text, NextCodePoint(value, position));
             byte = value.data() + position;
         } else if (escape == 'u') {
-            text += Format("\\u{0:x4}", static_cast<char32_t>(static_cast<unsigned char>(*byte++)));
+            constexpr std::string_view Digits = "0123456789abcdef";
+            const auto code = static_cast<unsigned char>(*byte++);
+            std::memcpy(buffer + used, "\\u00", 4);
+            buffer[used + 4] = Digits[code >> 4];
+            buffer[used + 5] = Digits[code & 15];
+            used += 6;
         } else {
-            text += '\\';
-            text += escape;
+            buffer[used] = '\\';
+            buffer[used + 1] = escape;
+            used += 2;
             ++byte;
         }
     }
-    text += '"';
+    buffer[used++] = '"';
+    text.append(buffer, used);
 }
 
 std::string Json::Written(std::string_view value) {
@@ -256,9 +211,84 @@ std::string Json::Written(std::string_view value) {
 }
 
 std::string Json::Dump(int indent) const {
-    Writer writer(indent);
-    writer.Write(*this);
-    return std::move(writer.text);
+    std::string text;
+    AppendTo(text, indent, 0);
+    return text;
+}
+
+namespace {
+
+void BreakLine(std::string& text, int indent, int depth) {
+    if (indent > 0)
+        text.append(1, '\n').append(static_cast<size_t>(depth) * indent, ' ');
+}
+
+/// A whole value keeps a ".0", so that it is read back as a real number.
+void AppendReal(std::string& text, double number) {
+    const std::string digits = ToString(number);
+    text += digits;
+    if (digits.find_first_of(".E") == std::string::npos)
+        text += ".0";
+}
+
+} // namespace
+
+// Each value looks at its own alternative once: the files written at every save hold tens of thousands of them.
+void Json::AppendTo(std::string& text, int indent, int depth) const {
+    using Value = decltype(value);
+    static_assert(std::is_same_v<std::variant_alternative_t<1, Value>, bool> &&
+                  std::is_same_v<std::variant_alternative_t<2, Value>, int64_t> &&
+                  std::is_same_v<std::variant_alternative_t<3, Value>, double> &&
+                  std::is_same_v<std::variant_alternative_t<4, Value>, std::string> &&
+                  std::is_same_v<std::variant_alternative_t<5, Value>, Array> &&
+                  std::is_same_v<std::variant_alternative_t<6, Value>, Object>);
+    switch (value.index()) {
+    case 1: text += *std::get_if<bool>(&value) ? "true" : "false"; return;
+    case 2: {
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), *std::get_if<int64_t>(&value));
+        text.append(digits, written.ptr);
+        return;
+    }
+    case 3:
+        if (const double number = *std::get_if<double>(&value); std::isfinite(number))
+            AppendReal(text, number);
+        else
+            text += "null";
+        return;
+    case 4: AppendWritten(text, *std::get_if<std::string>(&value)); return;
+    case 5: {
+        const Array& items = *std::get_if<Array>(&value);
+        text += '[';
+        for (const Json& item : items) {
+            if (&item != &items.front())
+                text += ',';
+            BreakLine(text, indent, depth + 1);
+            item.AppendTo(text, indent, depth + 1);
+        }
+        if (!items.empty())
+            BreakLine(text, indent, depth);
+        text += ']';
+        return;
+    }
+    case 6: {
+        const Object& members = *std::get_if<Object>(&value);
+        text += '{';
+        for (const auto& [key, member] : members) {
+            if (&key != &members.front().first)
+                text += ',';
+            BreakLine(text, indent, depth + 1);
+            AppendWritten(text, key);
+            text += indent > 0 ? ": " : ":";
+            member.AppendTo(text, indent, depth + 1);
+        }
+        if (!members.empty())
+            BreakLine(text, indent, depth);
+        text += '}';
+        return;
+    }
+    default: text += "null";
+    }
 }
 
 } // namespace Engine

@@ -63,11 +63,10 @@ Task<> LocalGameSaveService::SaveOnce() {
     const bool atRest = !IsMidMove(*board);
     if (!atRest && !(boardAtRest && boardAtRest->level.lock() == board->level))
         co_return DebugLogs::Add("Session", "LocalGameSaveService:: The board is in a move and was not saved at rest");
-    if (!atRest)
-        state->GameBoardSaveState = boardAtRest->record;
-    std::string text = ToJsonText(*state, JsonForm::Tagged);
-    if (atRest) // The record is kept as written, without a copy: the state goes once the text is made.
-        boardAtRest = BoardAtRest{board->level, std::move(state->GameBoardSaveState)};
+    // The board's record is written once: a save in the middle of a move writes the one kept from the last at rest.
+    if (atRest)
+        boardAtRest = BoardAtRest{board->level, state->GameBoardSaveState.Dump()};
+    std::string text = FileText(*state, boardAtRest->written);
 
     // The file is replaced whole or not at all, so a write that is no longer waited for does no harm.
     const Task<> writing = Services::Files().Write(SaveFile, std::move(text));
@@ -79,6 +78,21 @@ Task<> LocalGameSaveService::SaveOnce() {
     } catch (const std::exception& error) {
         Log::Error("LocalGameSaveService:: Save failed: {0}", error.what());
     }
+}
+
+// The members of `GameSaveState` in the order of its fields, each as the JSON writer writes it on one line.
+std::string LocalGameSaveService::FileText(const GameSaveState& state, std::string_view writtenBoard) {
+    const std::string objectives = state.ObjectiveManagerSaveState.Dump();
+    std::string text;
+    text.reserve(writtenBoard.size() + objectives.size() + 80);
+    text += R"({"DataVersion":)";
+    text += std::to_string(state.DataVersion);
+    text += R"(,"GameBoardSaveState":)";
+    text += writtenBoard;
+    text += R"(,"ObjectiveManagerSaveState":)";
+    text += objectives;
+    text += '}';
+    return text;
 }
 
 std::optional<GameSaveState> LocalGameSaveService::LoadAndReturnGameState() const {

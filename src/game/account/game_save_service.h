@@ -43,12 +43,15 @@ public:
     Task<> SaveAsync();
     /// Empty when the file is missing or unreadable.
     std::optional<GameSaveState> LoadAndReturnGameState() const;
+    /// The file's text, the same as `ToJsonText(state, JsonForm::Tagged)`, with the board's record given as `Dump`
+    /// wrote it in place of the state's own.
+    static std::string FileText(const GameSaveState& state, std::string_view writtenBoard);
 
 private:
-    /// The board as it last stood at rest, with the level it belongs to.
+    /// The board as it last stood at rest, with the level it belongs to, as its record is written in the file.
     struct BoardAtRest {
         std::weak_ptr<const Velvorn::Game::Common::Level> level;
-        Json record;
+        std::string written;
     };
 
     Task<> SaveOnce();

@@ -68,4 +68,15 @@ TEST(Json, EveryByteThatNeedsAnEscapeIsFoundWhereverItStands) {
                 << at;
         }
     }
+    // A long text, escapes packed close, is written as its pieces are one after the other.
+    std::string text;
+    std::string pieces = "\"";
+    for (int piece = 0; text.size() < 5000; ++piece) {
+        const std::string each = std::string(piece % 11, 'a') + (piece % 3 == 0 ? "\"\x01" : "\\\xc3\xa9");
+        text += each;
+        const std::string written = Json::Written(each);
+        pieces += written.substr(1, written.size() - 2);
+    }
+    EXPECT_EQ(Json::Written(text), pieces + "\"");
+    EXPECT_EQ(Json::Parse(Json::Written(text)).AsString(), text);
 }

@@ -135,6 +135,19 @@ TEST_F(Saving, ADamagedBoardFileCountsAsNone) {
     EXPECT_FALSE(service.IsSaveAvailable());
 }
 
+// The board's file is put together from its record written once; it must be the writer's text of the whole state.
+TEST_F(Saving, TheBoardFileIsTheWritersTextOfItsState) {
+    GameSaveState state;
+    EXPECT_EQ(LocalGameSaveService::FileText(state, state.GameBoardSaveState.Dump()),
+              ToJsonText(state, JsonForm::Tagged));
+    state.DataVersion = 4'000'000'000;
+    state.GameBoardSaveState = Json::Parse(R"({"Level":{"$type":"Level","width":9,"cells":[{"a":"\"\u00e9\n"},)"
+                                           R"(null,1.5,-2,true,[],{}]},"TileColors":["Red"]})");
+    state.ObjectiveManagerSaveState = Json::Parse(R"({"objectives":[{"progress":0.1,"goal":"caf\u00e9"}]})");
+    EXPECT_EQ(LocalGameSaveService::FileText(state, state.GameBoardSaveState.Dump()),
+              ToJsonText(state, JsonForm::Tagged));
+}
+
 TEST_F(Saving, PropertiesKeepTheirStoredForm) {
     SimplePropertiesStorage storage;
     storage.SetInt("a", 5);

@@ -87,17 +87,27 @@ std::string ChunkedCoinHistoryStorage::WrittenChunkText(int index, const CoinHis
     if (std::exchange(writtenChunk, index) != index)
         writtenSlots.clear();
     writtenSlots.resize(chunk.size());
-    std::string text = '"' + opening;
+    size_t length = opening.size() + closing.size() + chunk.size() + 2;
     for (size_t slot = 0; slot < chunk.size(); ++slot) {
         const std::shared_ptr<CoinHistoryEntry>& entry = chunk[slot];
         WrittenSlot& written = writtenSlots[slot];
         if (written.written.empty() || written.entry != entry || (entry && *entry != *written.asWritten))
             written = {entry, entry ? std::optional(*entry) : std::nullopt, unquoted(ToJsonText(entry))};
+        length += written.written.size();
+    }
+    // Put together in place, as the chunk is tens of kilobytes.
+    std::string text;
+    text.reserve(length);
+    text += '"';
+    text += opening;
+    for (size_t slot = 0; slot < chunk.size(); ++slot) {
         if (slot > 0)
             text += ',';
-        text += written.written;
+        text += writtenSlots[slot].written;
     }
-    return text + closing + '"';
+    text += closing;
+    text += '"';
+    return text;
 }
 
 void ChunkedCoinHistoryStorage::CheckDelayedSave() {

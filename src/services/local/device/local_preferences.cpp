@@ -5,6 +5,7 @@
 #include "services/local/storage/disk.h"
 
 #include <lz4.h>
+#include <lz4hc.h>
 
 namespace Services {
 namespace {
@@ -28,13 +29,20 @@ void SetAside(const std::string& path) {
 /// its reading back is some ten times as fast as deflate's.
 constexpr size_t CompressedFrom = 4096;
 
+/// How hard a member is compressed that is packed in play, once in the life of a chunk of the coin history. Its
+/// longer matches make it a third smaller, and a third quicker to read back at every save; the file read at launch is
+/// packed as fast as it can be.
+constexpr int ThoroughLevel = 4;
+
 /// Empty when compressing would not make it shorter.
-std::string Compressed(const std::string& text) {
+std::string Compressed(const std::string& text, bool thorough) {
     if (text.size() > LZ4_MAX_INPUT_SIZE)
         return {};
     std::string packed(LZ4_compressBound(static_cast<int>(text.size())), '\0');
-    const int size = LZ4_compress_default(text.data(), packed.data(), static_cast<int>(text.size()),
-                                          static_cast<int>(packed.size()));
+    const int inputSize = static_cast<int>(text.size());
+    const int room = static_cast<int>(packed.size());
+    const int size = thorough ? LZ4_compress_HC(text.data(), packed.data(), inputSize, room, ThoroughLevel)
+                              : LZ4_compress_default(text.data(), packed.data(), inputSize, room);
     if (size <= 0 || static_cast<size_t>(size) >= text.size())
         return {};
     packed.resize(size);
@@ -72,7 +80,6 @@ LocalPreferences::Stored::Stored(const std::string& key, std::string_view text) 
     member += ": ";
     value = member.size();
     Json::AppendWritten(member, text);
-    Pack();
 }
 
 LocalPreferences::Stored::Stored(const std::string& key, std::string_view written, WrittenForm) {
@@ -81,15 +88,18 @@ LocalPreferences::Stored::Stored(const std::string& key, std::string_view writte
     member += ": ";
     value = member.size();
     member += written;
-    Pack();
 }
 
-void LocalPreferences::Stored::Pack() {
-    if (member.size() < CompressedFrom) {
+bool LocalPreferences::Stored::IsLong() const {
+    return plainSize == 0 && member.size() >= CompressedFrom;
+}
+
+void LocalPreferences::Stored::Pack(bool thorough) {
+    if (!IsLong()) {
         member.shrink_to_fit();
         return;
     }
-    if (std::string packed = Compressed(member); !packed.empty()) {
+    if (std::string packed = Compressed(member, thorough); !packed.empty()) {
         plainSize = member.size();
         member = std::move(packed);
     }
@@ -118,6 +128,20 @@ LocalPreferences::LocalPreferences(DataFiles& files) : files(files) {
         Log::Warning("The preferences cannot be read and are set aside: {0}", error);
         SetAside(files.PathOf(FileName));
     }
+}
+
+void LocalPreferences::Keep(const std::string& key, Stored stored) {
+    if (stored.IsLong()) {
+        if (const auto plain = values.find(plainKey); plain != values.end() && plainKey != key)
+            plain->second.Pack(/*thorough=*/true);
+        plainKey = key;
+    } else {
+        stored.Pack(/*thorough=*/false);
+        if (key == plainKey)
+            plainKey.clear();
+    }
+    values.insert_or_assign(key, std::move(stored));
+    changed = true;
 }
 
 template <class T>
@@ -182,8 +206,11 @@ LocalPreferences::Values LocalPreferences::Parse(const std::string& text) {
         if (!value.IsNull())
             parsed.insert_or_assign(key, Stored(key, float(value.AsDouble())));
     }
-    for (const auto& [key, value] : file["strings"].AsObject())
-        parsed.insert_or_assign(key, Stored(key, value.AsString()));
+    for (const auto& [key, value] : file["strings"].AsObject()) {
+        Stored stored(key, value.AsString());
+        stored.Pack(/*thorough=*/false);
+        parsed.insert_or_assign(key, std::move(stored));
+    }
     return parsed;
 }
 

@@ -25,6 +25,7 @@ public:
     void DeleteKey(const std::string& key) override { changed |= values.erase(key) > 0; }
     void DeleteAll() override {
         values.clear();
+        plainKey.clear();
         changed = true;
     }
     Engine::Task<> Save() override;
@@ -33,7 +34,8 @@ public:
 private:
     /// A value beside its member of the file. A text is kept only in the file's form and read back from there: the
     /// file holds long texts, which would otherwise be held twice and escaped again at every save. A long member is
-    /// kept compressed, as those texts are the coin history's records, which repeat the same names over and over.
+    /// kept compressed once it is packed, as those texts are the coin history's records, which repeat the same names
+    /// over and over.
     struct Stored {
         Stored(const std::string& key, int number);
         Stored(const std::string& key, float number);
@@ -47,21 +49,20 @@ private:
         std::string Member() const;
         void AppendMemberTo(std::string& text) const;
         size_t MemberSize() const { return plainSize > 0 ? plainSize : member.size(); }
+        /// Whether `Pack` would compress it.
+        bool IsLong() const;
+        /// Compresses a long member, and thoroughly if asked: slower, but smaller and quicker to read back.
+        void Pack(bool thorough);
 
         std::variant<int, float, size_t> value; ///< Of a text, where its JSON form starts in the member.
 
     private:
-        void Pack();
-
         std::string member; ///< Compressed when `plainSize` is not 0.
         size_t plainSize = 0;
     };
     using Values = std::map<std::string, Stored>;
 
-    void Keep(const std::string& key, Stored stored) {
-        values.insert_or_assign(key, std::move(stored));
-        changed = true;
-    }
+    void Keep(const std::string& key, Stored stored);
     template <class T>
     T ValueOr(const std::string& key, const T& fallback) const;
     static Values Parse(const std::string& text);
@@ -70,6 +71,10 @@ private:
 
     DataFiles& files;
     Values values;
+    /// The long member set last, kept as it is: the coin history hands over its newest chunk anew at every save, and
+    /// compressing it, to decompress it again for the file moments later, would be done for nothing. Any other long
+    /// member is packed.
+    std::string plainKey;
     /// Whether the values differ from those last handed to the file, which a save then writes.
     bool changed = false;
 };
