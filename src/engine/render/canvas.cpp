@@ -21,16 +21,9 @@ constexpr float SmallestScale = 1e-3f;
 std::vector<Ref<Canvas>> enabledCanvases;
 std::vector<Ref<Canvas>> wokenCanvases;
 
-void FitCanvases() {
-    // By index, as a rectangle that changes may enable another canvas.
-    for (size_t i = 0; i < enabledCanvases.size(); ++i) {
-        enabledCanvases[i]->Fit();
-    }
-}
-
 // Once for the input that follows a resize, and once after whatever moves a camera, just before the layout.
-EVERY_FRAME(Phase::Input, FitCanvases);
-EVERY_FRAME(Phase::Canvases, FitCanvases);
+EVERY_FRAME(Phase::Input, Canvas::FitEnabled);
+EVERY_FRAME(Phase::Canvases, Canvas::FitEnabled);
 
 /// Writes only what differs, so that a still canvas leaves its children's matrices and layout alone.
 void Place(RectTransform& rectangle, Vector2 size, Vector3 center, Quaternion rotation, float scale) {
@@ -58,6 +51,36 @@ Matrix LocalToScreen(const Transform& transform, Ref<Camera> camera) {
 }
 
 } // namespace
+
+/// The screen and the main camera as the fits last found them. Each revision moves on whenever what it stands for is
+/// found to differ from the reading before, so a canvas that kept a revision saw all of it as it stands now.
+struct Canvas::View {
+    Vector2 screen{0};
+    Ref<Camera> main;
+    uint32_t mainVersion = 0;
+    Vector2 mainHalfSize{0};
+    uint64_t screenRevision = 0;
+    uint64_t cameraRevision = 0;
+
+    void Refresh() {
+        const Vector2 screenNow = Screen::Size();
+        if (screenNow != screen) {
+            screen = screenNow;
+            ++screenRevision;
+        }
+        const Ref<Camera> mainNow = Camera::Main();
+        const uint32_t versionNow = mainNow ? mainNow->transform->WorldVersion() : 0;
+        const Vector2 halfSizeNow = mainNow ? mainNow->HalfSize() : Vector2(0);
+        if (!(mainNow == main) || versionNow != mainVersion || halfSizeNow != mainHalfSize) {
+            main = mainNow;
+            mainVersion = versionNow;
+            mainHalfSize = halfSizeNow;
+            ++cameraRevision;
+        }
+    }
+};
+
+Canvas::View Canvas::view;
 
 Ref<Canvas> Canvas::Of(const SceneObject& object) {
     return object.GetComponentInParent<Canvas>(Include::Inactive);
@@ -116,16 +139,82 @@ bool Canvas::IsOverlay() const {
     return !ViewCamera() && RootCanvas()->renderMode != RenderMode::WorldSpace;
 }
 
+/// Twice a frame, for every enabled canvas, and nearly always true: kept in the loop.
+[[gnu::always_inline]] inline bool Canvas::Stands() const {
+    if (!standing) {
+        return false;
+    }
+    const Standing& last = *standing;
+    const Transform* rectangle = transform.Get();
+    const SceneObject* object = sceneObject.Get();
+    if (last.renderMode != renderMode || last.worldCamera != worldCamera.GetHandle() ||
+        last.planeDistance != planeDistance || last.screenRevision != view.screenRevision || !rectangle ||
+        last.rectangleVersion != rectangle->WorldVersion() || !object ||
+        last.componentsVersion != object->ComponentsVersion()) {
+        return false;
+    }
+    // While no component came or went, the scaler that `ScaleOfRoot` found is still the one.
+    const CanvasScaler* scaling = scaler.Get();
+    const bool isScaled = scaling && scaling->IsEnabled();
+    if (isScaled != last.isScaled ||
+        (isScaled &&
+         (scaling->uiScaleMode != last.uiScaleMode || scaling->screenMatchMode != last.screenMatchMode ||
+          scaling->referenceResolution != last.referenceResolution ||
+          scaling->matchWidthOrHeight != last.matchWidthOrHeight || scaling->scaleFactor != last.scaleFactor))) {
+        return false;
+    }
+    if (renderMode == RenderMode::ScreenSpaceOverlay) {
+        return true;
+    }
+    const Ref<Camera>& camera = worldCamera ? worldCamera : view.main;
+    if (camera.GetHandle() != last.camera) {
+        return false;
+    }
+    if (camera == view.main) {
+        return last.cameraIsMain && last.cameraRevision == view.cameraRevision;
+    }
+    return !last.cameraIsMain && last.cameraVersion == camera->transform->WorldVersion() &&
+           last.cameraHalfSize == camera->HalfSize();
+}
+
+void Canvas::FitEnabled() {
+    view.Refresh();
+    // By index, as a rectangle that changes may enable another canvas.
+    for (size_t i = 0; i < enabledCanvases.size(); ++i) {
+        Canvas& canvas = *enabledCanvases[i];
+        if (!canvas.Stands()) {
+            canvas.FitIn();
+        }
+    }
+}
+
 void Canvas::Fit() {
+    view.Refresh();
+    if (!Stands()) {
+        FitIn();
+    }
+}
+
+void Canvas::FitIn() {
     RectTransform* rectangle = transform->AsRect();
     if (!rectangle || renderMode == RenderMode::WorldSpace) {
         return;
     }
-    // Every frame, for every enabled canvas. One whose screen, camera and rectangle are as its last fit left them is
-    // in place, whether it is a root canvas still or not; for the others the way up is walked once, here.
+    // A canvas known to lie inside another is never placed.
+    if (outerFoundAt == SceneGraph::structureVersion && outer) {
+        return;
+    }
+    // One whose screen, camera and rectangle are as its last fit left them is in place, whether it is a root canvas
+    // still or not; for the others the way up is walked once, here.
     const float scale = ScaleOfRoot();
     const Ref<Camera> camera = CameraOfRoot();
-    if (StillFits(*rectangle, camera, scale) || !IsRootCanvas()) {
+    if (StillFits(*rectangle, camera, scale)) {
+        if (IsActiveAndEnabled()) {
+            standing = StandingNow(*rectangle);
+        }
+        return;
+    }
+    if (!IsRootCanvas()) {
         return;
     }
     const Vector2 size = Screen::Size() / scale;
@@ -136,6 +225,41 @@ void Canvas::Fit() {
         Place(*rectangle, size, {Screen::Size() / 2.f, 0}, Quaternion(), scale);
     }
     fittedTo = FitInputsNow(*rectangle, camera, scale);
+    // What the placing set off may have moved the screen or a camera, for this canvas and those after it.
+    view.Refresh();
+    standing.reset();
+    if (IsActiveAndEnabled() && StillFits(*rectangle, CameraOfRoot(), ScaleOfRoot())) {
+        standing = StandingNow(*rectangle);
+    }
+}
+
+Canvas::Standing Canvas::StandingNow(const RectTransform& rectangle) const {
+    Standing now{.renderMode = renderMode,
+                 .worldCamera = worldCamera.GetHandle(),
+                 .planeDistance = planeDistance,
+                 .rectangleVersion = rectangle.WorldVersion(),
+                 .screenRevision = view.screenRevision,
+                 .componentsVersion = sceneObject->ComponentsVersion()};
+    if (const CanvasScaler* scaling = scaler.Get(); scaling && scaling->IsEnabled()) {
+        now.isScaled = true;
+        now.uiScaleMode = scaling->uiScaleMode;
+        now.screenMatchMode = scaling->screenMatchMode;
+        now.referenceResolution = scaling->referenceResolution;
+        now.matchWidthOrHeight = scaling->matchWidthOrHeight;
+        now.scaleFactor = scaling->scaleFactor;
+    }
+    if (renderMode != RenderMode::ScreenSpaceOverlay) {
+        const Ref<Camera>& camera = worldCamera ? worldCamera : view.main;
+        now.camera = camera.GetHandle();
+        now.cameraIsMain = camera == view.main;
+        if (now.cameraIsMain) {
+            now.cameraRevision = view.cameraRevision;
+        } else {
+            now.cameraVersion = camera->transform->WorldVersion();
+            now.cameraHalfSize = camera->HalfSize();
+        }
+    }
+    return now;
 }
 
 /// Whether `FitInputsNow` would give what the last fit left, asked member by member so that the first change answers.
@@ -188,6 +312,8 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
     std::erase(enabledCanvases, this);
+    // Its rectangle is told of no change while its object is off.
+    standing.reset();
 }
 
 float CanvasScaler::ScaleFor(Vector2 screenSize) const {

@@ -12,6 +12,12 @@ class RectTransform;
 /// ScreenSpaceCamera: fills a camera's view, and is sorted among the sprites.
 ENUM(RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace);
 
+ENUM(ScaleMode, ConstantPixelSize, ScaleWithScreenSize);
+
+/// Expand: the canvas is never smaller than the reference.
+/// Shrink: the canvas is never larger than the reference.
+ENUM(ScreenMatchMode, MatchWidthOrHeight, Expand, Shrink);
+
 class CanvasScaler;
 
 /// Draws the graphics below it in the order of the hierarchy. Disabling it hides them. A canvas inside another takes
@@ -37,6 +43,8 @@ public:
     /// Sizes and places a root canvas to fill the screen. Every frame does so before its layout; call it to use a new
     /// mode or camera sooner.
     void Fit();
+    /// What every frame does twice, once for the input and once before the layout: fits each enabled canvas.
+    static void FitEnabled();
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera; ///< None is the main camera.
@@ -72,18 +80,44 @@ private:
     FitInputs FitInputsNow(RectTransform& rectangle, const Ref<Camera>& camera, float scale) const;
     bool StillFits(const RectTransform& rectangle, const Ref<Camera>& camera, float scale) const;
 
+    /// The screen and the main camera, read once for all the canvases that a frame fits.
+    struct View;
+    /// What `StillFits` follows from, each value read where it is kept rather than worked out: while it all stands as
+    /// it did when the check last passed, the check would pass again. The rectangle's size and pivot are not kept, as
+    /// any change to them is told to the canvas.
+    struct Standing {
+        RenderMode renderMode = RenderMode::WorldSpace;
+        Handle worldCamera;
+        float planeDistance = 0;
+        uint32_t rectangleVersion = 0;
+        uint64_t screenRevision = 0;
+        uint32_t componentsVersion = 0;
+        bool isScaled = false;
+        ScaleMode uiScaleMode{};
+        ScreenMatchMode screenMatchMode{};
+        Vector2 referenceResolution{0};
+        float matchWidthOrHeight = 0;
+        float scaleFactor = 0;
+        Handle camera;
+        /// For the main camera, the view's revision; for another, its own place and size.
+        bool cameraIsMain = false;
+        uint64_t cameraRevision = 0;
+        uint32_t cameraVersion = 0;
+        Vector2 cameraHalfSize{0};
+    };
+    bool Stands() const;
+    void FitIn();
+    Standing StandingNow(const RectTransform& rectangle) const;
+    void OnRectChanged() override { standing.reset(); }
+
+    static View view;
     std::optional<FitInputs> fittedTo;
+    std::optional<Standing> standing;
     mutable Ref<Canvas> outer;
     mutable std::optional<uint64_t> outerFoundAt;
     mutable Ref<CanvasScaler> scaler;
     mutable std::optional<uint32_t> scalerFoundAt;
 };
-
-ENUM(ScaleMode, ConstantPixelSize, ScaleWithScreenSize);
-
-/// Expand: the canvas is never smaller than the reference.
-/// Shrink: the canvas is never larger than the reference.
-ENUM(ScreenMatchMode, MatchWidthOrHeight, Expand, Shrink);
 
 /// Decides how large the units of the root canvas on its object are. Without one they are pixels.
 class CanvasScaler : public Component {

@@ -68,5 +68,72 @@ TEST_F(Canvases, FollowTheScreenTheCameraAndWhatMovesThemOnceFitted) {
     EXPECT_FLOAT_EQ(canvas->transform->WorldScale().y, 2 * camera->HalfSize().y / 400) << "under a scaled parent";
 }
 
+// A still canvas is passed over by what its fit read, so each setting that the game assigns directly must still move it
+// at the next frame: it must stand where a canvas made afresh with the same settings stands.
+TEST_F(Canvases, FollowEverySettingAssignedBetweenFrames) {
+    const Ref<CanvasScaler> scaler = canvas->sceneObject->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {60, 100};
+    const auto placed = [](const Canvas& each) {
+        const RectTransform& rectangle = *each.transform->AsRect();
+        return std::tuple(rectangle.Size(), rectangle.Position(), rectangle.Rotation(), rectangle.WorldScale());
+    };
+    const auto afresh = [&] {
+        const Ref<SceneObject> object = SceneObject::CreateRect("Fresh");
+        const Ref<CanvasScaler> copy = object->AddComponent<CanvasScaler>();
+        copy->SetEnabled(scaler->IsEnabled());
+        copy->uiScaleMode = scaler->uiScaleMode;
+        copy->referenceResolution = scaler->referenceResolution;
+        copy->screenMatchMode = scaler->screenMatchMode;
+        copy->matchWidthOrHeight = scaler->matchWidthOrHeight;
+        copy->scaleFactor = scaler->scaleFactor;
+        const Ref<Canvas> fresh = object->AddComponent<Canvas>();
+        fresh->renderMode = canvas->renderMode;
+        fresh->worldCamera = canvas->worldCamera;
+        fresh->planeDistance = canvas->planeDistance;
+        fresh->Fit();
+        const auto where = placed(*fresh);
+        DestroyImmediate(object);
+        return where;
+    };
+    Ref<Camera> other;
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"the reference", [&] { scaler->referenceResolution = {240, 100}; }},
+        {"the match", [&] { scaler->screenMatchMode = ScreenMatchMode::Shrink; }},
+        {"the weighing", [&] { scaler->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight; }},
+        {"the weight", [&] { scaler->matchWidthOrHeight = 1; }},
+        {"a constant size", [&] { scaler->uiScaleMode = ScaleMode::ConstantPixelSize; }},
+        {"the factor", [&] { scaler->scaleFactor = 4; }},
+        {"the scaler off", [&] { scaler->SetEnabled(false); }},
+        {"the scaler on", [&] { scaler->SetEnabled(true); }},
+        {"the screen", [&] { Screen::SetWindowSize(150, 200); }},
+        {"the rectangle by hand", [&] { canvas->GetRect()->SetSize({7, 9}); }},
+        {"the pivot by hand", [&] { canvas->GetRect()->SetPivot({0, 1}); }},
+        {"a camera canvas", [&] { canvas->renderMode = RenderMode::ScreenSpaceCamera; }},
+        {"the plane", [&] { canvas->planeDistance = 30; }},
+        {"the camera's size", [&] { camera->orthographicSize = 20; }},
+        {"the camera's zoom", [&] { camera->zoom = 2; }},
+        {"the camera moved", [&] { camera->transform->SetPosition({3, 4, -10}); }},
+        {"the camera turned", [&] { camera->transform->SetEulerAngles({0, 0, 30}); }},
+        {"a new main camera",
+         [&] {
+             other = SceneObject::Create("Other")->AddComponent<Camera>();
+             other->depth = 1;
+         }},
+        {"its width", [&] { other->fitWidth = 100; }},
+        {"a camera of its own", [&] { canvas->worldCamera = camera; }},
+        {"which moves", [&] { camera->transform->SetPosition({-3, 0, -10}); }},
+        {"and is gone", [&] { DestroyImmediate(camera->sceneObject); }},
+        {"an overlay again", [&] { canvas->renderMode = RenderMode::ScreenSpaceOverlay; }},
+    };
+    Canvas::FitEnabled();
+    for (const auto& [change, make] : changes) {
+        make();
+        Canvas::FitEnabled();
+        EXPECT_EQ(placed(*canvas), afresh()) << change;
+        Canvas::FitEnabled();
+        EXPECT_EQ(placed(*canvas), afresh()) << change << ", once more";
+    }
+}
+
 } // namespace
 } // namespace Engine
