@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <thread>
 
 using namespace Engine;
 
@@ -112,6 +113,14 @@ int main(int argc, char** argv) {
             return 0;
         }
         App::ReadBackdropAhead(options.size);
+        // The content folder is listed beside the window's opening, as the services read from it first. A fault is
+        // left to the main thread to meet and tell of.
+        const std::jthread listing([] {
+            try {
+                Content::Exists({});
+            } catch (const std::exception&) {
+            }
+        });
         return DesktopGame(options).Run() ? 0 : 1;
     } catch (const App::UsageError& error) {
         std::cerr << error.what() << "\n" << usage;

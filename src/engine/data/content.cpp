@@ -32,6 +32,9 @@ struct Index {
             pathsByStem[Stem(entry->first)].push_back(entry->first);
     }
 
+    /// The shipped files.
+    Index() { AddFolder(Folder()); }
+
     void AddFolder(const fs::path& root) {
         if (!fs::is_directory(root))
             throw ContentError(Format("{0}: no such folder", root.string()));
@@ -42,10 +45,9 @@ struct Index {
     }
 };
 
+/// Listed by the first thread that asks; any other waits until it is.
 Index& TheIndex() {
     static Index index;
-    if (index.files.empty())
-        index.AddFolder(Folder());
     return index;
 }
 
