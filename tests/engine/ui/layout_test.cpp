@@ -147,7 +147,13 @@ TEST(Layout, AColumnOfRowsSeesEveryChangeToWhatItReads) {
             all.push_back(PlaceOf(rect));
         return all;
     };
-    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+    // Each but the last two moves something; those two the column puts back where it was, as a rebuild would.
+    struct Change {
+        std::string what;
+        std::function<void()> make;
+        bool moves = true;
+    };
+    const std::vector<Change> changes = {
         {"the column's spacing", [&] { group->spacing = 7; }},
         {"the column's padding", [&] { group->padding.top = 3; }},
         {"the column's alignment", [&] { group->childAlignment = ChildAlignment::LowerRight; }},
@@ -156,18 +162,18 @@ TEST(Layout, AColumnOfRowsSeesEveryChangeToWhatItReads) {
         {"the column's control", [&] { group->controlWidth = true; }},
         {"the column's size", [&] { column->SetSize({250, 380}); }},
         {"a cell's size, and so its row's", [&] { cells[0]->SetSize({40, 90}); }},
-        {"a row's pivot", [&] { rows[1]->SetPivot({0, 0}); }},
-        {"a row's size, set from outside", [&] { rows[2]->SetSize({120, 200}); }},
         {"a row's group switched off", [&] { rows[0]->GetComponent<RowLayout>()->SetEnabled(false); }},
         {"a row's group switched on", [&] { rows[0]->GetComponent<RowLayout>()->SetEnabled(true); }},
+        {"a row's pivot", [&] { rows[1]->SetPivot({0, 0}); }, false},
+        {"a row's size, set from outside", [&] { rows[2]->SetSize({120, 200}); }, false},
     };
     RunFrames();
-    for (const auto& [what, change] : changes) {
+    for (const auto& [what, make, moves] : changes) {
         const std::vector<Rect> before = places();
-        change();
+        make();
         RunFrames(1);
         const std::vector<Rect> after = places();
-        EXPECT_NE(after, before) << what;
+        EXPECT_EQ(after != before, moves) << what;
         Layout::Rebuild(column);
         EXPECT_EQ(places(), after) << what;
     }
