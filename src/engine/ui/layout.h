@@ -46,8 +46,9 @@ public:
     bool IsIgnored() const;
     /// From its layout element, else its layout group, else its text or picture. Never negative.
     LayoutSizes Sizes(int axis) const;
-    /// Whether what it asks for can come only from its layout group: it has no layout element, text or picture.
-    bool AsksOnlyOfGroup() const { return !element && !graphic; }
+    bool HasElement() const { return bool(element); }
+    /// A text or a picture.
+    bool HasGraphic() const { return bool(graphic); }
     bool HasGroupOn() const;
 
     Ref<RectTransform> rect;

@@ -137,9 +137,11 @@ LinearLayout::Fields LinearLayout::FieldsNow() const {
 std::optional<uint64_t> LinearLayout::GroupsOn() const {
     if (!ignoredChildren.empty() || children.size() > 64)
         return std::nullopt;
+    // A child that it sizes asks for what its text or picture does; one that it does not, for its own size.
+    const bool asksGraphics = controlWidth || controlHeight;
     uint64_t on = 0;
     for (size_t index = 0; index < children.size(); ++index) {
-        if (!children[index].AsksOnlyOfGroup())
+        if (children[index].HasElement() || (asksGraphics && children[index].HasGraphic()))
             return std::nullopt;
         on |= uint64_t{children[index].HasGroupOn()} << index;
     }

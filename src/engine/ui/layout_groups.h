@@ -87,7 +87,8 @@ protected:
 
     void ListInputs(LayoutInputs& inputs) const override;
     /// While neither its own nor its children's sizes and pivots have changed, nor any group's sizes, nor its own
-    /// fields: where its children ask only of their own groups, those that are on are all that is left to compare.
+    /// fields: where its children ask only of their own groups or sizes, those groups that are on are all that is
+    /// left to compare.
     bool SurelyStill() const override;
     void NoteLaidOut() override;
     void CalculateLayoutInputHorizontal() override { Calculate(0); }
@@ -111,7 +112,8 @@ private:
         bool controlWidth, controlHeight, expandWidth, expandHeight, reverse, unused[3];
     };
     Fields FieldsNow() const;
-    /// Which children have their layout group on, one bit each; empty unless every child asks only of its group.
+    /// Which children have their layout group on, one bit each; empty unless every child asks only of its group or,
+    /// where it does not size them, of its own size, and none has a layout element.
     std::optional<uint64_t> GroupsOn() const;
 
     int mainAxis;
