@@ -154,6 +154,8 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
 }
 
 void RectTransform::SetPivot(Vector2 value) {
+    // Also a pivot that compares equal to the last, such as -0 for 0.
+    ShapeChanged();
     pivot = value;
     Place();
 }
@@ -190,6 +192,12 @@ std::array<Vector3, 4> RectTransform::WorldCorners() const {
             TransformPoint({max.x, min.y, 0})};
 }
 
+void RectTransform::ShapeChanged() {
+    ++shapesVersion;
+    if (RectTransform* rect = parent ? parent->AsRect() : nullptr)
+        ++rect->shapesVersion;
+}
+
 Rect RectTransform::ParentRect() const {
     const RectTransform* rect = parent ? parent->AsRect() : nullptr;
     return rect ? rect->LocalRect() : Rect{0, 0, 0, 0};
@@ -212,6 +220,7 @@ void RectTransform::Place() {
         return;
     size = newSize;
     placedPivot = pivot;
+    ShapeChanged();
     for (size_t index = 0; index < children.size(); ++index) {
         if (RectTransform* child = children[index]->AsRect())
             child->Place();

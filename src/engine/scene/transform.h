@@ -148,10 +148,14 @@ public:
     Rect LocalRect() const { return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y}; }
     /// Lower left, upper left, upper right, lower right.
     std::array<Vector3, 4> WorldCorners() const;
+    /// Changes whenever the size or the pivot of this rectangle or of one of its children may have.
+    uint32_t ShapesVersion() const { return shapesVersion; }
 
 private:
     friend class SceneGraph;
     friend class Transform;
+
+    void ShapeChanged();
 
     Rect ParentRect() const;
     Vector2 AnchorPoint() const;
@@ -165,6 +169,7 @@ private:
     Vector2 sizeDelta{100, 100};
     Vector2 size{100, 100};
     Vector2 placedPivot{0.5f, 0.5f};
+    uint32_t shapesVersion = 0;
 };
 
 inline RectTransform* Transform::AsRect() {

@@ -119,15 +119,33 @@ void LayoutController::OnDisable() {
     std::erase(controllers, this);
 }
 
-uint64_t LayoutController::DigestInputs() {
+void LayoutController::GatherIfChanged() {
     if (dirty || gatheredVersion != Transform::HierarchyVersion()) {
         gatheredVersion = Transform::HierarchyVersion();
-        if (dirty || !GatheredStill())
+        if (dirty || !GatheredStill()) {
             Gather();
+            gatheredAgain = true;
+        }
     }
+}
+
+uint64_t LayoutController::DigestInputs() {
+    GatherIfChanged();
     LayoutInputs inputs;
     ListInputs(inputs);
     return inputs.digest;
+}
+
+bool LayoutController::InputsStill() {
+    GatherIfChanged();
+    if (!gatheredAgain && SurelyStill())
+        return true;
+    if (DigestInputs() != laidOutDigest)
+        return false;
+    // What holds now lists as what it was laid out for: from here on, `SurelyStill` compares with this.
+    gatheredAgain = false;
+    NoteLaidOut();
+    return true;
 }
 
 void Layout::Flush() {
@@ -137,8 +155,8 @@ void Layout::Flush() {
         for (size_t index = 0; index < controllers.size(); ++index) {
             const Ref<LayoutController> controller = controllers[index];
             Guarded("Layout", [&] {
-                const Ref<RectTransform> rect = controller->GetRect();
-                if (!rect || (!controller->dirty && controller->DigestInputs() == controller->laidOutDigest))
+                RectTransform* rect = controller->transform->AsRect();
+                if (!rect || (!controller->dirty && controller->InputsStill()))
                     return;
                 RebuildTree(*LayoutRoot(rect));
                 changed = true;
@@ -176,8 +194,10 @@ void Layout::RebuildTree(RectTransform& rect) {
 void Layout::MeasureTree(RectTransform& rect, int axis) {
     ForEachActiveChild(rect, [axis](RectTransform& child) { MeasureTree(child, axis); });
     ForEachController(rect, [axis](LayoutController& controller) {
-        if (axis == 0)
+        if (axis == 0) {
             controller.Gather();
+            controller.gatheredAgain = true;
+        }
         controller.Measure(axis);
     });
     ForEachController(rect, [axis](LayoutController& controller) { controller.Fit(axis); });
@@ -193,6 +213,8 @@ void Layout::SettleTree(RectTransform& rect) {
     ForEachController(rect, [](LayoutController& controller) {
         controller.dirty = false;
         controller.laidOutDigest = controller.DigestInputs();
+        controller.gatheredAgain = false;
+        controller.NoteLaidOut();
     });
     ForEachActiveChild(rect, SettleTree);
 }

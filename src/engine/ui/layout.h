@@ -46,6 +46,10 @@ public:
     bool IsIgnored() const;
     /// From its layout element, else its layout group, else its text or picture. Never negative.
     LayoutSizes Sizes(int axis) const;
+    bool HasElement() const { return bool(element); }
+    /// A text or a picture.
+    bool HasGraphic() const { return bool(graphic); }
+    bool HasGroupOn() const;
 
     Ref<RectTransform> rect;
 
@@ -100,6 +104,11 @@ protected:
     /// Pooled effects switch objects on and off in most frames, and make or destroy others far from this one.
     virtual bool GatheredStill() const { return false; }
     virtual void ListInputs(LayoutInputs& inputs) const = 0;
+    /// Whether its inputs are surely what it was laid out for, told from what has changed since without listing them;
+    /// where it can't be told, false, and `ListInputs` decides. Only called while what `Gather` found stands.
+    virtual bool SurelyStill() const { return false; }
+    /// Notes what `SurelyStill` compares with: once laid out, and whenever the inputs are found to be still those.
+    virtual void NoteLaidOut() {}
     /// Children first: works out what the object asks for.
     virtual void Measure(int /*axis*/) {}
     /// Children first, after `Measure`: sets the object's own size.
@@ -109,9 +118,15 @@ protected:
 
 private:
     friend class Layout;
+    /// Gathers again where the hierarchy has changed what `Gather` found.
+    void GatherIfChanged();
     uint64_t DigestInputs();
+    /// Whether the digest is what it was laid out for.
+    bool InputsStill();
 
     bool dirty = true;
+    /// Whether `Gather` has run since `NoteLaidOut`.
+    bool gatheredAgain = true;
     uint64_t gatheredVersion = 0;
     uint64_t laidOutDigest = 0;
 };

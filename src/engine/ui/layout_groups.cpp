@@ -2,6 +2,8 @@
 
 #include "engine/scene/register.h"
 
+#include <cstring>
+
 namespace Engine {
 
 REGISTER_COMPONENT(RowLayout);
@@ -62,7 +64,11 @@ void LayoutGroup::Arrange(int axis) {
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float min, float preferred, float flexible, int axis) {
-    sizes[axis] = {min, preferred, flexible};
+    // Told apart by their bytes, as the digest of a group above tells them.
+    const LayoutSizes now{min, preferred, flexible};
+    if (std::memcmp(&now, &sizes[axis], sizeof now) != 0)
+        ++sizesVersion;
+    sizes[axis] = now;
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float position) {
@@ -112,6 +118,51 @@ void LinearLayout::ListInputs(LayoutInputs& inputs) const {
     }
     for (const LayoutItem& child : ignoredChildren)
         inputs.Add(child.IsIgnored());
+}
+
+LinearLayout::Fields LinearLayout::FieldsNow() const {
+    static_assert(sizeof(Fields) == sizeof(Padding) + sizeof(ChildAlignment) + sizeof(float) + 8,
+                  "No padding: every byte is compared.");
+    return {.padding = padding,
+            .childAlignment = childAlignment,
+            .spacing = spacing,
+            .controlWidth = controlWidth,
+            .controlHeight = controlHeight,
+            .expandWidth = expandWidth,
+            .expandHeight = expandHeight,
+            .reverse = reverse,
+            .unused = {}};
+}
+
+std::optional<uint64_t> LinearLayout::GroupsOn() const {
+    if (!ignoredChildren.empty() || children.size() > 64)
+        return std::nullopt;
+    // A child that it sizes asks for what its text or picture does; one that it does not, for its own size.
+    const bool asksGraphics = controlWidth || controlHeight;
+    uint64_t on = 0;
+    for (size_t index = 0; index < children.size(); ++index) {
+        if (children[index].HasElement() || (asksGraphics && children[index].HasGraphic()))
+            return std::nullopt;
+        on |= uint64_t{children[index].HasGroupOn()} << index;
+    }
+    return on;
+}
+
+bool LinearLayout::SurelyStill() const {
+    if (!laidOut || laidOut->shapesVersion != transform->AsRect()->ShapesVersion() ||
+        laidOut->sizesVersion != SizesVersion())
+        return false;
+    const Fields fields = FieldsNow();
+    return std::memcmp(&fields, &laidOut->fields, sizeof fields) == 0 && GroupsOn() == laidOut->groupsOn;
+}
+
+void LinearLayout::NoteLaidOut() {
+    laidOut.reset();
+    if (const std::optional<uint64_t> on = GroupsOn())
+        laidOut = LaidOut{.shapesVersion = transform->AsRect()->ShapesVersion(),
+                          .sizesVersion = SizesVersion(),
+                          .fields = FieldsNow(),
+                          .groupsOn = *on};
 }
 
 LayoutSizes LinearLayout::ChildSizes(const LayoutItem& child, int axis) const {

@@ -36,6 +36,8 @@ protected:
     void ListInputs(LayoutInputs& inputs) const override;
 
     void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
+    /// Changes whenever the sizes of any group may have.
+    static uint64_t SizesVersion() { return sizesVersion; }
     /// `position` is of the child's left or top edge, from the group's. Anchors the child to the upper left corner.
     static void SetChildAlongAxis(RectTransform& child, int axis, float position);
     static void SetChildAlongAxis(RectTransform& child, int axis, float position, float size);
@@ -59,7 +61,13 @@ private:
     };
     std::vector<Gathered> gatheredFrom;
     LayoutSizes sizes[2];
+
+    static inline uint64_t sizesVersion = 0;
 };
+
+inline bool LayoutItem::HasGroupOn() const {
+    return group && group->IsEnabled();
+}
 
 /// What a row and a column have in common.
 class LinearLayout : public LayoutGroup {
@@ -78,6 +86,11 @@ protected:
     explicit LinearLayout(int mainAxis) : mainAxis(mainAxis) {}
 
     void ListInputs(LayoutInputs& inputs) const override;
+    /// While neither its own nor its children's sizes and pivots have changed, nor any group's sizes, nor its own
+    /// fields: where its children ask only of their own groups or sizes, those groups that are on are all that is
+    /// left to compare.
+    bool SurelyStill() const override;
+    void NoteLaidOut() override;
     void CalculateLayoutInputHorizontal() override { Calculate(0); }
     void CalculateLayoutInputVertical() override { Calculate(1); }
     void SetLayoutHorizontal() override { mainAxis == 0 ? PlaceAlong(0) : PlaceAcross(0); }
@@ -91,7 +104,27 @@ private:
     void PlaceAcross(int axis);
     void PlaceInCell(RectTransform& child, int axis, float position, float cellSize) const;
 
+    /// The fields that its inputs list, but for its size.
+    struct Fields {
+        Padding padding;
+        ChildAlignment childAlignment;
+        float spacing;
+        bool controlWidth, controlHeight, expandWidth, expandHeight, reverse, unused[3];
+    };
+    Fields FieldsNow() const;
+    /// Which children have their layout group on, one bit each; empty unless every child asks only of its group or,
+    /// where it does not size them, of its own size, and none has a layout element.
+    std::optional<uint64_t> GroupsOn() const;
+
     int mainAxis;
+    struct LaidOut {
+        uint32_t shapesVersion = 0;
+        uint64_t sizesVersion = 0;
+        Fields fields;
+        uint64_t groupsOn = 0;
+    };
+    /// Empty where its children did not all ask only of their groups.
+    std::optional<LaidOut> laidOut;
 };
 
 class RowLayout : public LinearLayout {

@@ -2,6 +2,8 @@
 #include "engine/ui/layout_groups.h"
 #include "support/frames.h"
 
+#include <functional>
+
 namespace Engine {
 namespace {
 
@@ -122,6 +124,59 @@ TEST(Layout, AGroupSeesTheComponentsAndChildrenThatComeAndGo) {
     rows[0]->sceneObject->AddComponent<Tall>();
     RunFrames();
     EXPECT_EQ(PlaceOf(last), (Rect{0, 40, 100, 0}));
+}
+
+// A column of rows that ask only of their own groups is told still without listing its inputs; each change here must
+// still lay it out again in the same frame, as a rebuild from scratch would.
+TEST(Layout, AColumnOfRowsSeesEveryChangeToWhatItReads) {
+    const auto column = Box({300, 400});
+    const auto group = column->sceneObject->AddComponent<ColumnLayout>();
+    group->controlHeight = true;
+    std::vector<Ref<RectTransform>> rows;
+    std::vector<Ref<RectTransform>> cells;
+    for (int index = 0; index < 3; ++index) {
+        rows.push_back(Box({300, 10}, column));
+        rows.back()->sceneObject->AddComponent<RowLayout>()->spacing = 5;
+        cells.push_back(Box({40, 20.f + 10.f * static_cast<float>(index)}, rows.back()));
+    }
+    const auto places = [&] {
+        std::vector<Rect> all;
+        for (const auto& rect : rows)
+            all.push_back(PlaceOf(rect));
+        for (const auto& rect : cells)
+            all.push_back(PlaceOf(rect));
+        return all;
+    };
+    // Each but the last two moves something; those two the column puts back where it was, as a rebuild would.
+    struct Change {
+        std::string what;
+        std::function<void()> make;
+        bool moves = true;
+    };
+    const std::vector<Change> changes = {
+        {"the column's spacing", [&] { group->spacing = 7; }},
+        {"the column's padding", [&] { group->padding.top = 3; }},
+        {"the column's alignment", [&] { group->childAlignment = ChildAlignment::LowerRight; }},
+        {"the column's expansion", [&] { group->expandHeight = true; }},
+        {"the column's order", [&] { group->reverse = true; }},
+        {"the column's control", [&] { group->controlWidth = true; }},
+        {"the column's size", [&] { column->SetSize({250, 380}); }},
+        {"a cell's size, and so its row's", [&] { cells[0]->SetSize({40, 90}); }},
+        {"a row's group switched off", [&] { rows[0]->GetComponent<RowLayout>()->SetEnabled(false); }},
+        {"a row's group switched on", [&] { rows[0]->GetComponent<RowLayout>()->SetEnabled(true); }},
+        {"a row's pivot", [&] { rows[1]->SetPivot({0, 0}); }, false},
+        {"a row's size, set from outside", [&] { rows[2]->SetSize({120, 200}); }, false},
+    };
+    RunFrames();
+    for (const auto& [what, make, moves] : changes) {
+        const std::vector<Rect> before = places();
+        make();
+        RunFrames(1);
+        const std::vector<Rect> after = places();
+        EXPECT_EQ(after != before, moves) << what;
+        Layout::Rebuild(column);
+        EXPECT_EQ(places(), after) << what;
+    }
 }
 
 TEST(Layout, InputsTellZeroWordsApartWhereverTheyStand) {
