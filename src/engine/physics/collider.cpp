@@ -76,13 +76,24 @@ bool TestPoint(const PlacedShape& placed, Vector2 point) {
 
 /// Whether `point` lies beyond the circle about a box or circle that holds all of it, with a margin far wider than
 /// the rounding of Box2D's own test: a touch asks this of every collider, and most are far from it.
+bool IsFarOutside(Vector2 center, float radius, Vector2 point) {
+    const float reach = radius * 1.001f + 1e-4f;
+    const Vector2 offset = point - center;
+    return offset.x * offset.x + offset.y * offset.y > reach * reach;
+}
+
 bool IsFarOutside(const WorldShape& shape, Vector2 point) {
     if (shape.kind != WorldShape::Kind::Box && shape.kind != WorldShape::Kind::Circle)
         return false;
-    const float reach =
-        (shape.kind == WorldShape::Kind::Box ? Length(shape.halfSize) : std::abs(shape.halfSize.x)) * 1.001f + 1e-4f;
-    const Vector2 offset = point - shape.center;
-    return offset.x * offset.x + offset.y * offset.y > reach * reach;
+    return IsFarOutside(
+        shape.center, shape.kind == WorldShape::Kind::Box ? Length(shape.halfSize) : std::abs(shape.halfSize.x), point);
+}
+
+/// A box's half size in the world, as `BoxCollider2D::Shape` gives it.
+Vector2 WorldHalfSize(const Transform& transform, Vector2 size) {
+    const Vector2 across = transform.LocalToWorld()[0];
+    const Vector2 up = transform.LocalToWorld()[1];
+    return glm::abs(size) * Vector2(Length(across), Length(up)) / 2.f;
 }
 
 } // namespace
@@ -118,7 +129,7 @@ Rect Collider2D::Bounds() const {
 }
 
 bool Collider2D::OverlapPoint(Vector2 worldPoint) const {
-    if (transform->IsCollapsed())
+    if (IsFarFrom(worldPoint) || transform->IsCollapsed())
         return false;
     const WorldShape shape = Shape();
     return !IsFarOutside(shape, worldPoint) && TestPoint(PlacedShape(shape), worldPoint);
@@ -142,9 +153,12 @@ bool Collider2D::Overlaps(const Collider2D& other) const {
 
 WorldShape BoxCollider2D::Shape() const {
     const Vector2 across = transform->LocalToWorld()[0];
-    const Vector2 up = transform->LocalToWorld()[1];
-    const Vector2 halfSize = glm::abs(size) * Vector2(Length(across), Length(up)) / 2.f;
-    return {WorldShape::Kind::Box, WorldCenter(), halfSize, std::atan2(across.y, across.x)};
+    return {WorldShape::Kind::Box, WorldCenter(), WorldHalfSize(*transform, size), std::atan2(across.y, across.x)};
+}
+
+bool BoxCollider2D::IsFarFrom(Vector2 worldPoint) const {
+    // The same bound as the shape's, without its angle: most boxes are far from a touch.
+    return IsFarOutside(WorldCenter(), Length(WorldHalfSize(*transform, size)), worldPoint);
 }
 
 WorldShape CircleCollider2D::Shape() const {

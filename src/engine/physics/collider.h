@@ -53,11 +53,14 @@ public:
 
 protected:
     Vector2 WorldCenter() const;
+    /// Whether `worldPoint` is surely outside, from a bound cheaper than the shape; false when it cannot tell.
+    virtual bool IsFarFrom(Vector2 /*worldPoint*/) const { return false; }
 };
 
 class BoxCollider2D : public Collider2D {
 public:
     WorldShape Shape() const override;
+    bool IsFarFrom(Vector2 worldPoint) const override;
 
     Vector2 size{1, 1};
     DERIVED_FIELDS(Collider2D, size)

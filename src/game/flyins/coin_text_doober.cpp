@@ -201,8 +201,9 @@ Routine CoinTextDoober::AnimateValueChange() {
 void CoinTextDoober::Show(int value) {
     if (std::exchange(valueInherit, value) == value)
         return;
+    const std::string text = Format("+{0:N0}", value);
     for (const Ref<Label>& label : textLabels)
-        label->SetText(Format("+{0:N0}", value));
+        label->SetText(text);
     RestartRoutine(digitBounce, PunchDigit());
 }
 

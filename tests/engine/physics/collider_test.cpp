@@ -63,6 +63,22 @@ TEST(Colliders, AreHitUpToTheCornersOfATurnedStretchedBoxAndTheRimOfACircle) {
     }
 }
 
+TEST(Colliders, AreHitUpToTheCornersOfABoxSetOffAndSizedUnderAScaledParent) {
+    const auto parent = SceneObject::Create("Parent");
+    parent->transform->SetLocalScale({2, 2, 1});
+    const auto box = ProbeAt<BoxCollider2D>({1, 1})->GetComponent<BoxCollider2D>();
+    box->transform->SetParent(parent->transform, Keep::Local);
+    box->transform->SetLocalEulerAngles({0, 0, 60});
+    box->offset = {3, -1};
+    box->size = {4, 0.5f};
+    const Vector2 center = box->transform->TransformPoint(Vector3(box->offset, 0));
+    for (const Vector2& corner : {Vector2(2, 0.25f), Vector2(-2, 0.25f), Vector2(2, -0.25f), Vector2(-2, -0.25f)}) {
+        const Vector2 reach = Vector2(box->transform->TransformPoint(Vector3(box->offset + corner, 0))) - center;
+        EXPECT_TRUE(Physics2D::OverlapPoint(center + reach * 0.999f)) << Format("{0}", corner);
+        EXPECT_FALSE(Physics2D::OverlapPoint(center + reach * 1.001f)) << Format("{0}", corner);
+    }
+}
+
 TEST(Colliders, ATriggerReportsEachOverlapOnce) {
     const auto bar = ProbeAt<BoxCollider2D>({0, 0});
     const auto flyer = ProbeAt<CircleCollider2D>({2, 0});

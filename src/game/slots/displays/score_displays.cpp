@@ -83,7 +83,11 @@ void WobblingCounter::ComeToRest() {
 }
 
 void WobblingCounter::SetLabels(const std::string& text) {
-    Effects::SetText({scoreText, scoreTextTMP}, text);
+    // In every frame of a count: the two labels are set where they stand, with no list made for them.
+    for (const Ref<Label>* label : {&scoreText, &scoreTextTMP}) {
+        if (*label)
+            (*label)->SetText(text);
+    }
 }
 
 void DisplayScore::OnEnable() {
