@@ -180,6 +180,20 @@ void CharacterTendrilEffect::ApplyPreset(EffectType type) {
 void CharacterTendrilEffect::UpdateMaterialProperties() {
     if (!tendrilMaterial)
         return;
+    // Asked every frame, and the fields mostly stay as they were: then every value is the one last written. Compared
+    // as numbers, so that a value that is not one is written again, as below.
+    const std::array inputs{tendrilIntensity,  tendrilSpeed,      tendrilLength,
+                            tendrilDetail,     tendrilDensity,    outlineThreshold,
+                            glowDistance,      emissionStrength,  innerColor.r,
+                            innerColor.g,      innerColor.b,      innerColor.a,
+                            outerColor.r,      outerColor.g,      outerColor.b,
+                            outerColor.a,      uiEdgeSensitivity, uiBaseGlow,
+                            uiTendrilWidth,    uiTendrilOffset,   forceExteriorTendrils ? 1.0f : 0.0f,
+                            flameFalloffPower, noiseScale,        flameHeight,
+                            emberAmount,       emberSize,         isUIElement ? 1.0f : 0.0f};
+    static_assert(inputs.size() == std::tuple_size_v<decltype(lastInputs)>);
+    if (hasWrittenInputs && inputs == lastInputs)
+        return;
     const auto number = [](float value) { return Vector4(value, 0, 0, 0); };
     const Vector4 exterior = number(forceExteriorTendrils ? 1.0f : 0.0f);
     const std::array values{number(tendrilIntensity),
@@ -213,6 +227,8 @@ void CharacterTendrilEffect::UpdateMaterialProperties() {
         if (i < CommonTendrilProperties || tendrilMaterial->HasProperty(TendrilProperties[i]))
             tendrilMaterial->SetVector(TendrilProperties[i], values[i]);
     }
+    lastInputs = inputs;
+    hasWrittenInputs = true;
 }
 
 void CharacterTendrilEffect::EnhanceUIEdges(bool forceExteriorEdges) {
