@@ -15,15 +15,6 @@ namespace {
 constexpr float Tolerance = 1e-5f;
 
 std::vector<Ref<Animator>> enabledAnimators;
-/// Of those, the ones that may move, in the list's order. Those at rest wait apart: a frame has nothing to do for them
-/// until something stirs them, or their controller is changed.
-std::vector<std::pair<uint64_t, Ref<Animator>>> movingAnimators;
-/// Never destroyed: an animator leaves it in its destructor, which may run as the program ends.
-std::vector<Animator*>& restingAnimators = *new std::vector<Animator*>;
-uint64_t nextListOrder = 0;
-/// Where the walk of the moving animators stands, for those woken while it goes on.
-size_t walkCursor = 0;
-bool isWalking = false;
 /// Whether an animator of the list has been switched off, deactivated or destroyed since the list was last pruned: each
 /// of those passes through `OnDisable` first.
 bool anyDisabled = false;
@@ -37,43 +28,16 @@ REGISTER_CALLABLE(Animator, SetTrigger);
 REGISTER_CALLABLE(Animator, SetSkin);
 
 Animator::Animator() = default;
-
-Animator::~Animator() {
-    if (roster == Roster::Resting) {
-        restingAnimators[restingIndex] = restingAnimators.back();
-        restingAnimators[restingIndex]->restingIndex = restingIndex;
-        restingAnimators.pop_back();
-    }
-}
-
-void Animator::Wake() {
-    restingAnimators[restingIndex] = restingAnimators.back();
-    restingAnimators[restingIndex]->restingIndex = restingIndex;
-    restingAnimators.pop_back();
-    roster = Roster::Moving;
-    const auto place =
-        std::ranges::upper_bound(movingAnimators, listOrder, {}, [](const auto& entry) { return entry.first; }) -
-        movingAnimators.begin();
-    movingAnimators.emplace(movingAnimators.begin() + place, listOrder, this);
-    // One woken behind the walk waits for the next frame, as it would have on the whole list.
-    if (isWalking && static_cast<size_t>(place) <= walkCursor)
-        ++walkCursor;
-}
+Animator::~Animator() = default;
 
 void Animator::Awake() {
     Bind();
 }
 
 void Animator::OnEnable() {
-    if (!std::exchange(isListed, true)) {
-        enabledAnimators.push_back(this);
-        listOrder = nextListOrder++;
-    }
-    if (roster == Roster::None) {
-        roster = Roster::Moving;
-        movingAnimators.emplace_back(listOrder, this);
-    }
     Stir();
+    if (!std::exchange(isListed, true))
+        enabledAnimators.push_back(this);
     if (!Bind())
         return;
     const auto plays = std::exchange(deferredPlays, {});
@@ -205,21 +169,12 @@ void Animator::RestoreUnanimated() {
 }
 
 void Animator::AdvanceAll() {
-    // Those at rest whose controller has been changed have something to do again.
-    for (size_t i = 0; i < restingAnimators.size();) {
-        Animator* resting = restingAnimators[i];
-        if (resting->controller == resting->boundSet)
-            ++i;
-        else
-            resting->Wake();
-    }
-    // In the order they were enabled, and only those enabled before this walk: a clip may activate objects that have
-    // animators of their own, and wake others.
-    const uint64_t walked = nextListOrder;
-    isWalking = true;
-    for (walkCursor = 0; walkCursor < movingAnimators.size() && movingAnimators[walkCursor].first < walked;
-         ++walkCursor) {
-        Animator* animator = movingAnimators[walkCursor].second.Get();
+    // By index, and only those there now: a clip may activate objects that have animators of their own, which may move
+    // the list. Only the sweep below shortens it.
+    for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
+        Animator* animator = enabledAnimators.data()[i].Get();
+        // Whether it rests is asked first: most do, and that needs nothing read from its object. The two sets are
+        // compared by their handles' ids, in one step.
         const auto isRestingWith = [](const Animator& resting) {
             return resting.controller.GetHandle().Id() == resting.boundSet.GetHandle().Id();
         };
@@ -228,8 +183,6 @@ void Animator::AdvanceAll() {
         const float seconds = animator->unscaledTime ? Time::UnscaledDelta() : Time::Delta();
         Guarded("Animator", [&] { animator->Advance(seconds); });
     }
-    isWalking = false;
-    SetAside();
     // Most frames switch no animator off, and the list then keeps every one it holds.
     if (!std::exchange(anyDisabled, false))
         return;
@@ -237,34 +190,6 @@ void Animator::AdvanceAll() {
         if (animator)
             animator->isListed = animator->IsActiveAndEnabled();
         return !animator || !animator->isListed;
-    });
-    std::erase_if(movingAnimators, [](const auto& entry) {
-        Animator* animator = entry.second.Get();
-        if (animator && !animator->isListed)
-            animator->roster = Roster::None;
-        return !animator || !animator->isListed;
-    });
-    std::erase_if(restingAnimators, [](Animator* animator) {
-        if (!animator->isListed)
-            animator->roster = Roster::None;
-        return !animator->isListed;
-    });
-    for (size_t i = 0; i < restingAnimators.size(); ++i)
-        restingAnimators[i]->restingIndex = i;
-}
-
-/// Moves those that have come to rest off the walked list, and drops the destroyed.
-void Animator::SetAside() {
-    std::erase_if(movingAnimators, [](const auto& entry) {
-        Animator* animator = entry.second.Get();
-        if (!animator)
-            return true;
-        if (!animator->atRest || !animator->isListed || !(animator->controller == animator->boundSet))
-            return false;
-        animator->roster = Roster::Resting;
-        animator->restingIndex = restingAnimators.size();
-        restingAnimators.push_back(animator);
-        return true;
     });
 }
 

@@ -109,12 +109,7 @@ private:
     void Stir() {
         ++stirs;
         atRest = false;
-        if (roster == Roster::Resting)
-            Wake();
     }
-    /// Back onto the list that the frames walk, in its place there.
-    void Wake();
-    static void SetAside();
     void RestoreUnanimated();
     const Track* FindTrack(int track) const;
 
@@ -125,11 +120,6 @@ private:
     std::vector<std::string> triggers;
     std::map<std::string, float, std::less<>> parameters;
     bool isListed = false;
-    /// Which list the frames find it on: those at rest are set aside, off the one that is walked.
-    enum class Roster : uint8_t { None, Moving, Resting } roster = Roster::None;
-    /// Its place in the order that the frames advance animators in: the order they were enabled.
-    uint64_t listOrder = 0;
-    size_t restingIndex = 0;
     /// Counts what may give a frame something to do: a state entered or cleared, a trigger or parameter set, a set
     /// bound, an enabling or disabling.
     uint64_t stirs = 0;
