@@ -102,6 +102,42 @@ TEST_F(AnimatorTest, APlayedOutStateWaitsForAParameterATriggerOrAnotherSet) {
     EXPECT_EQ(arm->LocalScale().x, 3);
 }
 
+// Animators move in the order they were enabled: one at rest that an earlier one stirs moves in the same frame, and one
+// that a later one stirs waits for the next.
+TEST_F(AnimatorTest, OneAtRestStirredDuringAFrameMovesInItsPlaceInTheOrder) {
+    const Ref<Animator> later = Instantiate(Assets::Load<Template>("Puppet"))->GetComponent<Animator>();
+    const auto cheerOnCompletion = [](const Ref<Animator>& cheering, const Ref<Animator>& stirred) {
+        cheering->onStateCompleted.Add(Owner::Forever(), [stirred](const std::string& state) {
+            if (state == "Cheer")
+                stirred->SetFloat("Rating", 5);
+        });
+    };
+    cheerOnCompletion(animator, later);
+    cheerOnCompletion(later, animator);
+    animator->Play("Gone");
+    later->Play("Gone");
+    RunSeconds(1);
+
+    animator->Play("Cheer");
+    while (later->CurrentState() == "Gone" && animator->CurrentState() == "Cheer" && animator->NormalizedTime() < 1)
+        RunFrames();
+    EXPECT_EQ(later->CurrentState(), "Cheer");
+    EXPECT_GE(animator->NormalizedTime(), 1);
+
+    // The earlier one, stirred by the later one's completion, moves in the frame after.
+    RunSeconds(1);
+    for (const Ref<Animator>& each : {animator, later})
+        each->SetFloat("Rating", 0);
+    animator->Play("Gone");
+    RunSeconds(1);
+    later->Play("Cheer");
+    while (later->NormalizedTime() < 1)
+        RunFrames();
+    EXPECT_EQ(animator->CurrentState(), "Gone");
+    RunFrames();
+    EXPECT_EQ(animator->CurrentState(), "Cheer");
+}
+
 TEST(AnimationSetTest, AFaultNamesItsPlace) {
     Content::Provide("animations/Bad.json", R"({"states": {"Open": {"Arm:scale": [[0, 1], [1, 2, "Wobbly"]]}}})");
     try {

@@ -180,6 +180,32 @@ void CharacterTendrilEffect::ApplyPreset(EffectType type) {
 void CharacterTendrilEffect::UpdateMaterialProperties() {
     if (!tendrilMaterial)
         return;
+    // Asked every frame, and the fields mostly stay as they were (a booster pulses one): only the properties whose
+    // inputs differ from the last call's are compared below. The inputs are compared as numbers, so that a value that
+    // is not one is looked at again, as before.
+    const std::array inputs{tendrilIntensity,  tendrilSpeed,      tendrilLength,
+                            tendrilDetail,     tendrilDensity,    outlineThreshold,
+                            glowDistance,      emissionStrength,  innerColor.r,
+                            innerColor.g,      innerColor.b,      innerColor.a,
+                            outerColor.r,      outerColor.g,      outerColor.b,
+                            outerColor.a,      uiEdgeSensitivity, uiBaseGlow,
+                            uiTendrilWidth,    uiTendrilOffset,   forceExteriorTendrils ? 1.0f : 0.0f,
+                            flameFalloffPower, noiseScale,        flameHeight,
+                            emberAmount,       emberSize,         isUIElement ? 1.0f : 0.0f};
+    static_assert(inputs.size() == std::tuple_size_v<decltype(lastInputs)>);
+    // Which of the properties each input goes into; the last, whether it is an interface element, decides which of
+    // them are written at all.
+    static constexpr std::array<uint32_t, 27> PropertiesOfInput = {
+        1u << 0,  1u << 1,  1u << 2,  1u << 3,  1u << 4,  1u << 5,  1u << 6,  1u << 7,  1u << 8,
+        1u << 8,  1u << 8,  1u << 8,  1u << 9,  1u << 9,  1u << 9,  1u << 9,  1u << 10, 1u << 11,
+        1u << 12, 1u << 13, 3u << 14, 1u << 16, 1u << 17, 1u << 18, 1u << 19, 1u << 20, ~0u};
+    uint32_t changed = hasWrittenInputs ? 0 : ~0u;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (!(inputs[i] == lastInputs[i]))
+            changed |= PropertiesOfInput[i];
+    }
+    if (changed == 0)
+        return;
     const auto number = [](float value) { return Vector4(value, 0, 0, 0); };
     const Vector4 exterior = number(forceExteriorTendrils ? 1.0f : 0.0f);
     const std::array values{number(tendrilIntensity),
@@ -207,12 +233,15 @@ void CharacterTendrilEffect::UpdateMaterialProperties() {
     // Asked every frame: a property is looked up by its name only when its value changed since it was last written.
     const size_t count = isUIElement ? values.size() : CommonTendrilProperties;
     for (size_t i = 0; i < count; ++i) {
-        if (written[i] == values[i])
+        // A property whose inputs are all as they were holds the value last written.
+        if ((changed >> i & 1) == 0 || written[i] == values[i])
             continue;
         written[i] = values[i];
         if (i < CommonTendrilProperties || tendrilMaterial->HasProperty(TendrilProperties[i]))
             tendrilMaterial->SetVector(TendrilProperties[i], values[i]);
     }
+    lastInputs = inputs;
+    hasWrittenInputs = true;
 }
 
 void CharacterTendrilEffect::EnhanceUIEdges(bool forceExteriorEdges) {

@@ -74,6 +74,9 @@ private:
 
     /// What `UpdateMaterialProperties` last gave the material, property by property in the order it writes them.
     std::array<std::optional<Vector4>, 21> written;
+    /// The fields that those values came from, as numbers.
+    std::array<float, 27> lastInputs{};
+    bool hasWrittenInputs = false;
 };
 
 /// Strengthens the tendrils beside it once, then pulses their intensity.
