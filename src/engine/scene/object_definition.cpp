@@ -16,12 +16,13 @@ constexpr std::string_view SourcesKey = "$sources";
 Json Expand(const Json& node);
 
 /// Templates' files with their own templates expanded, by path: one file used by several templates, or by several
-/// objects of one template, is read once. Kept only until the frame ends, since the templates built from them hold
-/// what they need, and a template read later reads its files again.
+/// objects of one template, is read once while templates are being read. Kept until a frame ends that read none,
+/// since the templates built from them hold what they need; a template read later reads its files again.
 std::unordered_map<std::string, Json> expanded;
+bool expandedThisFrame = false;
 
 void ForgetExpandedTemplates() {
-    if (expanded.empty())
+    if (std::exchange(expandedThisFrame, false) || expanded.empty())
         return;
     expanded = {};
     Memory::ReleaseFreed();
@@ -30,6 +31,7 @@ void ForgetExpandedTemplates() {
 EVERY_FRAME(Phase::FrameEnded, ForgetExpandedTemplates);
 
 const Json& ExpandedTemplate(const std::string& path) {
+    expandedThisFrame = true;
     const auto [entry, isNew] = expanded.try_emplace(path);
     Json& json = entry->second;
     if (!isNew && json.IsNull())
