@@ -1,8 +1,10 @@
 #include "engine/scene/object_definition.h"
 
 #include "engine/base/guard.h"
+#include "engine/base/memory.h"
 #include "engine/base/text_utility.h"
 #include "engine/data/content.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/template.h"
 
 namespace Engine {
@@ -13,8 +15,23 @@ constexpr std::string_view SourcesKey = "$sources";
 
 Json Expand(const Json& node);
 
+/// Templates' files with their own templates expanded, by path: one file used by several templates, or by several
+/// objects of one template, is read once while templates are being read. Kept until a frame ends that read none,
+/// since the templates built from them hold what they need; a template read later reads its files again.
+std::unordered_map<std::string, Json> expanded;
+bool expandedThisFrame = false;
+
+void ForgetExpandedTemplates() {
+    if (std::exchange(expandedThisFrame, false) || expanded.empty())
+        return;
+    expanded = {};
+    Memory::ReleaseFreed();
+}
+
+EVERY_FRAME(Phase::FrameEnded, ForgetExpandedTemplates);
+
 const Json& ExpandedTemplate(const std::string& path) {
-    static std::unordered_map<std::string, Json> expanded;
+    expandedThisFrame = true;
     const auto [entry, isNew] = expanded.try_emplace(path);
     Json& json = entry->second;
     if (!isNew && json.IsNull())
