@@ -323,6 +323,43 @@ TEST_F(EffectsTest, APoseMovesTurnsAndScalesOneCharacterAboutItsCentre) {
     }
 }
 
+// Bounces of one character overlap when a counter starts one a frame, from a routine and from outside one, with
+// series of different lengths: the older bounces that skip their poses leave every frame drawn as before.
+TEST_F(EffectsTest, OverlappingBouncesDrawWhatEveryBounceWouldHavePosed) {
+    const auto labels = Make(R"({"children": [
+        {"name": "Each", "rect": {"size": [200, 50]}, "components": {"Label": {"text": "10"}}},
+        {"name": "Newest", "rect": {"size": [200, 50]}, "components": {"Label": {"text": "10"}}}]})");
+    const Ref<Label> each = labels->GetChild(0)->GetComponent<Label>(),
+                     newest = labels->GetChild(1)->GetComponent<Label>();
+    Effects::OverlappingBounces bouncing;
+    const std::vector<std::vector<Effects::Bounce>> series = {{{0.1f, 10}, {0.1f, 5}}, {{0.05f, 8}}, {{0.2f, 3}}};
+    int started = 0;
+    const auto bounce = [&](int index) {
+        const auto& bounces = series[started++ % series.size()];
+        each->StartRoutine(Effects::BounceCharacter(each, index, bounces, Timing::Scaled));
+        newest->StartRoutine(bouncing.BounceCharacter(newest, index, bounces, Timing::Scaled));
+    };
+    const auto count = [&]() -> Routine {
+        for (int value = 11; value < 40; ++value) {
+            each->SetText(std::to_string(value));
+            newest->SetText(std::to_string(value));
+            bounce(value % 7 == 0 ? 1 : 0);
+            co_await NextFrame();
+        }
+    };
+    // A routine that counts runs before the bounces it starts, and those from outside any routine before all.
+    each->StartRoutine(count());
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame % 5 == 2)
+            bounce(frame % 2);
+        RunFrames();
+        const std::span<const LabelCharacter> expected = each->EditCharacters(), drawn = newest->EditCharacters();
+        ASSERT_EQ(expected.size(), drawn.size()) << frame;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(drawn[i].corners, expected[i].corners) << frame << " " << i;
+    }
+}
+
 TEST_F(EffectsTest, AManualFadeBeforeAnyIntroChangesNothing) {
     const auto intro = Make<UIFadeAndScale>(
         R"({"components": {"Image": {}, "UIFadeAndScale": {"$enabled": false, "targetImages": ["."]}}})");

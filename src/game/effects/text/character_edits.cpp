@@ -77,14 +77,51 @@ std::vector<Bounce> BounceSeries(int count, const std::vector<float>& durations,
     return series;
 }
 
-Routine BounceCharacter(Ref<Label> label, int index, std::vector<Bounce> bounces, Timing timing) {
+namespace {
+
+/// Runs the bounces, posing the character only where `poses` says so.
+template <class Poses>
+Routine RunBounces(Ref<Label> label, int index, std::vector<Bounce> bounces, Timing timing, Poses poses) {
     for (const Bounce& bounce : bounces) {
         if (!MayBeShown(label, index))
             co_return;
-        const auto dip = [&](float share) { PoseCharacter(label, index, {.offset = {0, -bounce.depth * share}}); };
+        const auto dip = [&](float share) {
+            if (poses())
+                PoseCharacter(label, index, {.offset = {0, -bounce.depth * share}});
+        };
         co_await Ramp(bounce.phaseSeconds, timing, dip);
         co_await Ramp(bounce.phaseSeconds, timing, [&](float t) { dip(1 - t); });
     }
+}
+
+} // namespace
+
+Routine BounceCharacter(Ref<Label> label, int index, std::vector<Bounce> bounces, Timing timing) {
+    return RunBounces(std::move(label), index, std::move(bounces), timing, [] { return true; });
+}
+
+Routine OverlappingBounces::BounceCharacter(Ref<Label> label, int index, std::vector<Bounce> bounces, Timing timing) {
+    const uint64_t serial = ++started;
+    const std::shared_ptr<std::vector<Running>> list = running;
+    list->push_back({serial, label.Get(), index, Time::FrameCount()});
+    // Leaves the list however the routine ends, stopped with its component too.
+    struct Leave {
+        std::shared_ptr<std::vector<Running>> list;
+        uint64_t serial;
+        ~Leave() {
+            std::erase_if(*list, [&](const Running& each) { return each.serial == serial; });
+        }
+    } const leave{list, serial};
+    const Label* const target = label.Get();
+    // A newer bounce that began before this frame resumes after this one in this frame's pass: start frames grow
+    // along the list, so the first newer bounce of the character tells.
+    const auto isLastToPose = [=] {
+        const auto self = std::ranges::find(*list, serial, &Running::serial);
+        const auto newer = std::find_if(
+            self + 1, list->end(), [&](const Running& each) { return each.label == target && each.index == index; });
+        return newer == list->end() || newer->startFrame >= Time::FrameCount();
+    };
+    co_await RunBounces(std::move(label), index, std::move(bounces), timing, isLastToPose);
 }
 
 } // namespace Effects

@@ -37,4 +37,26 @@ std::vector<Bounce> BounceSeries(int count, const std::vector<float>& durations,
                                  Bounce plain);
 Routine BounceCharacter(Ref<Label> label, int index, std::vector<Bounce> bounces, Timing timing);
 
+/// Bounces that may overlap on the same characters, each started as a routine of its own. Routines resume in the
+/// order they were started, each bounce poses its character at every step, and a pose sets the character's whole
+/// place: so in a frame the newest bounce that was running before the frame began poses last, and what it draws
+/// replaces what every older bounce of that character would have posed. Those older ones skip their poses, and the
+/// label draws the same.
+class OverlappingBounces {
+public:
+    /// Start it as a routine at once; it must not be awaited by another routine.
+    Routine BounceCharacter(Ref<Label> label, int index, std::vector<Bounce> bounces, Timing timing);
+
+private:
+    struct Running {
+        uint64_t serial;
+        const Label* label;
+        int index;
+        int64_t startFrame;
+    };
+    /// In the order they were started.
+    std::shared_ptr<std::vector<Running>> running = std::make_shared<std::vector<Running>>();
+    uint64_t started = 0;
+};
+
 } // namespace Effects

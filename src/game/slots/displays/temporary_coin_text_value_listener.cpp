@@ -52,6 +52,8 @@ private:
     Effects::NumberText coins{"{0:N0}"};
     double nextPunchTime = 0;
     RoutineHandle counting, punching;
+    /// A number a frame while counting: each starts a bounce, and they overlap.
+    Effects::OverlappingBounces bouncing;
 };
 
 REGISTER_COMPONENT(TemporaryCoinTextValueListener);
@@ -123,7 +125,7 @@ void TemporaryCoinTextValueListener::Show(int value) {
         label->SetText(text);
         const auto bounces = Effects::BounceSeries(numberOfBounces, bounceDurations, bounceDistances,
                                                    {characterPunchDuration / 2, characterPunchDistance});
-        StartRoutine(Effects::BounceCharacter(label, value < 0 ? 1 : 0, bounces, Timing::Scaled));
+        StartRoutine(bouncing.BounceCharacter(label, value < 0 ? 1 : 0, bounces, Timing::Scaled));
     }
 }
 
