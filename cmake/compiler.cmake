@@ -24,7 +24,16 @@ add_compile_options(
   -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
   "SHELL:-Xclang -fno-pch-timestamp")
 add_compile_definitions(_GLIBCXX_ASSERTIONS GLM_FORCE_CTOR_INIT BRISQUAY_DEBUG=$<CONFIG:Debug>)
-add_link_options(-fuse-ld=mold)
+# What players get is linked by lld: it packs the relative relocations (one word marks up to 63 of them, where each
+# took 24 bytes) and marks the program with the version of glibc's loader that reads them, which mold 1.10 leaves out
+# and without which the loader refuses the program. Libraries the program calls nothing in are not listed for the
+# loader.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  find_program(LLD ld.lld-19 REQUIRED)
+  add_link_options(--ld-path=${LLD} LINKER:-z,pack-relative-relocs LINKER:--as-needed)
+else()
+  add_link_options(-fuse-ld=mold)
+endif()
 # What players get maps less code: with each function in a section of its own, the linker drops what nothing reaches
 # and folds functions that compile alike where nothing compares their addresses.
 add_compile_options($<$<CONFIG:Release>:-ffunction-sections>)

@@ -7,6 +7,12 @@ struct Registry {
     std::unordered_map<std::string_view, ComponentType> typesByName;
     std::unordered_map<std::type_index, const ComponentType*> typesByClass;
     std::multimap<std::string_view, Callable> callables;
+
+    // Sized for the game's components at once, so the registrations at startup never rehash.
+    Registry() {
+        typesByName.reserve(1024);
+        typesByClass.reserve(1024);
+    }
 };
 
 Registry& TheRegistry() {
