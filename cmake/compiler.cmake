@@ -28,7 +28,7 @@ add_compile_options(
   "SHELL:-Xclang -fno-pch-timestamp")
 add_compile_definitions(_GLIBCXX_ASSERTIONS GLM_FORCE_CTOR_INIT BRISQUAY_DEBUG=$<CONFIG:Debug>)
 # What players get is linked by lld: it packs the relative relocations (one word marks up to 63 of them, where each
-# took 24 bytes) and marks the program with the version of glibc's loader that reads them, which mold 1.10 leaves out
+# took 24 bytes) and marks the program with the version of the system's loader that reads them, which mold leaves out
 # and without which the loader refuses the program. Libraries the program calls nothing in are not listed for the
 # loader.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
