@@ -39,8 +39,11 @@ public:
     bool IsShowing() const { return GetComponent<CanvasGroup>()->alpha > 0; }
 
     void LateUpdate() override {
-        const Ref<CanvasGroup> group = GetComponent<CanvasGroup>();
         const bool screenShown = screen->IsActive();
+        // Once faded out with its children hidden, the scenery waits for the screen to come back.
+        if (faded && !screenShown)
+            return;
+        const Ref<CanvasGroup> group = GetComponent<CanvasGroup>();
         if (screenShown) {
             group->alpha = 1;
             lastSeen = bar && bar->sceneObject->IsActive() ? bar->Value() : NotSeen;
@@ -57,6 +60,7 @@ public:
             const bool isFinishedBar = finishedBar && finishedBar->sceneObject == child->sceneObject;
             child->sceneObject->SetActive(group->alpha > 0 && (!isFinishedBar || (!screenShown && ShowsFinishedBar())));
         }
+        faded = !screenShown && group->alpha == 0 && !(ShowsFinishedBar() && finishedBar->Value() < 1);
     }
 
     Ref<SceneObject> screen;
@@ -79,6 +83,7 @@ private:
     }
 
     float lastSeen = NotSeen;
+    bool faded = false;
 };
 
 } // namespace
