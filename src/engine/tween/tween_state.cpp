@@ -88,10 +88,10 @@ Tween TweenState::ToTween() {
 }
 
 TweenDetails& TweenState::Details() {
-    if (!details) {
+    if (!details)
         details = std::make_unique<TweenDetails>();
-        cruisesUntil = 0;
-    }
+    // Whoever asks for them may change what a step does.
+    cruisesUntil = 0;
     return *details;
 }
 
@@ -120,7 +120,10 @@ void TweenState::PlanCruise() {
     // the fraction of the loop, as a float, is neither 0 nor 1, either way round.
     const double loopStart = loopsDone * duration, loopEnd = loopStart + duration;
     const double margin = std::max(loopEnd * 1e-9, duration * 1e-6);
-    const bool isInside = phase == Phase::Running && property && !easesInShape && time > loopStart + margin;
+    // A tween without a property writes nothing unless it has a subject, which only a value tween has: so a delayed
+    // call may cruise too, and a sequence, which has neither, never does.
+    const bool writesPlainly = property || (!isSequence && subjectHandle == Handle{});
+    const bool isInside = phase == Phase::Running && writesPlainly && !easesInShape && time > loopStart + margin;
     cruisesUntil = isInside ? std::min(loopEnd - margin, TotalSeconds() - Tolerance) : 0;
     cruisesBackwards = RunsBackwards(loopsDone);
 }
@@ -171,6 +174,8 @@ void TweenState::AdvanceTo(double newTime) {
         Notify(&TweenDetails::onLoop);
     if (!isOver && isAtEnd && isMember)
         Notify(&TweenDetails::onComplete);
+    if (!isOver && details->LeaveStepsAlone())
+        PlanCruise();
 }
 
 TweenState::LoopPosition TweenState::Locate(double atTime) const {
@@ -326,6 +331,8 @@ void TweenState::Notify(TweenCallback TweenDetails::* which) {
     }
     if (!slot.function)
         slot.function = std::move(function);
+    // A step it ran in may have planned a short way while the callback was out of its slot.
+    cruisesUntil = 0;
 }
 
 void TweenState::Kill(KillMode mode) {
