@@ -209,7 +209,13 @@ void TweenState::AdvanceMembers(LoopPosition position) {
             const TweenDetails::Member member = details->members[i];
             if (isOver || member.start > seconds + Tolerance)
                 break;
-            member.state->AdvanceTo(std::max(seconds - member.start, 0.0));
+            // A member on its way forwards may take the short way too, as a tween on its own does.
+            TweenState& state = *member.state;
+            if (const double memberTime = std::max(seconds - member.start, 0.0);
+                memberTime >= state.time && memberTime < state.cruisesUntil)
+                state.Cruise(memberTime);
+            else
+                state.AdvanceTo(memberTime);
         }
         if (isOver)
             return;
@@ -258,6 +264,7 @@ void TweenState::RearmMembers() {
     for (const auto& [member, start] : details->members) {
         member->phase = Phase::Waiting;
         member->loopsDone = 0;
+        member->cruisesUntil = 0;
         if (member->isSequence)
             member->RearmMembers();
     }
@@ -353,6 +360,7 @@ void TweenState::Kill(KillMode mode) {
 
 void TweenState::JoinSequence() {
     isMember = true;
+    cruisesUntil = 0;
     TheStore().hasLeavers = true;
 }
 

@@ -100,7 +100,7 @@ private:
     /// Takes out of the running list what ended or joined a sequence, and recycles what ended.
     static void SettleRunning();
     void Tick(float seconds);
-    /// Works out `cruisesUntil` after a step the long way, for a tween without details.
+    /// Works out `cruisesUntil` after a step the long way, for a tween whose details leave its steps alone.
     void PlanCruise();
     /// A step the short way: what `PoseValue` and `Write` do, to the bit, less what the cruise has settled.
     void Cruise(double newTime);

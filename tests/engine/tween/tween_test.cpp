@@ -102,6 +102,19 @@ TEST_F(TweenTest, EndlessLoopsStayOnTheirCourseFrameByFrame) {
     }
 }
 
+TEST_F(TweenTest, MembersStayOnTheirCourseFrameByFrameLoopAfterLoop) {
+    Tweens::Sequence().Append(Slide(10, 0.5f)).Append(Slide(0, 0.25f).OnComplete(forever, Note("."))).SetLoops(3);
+    constexpr float Frame = 1.f / 60;
+    double time = 0;
+    for (int frame = 1; frame <= 150; ++frame) {
+        Tweens::Advance(Frame, 0);
+        time += Frame;
+        const double phase = std::fmod(std::min(time, 2.25), 0.75);
+        ASSERT_NEAR(X(), phase < 0.5 ? 20 * phase : 10 - 40 * (phase - 0.5), 1e-3) << "frame " << frame;
+    }
+    EXPECT_EQ(notes, "...");
+}
+
 TEST_F(TweenTest, ChangesMidwayTakeEffectAtTheNextStep) {
     // Each is on its way through a loop, where a step takes the short way, when it is changed. Those with only an
     // end callback take it too, and so does a delayed call.
