@@ -169,7 +169,9 @@ void TweenState::AdvanceTo(double newTime) {
         phase = Phase::Finished;
     if (!details)
         return PlanCruise();
-    Notify(&TweenDetails::onUpdate);
+    // Asked here, since most sequences and tweens with callbacks have none for each step.
+    if (details->onUpdate.function)
+        Notify(&TweenDetails::onUpdate);
     if (!isOver && hasLooped)
         Notify(&TweenDetails::onLoop);
     if (!isOver && isAtEnd && isMember)
