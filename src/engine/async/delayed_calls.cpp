@@ -54,17 +54,26 @@ bool IsPending(Owner owner, std::string_view name) {
 }
 
 void RunDue() {
+    // Most frames nothing fires or ends, and only a call that fires runs code that could end others: the list is
+    // swept only after one of the two.
+    bool hasEnded = false;
     for (size_t index = 0, count = calls.size(); index < count; ++index) {
         Call& call = *calls[index];
+        if (!call.IsPending()) {
+            hasEnded = true;
+            continue;
+        }
         const double now = Now(call.options.timing);
-        if (!call.IsPending() || now < call.dueAt || call.frameAdded == Time::FrameCount())
+        if (now < call.dueAt || call.frameAdded == Time::FrameCount())
             continue;
         call.ended = call.options.repeatSeconds <= 0;
         // After a stall a repeating call fires once; it does not catch up.
         call.dueAt = std::max(call.dueAt + call.options.repeatSeconds, now);
         Guarded(call.source, call.action);
+        hasEnded = true;
     }
-    std::erase_if(calls, [](const auto& call) { return !call->IsPending(); });
+    if (hasEnded)
+        std::erase_if(calls, [](const auto& call) { return !call->IsPending(); });
 }
 
 } // namespace Engine::DelayedCalls

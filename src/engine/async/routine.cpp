@@ -10,6 +10,41 @@ std::vector<std::shared_ptr<Fiber>> startedFibers;
 /// Some of `startedFibers` ended since the list was last swept.
 bool hasEnded = false;
 
+/// Routines start by the thousand, and each fiber shares its memory with its count: the blocks of those that ended
+/// are handed to the next ones, rather than to the general heap, which is slow for what must lie on a cache line.
+template <class T>
+struct FiberAllocator {
+    using value_type = T;
+
+    FiberAllocator() = default;
+    template <class Other>
+    FiberAllocator(const FiberAllocator<Other>&) {}
+
+    /// Per thread, though fibers keep to the main one, and never destroyed: a fiber may end as the program exits.
+    static std::vector<T*>& Spare() {
+        thread_local auto* spare = new std::vector<T*>;
+        return *spare;
+    }
+    T* allocate(size_t count) {
+        if (auto& spare = Spare(); count == 1 && !spare.empty()) {
+            T* block = spare.back();
+            spare.pop_back();
+            return block;
+        }
+        return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t{alignof(T)}));
+    }
+    void deallocate(T* block, size_t count) {
+        if (count == 1)
+            Spare().push_back(block);
+        else
+            ::operator delete(block, count * sizeof(T), std::align_val_t{alignof(T)});
+    }
+    template <class Other>
+    bool operator==(const FiberAllocator<Other>&) const {
+        return true;
+    }
+};
+
 } // namespace
 
 void Fiber::Resume() {
@@ -122,7 +157,7 @@ void RoutineHandle::Join::await_suspend(Routine::Coroutine waiter) {
 
 RoutineHandle RoutineHost::Start(Routine routine) {
     RoutineHandle handle;
-    handle.fiber = std::make_shared<Fiber>(std::move(routine));
+    handle.fiber = std::allocate_shared<Fiber>(FiberAllocator<Fiber>(), std::move(routine));
     std::erase_if(fibers, [](const auto& fiber) { return fiber->ended; });
     fibers.push_back(handle.fiber);
     startedFibers.push_back(handle.fiber);
@@ -131,6 +166,9 @@ RoutineHandle RoutineHost::Start(Routine routine) {
 }
 
 void RoutineHost::StopAll() {
+    // Most components that are switched off or destroyed never started one.
+    if (fibers.empty())
+        return;
     for (const auto& fiber : std::exchange(fibers, {}))
         fiber->Stop();
 }

@@ -134,12 +134,16 @@ Task<bool> EndsWithin(Task<> task, double realSeconds) {
 
 void ResumeTasks(ResumePoint point) {
     std::vector<ParkedTask>& parked = parkedTasks[static_cast<int>(point)];
-    // By index, and only those there now: a resumed task parks again at the end.
+    // By index, and only those there now: a resumed task parks again at the end. Only a resumed one leaves a gap.
+    bool hasResumed = false;
     for (size_t index = 0, count = parked.size(); index < count; ++index) {
-        if (parked[index].IsOver(point))
+        if (parked[index].IsOver(point)) {
+            hasResumed = true;
             std::exchange(parked[index].coroutine, nullptr).resume();
+        }
     }
-    std::erase_if(parked, [](const ParkedTask& task) { return !task.coroutine; });
+    if (hasResumed)
+        std::erase_if(parked, [](const ParkedTask& task) { return !task.coroutine; });
 }
 
 } // namespace Engine

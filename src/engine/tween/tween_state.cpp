@@ -88,10 +88,10 @@ Tween TweenState::ToTween() {
 }
 
 TweenDetails& TweenState::Details() {
-    if (!details) {
+    if (!details)
         details = std::make_unique<TweenDetails>();
-        cruisesUntil = 0;
-    }
+    // Whoever asks for them may change what a step does.
+    cruisesUntil = 0;
     return *details;
 }
 
@@ -120,7 +120,10 @@ void TweenState::PlanCruise() {
     // the fraction of the loop, as a float, is neither 0 nor 1, either way round.
     const double loopStart = loopsDone * duration, loopEnd = loopStart + duration;
     const double margin = std::max(loopEnd * 1e-9, duration * 1e-6);
-    const bool isInside = phase == Phase::Running && property && !easesInShape && time > loopStart + margin;
+    // A tween without a property writes nothing unless it has a subject, which only a value tween has: so a delayed
+    // call may cruise too, and a sequence, which has neither, never does.
+    const bool writesPlainly = property || (!isSequence && subjectHandle == Handle{});
+    const bool isInside = phase == Phase::Running && writesPlainly && !easesInShape && time > loopStart + margin;
     cruisesUntil = isInside ? std::min(loopEnd - margin, TotalSeconds() - Tolerance) : 0;
     cruisesBackwards = RunsBackwards(loopsDone);
 }
@@ -166,11 +169,15 @@ void TweenState::AdvanceTo(double newTime) {
         phase = Phase::Finished;
     if (!details)
         return PlanCruise();
-    Notify(&TweenDetails::onUpdate);
+    // Asked here, since most sequences and tweens with callbacks have none for each step.
+    if (details->onUpdate.function)
+        Notify(&TweenDetails::onUpdate);
     if (!isOver && hasLooped)
         Notify(&TweenDetails::onLoop);
     if (!isOver && isAtEnd && isMember)
         Notify(&TweenDetails::onComplete);
+    if (!isOver && details->LeaveStepsAlone())
+        PlanCruise();
 }
 
 TweenState::LoopPosition TweenState::Locate(double atTime) const {
@@ -204,7 +211,13 @@ void TweenState::AdvanceMembers(LoopPosition position) {
             const TweenDetails::Member member = details->members[i];
             if (isOver || member.start > seconds + Tolerance)
                 break;
-            member.state->AdvanceTo(std::max(seconds - member.start, 0.0));
+            // A member on its way forwards may take the short way too, as a tween on its own does.
+            TweenState& state = *member.state;
+            if (const double memberTime = std::max(seconds - member.start, 0.0);
+                memberTime >= state.time && memberTime < state.cruisesUntil)
+                state.Cruise(memberTime);
+            else
+                state.AdvanceTo(memberTime);
         }
         if (isOver)
             return;
@@ -253,6 +266,7 @@ void TweenState::RearmMembers() {
     for (const auto& [member, start] : details->members) {
         member->phase = Phase::Waiting;
         member->loopsDone = 0;
+        member->cruisesUntil = 0;
         if (member->isSequence)
             member->RearmMembers();
     }
@@ -326,6 +340,8 @@ void TweenState::Notify(TweenCallback TweenDetails::* which) {
     }
     if (!slot.function)
         slot.function = std::move(function);
+    // A step it ran in may have planned a short way while the callback was out of its slot.
+    cruisesUntil = 0;
 }
 
 void TweenState::Kill(KillMode mode) {
@@ -346,6 +362,7 @@ void TweenState::Kill(KillMode mode) {
 
 void TweenState::JoinSequence() {
     isMember = true;
+    cruisesUntil = 0;
     TheStore().hasLeavers = true;
 }
 

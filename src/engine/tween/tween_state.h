@@ -33,6 +33,9 @@ struct TweenDetails {
     TweenShape shape;
     std::vector<Member> members; ///< In order of start.
     double lastAppendedAt = 0;
+
+    /// Nothing here changes a step inside a loop: what remains runs at the start, the loops' ends or the end.
+    bool LeaveStepsAlone() const { return !onUpdate.function && curve.keys.empty() && !apply && !shape; }
 };
 
 /// The inside of a tween, for this folder only. States are recycled, never freed, so a stale handle can be checked.
@@ -83,8 +86,9 @@ struct alignas(64) TweenState {
     bool easesInShape : 1 = false; ///< The shape takes the plain fraction of the time.
     bool hasEnds : 1 = false;
     bool cruisesBackwards : 1 = false; ///< In the loop of the cruise below.
-    /// Until this time a step may take the short way: the tween runs plain, without details or delay, inside loop
-    /// `loopsDone` and clear of its ends, where nothing but its value changes. 0 while it may not.
+    /// Until this time a step may take the short way: the tween runs plain, without delay or details that a step
+    /// inside a loop would use, inside loop `loopsDone` and clear of its ends, where nothing but its value changes.
+    /// 0 while it may not; `Details()` sets it so, since its caller may change them.
     double cruisesUntil = 0;
 
 private:
@@ -96,7 +100,7 @@ private:
     /// Takes out of the running list what ended or joined a sequence, and recycles what ended.
     static void SettleRunning();
     void Tick(float seconds);
-    /// Works out `cruisesUntil` after a step the long way, for a tween without details.
+    /// Works out `cruisesUntil` after a step the long way, for a tween whose details leave its steps alone.
     void PlanCruise();
     /// A step the short way: what `PoseValue` and `Write` do, to the bit, less what the cruise has settled.
     void Cruise(double newTime);

@@ -206,12 +206,21 @@ TEST(Tasks, QuitWaitsForTheWorker) {
 
 TEST(DelayedCalls, StackRepeatAndEndWithTheirOwner) {
     const Ref<Host> host = MakeHost();
+    const Ref<Host> doomed = MakeHost();
     int calls = 0;
-    host->CallAfter(0.1, [&] { calls += 100; }, {.name = "cancelled"});
+    const auto held = std::make_shared<int>();
+    host->CallAfter(0.1, [&, held] { calls += 100; }, {.name = "cancelled"});
     host->CallAfter(0.2, [&] { calls += 100; }, {.name = "cancelled"});
     host->CallAfter(0.5, [&] { ++calls; }, {.repeatSeconds = 0.25});
+    doomed->CallAfter(5, [&, held] { calls += 100; });
     host->CancelCalls("cancelled");
     host->sceneObject->SetActive(false);
+    // In a frame in which nothing is due, the calls that can no longer fire still let go of what they hold.
+    RunFrames();
+    EXPECT_EQ(held.use_count(), 2);
+    DestroyImmediate(doomed->sceneObject);
+    RunFrames();
+    EXPECT_EQ(held.use_count(), 1);
     RunSeconds(1);
     DestroyImmediate(host->sceneObject);
     RunSeconds(1);

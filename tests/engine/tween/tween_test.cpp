@@ -1,5 +1,6 @@
 #include "engine/tween/tweens.h"
 
+#include "engine/base/curves.h"
 #include "engine/base/log.h"
 #include "engine/scene/transform.h"
 #include "support/frames.h"
@@ -101,24 +102,53 @@ TEST_F(TweenTest, EndlessLoopsStayOnTheirCourseFrameByFrame) {
     }
 }
 
+TEST_F(TweenTest, MembersStayOnTheirCourseFrameByFrameLoopAfterLoop) {
+    Tweens::Sequence().Append(Slide(10, 0.5f)).Append(Slide(0, 0.25f).OnComplete(forever, Note("."))).SetLoops(3);
+    constexpr float Frame = 1.f / 60;
+    double time = 0;
+    for (int frame = 1; frame <= 150; ++frame) {
+        Tweens::Advance(Frame, 0);
+        time += Frame;
+        const double phase = std::fmod(std::min(time, 2.25), 0.75);
+        ASSERT_NEAR(X(), phase < 0.5 ? 20 * phase : 10 - 40 * (phase - 0.5), 1e-3) << "frame " << frame;
+    }
+    EXPECT_EQ(notes, "...");
+}
+
 TEST_F(TweenTest, ChangesMidwayTakeEffectAtTheNextStep) {
-    // Each is on its way through a loop, where a step takes the short way, when it is changed.
+    // Each is on its way through a loop, where a step takes the short way, when it is changed. Those with only an
+    // end callback take it too, and so does a delayed call.
     const Ref<Transform> watched = SceneObject::Create("Watched")->transform;
     const Ref<Transform> held = SceneObject::Create("Held")->transform;
+    const Ref<Transform> curved = SceneObject::Create("Curved")->transform;
+    const Ref<Transform> finished = SceneObject::Create("Finished")->transform;
     const Tween shortened = Slide(10, 1);
-    const Tween watchedLate = Tweens::MoveX(watched, 10, 1);
+    const Tween watchedLate = Tweens::MoveX(watched, 10, 1).OnComplete(forever, Note("w"));
     const Tween delayedLate = Tweens::MoveX(held, 10, 1).SetEase(Ease::Linear);
+    const Tween curvedLate = Tweens::MoveX(curved, 10, 1).SetEase(Ease::Linear).OnKill(forever, Note("k"));
+    const Tween finishedLate = Tweens::MoveX(finished, 10, 1).SetEase(Ease::Linear).OnComplete(forever, Note("f"));
+    const Tween call = Tweens::DelayedCall(forever, 1, Note("d"));
     Tweens::Advance(0.25f, 0);
     Tweens::Advance(0.25f, 0);
+    EXPECT_FLOAT_EQ(call.Elapsed(), 0.5f);
     int updates = 0;
     shortened.SetDuration(0.6f);
     watchedLate.OnUpdate(forever, [&] { ++updates; });
     delayedLate.SetDelay(0.25f);
+    curvedLate.SetEase(KeyCurve::Constant(0, 1, 0.25f));
+    finishedLate.SetDuration(0.7f);
+    call.SetDuration(0.6f);
     Tweens::Advance(0.25f, 0);
     EXPECT_EQ(X(), 10);
     EXPECT_FALSE(shortened.IsActive());
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(held->Position().x, 5);
+    EXPECT_FLOAT_EQ(curved->Position().x, 2.5f);
+    EXPECT_EQ(finished->Position().x, 10);
+    EXPECT_EQ(notes, "fd");
+    Tweens::Advance(0.25f, 0);
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(notes, "fdwk");
 }
 
 TEST_F(TweenTest, TweensThatEndOrJoinMidwayLeaveTheRestRunning) {
