@@ -93,6 +93,20 @@ TEST(Maths, ColorsAndCurves) {
     EXPECT_EQ(line.Evaluate(9), 20);
 }
 
+TEST(DateTime, TheIsoFormIsTheSortablePatternWithTheFractionTrimmedAndTheKind) {
+    DateTime::SetLocalOffset(TimeSpan::FromMinutes(330));
+    const DateTime moment = DateTime(2026, 12, 31, 23, 59, 58);
+    for (const DateTimeKind kind : {DateTimeKind::Unspecified, DateTimeKind::Utc, DateTimeKind::Local}) {
+        for (const DateTime time : {DateTime::MinValue, DateTime::MaxValue, moment, moment + TimeSpan::FromTicks(1),
+                                    moment.AddMilliseconds(120), moment + TimeSpan::FromTicks(1'234'567)}) {
+            const DateTime kept = time.WithKind(kind);
+            EXPECT_EQ(kept.ToIso(),
+                      kept.ToString("s") + TrimEnd(TrimEnd(kept.ToString(".fffffff"), "0"), ".") + kept.ToString("K"));
+        }
+    }
+    EXPECT_EQ(moment.WithKind(DateTimeKind::Local).AddMilliseconds(120).ToIso(), "2026-12-31T23:59:58.12+05:30");
+}
+
 TEST(DateTime, TextAndBinaryForms) {
     const DateTime time = DateTime(2024, 2, 29, 17, 5, 0, DateTimeKind::Utc).AddMilliseconds(250);
     EXPECT_EQ(time.ToIso(), "2024-02-29T17:05:00.25Z");
