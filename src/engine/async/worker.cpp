@@ -2,14 +2,48 @@
 
 #include "engine/base/guard.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <future>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace Engine {
 namespace {
+
+/// A queued job and what became of it. The thread that runs the job sets `error` and then `done`; the one that waits
+/// reads them only once `done` is seen. The job is kept until both sides have let go, so that its captures end where
+/// they always did.
+struct Job {
+    explicit Job(std::function<void()> run) : run(std::move(run)) {}
+
+    void Run() noexcept {
+        try {
+            run();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done.store(true, std::memory_order_release);
+        done.notify_all();
+    }
+
+    bool IsDone() const { return done.load(std::memory_order_acquire); }
+
+    void Wait() const { done.wait(false, std::memory_order_acquire); }
+
+    void RethrowAnyError() const {
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    std::function<void()> run;
+    std::exception_ptr error;
+    std::atomic<bool> done = false;
+};
+
+using JobPointer = std::shared_ptr<Job>;
 
 class WorkerThread {
 public:
@@ -18,7 +52,7 @@ public:
         return worker;
     }
 
-    void Push(std::packaged_task<void()> job) {
+    void Push(JobPointer job) {
         const std::scoped_lock lock(mutex);
         jobs.push_back(std::move(job));
         jobAdded.notify_one();
@@ -31,30 +65,29 @@ private:
         while (true) {
             std::unique_lock lock(mutex);
             jobAdded.wait(lock, [this] { return !jobs.empty(); });
-            std::packaged_task<void()> job = std::move(jobs.front());
+            const JobPointer job = std::move(jobs.front());
             jobs.pop_front();
             lock.unlock();
-            job();
+            job->Run();
         }
     }
 
     std::mutex mutex;
     std::condition_variable jobAdded;
-    std::deque<std::packaged_task<void()>> jobs;
+    std::deque<JobPointer> jobs;
 };
 
 bool isThreaded = false;
 std::mutex postedMutex;
 std::vector<std::function<void()>> postedActions;
 
-std::future<void> Submit(std::function<void()> job) {
-    std::packaged_task<void()> packaged(std::move(job));
-    std::future<void> outcome = packaged.get_future();
+JobPointer Submit(std::function<void()> run) {
+    JobPointer job = std::make_shared<Job>(std::move(run));
     if (isThreaded)
-        WorkerThread::Instance().Push(std::move(packaged));
+        WorkerThread::Instance().Push(job);
     else
-        packaged();
-    return outcome;
+        job->Run();
+    return job;
 }
 
 } // namespace
@@ -65,15 +98,15 @@ void Worker::SetThreaded(bool threaded) {
 }
 
 Task<> Worker::Queue(std::function<void()> job) {
-    std::future<void> outcome = Submit(std::move(job));
+    const JobPointer outcome = Submit(std::move(job));
     do {
         co_await NextFrame();
-    } while (outcome.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
-    outcome.get();
+    } while (!outcome->IsDone());
+    outcome->RethrowAnyError();
 }
 
 void Worker::Drain() {
-    Submit([] {}).wait();
+    Submit([] {})->Wait();
 }
 
 void PostToMain(std::function<void()> action) {

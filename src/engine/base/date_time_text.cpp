@@ -224,7 +224,39 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
 }
 
 std::string DateTime::ToIso() const {
-    return ToString("s") + TrimEnd(TrimEnd(ToString(".fffffff"), "0"), ".") + ToString("K");
+    // "yyyy-MM-ddTHH:mm:ss", then the fraction of the second without its trailing zeros, then the kind.
+    char text[28];
+    const auto put = [&text](size_t at, int64_t number, int digits) {
+        for (size_t index = at + digits; index-- > at; number /= 10)
+            text[index] = static_cast<char>('0' + number % 10);
+    };
+    const TimeSpan time = TimeOfDay();
+    put(0, Year(), 4);
+    text[4] = '-';
+    put(5, Month(), 2);
+    text[7] = '-';
+    put(8, Day(), 2);
+    text[10] = 'T';
+    put(11, time.Hours(), 2);
+    text[13] = ':';
+    put(14, time.Minutes(), 2);
+    text[16] = ':';
+    put(17, time.Seconds(), 2);
+    size_t length = 19;
+    if (int64_t fraction = ticks % TimeSpan::TicksPerSecond; fraction != 0) {
+        int digits = FractionDigits;
+        for (; fraction % 10 == 0; fraction /= 10)
+            --digits;
+        text[length++] = '.';
+        put(length, fraction, digits);
+        length += digits;
+    }
+    std::string iso(text, length);
+    if (kind == DateTimeKind::Utc)
+        iso += 'Z';
+    else if (kind == DateTimeKind::Local)
+        iso += OffsetText(LocalOffset());
+    return iso;
 }
 
 std::string DateTime::ToString(std::string_view pattern) const {

@@ -51,8 +51,10 @@ std::string FormatList(std::string_view format, std::span<const FormatArgument> 
         const char character = format[position];
         if (character != '{' && character != '}') {
             // The text up to the next brace, at once.
-            const size_t brace = std::min(format.find_first_of("{}", position), format.size());
-            result.append(format.substr(position, brace - position));
+            size_t brace = position + 1;
+            while (brace < format.size() && format[brace] != '{' && format[brace] != '}')
+                ++brace;
+            result.append(format.data() + position, brace - position);
             position = brace - 1;
             continue;
         }
@@ -75,7 +77,10 @@ std::string FormatList(std::string_view format, std::span<const FormatArgument> 
             Reject(format, "has a malformed item");
         if (*index < 0 || *index >= std::ssize(arguments))
             Reject(format, "asks for an argument that was not given");
-        result += Align(arguments[*index].Text(pattern), *width);
+        if (*width == 0)
+            result += arguments[*index].Text(pattern);
+        else
+            result += Align(arguments[*index].Text(pattern), *width);
     }
     return result;
 }

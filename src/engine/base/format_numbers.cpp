@@ -243,6 +243,24 @@ std::string AnyReal(T value, std::string_view pattern) {
         return "NaN";
     if (std::isinf(value))
         return value < 0 ? "-Infinity" : "Infinity";
+    if (pattern.empty()) {
+        // The general pattern writes the shortest digits that read back, in fixed notation within these bounds. There,
+        // the shortest fixed text has those same digits, as every digit of the whole part is exact; so it is written
+        // at once, as saved files and analytics write thousands of such numbers.
+        constexpr T Smallest = T(1e-4);
+        constexpr T Largest = std::is_same_v<T, float> ? T(1 << 24) : T(1e15);
+        const T magnitude = std::abs(value);
+        if (magnitude == 0)
+            return "0";
+        if (magnitude >= Smallest && magnitude < Largest) {
+            char buffer[48];
+            buffer[0] = '-';
+            const char* const end =
+                std::to_chars(buffer + 1, std::end(buffer), magnitude, std::chars_format::fixed).ptr;
+            const char* const start = value < 0 ? buffer : buffer + 1;
+            return std::string(start, end);
+        }
+    }
     return Apply(FromReal(value), pattern);
 }
 

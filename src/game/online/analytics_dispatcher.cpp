@@ -19,7 +19,8 @@ public:
 
     void Add(Send send) { waiting.push_back(std::move(send)); }
 
-    void SendNow(const Send& send) const {
+    template <class Sending>
+    void SendNow(const Sending& send) const {
         try {
             send();
         } catch (const std::exception& error) {
@@ -50,13 +51,13 @@ Backlog orvaneEvents("Failed to send Orvane event: ");
 } // namespace
 
 void AnalyticsDispatcher::SendAppEvent(std::string eventName, Services::AnalyticsParameters parameters) {
-    Backlog::Send send = [name = std::move(eventName), parameters = std::move(parameters)] {
+    if (IsAppInitialized) {
+        appEvents.SendNow([&] { Services::AppAnalytics().LogEvent(eventName, parameters); });
+        return;
+    }
+    appEvents.Add([name = std::move(eventName), parameters = std::move(parameters)] {
         Services::AppAnalytics().LogEvent(name, parameters);
-    };
-    if (IsAppInitialized)
-        appEvents.SendNow(send);
-    else
-        appEvents.Add(std::move(send));
+    });
 }
 
 void AnalyticsDispatcher::SendOrvaneEvent(std::shared_ptr<Services::AnalyticsEvent> record) {

@@ -30,17 +30,23 @@ std::string BestPlayerId() {
 TarvAnalyticsEventData::TarvAnalyticsEventData(std::string eventName) : AnalyticsEvent(std::move(eventName)) {
     // Room for the common fields below and the event's own, grown once rather than at every few.
     parameters.reserve(16);
+    SetCommonParameters(*this, true);
+}
+
+void TarvAnalyticsEventData::SetCommonParameters(Services::AnalyticsEvent& record, bool withDevice) {
     const CoreLocalSaveData& sessions = CoreLocalSaveData::Instance();
-    const Services::DeviceFacts& device = Services::Device().Facts();
-    SetParameter("days_since_install", sessions.CalcDaysSinceInstall());
-    SetParameter("days_since_last_session", sessions.CalcDaysSinceLastSessionStart());
-    SetParameter("days_since_last_session_abs", sessions.CalcAbsoluteDaysSinceLastSessionStart());
-    SetParameter("days_consecutive", sessions.CalcUnbrokenSessionsDays());
-    UpdateOrvanePlayerID();
-    SetParameter("developer", ToString(PlayerAccountData::Instance().IsDeveloper()));
-    SetParameter("deviceModel", device.model);
-    SetParameter("deviceName", DeviceName(device));
-    SetParameter("lifetime_session_time", ServerTime::Instance().GetLifetimeSessionTimeSeconds());
+    record.SetParameter("days_since_install", sessions.CalcDaysSinceInstall());
+    record.SetParameter("days_since_last_session", sessions.CalcDaysSinceLastSessionStart());
+    record.SetParameter("days_since_last_session_abs", sessions.CalcAbsoluteDaysSinceLastSessionStart());
+    record.SetParameter("days_consecutive", sessions.CalcUnbrokenSessionsDays());
+    record.SetParameter("orvanePlayerID", BestPlayerId());
+    record.SetParameter("developer", ToString(PlayerAccountData::Instance().IsDeveloper()));
+    if (withDevice) {
+        const Services::DeviceFacts& device = Services::Device().Facts();
+        record.SetParameter("deviceModel", device.model);
+        record.SetParameter("deviceName", DeviceName(device));
+    }
+    record.SetParameter("lifetime_session_time", ServerTime::Instance().GetLifetimeSessionTimeSeconds());
 }
 
 TarvAnalyticsEventData::TarvAnalyticsEventData(std::string eventName, const Services::AnalyticsParameters& own,

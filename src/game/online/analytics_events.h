@@ -20,6 +20,8 @@ public:
 
     /// Called again just before sending, so that a record made before sign-in carries the final id.
     void UpdateOrvanePlayerID();
+    /// The fields that every record starts with, in their order; the device's two only if asked for.
+    static void SetCommonParameters(Services::AnalyticsEvent& record, bool withDevice);
     void AddPassthroughFields(const MetricsFieldsPassthrough& passthrough);
     /// Takes a text, bool, `int` or `float`; any other kind is skipped with a warning.
     void SetParameterTyped(const std::string& key, const MetricsFieldsPassthrough::FieldValue& value);

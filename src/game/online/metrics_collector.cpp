@@ -226,16 +226,18 @@ void MetricsCollector::SendOrvaneAnalytics(std::shared_ptr<Services::AnalyticsEv
 }
 
 void MetricsCollector::SendAppAnalytics(std::string eventName, AnalyticsParameters parameters) {
-    AnalyticsParameters all = BuildCoreAppParameters();
+    AnalyticsParameters all = BuildCoreAppParameters(parameters.size());
     AppendAll(all, parameters);
     AnalyticsDispatcher::SendAppEvent(std::move(eventName), std::move(all));
 }
 
-AnalyticsParameters MetricsCollector::BuildCoreAppParameters() {
+AnalyticsParameters MetricsCollector::BuildCoreAppParameters(size_t room) {
     // Those of a cloud record, but for the device, which the app back end knows by itself.
-    AnalyticsParameters common = TarvAnalyticsEventData("").parameters;
-    std::erase_if(common, [](const auto& entry) { return entry.name == "deviceModel" || entry.name == "deviceName"; });
-    return common;
+    constexpr size_t CommonCount = 7;
+    Services::AnalyticsEvent common("");
+    common.parameters.reserve(CommonCount + room);
+    TarvAnalyticsEventData::SetCommonParameters(common, false);
+    return std::move(common.parameters);
 }
 
 } // namespace Tarv

@@ -22,7 +22,8 @@ public:
     }
     /// `SendAppAnalytics("boost_explode", {{"boost_type", name}})`; the common parameters go first.
     static void SendAppAnalytics(std::string eventName, Services::AnalyticsParameters parameters = {});
-    static Services::AnalyticsParameters BuildCoreAppParameters();
+    /// With room for that many more.
+    static Services::AnalyticsParameters BuildCoreAppParameters(size_t room = 0);
 
     /// Listeners add fields of their own, which only the cloud back end gets.
     static inline Event<const GlobalEvents::UIEvent&, MetricsFieldsPassthrough&> OnModifyUIEventAnalytics;

@@ -92,7 +92,10 @@ bool UnlockablesDatabase::IsUnlocked(const std::string& unlockKey, std::string* 
 }
 
 bool UnlockablesDatabase::KeyExists(const std::string& unlockKey) {
-    return Exists() && Instance()->TryFind(unlockKey);
+    // The elements' own keys, read in place: asked for each feature's state, often many times a frame.
+    return Exists() && std::ranges::any_of(Instance()->Elements, [&unlockKey](const ElementPointer& element) {
+               return element->key == unlockKey;
+           });
 }
 
 void UnlockablesDatabase::UpdateUnlockables(const std::string& unlockKey, bool isUnlocked) {

@@ -204,6 +204,32 @@ TEST(Tasks, QuitWaitsForTheWorker) {
     EXPECT_EQ(saved.Result(), 7);
 }
 
+TEST(Tasks, TheWorkersJobsRunInOrderAndTheirErrorsReachTheAwaiter) {
+    for (const bool threaded : {false, true}) {
+        Worker::SetThreaded(threaded);
+        std::vector<int> order;
+        std::vector<Task<>> jobs;
+        for (int job = 0; job < 3; ++job)
+            jobs.push_back(RunOnWorker([&order, job] { order.push_back(job); }));
+        const Task<int> failed = RunOnWorker([]() -> int { throw std::runtime_error("disk gone"); });
+        const Task<int> last = RunOnWorker([&order] { return static_cast<int>(order.size()); });
+        // Never in the frame of the call, even when the job ran inside it.
+        EXPECT_FALSE(last.IsDone()) << threaded;
+        Worker::Drain();
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2})) << threaded;
+        while (!last.IsDone() || !failed.IsDone())
+            FrameLoop::Step();
+        EXPECT_EQ(last.Result(), 3) << threaded;
+        try {
+            failed.Result();
+            ADD_FAILURE() << "no error, threaded " << threaded;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "disk gone") << threaded;
+        }
+    }
+    Worker::SetThreaded(false);
+}
+
 TEST(DelayedCalls, StackRepeatAndEndWithTheirOwner) {
     const Ref<Host> host = MakeHost();
     const Ref<Host> doomed = MakeHost();

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <random>
+
 using namespace Engine;
 
 TEST(Format, NumberPatterns) {
@@ -57,6 +61,42 @@ TEST(Format, NumberPatterns) {
     EXPECT_EQ(Format("{0:N0} coins of {1,3}", 1234567, 5), "1,234,567 coins of   5");
 }
 
+TEST(Format, RealNumbersWithoutAPatternAreTheGeneralPatternsText) {
+    // "R" takes the general pattern's own way for every number; no pattern takes a shorter one for most.
+    std::vector<double> doubles = {0.0,
+                                   -0.0,
+                                   1e-4,
+                                   9.999999999999999e-5,
+                                   1e15,
+                                   999999999999999.9,
+                                   1e15 - 1,
+                                   0.3,
+                                   2.0 / 3,
+                                   -123.456,
+                                   4503599627370497.0,
+                                   98.283333333329,
+                                   5e-324,
+                                   1.7976931348623157e308};
+    std::vector<float> floats = {0.1f, -16777215.0f, 16777216.0f, 16777217.0f, 123456792.0f, 1e-4f, 3.4e38f, 1e-45f};
+    std::mt19937_64 bits(7);
+    for (int sample = 0; sample < 20000; ++sample) {
+        // Over the whole range of exponents, and densely where no pattern is quickest.
+        const uint64_t any = bits();
+        doubles.push_back(std::bit_cast<double>(any));
+        doubles.push_back(std::ldexp(static_cast<double>(any >> 11) / 9007199254740992.0, sample % 70 - 20));
+        floats.push_back(std::bit_cast<float>(static_cast<uint32_t>(any)));
+        floats.push_back(std::ldexp(static_cast<float>(any >> 40) / 16777216.0f, sample % 40 - 15));
+    }
+    for (const double value : doubles) {
+        if (!std::isnan(value))
+            ASSERT_EQ(ToString(value), ToString(value, "R")) << std::hexfloat << value;
+    }
+    for (const float value : floats) {
+        if (!std::isnan(value))
+            ASSERT_EQ(ToString(value), ToString(value, "R")) << std::hexfloat << value;
+    }
+}
+
 TEST(Format, Items) {
     EXPECT_EQ(Format("{{{1,-4}|{0,5:F1}|{2}{3}}}", 2.f, "é", true, std::optional<int>()), "{é   |  2.0|True}");
     EXPECT_EQ(Format("{untouched}"), "{untouched}");
@@ -91,6 +131,20 @@ TEST(Maths, ColorsAndCurves) {
     EXPECT_FLOAT_EQ(line.Evaluate(1.5f), 12.5f);
     EXPECT_EQ(line.Evaluate(0), 10);
     EXPECT_EQ(line.Evaluate(9), 20);
+}
+
+TEST(DateTime, TheIsoFormIsTheSortablePatternWithTheFractionTrimmedAndTheKind) {
+    DateTime::SetLocalOffset(TimeSpan::FromMinutes(330));
+    const DateTime moment = DateTime(2026, 12, 31, 23, 59, 58);
+    for (const DateTimeKind kind : {DateTimeKind::Unspecified, DateTimeKind::Utc, DateTimeKind::Local}) {
+        for (const DateTime time : {DateTime::MinValue, DateTime::MaxValue, moment, moment + TimeSpan::FromTicks(1),
+                                    moment.AddMilliseconds(120), moment + TimeSpan::FromTicks(1'234'567)}) {
+            const DateTime kept = time.WithKind(kind);
+            EXPECT_EQ(kept.ToIso(),
+                      kept.ToString("s") + TrimEnd(TrimEnd(kept.ToString(".fffffff"), "0"), ".") + kept.ToString("K"));
+        }
+    }
+    EXPECT_EQ(moment.WithKind(DateTimeKind::Local).AddMilliseconds(120).ToIso(), "2026-12-31T23:59:58.12+05:30");
 }
 
 TEST(DateTime, TextAndBinaryForms) {

@@ -12,6 +12,9 @@
 #include "services/local/backend/crypto.h"
 #include "services/local/faults.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace Services {
 namespace {
 
@@ -47,6 +50,55 @@ void Emit(const LineLog& log, Channel channel, const std::string& name, Json par
         RecordActivity(channel, name);
 }
 
+bool HasRepeatedNames(const AnalyticsParameters& parameters) {
+    std::vector<std::string_view> names;
+    names.reserve(parameters.size());
+    for (const AnalyticsParameter& parameter : parameters)
+        names.push_back(parameter.name);
+    std::ranges::sort(names);
+    return std::ranges::adjacent_find(names) != names.end();
+}
+
+void AppendValue(std::string& text, const AnalyticsValue& value) {
+    std::visit(
+        [&text]<class T>(const T& held) {
+            if constexpr (std::is_same_v<T, std::string>) {
+                Json::AppendWritten(text, held);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                text += held ? "true" : "false";
+            } else if constexpr (std::is_integral_v<T>) {
+                char digits[24];
+                const auto written = std::to_chars(std::begin(digits), std::end(digits), int64_t{held});
+                text.append(digits, written.ptr);
+            } else {
+                text += Json(held).Dump();
+            }
+        },
+        value);
+}
+
+/// An event's line, written as `Emit` of its parameters' JSON would write it, without making that JSON first. Repeated
+/// names, and activity kept for the driver, take the general way, where the last value of a name wins in its first
+/// place.
+void Emit(const LineLog& log, Channel channel, const std::string& name, const AnalyticsParameters& parameters) {
+    if (KeepsRecentActivity() || HasRepeatedNames(parameters))
+        return Emit(log, channel, name, ToJson(parameters));
+    std::string line = "{\"event\":";
+    line.reserve(64 + 48 * parameters.size());
+    Json::AppendWritten(line, name);
+    line += ",\"parameters\":{";
+    for (const AnalyticsParameter& parameter : parameters) {
+        if (&parameter != &parameters.front())
+            line += ',';
+        Json::AppendWritten(line, parameter.name);
+        line += ':';
+        AppendValue(line, parameter.value);
+    }
+    line += '}';
+    log.AppendOpened(std::move(line));
+    RecordActivity(channel, name);
+}
+
 void ThrowIfAnalyticsDown() {
     if (Strikes(Service::Analytics))
         throw ServiceError(ErrorKind::Io, "The analytics service is unavailable");
@@ -57,7 +109,7 @@ void ThrowIfAnalyticsDown() {
 void LocalCloudAnalytics::Record(const AnalyticsEvent& event) {
     ThrowIfAnalyticsDown();
     if (collecting)
-        Emit(log, Channel::CloudAnalytics, event.name, ToJson(event.parameters));
+        Emit(log, Channel::CloudAnalytics, event.name, event.parameters);
 }
 
 std::string LocalCloudAnalytics::UserId() {
@@ -66,7 +118,7 @@ std::string LocalCloudAnalytics::UserId() {
 
 void LocalAppAnalytics::LogEvent(const std::string& name, const AnalyticsParameters& parameters) {
     ThrowIfAnalyticsDown();
-    Emit(log, Channel::AppAnalytics, name, ToJson(parameters));
+    Emit(log, Channel::AppAnalytics, name, parameters);
 }
 
 void LocalAttribution::SendEvent(const std::string& name, const std::map<std::string, std::string>& values) {

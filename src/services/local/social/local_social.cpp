@@ -84,7 +84,7 @@ Task<> SocialHub::PollOnce() {
             if (callIn)
                 social.CallIn(store, caller);
             SocialStore::Look look = social.LookAtChanges(store);
-            if (turns->TakeIfDue(social, store, look, content, caller.now))
+            if (turns->TakeIfDue(social, store, look, *content, caller.now))
                 look.version = social.Version(store);
             return Seen{look, store.WritesBegun(), caller.now};
         });

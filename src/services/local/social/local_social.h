@@ -25,7 +25,8 @@ public:
     static constexpr int64_t CallInSeconds = 30;
 
     SocialHub(std::shared_ptr<CloudLink> link, std::shared_ptr<LocalAuthentication> signIn, StandInContent standIns)
-        : link(std::move(link)), signIn(std::move(signIn)), standIns(std::move(standIns)) {}
+        : link(std::move(link)), signIn(std::move(signIn)),
+          standIns(std::make_shared<const StandInContent>(std::move(standIns))) {}
 
     /// Runs `work(social, store, caller)` on the worker as the signed-in player.
     template <class Work>
@@ -43,7 +44,7 @@ public:
     /// For the driver: the back end's side, only on the worker.
     SocialStore& Store() { return *social; }
     CloudLink& Link() { return *link; }
-    const StandInContent& StandInsContent() const { return standIns; }
+    const StandInContent& StandInsContent() const { return *standIns; }
 
 private:
     /// When the stand-ins take their next turn: once the clock brings something, or anything was written since
@@ -65,7 +66,8 @@ private:
     std::shared_ptr<CloudLink> link;
     std::shared_ptr<LocalAuthentication> signIn;
     std::shared_ptr<SocialStore> social = std::make_shared<SocialStore>();
-    StandInContent standIns;
+    /// Never changed, and shared with each poll's work on the worker rather than copied for it.
+    std::shared_ptr<const StandInContent> standIns;
     std::weak_ptr<LocalFriends> friends;
     std::weak_ptr<LocalChat> chat;
     std::shared_ptr<Turns> turns = std::make_shared<Turns>();

@@ -16,10 +16,21 @@ std::string Stamped(Engine::Json line) {
     return line.Dump() + "\n";
 }
 
+std::string Stamped(std::string opened) {
+    opened += ",\"time\":";
+    Engine::Json::AppendWritten(opened, Engine::Clock::UtcNow().ToIso());
+    opened += "}\n";
+    return opened;
+}
+
 } // namespace
 
 void LineLog::Append(Engine::Json line) const {
     Engine::RunOnWorker([log = *this, text = Stamped(std::move(line))] { log.Write(text); });
+}
+
+void LineLog::AppendOpened(std::string opened) const {
+    Engine::RunOnWorker([log = *this, text = Stamped(std::move(opened))] { log.Write(text); });
 }
 
 void LineLog::AppendNow(Engine::Json line) const {
@@ -29,8 +40,8 @@ void LineLog::AppendNow(Engine::Json line) const {
 void LineLog::Write(const std::string& text) const {
     static std::atomic_flag hasWarned;
     try {
-        if (Disk::Append(file, text) > maxBytes)
-            Disk::Rename(file, file.string() + ".1");
+        if (Disk::Append(*file, text) > maxBytes)
+            Disk::Rename(*file, file->string() + ".1");
     } catch (const ServiceError& error) {
         if (!hasWarned.test_and_set())
             Engine::PostToMain([error] { Engine::Log::Warning("Telemetry is being lost: {0}", error); });
