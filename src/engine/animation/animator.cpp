@@ -7,6 +7,7 @@
 #include "engine/scene/register.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
 namespace {
@@ -204,9 +205,15 @@ void Animator::AdvanceAll() {
     // By index, and only those there now: a clip may activate objects that have animators of their own, which may move
     // the list. Only the sweep below shortens it.
     for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
-        // Most rest, and are passed over here, by their mark alone.
-        if (!mayHaveWork.data()[i] && !setsAssigned && !anySetAssigned)
-            continue;
+        // Most rest, and are passed over by their marks alone, many at a time: the next that may have work is found
+        // with one search of the marks, which are 0 or 1.
+        if (!setsAssigned && !anySetAssigned) {
+            const uint8_t* marks = mayHaveWork.data();
+            const void* next = std::memchr(marks + i, 1, count - i);
+            if (!next)
+                break;
+            i = static_cast<size_t>(static_cast<const uint8_t*>(next) - marks);
+        }
         Animator* animator = enabledAnimators.data()[i].Get();
         if (!animator)
             continue;
