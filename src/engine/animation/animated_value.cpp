@@ -38,9 +38,9 @@ Target SpriteHolder(SceneObject& object) {
     return {object.GetComponent<SpriteRenderer>(), {}};
 }
 
-Ref<Sprite>& SpriteOf(Object& holder) {
-    auto* image = dynamic_cast<Image*>(&holder);
-    return image ? image->sprite : static_cast<SpriteRenderer&>(holder).sprite;
+/// `isImage` tells which of the two `SpriteHolder` found.
+Ref<Sprite>& SpriteOf(Object& holder, bool isImage) {
+    return isImage ? static_cast<Image&>(holder).sprite : static_cast<SpriteRenderer&>(holder).sprite;
 }
 
 constexpr auto Place = Either<RectTransform, AnchoredPosition, Transform, LocalPosition>;
@@ -83,13 +83,15 @@ AnimatedValue::AnimatedValue(SceneObject& root, const AnimationChannel& channel)
         target = kind->find(*object);
     if (!target.subject)
         throw ContentError(Format("{0} has no {1}:{2} to animate", root.Path(), channel.path, kind->name));
+    // A component's class never changes, so this is asked once rather than at each write.
+    holdsImage = kind->type == ChannelType::Sprite && dynamic_cast<Image*>(target.subject.Get());
 }
 
 void AnimatedValue::Hold() {
     if (rest || !target.subject)
         return;
     if (kind->type == ChannelType::Sprite)
-        rest = AnimationValue{{}, SpriteOf(*target.subject)};
+        rest = AnimationValue{{}, SpriteOf(*target.subject, holdsImage)};
     else
         rest = AnimationValue{target.property.read(*target.subject), {}};
 }
@@ -111,7 +113,7 @@ void AnimatedValue::Release() {
 
 void AnimatedValue::Store(const AnimationValue& value) const {
     if (kind->type == ChannelType::Sprite)
-        SpriteOf(*target.subject) = value.sprite;
+        SpriteOf(*target.subject, holdsImage) = value.sprite;
     else
         target.property.write(*target.subject, value.numbers);
 }

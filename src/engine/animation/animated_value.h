@@ -45,6 +45,7 @@ private:
     const ChannelKind* kind;
     ChannelKind::Target target;
     std::optional<AnimationValue> rest;
+    bool holdsImage = false; ///< For a sprite: whether it is an image's, rather than a sprite renderer's.
 };
 
 } // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/scene/register.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
 namespace {
@@ -15,6 +16,11 @@ namespace {
 constexpr float Tolerance = 1e-5f;
 
 std::vector<Ref<Animator>> enabledAnimators;
+/// One for each of the list, in its order: 0 where the animator was found at rest with the set it has bound, and has
+/// not been stirred since. The frames pass over those without reading the animator, unless a set was assigned.
+std::vector<uint8_t> mayHaveWork;
+/// Whether any animator's set has been assigned since the last frame's walk began.
+bool anySetAssigned = false;
 /// Whether an animator of the list has been switched off, deactivated or destroyed since the list was last pruned: each
 /// of those passes through `OnDisable` first.
 bool anyDisabled = false;
@@ -22,6 +28,20 @@ bool anyDisabled = false;
 EVERY_FRAME(Phase::Animators, &Animator::AdvanceAll);
 
 } // namespace
+
+void AnimationSetRef::NoteAssigned() {
+    anySetAssigned = true;
+}
+
+void Codec<AnimationSetRef>::Read(AnimationSetRef& value, const Json& json, JsonReader& reader) {
+    Ref<AnimationSet> set;
+    Codec<Ref<AnimationSet>>::Read(set, json, reader);
+    value = set;
+}
+
+Json Codec<AnimationSetRef>::Write(const AnimationSetRef& value, JsonWriter& writer) {
+    return Codec<Ref<AnimationSet>>::Write(value, writer);
+}
 
 REGISTER_COMPONENT(Animator);
 REGISTER_CALLABLE(Animator, SetTrigger);
@@ -35,9 +55,12 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-    Stir();
-    if (!std::exchange(isListed, true))
+    if (!std::exchange(isListed, true)) {
+        listIndex = enabledAnimators.size();
         enabledAnimators.push_back(this);
+        mayHaveWork.push_back(1);
+    }
+    Stir();
     if (!Bind())
         return;
     const auto plays = std::exchange(deferredPlays, {});
@@ -158,6 +181,13 @@ void Animator::Enter(const AnimationState* state, PlayOptions options) {
         onStateEntered.Invoke(state->name);
 }
 
+void Animator::Stir() {
+    ++stirs;
+    atRest = false;
+    if (isListed)
+        mayHaveWork[listIndex] = 1;
+}
+
 void Animator::RestoreUnanimated() {
     for (size_t channel = values.size(); channel-- > 0;) {
         const auto animates = [channel](const Track& track) {
@@ -169,16 +199,30 @@ void Animator::RestoreUnanimated() {
 }
 
 void Animator::AdvanceAll() {
+    // A set assigned before this walk may be any animator's; one assigned during it is noticed from then on, and by
+    // the whole of the next walk.
+    const bool setsAssigned = std::exchange(anySetAssigned, false);
     // By index, and only those there now: a clip may activate objects that have animators of their own, which may move
     // the list. Only the sweep below shortens it.
     for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
+        // Most rest, and are passed over by their marks alone, many at a time: the next that may have work is found
+        // with one search of the marks, which are 0 or 1.
+        if (!setsAssigned && !anySetAssigned) {
+            const uint8_t* marks = mayHaveWork.data();
+            const void* next = std::memchr(marks + i, 1, count - i);
+            if (!next)
+                break;
+            i = static_cast<size_t>(static_cast<const uint8_t*>(next) - marks);
+        }
         Animator* animator = enabledAnimators.data()[i].Get();
-        // Whether it rests is asked first: most do, and that needs nothing read from its object. The two sets are
-        // compared by their handles' ids, in one step.
-        const auto isRestingWith = [](const Animator& resting) {
-            return resting.controller.GetHandle().Id() == resting.boundSet.GetHandle().Id();
-        };
-        if (!animator || (animator->atRest && isRestingWith(*animator)) || !animator->IsActiveAndEnabled())
+        if (!animator)
+            continue;
+        // The two sets are compared by their handles' ids, in one step.
+        if (animator->atRest && animator->controller.GetHandle().Id() == animator->boundSet.GetHandle().Id()) {
+            mayHaveWork.data()[i] = 0;
+            continue;
+        }
+        if (!animator->IsActiveAndEnabled())
             continue;
         const float seconds = animator->unscaledTime ? Time::UnscaledDelta() : Time::Delta();
         Guarded("Animator", [&] { animator->Advance(seconds); });
@@ -186,11 +230,19 @@ void Animator::AdvanceAll() {
     // Most frames switch no animator off, and the list then keeps every one it holds.
     if (!std::exchange(anyDisabled, false))
         return;
-    std::erase_if(enabledAnimators, [](const Ref<Animator>& animator) {
+    size_t kept = 0;
+    for (size_t i = 0; i < enabledAnimators.size(); ++i) {
+        Animator* animator = enabledAnimators[i].Get();
         if (animator)
             animator->isListed = animator->IsActiveAndEnabled();
-        return !animator || !animator->isListed;
-    });
+        if (!animator || !animator->isListed)
+            continue;
+        animator->listIndex = kept;
+        mayHaveWork[kept] = mayHaveWork[i];
+        enabledAnimators[kept++] = std::move(enabledAnimators[i]);
+    }
+    enabledAnimators.resize(kept);
+    mayHaveWork.resize(kept);
 }
 
 void Animator::Advance(float seconds) {

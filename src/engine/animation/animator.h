@@ -28,6 +28,31 @@ struct PlayOptions {
     std::function<void()> onComplete;
 };
 
+/// The set that an animator plays: a plain `Ref` to it, but every assignment, from code or from content, is noted, so
+/// that the frames can pass over the animators at rest without asking each whether it was given another set.
+class AnimationSetRef : public Ref<AnimationSet> {
+public:
+    AnimationSetRef() = default;
+    AnimationSetRef(Ref<AnimationSet> set) : Ref(std::move(set)) {}
+    AnimationSetRef(const AnimationSetRef& other) : Ref(other) { NoteAssigned(); }
+    AnimationSetRef& operator=(const AnimationSetRef& other) { return *this = Ref<AnimationSet>(other); }
+    AnimationSetRef& operator=(Ref<AnimationSet> set) {
+        Ref::operator=(std::move(set));
+        NoteAssigned();
+        return *this;
+    }
+
+private:
+    static void NoteAssigned();
+};
+
+/// As a `Ref` to the set.
+template <>
+struct Codec<AnimationSetRef> {
+    static void Read(AnimationSetRef& value, const Json& json, JsonReader& reader);
+    static Json Write(const AnimationSetRef& value, JsonWriter& writer);
+};
+
 /// Plays the states of an `AnimationSet` on its object and the objects below. It starts afresh whenever it is enabled.
 /// When its object is deactivated it puts back what it has changed, so that pooled objects return whole.
 class Animator : public Component {
@@ -71,7 +96,7 @@ public:
     /// The frame loop calls this.
     static void AdvanceAll();
 
-    Ref<AnimationSet> controller;
+    AnimationSetRef controller;
     float speed = 1;
     bool unscaledTime = false;
     std::string skin;
@@ -106,10 +131,7 @@ private:
     void Complete(size_t index, float secondsOver);
     void Show(size_t index, uint64_t run);
     bool IsCurrent(size_t index, uint64_t run) const;
-    void Stir() {
-        ++stirs;
-        atRest = false;
-    }
+    void Stir();
     void RestoreUnanimated();
     const Track* FindTrack(int track) const;
 
@@ -120,6 +142,7 @@ private:
     std::vector<std::string> triggers;
     std::map<std::string, float, std::less<>> parameters;
     bool isListed = false;
+    size_t listIndex = 0; ///< Where it is in the list of enabled animators, while it is listed.
     /// Counts what may give a frame something to do: a state entered or cleared, a trigger or parameter set, a set
     /// bound, an enabling or disabling.
     uint64_t stirs = 0;

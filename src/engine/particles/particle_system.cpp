@@ -26,11 +26,16 @@ namespace {
 constexpr float ShortestLoop = 0.01f;
 
 std::vector<Ref<ParticleSystem>> runningSystems;
+/// Whether a system has stopped running since the list was last pruned: one that is spent, switched off, deactivated or
+/// destroyed (each of the last three passes through `OnDisable`).
+bool anyStopped = false;
 
-/// Particles have a stream of their own, so that changing an effect never changes how a game plays out.
+/// Particles have a stream of their own, so that changing an effect never changes how a game plays out. It is made
+/// before the first frame, so a draw need not ask whether it exists.
+SeededRandom particleStream(1);
+
 float Chance() {
-    static SeededRandom stream(1);
-    return static_cast<float>(stream.NextDouble());
+    return static_cast<float>(particleStream.NextDouble());
 }
 
 float Draw(FloatRange range) {
@@ -107,6 +112,7 @@ void ParticleSystem::OnDisable() {
     particles.clear();
     lastDeath = 0;
     isRunning = isEmitting = isPaused = false;
+    anyStopped = true;
 }
 
 /// Nothing is emitted before the frame's end, so whoever started the system can still place and tint it.
@@ -136,6 +142,9 @@ void ParticleSystem::AdvanceAll() {
         system->Advance((system->unscaledTime ? Time::UnscaledDelta() : Time::Delta()) * system->simulationSpeed);
         system->FinishIfSpent();
     }
+    // Most frames stop no system, and the list then keeps every one it holds.
+    if (!std::exchange(anyStopped, false))
+        return;
     std::erase_if(runningSystems, [](const Ref<ParticleSystem>& system) {
         if (system)
             system->isListed = system->isRunning;
@@ -278,6 +287,7 @@ void ParticleSystem::FinishIfSpent() {
 
     particles.clear();
     isRunning = false;
+    anyStopped = true;
     if (stopAction == ParticleStopAction::Deactivate)
         sceneObject->SetActive(false);
     else if (stopAction == ParticleStopAction::Destroy)

@@ -113,7 +113,7 @@ void PropertyBlock::Clear() {
 
 size_t PropertyBlock::RecentSlot(std::string_view property) {
     const auto address = reinterpret_cast<uintptr_t>(property.data());
-    return ((address >> 3) * 0x9E3779B97F4A7C15u) >> 61;
+    return ((address >> 3) * 0x9E3779B97F4A7C15u) >> 60;
 }
 
 PropertyBlock::Value& PropertyBlock::Entry(std::string_view property) {

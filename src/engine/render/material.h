@@ -71,7 +71,7 @@ private:
 
     std::map<std::string, Value, std::less<>> values;
     /// Entries of `values` found lately, each checked by its name before it is used; not copied with the values.
-    std::array<Named*, 8> recent{};
+    std::array<Named*, 16> recent{};
     uint64_t revision = NextRevision();
     mutable uint64_t steadyRevision = revision; ///< Of `RevisionLeavingOut`, for `steadyFor`.
     mutable Ref<Shader> steadyFor;

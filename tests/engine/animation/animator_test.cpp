@@ -102,6 +102,45 @@ TEST_F(AnimatorTest, APlayedOutStateWaitsForAParameterATriggerOrAnotherSet) {
     EXPECT_EQ(arm->LocalScale().x, 3);
 }
 
+// The frames pass over animators at rest by a mark of each, kept in the order of the list: another set given during a
+// frame reaches a later one in that frame, and one stirred after earlier ones left the list still moves.
+TEST_F(AnimatorTest, AnAnimatorAtRestNoticesAnotherSetAndAStirAfterTheListShrinks) {
+    Content::Provide("animations/Shrug.json", R"({"parameters": {"Rating": 0}, "on": {"Rating >= 4": "Shrug"},
+        "states": {"Shrug": {"Arm:scale": [[0, 3]]}}})");
+    const Ref<Animator> middle = Instantiate(Assets::Load<Template>("Puppet"))->GetComponent<Animator>();
+    const Ref<Animator> last = Instantiate(Assets::Load<Template>("Puppet"))->GetComponent<Animator>();
+    const Ref<Transform> lastArm = last->transform->Find("Arm");
+    for (const Ref<Animator>& each : {animator, middle, last})
+        each->Play("Gone");
+    RunSeconds(1);
+    ASSERT_FALSE(lastArm->sceneObject->IsActive());
+
+    animator->onStateCompleted.Add(Owner::Forever(), [last](const std::string& state) {
+        if (state == "Cheer")
+            last->controller = Assets::Load<AnimationSet>("Shrug");
+    });
+    animator->Play("Cheer");
+    while (animator->NormalizedTime() < 1)
+        RunFrames();
+    // Bound to the other set in the same frame, it put back what the first one changed.
+    EXPECT_TRUE(lastArm->sceneObject->IsActive());
+
+    DestroyImmediate(animator->sceneObject);
+    middle->sceneObject->SetActive(false);
+    RunSeconds(1);
+    last->SetFloat("Rating", 5);
+    RunFrames();
+    EXPECT_EQ(last->CurrentState(), "Shrug");
+    EXPECT_EQ(lastArm->LocalScale().x, 3);
+
+    middle->sceneObject->SetActive(true);
+    middle->Play("Gone");
+    RunSeconds(1);
+    middle->SetFloat("Rating", 5);
+    RunSeconds(1);
+    EXPECT_EQ(middle->CurrentState(), "Cheer");
+}
+
 // Animators move in the order they were enabled: one at rest that an earlier one stirs moves in the same frame, and one
 // that a later one stirs waits for the next.
 TEST_F(AnimatorTest, OneAtRestStirredDuringAFrameMovesInItsPlaceInTheOrder) {

@@ -10,6 +10,7 @@
 #include "engine/text/label.h"
 #include "engine/ui/selectable.h"
 
+#include <bit>
 #include <cmath>
 
 REGISTER_COMPONENT(CharacterTendrilEffect);
@@ -206,39 +207,45 @@ void CharacterTendrilEffect::UpdateMaterialProperties() {
     }
     if (changed == 0)
         return;
-    const auto number = [](float value) { return Vector4(value, 0, 0, 0); };
-    const Vector4 exterior = number(forceExteriorTendrils ? 1.0f : 0.0f);
-    const std::array values{number(tendrilIntensity),
-                            number(tendrilSpeed),
-                            number(tendrilLength),
-                            number(tendrilDetail),
-                            number(tendrilDensity),
-                            number(outlineThreshold),
-                            number(glowDistance),
-                            number(emissionStrength),
-                            innerColor.ToVector(),
-                            outerColor.ToVector(),
-                            number(uiEdgeSensitivity),
-                            number(uiBaseGlow),
-                            number(uiTendrilWidth),
-                            number(uiTendrilOffset),
-                            exterior,
-                            exterior,
-                            number(flameFalloffPower),
-                            number(noiseScale),
-                            number(flameHeight),
-                            number(emberAmount),
-                            number(emberSize)};
-    static_assert(values.size() == TendrilProperties.size());
+    // Only the properties whose inputs changed are made, in order, each from its fields.
+    const auto valueOf = [this](size_t property) {
+        const auto number = [](float value) { return Vector4(value, 0, 0, 0); };
+        switch (property) {
+        case 0: return number(tendrilIntensity);
+        case 1: return number(tendrilSpeed);
+        case 2: return number(tendrilLength);
+        case 3: return number(tendrilDetail);
+        case 4: return number(tendrilDensity);
+        case 5: return number(outlineThreshold);
+        case 6: return number(glowDistance);
+        case 7: return number(emissionStrength);
+        case 8: return innerColor.ToVector();
+        case 9: return outerColor.ToVector();
+        case 10: return number(uiEdgeSensitivity);
+        case 11: return number(uiBaseGlow);
+        case 12: return number(uiTendrilWidth);
+        case 13: return number(uiTendrilOffset);
+        case 14:
+        case 15: return number(forceExteriorTendrils ? 1.0f : 0.0f);
+        case 16: return number(flameFalloffPower);
+        case 17: return number(noiseScale);
+        case 18: return number(flameHeight);
+        case 19: return number(emberAmount);
+        default: return number(emberSize);
+        }
+    };
+    static_assert(TendrilProperties.size() == 21);
     // Asked every frame: a property is looked up by its name only when its value changed since it was last written.
-    const size_t count = isUIElement ? values.size() : CommonTendrilProperties;
-    for (size_t i = 0; i < count; ++i) {
-        // A property whose inputs are all as they were holds the value last written.
-        if ((changed >> i & 1) == 0 || written[i] == values[i])
+    const size_t count = isUIElement ? TendrilProperties.size() : CommonTendrilProperties;
+    // A property whose inputs are all as they were holds the value last written.
+    for (uint32_t pending = changed & ((1u << count) - 1); pending != 0; pending &= pending - 1) {
+        const auto i = static_cast<size_t>(std::countr_zero(pending));
+        const Vector4 value = valueOf(i);
+        if (written[i] == value)
             continue;
-        written[i] = values[i];
+        written[i] = value;
         if (i < CommonTendrilProperties || tendrilMaterial->HasProperty(TendrilProperties[i]))
-            tendrilMaterial->SetVector(TendrilProperties[i], values[i]);
+            tendrilMaterial->SetVector(TendrilProperties[i], value);
     }
     lastInputs = inputs;
     hasWrittenInputs = true;
