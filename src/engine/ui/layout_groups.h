@@ -87,8 +87,8 @@ protected:
 
     void ListInputs(LayoutInputs& inputs) const override;
     /// While neither its own nor its children's sizes and pivots have changed, nor any group's sizes, nor its own
-    /// fields: where its children ask only of their own groups or sizes, those groups that are on are all that is
-    /// left to compare.
+    /// fields, nor which of its children's groups are on: what is left to compare is what the children that ask of a
+    /// layout element, a text or a picture, or of a group that is off, ask for now.
     bool SurelyStill() const override;
     void NoteLaidOut() override;
     void CalculateLayoutInputHorizontal() override { Calculate(0); }
@@ -112,18 +112,27 @@ private:
         bool controlWidth, controlHeight, expandWidth, expandHeight, reverse, unused[3];
     };
     Fields FieldsNow() const;
-    /// Which children have their layout group on, one bit each; empty unless every child asks only of its group or,
-    /// where it does not size them, of its own size, and none has a layout element.
-    std::optional<uint64_t> GroupsOn() const;
+    /// Whether what `child` asks for, or whether it asks to be left out, may change while no group's sizes nor its own
+    /// size or pivot do.
+    bool Watches(const LayoutItem& child) const;
 
     int mainAxis;
+    /// A child whose group is on, or whose asks are read from its layout element, text or picture.
+    struct Watched {
+        uint32_t index = 0;
+        bool groupOn = false;
+        /// Whether `asks` is compared.
+        bool readsAsks = false;
+        bool ignored = false;
+        LayoutSizes asks[2];
+    };
     struct LaidOut {
         uint32_t shapesVersion = 0;
         uint64_t sizesVersion = 0;
         Fields fields;
-        uint64_t groupsOn = 0;
+        std::vector<Watched> watched;
     };
-    /// Empty where its children did not all ask only of their groups.
+    /// Empty until laid out.
     std::optional<LaidOut> laidOut;
 };
 
