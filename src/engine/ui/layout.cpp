@@ -245,6 +245,8 @@ bool SizeFitter::SurelyStill() const {
     if (!laidOut || laidOut->shapesVersion != self->rect->ShapesVersion() || laidOut->horizontalFit != horizontalFit ||
         laidOut->verticalFit != verticalFit)
         return false;
+    if (laidOut->asksGroup && laidOut->sizesVersion == LayoutGroup::SizesVersion() && self->HasGroupOn())
+        return true;
     // Told apart by their bytes, as the digest tells them; one that is left free is its size, which is compared.
     const float wanted[2] = {horizontalFit == Mode::Unconstrained ? laidOut->wanted[0] : WantedSize(0),
                              verticalFit == Mode::Unconstrained ? laidOut->wanted[1] : WantedSize(1)};
@@ -255,6 +257,8 @@ void SizeFitter::NoteLaidOut() {
     laidOut = LaidOut{.shapesVersion = self->rect->ShapesVersion(),
                       .horizontalFit = horizontalFit,
                       .verticalFit = verticalFit,
+                      .asksGroup = self->HasGroupOn() && !self->HasElement(),
+                      .sizesVersion = LayoutGroup::SizesVersion(),
                       .wanted = {WantedSize(0), WantedSize(1)}};
 }
 

@@ -178,6 +178,9 @@ private:
     struct LaidOut {
         uint32_t shapesVersion = 0;
         Mode horizontalFit, verticalFit;
+        /// Where its object's group is on and it has no layout element, the groups' sizes tell what it wants.
+        bool asksGroup;
+        uint64_t sizesVersion;
         float wanted[2];
     };
     std::optional<LaidOut> laidOut;

@@ -145,12 +145,13 @@ bool LinearLayout::SurelyStill() const {
         laidOut->sizesVersion != SizesVersion())
         return false;
     const Fields fields = FieldsNow();
-    if (std::memcmp(&fields, &laidOut->fields, sizeof fields) != 0)
-        return false;
+    return std::memcmp(&fields, &laidOut->fields, sizeof fields) == 0 && (laidOut->watched.empty() || WatchedStill());
+}
+
+bool LinearLayout::WatchedStill() const {
     // What `Gather` found stands, so each child has the same components as when it was laid out.
     for (const Watched& watched : laidOut->watched) {
-        const LayoutItem& child = watched.index < children.size() ? children[watched.index]
-                                                                  : ignoredChildren[watched.index - children.size()];
+        const LayoutItem& child = *watched.child;
         if (child.HasGroupOn() != watched.groupOn || child.IsIgnored() != watched.ignored)
             return false;
         if (!watched.readsAsks)
@@ -171,13 +172,12 @@ void LinearLayout::NoteLaidOut() {
     if (laidOut)
         noted.watched = std::move(laidOut->watched);
     noted.watched.clear();
-    for (size_t index = 0; index < children.size(); ++index) {
-        const LayoutItem& child = children[index];
+    for (const LayoutItem& child : children) {
         if (!Watches(child))
             continue;
         // Where its group is on and it has no layout element, `SizesVersion` tells of a change in what it asks for.
         const bool groupOn = child.HasGroupOn();
-        Watched watched{.index = static_cast<uint32_t>(index),
+        Watched watched{.child = &child,
                         .groupOn = groupOn,
                         .readsAsks = (controlWidth || controlHeight) && (child.HasElement() || !groupOn),
                         .ignored = child.IsIgnored(),
@@ -189,11 +189,11 @@ void LinearLayout::NoteLaidOut() {
         noted.watched.push_back(watched);
     }
     // Those left out are listed for whether they still ask to be.
-    for (size_t index = 0; index < ignoredChildren.size(); ++index)
-        noted.watched.push_back({.index = static_cast<uint32_t>(children.size() + index),
-                                 .groupOn = ignoredChildren[index].HasGroupOn(),
+    for (const LayoutItem& child : ignoredChildren)
+        noted.watched.push_back({.child = &child,
+                                 .groupOn = child.HasGroupOn(),
                                  .readsAsks = false,
-                                 .ignored = ignoredChildren[index].IsIgnored(),
+                                 .ignored = child.IsIgnored(),
                                  .asks = {}});
     laidOut = std::move(noted);
 }

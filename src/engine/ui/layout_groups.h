@@ -20,6 +20,8 @@ struct Padding {
 class LayoutGroup : public LayoutController {
 public:
     LayoutSizes Sizes(int axis) const { return sizes[axis]; }
+    /// Changes whenever the sizes of any group may have.
+    static uint64_t SizesVersion() { return sizesVersion; }
 
     Padding padding;
     ChildAlignment childAlignment = ChildAlignment::UpperLeft;
@@ -36,8 +38,6 @@ protected:
     void ListInputs(LayoutInputs& inputs) const override;
 
     void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
-    /// Changes whenever the sizes of any group may have.
-    static uint64_t SizesVersion() { return sizesVersion; }
     /// `position` is of the child's left or top edge, from the group's. Anchors the child to the upper left corner.
     static void SetChildAlongAxis(RectTransform& child, int axis, float position);
     static void SetChildAlongAxis(RectTransform& child, int axis, float position, float size);
@@ -112,14 +112,17 @@ private:
         bool controlWidth, controlHeight, expandWidth, expandHeight, reverse, unused[3];
     };
     Fields FieldsNow() const;
+    /// The part of `SurelyStill` for the children that it `Watches`: out of line, as most rows and columns watch none.
+    [[gnu::noinline]] bool WatchedStill() const;
     /// Whether what `child` asks for, or whether it asks to be left out, may change while no group's sizes nor its own
     /// size or pivot do.
     bool Watches(const LayoutItem& child) const;
 
     int mainAxis;
-    /// A child whose group is on, or whose asks are read from its layout element, text or picture.
+    /// A child that it `Watches`, or one left out, with what it was laid out for.
     struct Watched {
-        uint32_t index = 0;
+        /// In `children` or `ignoredChildren`, which stand while what `Gather` found does.
+        const LayoutItem* child = nullptr;
         bool groupOn = false;
         /// Whether `asks` is compared.
         bool readsAsks = false;

@@ -245,8 +245,8 @@ TEST_F(LayoutOfGraphics, AColumnSeesEveryChangeToWhatItsTextsPicturesAndElements
         column, places);
 }
 
-// A fitter on a text follows what the text asks for without listing its inputs while it stays the same.
-TEST_F(LayoutOfGraphics, AFitterSeesEveryChangeToItsText) {
+// A fitter on a text or a group follows what it asks for without listing its inputs while that stays the same.
+TEST_F(LayoutOfGraphics, AFitterSeesEveryChangeToItsTextOrGroup) {
     const auto label = Box({}, canvas->transform)->sceneObject->AddComponent<Label>();
     label->SetText("Spin");
     const auto fitter = label->sceneObject->AddComponent<SizeFitter>();
@@ -264,6 +264,19 @@ TEST_F(LayoutOfGraphics, AFitterSeesEveryChangeToItsText) {
             {"the width fitted to the minimum", [&] { fitter->horizontalFit = SizeFitter::Mode::Min; }},
         },
         label->GetRect(), size);
+
+    const auto row = Box({10, 10}, canvas->transform);
+    const auto group = row->sceneObject->AddComponent<RowLayout>();
+    row->sceneObject->AddComponent<SizeFitter>()->horizontalFit = SizeFitter::Mode::Preferred;
+    const auto cell = Box({40, 10}, row);
+    ExpectEachSeen(
+        {
+            {"the cell's width", [&] { cell->SetSize({60, 10}); }},
+            {"the row's padding", [&] { group->padding.left = 5; }},
+            {"the row's group switched off", [&] { group->SetEnabled(false); }},
+            {"the row's group switched on", [&] { group->SetEnabled(true); }},
+        },
+        row, [&] { return row->Size(); });
 }
 
 TEST(Layout, InputsTellZeroWordsApartWhereverTheyStand) {
