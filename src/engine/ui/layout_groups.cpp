@@ -145,10 +145,8 @@ bool LinearLayout::SurelyStill() const {
         laidOut->sizesVersion != SizesVersion())
         return false;
     const Fields fields = FieldsNow();
-    return std::memcmp(&fields, &laidOut->fields, sizeof fields) == 0 && (laidOut->watched.empty() || WatchedStill());
-}
-
-bool LinearLayout::WatchedStill() const {
+    if (std::memcmp(&fields, &laidOut->fields, sizeof fields) != 0)
+        return false;
     // What `Gather` found stands, so each child has the same components as when it was laid out.
     for (const Watched& watched : laidOut->watched) {
         const LayoutItem& child = *watched.child;

@@ -112,8 +112,6 @@ private:
         bool controlWidth, controlHeight, expandWidth, expandHeight, reverse, unused[3];
     };
     Fields FieldsNow() const;
-    /// The part of `SurelyStill` for the children that it `Watches`: out of line, as most rows and columns watch none.
-    [[gnu::noinline]] bool WatchedStill() const;
     /// Whether what `child` asks for, or whether it asks to be left out, may change while no group's sizes nor its own
     /// size or pivot do.
     bool Watches(const LayoutItem& child) const;
