@@ -121,8 +121,10 @@ void LayoutController::OnDisable() {
 
 void LayoutController::GatherIfChanged() {
     if (dirty || gatheredVersion != Transform::HierarchyVersion()) {
-        gatheredVersion = Transform::HierarchyVersion();
-        if (dirty || !GatheredStill()) {
+        // Nothing at or below its object has been added, removed, reordered, switched on or off, or has gained or lost
+        // a component since the last look, unless its subtree says so.
+        const uint64_t looked = std::exchange(gatheredVersion, Transform::HierarchyVersion());
+        if (dirty || (transform->SubtreeVersion() > looked && !GatheredStill())) {
             Gather();
             gatheredAgain = true;
         }
@@ -237,6 +239,27 @@ float SizeFitter::WantedSize(int axis) const {
 
 void SizeFitter::ListInputs(LayoutInputs& inputs) const {
     inputs.Add(self->rect->Size(), WantedSize(0), WantedSize(1));
+}
+
+bool SizeFitter::SurelyStill() const {
+    if (!laidOut || laidOut->shapesVersion != self->rect->ShapesVersion() || laidOut->horizontalFit != horizontalFit ||
+        laidOut->verticalFit != verticalFit)
+        return false;
+    if (laidOut->asksGroup && laidOut->sizesVersion == LayoutGroup::SizesVersion() && self->HasGroupOn())
+        return true;
+    // Told apart by their bytes, as the digest tells them; one that is left free is its size, which is compared.
+    const float wanted[2] = {horizontalFit == Mode::Unconstrained ? laidOut->wanted[0] : WantedSize(0),
+                             verticalFit == Mode::Unconstrained ? laidOut->wanted[1] : WantedSize(1)};
+    return std::memcmp(wanted, laidOut->wanted, sizeof wanted) == 0;
+}
+
+void SizeFitter::NoteLaidOut() {
+    laidOut = LaidOut{.shapesVersion = self->rect->ShapesVersion(),
+                      .horizontalFit = horizontalFit,
+                      .verticalFit = verticalFit,
+                      .asksGroup = self->HasGroupOn() && !self->HasElement(),
+                      .sizesVersion = LayoutGroup::SizesVersion(),
+                      .wanted = {WantedSize(0), WantedSize(1)}};
 }
 
 void SizeFitter::Fit(int axis) {

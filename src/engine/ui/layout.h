@@ -49,6 +49,7 @@ public:
     bool HasElement() const { return bool(element); }
     /// A text or a picture.
     bool HasGraphic() const { return bool(graphic); }
+    bool HasGroup() const { return bool(group); }
     bool HasGroupOn() const;
 
     Ref<RectTransform> rect;
@@ -74,7 +75,7 @@ public:
 private:
     static constexpr uint64_t Odd = 0x9E3779B97F4A7C15; // The product is meant to wrap.
 
-    /// Every layout lists its inputs every frame, mostly a few bytes at a time: they are folded in eight bytes at a
+    /// A layout lists its inputs in many frames, mostly a few bytes at a time: they are folded in eight bytes at a
     /// time, each step a one-to-one mix of the digest, so that any one word that differs changes the digest.
     void AddBytes(const void* bytes, size_t count) {
         const auto* at = static_cast<const unsigned char*>(bytes);
@@ -164,6 +165,9 @@ protected:
     /// Its own components are all it gathers.
     bool GatheredStill() const override;
     void ListInputs(LayoutInputs& inputs) const override;
+    /// While its size and pivot, its fields and the sizes it wants are those it was laid out for.
+    bool SurelyStill() const override;
+    void NoteLaidOut() override;
     void Fit(int axis) override;
 
 private:
@@ -171,6 +175,15 @@ private:
 
     std::optional<LayoutItem> self;
     uint32_t gatheredComponents = 0;
+    struct LaidOut {
+        uint32_t shapesVersion = 0;
+        Mode horizontalFit, verticalFit;
+        /// Where its object's group is on and it has no layout element, the groups' sizes tell what it wants.
+        bool asksGroup;
+        uint64_t sizesVersion;
+        float wanted[2];
+    };
+    std::optional<LaidOut> laidOut;
 };
 
 /// Keeps its object's width and height in proportion.

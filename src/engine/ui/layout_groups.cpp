@@ -96,8 +96,8 @@ float LayoutGroup::StartOffset(int axis, float space) const {
 }
 
 void LinearLayout::ListInputs(LayoutInputs& inputs) const {
-    // What the group's own list holds and the sizes asked for, in one pass and one record for each child: every row and
-    // column lists its inputs every frame.
+    // What the group's own list holds and the sizes asked for, in one pass and one record for each child: a row or
+    // column lists its inputs after each change to its children or their sizes.
     struct Child {
         Handle handle;
         Vector2 size;
@@ -134,18 +134,10 @@ LinearLayout::Fields LinearLayout::FieldsNow() const {
             .unused = {}};
 }
 
-std::optional<uint64_t> LinearLayout::GroupsOn() const {
-    if (!ignoredChildren.empty() || children.size() > 64)
-        return std::nullopt;
-    // A child that it sizes asks for what its text or picture does; one that it does not, for its own size.
-    const bool asksGraphics = controlWidth || controlHeight;
-    uint64_t on = 0;
-    for (size_t index = 0; index < children.size(); ++index) {
-        if (children[index].HasElement() || (asksGraphics && children[index].HasGraphic()))
-            return std::nullopt;
-        on |= uint64_t{children[index].HasGroupOn()} << index;
-    }
-    return on;
+bool LinearLayout::Watches(const LayoutItem& child) const {
+    // A child with a layout element may ask to be left out. One that it sizes asks for what its element, group, text
+    // or picture does; one that it does not, for its own size.
+    return child.HasElement() || ((controlWidth || controlHeight) && (child.HasGroup() || child.HasGraphic()));
 }
 
 bool LinearLayout::SurelyStill() const {
@@ -153,16 +145,55 @@ bool LinearLayout::SurelyStill() const {
         laidOut->sizesVersion != SizesVersion())
         return false;
     const Fields fields = FieldsNow();
-    return std::memcmp(&fields, &laidOut->fields, sizeof fields) == 0 && GroupsOn() == laidOut->groupsOn;
+    if (std::memcmp(&fields, &laidOut->fields, sizeof fields) != 0)
+        return false;
+    // What `Gather` found stands, so each child has the same components as when it was laid out.
+    for (const Watched& watched : laidOut->watched) {
+        const LayoutItem& child = *watched.child;
+        if (child.HasGroupOn() != watched.groupOn || child.IsIgnored() != watched.ignored)
+            return false;
+        if (!watched.readsAsks)
+            continue;
+        // Told apart by their bytes, as the digest tells them.
+        const LayoutSizes asks[2] = {ChildSizes(child, 0), ChildSizes(child, 1)};
+        if (std::memcmp(asks, watched.asks, sizeof asks) != 0)
+            return false;
+    }
+    return true;
 }
 
 void LinearLayout::NoteLaidOut() {
-    laidOut.reset();
-    if (const std::optional<uint64_t> on = GroupsOn())
-        laidOut = LaidOut{.shapesVersion = transform->AsRect()->ShapesVersion(),
-                          .sizesVersion = SizesVersion(),
-                          .fields = FieldsNow(),
-                          .groupsOn = *on};
+    LaidOut noted{.shapesVersion = transform->AsRect()->ShapesVersion(),
+                  .sizesVersion = SizesVersion(),
+                  .fields = FieldsNow(),
+                  .watched = {}};
+    if (laidOut)
+        noted.watched = std::move(laidOut->watched);
+    noted.watched.clear();
+    for (const LayoutItem& child : children) {
+        if (!Watches(child))
+            continue;
+        // Where its group is on and it has no layout element, `SizesVersion` tells of a change in what it asks for.
+        const bool groupOn = child.HasGroupOn();
+        Watched watched{.child = &child,
+                        .groupOn = groupOn,
+                        .readsAsks = (controlWidth || controlHeight) && (child.HasElement() || !groupOn),
+                        .ignored = child.IsIgnored(),
+                        .asks = {}};
+        if (watched.readsAsks) {
+            watched.asks[0] = ChildSizes(child, 0);
+            watched.asks[1] = ChildSizes(child, 1);
+        }
+        noted.watched.push_back(watched);
+    }
+    // Those left out are listed for whether they still ask to be.
+    for (const LayoutItem& child : ignoredChildren)
+        noted.watched.push_back({.child = &child,
+                                 .groupOn = child.HasGroupOn(),
+                                 .readsAsks = false,
+                                 .ignored = child.IsIgnored(),
+                                 .asks = {}});
+    laidOut = std::move(noted);
 }
 
 LayoutSizes LinearLayout::ChildSizes(const LayoutItem& child, int axis) const {

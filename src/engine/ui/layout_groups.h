@@ -20,6 +20,8 @@ struct Padding {
 class LayoutGroup : public LayoutController {
 public:
     LayoutSizes Sizes(int axis) const { return sizes[axis]; }
+    /// Changes whenever the sizes of any group may have.
+    static uint64_t SizesVersion() { return sizesVersion; }
 
     Padding padding;
     ChildAlignment childAlignment = ChildAlignment::UpperLeft;
@@ -36,8 +38,6 @@ protected:
     void ListInputs(LayoutInputs& inputs) const override;
 
     void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
-    /// Changes whenever the sizes of any group may have.
-    static uint64_t SizesVersion() { return sizesVersion; }
     /// `position` is of the child's left or top edge, from the group's. Anchors the child to the upper left corner.
     static void SetChildAlongAxis(RectTransform& child, int axis, float position);
     static void SetChildAlongAxis(RectTransform& child, int axis, float position, float size);
@@ -87,8 +87,8 @@ protected:
 
     void ListInputs(LayoutInputs& inputs) const override;
     /// While neither its own nor its children's sizes and pivots have changed, nor any group's sizes, nor its own
-    /// fields: where its children ask only of their own groups or sizes, those groups that are on are all that is
-    /// left to compare.
+    /// fields, nor which of its children's groups are on: what is left to compare is what the children that ask of a
+    /// layout element, a text or a picture, or of a group that is off, ask for now.
     bool SurelyStill() const override;
     void NoteLaidOut() override;
     void CalculateLayoutInputHorizontal() override { Calculate(0); }
@@ -112,18 +112,28 @@ private:
         bool controlWidth, controlHeight, expandWidth, expandHeight, reverse, unused[3];
     };
     Fields FieldsNow() const;
-    /// Which children have their layout group on, one bit each; empty unless every child asks only of its group or,
-    /// where it does not size them, of its own size, and none has a layout element.
-    std::optional<uint64_t> GroupsOn() const;
+    /// Whether what `child` asks for, or whether it asks to be left out, may change while no group's sizes nor its own
+    /// size or pivot do.
+    bool Watches(const LayoutItem& child) const;
 
     int mainAxis;
+    /// A child that it `Watches`, or one left out, with what it was laid out for.
+    struct Watched {
+        /// In `children` or `ignoredChildren`, which stand while what `Gather` found does.
+        const LayoutItem* child = nullptr;
+        bool groupOn = false;
+        /// Whether `asks` is compared.
+        bool readsAsks = false;
+        bool ignored = false;
+        LayoutSizes asks[2];
+    };
     struct LaidOut {
         uint32_t shapesVersion = 0;
         uint64_t sizesVersion = 0;
         Fields fields;
-        uint64_t groupsOn = 0;
+        std::vector<Watched> watched;
     };
-    /// Empty where its children did not all ask only of their groups.
+    /// Empty until laid out.
     std::optional<LaidOut> laidOut;
 };
 

@@ -1,4 +1,6 @@
 #include "engine/render/graphic.h"
+#include "engine/render/stage.h"
+#include "engine/text/label.h"
 #include "engine/ui/layout_groups.h"
 #include "support/frames.h"
 
@@ -126,6 +128,28 @@ TEST(Layout, AGroupSeesTheComponentsAndChildrenThatComeAndGo) {
     EXPECT_EQ(PlaceOf(last), (Rect{0, 40, 100, 0}));
 }
 
+/// A change to one of a layout's inputs, and whether it moves anything.
+struct Change {
+    std::string what;
+    std::function<void()> make;
+    bool moves = true;
+};
+
+/// Makes each change in turn and runs one frame: it must have laid out again by then, as a rebuild from scratch would.
+template <class Places>
+void ExpectEachSeen(const std::vector<Change>& changes, Ref<RectTransform> root, Places places) {
+    RunFrames();
+    for (const auto& [what, make, moves] : changes) {
+        const auto before = places();
+        make();
+        RunFrames(1);
+        const auto after = places();
+        EXPECT_EQ(after != before, moves) << what;
+        Layout::Rebuild(root);
+        EXPECT_EQ(places(), after) << what;
+    }
+}
+
 // A column of rows that ask only of their own groups is told still without listing its inputs; each change here must
 // still lay it out again in the same frame, as a rebuild from scratch would.
 TEST(Layout, AColumnOfRowsSeesEveryChangeToWhatItReads) {
@@ -148,35 +172,111 @@ TEST(Layout, AColumnOfRowsSeesEveryChangeToWhatItReads) {
         return all;
     };
     // Each but the last two moves something; those two the column puts back where it was, as a rebuild would.
-    struct Change {
-        std::string what;
-        std::function<void()> make;
-        bool moves = true;
+    ExpectEachSeen(
+        {
+            {"the column's spacing", [&] { group->spacing = 7; }},
+            {"the column's padding", [&] { group->padding.top = 3; }},
+            {"the column's alignment", [&] { group->childAlignment = ChildAlignment::LowerRight; }},
+            {"the column's expansion", [&] { group->expandHeight = true; }},
+            {"the column's order", [&] { group->reverse = true; }},
+            {"the column's control", [&] { group->controlWidth = true; }},
+            {"the column's size", [&] { column->SetSize({250, 380}); }},
+            {"a cell's size, and so its row's", [&] { cells[0]->SetSize({40, 90}); }},
+            {"a row's group switched off", [&] { rows[0]->GetComponent<RowLayout>()->SetEnabled(false); }},
+            {"a row's group switched on", [&] { rows[0]->GetComponent<RowLayout>()->SetEnabled(true); }},
+            {"a row's pivot", [&] { rows[1]->SetPivot({0, 0}); }, false},
+            {"a row's size, set from outside", [&] { rows[2]->SetSize({120, 200}); }, false},
+        },
+        column, places);
+}
+
+class LayoutOfGraphics : public Stage {};
+
+// Texts, pictures and layout elements ask for sizes that change with no rectangle changing: a column that sizes them
+// is told still without listing its inputs, and each of these changes must still reach it in the frame it is made.
+TEST_F(LayoutOfGraphics, AColumnSeesEveryChangeToWhatItsTextsPicturesAndElementsAsk) {
+    const auto column = Box({150, 600}, canvas->transform);
+    const auto group = column->sceneObject->AddComponent<ColumnLayout>();
+    group->controlWidth = group->controlHeight = true;
+    const auto label = Box({}, column)->sceneObject->AddComponent<Label>();
+    label->SetText("Match three to win");
+    const auto image = Box({}, column)->sceneObject->AddComponent<Image>();
+    image->sprite = MakeSprite(Bitmap(30, 20));
+    const auto element = Box({}, column)->sceneObject->AddComponent<LayoutElement>();
+    element->preferredHeight = 25;
+    // A group that is off leaves its picture to ask.
+    const auto framed = Box({}, column);
+    framed->sceneObject->AddComponent<Image>()->sprite = MakeSprite(Bitmap(10, 15));
+    const auto frame = framed->sceneObject->AddComponent<RowLayout>();
+    frame->SetEnabled(false);
+    const auto last = Box({}, column);
+    const auto places = [&] {
+        std::vector<Rect> all;
+        for (const Ref<Transform>& child : column->Children())
+            all.push_back(PlaceOf(child.As<RectTransform>()));
+        return all;
     };
-    const std::vector<Change> changes = {
-        {"the column's spacing", [&] { group->spacing = 7; }},
-        {"the column's padding", [&] { group->padding.top = 3; }},
-        {"the column's alignment", [&] { group->childAlignment = ChildAlignment::LowerRight; }},
-        {"the column's expansion", [&] { group->expandHeight = true; }},
-        {"the column's order", [&] { group->reverse = true; }},
-        {"the column's control", [&] { group->controlWidth = true; }},
-        {"the column's size", [&] { column->SetSize({250, 380}); }},
-        {"a cell's size, and so its row's", [&] { cells[0]->SetSize({40, 90}); }},
-        {"a row's group switched off", [&] { rows[0]->GetComponent<RowLayout>()->SetEnabled(false); }},
-        {"a row's group switched on", [&] { rows[0]->GetComponent<RowLayout>()->SetEnabled(true); }},
-        {"a row's pivot", [&] { rows[1]->SetPivot({0, 0}); }, false},
-        {"a row's size, set from outside", [&] { rows[2]->SetSize({120, 200}); }, false},
-    };
-    RunFrames();
-    for (const auto& [what, make, moves] : changes) {
-        const std::vector<Rect> before = places();
-        make();
-        RunFrames(1);
-        const std::vector<Rect> after = places();
-        EXPECT_EQ(after != before, moves) << what;
-        Layout::Rebuild(column);
-        EXPECT_EQ(places(), after) << what;
-    }
+    ASSERT_GT(label->PreferredSize().x, 150) << "The text wraps in the column.";
+
+    ExpectEachSeen(
+        {
+            {"the text", [&] { label->SetText("Match three to win a prize"); }},
+            {"the font size", [&] { label->fontSize = 50; }},
+            {"the margin", [&] { label->margin = {2, 4, 2, 4}; }},
+            {"the wrapping", [&] { label->wrap = false; }},
+            {"the text switched off", [&] { label->SetEnabled(false); }},
+            {"the text switched on", [&] { label->SetEnabled(true); }},
+            {"the sprite", [&] { image->sprite = MakeSprite(Bitmap(40, 30)); }},
+            {"the sprite shown instead", [&] { image->overrideSprite = MakeSprite(Bitmap(50, 35)); }},
+            {"the picture's pixels a unit", [&] { image->pixelsPerUnitMultiplier = 2; }},
+            {"the picture's type", [&] { image->type = ImageType::Sliced; }},
+            {"the element's height", [&] { element->preferredHeight = 40; }},
+            {"the element's flexible width", [&] { element->flexibleWidth = 0; }, false},
+            {"the element switched off", [&] { element->SetEnabled(false); }},
+            {"the element switched on", [&] { element->SetEnabled(true); }},
+            {"the framed picture's sprite",
+             [&] { framed->GetComponent<Image>()->sprite = MakeSprite(Bitmap(10, 45)); }},
+            {"the frame switched on", [&] { frame->SetEnabled(true); }},
+            {"the frame switched off", [&] { frame->SetEnabled(false); }},
+            {"the element left out", [&] { element->ignoreLayout = true; }},
+            {"the element let in", [&] { element->ignoreLayout = false; }},
+            {"a layout element added", [&] { last->sceneObject->AddComponent<LayoutElement>()->minHeight = 30; }},
+        },
+        column, places);
+}
+
+// A fitter on a text or a group follows what it asks for without listing its inputs while that stays the same.
+TEST_F(LayoutOfGraphics, AFitterSeesEveryChangeToItsTextOrGroup) {
+    const auto label = Box({}, canvas->transform)->sceneObject->AddComponent<Label>();
+    label->SetText("Spin");
+    const auto fitter = label->sceneObject->AddComponent<SizeFitter>();
+    fitter->horizontalFit = SizeFitter::Mode::Preferred;
+    const auto size = [&] { return label->GetRect()->Size(); };
+
+    ExpectEachSeen(
+        {
+            {"the text", [&] { label->SetText("Spin again"); }},
+            {"the font size", [&] { label->fontSize = 60; }},
+            {"the height fitted too", [&] { fitter->verticalFit = SizeFitter::Mode::Preferred; }},
+            {"the margin", [&] { label->margin = {5, 5, 5, 5}; }},
+            {"the height left free", [&] { fitter->verticalFit = SizeFitter::Mode::Unconstrained; }, false},
+            {"the height set from outside", [&] { label->GetRect()->SetSize({size().x, 333}); }},
+            {"the width fitted to the minimum", [&] { fitter->horizontalFit = SizeFitter::Mode::Min; }},
+        },
+        label->GetRect(), size);
+
+    const auto row = Box({10, 10}, canvas->transform);
+    const auto group = row->sceneObject->AddComponent<RowLayout>();
+    row->sceneObject->AddComponent<SizeFitter>()->horizontalFit = SizeFitter::Mode::Preferred;
+    const auto cell = Box({40, 10}, row);
+    ExpectEachSeen(
+        {
+            {"the cell's width", [&] { cell->SetSize({60, 10}); }},
+            {"the row's padding", [&] { group->padding.left = 5; }},
+            {"the row's group switched off", [&] { group->SetEnabled(false); }},
+            {"the row's group switched on", [&] { group->SetEnabled(true); }},
+        },
+        row, [&] { return row->Size(); });
 }
 
 TEST(Layout, InputsTellZeroWordsApartWhereverTheyStand) {
