@@ -94,8 +94,21 @@ void Transform::SetLocalScale(Vector3 scale) {
 }
 
 void Transform::SetPositionBelowParent(Vector3 position) {
-    const Vector3 scale = parent->WorldScale();
-    Vector3 local = parent->InverseTransformPoint(position);
+    // The parent's world scale and the position in its space, as `WorldScale` and `InverseTransformPoint` give them,
+    // in one walk up the tree.
+    std::array<const Transform*, ChainLength> chain;
+    size_t depth = 0;
+    const Transform* above = parent;
+    for (; above && depth < chain.size(); above = above->parent)
+        chain[depth++] = above;
+    Vector3 scale = above ? above->WorldScale() : Vector3(0);
+    Vector3 local = above ? above->InverseTransformPoint(position) : position;
+    for (bool atRoot = !above; depth > 0; atRoot = false) {
+        const Transform& level = *chain[--depth];
+        scale = atRoot ? level.localScale : scale * level.localScale;
+        local =
+            Divide(glm::conjugate(level.localRotation) * (local - level.localPosition), level.localScale, Vector3(0));
+    }
     for (int axis = 0; axis < 3; ++axis) {
         if (std::abs(scale[axis]) <= SmallestScale)
             local[axis] = localPosition[axis];

@@ -198,6 +198,9 @@ TEST(Scene, ADeepTreeTurnsScalesAndMapsBackThroughEveryLevel) {
     }
     EXPECT_EQ(at->Rotation(), turn);
     EXPECT_EQ(at->WorldScale(), scale);
+    const Ref<Transform> tip = SceneObject::Create("tip", at)->transform;
+    tip->SetPosition({3, -2, 0});
+    EXPECT_LT(Distance(tip->Position(), Vector3(3, -2, 0)), 1e-3f);
 }
 
 TEST(Scene, ASubtreeVersionRisesWithEachChangeAtOrBelowItAndOnlyThere) {
