@@ -62,6 +62,23 @@ bool FacesAway(const Transform& transform) {
     return (transform.Rotation() * Vector3(0, 0, 1)).z < 0;
 }
 
+/// The roots of the loaded scenes and then of the persistent one, as `Scenes::ForEachRoot` gives them, for a walk that
+/// changes nothing: every touch asks, and a call through a function object for each root costs more than the visit.
+template <class Visit>
+bool EveryRoot(Visit&& visit) {
+    for (const Ref<Scene>& scene : Scenes::Loaded()) {
+        for (Transform* root : scene->RootList()) {
+            if (!visit(*root))
+                return false;
+        }
+    }
+    for (Transform* root : Scenes::Persistent()->RootList()) {
+        if (!visit(*root))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
@@ -103,23 +120,29 @@ void DrawOrder::Collect() {
                 Visit(step, world);
         }
     } else {
-        Scenes::ForEachRoot([&](Transform& root) { Visit(*root.sceneObject, world); });
+        EveryRoot([&](Transform& root) {
+            Visit(*root.sceneObject, world);
+            return true;
+        });
     }
 
     SortNodes();
     Flatten(0, nullptr);
 }
 
-/// The walk holds while no object comes, goes, moves in the tree or is switched on or off, no component comes or goes,
-/// and the same canvases have woken: whether a component is enabled, and all that it holds, is read at each visit.
+/// The walk holds while the scenes have the same roots, the same canvases have woken, and nothing came, went, moved in
+/// the tree or was switched on or off below a root that held a woken canvas: whether a component is enabled, and all
+/// that it holds, is read at each visit. A root that held none may change as it will: every woken canvas is still below
+/// the root it was below, so none is below that one, and the walk passes it by again.
 bool DrawOrder::WalkStillStands() const {
-    if (walkVersion != Transform::HierarchyVersion())
+    if (!walkVersion)
         return false;
     size_t root = 0;
-    bool same = true;
-    Scenes::ForEachRoot([&](Transform& each) {
-        same = same && root < walkRoots.size() && walkRoots[root] == &each;
+    const bool same = EveryRoot([&](Transform& each) {
+        const bool stands = root < walkRoots.size() && walkRoots[root] == &each &&
+                            (!walkRootLeads[root] || each.SubtreeVersion() <= *walkVersion);
         ++root;
+        return stands;
     });
     if (!same || root != walkRoots.size())
         return false;
@@ -128,9 +151,24 @@ bool DrawOrder::WalkStillStands() const {
 }
 
 void DrawOrder::TakeWalk() {
+    // What the last walk found below an object that has not changed since is taken over as it stands, while the same
+    // canvases have woken: which objects lead towards a canvas then depends on that object's branch alone.
+    const bool sameCanvases =
+        walkVersion && std::ranges::equal(Canvas::Woken(), walkCanvases, {}, [](const Ref<Canvas>& canvas) {
+            return static_cast<const Canvas*>(canvas.Get());
+        });
+    lastWalkVersion = walkVersion;
+    std::swap(steps, lastSteps);
+    std::swap(drawingComponents, lastDrawingComponents);
+    std::swap(drawingGraphics, lastDrawingGraphics);
+    if (!sameCanvases)
+        lastSteps.clear();
     walkVersion = Transform::HierarchyVersion();
     walkRoots.clear();
-    Scenes::ForEachRoot([this](Transform& root) { walkRoots.push_back(&root); });
+    EveryRoot([this](Transform& root) {
+        walkRoots.push_back(&root);
+        return true;
+    });
     walkCanvases.clear();
     for (const Ref<Canvas>& canvas : Canvas::Woken())
         walkCanvases.push_back(canvas.Get());
@@ -143,23 +181,58 @@ void DrawOrder::TakeWalk() {
              at = at->Parent().Get()) {
         }
     }
+    walkRootLeads.clear();
+    size_t lastRoot = 0;
     for (Transform* root : walkRoots) {
-        if (root->sceneObject->IsActive() && towardsCanvas.contains(root))
-            TakeStep(*root, false);
+        walkRootLeads.push_back(towardsCanvas.contains(root));
+        if (root->sceneObject->IsActive() && walkRootLeads.back())
+            TakeStep(*root, false, FindLastStep(*root, lastRoot, lastSteps.size()));
     }
+}
+
+/// Among the steps of the last walk from `from` to `end` that are at one level, the one of `transform`, if any; moves
+/// `from` past it. Children keep their order as a rule, so the search seldom goes further than the next.
+size_t DrawOrder::FindLastStep(const Transform& transform, size_t& from, size_t end) const {
+    for (size_t at = from; at < end; at = lastSteps[at].end) {
+        if (lastSteps[at].object == transform.sceneObject.Get()) {
+            from = lastSteps[at].end;
+            return at;
+        }
+    }
+    return NoStep;
 }
 
 /// Takes in every object that a visit could reach, whichever of their components are enabled (below a canvas that is
 /// disabled now, too), but for a branch that holds no graphic, as only a graphic takes a touch. Of the components it
 /// keeps those that have a say in touches: no renderer but a graphic, and no sprite mask. Returns whether the branch
-/// holds a graphic.
-bool DrawOrder::TakeStep(Transform& transform, bool belowCanvas) {
+/// holds a graphic. `last` is the object's step in the last walk, if it had one: if nothing below the object came,
+/// went, moved or was switched on or off since, its steps are copied from there.
+bool DrawOrder::TakeStep(Transform& transform, bool belowCanvas, size_t last) {
     using Role = DrawComponent::Role;
     const size_t step = steps.size();
     const size_t firstDrawing = drawingComponents.size();
+    if (last != NoStep && lastSteps[last].belowCanvas == belowCanvas &&
+        transform.SubtreeVersion() <= lastWalkVersion.value_or(0)) {
+        const Step& kept = lastSteps[last];
+        const auto stepShift = static_cast<ptrdiff_t>(step) - static_cast<ptrdiff_t>(last);
+        const auto drawingShift = static_cast<ptrdiff_t>(firstDrawing) - static_cast<ptrdiff_t>(kept.firstDrawing);
+        for (size_t index = last; index < kept.end; ++index) {
+            Step copy = lastSteps[index];
+            copy.end = static_cast<size_t>(static_cast<ptrdiff_t>(copy.end) + stepShift);
+            copy.firstDrawing = static_cast<size_t>(static_cast<ptrdiff_t>(copy.firstDrawing) + drawingShift);
+            copy.drawingEnd = static_cast<size_t>(static_cast<ptrdiff_t>(copy.drawingEnd) + drawingShift);
+            steps.push_back(copy);
+        }
+        drawingComponents.insert(drawingComponents.end(), lastDrawingComponents.begin() + kept.firstDrawing,
+                                 lastDrawingComponents.begin() + kept.drawingEnd);
+        drawingGraphics.insert(drawingGraphics.end(), lastDrawingGraphics.begin() + kept.firstDrawing,
+                               lastDrawingGraphics.begin() + kept.drawingEnd);
+        return true;
+    }
     // Below a canvas a visit goes on into every child: only outside one does the way towards a canvas count.
     steps.push_back({.object = transform.sceneObject.Get(),
                      .firstDrawing = firstDrawing,
+                     .belowCanvas = belowCanvas,
                      .towardsCanvas = !belowCanvas && towardsCanvas.contains(&transform)});
     bool holdsGraphic = false;
     for (Component* component : std::span(transform.sceneObject->Components()).subspan(1)) {
@@ -175,9 +248,11 @@ bool DrawOrder::TakeStep(Transform& transform, bool belowCanvas) {
         holdsGraphic |= graphic != nullptr;
     }
     steps[step].drawingCount = drawingComponents.size() - firstDrawing;
+    size_t lastChild = last == NoStep ? 0 : last + 1;
+    const size_t lastEnd = last == NoStep ? 0 : lastSteps[last].end;
     for (Transform* child : transform.ChildList()) {
         if (child->sceneObject->IsActive() && (belowCanvas || towardsCanvas.contains(child)))
-            holdsGraphic |= TakeStep(*child, belowCanvas);
+            holdsGraphic |= TakeStep(*child, belowCanvas, FindLastStep(*child, lastChild, lastEnd));
     }
     if (!holdsGraphic) {
         steps.resize(step);

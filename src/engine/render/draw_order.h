@@ -105,14 +105,17 @@ private:
         SceneObject* object = nullptr;
         size_t end = 0; ///< Past the steps below it.
         size_t firstDrawing = 0;
-        size_t drawingCount = 0; ///< Its components that draw, in `drawingComponents`.
-        size_t drawingEnd = 0;   ///< Past those of the steps below it.
+        size_t drawingCount = 0;  ///< Its components that draw, in `drawingComponents`.
+        size_t drawingEnd = 0;    ///< Past those of the steps below it.
+        bool belowCanvas = false; ///< It was taken below a canvas.
         bool towardsCanvas = false;
     };
 
     bool WalkStillStands() const;
     void TakeWalk();
-    bool TakeStep(Transform& transform, bool belowCanvas);
+    static constexpr size_t NoStep = SIZE_MAX;
+    size_t FindLastStep(const Transform& transform, size_t& from, size_t end) const;
+    bool TakeStep(Transform& transform, bool belowCanvas, size_t last);
     void Visit(SceneObject& object, Context context);
     void Visit(size_t step, Context context);
     /// Whether the touchable walk goes on into `child`, which is under `context`.
@@ -150,7 +153,14 @@ private:
     /// with none that does leads to nothing that a touch can hit, whatever else is in it.
     std::vector<uint32_t> targetsBefore;
     std::optional<uint64_t> walkVersion;
+    /// The walk before, while a new one is taken: of a branch that has not changed since, it holds the steps.
+    std::optional<uint64_t> lastWalkVersion;
+    std::vector<Step> lastSteps;
+    std::vector<Component*> lastDrawingComponents;
+    std::vector<const Graphic*> lastDrawingGraphics;
     std::vector<Transform*> walkRoots;
+    /// For each of `walkRoots`, whether a woken canvas was below it (or was it) when the walk was taken.
+    std::vector<bool> walkRootLeads;
     std::vector<const Canvas*> walkCanvases;
     std::vector<Entry> entries, unsorted;
     std::vector<Renderer*> renderers; ///< Of the object being visited.

@@ -14,6 +14,9 @@ Vector3 Divide(Vector3 value, Vector3 divisor, Vector3 fallback) {
     return value;
 }
 
+/// How many levels the walks up the tree below take at once; a deeper tree takes the rest in another walk.
+constexpr size_t ChainLength = 16;
+
 void NotifyParentChanged(const Transform& transform) {
     if (!transform.IsAlive() || !transform.sceneObject->IsActive())
         return;
@@ -91,8 +94,21 @@ void Transform::SetLocalScale(Vector3 scale) {
 }
 
 void Transform::SetPositionBelowParent(Vector3 position) {
-    const Vector3 scale = parent->WorldScale();
-    Vector3 local = parent->InverseTransformPoint(position);
+    // The parent's world scale and the position in its space, as `WorldScale` and `InverseTransformPoint` give them,
+    // in one walk up the tree.
+    std::array<const Transform*, ChainLength> chain;
+    size_t depth = 0;
+    const Transform* above = parent;
+    for (; above && depth < chain.size(); above = above->parent)
+        chain[depth++] = above;
+    Vector3 scale = above ? above->WorldScale() : Vector3(0);
+    Vector3 local = above ? above->InverseTransformPoint(position) : position;
+    for (bool atRoot = !above; depth > 0; atRoot = false) {
+        const Transform& level = *chain[--depth];
+        scale = atRoot ? level.localScale : scale * level.localScale;
+        local =
+            Divide(glm::conjugate(level.localRotation) * (local - level.localPosition), level.localScale, Vector3(0));
+    }
     for (int axis = 0; axis < 3; ++axis) {
         if (std::abs(scale[axis]) <= SmallestScale)
             local[axis] = localPosition[axis];
@@ -100,8 +116,20 @@ void Transform::SetPositionBelowParent(Vector3 position) {
     SetLocalPosition(local);
 }
 
+// Rotation, WorldScale and InverseTransformPoint work from the root down, in the same steps and order as asking each
+// parent in turn would, so they give the same figures to the last bit; they gather the levels first, as these are
+// asked for every move of an object below a parent.
+
 Quaternion Transform::Rotation() const {
-    return parent ? parent->Rotation() * localRotation : localRotation;
+    std::array<const Transform*, ChainLength> chain;
+    size_t depth = 0;
+    const Transform* above = this;
+    for (; above && depth < chain.size(); above = above->parent)
+        chain[depth++] = above;
+    Quaternion rotation = above ? above->Rotation() * chain[--depth]->localRotation : chain[--depth]->localRotation;
+    while (depth > 0)
+        rotation = rotation * chain[--depth]->localRotation;
+    return rotation;
 }
 
 void Transform::SetRotation(Quaternion rotation) {
@@ -109,7 +137,15 @@ void Transform::SetRotation(Quaternion rotation) {
 }
 
 Vector3 Transform::WorldScale() const {
-    return parent ? parent->WorldScale() * localScale : localScale;
+    std::array<const Transform*, ChainLength> chain;
+    size_t depth = 0;
+    const Transform* above = this;
+    for (; above && depth < chain.size(); above = above->parent)
+        chain[depth++] = above;
+    Vector3 scale = above ? above->WorldScale() * chain[--depth]->localScale : chain[--depth]->localScale;
+    while (depth > 0)
+        scale = scale * chain[--depth]->localScale;
+    return scale;
 }
 
 void Transform::Rotate(Vector3 degrees) {
@@ -117,8 +153,18 @@ void Transform::Rotate(Vector3 degrees) {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Vector3 inParent = parent ? parent->InverseTransformPoint(world) : world;
-    return Divide(glm::conjugate(localRotation) * (inParent - localPosition), localScale, Vector3(0));
+    std::array<const Transform*, ChainLength> chain;
+    size_t depth = 0;
+    const Transform* above = this;
+    for (; above && depth < chain.size(); above = above->parent)
+        chain[depth++] = above;
+    Vector3 point = above ? above->InverseTransformPoint(world) : world;
+    while (depth > 0) {
+        const Transform& level = *chain[--depth];
+        point =
+            Divide(glm::conjugate(level.localRotation) * (point - level.localPosition), level.localScale, Vector3(0));
+    }
+    return point;
 }
 
 bool Transform::IsCollapsed() const {

@@ -138,6 +138,47 @@ TEST_F(Drawing, TouchesReachCanvasesDeepInTheWorldWhereverTheyMove) {
     EXPECT_EQ(HitAt({0, 0}), "inWorld");
 }
 
+// A hit test keeps its walk while only branches without a canvas change, and takes it anew when a canvas comes into
+// one of them, from a branch that is switched off, too.
+TEST_F(Drawing, TouchesPassOverTheWorldChangingAndSeeCanvasesComeIntoIt) {
+    AddImage("overlay", canvas, {10, 10});
+    const Ref<SceneObject> world = SceneObject::Create("World");
+    const Ref<SceneObject> popup = SceneObject::Create("Popup");
+    const Ref<Canvas> popupCanvas = SceneObject::CreateRect("PopupCanvas", popup->transform)->AddComponent<Canvas>();
+    popupCanvas->overrideSorting = true;
+    popupCanvas->sortingOrder = 5;
+    AddImage("pop", popupCanvas, {10, 10});
+    EXPECT_EQ(HitAt({0, 0}), "pop overlay");
+
+    const Ref<SceneObject> pooled = SceneObject::Create("Pooled", world->transform);
+    AddSprite("sprite", {}, pooled->transform);
+    pooled->SetActive(false);
+    EXPECT_EQ(HitAt({0, 0}), "pop overlay");
+    pooled->SetActive(true);
+    AddImage("stray", pooled->transform, {10, 10});
+    EXPECT_EQ(HitAt({0, 0}), "pop overlay");
+
+    AddImage("late", popupCanvas, {10, 10});
+    EXPECT_EQ(HitAt({0, 0}), "late pop overlay");
+    popup->SetActive(false);
+    EXPECT_EQ(HitAt({0, 0}), "overlay");
+    popupCanvas->transform->SetParent(world->transform);
+    EXPECT_EQ(HitAt({0, 0}), "late pop overlay");
+    popupCanvas->sceneObject->SetActive(false);
+    EXPECT_EQ(HitAt({0, 0}), "overlay");
+
+    // Below a canvas, a branch that changes is taken anew beside those that did not, in the order the tree has now.
+    const Ref<Image> left = AddImage("left", canvas, {10, 10});
+    const Ref<Image> right = AddImage("right", canvas, {10, 10});
+    EXPECT_EQ(HitAt({0, 0}), "right left overlay");
+    AddImage("inner", left, {10, 10});
+    EXPECT_EQ(HitAt({0, 0}), "right inner left overlay");
+    right->transform->SetAsFirstSibling();
+    EXPECT_EQ(HitAt({0, 0}), "inner left overlay right");
+    left->transform->SetParent(right->transform);
+    EXPECT_EQ(HitAt({0, 0}), "overlay inner left right");
+}
+
 // A hit test keeps its walk over the tree while no object or component comes, goes or is switched on or off, and reads
 // all else at every touch, whether one touch asks or several in a row.
 TEST_F(Drawing, TouchesSeeWhatChangesWhileTheTreeStands) {

@@ -180,6 +180,29 @@ TEST(Scene, ReparentingKeepsThePlaceAndSurvivesScaleZero) {
     EXPECT_LT(Distance(child->Position(), Vector3(1, 4, 0)), 1e-5f);
 }
 
+// The world turn, scale and the way back from the world are taken from the root down, a long chain at a time: deeper
+// than one chain, they still fold every level in, in order.
+TEST(Scene, ADeepTreeTurnsScalesAndMapsBackThroughEveryLevel) {
+    Ref<Transform> at = SceneObject::Create("level0")->transform;
+    Quaternion turn = at->LocalRotation();
+    Vector3 scale = at->LocalScale();
+    for (int level = 1; level <= 40; ++level) {
+        at = SceneObject::Create("level" + std::to_string(level), at)->transform;
+        at->SetLocalPosition({1, 0.5f * static_cast<float>(level % 3), 0});
+        at->SetLocalEulerAngles({0, 0, 9});
+        at->SetLocalScale(level % 2 ? Vector3(1.1f, 0.9f, 1) : Vector3(1 / 1.1f, 1 / 0.9f, 1));
+        turn = turn * at->LocalRotation();
+        scale = scale * at->LocalScale();
+        const Vector3 world(3, -2, 0);
+        ASSERT_LT(Distance(at->TransformPoint(at->InverseTransformPoint(world)), world), 1e-3f) << "level " << level;
+    }
+    EXPECT_EQ(at->Rotation(), turn);
+    EXPECT_EQ(at->WorldScale(), scale);
+    const Ref<Transform> tip = SceneObject::Create("tip", at)->transform;
+    tip->SetPosition({3, -2, 0});
+    EXPECT_LT(Distance(tip->Position(), Vector3(3, -2, 0)), 1e-3f);
+}
+
 TEST(Scene, ASubtreeVersionRisesWithEachChangeAtOrBelowItAndOnlyThere) {
     const Ref<Transform> root = SceneObject::Create("root")->transform;
     const Ref<Transform> left = SceneObject::Create("left", root)->transform;
