@@ -290,10 +290,11 @@ void JsonWriter::AppendEnum(int64_t value, std::string_view declaration, std::st
     }
 }
 
-// The marks go in front of the object's own members, as `WriteShared` puts them.
+// The marks go in front of the object's own members, as `WriteShared` puts them. They are put together once the
+// object is written, in a text kept for the purpose: an object written inside this one has put its own in by then.
 void JsonWriter::AppendShared(const std::shared_ptr<const void>& object, const Kind& declared,
                               const std::type_info& actual, std::string& text) {
-    std::string marks;
+    int id = -1;
     if (form == JsonForm::Tagged && object.use_count() > 2) {
         const auto [entry, isNew] = idsByObject.try_emplace(object.get(), static_cast<int>(idsByObject.size()));
         if (!isNew) {
@@ -302,8 +303,7 @@ void JsonWriter::AppendShared(const std::shared_ptr<const void>& object, const K
             text += '}';
             return;
         }
-        marks += R"("$id":)";
-        Json::AppendWritten(marks, std::to_string(entry->second));
+        id = entry->second;
     }
 
     const Kind* kind = &declared;
@@ -313,16 +313,24 @@ void JsonWriter::AppendShared(const std::shared_ptr<const void>& object, const K
         if (derived == Kinds().end())
             throw JsonError(ReadableName(actual) + " is not a registered kind");
         kind = &*derived;
-        marks += marks.empty() ? R"("$type":)" : R"(,"$type":)";
-        Json::AppendWritten(marks, kind->tag);
     }
     const size_t start = text.size();
     kind->append(object.get(), *this, text);
-    if (!marks.empty() && text.size() > start + 1 && text[start] == '{') {
-        if (text[start + 1] != '}')
-            marks += ',';
-        text.insert(start + 1, marks);
+    if ((id < 0 && kind == &declared) || text.size() < start + 2 || text[start] != '{')
+        return;
+    thread_local std::string marks;
+    marks.clear();
+    if (id >= 0) {
+        marks += R"("$id":)";
+        Json::AppendWritten(marks, std::to_string(id));
     }
+    if (kind != &declared) {
+        marks += id >= 0 ? R"(,"$type":)" : R"("$type":)";
+        Json::AppendWritten(marks, kind->tag);
+    }
+    if (text[start + 1] != '}')
+        marks += ',';
+    text.insert(start + 1, marks);
 }
 
 Json JsonWriter::WriteReference(const Object* object) {
