@@ -1,3 +1,4 @@
+#include "engine/base/format.h"
 #include "engine/data/json.h"
 #include "services/device/device.h"
 #include "services/device/storage.h"
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <limits>
+#include <map>
 #include <thread>
 
 using namespace Services;
@@ -108,6 +110,58 @@ TEST_F(Storage, ThePreferencesFileIsTheWritersJsonAndFollowsEveryChange) {
     EXPECT_EQ(Prefs().GetInt("count"), 2);
     EXPECT_EQ(Prefs().GetString("history"), "later");
     EXPECT_FALSE(Prefs().HasKey("far"));
+}
+
+// The newest long texts are kept as they are and the rest compressed, within a budget: whichever way each is held, in
+// play or after a relaunch, when one is replaced, made short or deleted, the file and the texts are the same.
+TEST_F(Storage, ManyLongTextsMakeTheSameFileHoweverTheyAreHeld) {
+    const auto file = [&] { return Disk::Read(folder / "preferences.json").value(); };
+    const auto chunk = [](int index) {
+        std::string text = "{\"entries\":[";
+        for (int entry = 0; text.size() < 60000; ++entry)
+            text += "{\"CoinChange\":" + std::to_string(entry * 37 + index) + ",\"Note\":\"\u00e9\\\"\"},";
+        return text + "{}]}";
+    };
+    std::map<std::string, std::string> expected;
+    const auto check = [&](const std::string& when) {
+        Prefs().SetInt("saves", static_cast<int>(expected.size()));
+        Prefs().SaveNow();
+        const Engine::Json written = Engine::Json::Parse(file());
+        EXPECT_EQ(file(), written.Dump(1)) << when;
+        EXPECT_EQ(written["strings"].AsObject().size(), expected.size()) << when;
+        for (const auto& [key, text] : expected) {
+            EXPECT_EQ(Prefs().GetString(key), text) << key << " " << when;
+            EXPECT_EQ(written["strings"][key].AsString(), text) << key << " " << when;
+        }
+    };
+    for (int index = 0; index < 14; ++index) {
+        const std::string key = Engine::Format("CoinHistory_Chunk_{0:D3}", index);
+        expected[key] = chunk(index);
+        if (index % 2 == 0)
+            Prefs().SetString(key, expected[key]);
+        else
+            Prefs().SetWrittenString(key, Engine::Json::Written(expected[key]));
+    }
+    check("in play");
+    Relaunch();
+    check("after a relaunch");
+    expected["CoinHistory_Chunk_000"] = chunk(100); // packed or not, each is replaced in place
+    Prefs().SetString("CoinHistory_Chunk_000", expected["CoinHistory_Chunk_000"]);
+    expected["CoinHistory_Chunk_013"] = "short";
+    Prefs().SetString("CoinHistory_Chunk_013", "short");
+    expected.erase("CoinHistory_Chunk_012");
+    Prefs().DeleteKey("CoinHistory_Chunk_012");
+    for (int index = 20; index < 30; ++index) {
+        const std::string key = Engine::Format("CoinHistory_Chunk_{0:D3}", index);
+        Prefs().SetString(key, expected[key] = chunk(index));
+    }
+    check("after changes");
+    Relaunch();
+    check("after the second relaunch");
+    Prefs().DeleteAll();
+    expected.clear();
+    Prefs().SetString("CoinHistory_Chunk_000", expected["CoinHistory_Chunk_000"] = chunk(0));
+    check("after all were deleted");
 }
 
 // A text is read back from the file's form of it: it must come back as the parser reads that form.

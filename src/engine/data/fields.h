@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct Field {
     void* address;
     void (*read)(void* address, const Json& json, JsonReader& reader);
     Json (*write)(const void* address, JsonWriter& writer);
+    /// Appends what `write` gives, as `Json::Dump` writes it on one line.
+    void (*append)(const void* address, JsonWriter& writer, std::string& text);
 };
 
 } // namespace Engine

@@ -56,6 +56,8 @@ public:
     static Json Parse(std::string_view text);
     /// On one line, or indented by that many spaces a level. A number that is not finite is written as null.
     std::string Dump(int indent = 0) const;
+    /// Appends what `Dump()` gives.
+    void DumpTo(std::string& text) const { AppendTo(text, 0, 0); }
     /// The text of a string as `Dump` wrote it, quotes included: several times as fast as `Parse`, for that form only.
     static std::string WrittenText(std::string_view written);
     /// A text as `Dump` writes a string, quotes included, without making a Json of it first.

@@ -265,6 +265,74 @@ Json JsonWriter::WriteShared(const std::shared_ptr<const void>& object, const Ki
     return json;
 }
 
+void JsonWriter::AppendFields(const FieldList& list, std::string& text) {
+    const Finally leave([this] { --depth; });
+    if (++depth > Json::MaxDepth)
+        throw JsonError("nested too deeply");
+    text += '{';
+    for (const Field& field : list.fields) {
+        if (&field != &list.fields.front())
+            text += ',';
+        Json::AppendWritten(text, field.name);
+        text += ':';
+        field.append(field.address, *this, text);
+    }
+    text += '}';
+}
+
+void JsonWriter::AppendEnum(int64_t value, std::string_view declaration, std::string& text) const {
+    if (form == JsonForm::Tagged || form == JsonForm::Content) {
+        Json::AppendWritten(text, EnumText(declaration, value));
+    } else {
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+        text.append(digits, written.ptr);
+    }
+}
+
+// The marks go in front of the object's own members, as `WriteShared` puts them. They are put together once the
+// object is written, in a text kept for the purpose: an object written inside this one has put its own in by then.
+void JsonWriter::AppendShared(const std::shared_ptr<const void>& object, const Kind& declared,
+                              const std::type_info& actual, std::string& text) {
+    int id = -1;
+    if (form == JsonForm::Tagged && object.use_count() > 2) {
+        const auto [entry, isNew] = idsByObject.try_emplace(object.get(), static_cast<int>(idsByObject.size()));
+        if (!isNew) {
+            text += R"({"$ref":)";
+            Json::AppendWritten(text, std::to_string(entry->second));
+            text += '}';
+            return;
+        }
+        id = entry->second;
+    }
+
+    const Kind* kind = &declared;
+    if (declared.type != actual) {
+        const auto derived = std::ranges::find_if(
+            Kinds(), [&](const Kind& each) { return each.base == declared.base && each.type == actual; });
+        if (derived == Kinds().end())
+            throw JsonError(ReadableName(actual) + " is not a registered kind");
+        kind = &*derived;
+    }
+    const size_t start = text.size();
+    kind->append(object.get(), *this, text);
+    if ((id < 0 && kind == &declared) || text.size() < start + 2 || text[start] != '{')
+        return;
+    thread_local std::string marks;
+    marks.clear();
+    if (id >= 0) {
+        marks += R"("$id":)";
+        Json::AppendWritten(marks, std::to_string(id));
+    }
+    if (kind != &declared) {
+        marks += id >= 0 ? R"(,"$type":)" : R"("$type":)";
+        Json::AppendWritten(marks, kind->tag);
+    }
+    if (text[start + 1] != '}')
+        marks += ',';
+    text.insert(start + 1, marks);
+}
+
 Json JsonWriter::WriteReference(const Object* object) {
     if (object && heldObjects) {
         heldObjects->emplace_back(const_cast<Object*>(object));

@@ -12,6 +12,7 @@
 #include "engine/data/fields.h"
 #include "engine/data/json.h"
 
+#include <charconv>
 #include <map>
 #include <typeindex>
 
@@ -24,12 +25,16 @@ enum class JsonForm {
     Content, ///< Enums by name; an unknown or mistyped member is an error.
 };
 
+template <class T>
+void AppendValue(const T& value, JsonWriter& writer, std::string& text);
+
 class FieldList {
 public:
     /// `names` has the members' names, separated by commas.
     template <class... Members>
     void Add(std::string_view names, Members&... members) {
-        const Field added[] = {{{}, std::addressof(members), &ReadMember<Members>, &WriteMember<Members>}...};
+        const Field added[] = {
+            {{}, std::addressof(members), &ReadMember<Members>, &WriteMember<Members>, &AppendMember<Members>}...};
         Append(names, added);
     }
 
@@ -51,6 +56,10 @@ private:
     static Json WriteMember(const void* address, JsonWriter& writer) {
         return Codec<T>::Write(*static_cast<const T*>(address), writer);
     }
+    template <class T>
+    static void AppendMember(const void* address, JsonWriter& writer, std::string& text) {
+        AppendValue(*static_cast<const T*>(address), writer, text);
+    }
     void Append(std::string_view names, std::span<const Field> added);
 };
 
@@ -61,6 +70,7 @@ struct Kind {
     std::string_view tag;
     std::shared_ptr<void> (*read)(const Json& json, JsonReader& reader);
     Json (*write)(const void* base, JsonWriter& writer);
+    void (*append)(const void* base, JsonWriter& writer, std::string& text);
 
     static void Register(Kind kind);
 };
@@ -107,6 +117,11 @@ public:
     Json WriteFields(const FieldList& list);
     Json WriteEnum(int64_t value, std::string_view declaration) const;
     Json WriteShared(const std::shared_ptr<const void>& object, const Kind& declared, const std::type_info& actual);
+    // The same, appended to a text as `Json::Dump` writes them on one line, with no JSON made in between.
+    void AppendFields(const FieldList& list, std::string& text);
+    void AppendEnum(int64_t value, std::string_view declaration, std::string& text) const;
+    void AppendShared(const std::shared_ptr<const void>& object, const Kind& declared, const std::type_info& actual,
+                      std::string& text);
     /// An asset is written as its name. Anything else is null, unless objects are being copied.
     Json WriteReference(const Object* object);
 
@@ -126,6 +141,16 @@ void ReadValue(T& value, const Json& json, JsonReader& reader) {
 template <class T>
 Json WriteValue(const T& value, JsonWriter& writer) {
     return Codec<T>::Write(value, writer);
+}
+
+/// Appends what `WriteValue` gives, as `Json::Dump` writes it. A codec with an `Append` of its own writes the text
+/// straight; any other is written as JSON, and that dumped.
+template <class T>
+void AppendValue(const T& value, JsonWriter& writer, std::string& text) {
+    if constexpr (requires { Codec<T>::Append(value, writer, text); })
+        Codec<T>::Append(value, writer, text);
+    else
+        Codec<T>::Write(value, writer).DumpTo(text);
 }
 
 /// Plain values, and classes with `FIELDS`. Such a class may have the hooks `AfterRead()` and `BeforeWrite()`.
@@ -161,6 +186,25 @@ struct Codec {
             return writer.WriteFields(FieldList::Of(changeable));
         }
     }
+
+    static void Append(const T& value, JsonWriter& writer, std::string& text) {
+        if constexpr (std::is_same_v<T, bool>) {
+            text += value ? "true" : "false";
+        } else if constexpr (std::is_integral_v<T>) {
+            char digits[24];
+            const auto written = std::to_chars(std::begin(digits), std::end(digits), static_cast<int64_t>(value));
+            text.append(digits, written.ptr);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            Json(value).DumpTo(text); // The shortest form that reads back, which is the JSON value's to give.
+        } else if constexpr (std::is_enum_v<T>) {
+            writer.AppendEnum(static_cast<int64_t>(value), EnumDeclaration(value), text);
+        } else {
+            T& changeable = const_cast<T&>(value);
+            if constexpr (requires { changeable.BeforeWrite(); })
+                changeable.BeforeWrite();
+            writer.AppendFields(FieldList::Of(changeable), text);
+        }
+    }
 };
 
 #define DECLARE_CODEC(Type)                                                                                            \
@@ -192,6 +236,17 @@ struct ListCodec {
             elements.push_back(WriteValue(element, writer));
         return elements;
     }
+
+    static void Append(const List& list, JsonWriter& writer, std::string& text) {
+        text += '[';
+        bool first = true;
+        for (const Element& element : list) {
+            if (!std::exchange(first, false))
+                text += ',';
+            AppendValue(element, writer, text);
+        }
+        text += ']';
+    }
 };
 
 template <class Map, class Key, class Value>
@@ -213,6 +268,19 @@ struct MapCodec {
         for (const auto& [key, value] : map)
             json.AsObject().emplace_back(ToString(key), WriteValue(value, writer));
         return json;
+    }
+
+    static void Append(const Map& map, JsonWriter& writer, std::string& text) {
+        text += '{';
+        bool first = true;
+        for (const auto& [key, value] : map) {
+            if (!std::exchange(first, false))
+                text += ',';
+            Json::AppendWritten(text, ToString(key));
+            text += ':';
+            AppendValue(value, writer, text);
+        }
+        text += '}';
     }
 };
 
@@ -245,11 +313,17 @@ struct Codec<std::optional<T>> {
     static Json Write(const std::optional<T>& value, JsonWriter& writer) {
         return value ? WriteValue(*value, writer) : Json();
     }
+    static void Append(const std::optional<T>& value, JsonWriter& writer, std::string& text) {
+        if (value)
+            AppendValue(*value, writer, text);
+        else
+            text += "null";
+    }
 };
 
 template <class Base, class T>
 Kind KindOf(std::string_view tag) {
-    Kind kind{typeid(Base), typeid(T), tag, nullptr, nullptr};
+    Kind kind{typeid(Base), typeid(T), tag, nullptr, nullptr, nullptr};
     if constexpr (!std::is_abstract_v<T>) {
         kind.read = [](const Json& json, JsonReader& reader) -> std::shared_ptr<void> {
             const auto object = std::make_shared<T>();
@@ -258,6 +332,9 @@ Kind KindOf(std::string_view tag) {
         };
         kind.write = [](const void* base, JsonWriter& writer) {
             return WriteValue(static_cast<const T&>(*static_cast<const Base*>(base)), writer);
+        };
+        kind.append = [](const void* base, JsonWriter& writer, std::string& text) {
+            AppendValue(static_cast<const T&>(*static_cast<const Base*>(base)), writer, text);
         };
     }
     return kind;
@@ -271,6 +348,12 @@ struct Codec<std::shared_ptr<T>> {
     static Json Write(const std::shared_ptr<T>& value, JsonWriter& writer) {
         const T* object = value.get();
         return object ? writer.WriteShared(value, KindOf<T, T>({}), typeid(*object)) : Json();
+    }
+    static void Append(const std::shared_ptr<T>& value, JsonWriter& writer, std::string& text) {
+        if (const T* object = value.get())
+            writer.AppendShared(value, KindOf<T, T>({}), typeid(*object), text);
+        else
+            text += "null";
     }
 };
 
@@ -353,9 +436,15 @@ Json ToJson(const T& value, JsonForm form = JsonForm::Fields) {
     return WriteValue(value, writer);
 }
 
+/// On one line the text is written straight from the value, the same as `ToJson(value, form).Dump()`.
 template <class T>
 std::string ToJsonText(const T& value, JsonForm form = JsonForm::Fields, int indent = 0) {
-    return ToJson(value, form).Dump(indent);
+    if (indent > 0)
+        return ToJson(value, form).Dump(indent);
+    JsonWriter writer(form);
+    std::string text;
+    AppendValue(value, writer, text);
+    return text;
 }
 
 /// Gives the content file's JSON to `read`, and adds the file's name to any fault.
@@ -396,7 +485,14 @@ std::string ReadableName(const std::type_info& type);
 
 } // namespace Engine
 
-DECLARE_CODEC(std::string);
+template <>
+struct Engine::Codec<std::string> {
+    static void Read(std::string& value, const ::Engine::Json& json, ::Engine::JsonReader& reader);
+    static ::Engine::Json Write(const std::string& value, ::Engine::JsonWriter& writer);
+    static void Append(const std::string& value, ::Engine::JsonWriter&, std::string& text) {
+        ::Engine::Json::AppendWritten(text, value);
+    }
+};
 DECLARE_CODEC(Engine::Json);
 /// `[x, y]` or `{"x", "y"}`. One number fills every component; a `Vector3` given two keeps its z.
 DECLARE_CODEC(Engine::Vector2);

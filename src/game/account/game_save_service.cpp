@@ -53,9 +53,15 @@ bool LocalGameSaveService::IsMidMove(const Velvorn::Game::Common::GameBoard& boa
 
 Task<> LocalGameSaveService::SaveOnce() {
     const Ref<Velvorn::Game::Common::GameBoard> board = CurrentBoard();
-    const std::shared_ptr<GameSaveState> state = GameStateSerializer::CaptureState(board);
-    if (!state)
+    if (!board || !board->level) {
+        Log::Error("GameStateSerializer:: CaptureState: gameBoard is null");
         co_return Log::Error("LocalGameSaveService:: Save: gameSaveState is null");
+    }
+    // What `GameStateSerializer::CaptureState` gives, but the board's record is written straight to its text, and
+    // only when it is written to the file.
+    board->ValidateTilePositions();
+    GameSaveState state;
+    state.ObjectiveManagerSaveState = GameStateSerializer::ObjectivesRecord();
 
     // The objectives may move on in the middle of a move; they are saved as they are, with the board as it stood
     // before the move. Before this level's board has once been saved at rest, such a save writes nothing, and the one
@@ -65,8 +71,8 @@ Task<> LocalGameSaveService::SaveOnce() {
         co_return DebugLogs::Add("Session", "LocalGameSaveService:: The board is in a move and was not saved at rest");
     // The board's record is written once: a save in the middle of a move writes the one kept from the last at rest.
     if (atRest)
-        boardAtRest = BoardAtRest{board->level, state->GameBoardSaveState.Dump()};
-    std::string text = FileText(*state, boardAtRest->written);
+        boardAtRest = BoardAtRest{board->level, GameStateSerializer::WriteBoardRecord(*board)};
+    std::string text = FileText(state, boardAtRest->written);
 
     // The file is replaced whole or not at all, so a write that is no longer waited for does no harm.
     const Task<> writing = Services::Files().Write(SaveFile, std::move(text));

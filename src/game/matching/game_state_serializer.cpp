@@ -48,9 +48,17 @@ std::shared_ptr<GameSaveState> GameStateSerializer::CaptureState(Ref<GameBoard> 
     const auto state = std::make_shared<GameSaveState>();
     const GameBoardSaveState board{gameBoard->level, ListTileColors(gameBoard->GetBoardTileSummary())};
     state->GameBoardSaveState = ToJson(board, JsonForm::Tagged);
-    if (ObjectiveManager::Exists())
-        state->ObjectiveManagerSaveState = ObjectiveManager::Instance()->GetSaveStateJson();
+    state->ObjectiveManagerSaveState = ObjectivesRecord();
     return state;
+}
+
+std::string GameStateSerializer::WriteBoardRecord(const GameBoard& gameBoard) {
+    const GameBoardSaveState board{gameBoard.level, ListTileColors(gameBoard.GetBoardTileSummary())};
+    return ToJsonText(board, JsonForm::Tagged);
+}
+
+Json GameStateSerializer::ObjectivesRecord() {
+    return ObjectiveManager::Exists() ? ObjectiveManager::Instance()->GetSaveStateJson() : Json();
 }
 
 Task<> GameStateSerializer::ApplyState(Ref<GameBoard> gameBoard, std::shared_ptr<GameSaveState> gameState) {

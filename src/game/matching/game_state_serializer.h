@@ -30,6 +30,11 @@ struct GameBoardSaveState {
 namespace GameStateSerializer {
 /// Null when there is no board to describe.
 std::shared_ptr<GameSaveState> CaptureState(Ref<Velvorn::Game::Common::GameBoard> gameBoard);
+/// The board's record of `CaptureState` as `Json::Dump` writes it, written straight from the board. The board must
+/// have a level, and its tiles' positions have been checked.
+std::string WriteBoardRecord(const Velvorn::Game::Common::GameBoard& gameBoard);
+/// The objectives' record of `CaptureState`.
+Json ObjectivesRecord();
 /// Rebuilds the board inside the call. A save from which no whole board can be built gives a fresh level.
 Task<> ApplyState(Ref<Velvorn::Game::Common::GameBoard> gameBoard, std::shared_ptr<GameSaveState> gameState);
 } // namespace GameStateSerializer

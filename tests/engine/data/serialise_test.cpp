@@ -50,6 +50,65 @@ TEST(Serialise, BadInputIsAnError) {
         EXPECT_THROW(FromJsonText<Record>(text, JsonForm::Tagged), JsonError) << text;
 }
 
+struct Empty : Shape {
+    FIELDS()
+};
+
+REGISTER_KIND(Shape, Empty, "Test.Empty");
+
+struct Everything {
+    FIELDS(flag, wide, tiny, real, text, place, maybe, none, suits, byName, nested, shapes, alone, nothing, deep)
+    bool flag = true;
+    uint64_t wide = UINT64_MAX; // written as the JSON value holds it, wrapped
+    int8_t tiny = -3;
+    double real = 2;
+    std::string text = "a \"quote\"\n\x01 and \xc3\xa9";
+    Vector2 place{0.5f, -1}; // a codec of its own
+    std::optional<float> maybe = 1e-7f;
+    std::optional<int> none;
+    std::vector<Suit> suits{Suit::Clubs, Suit::Hearts};
+    std::map<std::string, std::vector<int>> byName{{"empty", {}}, {"two", {1, 2}}};
+    Record nested;
+    std::vector<std::shared_ptr<Shape>> shapes;
+    std::shared_ptr<Shape> alone;
+    std::shared_ptr<Shape> nothing;
+    std::vector<std::vector<Record>> deep{{}, {Record{}}};
+};
+
+// The text written straight from the fields is the one the JSON would give, in every form: the saved board and the
+// account's records are written so, and read back as JSON.
+TEST(Serialise, TheTextIsTheJsonDumped) {
+    const auto circle = std::make_shared<Circle>();
+    circle->radius = 0.1f;
+    const auto empty = std::make_shared<Empty>();
+    Everything value;
+    value.nested.counts = {{Suit::Spades, 2}};
+    value.nested.shapes = {circle, std::make_shared<Shape>(), nullptr};
+    value.shapes = {circle, empty, empty, std::make_shared<Empty>()};
+    value.alone = circle;
+    for (const JsonForm form : {JsonForm::Fields, JsonForm::Mapped, JsonForm::Tagged, JsonForm::Content}) {
+        const std::string text = ToJsonText(value, form);
+        EXPECT_EQ(text, ToJson(value, form).Dump()) << static_cast<int>(form);
+        EXPECT_EQ(ToJsonText(value, form, 2), ToJson(value, form).Dump(2));
+    }
+    EXPECT_NE(ToJsonText(value, JsonForm::Tagged).find(R"({"$id":"1","$type":"Test.Empty"})"), std::string::npos);
+    EXPECT_NE(ToJsonText(value, JsonForm::Tagged).find(R"({"$ref":"1"})"), std::string::npos);
+    EXPECT_EQ(ToJsonText(std::vector<std::string>{"x"}), R"(["x"])");
+}
+
+struct Nest {
+    FIELDS(inner)
+    std::shared_ptr<Nest> inner;
+};
+
+TEST(Serialise, TextTooDeepIsAnError) {
+    auto nest = std::make_shared<Nest>();
+    for (int depth = 0; depth < Json::MaxDepth + 1; ++depth)
+        nest = std::make_shared<Nest>(Nest{nest});
+    EXPECT_THROW(ToJsonText(*nest), JsonError);
+    EXPECT_THROW(ToJson(*nest), JsonError);
+}
+
 // A list's names are split once and kept by where their text lies: a text that comes to lie there later is its own.
 TEST(Serialise, FieldNamesAreReadFromTheTextGiven) {
     int first = 1;

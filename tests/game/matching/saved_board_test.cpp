@@ -2,6 +2,7 @@
 #include "game/account/player_account_data.h"
 #include "game/account/save_monitor.h"
 #include "game/board_test.h"
+#include "game/matching/game_state_serializer.h"
 #include "game/objectives/objective_manager.h"
 #include "services/device/storage.h"
 
@@ -41,6 +42,12 @@ TEST_F(SavedBoard, HoldsEveryCellsColourByNameFromTheBottomOfTheFirstColumn) {
     const std::string& bottomLeft = colors[0]["color"].AsString();
     EXPECT_EQ(bottomLeft, EnumName(Board().GetTile(0, 8)->GetTileColor()));
     EXPECT_EQ(board["Level"]["width"].AsInt(), 9);
+
+    // The record is written straight from the board, the same to the byte as its JSON, shared tiles and kinds marked.
+    const std::string written = Tarv::GameStateSerializer::WriteBoardRecord(Board());
+    EXPECT_EQ(written, Tarv::GameStateSerializer::CaptureState(&Board())->GameBoardSaveState.Dump());
+    EXPECT_NE(text->find(R"("GameBoardSaveState":)" + written + ","), std::string::npos);
+    EXPECT_NE(written.find(R"("$type":)"), std::string::npos);
 }
 
 // The objectives ask for a save whenever a goal steps on while one of them waits to be collected, which is in the

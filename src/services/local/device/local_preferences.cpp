@@ -34,6 +34,10 @@ constexpr size_t CompressedFrom = 4096;
 /// packed as fast as it can be.
 constexpr int ThoroughLevel = 4;
 
+/// How many bytes of long members are kept as they are: some eleven chunks of the coin history, which the file of a
+/// player of a few days holds in all. Beyond them a chunk costs a seventh of its size.
+constexpr size_t PlainBudget = 512 * 1024;
+
 /// Empty when compressing would not make it shorter.
 std::string Compressed(const std::string& text, bool thorough) {
     if (text.size() > LZ4_MAX_INPUT_SIZE)
@@ -124,6 +128,16 @@ LocalPreferences::LocalPreferences(DataFiles& files) : files(files) {
     try {
         if (const auto text = files.Read(FileName))
             values = Parse(*text);
+        for (auto& [key, stored] : values) {
+            if (!stored.IsLong())
+                continue;
+            if (plainBytes + stored.MemberSize() <= PlainBudget) {
+                plainKeys.push_back(key);
+                plainBytes += stored.MemberSize();
+            } else {
+                stored.Pack(/*thorough=*/false);
+            }
+        }
     } catch (const std::exception& error) {
         Log::Warning("The preferences cannot be read and are set aside: {0}", error);
         SetAside(files.PathOf(FileName));
@@ -131,17 +145,33 @@ LocalPreferences::LocalPreferences(DataFiles& files) : files(files) {
 }
 
 void LocalPreferences::Keep(const std::string& key, Stored stored) {
+    ForgetPlain(key);
     if (stored.IsLong()) {
-        if (const auto plain = values.find(plainKey); plain != values.end() && plainKey != key)
-            plain->second.Pack(/*thorough=*/true);
-        plainKey = key;
+        plainKeys.push_back(key);
+        plainBytes += stored.MemberSize();
+        while (plainBytes > PlainBudget && plainKeys.size() > 1) {
+            Stored& oldest = values.at(plainKeys.front());
+            plainBytes -= oldest.MemberSize();
+            oldest.Pack(/*thorough=*/true);
+            plainKeys.erase(plainKeys.begin());
+        }
     } else {
         stored.Pack(/*thorough=*/false);
-        if (key == plainKey)
-            plainKey.clear();
     }
     values.insert_or_assign(key, std::move(stored));
     changed = true;
+}
+
+void LocalPreferences::ForgetPlain(const std::string& key) {
+    if (const auto plain = std::ranges::find(plainKeys, key); plain != plainKeys.end()) {
+        plainBytes -= values.at(key).MemberSize();
+        plainKeys.erase(plain);
+    }
+}
+
+void LocalPreferences::DeleteKey(const std::string& key) {
+    ForgetPlain(key);
+    changed |= values.erase(key) > 0;
 }
 
 template <class T>
@@ -208,7 +238,8 @@ LocalPreferences::Values LocalPreferences::Parse(const std::string& text) {
     }
     for (const auto& [key, value] : file["strings"].AsObject()) {
         Stored stored(key, value.AsString());
-        stored.Pack(/*thorough=*/false);
+        if (!stored.IsLong())
+            stored.Pack(/*thorough=*/false);
         parsed.insert_or_assign(key, std::move(stored));
     }
     return parsed;

@@ -22,10 +22,11 @@ public:
         Keep(key, Stored(key, written, Stored::Written));
     }
     bool HasKey(const std::string& key) const override { return values.contains(key); }
-    void DeleteKey(const std::string& key) override { changed |= values.erase(key) > 0; }
+    void DeleteKey(const std::string& key) override;
     void DeleteAll() override {
         values.clear();
-        plainKey.clear();
+        plainKeys.clear();
+        plainBytes = 0;
         changed = true;
     }
     Engine::Task<> Save() override;
@@ -63,6 +64,8 @@ private:
     using Values = std::map<std::string, Stored>;
 
     void Keep(const std::string& key, Stored stored);
+    /// Takes the key off the long members kept as they are.
+    void ForgetPlain(const std::string& key);
     template <class T>
     T ValueOr(const std::string& key, const T& fallback) const;
     static Values Parse(const std::string& text);
@@ -71,10 +74,12 @@ private:
 
     DataFiles& files;
     Values values;
-    /// The long member set last, kept as it is: the coin history hands over its newest chunk anew at every save, and
-    /// compressing it, to decompress it again for the file moments later, would be done for nothing. Any other long
-    /// member is packed.
-    std::string plainKey;
+    /// The long members kept as they are, the one set last at the end, within `PlainBudget` bytes in all: every save
+    /// writes them into the file, and one kept compressed is decompressed for it each time. The coin history hands
+    /// over its newest chunk anew at every save, and its older chunks stay as they are until the ring comes round.
+    /// When the budget is passed, the members kept longest are packed; the one set last never is.
+    std::vector<std::string> plainKeys;
+    size_t plainBytes = 0;
     /// Whether the values differ from those last handed to the file, which a save then writes.
     bool changed = false;
 };
