@@ -128,6 +128,8 @@ bool Transform::IsCollapsed() const {
 
 void Transform::InvalidateTree() {
     worldIsStale = true;
+    if (watched)
+        ++watchedMoves;
     for (Transform* child : children)
         child->Invalidate();
 }
