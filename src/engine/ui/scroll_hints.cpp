@@ -48,8 +48,9 @@ void ScrollHints::Refresh(bool fade) {
     if (!scrollView)
         return;
     const int axis = scrollView->vertical ? 1 : 0;
-    const float hidden = scrollView->HiddenSize()[axis];
-    const float position = hidden > 0 ? scrollView->NormalizedPosition()[axis] : 0;
+    const ScrollView::Spans spans = scrollView->HiddenSizeAndPosition();
+    const float hidden = spans.hidden[axis];
+    const float position = hidden > 0 ? spans.position[axis] : 0;
     // Vertically 1 shows the top of the content; across, 0 shows its left.
     const float hiddenBefore = axis == 1 ? hidden * (1 - position) : hidden * position;
     const float hiddenAfter = hidden - hiddenBefore;

@@ -126,6 +126,21 @@ Vector2 ScrollView::HiddenSize() const {
     return glm::max(ContentBounds().Size() - Viewport()->LocalRect().Size(), 0.f);
 }
 
+ScrollView::Spans ScrollView::HiddenSizeAndPosition() const {
+    Spans spans;
+    if (!content)
+        return spans;
+    const Rect view = Viewport()->LocalRect();
+    const Rect bounds = ContentBounds();
+    spans.hidden = glm::max(bounds.Size() - view.Size(), 0.f);
+    for (int axis = 0; axis < 2; ++axis) {
+        const float hidden = bounds.Size()[axis] - view.Size()[axis];
+        if (hidden > RestDistance)
+            spans.position[axis] = (view.Min()[axis] - bounds.Min()[axis]) / hidden;
+    }
+    return spans;
+}
+
 void ScrollView::SetNormalizedPosition(Vector2 position) {
     ScrollTo(0, position.x);
     ScrollTo(1, position.y);

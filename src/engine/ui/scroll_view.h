@@ -29,6 +29,13 @@ public:
     void SetNormalizedPosition(Vector2 position);
     /// How much of the content lies outside the viewport along each axis, in the viewport's units; 0 where it all fits.
     Vector2 HiddenSize() const;
+    struct Spans {
+        Vector2 hidden{0};
+        /// As `NormalizedPosition`, where the content can move.
+        Vector2 position{0};
+    };
+    /// `HiddenSize` and `NormalizedPosition` at once, from one look at the content and the viewport.
+    Spans HiddenSizeAndPosition() const;
     float HorizontalNormalizedPosition() const { return NormalizedPosition().x; }
     float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
     void SetHorizontalNormalizedPosition(float position) { ScrollTo(0, position); }

@@ -205,6 +205,8 @@ TEST_F(Controls, AListSeesEveryChangeToItsContentAndViewport) {
         EXPECT_EQ(std::pair(list->HiddenSize(), list->NormalizedPosition()), afresh()) << "before " << change;
         make();
         EXPECT_EQ(std::pair(list->HiddenSize(), list->NormalizedPosition()), afresh()) << change;
+        const ScrollView::Spans spans = list->HiddenSizeAndPosition();
+        EXPECT_EQ(std::pair(spans.hidden, spans.position), afresh()) << change << ", both at once";
     }
 }
 
