@@ -21,6 +21,19 @@ constexpr float SmallestScale = 1e-3f;
 std::vector<Ref<Canvas>> enabledCanvases;
 std::vector<Ref<Canvas>> wokenCanvases;
 
+/// Moves on with every change to what the fits read that they do not look up themselves: a canvas's or a scaler's
+/// fields, a scaler coming or going, a canvas enabled or disabled, a rectangle's size or pivot, the screen or the main
+/// camera. Together with the moves of the canvases' transforms, it tells a pass that nothing moved since the last.
+uint64_t changes = 0;
+uint64_t Revision() {
+    return changes + Transform::WatchedMoves();
+}
+/// The revision at which the last pass began, and the places in `enabledCanvases` of those that it left needing a
+/// look all the same.
+uint64_t lastPass = ~uint64_t(0);
+std::vector<uint32_t> toLook;
+std::vector<uint32_t> nextToLook;
+
 // Once for the input that follows a resize, and once after whatever moves a camera, just before the layout.
 EVERY_FRAME(Phase::Input, Canvas::FitEnabled);
 EVERY_FRAME(Phase::Canvases, Canvas::FitEnabled);
@@ -67,6 +80,7 @@ struct Canvas::View {
         if (screenNow != screen) {
             screen = screenNow;
             ++screenRevision;
+            ++changes;
         }
         const Ref<Camera> mainNow = Camera::Main();
         const uint32_t versionNow = mainNow ? mainNow->transform->WorldVersion() : 0;
@@ -76,6 +90,7 @@ struct Canvas::View {
             mainVersion = versionNow;
             mainHalfSize = halfSizeNow;
             ++cameraRevision;
+            ++changes;
         }
     }
 };
@@ -179,13 +194,43 @@ bool Canvas::IsOverlay() const {
 
 void Canvas::FitEnabled() {
     view.Refresh();
+    const uint64_t start = Revision();
+    const bool still = start == lastPass;
+    lastPass = start;
+    nextToLook.clear();
+    size_t next = 0;
+    if (still) {
+        // Every canvas that stood at the last pass stands still: only those it left needing a look are fitted, until
+        // one of their fits changes something, from where on all the rest are.
+        for (const uint32_t index : toLook) {
+            Canvas& canvas = *enabledCanvases[index];
+            if (!canvas.Stands()) {
+                canvas.FitIn();
+            }
+            if (canvas.NeedsLook()) {
+                nextToLook.push_back(index);
+            }
+            next = index + 1;
+            if (Revision() != start) {
+                break;
+            }
+        }
+        if (Revision() == start) {
+            std::swap(toLook, nextToLook);
+            return;
+        }
+    }
     // By index, as a rectangle that changes may enable another canvas.
-    for (size_t i = 0; i < enabledCanvases.size(); ++i) {
+    for (size_t i = next; i < enabledCanvases.size(); ++i) {
         Canvas& canvas = *enabledCanvases[i];
         if (!canvas.Stands()) {
             canvas.FitIn();
         }
+        if (canvas.NeedsLook()) {
+            nextToLook.push_back(static_cast<uint32_t>(i));
+        }
     }
+    std::swap(toLook, nextToLook);
 }
 
 void Canvas::Fit() {
@@ -193,6 +238,37 @@ void Canvas::Fit() {
     if (!Stands()) {
         FitIn();
     }
+    if (NeedsLook()) {
+        NoteChange();
+    }
+}
+
+void Canvas::NoteChange() {
+    ++changes;
+}
+
+void Canvas::AfterRead() {
+    NoteChange();
+}
+
+void Canvas::OnRectChanged() {
+    standing.reset();
+    NoteChange();
+}
+
+void Canvas::SetMode(RenderMode mode) {
+    renderMode = mode;
+    NoteChange();
+}
+
+void Canvas::SetWorldCamera(Ref<Camera> camera) {
+    worldCamera = std::move(camera);
+    NoteChange();
+}
+
+void Canvas::SetPlaneDistance(float distance) {
+    planeDistance = distance;
+    NoteChange();
 }
 
 void Canvas::FitIn() {
@@ -294,6 +370,7 @@ Canvas::FitInputs Canvas::FitInputsNow(RectTransform& rectangle, const Ref<Camer
 
 void Canvas::Awake() {
     wokenCanvases.push_back(this);
+    transform->Watch();
     Fit();
 }
 
@@ -307,13 +384,40 @@ const std::vector<Ref<Canvas>>& Canvas::Woken() {
 
 void Canvas::OnEnable() {
     enabledCanvases.push_back(this);
+    NoteChange();
     Fit();
 }
 
 void Canvas::OnDisable() {
     std::erase(enabledCanvases, this);
+    NoteChange();
     // Its rectangle is told of no change while its object is off.
     standing.reset();
+}
+
+void CanvasScaler::SetUiScaleMode(ScaleMode mode) {
+    uiScaleMode = mode;
+    Canvas::NoteChange();
+}
+
+void CanvasScaler::SetReferenceResolution(Vector2 resolution) {
+    referenceResolution = resolution;
+    Canvas::NoteChange();
+}
+
+void CanvasScaler::SetMatchMode(ScreenMatchMode mode) {
+    screenMatchMode = mode;
+    Canvas::NoteChange();
+}
+
+void CanvasScaler::SetMatchWidthOrHeight(float match) {
+    matchWidthOrHeight = match;
+    Canvas::NoteChange();
+}
+
+void CanvasScaler::SetScaleFactor(float factor) {
+    scaleFactor = factor;
+    Canvas::NoteChange();
 }
 
 float CanvasScaler::ScaleFor(Vector2 screenSize) const {

@@ -46,13 +46,28 @@ public:
     /// What every frame does twice, once for the input and once before the layout: fits each enabled canvas.
     static void FitEnabled();
 
-    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    Ref<Camera> worldCamera; ///< None is the main camera.
-    float planeDistance = 100;
+    RenderMode Mode() const { return renderMode; }
+    void SetMode(RenderMode mode);
+    /// None is the main camera.
+    const Ref<Camera>& WorldCamera() const { return worldCamera; }
+    void SetWorldCamera(Ref<Camera> camera);
+    float PlaneDistance() const { return planeDistance; }
+    void SetPlaneDistance(float distance);
+
     bool overrideSorting = false; ///< An inner canvas is then sorted by its own layer and order, and leaves all masks.
     bool pixelPerfect = false;    ///< Puts each graphic's pivot on a whole pixel.
 
+    /// Content that writes the fields directly tells the fits here.
+    void AfterRead();
+    /// Moves on whenever anything that a fit reads from a canvas or a scaler is set, so that the frame's fits may pass
+    /// over the canvases that stood still.
+    static void NoteChange();
+
 private:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera;
+    float planeDistance = 100;
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -108,7 +123,12 @@ private:
     bool Stands() const;
     void FitIn();
     Standing StandingNow(const RectTransform& rectangle) const;
-    void OnRectChanged() override { standing.reset(); }
+    /// Whether the fits must look at it even while nothing they follow moved on: it has no standing, or follows a
+    /// camera of its own, whose place and size are not followed.
+    bool NeedsLook() const {
+        return !standing || (!standing->cameraIsMain && standing->renderMode != RenderMode::ScreenSpaceOverlay);
+    }
+    void OnRectChanged() override;
 
     static View view;
     std::optional<FitInputs> fittedTo;
@@ -126,11 +146,32 @@ class CanvasScaler : public Component {
 public:
     float ScaleFor(Vector2 screenSize) const;
 
+    ScaleMode UiScaleMode() const { return uiScaleMode; }
+    void SetUiScaleMode(ScaleMode mode);
+    Vector2 ReferenceResolution() const { return referenceResolution; }
+    void SetReferenceResolution(Vector2 resolution);
+    ScreenMatchMode MatchMode() const { return screenMatchMode; }
+    void SetMatchMode(ScreenMatchMode mode);
+    /// 0 follows the width, 1 the height.
+    float MatchWidthOrHeight() const { return matchWidthOrHeight; }
+    void SetMatchWidthOrHeight(float match);
+    /// For a constant pixel size.
+    float ScaleFactor() const { return scaleFactor; }
+    void SetScaleFactor(float factor);
+
+    void AfterRead() { Canvas::NoteChange(); }
+
+private:
+    friend class Canvas;
+
+    void OnEnable() override { Canvas::NoteChange(); }
+    void OnDisable() override { Canvas::NoteChange(); }
+
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080, 1920};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
-    float matchWidthOrHeight = 0; ///< 0 follows the width, 1 the height.
-    float scaleFactor = 1;        ///< For a constant pixel size.
+    float matchWidthOrHeight = 0;
+    float scaleFactor = 1;
 };
 
 /// Fades, or shuts off from touch, everything at and below its object, in the world too.

@@ -405,7 +405,7 @@ void DrawOrder::EnterCanvas(Canvas& canvas, Context& context) {
         context.snapsToPixels = canvas.pixelPerfect;
     }
     if (isRoot || canvas.overrideSorting) {
-        if (canvas.renderMode != RenderMode::WorldSpace && isRoot) {
+        if (canvas.Mode() != RenderMode::WorldSpace && isRoot) {
             context.sortingGroup = 0;
         }
         context.mask = -1;

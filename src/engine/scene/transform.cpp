@@ -174,6 +174,8 @@ bool Transform::IsCollapsed() const {
 
 void Transform::InvalidateTree() {
     worldIsStale = true;
+    if (watched)
+        ++watchedMoves;
     for (Transform* child : children)
         child->Invalidate();
 }

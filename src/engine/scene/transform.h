@@ -82,6 +82,11 @@ public:
     uint64_t SubtreeVersion() const { return subtreeVersion; }
     /// Null for a plain transform.
     RectTransform* AsRect();
+    /// Moves on whenever a watched transform whose place was up to date may have moved, turned or scaled, itself or
+    /// by a parent: while it stands, every watched transform is where it was when its place was last read.
+    static uint64_t WatchedMoves() { return watchedMoves; }
+    /// Counts this transform's moves in `WatchedMoves` from now on.
+    void Watch() { watched = true; }
 
 protected:
     void Invalidate() {
@@ -112,6 +117,8 @@ private:
     mutable Matrix localToWorld{1};
     Scene* scene = nullptr; ///< Set on roots only.
     uint64_t subtreeVersion = 0;
+    bool watched = false;
+    static inline uint64_t watchedMoves = 0;
 };
 
 /// The transform of an interface element: a rectangle anchored to fractions of its parent's rectangle.

@@ -11,13 +11,15 @@ namespace Engine {
 
 REGISTER_COMPONENT(ScrollHints);
 
-namespace {
-
-/// Moves the hint's alpha `step` towards shown or hidden; it is switched off once it has faded out.
-void Show(const Ref<SceneObject>& hint, bool shown, float step) {
+void ScrollHints::Show(const Ref<SceneObject>& hint, Fader& fader, bool shown, float step) {
     if (!hint)
         return;
-    const Ref<CanvasGroup> group = hint->GetComponent<CanvasGroup>();
+    if (fader.hint != hint.GetHandle() || fader.componentsVersion != hint->ComponentsVersion()) {
+        fader = {.hint = hint.GetHandle(),
+                 .componentsVersion = hint->ComponentsVersion(),
+                 .group = hint->GetComponent<CanvasGroup>()};
+    }
+    const Ref<CanvasGroup>& group = fader.group;
     if (!group) {
         if (hint->IsActiveSelf() != shown)
             hint->SetActive(shown);
@@ -34,8 +36,6 @@ void Show(const Ref<SceneObject>& hint, bool shown, float step) {
         hint->SetActive(false);
 }
 
-} // namespace
-
 void ScrollHints::OnEnable() {
     Refresh(false);
 }
@@ -48,16 +48,17 @@ void ScrollHints::Refresh(bool fade) {
     if (!scrollView)
         return;
     const int axis = scrollView->vertical ? 1 : 0;
-    const float hidden = scrollView->HiddenSize()[axis];
-    const float position = hidden > 0 ? scrollView->NormalizedPosition()[axis] : 0;
+    const ScrollView::Spans spans = scrollView->HiddenSizeAndPosition();
+    const float hidden = spans.hidden[axis];
+    const float position = hidden > 0 ? spans.position[axis] : 0;
     // Vertically 1 shows the top of the content; across, 0 shows its left.
     const float hiddenBefore = axis == 1 ? hidden * (1 - position) : hidden * position;
     const float hiddenAfter = hidden - hiddenBefore;
     const float step = fade && fadeSeconds > 0 ? Time::UnscaledDelta() / fadeSeconds : 1;
     // Above a hair, so that a list at rest on its end shows none.
     const float enough = std::max(hiddenEnough, 1.f);
-    Show(before, hiddenBefore > enough, step);
-    Show(after, hiddenAfter > enough, step);
+    Show(before, beforeFader, hiddenBefore > enough, step);
+    Show(after, afterFader, hiddenAfter > enough, step);
 }
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 
 namespace Engine {
 
+class CanvasGroup;
 class ScrollView;
 
 /// Tells a player that a scroll view holds more than it shows: `before` is on show while content lies hidden above it
@@ -21,10 +22,22 @@ public:
     float fadeSeconds = 0.2f;
 
 private:
+    /// A hint's group, found again only once the hint or its components change.
+    struct Fader {
+        Handle hint;
+        uint32_t componentsVersion = 0;
+        Ref<CanvasGroup> group;
+    };
+
     void OnEnable() override;
     void LateUpdate() override;
     /// With `fade` false, the hints take their places at once.
     void Refresh(bool fade);
+    /// Moves the hint's alpha `step` towards shown or hidden; it is switched off once it has faded out.
+    static void Show(const Ref<SceneObject>& hint, Fader& fader, bool shown, float step);
+
+    Fader beforeFader;
+    Fader afterFader;
 };
 
 } // namespace Engine

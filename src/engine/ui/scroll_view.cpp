@@ -126,6 +126,21 @@ Vector2 ScrollView::HiddenSize() const {
     return glm::max(ContentBounds().Size() - Viewport()->LocalRect().Size(), 0.f);
 }
 
+ScrollView::Spans ScrollView::HiddenSizeAndPosition() const {
+    Spans spans;
+    if (!content)
+        return spans;
+    const Rect view = Viewport()->LocalRect();
+    const Rect bounds = ContentBounds();
+    spans.hidden = glm::max(bounds.Size() - view.Size(), 0.f);
+    for (int axis = 0; axis < 2; ++axis) {
+        const float hidden = bounds.Size()[axis] - view.Size()[axis];
+        if (hidden > RestDistance)
+            spans.position[axis] = (view.Min()[axis] - bounds.Min()[axis]) / hidden;
+    }
+    return spans;
+}
+
 void ScrollView::SetNormalizedPosition(Vector2 position) {
     ScrollTo(0, position.x);
     ScrollTo(1, position.y);
@@ -146,15 +161,32 @@ void ScrollView::ScrollTo(int axis, float position) {
 }
 
 Rect ScrollView::ContentBounds() const {
-    // By local transforms, so that it holds while the whole screen is scaled to nothing.
+    // Asked several times a frame by the view and its hints, while the content mostly keeps still.
     const Ref<RectTransform> view = Viewport();
+    const uint32_t contentVersion = content->WorldVersion();
+    if (bounds && bounds->content == content.GetHandle() && bounds->view == view.GetHandle() &&
+        bounds->contentVersion == contentVersion && bounds->contentShapes == content->ShapesVersion() &&
+        bounds->viewShapes == view->ShapesVersion()) {
+        return bounds->rect;
+    }
+    bounds = Bounds{.content = content.GetHandle(),
+                    .view = view.GetHandle(),
+                    .contentVersion = contentVersion,
+                    .contentShapes = content->ShapesVersion(),
+                    .viewShapes = view->ShapesVersion(),
+                    .rect = ContentBoundsNow(*view)};
+    return bounds->rect;
+}
+
+Rect ScrollView::ContentBoundsNow(const RectTransform& view) const {
+    // By local transforms, so that it holds while the whole screen is scaled to nothing.
     Vector2 first = content->LocalRect().Min();
     Vector2 second = content->LocalRect().Max();
-    for (Ref<Transform> level = content; level && level != view; level = level->Parent()) {
+    for (Ref<Transform> level = content; level && level != &view; level = level->Parent()) {
         first = first * Vector2(level->LocalScale()) + Vector2(level->LocalPosition());
         second = second * Vector2(level->LocalScale()) + Vector2(level->LocalPosition());
     }
-    const Vector2 lacking = glm::max(view->Size() - glm::abs(second - first), 0.f);
+    const Vector2 lacking = glm::max(view.Size() - glm::abs(second - first), 0.f);
     return Rect::FromCorners(glm::min(first, second) - lacking * content->Pivot(),
                              glm::max(first, second) + lacking * (1.f - content->Pivot()));
 }

@@ -29,6 +29,13 @@ public:
     void SetNormalizedPosition(Vector2 position);
     /// How much of the content lies outside the viewport along each axis, in the viewport's units; 0 where it all fits.
     Vector2 HiddenSize() const;
+    struct Spans {
+        Vector2 hidden{0};
+        /// As `NormalizedPosition`, where the content can move.
+        Vector2 position{0};
+    };
+    /// `HiddenSize` and `NormalizedPosition` at once, from one look at the content and the viewport.
+    Spans HiddenSizeAndPosition() const;
     float HorizontalNormalizedPosition() const { return NormalizedPosition().x; }
     float VerticalNormalizedPosition() const { return NormalizedPosition().y; }
     void SetHorizontalNormalizedPosition(float position) { ScrollTo(0, position); }
@@ -61,6 +68,7 @@ public:
 private:
     /// In the viewport's space, grown about its pivot to at least the viewport's size.
     Rect ContentBounds() const;
+    Rect ContentBoundsNow(const RectTransform& view) const;
     /// How far the content, once moved by `move`, would have to go to cover the viewport again.
     Vector2 Overshoot(Vector2 move = {0, 0}) const;
     Vector2 AxisMask() const { return {horizontal, vertical}; }
@@ -74,6 +82,18 @@ private:
     Vector2 dragStartContent{0};
     Vector2 lastContentPosition{0};
     Vector2 lastContentSize{0};
+
+    /// What `ContentBounds` last gave, and all that it follows from: the content's place and shape, which also change
+    /// with those of each level up to the viewport, and the viewport's shape.
+    struct Bounds {
+        Handle content;
+        Handle view;
+        uint32_t contentVersion = 0;
+        uint32_t contentShapes = 0;
+        uint32_t viewShapes = 0;
+        Rect rect;
+    };
+    mutable std::optional<Bounds> bounds;
 };
 
 } // namespace Engine

@@ -43,8 +43,8 @@ void AutoPopupScaler::ApplyScaling(bool logResult) {
     Vector2 screen = Screen::Size();
     if (const Ref<Canvas> canvas = Canvas::Of(*sceneObject)) {
         const Ref<CanvasScaler> scaler = canvas->RootCanvas()->GetComponent<CanvasScaler>();
-        if (scaler && scaler->uiScaleMode == ScaleMode::ScaleWithScreenSize) {
-            reference = scaler->referenceResolution;
+        if (scaler && scaler->UiScaleMode() == ScaleMode::ScaleWithScreenSize) {
+            reference = scaler->ReferenceResolution();
             if (const RectTransform* canvasRect = canvas->RootCanvas()->transform->AsRect())
                 screen = canvasRect->Size() * canvas->RootCanvas()->ScaleFactor();
         }

@@ -70,7 +70,7 @@ void PopupPositioningManager::PositionPopupRelativeToWorldPosition(Vector3 sourc
     if (settings.applyScaling)
         ApplyPopupScaling();
     Vector2 screenPoint(sourceWorldPosition.x, sourceWorldPosition.y);
-    if (canvas && canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->ViewCamera())
+    if (canvas && canvas->Mode() == RenderMode::ScreenSpaceCamera && canvas->ViewCamera())
         screenPoint = WorldToScreenPoint(canvas->ViewCamera(), sourceWorldPosition);
     const Vector2 target = CalculatePositionFromSource(ToCanvasPoint(screenPoint), sourceSize);
     const Vector2 placed = EnsurePopupOnScreen(target);

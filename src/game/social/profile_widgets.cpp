@@ -197,7 +197,7 @@ void Update_Cinematic_PlayerProfile_Background::CheckCanvasSettings() {
         return;
     if (canvas->overrideSorting && canvas->sortingOrder == 100)
         return;
-    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    canvas->SetMode(RenderMode::ScreenSpaceOverlay);
     canvas->overrideSorting = true;
     canvas->sortingOrder = 0;
 }

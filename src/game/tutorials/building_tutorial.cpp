@@ -85,7 +85,7 @@ Ref<Canvas> RegisteredCanvas(std::string_view key) {
 
 void SetRegisteredCanvasMode(std::string_view key, RenderMode mode) {
     if (const Ref<Canvas> canvas = RegisteredCanvas(key))
-        canvas->renderMode = mode;
+        canvas->SetMode(mode);
 }
 
 /// Hides the level screen's menu and HUD, which the building screen's walk-through must not show.
@@ -360,7 +360,7 @@ void DialoguePopupText::RunStep(int32_t step) {
                       ScaleRegistered("UpgradeButton5", Vector3(1.0f));
                       // A walk-through started over keeps the mode from before its first time here.
                       if (const Ref<Canvas> flyIns = RegisteredCanvas(FlyInsKey); flyIns && !flyInsModeBefore)
-                          flyInsModeBefore = flyIns->renderMode;
+                          flyInsModeBefore = flyIns->Mode();
                       SetRegisteredCanvasMode(FlyInsKey, RenderMode::ScreenSpaceOverlay);
                   },
                   {.timing = Timing::Unscaled});

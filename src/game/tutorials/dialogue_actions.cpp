@@ -271,7 +271,7 @@ void AddCanvasToGameObjectAction::ExecuteImmediate() {
     } else {
         canvas->SetEnabled(true);
     }
-    canvas->renderMode = RenderMode;
+    canvas->SetMode(RenderMode);
     canvas->overrideSorting = OverrideSorting;
     canvas->sortingLayerName = SortingLayerName;
     canvas->sortingOrder = SortingOrder;
@@ -293,9 +293,9 @@ void SetCanvasRenderModeAction::ExecuteImmediate() {
     const Ref<Canvas> canvas = object->GetComponent<Canvas>();
     if (!canvas)
         return Log::Warning("[Tutorial] GameObject '" + canvasGameObjectKey + "' does not have a Canvas component.");
-    canvas->renderMode = static_cast<Engine::RenderMode>(static_cast<int>(renderMode));
+    canvas->SetMode(static_cast<Engine::RenderMode>(static_cast<int>(renderMode)));
     canvas->Fit();
-    Log::Info("[Tutorial] Set canvas '{0}' render mode to '{1}'", canvasGameObjectKey, canvas->renderMode);
+    Log::Info("[Tutorial] Set canvas '{0}' render mode to '{1}'", canvasGameObjectKey, canvas->Mode());
 }
 
 // ---- A fly-in on the interface

@@ -94,7 +94,7 @@ TEST(Bodies, UnderAScaledCanvasMoveInItsUnits) {
     std::vector<Drop> drops;
     for (const float scale : {0.5f, 2.f}) {
         const Ref<Canvas> canvas = SceneObject::CreateRect("Canvas")->AddComponent<Canvas>();
-        canvas->renderMode = RenderMode::WorldSpace;
+        canvas->SetMode(RenderMode::WorldSpace);
         canvas->transform->SetLocalScale(scale);
         canvas->transform->SetPosition({scale * 5000, 0, 0});
         drops.emplace_back(canvas->transform, Vector2(0, 400), 30.f, 0.5f);

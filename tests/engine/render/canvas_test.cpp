@@ -1,5 +1,6 @@
 #include "engine/render/canvas.h"
 #include "engine/render/stage.h"
+#include "engine/scene/scene_graph.h"
 
 namespace Engine {
 namespace {
@@ -23,8 +24,8 @@ TEST_F(Canvases, FindTheirOuterCanvasAndScalerAgainWhenTheTreeChanges) {
 
     EXPECT_FLOAT_EQ(inner->ScaleFactor(), 1);
     const Ref<CanvasScaler> scaler = holder->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = ScaleMode::ConstantPixelSize;
-    scaler->scaleFactor = 2;
+    scaler->SetUiScaleMode(ScaleMode::ConstantPixelSize);
+    scaler->SetScaleFactor(2);
     EXPECT_FLOAT_EQ(inner->ScaleFactor(), 2);
     holder->SetActive(false);
     holder->SetActive(true);
@@ -46,8 +47,8 @@ TEST_F(Canvases, FollowTheScreenTheCameraAndWhatMovesThemOnceFitted) {
     canvas->Fit();
     EXPECT_EQ(fitted(*canvas), std::tuple(Vector2(240, 400), Vector3(120, 200, 0), Vector3(1))) << "a new screen";
 
-    canvas->renderMode = RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = camera;
+    canvas->SetMode(RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
     canvas->Fit();
     const auto [size, center, scale] = fitted(*canvas);
     EXPECT_EQ(center, Vector3(0, 0, 90));
@@ -58,7 +59,7 @@ TEST_F(Canvases, FollowTheScreenTheCameraAndWhatMovesThemOnceFitted) {
     camera->orthographicSize = 20;
     canvas->Fit();
     EXPECT_FLOAT_EQ(std::get<2>(fitted(*canvas)).y, 2 * camera->HalfSize().y / 400) << "the camera zoomed out";
-    canvas->planeDistance = 50;
+    canvas->SetPlaneDistance(50);
     canvas->Fit();
     EXPECT_EQ(std::get<1>(fitted(*canvas)), Vector3(3, 4, 40)) << "nearer the camera";
     const Ref<SceneObject> holder = SceneObject::Create("Holder");
@@ -68,48 +69,53 @@ TEST_F(Canvases, FollowTheScreenTheCameraAndWhatMovesThemOnceFitted) {
     EXPECT_FLOAT_EQ(canvas->transform->WorldScale().y, 2 * camera->HalfSize().y / 400) << "under a scaled parent";
 }
 
-// A still canvas is passed over by what its fit read, so each setting that the game assigns directly must still move it
-// at the next frame: it must stand where a canvas made afresh with the same settings stands.
+// A still canvas is passed over by what its fit read, and a frame whose fits find nothing changed passes over them all,
+// so each setting that the game assigns between frames must still move it at the next frame: it must stand where a
+// canvas made afresh with the same settings stands.
 TEST_F(Canvases, FollowEverySettingAssignedBetweenFrames) {
-    const Ref<CanvasScaler> scaler = canvas->sceneObject->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = {60, 100};
+    Ref<CanvasScaler> scaler = canvas->sceneObject->AddComponent<CanvasScaler>();
+    scaler->SetReferenceResolution({60, 100});
     const auto placed = [](const Canvas& each) {
         const RectTransform& rectangle = *each.transform->AsRect();
         return std::tuple(rectangle.Size(), rectangle.Position(), rectangle.Rotation(), rectangle.WorldScale());
     };
     const auto afresh = [&] {
-        const Ref<SceneObject> object = SceneObject::CreateRect("Fresh");
-        const Ref<CanvasScaler> copy = object->AddComponent<CanvasScaler>();
-        copy->SetEnabled(scaler->IsEnabled());
-        copy->uiScaleMode = scaler->uiScaleMode;
-        copy->referenceResolution = scaler->referenceResolution;
-        copy->screenMatchMode = scaler->screenMatchMode;
-        copy->matchWidthOrHeight = scaler->matchWidthOrHeight;
-        copy->scaleFactor = scaler->scaleFactor;
+        const Ref<SceneObject> object = SceneObject::CreateRect("Fresh", canvas->transform->Parent());
+        object->transform->SetLocalPosition(canvas->transform->LocalPosition());
+        if (scaler) {
+            const Ref<CanvasScaler> copy = object->AddComponent<CanvasScaler>();
+            copy->SetEnabled(scaler->IsEnabled());
+            copy->SetUiScaleMode(scaler->UiScaleMode());
+            copy->SetReferenceResolution(scaler->ReferenceResolution());
+            copy->SetMatchMode(scaler->MatchMode());
+            copy->SetMatchWidthOrHeight(scaler->MatchWidthOrHeight());
+            copy->SetScaleFactor(scaler->ScaleFactor());
+        }
         const Ref<Canvas> fresh = object->AddComponent<Canvas>();
-        fresh->renderMode = canvas->renderMode;
-        fresh->worldCamera = canvas->worldCamera;
-        fresh->planeDistance = canvas->planeDistance;
+        fresh->SetMode(canvas->Mode());
+        fresh->SetWorldCamera(canvas->WorldCamera());
+        fresh->SetPlaneDistance(canvas->PlaneDistance());
         fresh->Fit();
         const auto where = placed(*fresh);
         DestroyImmediate(object);
         return where;
     };
     Ref<Camera> other;
+    const Ref<SceneObject> holder = SceneObject::Create("Holder");
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-        {"the reference", [&] { scaler->referenceResolution = {240, 100}; }},
-        {"the match", [&] { scaler->screenMatchMode = ScreenMatchMode::Shrink; }},
-        {"the weighing", [&] { scaler->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight; }},
-        {"the weight", [&] { scaler->matchWidthOrHeight = 1; }},
-        {"a constant size", [&] { scaler->uiScaleMode = ScaleMode::ConstantPixelSize; }},
-        {"the factor", [&] { scaler->scaleFactor = 4; }},
+        {"the reference", [&] { scaler->SetReferenceResolution({240, 100}); }},
+        {"the match", [&] { scaler->SetMatchMode(ScreenMatchMode::Shrink); }},
+        {"the weighing", [&] { scaler->SetMatchMode(ScreenMatchMode::MatchWidthOrHeight); }},
+        {"the weight", [&] { scaler->SetMatchWidthOrHeight(1); }},
+        {"a constant size", [&] { scaler->SetUiScaleMode(ScaleMode::ConstantPixelSize); }},
+        {"the factor", [&] { scaler->SetScaleFactor(4); }},
         {"the scaler off", [&] { scaler->SetEnabled(false); }},
         {"the scaler on", [&] { scaler->SetEnabled(true); }},
         {"the screen", [&] { Screen::SetWindowSize(150, 200); }},
         {"the rectangle by hand", [&] { canvas->GetRect()->SetSize({7, 9}); }},
         {"the pivot by hand", [&] { canvas->GetRect()->SetPivot({0, 1}); }},
-        {"a camera canvas", [&] { canvas->renderMode = RenderMode::ScreenSpaceCamera; }},
-        {"the plane", [&] { canvas->planeDistance = 30; }},
+        {"a camera canvas", [&] { canvas->SetMode(RenderMode::ScreenSpaceCamera); }},
+        {"the plane", [&] { canvas->SetPlaneDistance(30); }},
         {"the camera's size", [&] { camera->orthographicSize = 20; }},
         {"the camera's zoom", [&] { camera->zoom = 2; }},
         {"the camera moved", [&] { camera->transform->SetPosition({3, 4, -10}); }},
@@ -120,13 +126,31 @@ TEST_F(Canvases, FollowEverySettingAssignedBetweenFrames) {
              other->depth = 1;
          }},
         {"its width", [&] { other->fitWidth = 100; }},
-        {"a camera of its own", [&] { canvas->worldCamera = camera; }},
+        {"a camera of its own", [&] { canvas->SetWorldCamera(camera); }},
         {"which moves", [&] { camera->transform->SetPosition({-3, 0, -10}); }},
         {"and is gone", [&] { DestroyImmediate(camera->sceneObject); }},
-        {"an overlay again", [&] { canvas->renderMode = RenderMode::ScreenSpaceOverlay; }},
+        {"its camera zooms", [&] { other->zoom = 3; }},
+        {"an overlay again", [&] { canvas->SetMode(RenderMode::ScreenSpaceOverlay); }},
+        {"under a parent", [&] { canvas->transform->SetParent(holder->transform); }},
+        {"the parent moves", [&] { holder->transform->SetPosition({7, 8, 0}); }},
+        {"and grows", [&] { holder->transform->SetLocalScale(3); }},
+        {"a component more", [&] { canvas->sceneObject->AddComponent<CanvasGroup>(); }},
+        {"the scaler gone at the frame's end",
+         [&] {
+             Destroy(Ref<Component>(scaler));
+             SceneGraph::DestroyPending();
+             scaler = nullptr;
+         }},
+        {"a scaler again",
+         [&] {
+             scaler = canvas->sceneObject->AddComponent<CanvasScaler>();
+             scaler->SetReferenceResolution({30, 50});
+         }},
     };
-    Canvas::FitEnabled();
     for (const auto& [change, make] : changes) {
+        // Twice, so that the change falls on a frame after one that found every canvas standing still.
+        Canvas::FitEnabled();
+        Canvas::FitEnabled();
         make();
         Canvas::FitEnabled();
         EXPECT_EQ(placed(*canvas), afresh()) << change;

@@ -51,7 +51,7 @@ TEST_F(Drawing, SpritesGroupsAndCanvasesInterleave) {
     AddSprite("far", {})->transform->SetPosition({0, 0, 1});
     EXPECT_EQ(BackToFront(), "far near groupBottom groupTop ordered layered panel lifted");
 
-    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->SetMode(RenderMode::ScreenSpaceCamera);
     canvas->sortingOrder = 3;
     EXPECT_EQ(BackToFront(), "far near groupBottom groupTop panel ordered lifted layered");
 
@@ -120,7 +120,7 @@ TEST_F(Drawing, TouchesReachCanvasesDeepInTheWorldWhereverTheyMove) {
     EXPECT_EQ(HitAt({0, 0}), "overlay");
 
     const Ref<Canvas> world = SceneObject::CreateRect("World", holder->transform)->AddComponent<Canvas>();
-    world->renderMode = RenderMode::ScreenSpaceCamera;
+    world->SetMode(RenderMode::ScreenSpaceCamera);
     world->Fit();
     AddImage("inWorld", world, {10, 10});
     EXPECT_EQ(HitAt({0, 0}), "overlay inWorld");
@@ -241,13 +241,13 @@ TEST_F(Drawing, TouchesSeeWhatChangesWhileTheTreeStands) {
 }
 
 TEST_F(Drawing, AnElementKeepsItsPlaceOnScreenInEveryMode) {
-    canvas->sceneObject->AddComponent<CanvasScaler>()->referenceResolution = {240, 300};
+    canvas->sceneObject->AddComponent<CanvasScaler>()->SetReferenceResolution({240, 300});
     camera->transform->SetPosition({3, -4, -10});
     camera->fitWidth = 24;
     const Ref<RectTransform> corner = AddImage("corner", canvas, {40, 40})->GetRect();
     corner->SetAnchors({1, 1}, {1, 1});
     for (const RenderMode mode : {RenderMode::ScreenSpaceOverlay, RenderMode::ScreenSpaceCamera}) {
-        canvas->renderMode = mode;
+        canvas->SetMode(mode);
         canvas->Fit();
         EXPECT_LT(Distance(ScreenRect(*corner).Min(), {110, 190}), 0.01f);
         EXPECT_LT(Distance(ScreenRect(*corner).Size(), {20, 20}), 0.01f);

@@ -170,6 +170,76 @@ TEST_F(Controls, ScrollHintsShowWhichWayTheHiddenRowsLieAndFadeOnceNoneDo) {
     EXPECT_FALSE(hints->after->IsActiveSelf());
 }
 
+// A list keeps what it found of its content's bounds while nothing they follow from changes: each change must still be
+// seen, the same as by a list that looks for the first time.
+TEST_F(Controls, AListSeesEveryChangeToItsContentAndViewport) {
+    const auto list = Find<ScrollView>("List");
+    const auto afresh = [&] {
+        const Ref<ScrollView> twin = SceneObject::CreateRect("Twin")->AddComponent<ScrollView>();
+        twin->content = list->content;
+        twin->viewport = list->Viewport();
+        const auto found = std::pair(twin->HiddenSize(), twin->NormalizedPosition());
+        DestroyImmediate(twin->sceneObject);
+        return found;
+    };
+    const Ref<RectTransform> content = list->content;
+    const Ref<RectTransform> view = list->Viewport();
+    const Ref<RectTransform> middle = SceneObject::CreateRect("Middle", view)->transform->AsRect();
+    const Ref<RectTransform> other = SceneObject::CreateRect("Other", view)->transform->AsRect();
+    other->SetSize({50, 4000});
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"scrolled", [&] { content->SetAnchoredPosition(content->AnchoredPosition() + Vector2(0, 40)); }},
+        {"a row less", [&] { Scenes::FindObject("Row5")->SetActive(false); }},
+        {"a taller content", [&] { content->SetSizeDelta(content->SizeDelta() + Vector2(0, 300)); }},
+        {"the content's pivot", [&] { content->SetPivot({0.5f, 0.2f}); }},
+        {"the content scaled", [&] { content->SetLocalScale(0.5f); }},
+        {"a level between", [&] { content->SetParent(middle, Keep::Local); }},
+        {"which moves", [&] { middle->SetLocalPosition({0, -60, 0}); }},
+        {"and shrinks", [&] { middle->SetLocalScale({1, 0.25f, 1}); }},
+        {"a shorter view", [&] { view->SetSizeDelta(view->SizeDelta() - Vector2(0, 80)); }},
+        {"the view's pivot", [&] { view->SetPivot({0.5f, 1}); }},
+        {"another content", [&] { list->content = other; }},
+        {"another view", [&] { list->viewport = middle; }},
+    };
+    for (const auto& [change, make] : changes) {
+        EXPECT_EQ(std::pair(list->HiddenSize(), list->NormalizedPosition()), afresh()) << "before " << change;
+        make();
+        EXPECT_EQ(std::pair(list->HiddenSize(), list->NormalizedPosition()), afresh()) << change;
+        const ScrollView::Spans spans = list->HiddenSizeAndPosition();
+        EXPECT_EQ(std::pair(spans.hidden, spans.position), afresh()) << change << ", both at once";
+    }
+}
+
+// The hints keep the group that they fade by until the components of a hint change.
+TEST_F(Controls, ScrollHintsFadeByAGroupThatComesOrGoes) {
+    const auto list = Find<ScrollView>("List");
+    const Ref<ScrollHints> hints = list->sceneObject->AddComponent<ScrollHints>();
+    hints->before = SceneObject::CreateRect("Above", list->transform);
+    hints->after = SceneObject::CreateRect("Below", list->transform);
+    hints->scrollView = list;
+    RunSeconds(1);
+    EXPECT_TRUE(hints->after->IsActiveSelf());
+    const Ref<CanvasGroup> group = hints->after->AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    RunFrames(1);
+    EXPECT_GT(group->alpha, 0.5f) << "it fades in by the new group";
+    list->SetVerticalNormalizedPosition(0);
+    RunFrames(2);
+    EXPECT_TRUE(hints->after->IsActiveSelf()) << "fading out";
+    DestroyImmediate(group);
+    RunFrames(1);
+    EXPECT_FALSE(hints->after->IsActiveSelf()) << "without its group it goes at once";
+
+    hints->after = SceneObject::CreateRect("Other", list->transform);
+    const Ref<CanvasGroup> its = hints->after->AddComponent<CanvasGroup>();
+    its->alpha = 0.25f;
+    list->SetVerticalNormalizedPosition(1);
+    RunFrames(1);
+    EXPECT_TRUE(hints->after->IsActiveSelf());
+    EXPECT_GT(its->alpha, 0.25f) << "another hint fades in by its own group";
+    EXPECT_LT(its->alpha, 1);
+}
+
 TEST_F(Controls, SlidersAndTogglesFollowTheFinger) {
     const auto slider = Find<Slider>("Slider");
     slider->SetMaxValue(2);

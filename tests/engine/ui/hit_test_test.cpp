@@ -28,7 +28,7 @@ TEST_F(Touches, TheFrontmostHitIsTheFirstOfAllTheHits) {
     piece->sceneObject->AddComponent<BoxCollider2D>();
     piece->sceneObject->AddComponent<Tappable>();
     const Ref<Canvas> world = SceneObject::CreateRect("World")->AddComponent<Canvas>();
-    world->renderMode = RenderMode::ScreenSpaceCamera;
+    world->SetMode(RenderMode::ScreenSpaceCamera);
     world->Fit();
     AddImage("backdrop", world, {40, 40});
     const Ref<Image> banner = AddImage("banner", canvas, {20, 20});

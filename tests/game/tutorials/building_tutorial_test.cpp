@@ -65,18 +65,18 @@ TEST_F(BuildingTutorial, TheFlyInsGoBackToTheirOwnModeWhenTheWalkThroughEnds) {
         GameManagerVavuzZevod3::Instance()->GetRegisteredComponent<Canvas>("CanvasDooberManagerUISpace");
     ASSERT_TRUE(flyIns);
     // The game's own is an overlay, over the popups where the guide's bubbles must be seen and tapped.
-    for (const RenderMode own : {flyIns->renderMode, RenderMode::ScreenSpaceCamera}) {
+    for (const RenderMode own : {flyIns->Mode(), RenderMode::ScreenSpaceCamera}) {
         Account().SetBool("FTUE_TutorialSave2", false);
-        flyIns->renderMode = own;
+        flyIns->SetMode(own);
         dialogue->doOnceResetCasino = true;
         dialogue->stepCount = 4;
         dialogue->BuildingTutorialText();
         Run("wait 0.6");
-        EXPECT_EQ(flyIns->renderMode, RenderMode::ScreenSpaceOverlay) << "the walk-through shows them over its screen";
+        EXPECT_EQ(flyIns->Mode(), RenderMode::ScreenSpaceOverlay) << "the walk-through shows them over its screen";
         dialogue->CheckStepCountEight();
         dialogue->OnModalSequenceCompleted();
         EXPECT_TRUE(Account().GetBool("FTUE_TutorialSave2"));
-        EXPECT_EQ(flyIns->renderMode, own);
+        EXPECT_EQ(flyIns->Mode(), own);
     }
 }
 

@@ -193,5 +193,5 @@ void CanvasAssignCamera::Awake() {
     else if (!GetComponent<Canvas>())
         Log::Warning("Canvas component not found on {0}", Name());
     else
-        GetComponent<Canvas>()->worldCamera = object->GetComponent<Camera>();
+        GetComponent<Canvas>()->SetWorldCamera(object->GetComponent<Camera>());
 }

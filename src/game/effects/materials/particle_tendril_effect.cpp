@@ -97,7 +97,7 @@ void ParticleTendrilEffect::Initialise() {
     }
     if (isUIElement) {
         if (const Ref<Canvas> canvas = sceneObject->GetComponentInParent<Canvas>())
-            Log::Info("ParticleTendrilEffect: Found Canvas with render mode: {0}", canvas->renderMode);
+            Log::Info("ParticleTendrilEffect: Found Canvas with render mode: {0}", canvas->Mode());
         else
             Log::Warning("ParticleTendrilEffect on UI element requires a Canvas parent. Effect may not be visible.");
     }
@@ -163,7 +163,7 @@ void ParticleTendrilEffect::BuildParticleSystem() {
         system.sortingLayerName = "UI";
         system.sortingOrder = 10000;
         if (const Ref<Canvas> canvas = sceneObject->GetComponentInParent<Canvas>();
-            canvas && canvas->renderMode == RenderMode::ScreenSpaceOverlay) {
+            canvas && canvas->Mode() == RenderMode::ScreenSpaceOverlay) {
             system.sortingLayerName = canvas->sortingLayerName;
             system.sortingOrder = canvas->sortingOrder + 100;
         }

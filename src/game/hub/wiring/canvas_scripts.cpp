@@ -19,13 +19,13 @@ void SetSorting(Canvas& canvas, const std::string& layerName, int order) {
 }
 
 void DrawThroughMainCamera(Canvas& canvas) {
-    canvas.renderMode = RenderMode::ScreenSpaceCamera;
-    canvas.worldCamera = Camera::Main();
+    canvas.SetMode(RenderMode::ScreenSpaceCamera);
+    canvas.SetWorldCamera(Camera::Main());
 }
 
 void SetRenderMode(Ref<Canvas> canvas, RenderMode mode) {
     if (canvas)
-        canvas->renderMode = mode;
+        canvas->SetMode(mode);
 }
 
 constexpr float StandardPlaneDistance = 100;
@@ -65,7 +65,7 @@ void CanvasMapper::RevertToOriginalSettings() {
     if (!canvas)
         return;
     SetSorting(*canvas, original.sortingLayerName, original.sortingOrder);
-    canvas->renderMode = original.renderMode;
+    canvas->SetMode(original.renderMode);
     Log::Info("CanvasMapper: Reverted to original sorting settings and render mode.");
 }
 
@@ -78,7 +78,7 @@ void CanvasMapper::OnGamePaused() {
 void CanvasMapper::OnGameUnpaused() {
     if (!canvas)
         return;
-    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    canvas->SetMode(RenderMode::ScreenSpaceOverlay);
     RevertToOriginalSettings();
     Log::Info("CanvasMapper: Game unpaused, canvas render mode set back to Screen Space - Overlay.");
 }
@@ -98,9 +98,9 @@ public:
 
 protected:
     void Place(Canvas& canvas) const {
-        canvas.renderMode = renderMode;
+        canvas.SetMode(renderMode);
         if (renderMode == RenderMode::ScreenSpaceCamera)
-            canvas.worldCamera = targetCamera ? targetCamera : Camera::Main();
+            canvas.SetWorldCamera(targetCamera ? targetCamera : Camera::Main());
         SetSorting(canvas, sortingLayerName, sortingOrder);
     }
 };
@@ -115,9 +115,9 @@ public:
             Log::Info("Player Victory! Applying canvas settings.");
             Canvas& canvas = *GetComponent<Canvas>();
             Place(canvas);
-            Log::Info("Render Mode set to: {0}", canvas.renderMode);
-            if (canvas.renderMode == RenderMode::ScreenSpaceCamera && canvas.worldCamera)
-                Log::Info("Target Camera set to: {0}", canvas.worldCamera->Name());
+            Log::Info("Render Mode set to: {0}", canvas.Mode());
+            if (canvas.Mode() == RenderMode::ScreenSpaceCamera && canvas.WorldCamera())
+                Log::Info("Target Camera set to: {0}", canvas.WorldCamera()->Name());
             Log::Info("Sorting Layer set to: {0}", sortingLayerName);
             Log::Info("Sorting Order set to: {0}", sortingOrder);
         });
@@ -153,7 +153,7 @@ public:
     void SetCanvasToHardcodedSettings() {
         DrawThroughMainCamera(*canvas);
         SetSorting(*canvas, "UI", 0);
-        canvas->planeDistance = StandardPlaneDistance;
+        canvas->SetPlaneDistance(StandardPlaneDistance);
         canvas->pixelPerfect = false;
     }
 
@@ -183,14 +183,14 @@ public:
         const Ref<CanvasScaler> scaler = GetComponent<CanvasScaler>();
         if (!canvas || !scaler)
             return Log::Error("ResetCanvasSettingsMapper: Canvas or CanvasScaler is missing on {0}.", Name());
-        restore = [canvas, settings = CanvasSettings::Of(*canvas), scaler, mode = scaler->uiScaleMode,
-                   resolution = scaler->referenceResolution, factor = scaler->scaleFactor,
-                   match = scaler->matchWidthOrHeight] {
+        restore = [canvas, settings = CanvasSettings::Of(*canvas), scaler, mode = scaler->UiScaleMode(),
+                   resolution = scaler->ReferenceResolution(), factor = scaler->ScaleFactor(),
+                   match = scaler->MatchWidthOrHeight()] {
             settings.ApplyTo(*canvas);
-            scaler->uiScaleMode = mode;
-            scaler->referenceResolution = resolution;
-            scaler->scaleFactor = factor;
-            scaler->matchWidthOrHeight = match;
+            scaler->SetUiScaleMode(mode);
+            scaler->SetReferenceResolution(resolution);
+            scaler->SetScaleFactor(factor);
+            scaler->SetMatchWidthOrHeight(match);
         };
         if (cameraSortingEventListener == CameraSortingEventListener::Listen)
             GameEvents::Instance().onResetGoalElementsCanvasSorting.Add(
@@ -224,7 +224,7 @@ public:
             if (!canvas || !Camera::Main())
                 return Log::Warning("Canvas or Main Camera reference is missing.");
             DrawThroughMainCamera(*canvas);
-            canvas->planeDistance = StandardPlaneDistance;
+            canvas->SetPlaneDistance(StandardPlaneDistance);
             SetSorting(*canvas, SortingLayers::Default, 0);
             Log::Info("Canvas settings updated on exiting the game scene.");
         });
@@ -259,8 +259,8 @@ private:
         } else if (targetCanvas && isActive) {
             DrawThroughMainCamera(*targetCanvas);
         } else if (targetCanvas) {
-            targetCanvas->renderMode = original.renderMode;
-            targetCanvas->worldCamera = original.worldCamera;
+            targetCanvas->SetMode(original.renderMode);
+            targetCanvas->SetWorldCamera(original.worldCamera);
         }
     }
 
@@ -276,8 +276,8 @@ public:
         const Ref<Canvas> canvas = GetComponent<Canvas>();
         if (!canvas)
             return;
-        const auto lift = [canvas, mode = canvas->renderMode, order = canvas->sortingOrder](bool isOpen) {
-            canvas->renderMode = isOpen ? RenderMode::ScreenSpaceOverlay : mode;
+        const auto lift = [canvas, mode = canvas->Mode(), order = canvas->sortingOrder](bool isOpen) {
+            canvas->SetMode(isOpen ? RenderMode::ScreenSpaceOverlay : mode);
             canvas->sortingOrder = isOpen ? LiftedOrder : order;
         };
         Listen(&SceneEvents::onPlinkoRewardConfirmationPopupStateChanged, lift);
@@ -293,7 +293,7 @@ public:
     void Awake() override {
         canvas = GetComponent<Canvas>();
         if (canvas)
-            originalRenderMode = canvas->renderMode;
+            originalRenderMode = canvas->Mode();
     }
 
     void OnEnable() override {
@@ -336,10 +336,10 @@ public:
     void OnEnable() override {
         if (!canvas)
             return;
-        Listen(&SceneEvents::onBuildingCanvasEnabled, [this] { canvas->renderMode = RenderMode::ScreenSpaceOverlay; });
+        Listen(&SceneEvents::onBuildingCanvasEnabled, [this] { canvas->SetMode(RenderMode::ScreenSpaceOverlay); });
         Listen(&SceneEvents::onBuildingCanvasDisabled, [this] {
             canvas->SetEnabled(originalActive);
-            canvas->renderMode = RenderMode::ScreenSpaceCamera;
+            canvas->SetMode(RenderMode::ScreenSpaceCamera);
         });
     }
 

@@ -151,8 +151,8 @@ void AdjustCanvasToResolution::Start() {
     const auto match = std::ranges::find_if(config.resolutionOverrides, [](const Common::ResolutionOverride& each) {
         return each.width == Screen::Width() && each.height == Screen::Height();
     });
-    canvasScaler->matchWidthOrHeight =
-        match != config.resolutionOverrides.end() ? match->canvasScalingZevod : config.defaultCanvasScalingZevod;
+    canvasScaler->SetMatchWidthOrHeight(match != config.resolutionOverrides.end() ? match->canvasScalingZevod
+                                                                                  : config.defaultCanvasScalingZevod);
 }
 
 } // namespace Velvorn::Game::UI
