@@ -1,4 +1,5 @@
 #include "engine/base/format.h"
+#include "engine/base/text_utility.h"
 #include "engine/data/json.h"
 #include "services/device/device.h"
 #include "services/device/storage.h"
@@ -345,4 +346,29 @@ TEST_F(Storage, ALineLogStaysWithinTwiceItsSize) {
     for (int line = 0; line < 200; ++line)
         log.Append(Engine::Json::Object{{"line", line}});
     EXPECT_LT(Disk::Read(folder / "log").value_or("").size() + fs::file_size(folder / "log.1"), 2100u);
+}
+
+TEST_F(Storage, EachLogLineCarriesTheTimeItWasWritten) {
+    Engine::VirtualClock& clock = Engine::TestClock();
+    const LineLog log(folder / "stamped");
+    std::vector<std::string> expected;
+    const auto expect = [&](int lines) { expected.insert(expected.end(), lines, Engine::Clock::UtcNow().ToIso()); };
+    log.Append(Engine::Json::Object{{"line", 0}});
+    log.AppendOpened(R"({"line":1)");
+    expect(2);
+    clock.Advance(0.25);
+    log.AppendOpened(R"({"line":2)");
+    log.Append(Engine::Json::Object{{"line", 3}});
+    expect(2);
+    clock.Advance(3600);
+    log.Append(Engine::Json::Object{{"line", 4}});
+    expect(1);
+
+    std::vector<std::string> times;
+    for (const std::string& line : Engine::Split(Disk::Read(folder / "stamped").value_or(""), '\n'))
+        if (!line.empty())
+            times.push_back(Engine::Json::Parse(line)["time"].AsString());
+    EXPECT_EQ(times, expected);
+    EXPECT_NE(expected[0], expected[2]);
+    EXPECT_NE(expected[2], expected[4]);
 }

@@ -105,6 +105,10 @@ Task<> Worker::Queue(std::function<void()> job) {
     outcome->RethrowAnyError();
 }
 
+void Worker::Post(std::function<void()> job) {
+    Submit(std::move(job));
+}
+
 void Worker::Drain() {
     Submit([] {})->Wait();
 }

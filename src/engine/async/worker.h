@@ -10,6 +10,8 @@ namespace Worker {
 void SetThreaded(bool threaded);
 /// Ends on the main thread, and never in the frame of the call.
 Task<> Queue(std::function<void()> job);
+/// The same, for a job that nothing awaits: no task stays behind to watch it, and what it throws is dropped.
+void Post(std::function<void()> job);
 /// Blocks until every queued job has run.
 void Drain();
 } // namespace Worker

@@ -7,18 +7,29 @@
 #include "services/local/storage/disk.h"
 
 #include <atomic>
+#include <optional>
+#include <utility>
 
 namespace Services {
 namespace {
 
+/// The time's text, made again only when the time moves on: the lines of one frame all carry the same time.
+const std::string& NowText() {
+    thread_local std::optional<std::pair<Engine::DateTime, std::string>> last;
+    const Engine::DateTime now = Engine::Clock::UtcNow();
+    if (!last || last->first != now || last->first.Kind() != now.Kind())
+        last.emplace(now, now.ToIso());
+    return last->second;
+}
+
 std::string Stamped(Engine::Json line) {
-    line["time"] = Engine::Clock::UtcNow().ToIso();
+    line["time"] = NowText();
     return line.Dump() + "\n";
 }
 
 std::string Stamped(std::string opened) {
     opened += ",\"time\":";
-    Engine::Json::AppendWritten(opened, Engine::Clock::UtcNow().ToIso());
+    Engine::Json::AppendWritten(opened, NowText());
     opened += "}\n";
     return opened;
 }
@@ -26,11 +37,11 @@ std::string Stamped(std::string opened) {
 } // namespace
 
 void LineLog::Append(Engine::Json line) const {
-    Engine::RunOnWorker([log = *this, text = Stamped(std::move(line))] { log.Write(text); });
+    Engine::Worker::Post([log = *this, text = Stamped(std::move(line))] { log.Write(text); });
 }
 
 void LineLog::AppendOpened(std::string opened) const {
-    Engine::RunOnWorker([log = *this, text = Stamped(std::move(opened))] { log.Write(text); });
+    Engine::Worker::Post([log = *this, text = Stamped(std::move(opened))] { log.Write(text); });
 }
 
 void LineLog::AppendNow(Engine::Json line) const {
