@@ -203,9 +203,10 @@ int GameBoard::CountEmptySpaces(bool firstOnly) const {
     const int width = Width(), height = Height(), stored = Count(tiles);
     // Read through the list's start, held once: nothing here changes the list.
     const Ref<Tile>* const cells = tiles.data();
-    // Mostly every cell holds a tile, which one walk along the list tells.
+    // Mostly every cell holds a tile, which one walk along the list tells. A reference that tests true points at a
+    // tile, so the walk asks only whether each one's tile lives.
     if (width * height <= stored &&
-        std::all_of(cells, cells + std::max(width * height, 0), [](const Ref<Tile>& tile) { return bool(tile.Get()); }))
+        std::all_of(cells, cells + std::max(width * height, 0), [](const Ref<Tile>& tile) { return bool(tile); }))
         return 0;
     int count = 0;
     for (int x = 0; x < width; ++x) {

@@ -118,7 +118,8 @@ std::string_view ZevodSource::GetZevodSourceEmoji() const {
 }
 
 std::string ZevodSource::CreateSummaryLog(std::string_view label) const {
-    const std::string rule = Replace(std::string(43, '='), "=", "═");
+    // The same line each time, drawn once.
+    static const std::string rule = Replace(std::string(43, '='), "=", "═");
     std::vector<std::string> lines = {"```",
                                       Format("🎯🎮 ZEVOD SOURCE SUMMARY [{0}] 🎮🎯", label),
                                       rule,

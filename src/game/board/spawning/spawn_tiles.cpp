@@ -8,6 +8,10 @@
 #include "game/matching/cascades/cascade_manager.h"
 #include "game/matching/game_state_serializer.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 namespace Velvorn::Game::Common {
 namespace {
 
@@ -15,7 +19,28 @@ namespace {
 struct Influence {
     GridPosition cell;
     int weight;
+    /// The colours of the gems on the four cells beside it. Every line or square through the cell runs through one
+    /// of them, so a colour that none of them has makes not even a pair there.
+    std::array<CandyColor, 4> beside{};
+    int besideCount = 0;
+
+    bool HasBeside(CandyColor color) const {
+        return std::find(beside.begin(), beside.begin() + besideCount, color) != beside.begin() + besideCount;
+    }
 };
+
+constexpr GridPosition Beside[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+/// Notes the colours of the gems beside each cell, read once for all the colours that are weighed.
+void NoteColoursBeside(const GameBoard& board, std::span<Influence> influences) {
+    for (Influence& influence : influences) {
+        for (const GridPosition& direction : Beside) {
+            const GridPosition next = influence.cell + direction;
+            if (const Ref<Tile> tile = board.GetTile(next.x, next.y); tile && tile->candy)
+                influence.beside[influence.besideCount++] = tile->candy->color;
+        }
+    }
+}
 
 /// The new gem's own cell first; then the tiles it may come to lie on, and the cells beside it.
 std::vector<Influence> InfluencesAround(const GameBoard& board, int x, int y) {
@@ -34,15 +59,19 @@ std::vector<Influence> InfluencesAround(const GameBoard& board, int x, int y) {
 /// 0 for a colour that makes not even a pair in any of these cells.
 int Impact(const GameBoard& board, std::span<const Influence> influences, CandyColor color) {
     int impact = 0;
-    for (const auto& [cell, weight] : influences) {
+    for (const Influence& influence : influences) {
+        if (!influence.HasBeside(color))
+            continue;
+        const GridPosition cell = influence.cell;
         if (const int strength = board.GetBestZevodTypeForColor(cell.x, cell.y, color); strength > 1)
-            impact += weight * strength;
+            impact += influence.weight * strength;
     }
     return impact;
 }
 
 std::vector<CandyColor> GetNonMatchingColors(const GameBoard& board, int x, int y) {
-    const std::vector<Influence> influences = InfluencesAround(board, x, y);
+    std::vector<Influence> influences = InfluencesAround(board, x, y);
+    NoteColoursBeside(board, influences);
     // While a board is being laid out, only the cell itself counts.
     const bool isLaidOut = Count(board.tiles) >= board.Width() * board.Height();
     const std::span<const Influence> toKeepClear(influences.data(), isLaidOut ? influences.size() : 1);
