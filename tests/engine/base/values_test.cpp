@@ -1,3 +1,4 @@
+#include "engine/base/allocations.h"
 #include "engine/base/curves.h"
 #include "engine/base/date_time.h"
 #include "engine/base/digest.h"
@@ -100,8 +101,26 @@ TEST(Format, RealNumbersWithoutAPatternAreTheGeneralPatternsText) {
 TEST(Format, Items) {
     EXPECT_EQ(Format("{{{1,-4}|{0,5:F1}|{2}{3}}}", 2.f, "é", true, std::optional<int>()), "{é   |  2.0|True}");
     EXPECT_EQ(Format("{untouched}"), "{untouched}");
-    for (const char* bad : {"{1}", "{0", "}", "{name}", "{0,x}"})
+    for (const char* bad : {"{1}", "{0", "}", "{name}", "{0,x}", "{0}}", "{{0}"})
         EXPECT_THROW(Format(bad, 1), FormatError) << bad;
+}
+
+TEST(Format, OneItemAlone) {
+    // A format that is a single item gives its argument's text with nothing built around it.
+    const struct {
+        const char* format;
+        const char* text;
+    } cases[] = {{"{}", "12345"}, {"{0:N0}", "12,345"}, {"{0,7:N0}", " 12,345"}, {"{0,-7}", "12345  "},
+                 {"{{}}", "{}"},  {"{{", "{"},          {"}}", "}"},             {"{0}{0}", "1234512345"}};
+    for (const auto& each : cases)
+        EXPECT_EQ(Format(each.format, 12345), each.text) << each.format;
+    EXPECT_THROW(Format("{1}", 1), FormatError);
+    EXPECT_THROW(Format("{x}", 1), FormatError);
+
+    const int64_t allocations = AllocationCount();
+    const std::string text = Format("{0:N0}", 1234567);
+    if (AllocationsAreCounted())
+        EXPECT_EQ(AllocationCount() - allocations, 0) << text;
 }
 
 TEST(Maths, RoundingAndLimits) {
