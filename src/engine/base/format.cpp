@@ -70,8 +70,10 @@ std::string FormatList(std::string_view format, std::span<const FormatArgument> 
         format.find_first_of("{}", 1) == format.size() - 1)
         return FillItem(format, format.substr(1, format.size() - 2), nextIndex, arguments);
 
+    // A short format, such as "+{0:N0}", mostly fills a short text, which needs no room of its own.
     std::string result;
-    result.reserve(format.size() + 16);
+    if (format.size() >= 16)
+        result.reserve(format.size() + 16);
     for (size_t position = 0; position < format.size(); ++position) {
         const char character = format[position];
         if (character != '{' && character != '}') {

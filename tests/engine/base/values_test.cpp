@@ -106,21 +106,23 @@ TEST(Format, Items) {
 }
 
 TEST(Format, OneItemAlone) {
-    // A format that is a single item gives its argument's text with nothing built around it.
+    // A format that is a single item gives its argument's text with nothing built around it, and a short one fills a
+    // short text in place.
     const struct {
         const char* format;
         const char* text;
-    } cases[] = {{"{}", "12345"}, {"{0:N0}", "12,345"}, {"{0,7:N0}", " 12,345"}, {"{0,-7}", "12345  "},
-                 {"{{}}", "{}"},  {"{{", "{"},          {"}}", "}"},             {"{0}{0}", "1234512345"}};
+    } cases[] = {{"{}", "12345"}, {"{0:N0}", "12,345"}, {"{0,7:N0}", " 12,345"}, {"{0,-7}", "12345  "}, {"{{}}", "{}"},
+                 {"{{", "{"},     {"}}", "}"},          {"{0}{0}", "1234512345"}};
     for (const auto& each : cases)
         EXPECT_EQ(Format(each.format, 12345), each.text) << each.format;
     EXPECT_THROW(Format("{1}", 1), FormatError);
     EXPECT_THROW(Format("{x}", 1), FormatError);
 
     const int64_t allocations = AllocationCount();
-    const std::string text = Format("{0:N0}", 1234567);
+    const std::string text = Format("{0:N0}", 1234567), plus = Format("+{0:N0}", 1234);
     if (AllocationsAreCounted())
-        EXPECT_EQ(AllocationCount() - allocations, 0) << text;
+        EXPECT_EQ(AllocationCount() - allocations, 0) << text << plus;
+    EXPECT_EQ(plus, "+1,234");
 }
 
 TEST(Maths, RoundingAndLimits) {
