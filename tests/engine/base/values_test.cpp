@@ -229,6 +229,20 @@ TEST(Text, ParsingAndEncodings) {
     EXPECT_TRUE(ToHex(Sha256("abc")).starts_with("ba7816bf8f01cfea"));
 }
 
+TEST(Text, ReplaceTakesEachOccurrenceFromTheLeft) {
+    const struct {
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* replaced;
+    } cases[] = {{"a-b-c", "-", "+", "a+b+c"}, {"--a--", "-", "", "a"},
+                 {"aaa", "aa", "b", "ba"},     {"abc", "", "x", "abc"},
+                 {"", "a", "b", ""},           {"1.5e3", ".", "", "15e3"},
+                 {"xyx", "x", "xx", "xxyxx"},  {"no match", "z", "y", "no match"}};
+    for (const auto& each : cases)
+        EXPECT_EQ(Replace(each.text, each.from, each.to), each.replaced) << each.text << " " << each.from;
+}
+
 TEST(Log, ListenersAreNotReentered) {
     Log::Silence();
     std::vector<std::string> heard;
