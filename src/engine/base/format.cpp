@@ -43,10 +43,37 @@ std::string FormatArgument::CopyText(const void* text, std::string_view) {
     return text ? static_cast<const char*>(text) : "";
 }
 
+namespace {
+
+/// One "{index[,width][:pattern]}" item, its braces cut off, filled with its argument.
+std::string FillItem(std::string_view format, std::string_view item, int& nextIndex,
+                     std::span<const FormatArgument> arguments) {
+    const std::string_view pattern = CutAfter(item, ':');
+    const std::string_view widthText = CutAfter(item, ',');
+    const std::optional<int> index = item.empty() ? nextIndex++ : ReadCount(item);
+    const std::optional<int> width = widthText.empty() ? 0 : ReadCount(widthText);
+    if (!index || !width)
+        Reject(format, "has a malformed item");
+    if (*index < 0 || *index >= std::ssize(arguments))
+        Reject(format, "asks for an argument that was not given");
+    if (*width == 0)
+        return arguments[*index].Text(pattern);
+    return Align(arguments[*index].Text(pattern), *width);
+}
+
+} // namespace
+
 std::string FormatList(std::string_view format, std::span<const FormatArgument> arguments) {
-    std::string result;
-    result.reserve(format.size() + 16);
     int nextIndex = 0;
+    // A format that is one item alone, such as a counter's "{0:N0}", is its argument's text as it is.
+    if (format.size() >= 2 && format.front() == '{' && format.back() == '}' &&
+        format.find_first_of("{}", 1) == format.size() - 1)
+        return FillItem(format, format.substr(1, format.size() - 2), nextIndex, arguments);
+
+    // A short format, such as "+{0:N0}", mostly fills a short text, which needs no room of its own.
+    std::string result;
+    if (format.size() >= 16)
+        result.reserve(format.size() + 16);
     for (size_t position = 0; position < format.size(); ++position) {
         const char character = format[position];
         if (character != '{' && character != '}') {
@@ -66,21 +93,9 @@ std::string FormatList(std::string_view format, std::span<const FormatArgument> 
         const size_t close = format.find('}', position);
         if (character == '}' || close == std::string_view::npos)
             Reject(format, "has an unmatched brace");
-        std::string_view item = format.substr(position + 1, close - position - 1);
+        const std::string_view item = format.substr(position + 1, close - position - 1);
         position = close;
-
-        const std::string_view pattern = CutAfter(item, ':');
-        const std::string_view widthText = CutAfter(item, ',');
-        const std::optional<int> index = item.empty() ? nextIndex++ : ReadCount(item);
-        const std::optional<int> width = widthText.empty() ? 0 : ReadCount(widthText);
-        if (!index || !width)
-            Reject(format, "has a malformed item");
-        if (*index < 0 || *index >= std::ssize(arguments))
-            Reject(format, "asks for an argument that was not given");
-        if (*width == 0)
-            result += arguments[*index].Text(pattern);
-        else
-            result += Align(arguments[*index].Text(pattern), *width);
+        result += FillItem(format, item, nextIndex, arguments);
     }
     return result;
 }

@@ -81,7 +81,11 @@ bool IsBlank(std::string_view text) {
 }
 
 std::string Replace(std::string_view text, std::string_view from, std::string_view to) {
-    return Join(to, Split(text, from));
+    std::string result;
+    size_t start = 0;
+    for (size_t found = 0; !from.empty() && (found = text.find(from, start)) != NotFound; start = found + from.size())
+        result.append(text.substr(start, found - start)).append(to);
+    return result.append(text.substr(start));
 }
 
 bool Contains(std::string_view text, std::string_view part) {

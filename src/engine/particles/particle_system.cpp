@@ -279,10 +279,15 @@ void ParticleSystem::FinishIfSpent() {
     if (isEmitting || clock < lastDeath)
         return;
     if (stopAction != ParticleStopAction::None) {
-        for (const auto& system : GetComponentsInChildren<ParticleSystem>()) {
-            if (system->isEmitting || system->clock < system->lastDeath)
-                return;
-        }
+        // A search that stops at the first busy system, as this runs each frame while one is busy.
+        bool anyBusy = false;
+        const ComponentSearch children{&*sceneObject, ComponentSearch::Scope::Children};
+        children.Run(&anyBusy, [](void* busy, Component& component) {
+            const auto* system = ComponentCast<ParticleSystem>(component);
+            return *static_cast<bool*>(busy) = system && (system->isEmitting || system->clock < system->lastDeath);
+        });
+        if (anyBusy)
+            return;
     }
 
     particles.clear();

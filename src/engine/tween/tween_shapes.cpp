@@ -65,6 +65,7 @@ struct PathWalk {
 std::vector<SwingPoint> TimeSwings(int vibrato, float seconds, bool slowsDown) {
     const int count = Clamp(Saturate<int>(static_cast<float>(vibrato) * seconds), 2, MaxSwings);
     std::vector<SwingPoint> points;
+    points.reserve(static_cast<size_t>(count));
     for (int i = 1; i <= count; ++i) {
         const double fraction = slowsDown ? i * (i + 1.0) / (count * (count + 1.0)) : static_cast<double>(i) / count;
         points.push_back({static_cast<float>(fraction), Vector3(0)});

@@ -13,7 +13,25 @@
 #include "game/tutorials/unlockables_database.h"
 #include "services/device/storage.h"
 
+#include <algorithm>
+#include <span>
+
 namespace Tarv {
+
+namespace {
+
+/// `prefix` and `key` as one name, written into `buffer` when it fits (else into `spill`), as unlock checks look such
+/// names up many times a frame.
+std::string_view JoinedName(std::span<char> buffer, std::string& spill, std::string_view prefix, std::string_view key) {
+    const size_t size = prefix.size() + key.size();
+    if (size > buffer.size())
+        return spill.assign(prefix).append(key);
+    std::ranges::copy(prefix, buffer.begin());
+    std::ranges::copy(key, buffer.begin() + static_cast<ptrdiff_t>(prefix.size()));
+    return {buffer.data(), size};
+}
+
+} // namespace
 
 PlayerAccountData::PlayerAccountData() : Objectives(std::make_shared<PlayerObjectivesData>()) {}
 
@@ -103,7 +121,9 @@ std::vector<std::string> PlayerAccountData::GetPropertyKeysStartingWith(std::str
 }
 
 bool PlayerAccountData::CheckUnlock(const std::string& unlockKey, const std::string&, std::string* logBuilder) {
-    const bool isUnlocked = GetBool(UnlockablesDatabase::UnlockKeyPrefix + unlockKey);
+    char buffer[64];
+    std::string spill;
+    const bool isUnlocked = GetBool(JoinedName(buffer, spill, UnlockablesDatabase::UnlockKeyPrefix, unlockKey));
     if (isUnlocked && logBuilder)
         *logBuilder += "Unlock condition met in gamesave : " + unlockKey;
     return isUnlocked;

@@ -5,6 +5,10 @@
 #include "game/tutorials/tutorial_manager.h"
 #include "game/tutorials/unlockable_adaptors.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 namespace Tarv {
 namespace {
 
@@ -28,6 +32,20 @@ Registry& TheRegistry() {
 std::vector<Ref<IUnlockChecker>> LiveCheckers() {
     RemoveIf(TheRegistry().gameUnlockCheckers, [](const Ref<IUnlockChecker>& checker) { return !checker; });
     return TheRegistry().gameUnlockCheckers;
+}
+
+/// Whether any live checker passes `test`, asked of a copy of the list as `LiveCheckers` gives; the copy stays on the
+/// stack while there are few checkers, as every unlock check asks them.
+template <class Test>
+bool AnyLiveChecker(const Test& test) {
+    RemoveIf(TheRegistry().gameUnlockCheckers, [](const Ref<IUnlockChecker>& checker) { return !checker; });
+    const std::vector<Ref<IUnlockChecker>>& checkers = TheRegistry().gameUnlockCheckers;
+    constexpr size_t Few = 8;
+    if (checkers.size() > Few)
+        return std::ranges::any_of(std::vector(checkers), test);
+    std::array<Ref<IUnlockChecker>, Few> copy;
+    std::ranges::copy(checkers, copy.begin());
+    return std::ranges::any_of(std::span(copy.data(), checkers.size()), test);
 }
 
 Adaptors AdaptorsOf(const std::string& unlockKey) {
@@ -78,7 +96,7 @@ bool UnlockablesDatabase::IsUnlocked(const std::string& unlockKey, std::string* 
     bool isUnlocked = false;
     if (KeyExists(unlockKey)) {
         const std::string normalizedKey = Normalize(unlockKey);
-        isUnlocked = std::ranges::any_of(LiveCheckers(), [&](const Ref<IUnlockChecker>& checker) {
+        isUnlocked = AnyLiveChecker([&](const Ref<IUnlockChecker>& checker) {
             return checker->CheckUnlock(unlockKey, normalizedKey, logBuilder);
         });
         note(isUnlocked ? "UNLOCKED" : "LOCKED (no checker returned true)");

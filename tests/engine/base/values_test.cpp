@@ -1,3 +1,4 @@
+#include "engine/base/allocations.h"
 #include "engine/base/curves.h"
 #include "engine/base/date_time.h"
 #include "engine/base/digest.h"
@@ -100,8 +101,28 @@ TEST(Format, RealNumbersWithoutAPatternAreTheGeneralPatternsText) {
 TEST(Format, Items) {
     EXPECT_EQ(Format("{{{1,-4}|{0,5:F1}|{2}{3}}}", 2.f, "é", true, std::optional<int>()), "{é   |  2.0|True}");
     EXPECT_EQ(Format("{untouched}"), "{untouched}");
-    for (const char* bad : {"{1}", "{0", "}", "{name}", "{0,x}"})
+    for (const char* bad : {"{1}", "{0", "}", "{name}", "{0,x}", "{0}}", "{{0}"})
         EXPECT_THROW(Format(bad, 1), FormatError) << bad;
+}
+
+TEST(Format, OneItemAlone) {
+    // A format that is a single item gives its argument's text with nothing built around it, and a short one fills a
+    // short text in place.
+    const struct {
+        const char* format;
+        const char* text;
+    } cases[] = {{"{}", "12345"}, {"{0:N0}", "12,345"}, {"{0,7:N0}", " 12,345"}, {"{0,-7}", "12345  "}, {"{{}}", "{}"},
+                 {"{{", "{"},     {"}}", "}"},          {"{0}{0}", "1234512345"}};
+    for (const auto& each : cases)
+        EXPECT_EQ(Format(each.format, 12345), each.text) << each.format;
+    EXPECT_THROW(Format("{1}", 1), FormatError);
+    EXPECT_THROW(Format("{x}", 1), FormatError);
+
+    const int64_t allocations = AllocationCount();
+    const std::string text = Format("{0:N0}", 1234567), plus = Format("+{0:N0}", 1234);
+    if (AllocationsAreCounted())
+        EXPECT_EQ(AllocationCount() - allocations, 0) << text << plus;
+    EXPECT_EQ(plus, "+1,234");
 }
 
 TEST(Maths, RoundingAndLimits) {
@@ -206,6 +227,20 @@ TEST(Text, ParsingAndEncodings) {
     EXPECT_EQ(FromBase64("__5hYg"), "\xff\xfe"
                                     "ab");
     EXPECT_TRUE(ToHex(Sha256("abc")).starts_with("ba7816bf8f01cfea"));
+}
+
+TEST(Text, ReplaceTakesEachOccurrenceFromTheLeft) {
+    const struct {
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* replaced;
+    } cases[] = {{"a-b-c", "-", "+", "a+b+c"}, {"--a--", "-", "", "a"},
+                 {"aaa", "aa", "b", "ba"},     {"abc", "", "x", "abc"},
+                 {"", "a", "b", ""},           {"1.5e3", ".", "", "15e3"},
+                 {"xyx", "x", "xx", "xxyxx"},  {"no match", "z", "y", "no match"}};
+    for (const auto& each : cases)
+        EXPECT_EQ(Replace(each.text, each.from, each.to), each.replaced) << each.text << " " << each.from;
 }
 
 TEST(Log, ListenersAreNotReentered) {

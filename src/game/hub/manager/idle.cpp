@@ -170,8 +170,10 @@ void GameManagerVavuzZevod3::StartColliderStateProcessing() {
 }
 
 Routine GameManagerVavuzZevod3::ProcessRegisteredTilesColliderStates() {
+    // Each pass works on a copy, as a check may register or drop tiles; the copy keeps its storage between passes.
+    std::vector<Ref<Tile>> tiles;
     while (isProcessingColliders) {
-        const std::vector<Ref<Tile>> tiles = registeredTiles;
+        tiles.assign(registeredTiles.begin(), registeredTiles.end());
         for (const Ref<Tile>& tile : tiles) {
             if (!tile)
                 continue;
@@ -180,6 +182,7 @@ Routine GameManagerVavuzZevod3::ProcessRegisteredTilesColliderStates() {
             if (board && !board->IsInputLockedForState(InFreeSequence) && !board->tapBoostsDisabled)
                 co_await Seconds(ColliderCheckInterval);
         }
+        tiles.clear();
         co_await NextFrame();
     }
 }

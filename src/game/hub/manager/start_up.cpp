@@ -14,11 +14,25 @@
 #include "game/tutorials/gameplay_tutorials_database.h"
 #include "game/tutorials/unlockables_database.h"
 
+#include <algorithm>
+#include <span>
+
 using namespace Tarv;
 using namespace Tarv::BQY;
 using namespace Velvorn::Game::Common;
 
 namespace {
+
+/// `prefix` and `key` as one name, written into `buffer` when it fits (else into `spill`), as unlock checks look such
+/// names up many times a frame.
+std::string_view JoinedName(std::span<char> buffer, std::string& spill, std::string_view prefix, std::string_view key) {
+    const size_t size = prefix.size() + key.size();
+    if (size > buffer.size())
+        return spill.assign(prefix).append(key);
+    std::ranges::copy(prefix, buffer.begin());
+    std::ranges::copy(key, buffer.begin() + static_cast<ptrdiff_t>(prefix.size()));
+    return {buffer.data(), size};
+}
 
 constexpr int ContainerLoadedStep = 14;
 constexpr int ManagerReadyStep = 15;
@@ -206,7 +220,10 @@ bool GameManagerVavuzZevod3::CheckUnlock(Text, Text normalizedKey, std::string* 
     const auto settings = ZevodGameConfig::Common();
     if (!settings)
         return false;
-    const auto entry = settings->GetCategory("Control").GetEntryForKey("unlock_" + normalizedKey);
+    char buffer[64];
+    std::string spill;
+    const auto entry =
+        settings->GetCategory("Control").GetEntryForKey(JoinedName(buffer, spill, "unlock_", normalizedKey));
     if (!entry || !PlayerAccountData::Instance().PropertyExists(entry->value))
         return false;
     if (logBuilder)
