@@ -35,8 +35,9 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   find_program(LLD ld.lld-19 REQUIRED)
   add_link_options(--ld-path=${LLD} LINKER:-z,pack-relative-relocs LINKER:--as-needed)
   # The optimisation at the link keeps what it made of each file: a relink after a change makes again only what the
-  # change reached, and the executables of one build share what they have alike.
-  add_link_options(LINKER:--thinlto-cache-dir=${CMAKE_BINARY_DIR}/thinlto-cache)
+  # change reached, and the executables of one build share what they have alike. The oldest go beyond 1 GB.
+  add_link_options(LINKER:--thinlto-cache-dir=${CMAKE_BINARY_DIR}/thinlto-cache
+    LINKER:--thinlto-cache-policy=cache_size_bytes=1g)
 else()
   add_link_options(-fuse-ld=mold)
 endif()
