@@ -88,11 +88,15 @@ void BootstrapInitiator::OnSdksPermissionsReady() {
 }
 
 void LaunchView::Awake() {
+    if (_coveredCanvas)
+        _coveredCanvas->SetEnabled(false);
     GlobalEvents::Instance().onLoadingScreenLoaded.Add(this, &LaunchView::OnLoadingScreenLoaded);
 }
 
 void LaunchView::OnLoadingScreenLoaded() {
     _loadingScreenContainer->SetActive(false);
+    if (_coveredCanvas)
+        _coveredCanvas->SetEnabled(true);
     GlobalEvents::Instance().onLoadingScreenLoaded.Remove(this, &LaunchView::OnLoadingScreenLoaded);
 }
 

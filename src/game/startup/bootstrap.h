@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/canvas.h"
 #include "engine/scene/container.h"
 #include "game/core/prelude.h"
 
@@ -35,12 +36,15 @@ private:
 
 /// Covers the screen from launch until the loading screen takes over.
 class LaunchView : public Component {
-    FIELDS(_loadingScreenContainer)
+    FIELDS(_loadingScreenContainer, _coveredCanvas)
 
 public:
     void Awake() override;
 
     Ref<SceneObject> _loadingScreenContainer;
+    /// What stands under the view, which draws nothing while the view covers it: the first frame so waits for none of
+    /// its pictures and programs.
+    Ref<Canvas> _coveredCanvas;
 
 private:
     void OnLoadingScreenLoaded();
