@@ -65,10 +65,17 @@ GameBoard::MatchesByKind GameBoard::DetectAllShapes() {
     if (cells && cells == lastMatchlessCells)
         return {};
     // The Ts, the Ls and the lines each need three gems of one colour in a line; without those they find nothing.
-    const bool hasThreeInLine = !cells || CellColors(_zevodDetectorGameboard->GetTileCache()).HasThreeInLine();
+    // So do the rows and the columns on a board without a wild card, which alone starts a run of several colours.
+    std::optional<CellColors> colors;
+    if (cells)
+        colors.emplace(_zevodDetectorGameboard->GetTileCache());
+    const bool hasThreeInLine = !colors || colors->HasThreeInLine();
+    const bool mayHaveRuns = hasThreeInLine || colors->HasWildCard();
     MatchesByKind found;
-    found[Rows] = horizontalZevodDetector->DetectMatches(*this);
-    found[Columns] = verticalZevodDetector->DetectMatches(*this);
+    if (mayHaveRuns) {
+        found[Rows] = horizontalZevodDetector->DetectMatches(*this);
+        found[Columns] = verticalZevodDetector->DetectMatches(*this);
+    }
     if (std::ranges::none_of(found[Rows], IsFiveOrMore) && std::ranges::none_of(found[Columns], IsFiveOrMore)) {
         if (hasThreeInLine) {
             found[TShapes] = tShapedZevodDetector->DetectMatches(*this);

@@ -54,8 +54,21 @@ bool HasSquareAt(const CellColors& colors, GridPosition cell) {
     return false;
 }
 
+/// Whether a neighbour in a row or a column agrees with the cell's gem. Every run and every square through the cell
+/// has such a neighbour, and many of the swaps tried leave none: this is asked first.
+bool HasAgreeingNeighbour(const CellColors& colors, GridPosition cell) {
+    const CandyColor own = colors.At(cell);
+    for (const GridPosition& step :
+         {GameBoard::RightDirection, GameBoard::DownDirection, GameBoard::LeftDirection, GameBoard::UpDirection}) {
+        CandyColor runColor = own;
+        if (colors.Joins(cell + step, runColor))
+            return true;
+    }
+    return false;
+}
+
 bool CheckAllZevodTypes(const CellColors& colors, GridPosition cell) {
-    return colors.HasCandy(cell) &&
+    return colors.HasCandy(cell) && HasAgreeingNeighbour(colors, cell) &&
            (HasRunThrough(colors, cell, GameBoard::RightDirection) ||
             HasRunThrough(colors, cell, GameBoard::DownDirection) || HasSquareAt(colors, cell));
 }

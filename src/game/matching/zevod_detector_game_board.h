@@ -63,6 +63,7 @@ public:
     /// Whether three cells next to each other in a row or a column hold gems that agree, wild cards agreeing with any.
     /// Every T, L and line of one colour has three such cells.
     bool HasThreeInLine() const;
+    bool HasWildCard() const { return std::ranges::find(colors, CandyColor::ColorAgnostic) != colors.end(); }
 
 private:
     int width = 0;

@@ -80,4 +80,28 @@ TEST_F(UnchangedBoard, WithoutAMatchFindsTheOneThatAChangedGemMakes) {
     EXPECT_FALSE(Board().HasStandingMatch());
 }
 
+TEST_F(UnchangedBoard, OffersTheSwapsThatMoveAGemToTwoThatAgreeOnAnySide) {
+    const struct {
+        std::string_view pattern;
+        GridPosition first, second;
+    } cases[] = {
+        {"~~~~R/~~~~R/~~~~BR", {4, 2}, {5, 2}}, // two above
+        {"~~~~BR/~~~~R/~~~~R", {4, 0}, {5, 0}}, // two below
+        {"RRBR", {2, 0}, {3, 0}},               // two on the left
+        {"RBRR", {0, 0}, {1, 0}},               // two on the right
+        {"RR/RBR", {1, 1}, {2, 1}},             // a square
+        {"WRBR", {2, 0}, {3, 0}},               // a wild card
+    };
+    for (const auto& [pattern, first, second] : cases) {
+        Lay(pattern);
+        EXPECT_TRUE(Offers(Board().RefreshPossibleSwaps(), first, second)) << pattern;
+    }
+}
+
+TEST_F(UnchangedBoard, TakesARowThatAWildCardStartsThoughNoThreeGemsAgree) {
+    // The wild card takes the colour of each gem that follows it.
+    Lay("WRBG");
+    EXPECT_TRUE(Board().HandleMatches(ZevodSource::Cascade)) << Letters();
+}
+
 } // namespace
