@@ -64,12 +64,15 @@ GameBoard::MatchesByKind GameBoard::DetectAllShapes() {
     }
     if (cells && cells == lastMatchlessCells)
         return {};
-    // The Ts, the Ls and the lines each need three gems of one colour in a line; without those they find nothing.
-    // So do the rows and the columns on a board without a wild card, which alone starts a run of several colours.
+    // The lines each need three gems of one colour in a line, the Ts and the Ls three in a row and three in a column;
+    // without those they find nothing. So do the rows and the columns on a board without a wild card, which alone
+    // starts a run of several colours.
     std::optional<CellColors> colors;
     if (cells)
         colors.emplace(_zevodDetectorGameboard->GetTileCache());
-    const bool hasThreeInLine = !colors || colors->HasThreeInLine();
+    const bool hasThreeInRow = !colors || colors->HasThreeInLine(RightDirection);
+    const bool hasThreeInColumn = !colors || colors->HasThreeInLine(DownDirection);
+    const bool hasThreeInLine = hasThreeInRow || hasThreeInColumn;
     const bool mayHaveRuns = hasThreeInLine || colors->HasWildCard();
     MatchesByKind found;
     if (mayHaveRuns) {
@@ -77,7 +80,7 @@ GameBoard::MatchesByKind GameBoard::DetectAllShapes() {
         found[Columns] = verticalZevodDetector->DetectMatches(*this);
     }
     if (std::ranges::none_of(found[Rows], IsFiveOrMore) && std::ranges::none_of(found[Columns], IsFiveOrMore)) {
-        if (hasThreeInLine) {
+        if (hasThreeInRow && hasThreeInColumn) {
             found[TShapes] = tShapedZevodDetector->DetectMatches(*this);
             found[LShapes] = lShapedZevodDetector->DetectMatches(*this);
         }

@@ -115,14 +115,12 @@ void CellColors::Exchange(GridPosition first, GridPosition second) {
     std::swap(colors.at(first.x + first.y * width), colors.at(second.x + second.y * width));
 }
 
-bool CellColors::HasThreeInLine() const {
+bool CellColors::HasThreeInLine(GridPosition step) const {
     for (GridPosition cell; cell.y < height; ++cell.y) {
         for (cell.x = 0; cell.x < width; ++cell.x) {
-            for (const GridPosition& step : {GameBoard::RightDirection, GameBoard::DownDirection}) {
-                CandyColor color = CandyColor::ColorAgnostic;
-                if (Joins(cell, color) && Joins(cell + step, color) && Joins(cell + step * 2, color))
-                    return true;
-            }
+            CandyColor color = CandyColor::ColorAgnostic;
+            if (Joins(cell, color) && Joins(cell + step, color) && Joins(cell + step * 2, color))
+                return true;
         }
     }
     return false;
