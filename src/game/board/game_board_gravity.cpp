@@ -197,29 +197,46 @@ bool GameBoard::HasEmptySpaces() const {
 }
 
 int GameBoard::CountEmptySpaces(bool firstOnly) const {
-    // Asked several times a frame while the board is idle: the tiles are read where they lie, not copied out, the
-    // level's size is read once, and each column is read once from the top, so that the nearest tile above an empty
-    // cell is known there rather than looked for again (as `IsBelowMarshmallow` does).
+    // Asked several times a frame: the tiles are read where they lie, not copied out, and the level's size is read
+    // once.
     const int width = Width(), height = Height(), stored = Count(tiles);
+    const int cellCount = std::max(width * height, 0);
     // Read through the list's start, held once: nothing here changes the list.
     const Ref<Tile>* const cells = tiles.data();
+    const auto tileAt = [&](int x, int y) { return x + y * width < stored ? cells[x + y * width].Get() : nullptr; };
     // Mostly every cell holds a tile, which one walk along the list tells. A reference that tests true points at a
-    // tile, so the walk asks only whether each one's tile lives.
-    if (width * height <= stored &&
-        std::all_of(cells, cells + std::max(width * height, 0), [](const Ref<Tile>& tile) { return bool(tile); }))
+    // tile, so the walk asks only whether each one's tile lives. No cell before the first without one counts.
+    const int firstWithout = static_cast<int>(
+        std::find_if(cells, cells + std::min(cellCount, stored), [](const Ref<Tile>& tile) { return !tile; }) - cells);
+    if (firstWithout >= cellCount)
         return 0;
+    if (firstOnly) {
+        // Whether there is one at all: the walk goes on along the rows, which meets the empty cells at the tops of the
+        // columns first, and looks for the tile above a cell only when the cell counts otherwise.
+        for (int y = firstWithout / width; y < height; ++y) {
+            for (int x = y == firstWithout / width ? firstWithout % width : 0; x < width; ++x) {
+                if (tileAt(x, y) || IsHole(x, y))
+                    continue;
+                const Tile* above = nullptr;
+                for (int row = y - 1; row >= 0 && !above; --row)
+                    above = tileAt(x, row);
+                if (!(above && above->IsMarshmallow()))
+                    return 1;
+            }
+        }
+        return 0;
+    }
+    // Each column is read once from the top, so that the nearest tile above an empty cell is known there rather than
+    // looked for again (as `IsBelowMarshmallow` does).
     int count = 0;
     for (int x = 0; x < width; ++x) {
         const Tile* above = nullptr;
         for (int y = 0; y < height; ++y) {
-            const int index = x + y * width;
-            if (const Tile* tile = index < stored ? cells[index].Get() : nullptr) {
+            if (const Tile* tile = tileAt(x, y)) {
                 above = tile;
                 continue;
             }
             count += !IsHole(x, y) && !(above && above->IsMarshmallow());
-            if (firstOnly && count > 0)
-                return count;
         }
     }
     return count;

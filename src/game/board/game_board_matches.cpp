@@ -64,13 +64,23 @@ GameBoard::MatchesByKind GameBoard::DetectAllShapes() {
     }
     if (cells && cells == lastMatchlessCells)
         return {};
-    // The Ts, the Ls and the lines each need three gems of one colour in a line; without those they find nothing.
-    const bool hasThreeInLine = !cells || CellColors(_zevodDetectorGameboard->GetTileCache()).HasThreeInLine();
+    // The lines each need three gems of one colour in a line, the Ts and the Ls three in a row and three in a column;
+    // without those they find nothing. So do the rows and the columns on a board without a wild card, which alone
+    // starts a run of several colours.
+    std::optional<CellColors> colors;
+    if (cells)
+        colors.emplace(_zevodDetectorGameboard->GetTileCache());
+    const bool hasThreeInRow = !colors || colors->HasThreeInLine(RightDirection);
+    const bool hasThreeInColumn = !colors || colors->HasThreeInLine(DownDirection);
+    const bool hasThreeInLine = hasThreeInRow || hasThreeInColumn;
+    const bool mayHaveRuns = hasThreeInLine || colors->HasWildCard();
     MatchesByKind found;
-    found[Rows] = horizontalZevodDetector->DetectMatches(*this);
-    found[Columns] = verticalZevodDetector->DetectMatches(*this);
+    if (mayHaveRuns) {
+        found[Rows] = horizontalZevodDetector->DetectMatches(*this);
+        found[Columns] = verticalZevodDetector->DetectMatches(*this);
+    }
     if (std::ranges::none_of(found[Rows], IsFiveOrMore) && std::ranges::none_of(found[Columns], IsFiveOrMore)) {
-        if (hasThreeInLine) {
+        if (hasThreeInRow && hasThreeInColumn) {
             found[TShapes] = tShapedZevodDetector->DetectMatches(*this);
             found[LShapes] = lShapedZevodDetector->DetectMatches(*this);
         }

@@ -54,8 +54,21 @@ bool HasSquareAt(const CellColors& colors, GridPosition cell) {
     return false;
 }
 
+/// Whether a neighbour in a row or a column agrees with the cell's gem. Every run and every square through the cell
+/// has such a neighbour, and many of the swaps tried leave none: this is asked first.
+bool HasAgreeingNeighbour(const CellColors& colors, GridPosition cell) {
+    const CandyColor own = colors.At(cell);
+    for (const GridPosition& step :
+         {GameBoard::RightDirection, GameBoard::DownDirection, GameBoard::LeftDirection, GameBoard::UpDirection}) {
+        CandyColor runColor = own;
+        if (colors.Joins(cell + step, runColor))
+            return true;
+    }
+    return false;
+}
+
 bool CheckAllZevodTypes(const CellColors& colors, GridPosition cell) {
-    return colors.HasCandy(cell) &&
+    return colors.HasCandy(cell) && HasAgreeingNeighbour(colors, cell) &&
            (HasRunThrough(colors, cell, GameBoard::RightDirection) ||
             HasRunThrough(colors, cell, GameBoard::DownDirection) || HasSquareAt(colors, cell));
 }
@@ -102,14 +115,12 @@ void CellColors::Exchange(GridPosition first, GridPosition second) {
     std::swap(colors.at(first.x + first.y * width), colors.at(second.x + second.y * width));
 }
 
-bool CellColors::HasThreeInLine() const {
+bool CellColors::HasThreeInLine(GridPosition step) const {
     for (GridPosition cell; cell.y < height; ++cell.y) {
         for (cell.x = 0; cell.x < width; ++cell.x) {
-            for (const GridPosition& step : {GameBoard::RightDirection, GameBoard::DownDirection}) {
-                CandyColor color = CandyColor::ColorAgnostic;
-                if (Joins(cell, color) && Joins(cell + step, color) && Joins(cell + step * 2, color))
-                    return true;
-            }
+            CandyColor color = CandyColor::ColorAgnostic;
+            if (Joins(cell, color) && Joins(cell + step, color) && Joins(cell + step * 2, color))
+                return true;
         }
     }
     return false;

@@ -62,7 +62,13 @@ public:
     void Exchange(GridPosition first, GridPosition second);
     /// Whether three cells next to each other in a row or a column hold gems that agree, wild cards agreeing with any.
     /// Every T, L and line of one colour has three such cells.
-    bool HasThreeInLine() const;
+    bool HasThreeInLine() const {
+        return HasThreeInLine(GameBoard::RightDirection) || HasThreeInLine(GameBoard::DownDirection);
+    }
+    /// The same along the rows for `RightDirection`, down the columns for `DownDirection`. Every T and L has three such
+    /// cells each way.
+    bool HasThreeInLine(GridPosition step) const;
+    bool HasWildCard() const { return std::ranges::find(colors, CandyColor::ColorAgnostic) != colors.end(); }
 
 private:
     int width = 0;

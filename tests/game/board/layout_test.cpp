@@ -149,4 +149,23 @@ TEST_F(BoardLayout, TakesACrossOfHoneyThatAMatchClears) {
     EXPECT_EQ(Board()._spawnTilesGameBoardHelper->CountExistingGoalObjects("Honey"), 14);
 }
 
+TEST_F(BoardLayout, CountsTheEmptyCellsThatAwaitATileAndSaysWhetherThereIsOne) {
+    MeetObstacles();
+    // A hole at (0, 2) and a marshmallow at (2, 2): no cell below the marshmallow waits for a tile.
+    const struct {
+        std::vector<GridPosition> emptied;
+        int awaiting;
+    } cases[] = {
+        {{}, 0},       {{{2, 3}, {2, 4}}, 0}, {{{2, 3}, {8, 8}}, 1}, {{{0, 0}, {2, 3}, {8, 8}}, 2},
+        {{{0, 3}}, 1}, {{{2, 0}, {2, 1}}, 2},
+    };
+    for (const auto& [emptied, awaiting] : cases) {
+        Lay("_~M~", {0, 2});
+        for (const GridPosition& cell : emptied)
+            Board().SetTile(nullptr, cell.x, cell.y);
+        EXPECT_EQ(Board().GetTotalEmptySpaces(), awaiting) << Letters();
+        EXPECT_EQ(Board().HasEmptySpaces(), awaiting > 0) << Letters();
+    }
+}
+
 } // namespace

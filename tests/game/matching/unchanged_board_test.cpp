@@ -33,6 +33,21 @@ TEST(CellColors, FindsThreeGemsThatAgreeInARowOrAColumn) {
         EXPECT_EQ(ColorsOf(pattern).HasThreeInLine(), expected) << pattern;
 }
 
+TEST(CellColors, FindsThreeGemsThatAgreeAlongTheRowsAndDownTheColumnsApart) {
+    const struct {
+        std::string_view pattern;
+        bool inRow, inColumn;
+    } cases[] = {
+        {"RRR", true, false},         {"R/R/R", false, true},      {"GB/GB/GW", false, true},
+        {"RWB/GGW/BRR", true, false}, {"RRR/R../R..", true, true}, {"WB/RB/GG", false, false},
+    };
+    for (const auto& [pattern, inRow, inColumn] : cases) {
+        const CellColors colors = ColorsOf(pattern);
+        EXPECT_EQ(colors.HasThreeInLine(GameBoard::RightDirection), inRow) << pattern;
+        EXPECT_EQ(colors.HasThreeInLine(GameBoard::DownDirection), inColumn) << pattern;
+    }
+}
+
 using UnchangedBoard = BoardTest;
 
 bool Offers(const std::vector<GameBoard::Swap>& swaps, GridPosition first, GridPosition second) {
@@ -78,6 +93,46 @@ TEST_F(UnchangedBoard, WithoutAMatchFindsTheOneThatAChangedGemMakes) {
     EXPECT_TRUE(Board().HandleMatches(ZevodSource::Cascade));
     Run("settle");
     EXPECT_FALSE(Board().HasStandingMatch());
+}
+
+TEST_F(UnchangedBoard, OffersTheSwapsThatMoveAGemToTwoThatAgreeOnAnySide) {
+    const struct {
+        std::string_view pattern;
+        GridPosition first, second;
+    } cases[] = {
+        {"~~~~R/~~~~R/~~~~BR", {4, 2}, {5, 2}}, // two above
+        {"~~~~BR/~~~~R/~~~~R", {4, 0}, {5, 0}}, // two below
+        {"RRBR", {2, 0}, {3, 0}},               // two on the left
+        {"RBRR", {0, 0}, {1, 0}},               // two on the right
+        {"RR/RBR", {1, 1}, {2, 1}},             // a square
+        {"WRBR", {2, 0}, {3, 0}},               // a wild card
+    };
+    for (const auto& [pattern, first, second] : cases) {
+        Lay(pattern);
+        EXPECT_TRUE(Offers(Board().RefreshPossibleSwaps(), first, second)) << pattern;
+    }
+}
+
+TEST_F(UnchangedBoard, TakesARowThatAWildCardStartsThoughNoThreeGemsAgree) {
+    // The wild card takes the colour of each gem that follows it.
+    Lay("WRBG");
+    EXPECT_TRUE(Board().HandleMatches(ZevodSource::Cascade)) << Letters();
+}
+
+TEST_F(UnchangedBoard, FindsAStandingTOrLOfFive) {
+    const std::pair<std::string_view, ZevodType> cases[] = {
+        {"RRR/~R~/~R~", ZevodType::TShaped},
+        {"~R~/~R~/RRR", ZevodType::TShaped},
+        {"R~~/R~~/RRR", ZevodType::LShaped},
+        {"RRR/~~R/~~R", ZevodType::LShaped},
+    };
+    for (const auto& [pattern, type] : cases) {
+        Lay(pattern);
+        Board()._zevodDetectorGameboard->CallReinitializeTileCache();
+        const ZevodList matches = Board().DetectFreshMatches();
+        ASSERT_EQ(matches.size(), 1u) << pattern;
+        EXPECT_EQ(matches.front().type, type) << pattern;
+    }
 }
 
 } // namespace

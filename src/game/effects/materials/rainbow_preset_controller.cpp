@@ -291,10 +291,12 @@ void RainbowPresetController::ScanRainbowRenderers() {
     const std::vector<Ref<Renderer>> renderers = Scenes::FindComponents<Renderer>();
     if (renderers.size() > 100)
         found.reserve(std::min<size_t>(renderers.size() / 10, 50));
-    // Interface graphics blend on their materials, which their listeners finish themselves.
+    // Interface graphics blend on their materials, which their listeners finish themselves. Few renderers draw with
+    // the shader, so that is asked before the kind of renderer.
     for (const Ref<Renderer>& renderer : renderers)
-        if (renderer && !renderer.As<Graphic>() && renderer->material && renderer->material->shader &&
-            static_cast<int64_t>(renderer->material->shader->GetHandle().Id()) == targetShaderID)
+        if (renderer && renderer->material && renderer->material->shader &&
+            static_cast<int64_t>(renderer->material->shader->GetHandle().Id()) == targetShaderID &&
+            !renderer.As<Graphic>())
             found.push_back(renderer);
     rainbowRenderers = std::move(found);
 }
