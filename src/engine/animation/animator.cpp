@@ -7,6 +7,7 @@
 #include "engine/scene/register.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Engine {
@@ -19,9 +20,9 @@ std::vector<Ref<Animator>> enabledAnimators;
 /// One for each of the list, in its order: 0 where the animator was found at rest with the set it has bound, and has
 /// not been stirred or given a set since. The frames pass over those without reading the animator.
 std::vector<uint8_t> mayHaveWork;
-/// Whether an animator of the list has been switched off, deactivated or destroyed since the list was last pruned: each
-/// of those passes through `OnDisable` first.
-bool anyDisabled = false;
+/// Where the first animator of the list stands that has been switched off, deactivated or destroyed since the list was
+/// last pruned, if any: each of those passes through `OnDisable` first. The ones before it all stay.
+size_t firstDisabled = SIZE_MAX;
 
 EVERY_FRAME(Phase::Animators, &Animator::AdvanceAll);
 
@@ -73,7 +74,8 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-    anyDisabled = true;
+    if (isListed)
+        firstDisabled = std::min(firstDisabled, listIndex);
     Stir();
     tracks.clear();
     triggers.clear();
@@ -230,10 +232,11 @@ void Animator::AdvanceAll() {
         Guarded("Animator", [&] { animator->Advance(seconds); });
     }
     // Most frames switch no animator off, and the list then keeps every one it holds.
-    if (!std::exchange(anyDisabled, false))
+    const size_t from = std::exchange(firstDisabled, SIZE_MAX);
+    if (from >= enabledAnimators.size())
         return;
-    size_t kept = 0;
-    for (size_t i = 0; i < enabledAnimators.size(); ++i) {
+    size_t kept = from;
+    for (size_t i = from; i < enabledAnimators.size(); ++i) {
         Animator* animator = enabledAnimators[i].Get();
         if (animator)
             animator->isListed = animator->IsActiveAndEnabled();

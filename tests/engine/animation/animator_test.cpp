@@ -164,6 +164,29 @@ TEST_F(AnimatorTest, AnAnimatorAtRestGivenTheSetOfAnotherRebinds) {
     EXPECT_EQ(arm->LocalScale().x, 3);
 }
 
+// The list closes up from the first animator switched off: those before it and those after it still move when stirred,
+// and one switched on again joins at the end.
+TEST_F(AnimatorTest, AnimatorsAroundOneSwitchedOffStillMove) {
+    const Ref<Animator> middle = Instantiate(Assets::Load<Template>("Puppet"))->GetComponent<Animator>();
+    const Ref<Animator> last = Instantiate(Assets::Load<Template>("Puppet"))->GetComponent<Animator>();
+    for (const Ref<Animator>& each : {animator, middle, last})
+        each->Play("Gone");
+    RunSeconds(1);
+
+    middle->SetEnabled(false);
+    RunFrames();
+    middle->SetEnabled(true);
+    RunFrames();
+    last->SetEnabled(false);
+    RunFrames();
+    for (const Ref<Animator>& each : {animator, middle})
+        each->SetFloat("Rating", 5);
+    RunSeconds(1);
+    for (const Ref<Animator>& each : {animator, middle})
+        EXPECT_EQ(each->CurrentState(), "Cheer");
+    EXPECT_EQ(last->CurrentState(), "");
+}
+
 // Animators move in the order they were enabled: one at rest that an earlier one stirs moves in the same frame, and one
 // that a later one stirs waits for the next.
 TEST_F(AnimatorTest, OneAtRestStirredDuringAFrameMovesInItsPlaceInTheOrder) {
