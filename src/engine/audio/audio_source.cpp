@@ -76,7 +76,8 @@ void AudioSource::Advance(double seconds) {
             else
                 main = {};
         }
-        if (main.clip && IsTimeToRelease(before, main.seconds))
+        // Headless, nothing is read, and nothing is taken back.
+        if (main.clip && main.clip->HasSamples() && IsTimeToRelease(before, main.seconds))
             main.clip->ReleaseAwayFrom(main.seconds);
     }
     if (oneShots.empty())
