@@ -96,7 +96,10 @@ AnimationTransition ReadCondition(const std::string& text) {
 REGISTER_ASSET(AnimationSet);
 
 AnimationValue AnimationCurve::Evaluate(float time) const {
-    const auto next = std::ranges::upper_bound(keys, time, {}, &AnimationKey::time);
+    // The first key after `time`, found from the front: curves have a few keys.
+    auto next = keys.begin();
+    while (next != keys.end() && !(time < next->time))
+        ++next;
     if (next == keys.begin())
         return next->value;
     const AnimationKey& last = *(next - 1);

@@ -7,6 +7,7 @@
 #include "engine/scene/register.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Engine {
@@ -17,20 +18,20 @@ constexpr float Tolerance = 1e-5f;
 
 std::vector<Ref<Animator>> enabledAnimators;
 /// One for each of the list, in its order: 0 where the animator was found at rest with the set it has bound, and has
-/// not been stirred since. The frames pass over those without reading the animator, unless a set was assigned.
+/// not been stirred or given a set since. The frames pass over those without reading the animator.
 std::vector<uint8_t> mayHaveWork;
-/// Whether any animator's set has been assigned since the last frame's walk began.
-bool anySetAssigned = false;
-/// Whether an animator of the list has been switched off, deactivated or destroyed since the list was last pruned: each
-/// of those passes through `OnDisable` first.
-bool anyDisabled = false;
+/// Where the first animator of the list stands that has been switched off, deactivated or destroyed since the list was
+/// last pruned, if any: each of those passes through `OnDisable` first. The ones before it all stay.
+size_t firstDisabled = SIZE_MAX;
 
 EVERY_FRAME(Phase::Animators, &Animator::AdvanceAll);
 
 } // namespace
 
-void AnimationSetRef::NoteAssigned() {
-    anySetAssigned = true;
+void AnimationSetRef::NoteAssigned() const {
+    // An animator that is not listed is looked at afresh when it is enabled.
+    if (holder && holder->isListed)
+        mayHaveWork[holder->listIndex] = 1;
 }
 
 void Codec<AnimationSetRef>::Read(AnimationSetRef& value, const Json& json, JsonReader& reader) {
@@ -47,7 +48,9 @@ REGISTER_COMPONENT(Animator);
 REGISTER_CALLABLE(Animator, SetTrigger);
 REGISTER_CALLABLE(Animator, SetSkin);
 
-Animator::Animator() = default;
+Animator::Animator() {
+    controller.holder = this;
+}
 Animator::~Animator() = default;
 
 void Animator::Awake() {
@@ -71,7 +74,8 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-    anyDisabled = true;
+    if (isListed)
+        firstDisabled = std::min(firstDisabled, listIndex);
     Stir();
     tracks.clear();
     triggers.clear();
@@ -81,8 +85,12 @@ void Animator::OnDisable() {
 
 /// False when there is nothing to play. Notices a change of `controller`.
 bool Animator::Bind() {
-    if (controller == boundSet)
+    if (controller == boundSet) [[likely]]
         return bool(controller);
+    return BindAnother();
+}
+
+bool Animator::BindAnother() {
     Stir();
     tracks.clear();
     RestoreUnanimated();
@@ -199,21 +207,17 @@ void Animator::RestoreUnanimated() {
 }
 
 void Animator::AdvanceAll() {
-    // A set assigned before this walk may be any animator's; one assigned during it is noticed from then on, and by
-    // the whole of the next walk.
-    const bool setsAssigned = std::exchange(anySetAssigned, false);
     // By index, and only those there now: a clip may activate objects that have animators of their own, which may move
     // the list. Only the sweep below shortens it.
     for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
         // Most rest, and are passed over by their marks alone, many at a time: the next that may have work is found
-        // with one search of the marks, which are 0 or 1.
-        if (!setsAssigned && !anySetAssigned) {
-            const uint8_t* marks = mayHaveWork.data();
-            const void* next = std::memchr(marks + i, 1, count - i);
-            if (!next)
-                break;
-            i = static_cast<size_t>(static_cast<const uint8_t*>(next) - marks);
-        }
+        // with one search of the marks, which are 0 or 1. Another set, given before or during the walk, marks its
+        // animator; one that the walk has passed moves in the next frame.
+        const uint8_t* marks = mayHaveWork.data();
+        const void* next = std::memchr(marks + i, 1, count - i);
+        if (!next)
+            break;
+        i = static_cast<size_t>(static_cast<const uint8_t*>(next) - marks);
         Animator* animator = enabledAnimators.data()[i].Get();
         if (!animator)
             continue;
@@ -228,10 +232,11 @@ void Animator::AdvanceAll() {
         Guarded("Animator", [&] { animator->Advance(seconds); });
     }
     // Most frames switch no animator off, and the list then keeps every one it holds.
-    if (!std::exchange(anyDisabled, false))
+    const size_t from = std::exchange(firstDisabled, SIZE_MAX);
+    if (from >= enabledAnimators.size())
         return;
-    size_t kept = 0;
-    for (size_t i = 0; i < enabledAnimators.size(); ++i) {
+    size_t kept = from;
+    for (size_t i = from; i < enabledAnimators.size(); ++i) {
         Animator* animator = enabledAnimators[i].Get();
         if (animator)
             animator->isListed = animator->IsActiveAndEnabled();
@@ -303,7 +308,9 @@ void Animator::AdvanceTrack(size_t index, float seconds) {
 
     track.time = reachesEnd ? state.length : time;
     Show(index, run);
-    FireEvents(index, run);
+    // Most states have no events, or none left in this loop.
+    if (IsCurrent(index, run) && tracks[index].nextEvent < tracks[index].state->events.size())
+        FireEvents(index, run);
     if (reachesEnd && IsCurrent(index, run))
         Complete(index, time - state.length);
 }

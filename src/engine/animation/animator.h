@@ -13,6 +13,7 @@ namespace Engine {
 
 class AnimationSet;
 class AnimatedValue;
+class Animator;
 struct AnimationState;
 struct AnimationTransition;
 
@@ -28,13 +29,15 @@ struct PlayOptions {
     std::function<void()> onComplete;
 };
 
-/// The set that an animator plays: a plain `Ref` to it, but every assignment, from code or from content, is noted, so
-/// that the frames can pass over the animators at rest without asking each whether it was given another set.
+/// The set that an animator plays: a plain `Ref` to it, but every assignment, from code or from content, marks the
+/// animator that holds it, so that the frames can pass over the animators at rest without asking each whether it was
+/// given another set.
 class AnimationSetRef : public Ref<AnimationSet> {
 public:
     AnimationSetRef() = default;
     AnimationSetRef(Ref<AnimationSet> set) : Ref(std::move(set)) {}
-    AnimationSetRef(const AnimationSetRef& other) : Ref(other) { NoteAssigned(); }
+    /// A copy belongs to no animator.
+    AnimationSetRef(const AnimationSetRef& other) : Ref(other) {}
     AnimationSetRef& operator=(const AnimationSetRef& other) { return *this = Ref<AnimationSet>(other); }
     AnimationSetRef& operator=(Ref<AnimationSet> set) {
         Ref::operator=(std::move(set));
@@ -43,7 +46,10 @@ public:
     }
 
 private:
-    static void NoteAssigned();
+    friend class Animator;
+    void NoteAssigned() const;
+
+    Animator* holder = nullptr; ///< The animator whose `controller` this is.
 };
 
 /// As a `Ref` to the set.
@@ -111,6 +117,8 @@ public:
     FIELDS(controller, speed, unscaledTime, skin, onStateEntered, onStateExited, onStateCompleted, onEvent)
 
 private:
+    friend class AnimationSetRef;
+
     struct Track {
         const AnimationState* state = nullptr;
         PlayOptions options;
@@ -123,6 +131,7 @@ private:
     };
 
     bool Bind();
+    bool BindAnother();
     void Enter(const AnimationState* state, PlayOptions options);
     bool TakeTransition();
     bool Passes(const AnimationTransition& transition) const;

@@ -17,6 +17,8 @@ public:
     const WavFormat& GetFormat() const { return format; }
     /// Read at the first need, which a run that nobody hears never has.
     const SharedSamples& Samples();
+    /// Whether the samples have been read, so that there is memory to take back.
+    bool HasSamples() const { return samples != nullptr; }
     /// Lets the system take back the memory of what lies more than a few seconds either side of `seconds`: a long clip
     /// that plays on needs it no longer, and reads it from the file again if it comes round to it.
     void ReleaseAwayFrom(double seconds);

@@ -37,14 +37,15 @@ void AudioSource::OnEnable() {
 void AudioSource::Play() {
     if (!clip || !IsActiveAndEnabled())
         return;
-    main = {.clip = clip, .voiceId = NewVoiceId(), .seconds = main.clip ? 0 : main.seconds};
+    main = {.clip = clip, .voiceId = NewVoiceId(), .seconds = main.clip ? 0 : main.seconds, .length = clip->Length()};
     Announce(clip);
 }
 
 void AudioSource::PlayOneShot(Ref<AudioClip> oneShot, float volumeScale) {
     if (!oneShot || !IsActiveAndEnabled())
         return;
-    oneShots.push_back({.clip = oneShot, .voiceId = NewVoiceId(), .volume = volumeScale, .pitch = pitch});
+    oneShots.push_back(
+        {.clip = oneShot, .voiceId = NewVoiceId(), .length = oneShot->Length(), .volume = volumeScale, .pitch = pitch});
     Announce(oneShot);
 }
 
@@ -66,26 +67,33 @@ void AudioSource::SetPlaybackTime(float seconds) {
 }
 
 void AudioSource::Advance(double seconds) {
-    const auto advanceToEnd = [seconds](Playback& playback) {
-        if (!std::exchange(playback.isNew, false))
-            playback.seconds += seconds * std::max(playback.pitch, 0.0f);
-        return !playback.clip || playback.seconds >= playback.clip->Length();
-    };
     main.pitch = pitch;
-    const double before = main.seconds;
-    if (main.clip && advanceToEnd(main)) {
-        if (loop && main.clip->Length() > 0)
-            main.seconds = std::fmod(main.seconds, main.clip->Length());
-        else
-            main = {};
+    if (main.clip) {
+        const double before = main.seconds;
+        if (AdvanceToEnd(main, seconds)) {
+            if (loop && main.length > 0)
+                main.seconds = std::fmod(main.seconds, main.length);
+            else
+                main = {};
+        }
+        // Headless, nothing is read, and nothing is taken back.
+        if (main.clip && main.clip->HasSamples() && IsTimeToRelease(before, main.seconds))
+            main.clip->ReleaseAwayFrom(main.seconds);
     }
-    if (main.clip && IsTimeToRelease(before, main.seconds))
-        main.clip->ReleaseAwayFrom(main.seconds);
+    if (oneShots.empty())
+        return;
     for (Playback& oneShot : oneShots) {
-        if (advanceToEnd(oneShot))
+        if (!oneShot.clip || AdvanceToEnd(oneShot, seconds))
             oneShot.clip = nullptr;
     }
     std::erase_if(oneShots, [](const Playback& oneShot) { return !oneShot.clip; });
+}
+
+/// Whether the playback has reached the end of its clip.
+bool AudioSource::AdvanceToEnd(Playback& playback, double seconds) {
+    if (!std::exchange(playback.isNew, false))
+        playback.seconds += seconds * std::max(playback.pitch, 0.0f);
+    return playback.seconds >= playback.length;
 }
 
 void AudioSource::ListVoices(std::vector<Voice>& voices) const {

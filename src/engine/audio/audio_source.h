@@ -48,6 +48,7 @@ private:
         Ref<AudioClip> clip; ///< Empty when stopped.
         uint64_t voiceId = 0;
         double seconds = 0;
+        float length = 0; ///< The clip's, which never changes.
         float volume = 1;
         float pitch = 1;
         bool isNew = true; ///< Started in this frame, so the frame's time has not passed for it.
@@ -55,6 +56,7 @@ private:
 
     void Announce(Ref<AudioClip> started);
     void Advance(double seconds);
+    static bool AdvanceToEnd(Playback& playback, double seconds);
     void ListVoices(std::vector<Voice>& voices) const;
 
     Playback main;

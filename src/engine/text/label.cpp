@@ -203,7 +203,8 @@ void Label::EditCharacterWhenNeeded(int index, CharacterPart part, CharacterEdit
     const auto first = std::ranges::find_if(cache->laterEdits, replaced);
     if (first == cache->laterEdits.end())
         return cache->laterEdits.push_back({index, part, std::move(edit)});
-    *first = {index, part, std::move(edit)};
+    first->part = part;
+    first->edit = std::move(edit);
     cache->laterEdits.erase(std::remove_if(first + 1, cache->laterEdits.end(), replaced), cache->laterEdits.end());
 }
 

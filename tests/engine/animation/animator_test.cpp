@@ -141,6 +141,52 @@ TEST_F(AnimatorTest, AnAnimatorAtRestNoticesAnotherSetAndAStirAfterTheListShrink
     EXPECT_EQ(middle->CurrentState(), "Cheer");
 }
 
+// Another set marks only its own animator: one given the set of another, by copy, rebinds, and a copy of a set held
+// apart from any animator stirs none.
+TEST_F(AnimatorTest, AnAnimatorAtRestGivenTheSetOfAnotherRebinds) {
+    Content::Provide("animations/Shrug.json", R"({"states": {"Shrug": {"Arm:scale": [[0, 3]]}}})");
+    const Ref<Animator> shrugging = Instantiate(Assets::Load<Template>("Puppet"))->GetComponent<Animator>();
+    shrugging->controller = Assets::Load<AnimationSet>("Shrug");
+    animator->Play("Gone");
+    RunSeconds(1);
+    ASSERT_FALSE(arm->sceneObject->IsActive());
+
+    AnimationSetRef apart = animator->controller;
+    apart = shrugging->controller;
+    RunFrames();
+    EXPECT_FALSE(arm->sceneObject->IsActive());
+    EXPECT_EQ(animator->CurrentState(), "Gone");
+
+    animator->controller = shrugging->controller;
+    RunFrames();
+    EXPECT_TRUE(arm->sceneObject->IsActive());
+    animator->Play("Shrug");
+    EXPECT_EQ(arm->LocalScale().x, 3);
+}
+
+// The list closes up from the first animator switched off: those before it and those after it still move when stirred,
+// and one switched on again joins at the end.
+TEST_F(AnimatorTest, AnimatorsAroundOneSwitchedOffStillMove) {
+    const Ref<Animator> middle = Instantiate(Assets::Load<Template>("Puppet"))->GetComponent<Animator>();
+    const Ref<Animator> last = Instantiate(Assets::Load<Template>("Puppet"))->GetComponent<Animator>();
+    for (const Ref<Animator>& each : {animator, middle, last})
+        each->Play("Gone");
+    RunSeconds(1);
+
+    middle->SetEnabled(false);
+    RunFrames();
+    middle->SetEnabled(true);
+    RunFrames();
+    last->SetEnabled(false);
+    RunFrames();
+    for (const Ref<Animator>& each : {animator, middle})
+        each->SetFloat("Rating", 5);
+    RunSeconds(1);
+    for (const Ref<Animator>& each : {animator, middle})
+        EXPECT_EQ(each->CurrentState(), "Cheer");
+    EXPECT_EQ(last->CurrentState(), "");
+}
+
 // Animators move in the order they were enabled: one at rest that an earlier one stirs moves in the same frame, and one
 // that a later one stirs waits for the next.
 TEST_F(AnimatorTest, OneAtRestStirredDuringAFrameMovesInItsPlaceInTheOrder) {

@@ -43,6 +43,27 @@ TEST(Audio, ASourceFollowsTheRealClockWithoutADevice) {
     }
 }
 
+// Each playback ends at the end of its own clip: a short one-shot over long music, and music given another clip while
+// it plays keeps the one it started.
+TEST(Audio, EachPlaybackEndsWithItsOwnClip) {
+    const Ref<AudioSource> source = AddSource("velvet_lounge");
+    const Ref<AudioClip> alert = Assets::Load<AudioClip>("alert");
+    ASSERT_LT(alert->Length() + 1, source->clip->Length());
+    source->Play();
+    source->PlayOneShot(alert);
+    source->clip = alert;
+    RunSeconds(alert->Length() + 0.5);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_GT(source->PlaybackTime(), alert->Length());
+
+    source->Stop();
+    source->PlayOneShot(alert);
+    RunSeconds(alert->Length() / 2);
+    EXPECT_TRUE(source->IsPlaying());
+    RunSeconds(alert->Length() / 2 + 0.1);
+    EXPECT_FALSE(source->IsPlaying());
+}
+
 TEST(Audio, MappedSamplesAreWhatWasWrittenAndOutliveTheirFile) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("mapped-" + std::to_string(getpid()) + ".wav");
