@@ -131,5 +131,23 @@ TEST(Serialise, FieldNamesAreReadFromTheTextGiven) {
     EXPECT_EQ(again.fields[2].name, ""); // more members than names
 }
 
+// A list takes the storage of one that is done with: it starts empty, and a list moved away leaves nothing behind.
+TEST(Serialise, AListStartsEmptyOnStorageUsedBefore) {
+    int number = 1;
+    {
+        FieldList used;
+        used.Add("a, b, c", number, number, number);
+    }
+    FieldList list;
+    EXPECT_TRUE(list.fields.empty());
+    list.Add("d", number);
+    FieldList moved(std::move(list));
+    FieldList next;
+    EXPECT_TRUE(next.fields.empty());
+    ASSERT_EQ(moved.fields.size(), 1);
+    EXPECT_EQ(moved.fields[0].name, "d");
+    EXPECT_EQ(moved.fields[0].address, &number);
+}
+
 } // namespace
 } // namespace Engine
