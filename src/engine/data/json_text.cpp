@@ -142,6 +142,25 @@ uint64_t SpecialBytes(uint64_t word) {
 // escaped most are JSON themselves, with an escape in every few bytes, and appending each piece on its own cost more
 // than the escaping.
 void Json::AppendWritten(std::string& text, std::string_view value) {
+    // Most texts written are short and plain, a field's name or an enum's: they go in whole, quotes and all, looked
+    // over a word at a time. The room after the text holds plain bytes.
+    if (constexpr size_t Words = 3; value.size() <= Words * 8) {
+        char quoted[Words * 8 + 2];
+        std::memset(quoted, 'a', sizeof quoted);
+        quoted[0] = '"';
+        std::memcpy(quoted + 1, value.data(), value.size());
+        uint64_t special = 0;
+        for (size_t word = 0; word < Words; ++word) {
+            uint64_t bytes;
+            std::memcpy(&bytes, quoted + 1 + word * 8, sizeof bytes);
+            special |= SpecialBytes(bytes);
+        }
+        if (special == 0) {
+            quoted[value.size() + 1] = '"';
+            text.append(quoted, value.size() + 2);
+            return;
+        }
+    }
     if (value.size() > 64)
         text.reserve(text.size() + value.size() + 2);
     char buffer[512];
