@@ -328,7 +328,12 @@ void JsonWriter::AppendFields(const FieldList& list, std::string& text) {
 
 void JsonWriter::AppendEnum(int64_t value, std::string_view declaration, std::string& text) const {
     if (form == JsonForm::Tagged || form == JsonForm::Content) {
-        Json::AppendWritten(text, EnumText(declaration, value));
+        // A member's own name, the most written, goes in without a text made for it.
+        const std::vector<EnumMember>& members = EnumMembers(declaration);
+        if (const auto exact = std::ranges::find(members, value, &EnumMember::value); exact != members.end())
+            Json::AppendWritten(text, exact->name);
+        else
+            Json::AppendWritten(text, EnumText(declaration, value));
     } else {
         char digits[24];
         const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
