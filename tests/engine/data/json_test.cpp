@@ -72,8 +72,9 @@ TEST(Json, EveryByteThatNeedsAnEscapeIsFoundWhereverItStands) {
             }
         }
     }
-    for (const size_t length : {0, 1, 23, 24, 25}) {
-        const std::string plain = std::string(length, '~') + (length % 2 == 0 ? "" : " \x7f!");
+    const std::string plainBytes = "abcdefghijklmnopqrstuvwxyz ~\x7f!0123";
+    for (size_t length = 0; length <= plainBytes.size(); ++length) {
+        const std::string plain = plainBytes.substr(0, length);
         EXPECT_EQ(Json::Written(plain), '"' + plain + '"') << length;
     }
     // A long text, escapes packed close, is written as its pieces are one after the other.
