@@ -103,9 +103,10 @@ namespace {
 /// The storage of the lists that are done with, on this thread. A value nests its lists as deep as its fields go, so
 /// the few kept are the most that were alive at once, and each as long as the longest list it held.
 struct SpareFieldStorage {
-    /// More than any record nests; a list beyond them, or a long one, gives its storage back to the heap.
-    static constexpr size_t MostKept = 64;
-    static constexpr size_t LongestKept = 256;
+    /// More than any record nests; a list beyond them, or a long one, gives its storage back to the heap. At most some
+    /// 200 kB a thread; in play a few kB, as few lists are long and few nest deep.
+    static constexpr size_t MostKept = 32;
+    static constexpr size_t LongestKept = 128;
     std::vector<std::vector<Field>> kept;
 };
 
