@@ -135,6 +135,30 @@ uint64_t SpecialBytes(uint64_t word) {
     return (word | ((word - Ones * ' ') & ~word) | ((quotes - Ones) & ~quotes) | ((slashes - Ones) & ~slashes)) & Highs;
 }
 
+/// Copies up to 24 bytes in moves of a fixed size, which may overlap.
+void CopyShort(char* to, const char* from, size_t size) {
+    if (size >= 8) {
+        const size_t middle = (size - 8) / 2;
+        uint64_t first, second, last;
+        std::memcpy(&first, from, 8);
+        std::memcpy(&second, from + middle, 8);
+        std::memcpy(&last, from + size - 8, 8);
+        std::memcpy(to, &first, 8);
+        std::memcpy(to + middle, &second, 8);
+        std::memcpy(to + size - 8, &last, 8);
+    } else if (size >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, from, 4);
+        std::memcpy(&last, from + size - 4, 4);
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + size - 4, &last, 4);
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
 } // namespace
 
 // The escapes of ASCII need no look at the code point. Malformed UTF-8 is replaced, so that whatever is written can be
@@ -142,6 +166,25 @@ uint64_t SpecialBytes(uint64_t word) {
 // escaped most are JSON themselves, with an escape in every few bytes, and appending each piece on its own cost more
 // than the escaping.
 void Json::AppendWritten(std::string& text, std::string_view value) {
+    // Most texts written are short and plain, a field's name or an enum's: they go in whole, quotes and all, looked
+    // over a word at a time. The room after the text holds plain bytes.
+    if (constexpr size_t Words = 3; value.size() <= Words * 8) {
+        char quoted[Words * 8 + 2];
+        std::memset(quoted, 'a', sizeof quoted);
+        quoted[0] = '"';
+        CopyShort(quoted + 1, value.data(), value.size());
+        uint64_t special = 0;
+        for (size_t word = 0; word < Words; ++word) {
+            uint64_t bytes;
+            std::memcpy(&bytes, quoted + 1 + word * 8, sizeof bytes);
+            special |= SpecialBytes(bytes);
+        }
+        if (special == 0) {
+            quoted[value.size() + 1] = '"';
+            text.append(quoted, value.size() + 2);
+            return;
+        }
+    }
     if (value.size() > 64)
         text.reserve(text.size() + value.size() + 2);
     char buffer[512];

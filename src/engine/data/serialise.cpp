@@ -4,6 +4,7 @@
 #include "engine/base/text_utility.h"
 #include "engine/data/content.h"
 
+#include <algorithm>
 #include <cxxabi.h>
 #include <unordered_map>
 
@@ -97,9 +98,55 @@ const std::vector<std::pair<size_t, size_t>>& NamePlaces(std::string_view names)
 
 } // namespace
 
+namespace {
+
+/// The storage of the lists that are done with, on this thread. A value nests its lists as deep as its fields go, so
+/// the few kept are the most that were alive at once, and each as long as the longest list it held.
+struct SpareFieldStorage {
+    /// More than any record nests; a list beyond them, or a long one, gives its storage back to the heap. At most some
+    /// 200 kB a thread; in play a few kB, as few lists are long and few nest deep.
+    static constexpr size_t MostKept = 32;
+    static constexpr size_t LongestKept = 128;
+    std::vector<std::vector<Field>> kept;
+};
+
+SpareFieldStorage& SpareFields() {
+    thread_local SpareFieldStorage spare;
+    return spare;
+}
+
+} // namespace
+
+std::vector<Field> FieldList::TakeStorage() {
+    std::vector<std::vector<Field>>& kept = SpareFields().kept;
+    if (kept.empty())
+        return {};
+    std::vector<Field> storage = std::move(kept.back());
+    kept.pop_back();
+    return storage;
+}
+
+void FieldList::GiveBackStorage(std::vector<Field> storage) noexcept {
+    if (storage.capacity() == 0 || storage.capacity() > SpareFieldStorage::LongestKept)
+        return;
+    std::vector<std::vector<Field>>& kept = SpareFields().kept;
+    if (kept.size() >= SpareFieldStorage::MostKept)
+        return;
+    storage.clear();
+    try {
+        if (kept.capacity() == 0)
+            kept.reserve(SpareFieldStorage::MostKept);
+        kept.push_back(std::move(storage));
+    } catch (const std::bad_alloc&) {
+        // Given back to the heap instead.
+    }
+}
+
 void FieldList::Append(std::string_view names, std::span<const Field> added) {
     const std::vector<std::pair<size_t, size_t>>& places = NamePlaces(names);
-    fields.reserve(fields.size() + added.size());
+    // A type's table adds its base's fields and then its own: the storage grows as a vector does, not by each step.
+    if (const size_t needed = fields.size() + added.size(); needed > fields.capacity())
+        fields.reserve(std::max({needed, 2 * fields.capacity(), size_t{16}}));
     for (size_t index = 0; index < added.size(); ++index) {
         Field field = added[index];
         field.name = index < places.size() ? names.substr(places[index].first, places[index].second) : "";
@@ -282,7 +329,12 @@ void JsonWriter::AppendFields(const FieldList& list, std::string& text) {
 
 void JsonWriter::AppendEnum(int64_t value, std::string_view declaration, std::string& text) const {
     if (form == JsonForm::Tagged || form == JsonForm::Content) {
-        Json::AppendWritten(text, EnumText(declaration, value));
+        // A member's own name, the most written, goes in without a text made for it.
+        const std::vector<EnumMember>& members = EnumMembers(declaration);
+        if (const auto exact = std::ranges::find(members, value, &EnumMember::value); exact != members.end())
+            Json::AppendWritten(text, exact->name);
+        else
+            Json::AppendWritten(text, EnumText(declaration, value));
     } else {
         char digits[24];
         const auto written = std::to_chars(std::begin(digits), std::end(digits), value);

@@ -30,6 +30,15 @@ void AppendValue(const T& value, JsonWriter& writer, std::string& text);
 
 class FieldList {
 public:
+    /// The lists live only while a value is read or written, a few at a time on each thread: their storage is taken
+    /// from those that went before, so that a value's fields ask nothing of the heap.
+    FieldList() : fields(TakeStorage()) {}
+    FieldList(FieldList&& other) noexcept : fields(std::move(other.fields)) { other.fields.clear(); }
+    FieldList(const FieldList&) = delete;
+    FieldList& operator=(const FieldList&) = delete;
+    FieldList& operator=(FieldList&&) = delete;
+    ~FieldList() { GiveBackStorage(std::move(fields)); }
+
     /// `names` has the members' names, separated by commas.
     template <class... Members>
     void Add(std::string_view names, Members&... members) {
@@ -61,6 +70,8 @@ private:
         AppendValue(*static_cast<const T*>(address), writer, text);
     }
     void Append(std::string_view names, std::span<const Field> added);
+    static std::vector<Field> TakeStorage();
+    static void GiveBackStorage(std::vector<Field> storage) noexcept;
 };
 
 /// One class that a `shared_ptr<Base>` may hold. The pointers are to the `Base` part.

@@ -58,15 +58,24 @@ TEST(Json, TextsAreWrittenInOneFormThatReadsBack) {
     }
 }
 
-// Plain bytes are passed a word at a time: whatever byte needs an escape must be found at any place in a word.
+// Plain bytes are passed a word at a time: whatever byte needs an escape must be found at any place in a word, in a
+// short text as in a long one.
 TEST(Json, EveryByteThatNeedsAnEscapeIsFoundWhereverItStands) {
+    // Around it the plain bytes nearest to those that need one.
     for (const std::string special : {"\"", "\\", "\n", "\x01", "\x1f", "\xc3\xa9", "\x80"}) {
-        for (size_t at = 0; at < 19; ++at) {
-            const std::string text = std::string(at, 'a') + special + std::string(19 - at, '~') + "\x7f ";
-            const std::string read = Json::Parse(Json::Written(text)).AsString();
-            EXPECT_EQ(read, special == "\x80" ? std::string(at, 'a') + "\xef\xbf\xbd" + text.substr(at + 1) : text)
-                << at;
+        for (const size_t around : {0, 6, 20, 21, 22, 23, 24, 40}) {
+            for (size_t at = 0; at <= around; ++at) {
+                const std::string text = std::string(at, ' ') + special + std::string(around - at, '\x7f');
+                const std::string read = Json::Parse(Json::Written(text)).AsString();
+                EXPECT_EQ(read, special == "\x80" ? std::string(at, ' ') + "\xef\xbf\xbd" + text.substr(at + 1) : text)
+                    << around << " " << at;
+            }
         }
+    }
+    const std::string plainBytes = "abcdefghijklmnopqrstuvwxyz ~\x7f!0123";
+    for (size_t length = 0; length <= plainBytes.size(); ++length) {
+        const std::string plain = plainBytes.substr(0, length);
+        EXPECT_EQ(Json::Written(plain), '"' + plain + '"') << length;
     }
     // A long text, escapes packed close, is written as its pieces are one after the other.
     std::string text;

@@ -56,8 +56,11 @@ struct Empty : Shape {
 
 REGISTER_KIND(Shape, Empty, "Test.Empty");
 
+ENUM(Sides, Left = 1, Right = 2, Top = 4);
+
 struct Everything {
-    FIELDS(flag, wide, tiny, real, text, place, maybe, none, suits, byName, nested, shapes, alone, nothing, deep)
+    FIELDS(flag, wide, tiny, real, text, place, maybe, none, suits, sides, odd, byName, nested, shapes, alone, nothing,
+           deep)
     bool flag = true;
     uint64_t wide = UINT64_MAX; // written as the JSON value holds it, wrapped
     int8_t tiny = -3;
@@ -67,6 +70,8 @@ struct Everything {
     std::optional<float> maybe = 1e-7f;
     std::optional<int> none;
     std::vector<Suit> suits{Suit::Clubs, Suit::Hearts};
+    Sides sides = static_cast<Sides>(5); // by name, the members' names joined
+    Suit odd = static_cast<Suit>(9);     // by name, the number
     std::map<std::string, std::vector<int>> byName{{"empty", {}}, {"two", {1, 2}}};
     Record nested;
     std::vector<std::shared_ptr<Shape>> shapes;
@@ -93,6 +98,7 @@ TEST(Serialise, TheTextIsTheJsonDumped) {
     }
     EXPECT_NE(ToJsonText(value, JsonForm::Tagged).find(R"({"$id":"1","$type":"Test.Empty"})"), std::string::npos);
     EXPECT_NE(ToJsonText(value, JsonForm::Tagged).find(R"({"$ref":"1"})"), std::string::npos);
+    EXPECT_NE(ToJsonText(value, JsonForm::Tagged).find(R"("sides":"Left, Top","odd":"9")"), std::string::npos);
     EXPECT_EQ(ToJsonText(std::vector<std::string>{"x"}), R"(["x"])");
 }
 
@@ -129,6 +135,24 @@ TEST(Serialise, FieldNamesAreReadFromTheTextGiven) {
     EXPECT_EQ(again.fields[0].name, "three");
     EXPECT_EQ(again.fields[1].name, "four");
     EXPECT_EQ(again.fields[2].name, ""); // more members than names
+}
+
+// A list takes the storage of one that is done with: it starts empty, and a list moved away leaves nothing behind.
+TEST(Serialise, AListStartsEmptyOnStorageUsedBefore) {
+    int number = 1;
+    {
+        FieldList used;
+        used.Add("a, b, c", number, number, number);
+    }
+    FieldList list;
+    EXPECT_TRUE(list.fields.empty());
+    list.Add("d", number);
+    FieldList moved(std::move(list));
+    FieldList next;
+    EXPECT_TRUE(next.fields.empty());
+    ASSERT_EQ(moved.fields.size(), 1);
+    EXPECT_EQ(moved.fields[0].name, "d");
+    EXPECT_EQ(moved.fields[0].address, &number);
 }
 
 } // namespace
