@@ -21,8 +21,8 @@ public:
     void Bind(int unit, Ref<Texture> texture);
     /// Lets go of the copies of destroyed textures, and of those read from files that no draw has used for
     /// `IdleSeconds` of drawing: a screen left behind keeps none of its art, which comes back from its file if it
-    /// shows again. Time spent minimized does not count, so the game comes back with what it showed. True if it let go
-    /// of any.
+    /// shows again. Time spent minimized does not count, so the game comes back with what it showed. A texture that was
+    /// let go (`Texture::LetCopyGo`) goes once a frame has not drawn it. True if it let go of any.
     bool ReleaseUnused();
 
     static constexpr double IdleSeconds = 5;

@@ -82,6 +82,9 @@ void GlTextures::Bind(int unit, Ref<Texture> texture) {
     }
     glBindTexture(GL_TEXTURE_2D, entry->second.name);
     entry->second.lastDrawn = secondsDrawn;
+    if (texture) {
+        texture->copyMayGo = false;
+    }
     if (isNew) {
         texture ? UploadWhole(*texture, entry->second) : UploadWhite();
     } else if (entry->second.isHalfSize && !texture->ShowsHalfSize()) {
@@ -92,13 +95,17 @@ void GlTextures::Bind(int unit, Ref<Texture> texture) {
 }
 
 bool GlTextures::ReleaseUnused() {
+    const double lastFrame = secondsDrawn;
     secondsDrawn += Time::UnscaledDelta();
     const double idleSince = secondsDrawn - IdleSeconds;
-    return std::erase_if(copies, [idleSince](const auto& entry) {
+    return std::erase_if(copies, [idleSince, lastFrame](const auto& entry) {
                const Copy& copy = entry.second;
-               // Painted pixels live only in their texture, and the white stand-in costs nothing.
+               // Painted pixels live only in their texture, and the white stand-in costs nothing. One let go goes once
+               // the last frame has not drawn it.
                const bool unused =
-                   entry.first != 0 && (!copy.texture || (copy.texture->load && copy.lastDrawn < idleSince));
+                   entry.first != 0 &&
+                   (!copy.texture || (copy.texture->load && (copy.lastDrawn < idleSince ||
+                                                             (copy.texture->copyMayGo && copy.lastDrawn < lastFrame))));
                if (unused) {
                    glDeleteTextures(1, &copy.name);
                }

@@ -41,6 +41,10 @@ public:
     bool ShowsHalfSize() const;
     /// Replaces the pixels from (left, top) on with `patch`, which must fit.
     void Paint(int left, int top, const Bitmap& patch);
+    /// For art that a screen left behind will not show again soon: the graphics card's copy of pixels read from a file
+    /// goes at the first frame that does not draw them, rather than once they have been idle for a while. A draw before
+    /// then keeps it as usual; one after brings it back from its file.
+    void LetCopyGo() { copyMayGo = true; }
 
     /// While it is on, the pixels that a texture reads from a file are read on a thread of their own as soon as a
     /// picture on it is loaded, so that the first frame waits for its slowest page rather than for each in turn. A
@@ -83,6 +87,7 @@ private:
     size_t patchesUploaded = 0;
     std::future<std::vector<Bitmap>> readAhead;
     bool readAheadIsHalfSize = false;
+    bool copyMayGo = false; ///< Until the next draw.
     /// The rows painted since the last upload.
     int changedTop = 0;
     int changedBottom = 0;

@@ -1,6 +1,8 @@
 #include "game/startup/loading_screen.h"
 
+#include "engine/render/image.h"
 #include "engine/render/screen.h"
+#include "engine/render/texture.h"
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "engine/ui/slider.h"
@@ -33,7 +35,7 @@ DateTime ServerNow() {
 /// goes as soon as the last step is reported, before its bar has eased there; so a copy of the bar in the scenery fills
 /// up from where the bar was last seen, and only then does the scenery fade, with the tip that it holds.
 class LoadingScenery : public Component {
-    FIELDS(screen, fadeSeconds, bar, finishedBar, finishedText, fillSeconds)
+    FIELDS(screen, fadeSeconds, bar, finishedBar, finishedText, fillSeconds, ownArt)
 
 public:
     bool IsShowing() const { return GetComponent<CanvasGroup>()->alpha > 0; }
@@ -60,7 +62,10 @@ public:
             const bool isFinishedBar = finishedBar && finishedBar->sceneObject == child->sceneObject;
             child->sceneObject->SetActive(group->alpha > 0 && (!isFinishedBar || (!screenShown && ShowsFinishedBar())));
         }
-        faded = !screenShown && group->alpha == 0 && !(ShowsFinishedBar() && finishedBar->Value() < 1);
+        const bool wasFaded = std::exchange(faded, !screenShown && group->alpha == 0 &&
+                                                       !(ShowsFinishedBar() && finishedBar->Value() < 1));
+        if (faded && !wasFaded)
+            LetOwnArtGo();
     }
 
     Ref<SceneObject> screen;
@@ -69,12 +74,22 @@ public:
     Ref<Slider> finishedBar; ///< A child of this object that looks like the screen's bar.
     Ref<Label> finishedText;
     float fillSeconds = 0.2f; ///< From where it was seen to full.
+    /// What only the scenery shows, large pages that nothing else draws for as long as the screen stays away: they go
+    /// from the graphics card as soon as the scenery has faded.
+    std::vector<Ref<Image>> ownArt;
 
 private:
     static constexpr float NotSeen = -1;
     static constexpr float LongestFillStep = 1 / 20.f;
 
     bool ShowsFinishedBar() const { return finishedBar && lastSeen != NotSeen; }
+
+    void LetOwnArtGo() {
+        for (const Ref<Image>& image : ownArt) {
+            if (image && image->sprite && image->sprite->page)
+                image->sprite->page->LetCopyGo();
+        }
+    }
 
     void ShowFinished(float value) {
         finishedBar->SetValue(value, Notify::No);

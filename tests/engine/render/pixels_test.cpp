@@ -187,6 +187,50 @@ TEST_F(Pixels, AProgramLetGoOfAfterItsScreenIsLeftIsCompiledAgainWhenItShowsAgai
     Expect({{{0, 0}, Color::Red}, {{40, 0}, Color::Blue}});
 }
 
+TEST_F(Pixels, ArtLetGoOfLeavesTheCardOnlyOnceAFrameHasNotDrawnIt) {
+    int reads = 0;
+    const Ref<Texture> page = Texture::CreateDeferred({40, 40}, [&reads] {
+        ++reads;
+        return Marked(40);
+    });
+    const Ref<Image> image = AddImage("image", canvas, {40, 40});
+    image->sprite = Sprite::Create(page, {0.5f, 0.5f}, 10);
+    const Probe marked[] = {{{-10, 10}, Color::Blue}, {{10, 10}, Color::Red}};
+    Expect({marked[0], marked[1]});
+    ASSERT_EQ(reads, 1);
+
+    // Still drawn, as the pillar box's backdrop is after the screen that let it go: it stays.
+    page->LetCopyGo();
+    RunFrames();
+    Expect({marked[0], marked[1]});
+    RunFrames();
+    Expect({marked[0], marked[1]});
+    EXPECT_EQ(reads, 1);
+
+    // Hidden for a frame without being let go: it stays for the idle time.
+    image->sceneObject->SetActive(false);
+    RunFrames();
+    Expect({{{-10, 10}, Color::Black}});
+    RunFrames();
+    Expect({{{-10, 10}, Color::Black}});
+    image->sceneObject->SetActive(true);
+    RunFrames();
+    Expect({marked[0], marked[1]});
+    EXPECT_EQ(reads, 1);
+
+    // Let go as it is hidden: a frame without it, and the next shows it again from its file.
+    page->LetCopyGo();
+    image->sceneObject->SetActive(false);
+    RunFrames();
+    Expect({{{-10, 10}, Color::Black}});
+    RunFrames();
+    Expect({{{-10, 10}, Color::Black}});
+    image->sceneObject->SetActive(true);
+    RunFrames();
+    Expect({marked[0], marked[1]});
+    EXPECT_EQ(reads, 2);
+}
+
 TEST_F(Pixels, ShadersCompiledAfterTheCompilerWasLetGoDrawAsBefore) {
     Content::Provide(
         "shaders/Banded.glsl",
