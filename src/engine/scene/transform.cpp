@@ -2,6 +2,8 @@
 
 #include "engine/scene/scene_graph.h"
 
+#include <bit>
+
 namespace Engine {
 namespace {
 
@@ -16,6 +18,32 @@ Vector3 Divide(Vector3 value, Vector3 divisor, Vector3 fallback) {
 
 /// How many levels the walks up the tree below take at once; a deeper tree takes the rest in another walk.
 constexpr size_t ChainLength = 16;
+
+/// Whether turning `offset` by a rotation whose axis part is zero and dividing it by 1 gives it back to the bit: the
+/// terms that such a rotation adds are all zeros, which change nothing but a -0, and turn an infinity into NaN.
+[[gnu::always_inline]] inline bool KeptByPlainLevel(Vector3 offset) {
+    constexpr uint32_t NegativeZero = 0x80000000;
+    constexpr uint32_t Exponent = 0x7F800000;
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto bits = std::bit_cast<uint32_t>(offset[axis]);
+        if (bits == NegativeZero || (bits & Exponent) == Exponent)
+            return false;
+    }
+    return true;
+}
+
+/// A point in the parent's space, in the space of `level`: one level of `InverseTransformPoint`. In line, as the walks
+/// take it for each level of every move below a parent.
+[[gnu::always_inline]] inline Vector3 IntoLevel(const Transform& level, Vector3 point) {
+    // Most levels of the interface and of the board neither turn nor scale: for them the rotation and the division are
+    // left out where that gives the same figures.
+    const Vector3 offset = point - level.LocalPosition();
+    const Quaternion rotation = level.LocalRotation();
+    const Vector3 scale = level.LocalScale();
+    if (rotation == Quaternion(1, 0, 0, 0) && scale == Vector3(1) && KeptByPlainLevel(offset))
+        return offset;
+    return Divide(glm::conjugate(rotation) * offset, scale, Vector3(0));
+}
 
 void NotifyParentChanged(const Transform& transform) {
     if (!transform.IsAlive() || !transform.sceneObject->IsActive())
@@ -106,8 +134,7 @@ void Transform::SetPositionBelowParent(Vector3 position) {
     for (bool atRoot = !above; depth > 0; atRoot = false) {
         const Transform& level = *chain[--depth];
         scale = atRoot ? level.localScale : scale * level.localScale;
-        local =
-            Divide(glm::conjugate(level.localRotation) * (local - level.localPosition), level.localScale, Vector3(0));
+        local = IntoLevel(level, local);
     }
     for (int axis = 0; axis < 3; ++axis) {
         if (std::abs(scale[axis]) <= SmallestScale)
@@ -159,11 +186,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     for (; above && depth < chain.size(); above = above->parent)
         chain[depth++] = above;
     Vector3 point = above ? above->InverseTransformPoint(world) : world;
-    while (depth > 0) {
-        const Transform& level = *chain[--depth];
-        point =
-            Divide(glm::conjugate(level.localRotation) * (point - level.localPosition), level.localScale, Vector3(0));
-    }
+    while (depth > 0)
+        point = IntoLevel(*chain[--depth], point);
     return point;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 namespace Engine {
 
 REGISTER_COMPONENT(Probe);
@@ -201,6 +203,30 @@ TEST(Scene, ADeepTreeTurnsScalesAndMapsBackThroughEveryLevel) {
     const Ref<Transform> tip = SceneObject::Create("tip", at)->transform;
     tip->SetPosition({3, -2, 0});
     EXPECT_LT(Distance(tip->Position(), Vector3(3, -2, 0)), 1e-3f);
+}
+
+// Levels that neither turn nor scale take a short way back from the world; it must give the figures of the turn and
+// the division to the bit, also for a -0 (which the turn makes +0) and an infinity (which it makes NaN).
+TEST(Scene, LevelsThatNeitherTurnNorScaleMapBackToTheBit) {
+    const Ref<Transform> root = SceneObject::Create("root")->transform;
+    const Ref<Transform> middle = SceneObject::Create("middle", root)->transform;
+    middle->SetLocalPosition({1, 0, 0});
+    const Ref<Transform> child = SceneObject::Create("child", middle)->transform;
+    const auto throughLevel = [](Vector3 point, Vector3 position) {
+        return (glm::conjugate(Quaternion(1, 0, 0, 0)) * (point - position)) / Vector3(1);
+    };
+    const auto bits = [](Vector3 value) {
+        return std::array{std::bit_cast<uint32_t>(value.x), std::bit_cast<uint32_t>(value.y),
+                          std::bit_cast<uint32_t>(value.z)};
+    };
+    constexpr float Infinite = std::numeric_limits<float>::infinity();
+    for (const Vector3& world : {Vector3(2.5f, -3, 0.25f), Vector3(1, -0.f, 0), Vector3(-0.f, 0, -0.f),
+                                 Vector3(Infinite, 1, 0), Vector3(3, -Infinite, -0.f)}) {
+        const Vector3 expected = throughLevel(throughLevel(world, {0, 0, 0}), {1, 0, 0});
+        child->SetPosition(world);
+        EXPECT_EQ(bits(child->LocalPosition()), bits(expected)) << world.x << " " << world.y << " " << world.z;
+        EXPECT_EQ(bits(middle->InverseTransformPoint(world)), bits(expected));
+    }
 }
 
 TEST(Scene, ASubtreeVersionRisesWithEachChangeAtOrBelowItAndOnlyThere) {

@@ -180,6 +180,7 @@ TEST(Layout, AColumnOfRowsSeesEveryChangeToWhatItReads) {
             {"the column's expansion", [&] { group->expandHeight = true; }},
             {"the column's order", [&] { group->reverse = true; }},
             {"the column's control", [&] { group->controlWidth = true; }},
+            {"the column's expansion across", [&] { group->expandWidth = true; }},
             {"the column's size", [&] { column->SetSize({250, 380}); }},
             {"a cell's size, and so its row's", [&] { cells[0]->SetSize({40, 90}); }},
             {"a row's group switched off", [&] { rows[0]->GetComponent<RowLayout>()->SetEnabled(false); }},
