@@ -83,6 +83,52 @@ TEST(Scene, AHookMaySwitchOtherTreesWhileItsOwnIsSwitched) {
     TakeJournal();
 }
 
+TEST(Scene, ComponentsSwitchedOnInAnUpdateRunFromTheNextFrameAfterTheOthers) {
+    // Enough of them that the update list must grow while it runs.
+    std::vector<Ref<Probe>> sleepers;
+    const auto makeSleepers = [&](int count) {
+        for (int index = 0; index < count; ++index)
+            sleepers.push_back(MakeProbe("s" + std::to_string(sleepers.size())));
+        RunFrames();
+        for (const Ref<Probe>& sleeper : sleepers)
+            sleeper->SetEnabled(false);
+    };
+    makeSleepers(32);
+    const Ref<Probe> waker = MakeProbe("waker");
+    const Ref<Probe> last = MakeProbe("last");
+    makeSleepers(40);
+    waker->actAt = "update";
+    waker->act = [&] {
+        for (const Ref<Probe>& sleeper : sleepers)
+            sleeper->SetEnabled(true);
+        waker->actAt.clear();
+    };
+    TakeJournal();
+
+    RunFrames();
+    const auto updates = [] {
+        std::vector<std::string> names;
+        for (const std::string& entry : std::exchange(journal, {})) {
+            if (entry.ends_with(".update"))
+                names.push_back(entry.substr(0, entry.find('.')));
+        }
+        return Join(" ", names);
+    };
+    EXPECT_EQ(updates(), "waker last");
+    RunFrames();
+    std::string expected = "waker last";
+    for (size_t index = 0; index < sleepers.size(); ++index)
+        expected += " s" + std::to_string(index);
+    EXPECT_EQ(updates(), expected);
+    for (const Ref<Probe>& probe : sleepers)
+        Destroy(probe->sceneObject);
+    Destroy(waker->sceneObject);
+    Destroy(last->sceneObject);
+    RunFrames();
+    EXPECT_EQ(SceneObject::LiveCount(), 0);
+    TakeJournal();
+}
+
 TEST(Scene, AnObjectCanBeDestroyedInAnyOfItsOwnHooks) {
     for (const char* hook : {"start", "update", "late", "disable", "destroy"}) {
         const Ref<Probe> parent = MakeProbe("parent");
