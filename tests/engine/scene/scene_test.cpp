@@ -208,6 +208,28 @@ TEST(Scene, EventsRunOverASnapshotAndDropDeadOwners) {
     EXPECT_EQ(removed->number, 6);
 }
 
+TEST(Scene, AListenerMayReplaceOrDestroyTheEventItHears) {
+    const Ref<Probe> owner = MakeProbe("owner");
+    std::vector<std::string> heard;
+    auto event = std::make_unique<Event<int>>();
+    event->Add(owner, [&](int value) {
+        heard.push_back("first " + std::to_string(value));
+        *event = Event<int>();
+        event->Add(owner, [&](int later) { heard.push_back("new " + std::to_string(later)); });
+    });
+    event->Add(owner, [&](int value) {
+        heard.push_back("second " + std::to_string(value));
+        const Event<int> copy = *event;
+        event->Invoke(2);
+        copy.Invoke(3);
+    });
+    event->Add(owner, [&] { event.reset(); });
+    event->Add(owner, [&](int value) { heard.push_back("last " + std::to_string(value)); });
+    event->Invoke(1);
+    EXPECT_FALSE(event);
+    EXPECT_EQ(Join(" ", heard), "first 1 second 1 new 2 new 3 last 1");
+}
+
 TEST(Scene, ReparentingKeepsThePlaceAndSurvivesScaleZero) {
     const Ref<Transform> parent = SceneObject::Create("parent")->transform;
     parent->SetLocalPosition({1, 2, 0});
