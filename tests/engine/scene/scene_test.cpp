@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace Engine {
 
 REGISTER_COMPONENT(Probe);
@@ -224,10 +226,13 @@ TEST(Scene, AListenerMayReplaceOrDestroyTheEventItHears) {
         copy.Invoke(3);
     });
     event->Add(owner, [&] { event.reset(); });
+    event->Add(owner, [] { throw std::runtime_error("thrown by a listener"); });
     event->Add(owner, [&](int value) { heard.push_back("last " + std::to_string(value)); });
+    const int exceptions = Log::ExceptionCount();
     event->Invoke(1);
     EXPECT_FALSE(event);
     EXPECT_EQ(Join(" ", heard), "first 1 second 1 new 2 new 3 last 1");
+    EXPECT_EQ(Log::ExceptionCount(), exceptions + 1);
 }
 
 TEST(Scene, ReparentingKeepsThePlaceAndSurvivesScaleZero) {
