@@ -58,7 +58,8 @@ void RunDue() {
     // swept only after one of the two.
     bool hasEnded = false;
     for (size_t index = 0, count = calls.size(); index < count; ++index) {
-        Call& call = *calls[index];
+        // A call that fires may add others, which can move the list: it is read afresh each time.
+        Call& call = *calls.data()[index];
         if (!call.IsPending()) {
             hasEnded = true;
             continue;

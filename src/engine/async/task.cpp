@@ -137,9 +137,10 @@ void ResumeTasks(ResumePoint point) {
     // By index, and only those there now: a resumed task parks again at the end. Only a resumed one leaves a gap.
     bool hasResumed = false;
     for (size_t index = 0, count = parked.size(); index < count; ++index) {
-        if (parked[index].IsOver(point)) {
+        // Read afresh after the wait: its condition is game code, which may park another task and move the list.
+        if (parked.data()[index].IsOver(point)) {
             hasResumed = true;
-            std::exchange(parked[index].coroutine, nullptr).resume();
+            std::exchange(parked.data()[index].coroutine, nullptr).resume();
         }
     }
     if (hasResumed)

@@ -59,6 +59,15 @@ std::vector<std::shared_ptr<const Json>> EventBase::Wiring() const {
     return wiring;
 }
 
+namespace {
+
+/// Apart from the raise, which then needs less of the stack and fewer registers for its loop.
+[[gnu::noinline, gnu::cold]] void ReportListenerError(const char* source) {
+    Log::Exception(std::string("listener added by ") + source);
+}
+
+} // namespace
+
 void EventBase::Raise(void* const* arguments) const {
     // A listener may change the list, or destroy the event itself.
     const std::shared_ptr<const Listeners> snapshot = listeners;
@@ -70,7 +79,7 @@ void EventBase::Raise(void* const* arguments) const {
         try {
             listener->call(arguments);
         } catch (...) {
-            Log::Exception(std::string("listener added by ") + listener->source);
+            ReportListenerError(listener->source);
         }
     }
 }

@@ -31,27 +31,27 @@ class HookList {
 public:
     explicit HookList(int hook) : hook(hook) {}
 
-    void Add(Component& component) {
-        if (!component.hasHook[hook] || component.hookSlots[hook] >= 0)
-            return;
-        isSorted &= component.order >= highestOrder;
-        highestOrder = std::max(highestOrder, component.order);
-        component.hookSlots[hook] = static_cast<int>(components.size());
-        components.push_back(&component);
+    /// Inline, since most components that are switched on override none of the hooks.
+    [[gnu::always_inline]] void Add(Component& component) {
+        if (component.hasHook[hook] && component.hookSlots[hook] < 0)
+            Append(component);
     }
 
     void Remove(Component& component) {
         if (component.hookSlots[hook] < 0)
             return;
-        components[std::exchange(component.hookSlots[hook], -1)] = nullptr;
+        components.data()[std::exchange(component.hookSlots[hook], -1)] = nullptr;
         hasGaps = true;
     }
 
     template <void (Component::*Hook)()>
     void Run() {
-        Tidy();
+        if (hasGaps || !isSorted)
+            Tidy();
+        // By index into the list as it stands after each call: a hook may add components, which can move it. Only
+        // those there at the start run, and the index stays below that count, which only `Tidy` lowers.
         for (size_t index = 0, count = components.size(); index < count; ++index) {
-            Component* component = components[index];
+            Component* component = components.data()[index];
             try {
                 if (component)
                     (component->*Hook)();
@@ -62,9 +62,14 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void Append(Component& component) {
+        isSorted &= component.order >= highestOrder;
+        highestOrder = std::max(highestOrder, component.order);
+        component.hookSlots[hook] = static_cast<int>(components.size());
+        components.push_back(&component);
+    }
+
     void Tidy() {
-        if (!hasGaps && isSorted)
-            return;
         std::erase(components, nullptr);
         if (!isSorted)
             std::ranges::stable_sort(components, {}, &Component::order);

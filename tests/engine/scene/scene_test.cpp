@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <stdexcept>
 
 namespace Engine {
 
@@ -80,6 +81,52 @@ TEST(Scene, AHookMaySwitchOtherTreesWhileItsOwnIsSwitched) {
     EXPECT_EQ(TakeJournal(), "b.enable a.disable a2.disable b2.enable");
     for (const Ref<Probe>& root : {a, b, c})
         Destroy(root->sceneObject);
+    RunFrames();
+    EXPECT_EQ(SceneObject::LiveCount(), 0);
+    TakeJournal();
+}
+
+TEST(Scene, ComponentsSwitchedOnInAnUpdateRunFromTheNextFrameAfterTheOthers) {
+    // Enough of them that the update list must grow while it runs.
+    std::vector<Ref<Probe>> sleepers;
+    const auto makeSleepers = [&](int count) {
+        for (int index = 0; index < count; ++index)
+            sleepers.push_back(MakeProbe("s" + std::to_string(sleepers.size())));
+        RunFrames();
+        for (const Ref<Probe>& sleeper : sleepers)
+            sleeper->SetEnabled(false);
+    };
+    makeSleepers(32);
+    const Ref<Probe> waker = MakeProbe("waker");
+    const Ref<Probe> last = MakeProbe("last");
+    makeSleepers(40);
+    waker->actAt = "update";
+    waker->act = [&] {
+        for (const Ref<Probe>& sleeper : sleepers)
+            sleeper->SetEnabled(true);
+        waker->actAt.clear();
+    };
+    TakeJournal();
+
+    RunFrames();
+    const auto updates = [] {
+        std::vector<std::string> names;
+        for (const std::string& entry : std::exchange(journal, {})) {
+            if (entry.ends_with(".update"))
+                names.push_back(entry.substr(0, entry.find('.')));
+        }
+        return Join(" ", names);
+    };
+    EXPECT_EQ(updates(), "waker last");
+    RunFrames();
+    std::string expected = "waker last";
+    for (size_t index = 0; index < sleepers.size(); ++index)
+        expected += " s" + std::to_string(index);
+    EXPECT_EQ(updates(), expected);
+    for (const Ref<Probe>& probe : sleepers)
+        Destroy(probe->sceneObject);
+    Destroy(waker->sceneObject);
+    Destroy(last->sceneObject);
     RunFrames();
     EXPECT_EQ(SceneObject::LiveCount(), 0);
     TakeJournal();
@@ -162,6 +209,31 @@ TEST(Scene, EventsRunOverASnapshotAndDropDeadOwners) {
     source->onPoked.Add(removed, &Probe::Add);
     source->onPoked.Invoke(3);
     EXPECT_EQ(removed->number, 6);
+}
+
+TEST(Scene, AListenerMayReplaceOrDestroyTheEventItHears) {
+    const Ref<Probe> owner = MakeProbe("owner");
+    std::vector<std::string> heard;
+    auto event = std::make_unique<Event<int>>();
+    event->Add(owner, [&](int value) {
+        heard.push_back("first " + std::to_string(value));
+        *event = Event<int>();
+        event->Add(owner, [&](int later) { heard.push_back("new " + std::to_string(later)); });
+    });
+    event->Add(owner, [&](int value) {
+        heard.push_back("second " + std::to_string(value));
+        const Event<int> copy = *event;
+        event->Invoke(2);
+        copy.Invoke(3);
+    });
+    event->Add(owner, [&] { event.reset(); });
+    event->Add(owner, [] { throw std::runtime_error("thrown by a listener"); });
+    event->Add(owner, [&](int value) { heard.push_back("last " + std::to_string(value)); });
+    const int exceptions = Log::ExceptionCount();
+    event->Invoke(1);
+    EXPECT_FALSE(event);
+    EXPECT_EQ(Join(" ", heard), "first 1 second 1 new 2 new 3 last 1");
+    EXPECT_EQ(Log::ExceptionCount(), exceptions + 1);
 }
 
 TEST(Scene, ReparentingKeepsThePlaceAndSurvivesScaleZero) {
