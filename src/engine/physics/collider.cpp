@@ -16,6 +16,7 @@ namespace {
 constexpr float LongestRay = 10'000;
 
 std::vector<Collider2D*> enabledColliders;
+size_t enabledTriggers = 0;
 
 b2Vec2 ToBox2D(Vector2 vector) {
     return {vector.x, vector.y};
@@ -100,14 +101,35 @@ Vector2 WorldHalfSize(const Transform& transform, Vector2 size) {
 
 void Collider2D::OnEnable() {
     enabledColliders.push_back(this);
+    isListed = true;
+    Recount();
 }
 
 void Collider2D::OnDisable() {
     std::erase(enabledColliders, this);
+    isListed = false;
+    Recount();
 }
 
 const std::vector<Collider2D*>& Collider2D::All() {
     return enabledColliders;
+}
+
+size_t Collider2D::EnabledTriggerCount() {
+    return enabledTriggers;
+}
+
+void Collider2D::SetTrigger(bool trigger) {
+    isTrigger = trigger;
+    Recount();
+}
+
+void Collider2D::Recount() {
+    const bool counts = isListed && isTrigger;
+    if (counts != isCounted) {
+        isCounted = counts;
+        enabledTriggers = counts ? enabledTriggers + 1 : enabledTriggers - 1;
+    }
 }
 
 Vector2 Collider2D::WorldCenter() const {

@@ -43,10 +43,16 @@ public:
 
     /// The enabled colliders, oldest first.
     static const std::vector<Collider2D*>& All();
+    /// How many of them are triggers.
+    static size_t EnabledTriggerCount();
+
+    /// Reports the colliders that come to overlap it, to the `ITriggerHandler`s of both objects.
+    bool IsTrigger() const { return isTrigger; }
+    void SetTrigger(bool trigger);
+    /// Content that writes the fields directly tells the count of triggers here.
+    void AfterRead() { Recount(); }
 
     Vector2 offset{0};
-    /// Reports the colliders that come to overlap it, to the `ITriggerHandler`s of both objects.
-    bool isTrigger = false;
     /// Bounce and friction against bodies; none takes the body's, else the defaults.
     Ref<PhysicsMaterial2D> material;
     FIELDS(offset, isTrigger, material)
@@ -55,6 +61,14 @@ protected:
     Vector2 WorldCenter() const;
     /// Whether `worldPoint` is surely outside, from a bound cheaper than the shape; false when it cannot tell.
     virtual bool IsFarFrom(Vector2 /*worldPoint*/) const { return false; }
+
+private:
+    /// Brings the count of enabled triggers in line with this collider.
+    void Recount();
+
+    bool isTrigger = false;
+    bool isListed = false;  ///< Among the enabled colliders.
+    bool isCounted = false; ///< Among the enabled triggers.
 };
 
 class BoxCollider2D : public Collider2D {

@@ -454,7 +454,7 @@ void PhysicsWorlds::Tell() {
 
 void PhysicsWorlds::Step() {
     std::erase_if(fixtures, [](const auto& fixture) {
-        if (fixture->collider && fixture->collider->IsActiveAndEnabled() && !fixture->collider->isTrigger)
+        if (fixture->collider && fixture->collider->IsActiveAndEnabled() && !fixture->collider->IsTrigger())
             return false;
         if (fixture->owner)
             fixture->owner->shapesChanged = true;
@@ -469,7 +469,7 @@ void PhysicsWorlds::Step() {
         SyncBody(*rigidbody);
     DropUnusedSpaces();
     for (Collider2D* collider : std::vector(Collider2D::All())) {
-        if (!collider->isTrigger)
+        if (!collider->IsTrigger())
             SyncCollider(*collider);
     }
     for (const auto& body : bodies) {

@@ -20,10 +20,10 @@ std::vector<Overlap> previous;
 void FindOverlaps() {
     const std::vector<Collider2D*>& colliders = Collider2D::All();
     for (size_t i = 0; i < colliders.size(); ++i) {
-        if (!colliders[i]->isTrigger)
+        if (!colliders[i]->IsTrigger())
             continue;
         for (size_t j = 0; j < colliders.size(); ++j) {
-            const bool seenAlready = j <= i && colliders[j]->isTrigger;
+            const bool seenAlready = j <= i && colliders[j]->IsTrigger();
             if (!seenAlready && colliders[i]->Overlaps(*colliders[j]))
                 current.push_back({colliders[i], colliders[j]});
         }
@@ -49,6 +49,9 @@ void TellAbout(const std::vector<Overlap>& overlaps, const std::vector<Overlap>&
 }
 
 void ReportTriggers() {
+    // Without a trigger nothing overlaps; only the overlaps of the frame before are left to end.
+    if (Collider2D::EnabledTriggerCount() == 0 && current.empty())
+        return;
     std::swap(current, previous);
     current.clear();
     FindOverlaps();

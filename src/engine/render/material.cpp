@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/base/format.h"
 #include "engine/data/content.h"
@@ -72,6 +74,42 @@ std::optional<Uniform> ReadUniform(const std::string& line) {
 
 } // namespace
 
+namespace {
+
+/// Every name that has been given an id, each at its index.
+struct PropertyNames {
+    std::deque<std::string> names;
+    std::unordered_map<std::string_view, uint32_t> indices;
+};
+
+PropertyNames& Names() {
+    static PropertyNames table;
+    return table;
+}
+
+} // namespace
+
+PropertyId::PropertyId(std::string_view name) {
+    PropertyNames& table = Names();
+    if (const auto found = table.indices.find(name); found != table.indices.end()) {
+        index = found->second;
+        return;
+    }
+    index = static_cast<uint32_t>(table.names.size());
+    // Keyed by the table's own copy of the text, which stays where it is.
+    table.indices.emplace(table.names.emplace_back(name), index);
+}
+
+std::optional<PropertyId> PropertyId::Find(std::string_view name) {
+    const PropertyNames& table = Names();
+    const auto found = table.indices.find(name);
+    return found != table.indices.end() ? std::optional(PropertyId(found->second)) : std::nullopt;
+}
+
+std::string_view PropertyId::Name() const {
+    return Names().names[index];
+}
+
 uint64_t PropertyBlock::NextRevision() {
     static std::atomic<uint64_t> last;
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -81,9 +119,9 @@ void PropertyBlock::Changed() {
     revision = steadyRevision = NextRevision();
 }
 
-void PropertyBlock::Changed(std::string_view property) {
+void PropertyBlock::Changed(PropertyId property) {
     revision = NextRevision();
-    if (!steadyFor || !std::ranges::count(steadyFor->perRenderer, property)) {
+    if (!steadyFor || !std::ranges::count(steadyFor->perRenderer, property.Name())) {
         steadyRevision = revision;
     }
 }
@@ -98,7 +136,6 @@ uint64_t PropertyBlock::RevisionLeavingOut(const Shader& shader) const {
 
 PropertyBlock& PropertyBlock::operator=(const PropertyBlock& other) {
     values = other.values;
-    recent = {};
     Changed();
     return *this;
 }
@@ -106,31 +143,30 @@ PropertyBlock& PropertyBlock::operator=(const PropertyBlock& other) {
 void PropertyBlock::Clear() {
     if (!values.empty()) {
         values.clear();
-        recent = {};
         Changed();
     }
 }
 
-size_t PropertyBlock::RecentSlot(std::string_view property) {
-    const auto address = reinterpret_cast<uintptr_t>(property.data());
-    return ((address >> 3) * 0x9E3779B97F4A7C15u) >> 60;
+PropertyBlock::Value& PropertyBlock::Entry(PropertyId property) {
+    const auto found = std::ranges::lower_bound(values, property.index, {}, &Held::first);
+    if (found != values.end() && found->first == property.index) {
+        return found->second;
+    }
+    Changed();
+    return values.insert(found, {property.index, Value()})->second;
 }
 
-PropertyBlock::Value& PropertyBlock::Entry(std::string_view property) {
-    Named*& seen = recent[RecentSlot(property)];
-    if (seen && seen->first == property) {
-        return seen->second;
-    }
-    auto found = values.find(property);
-    if (found == values.end()) {
-        Changed();
-        found = values.emplace(std::string(property), Value()).first;
-    }
-    seen = &*found;
-    return found->second;
+const PropertyBlock::Value* PropertyBlock::Find(PropertyId property) const {
+    const auto found = std::ranges::lower_bound(values, property.index, {}, &Held::first);
+    return found != values.end() && found->first == property.index ? &found->second : nullptr;
 }
 
-void PropertyBlock::SetVector(std::string_view property, Vector4 value) {
+const PropertyBlock::Value* PropertyBlock::Find(std::string_view property) const {
+    const std::optional<PropertyId> id = PropertyId::Find(property);
+    return id ? Find(*id) : nullptr;
+}
+
+void PropertyBlock::SetVector(PropertyId property, Vector4 value) {
     Value& entry = Entry(property);
     if (entry.numbers != value) {
         entry.numbers = value;
@@ -139,22 +175,25 @@ void PropertyBlock::SetVector(std::string_view property, Vector4 value) {
 }
 
 void PropertyBlock::SetTexture(std::string_view property, Ref<Texture> texture) {
-    Value& entry = Entry(property);
+    const PropertyId id(property);
+    Value& entry = Entry(id);
     if (entry.texture != texture) {
         entry.texture = texture;
-        Changed(property);
+        Changed(id);
     }
 }
 
 /// Walks both in step, as this runs for many faces of a frame: only where they differ is `ignored` searched.
 bool PropertyBlock::HoldsLike(const PropertyBlock& other, std::span<const std::string> ignored) const {
-    const auto isIgnored = [&](const std::string& property) { return std::ranges::count(ignored, property) > 0; };
+    const auto isIgnored = [&](uint32_t property) {
+        return std::ranges::count(ignored, PropertyId(property).Name()) > 0;
+    };
     auto mine = values.begin(), theirs = other.values.begin();
     while (mine != values.end() || theirs != other.values.end()) {
-        // Names are compared once a step: the two mostly hold the same ones.
         const int order = mine == values.end()           ? 1
                           : theirs == other.values.end() ? -1
-                                                         : mine->first.compare(theirs->first);
+                          : mine->first == theirs->first ? 0
+                                                         : (mine->first < theirs->first ? -1 : 1);
         if (order < 0) {
             if (!isIgnored((mine++)->first)) {
                 return false;
@@ -179,18 +218,23 @@ Color PropertyBlock::GetColor(std::string_view property) const {
 }
 
 Vector4 PropertyBlock::GetVector(std::string_view property) const {
-    const auto found = values.find(property);
-    return found != values.end() ? found->second.numbers : Vector4();
+    const Value* found = Find(property);
+    return found ? found->numbers : Vector4();
+}
+
+Vector4 PropertyBlock::GetVector(PropertyId property) const {
+    const Value* found = Find(property);
+    return found ? found->numbers : Vector4();
 }
 
 const Vector4* PropertyBlock::FindVector(std::string_view property) const {
-    const auto found = values.find(property);
-    return found != values.end() ? &found->second.numbers : nullptr;
+    const Value* found = Find(property);
+    return found ? &found->numbers : nullptr;
 }
 
 Ref<Texture> PropertyBlock::GetTexture(std::string_view property) const {
-    const auto found = values.find(property);
-    return found != values.end() ? found->second.texture : nullptr;
+    const Value* found = Find(property);
+    return found ? found->texture : nullptr;
 }
 
 std::unique_ptr<Shader> Shader::LoadAsset(const std::string& address) try {

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/base/maths.h"
 #include "engine/base/ref.h"
@@ -17,6 +19,24 @@ namespace Engine {
 class Shader;
 class Texture;
 
+/// A shader property's name, looked up once: a block finds a value by it without comparing texts. Names are made on
+/// the main thread, as materials are, and last as long as the process.
+class PropertyId {
+public:
+    explicit PropertyId(std::string_view name);
+    /// The id of a name that some block has held, or none.
+    static std::optional<PropertyId> Find(std::string_view name);
+
+    std::string_view Name() const;
+    auto operator<=>(const PropertyId&) const = default;
+
+private:
+    explicit PropertyId(uint32_t index) : index(index) {}
+
+    uint32_t index;
+    friend class PropertyBlock;
+};
+
 /// Values for a shader's properties. One that is not set reads as zero.
 class PropertyBlock {
 public:
@@ -25,19 +45,23 @@ public:
     PropertyBlock& operator=(const PropertyBlock& other);
 
     void SetFloat(std::string_view property, float value) { SetVector(property, {value, 0, 0, 0}); }
+    void SetFloat(PropertyId property, float value) { SetVector(property, {value, 0, 0, 0}); }
     void SetInt(std::string_view property, int value) { SetFloat(property, static_cast<float>(value)); }
     void SetColor(std::string_view property, Color value) { SetVector(property, value.ToVector()); }
-    void SetVector(std::string_view property, Vector4 value);
+    void SetVector(std::string_view property, Vector4 value) { SetVector(PropertyId(property), value); }
+    void SetVector(PropertyId property, Vector4 value);
     void SetTexture(std::string_view property, Ref<Texture> texture);
 
     float GetFloat(std::string_view property) const { return GetVector(property).x; }
+    float GetFloat(PropertyId property) const { return GetVector(property).x; }
     int GetInt(std::string_view property) const { return RoundToInt(GetFloat(property)); }
     Color GetColor(std::string_view property) const;
     Vector4 GetVector(std::string_view property) const;
+    Vector4 GetVector(PropertyId property) const;
     Ref<Texture> GetTexture(std::string_view property) const;
 
-    bool HasValue(std::string_view property) const { return values.contains(property); }
-    /// The numbers held for `property`, or none if it holds nothing.
+    bool HasValue(std::string_view property) const { return Find(property) != nullptr; }
+    /// The numbers held for `property`, or none if it holds nothing; good until a value is set.
     const Vector4* FindVector(std::string_view property) const;
     bool IsEmpty() const { return values.empty(); }
     void Clear();
@@ -59,19 +83,17 @@ private:
         bool operator==(const Value&) const = default;
     };
 
-    using Named = std::pair<const std::string, Value>;
+    /// By the index of the name's id, rising: a block holds a few dozen at most.
+    using Held = std::pair<uint32_t, Value>;
 
-    Value& Entry(std::string_view property);
-    /// Where `Entry` looks first for a name, by where the caller keeps it: the same few names are set frame after
-    /// frame, mostly from the same texts.
-    static size_t RecentSlot(std::string_view property);
+    Value& Entry(PropertyId property);
+    const Value* Find(std::string_view property) const;
+    const Value* Find(PropertyId property) const;
     void Changed();
     /// After the value of `property` changed.
-    void Changed(std::string_view property);
+    void Changed(PropertyId property);
 
-    std::map<std::string, Value, std::less<>> values;
-    /// Entries of `values` found lately, each checked by its name before it is used; not copied with the values.
-    std::array<Named*, 16> recent{};
+    std::vector<Held> values;
     uint64_t revision = NextRevision();
     mutable uint64_t steadyRevision = revision; ///< Of `RevisionLeavingOut`, for `steadyFor`.
     mutable Ref<Shader> steadyFor;

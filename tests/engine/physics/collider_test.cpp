@@ -1,5 +1,7 @@
+#include "engine/data/content.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/scene/template.h"
 #include "engine/ui/pointer_events.h"
 #include "support/touches.h"
 
@@ -82,7 +84,7 @@ TEST(Colliders, AreHitUpToTheCornersOfABoxSetOffAndSizedUnderAScaledParent) {
 TEST(Colliders, ATriggerReportsEachOverlapOnce) {
     const auto bar = ProbeAt<BoxCollider2D>({0, 0});
     const auto flyer = ProbeAt<CircleCollider2D>({2, 0});
-    bar->GetComponent<Collider2D>()->isTrigger = true;
+    bar->GetComponent<Collider2D>()->SetTrigger(true);
     RunFrames(5);
     flyer->transform->SetPosition({0.9f, 0, 0});
     RunFrames(5);
@@ -90,6 +92,43 @@ TEST(Colliders, ATriggerReportsEachOverlapOnce) {
     Destroy(flyer->sceneObject);
     RunFrames(5);
     EXPECT_EQ(bar->heard, "enter exit ");
+}
+
+TEST(Colliders, OverlapsStartAndEndAsAColliderBecomesOrStopsBeingATrigger) {
+    const auto bar = ProbeAt<BoxCollider2D>({0, 0});
+    const auto flyer = ProbeAt<CircleCollider2D>({0.9f, 0});
+    const Ref<Collider2D> barCollider = bar->GetComponent<Collider2D>();
+    const std::pair<std::function<void()>, std::string> steps[] = {
+        {[] {}, ""},
+        {[&] { barCollider->SetTrigger(true); }, "enter "},
+        {[&] { barCollider->SetEnabled(false); }, "enter exit "}, // The last trigger gone, its overlap still ends.
+        {[&] { barCollider->SetEnabled(true); }, "enter exit enter "},
+        {[&] { barCollider->SetTrigger(false); }, "enter exit enter exit "},
+        {[&] { barCollider->SetEnabled(false); }, "enter exit enter exit "},
+        {[&] { barCollider->SetTrigger(true); }, "enter exit enter exit "}, // Disabled: still nothing.
+        {[&] { barCollider->SetEnabled(true); }, "enter exit enter exit enter "},
+        {[&] { Destroy(bar->sceneObject); }, "enter exit enter exit enter exit "},
+    };
+    for (const auto& [step, heard] : steps) {
+        step();
+        RunFrames(3);
+        EXPECT_EQ(flyer->heard, heard);
+    }
+    EXPECT_EQ(Collider2D::EnabledTriggerCount(), 0u);
+
+    Content::Provide("templates/test/Gate.json", R"({"components": {"BoxCollider2D": {"isTrigger": true}}})");
+    const Ref<SceneObject> gate = Instantiate(Assets::Load<Template>("Test/Gate"));
+    RunFrames(3);
+    EXPECT_EQ(flyer->heard, "enter exit enter exit enter exit enter ");
+    const Ref<SceneObject> copy = Instantiate(gate);
+    RunFrames(3);
+    EXPECT_EQ(flyer->heard, "enter exit enter exit enter exit enter enter ");
+    EXPECT_EQ(Collider2D::EnabledTriggerCount(), 2u);
+    Destroy(gate);
+    Destroy(copy);
+    RunFrames(3);
+    EXPECT_EQ(flyer->heard, "enter exit enter exit enter exit enter enter exit exit ");
+    EXPECT_EQ(Collider2D::EnabledTriggerCount(), 0u);
 }
 
 TEST(Colliders, TakeClicksDragsAndDropsUnlessTheDragIsCancelled) {

@@ -412,6 +412,41 @@ TEST(PropertyBlockValues, NamesFromOneBufferStayApart) {
     EXPECT_FALSE(block.HasValue("_Power"));
 }
 
+// A name's id and its text reach the same value, and blocks that hold the same values are alike in whatever order
+// they were set; only the names left out may differ.
+TEST(PropertyBlockValues, IdsAndTextsMeetAndTheOrderOfSettingDoesNotCount) {
+    const PropertyId power("_Power");
+    EXPECT_EQ(PropertyId("_Power"), power);
+    EXPECT_EQ(power.Name(), "_Power");
+    EXPECT_FALSE(PropertyId::Find("_NeverSet"));
+    PropertyBlock first, second;
+    first.SetFloat(power, 2);
+    first.SetVector("_Tint", {1, 0.5f, 0, 1});
+    first.SetFloat("_Clock", 3);
+    second.SetFloat("_Clock", 3);
+    second.SetVector(PropertyId("_Tint"), {1, 0.5f, 0, 1});
+    EXPECT_FALSE(first == second);
+    second.SetFloat("_Power", 2);
+    EXPECT_TRUE(first == second);
+    EXPECT_EQ(second.GetFloat(power), 2);
+    EXPECT_EQ(first.GetVector(PropertyId("_Tint")), Vector4(1, 0.5f, 0, 1));
+    EXPECT_EQ(first.GetFloat("_NeverSet"), 0);
+    EXPECT_FALSE(first.FindVector("_NeverSet"));
+    EXPECT_FALSE(PropertyId::Find("_NeverSet")); // Asking for a value names nothing.
+
+    const std::string clock[] = {"_Clock"};
+    const std::string nothing[] = {"_Other"};
+    EXPECT_TRUE(first.HoldsLike(second, nothing));
+    second.SetFloat("_Clock", 4);
+    EXPECT_FALSE(first.HoldsLike(second, nothing));
+    EXPECT_TRUE(first.HoldsLike(second, clock));
+    second.SetFloat("_Extra", 1);
+    EXPECT_FALSE(first.HoldsLike(second, clock));
+    EXPECT_FALSE(second.HoldsLike(first, clock));
+    first.SetFloat("_Extra", 1);
+    EXPECT_TRUE(second.HoldsLike(first, clock));
+}
+
 // What lies within a mask is drawn whole, what crosses its edge is cut there, and what lies beyond it is left out.
 TEST_F(Drawing, AMaskCutsOnlyTheFacesThatCrossItsEdge) {
     const Ref<RectMask> window = SceneObject::CreateRect("Window", canvas->transform)->AddComponent<RectMask>();

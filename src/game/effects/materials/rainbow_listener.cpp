@@ -18,6 +18,28 @@ REGISTER_CALLABLE(RainbowListener, VerifyEmanationType);
 
 namespace {
 
+/// The shader's properties that the listeners set, looked up once.
+namespace Named {
+const PropertyId BlendOverlap("_BlendOverlap");
+const PropertyId ColorStepOffset("_ColorStepOffset");
+const PropertyId Direction("_Direction");
+const PropertyId EmanBlend("_EmanBlend");
+const PropertyId EmanationType("_EmanationType");
+const PropertyId EmanationTypeA("_EmanationTypeA");
+const PropertyId EmanationTypeB("_EmanationTypeB");
+const PropertyId PrevDirection("_PrevDirection");
+const PropertyId PrevPreset("_PrevPreset");
+const PropertyId PrevRainbowDensity("_PrevRainbowDensity");
+const PropertyId PrevTimeOffset("_PrevTimeOffset");
+const PropertyId RainbowDensity("_RainbowDensity");
+const PropertyId RainbowSpeed("_RainbowSpeed");
+const PropertyId TimeOffset("_TimeOffset");
+const PropertyId TimeScale("_TimeScale");
+const PropertyId TransitionProgress("_TransitionProgress");
+const PropertyId TransitionSpeed("_TransitionSpeed");
+const PropertyId CustomTime(RainbowListener::CustomTimeProperty);
+} // namespace Named
+
 constexpr float RestartedOffset = -12345;
 constexpr float MinimumBlendSeconds = 0.5f;
 
@@ -169,8 +191,8 @@ void RainbowListener::InitialiseMaterial() {
         requestedPreset = preset;
     }
     ApplyKeywordAndPattern(preset);
-    materialInstance->SetFloat("_TransitionProgress", 1);
-    materialInstance->SetFloat("_PrevPreset", static_cast<float>(preset));
+    materialInstance->SetFloat(Named::TransitionProgress, 1);
+    materialInstance->SetFloat(Named::PrevPreset, static_cast<float>(preset));
 }
 
 void RainbowListener::ApplyShader() {
@@ -186,10 +208,10 @@ void RainbowListener::ApplyKeywordAndPattern(PresetType presetType) {
     currentEmanationType = pattern;
     if (cachedRenderer) {
         PropertyBlock& block = cachedRenderer->overrides;
-        block.SetFloat("_EmanationType", pattern);
-        block.SetFloat("_EmanationTypeA", isTransitioning ? previousEmanationType : pattern);
-        block.SetFloat("_EmanationTypeB", isTransitioning ? currentEmanationType : pattern);
-        block.SetFloat("_EmanBlend", isTransitioning ? transitionProgress : 1);
+        block.SetFloat(Named::EmanationType, pattern);
+        block.SetFloat(Named::EmanationTypeA, isTransitioning ? previousEmanationType : pattern);
+        block.SetFloat(Named::EmanationTypeB, isTransitioning ? currentEmanationType : pattern);
+        block.SetFloat(Named::EmanBlend, isTransitioning ? transitionProgress : 1);
     }
     for (const std::string_view keyword : RainbowShader::EmanationKeywords())
         materialInstance->DisableKeyword(keyword);
@@ -276,51 +298,50 @@ Routine RainbowListener::SettleAndBlend(PresetType newPreset) {
     });
     isTransitioning = true;
     Material& material = *materialInstance;
-    const float previousOffset = material.GetFloat("_TimeOffset");
-    const float speedToRestore = material.GetFloat("_RainbowSpeed");
+    const float previousOffset = material.GetFloat(Named::TimeOffset);
+    const float speedToRestore = material.GetFloat(Named::RainbowSpeed);
     const bool onRenderer = static_cast<bool>(cachedRenderer);
     if (onRenderer) {
         PropertyBlock& block = cachedRenderer->overrides;
-        for (const std::string_view property : RainbowShader::LookProperties)
-            block.SetVector(RainbowShader::Previous(property), block.GetVector(property));
-        block.SetFloat("_PrevTimeOffset", block.GetFloat("_TimeOffset"));
-        block.SetFloat("_RainbowSpeed", 0);
+        RainbowShader::KeepLook(block);
+        block.SetFloat(Named::PrevTimeOffset, block.GetFloat(Named::TimeOffset));
+        block.SetFloat(Named::RainbowSpeed, 0);
     } else {
-        material.SetFloat("_RainbowSpeed", 0);
+        material.SetFloat(Named::RainbowSpeed, 0);
     }
     co_await RealSeconds(0.02);
     if (!materialInstance)
         co_return;
 
-    WriteFloats({{"_PrevPreset", static_cast<float>(lastAppliedPreset)}, {"_PrevTimeOffset", previousOffset}});
+    WriteFloats({{Named::PrevPreset, static_cast<float>(lastAppliedPreset)}, {Named::PrevTimeOffset, previousOffset}});
     preset = newPreset;
     ApplyKeywordAndPattern(newPreset);
     if (onRenderer && cachedRenderer) {
         PropertyBlock& block = cachedRenderer->overrides;
-        block.SetFloat("_TimeOffset", RestartedOffset);
-        block.SetFloat("_ColorStepOffset", 0);
-        block.SetFloat("_PrevRainbowDensity", material.GetFloat("_RainbowDensity"));
-        block.SetFloat("_TransitionSpeed", 0.7f);
-        block.SetFloat("_BlendOverlap", 2);
+        block.SetFloat(Named::TimeOffset, RestartedOffset);
+        block.SetFloat(Named::ColorStepOffset, 0);
+        block.SetFloat(Named::PrevRainbowDensity, material.GetFloat(Named::RainbowDensity));
+        block.SetFloat(Named::TransitionSpeed, 0.7f);
+        block.SetFloat(Named::BlendOverlap, 2);
         if (block.HasValue("_Direction") && block.HasValue("_PrevDirection"))
-            block.SetFloat("_PrevDirection", block.GetFloat("_Direction"));
-        block.SetFloat("_TransitionProgress", 0);
-        block.SetFloat("_EmanationTypeA", previousEmanationType);
-        block.SetFloat("_EmanationTypeB", currentEmanationType);
-        block.SetFloat("_EmanBlend", 0);
-        block.SetFloat(CustomTimeProperty, _customTime);
-        block.SetFloat("_RainbowSpeed", speedToRestore);
-        block.SetFloat("_TimeScale", 1);
+            block.SetFloat(Named::PrevDirection, block.GetFloat(Named::Direction));
+        block.SetFloat(Named::TransitionProgress, 0);
+        block.SetFloat(Named::EmanationTypeA, previousEmanationType);
+        block.SetFloat(Named::EmanationTypeB, currentEmanationType);
+        block.SetFloat(Named::EmanBlend, 0);
+        block.SetFloat(Named::CustomTime, _customTime);
+        block.SetFloat(Named::RainbowSpeed, speedToRestore);
+        block.SetFloat(Named::TimeScale, 1);
     } else {
-        material.SetFloat("_TimeOffset", RestartedOffset);
-        material.SetFloat("_ColorStepOffset", 0);
-        material.SetFloat("_PrevRainbowDensity", material.GetFloat("_RainbowDensity"));
-        material.SetFloat("_TransitionProgress", 0);
-        material.SetFloat("_RainbowSpeed", speedToRestore);
-        material.SetFloat("_TransitionSpeed", 0.7f);
-        material.SetFloat("_BlendOverlap", 2);
-        material.SetFloat("_TimeScale", 1);
-        material.SetFloat(CustomTimeProperty, _customTime);
+        material.SetFloat(Named::TimeOffset, RestartedOffset);
+        material.SetFloat(Named::ColorStepOffset, 0);
+        material.SetFloat(Named::PrevRainbowDensity, material.GetFloat(Named::RainbowDensity));
+        material.SetFloat(Named::TransitionProgress, 0);
+        material.SetFloat(Named::RainbowSpeed, speedToRestore);
+        material.SetFloat(Named::TransitionSpeed, 0.7f);
+        material.SetFloat(Named::BlendOverlap, 2);
+        material.SetFloat(Named::TimeScale, 1);
+        material.SetFloat(Named::CustomTime, _customTime);
     }
     for (int frame = 0; frame < 3; ++frame)
         co_await NextFrame();
@@ -332,8 +353,8 @@ Routine RainbowListener::SettleAndBlend(PresetType newPreset) {
     // When the previous clock had already ended the blend and nothing has finished it since (the preset controller
     // does so only for renderers, and only after its own announcements), blend on the new clock, so that the blend
     // ends at progress 1 and not on the old look.
-    const float written = !onRenderer      ? material.GetFloat("_TransitionProgress")
-                          : cachedRenderer ? cachedRenderer->overrides.GetFloat("_TransitionProgress")
+    const float written = !onRenderer      ? material.GetFloat(Named::TransitionProgress)
+                          : cachedRenderer ? cachedRenderer->overrides.GetFloat(Named::TransitionProgress)
                                            : 1.0f;
     if (!isTransitioning && written < 1)
         isTransitioning = true;
@@ -355,12 +376,12 @@ Routine RainbowListener::MidTransitionSwitch(PresetType newPreset) {
     if (cachedRenderer) {
         const PropertyBlock& block = cachedRenderer->overrides;
         color = block.GetColor("_Color1");
-        speed = block.GetFloat("_RainbowSpeed");
-        density = block.GetFloat("_RainbowDensity");
+        speed = block.GetFloat(Named::RainbowSpeed);
+        density = block.GetFloat(Named::RainbowDensity);
     } else if (materialInstance) {
         color = materialInstance->GetColor("_Color1");
-        speed = materialInstance->GetFloat("_RainbowSpeed");
-        density = materialInstance->GetFloat("_RainbowDensity");
+        speed = materialInstance->GetFloat(Named::RainbowSpeed);
+        density = materialInstance->GetFloat(Named::RainbowDensity);
     } else {
         handledMidTransition = false;
         co_return;
@@ -384,30 +405,30 @@ Routine RainbowListener::CleanSwitch(PresetType newPreset, Color color, float sp
             write(static_cast<PropertyBlock&>(*materialInstance));
     };
     set([&](PropertyBlock& block) {
-        block.SetFloat("_RainbowSpeed", 0);
-        block.SetFloat("_TimeScale", 0);
-        block.SetFloat("_TimeOffset", RestartedOffset);
-        block.SetFloat("_ColorStepOffset", 0);
-        block.SetFloat("_TransitionSpeed", 0.7f);
-        block.SetFloat("_BlendOverlap", 2);
+        block.SetFloat(Named::RainbowSpeed, 0);
+        block.SetFloat(Named::TimeScale, 0);
+        block.SetFloat(Named::TimeOffset, RestartedOffset);
+        block.SetFloat(Named::ColorStepOffset, 0);
+        block.SetFloat(Named::TransitionSpeed, 0.7f);
+        block.SetFloat(Named::BlendOverlap, 2);
         for (const std::string_view property : {"_PrevColor1", "_PrevColor2", "_PrevColor3", "_PrevColor4"})
             block.SetColor(property, color);
-        block.SetFloat(CustomTimeProperty, _customTime);
+        block.SetFloat(Named::CustomTime, _customTime);
     });
     for (int frame = 0; frame < 3; ++frame)
         co_await NextFrame();
     if (!materialInstance)
         co_return;
-    const float restoredSpeed = cachedRenderer ? materialInstance->GetFloat("_RainbowSpeed") : speed;
+    const float restoredSpeed = cachedRenderer ? materialInstance->GetFloat(Named::RainbowSpeed) : speed;
     set([&](PropertyBlock& block) {
-        block.SetFloat("_TransitionProgress", 1);
-        block.SetFloat("_EmanBlend", 1);
+        block.SetFloat(Named::TransitionProgress, 1);
+        block.SetFloat(Named::EmanBlend, 1);
         if (cachedRenderer) {
-            block.SetFloat("_EmanationTypeA", currentEmanationType);
-            block.SetFloat("_EmanationTypeB", currentEmanationType);
+            block.SetFloat(Named::EmanationTypeA, currentEmanationType);
+            block.SetFloat(Named::EmanationTypeB, currentEmanationType);
         }
-        block.SetFloat("_RainbowSpeed", restoredSpeed);
-        block.SetFloat("_TimeScale", 1);
+        block.SetFloat(Named::RainbowSpeed, restoredSpeed);
+        block.SetFloat(Named::TimeScale, 1);
     });
     isTransitioning = false;
     handledMidTransition = false;
@@ -421,12 +442,12 @@ void RainbowListener::Update() {
     if (std::abs(_customTime - _lastCustomTime) > 0.01f) {
         _lastCustomTime = _customTime;
         if (batchPropertyUpdates) {
-            QueueFloat(CustomTimeProperty, _customTime);
+            QueueFloat(Named::CustomTime, _customTime);
         } else {
             if (materialInstance)
-                materialInstance->SetFloat(CustomTimeProperty, _customTime);
+                materialInstance->SetFloat(Named::CustomTime, _customTime);
             if (cachedRenderer)
-                cachedRenderer->overrides.SetFloat(CustomTimeProperty, _customTime);
+                cachedRenderer->overrides.SetFloat(Named::CustomTime, _customTime);
         }
     }
     if (isTransitioning && materialInstance) {
@@ -445,12 +466,12 @@ void RainbowListener::Update() {
         _lastTransitionProgress = eased;
         const float blend = eased * eased * (3 - 2 * eased);
         if (!batchPropertyUpdates && !cachedRenderer)
-            WriteFloats({{"_TransitionProgress", eased}, {"_EmanBlend", blend}});
+            WriteFloats({{Named::TransitionProgress, eased}, {Named::EmanBlend, blend}});
         else
-            WriteFloats({{"_TransitionProgress", eased},
-                         {"_EmanationTypeA", previousEmanationType},
-                         {"_EmanationTypeB", currentEmanationType},
-                         {"_EmanBlend", blend}});
+            WriteFloats({{Named::TransitionProgress, eased},
+                         {Named::EmanationTypeA, previousEmanationType},
+                         {Named::EmanationTypeB, currentEmanationType},
+                         {Named::EmanBlend, blend}});
         if (transitionProgress >= 1)
             FinishTransition();
     }
@@ -458,7 +479,7 @@ void RainbowListener::Update() {
         FlushPropertyUpdates();
 }
 
-void RainbowListener::WriteFloats(std::initializer_list<std::pair<std::string_view, float>> values) {
+void RainbowListener::WriteFloats(std::initializer_list<std::pair<PropertyId, float>> values) {
     if (batchPropertyUpdates) {
         for (const auto& [property, value] : values)
             QueueFloat(property, value);
@@ -474,16 +495,16 @@ void RainbowListener::WriteFloats(std::initializer_list<std::pair<std::string_vi
 }
 
 void RainbowListener::FinishTransition() {
-    WriteFloats({{"_TransitionProgress", 1},
-                 {"_EmanBlend", 1},
-                 {"_EmanationTypeA", currentEmanationType},
-                 {"_EmanationTypeB", currentEmanationType}});
+    WriteFloats({{Named::TransitionProgress, 1},
+                 {Named::EmanBlend, 1},
+                 {Named::EmanationTypeA, currentEmanationType},
+                 {Named::EmanationTypeB, currentEmanationType}});
     isTransitioning = false;
     handledMidTransition = false;
     BlendToLatestRequest();
 }
 
-void RainbowListener::QueueFloat(std::string_view property, float value) {
+void RainbowListener::QueueFloat(PropertyId property, float value) {
     const auto queued = std::ranges::find(_pendingFloats, property, &PendingFloat::first);
     if (queued != _pendingFloats.end())
         queued->second = value;
@@ -512,13 +533,13 @@ void RainbowListener::SynchronizeShaderParameters(float forceTimeOffset, float f
     if (!cachedRenderer)
         cachedRenderer = OwnRenderer(*this);
     const auto write = [&](PropertyBlock& block) {
-        block.SetFloat("_TimeOffset", forceTimeOffset);
-        block.SetFloat("_ColorStepOffset", forceColorStepOffset);
-        block.SetFloat("_TimeScale", 1);
-        block.SetFloat("_TransitionProgress", 1);
-        block.SetFloat("_EmanationTypeA", currentEmanationType);
-        block.SetFloat("_EmanationTypeB", currentEmanationType);
-        block.SetFloat("_EmanBlend", 1);
+        block.SetFloat(Named::TimeOffset, forceTimeOffset);
+        block.SetFloat(Named::ColorStepOffset, forceColorStepOffset);
+        block.SetFloat(Named::TimeScale, 1);
+        block.SetFloat(Named::TransitionProgress, 1);
+        block.SetFloat(Named::EmanationTypeA, currentEmanationType);
+        block.SetFloat(Named::EmanationTypeB, currentEmanationType);
+        block.SetFloat(Named::EmanBlend, 1);
     };
     write(*materialInstance);
     RainbowShader::ApplyPresetKeyword(*materialInstance, preset);
@@ -580,13 +601,13 @@ void RainbowListener::WriteCustomTimeToCache() {
         if (!cachedRenderers[i])
             cachedRenderers.erase(cachedRenderers.begin() + static_cast<std::ptrdiff_t>(i));
         else
-            cachedRenderers[i]->overrides.SetFloat(CustomTimeProperty, _customTime);
+            cachedRenderers[i]->overrides.SetFloat(Named::CustomTime, _customTime);
     }
     for (size_t i = cachedGraphics.size(); i-- > 0;) {
         if (!cachedGraphics[i])
             cachedGraphics.erase(cachedGraphics.begin() + static_cast<std::ptrdiff_t>(i));
         else if (cachedGraphics[i]->material)
-            cachedGraphics[i]->material->SetFloat(CustomTimeProperty, _customTime);
+            cachedGraphics[i]->material->SetFloat(Named::CustomTime, _customTime);
     }
 }
 
@@ -629,11 +650,11 @@ Routine RainbowListener::GlobalOffsetReset() {
     co_await NextFrame();
     for (const Ref<Renderer>& renderer : RainbowRenderers()) {
         PropertyBlock& block = renderer->overrides;
-        block.SetFloat("_TimeOffset", -10000);
+        block.SetFloat(Named::TimeOffset, -10000);
         if (block.HasValue("_ColorStepOffset"))
-            block.SetFloat("_ColorStepOffset", 0);
+            block.SetFloat(Named::ColorStepOffset, 0);
         if (block.HasValue("_Direction"))
-            block.SetFloat("_Direction", 0);
+            block.SetFloat(Named::Direction, 0);
     }
     co_await AnimationReset();
 }
@@ -646,14 +667,14 @@ Routine RainbowListener::AnimationReset() {
     std::vector<std::pair<Ref<Renderer>, float>> speeds;
     for (const Ref<Renderer>& renderer : RainbowRenderers()) {
         if (renderer->material->HasProperty("_RainbowSpeed"))
-            speeds.emplace_back(renderer, renderer->material->GetFloat("_RainbowSpeed"));
+            speeds.emplace_back(renderer, renderer->material->GetFloat(Named::RainbowSpeed));
         if (renderer->overrides.HasValue("_RainbowSpeed"))
-            renderer->overrides.SetFloat("_RainbowSpeed", 0);
+            renderer->overrides.SetFloat(Named::RainbowSpeed, 0);
     }
     co_await Seconds(0.03);
     for (const Ref<Renderer>& renderer : RainbowRenderers()) {
         PropertyBlock& block = renderer->overrides;
-        block.SetFloat("_TimeOffset", -static_cast<float>(Time::Now()));
+        block.SetFloat(Named::TimeOffset, -static_cast<float>(Time::Now()));
         for (const std::string_view property : {"_ColorStepOffset", "_Direction"})
             if (block.HasValue(property))
                 block.SetFloat(property, 0);
@@ -664,5 +685,5 @@ Routine RainbowListener::AnimationReset() {
     co_await Seconds(0.03);
     for (const auto& [renderer, speed] : speeds)
         if (renderer && renderer->overrides.HasValue("_RainbowSpeed"))
-            renderer->overrides.SetFloat("_RainbowSpeed", speed);
+            renderer->overrides.SetFloat(Named::RainbowSpeed, speed);
 }

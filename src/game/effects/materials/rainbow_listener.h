@@ -84,10 +84,10 @@ private:
     /// Starts the blend to a preset that has passed the filters of the requests.
     void BeginBlend(PresetType newPreset);
     void FinishTransition();
-    void QueueFloat(std::string_view property, float value);
+    void QueueFloat(PropertyId property, float value);
     void FlushPropertyUpdates();
     /// Writes into the target's property block, or onto the material of an interface graphic.
-    void WriteFloats(std::initializer_list<std::pair<std::string_view, float>> values);
+    void WriteFloats(std::initializer_list<std::pair<PropertyId, float>> values);
     void BlendToLatestRequest();
 
     Routine SettleAndBlend(PresetType newPreset);
@@ -102,8 +102,8 @@ private:
     int activeSwitches = 0; ///< Set-ups and mid-blend switches under way.
     bool hasInitialised = false;
     int _frameCounter = 0;
-    /// The names are the listener's own constants, so the queue holds views of them; it keeps its memory.
-    using PendingFloat = std::pair<std::string_view, float>;
+    /// The queue keeps its memory.
+    using PendingFloat = std::pair<PropertyId, float>;
     std::vector<PendingFloat> _pendingFloats;
     float _lastTransitionProgress = -1;
     float _lastCustomTime = -1;

@@ -22,6 +22,21 @@ REGISTER_CALLABLE(RainbowPresetExample, RemoveShaderFromAllTargets);
 
 namespace RainbowShader {
 
+const std::vector<std::pair<PropertyId, PropertyId>>& LookPropertiesWithPrevious() {
+    static const auto pairs = [] {
+        std::vector<std::pair<PropertyId, PropertyId>> made;
+        for (const std::string_view property : LookProperties)
+            made.emplace_back(PropertyId(property), PropertyId(Previous(property)));
+        return made;
+    }();
+    return pairs;
+}
+
+void KeepLook(PropertyBlock& block) {
+    for (const auto& [property, previous] : LookPropertiesWithPrevious())
+        block.SetVector(previous, block.GetVector(property));
+}
+
 namespace {
 
 constexpr std::array<std::string_view, PresetCount> Keywords = {
@@ -155,8 +170,7 @@ void RainbowWhiteShaderApplier::StartTransition(PresetType newPreset) {
         return;
     }
     Material& material = *materialInstance;
-    for (const std::string_view property : RainbowShader::LookProperties)
-        material.SetVector(RainbowShader::Previous(property), material.GetVector(property));
+    RainbowShader::KeepLook(material);
     material.SetFloat("_PrevPreset", static_cast<float>(lastAppliedPreset));
     preset = newPreset;
     transitionStartTime = Time::Now();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/material.h"
 #include "game/core/prelude.h"
 
 #include <array>
@@ -63,6 +64,10 @@ inline constexpr std::array<std::string_view, 20> LookProperties = {
 inline std::string Previous(std::string_view property) {
     return "_Prev" + std::string(property.substr(1));
 }
+/// Each of `LookProperties` with its twin, as ids.
+const std::vector<std::pair<PropertyId, PropertyId>>& LookPropertiesWithPrevious();
+/// Copies each of `LookProperties` to its twin.
+void KeepLook(PropertyBlock& block);
 
 } // namespace RainbowShader
 

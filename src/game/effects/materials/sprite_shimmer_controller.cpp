@@ -106,8 +106,10 @@ void SpriteShimmerController::ApplySettings() {
 }
 
 void SpriteShimmerController::SetOffset(float offset) {
+    // Set at every frame of a sweep.
+    static const PropertyId ShimmerOffset("_ShimmerOffset");
     if (materialInstance)
-        materialInstance->SetFloat("_ShimmerOffset", offset);
+        materialInstance->SetFloat(ShimmerOffset, offset);
 }
 
 void SpriteShimmerController::PlayShimmer() {

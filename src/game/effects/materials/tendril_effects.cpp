@@ -36,6 +36,11 @@ constexpr std::array<std::string_view, 21> TendrilProperties = {
     "_EmberSize"};
 constexpr size_t CommonTendrilProperties = 10;
 
+const std::vector<PropertyId>& TendrilPropertyIds() {
+    static const std::vector<PropertyId> ids(TendrilProperties.begin(), TendrilProperties.end());
+    return ids;
+}
+
 struct TendrilPreset {
     Color inner, outer;
     float intensity, speed, length, detail, density, emission;
@@ -245,7 +250,7 @@ void CharacterTendrilEffect::UpdateMaterialProperties() {
             continue;
         written[i] = value;
         if (i < CommonTendrilProperties || tendrilMaterial->HasProperty(TendrilProperties[i]))
-            tendrilMaterial->SetVector(TendrilProperties[i], value);
+            tendrilMaterial->SetVector(TendrilPropertyIds()[i], value);
     }
     lastInputs = inputs;
     hasWrittenInputs = true;
