@@ -52,11 +52,14 @@ public:
 
     /// False if the player's data could not be saved.
     bool Run() {
-        // The pages that the first frame shows are read side by side while the first scene loads and lays out.
+        // The pages that the first scene asks for are read side by side, those that the first frame draws as it
+        // begins and the others once it is shown, so that they do not hold the first frame up.
         Texture::ReadAhead(true);
+        Texture::HoldReadsAhead(true);
         App::LoadFirstScene();
         if (!Lifecycle::IsQuitRequested())
             RunFrame();
+        Texture::HoldReadsAhead(false);
         Texture::ReadAhead(false);
         while (!Lifecycle::IsQuitRequested())
             RunFrame();

@@ -83,6 +83,19 @@ void GlBackend::Draw(const DrawList& list, const Rect& viewport, Color backgroun
     if (programs.ReleaseUnused() || releasedTextures) {
         Memory::ReleaseFreed();
     }
+    if (Texture::HoldsReadsAhead()) {
+        // Pages that this frame draws are read while the programs compile; the others wait for the hold to end.
+        for (const Batch& batch : list.Batches()) {
+            for (const Ref<Texture>& texture : batch.textures) {
+                if (texture) {
+                    texture->StartHeldRead();
+                }
+            }
+            if (batch.maskTexture) {
+                batch.maskTexture->StartHeldRead();
+            }
+        }
+    }
     Clear(viewport, background);
     glEnable(GL_BLEND);
     Upload(list);

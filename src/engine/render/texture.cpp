@@ -15,6 +15,13 @@ constexpr int ReferenceWidth = 1080;
 constexpr int ReferenceHeight = 1920;
 
 bool readsAhead = false;
+bool holdsReads = false;
+
+/// The textures whose reads wait while reading ahead is held, in the order asked.
+std::vector<Ref<Texture>>& HeldReads() {
+    static std::vector<Ref<Texture>> held;
+    return held;
+}
 
 void Paste(const Bitmap& patch, Bitmap& picture, int left, int top) {
     for (int y = 0; y < patch.height; ++y) {
@@ -140,10 +147,41 @@ void Texture::ReadAhead(bool on) {
     readsAhead = on;
 }
 
-void Texture::StartReading() {
-    if (!readsAhead || !load || readAhead.valid()) {
+void Texture::HoldReadsAhead(bool hold) {
+    holdsReads = hold;
+    if (hold) {
         return;
     }
+    for (const Ref<Texture>& texture : std::exchange(HeldReads(), {})) {
+        if (texture) {
+            texture->StartHeldRead();
+        }
+    }
+}
+
+bool Texture::HoldsReadsAhead() {
+    return holdsReads;
+}
+
+void Texture::StartReading() {
+    if (!readsAhead || !load || readAhead.valid() || isReadHeld) {
+        return;
+    }
+    if (holdsReads) {
+        isReadHeld = true;
+        HeldReads().emplace_back(this);
+        return;
+    }
+    ReadOnAThread();
+}
+
+void Texture::StartHeldRead() {
+    if (std::exchange(isReadHeld, false) && load && !readAhead.valid()) {
+        ReadOnAThread();
+    }
+}
+
+void Texture::ReadOnAThread() {
     readAheadIsHalfSize = ShowsHalfSize();
     readAhead = std::async(std::launch::async,
                            [read = readAheadIsHalfSize ? loadHalf : load, halvings = Halvings(readAheadIsHalfSize)] {
@@ -152,6 +190,7 @@ void Texture::StartReading() {
 }
 
 std::vector<Bitmap> Texture::TakeLevels(bool halfSize) {
+    isReadHeld = false; // Read now, so not again when the hold is let go.
     if (readAhead.valid() && readAheadIsHalfSize == halfSize) {
         return readAhead.get();
     }
@@ -174,6 +213,7 @@ void Texture::Paint(int left, int top, const Bitmap& patch) {
     }
     if (load) {
         readAhead = {};
+        isReadHeld = false;
         pixels = std::exchange(load, nullptr)();
         loadHalf = nullptr;
     }

@@ -51,8 +51,15 @@ public:
     /// headless run never reads pixels, so it is off until the game turns it on. Turning it off starts no more reads;
     /// what was read stays for the texture's first draw.
     static void ReadAhead(bool on);
+    /// While held, the reads that reading ahead asks for wait, each until a draw names its texture
+    /// (`StartHeldRead`); letting go starts the rest. The first frame holds them, so that the pages it does not draw
+    /// leave the processor to it.
+    static void HoldReadsAhead(bool hold);
+    static bool HoldsReadsAhead();
     /// Starts reading the pixels if reading ahead is on and they come from a file.
     void StartReading();
+    /// Starts the read that this texture's reading ahead is held back from, if any.
+    void StartHeldRead();
 
 private:
     friend class GlTextures;
@@ -74,6 +81,7 @@ private:
     std::vector<Bitmap> TakeLevels(bool halfSize);
     /// Of a blank texture whose patches are all white: their alphas, a byte a pixel, clear where none is painted.
     std::vector<uint8_t> PaintedAlphas() const;
+    void ReadOnAThread();
     /// The half-size pixels stand for the first halving, so there is one halving fewer to make.
     int Halvings(bool halfSize) const { return std::max(options.mipLevels - (halfSize ? 1 : 0), 0); }
 
@@ -88,6 +96,7 @@ private:
     std::future<std::vector<Bitmap>> readAhead;
     bool readAheadIsHalfSize = false;
     bool copyMayGo = false; ///< Until the next draw.
+    bool isReadHeld = false;
     /// The rows painted since the last upload.
     int changedTop = 0;
     int changedBottom = 0;

@@ -383,6 +383,34 @@ TEST_F(Pixels, APageReadAheadIsNotReadAgainWhenFirstDrawnAfterReadingAheadIsOff)
     EXPECT_EQ(reads, 1);
 }
 
+TEST_F(Pixels, HeldReadsWaitForTheirFirstDrawOrTheHoldsEndAndReadEachPageOnce) {
+    Texture::ReadAhead(true);
+    Texture::HoldReadsAhead(true);
+    std::atomic<int> drawnReads = 0, laterReads = 0;
+    const auto makePage = [](std::atomic<int>& reads, Pixel color) {
+        return Texture::CreateDeferred({64, 64}, [&reads, color] {
+            ++reads;
+            return Bitmap(64, 64, color);
+        });
+    };
+    const Ref<Texture> drawn = makePage(drawnReads, RedPixel), later = makePage(laterReads, BluePixel);
+    drawn->StartReading();
+    later->StartReading();
+    EXPECT_EQ(drawnReads + laterReads, 0) << "a held read started before anything drew its page";
+
+    const Ref<Image> image = AddImage("page", canvas, {4000, 4000});
+    image->sprite = Sprite::Create(drawn);
+    Expect({{{0, 0}, Color::Red}});
+    EXPECT_EQ(laterReads, 0) << "a page that nothing drew was read while the hold lasted";
+
+    Texture::HoldReadsAhead(false);
+    Texture::ReadAhead(false);
+    image->sprite = Sprite::Create(later);
+    Expect({{{0, 0}, Color::Blue}});
+    EXPECT_EQ(drawnReads, 1);
+    EXPECT_EQ(laterReads, 1);
+}
+
 TEST_F(Pixels, APictureCutFromABakedPageShowsOnASmallScreenAsItsFullPixelsDo) {
     const Ref<Texture> picture = Assets::Load<Texture>("booster_bomb");
     ASSERT_TRUE(picture->ShowsHalfSize());
