@@ -70,6 +70,23 @@ bool EventManager::DoEventsNeedAutoCollect() {
     return false;
 }
 
+bool EventManager::HasPendingAutoAwards() {
+    // The same events as the list below counts, without making their results' pictures, keys and progress. Every
+    // schedule is still asked, as the list asks them, so that each loads its save data when it would have.
+    bool any = false;
+    for (const Entry& entry : eventSchedules) {
+        IEventSchedule& schedule = *entry.schedule;
+        if (!IsCollecting(schedule.GetCurrentScheduleStatus()))
+            continue;
+        const auto save = schedule.GetSaveData();
+        if (!save)
+            continue;
+        const auto result = save->GetPendingAutoAwards(schedule.GetCurrentDefinition().get());
+        any |= result && result->Awards.Count() != 0;
+    }
+    return any;
+}
+
 std::shared_ptr<GroupedAwardResult> EventManager::GetAllPendingAutoAwards() {
     auto group = std::make_shared<GroupedAwardResult>();
     for (const Entry& entry : eventSchedules) {

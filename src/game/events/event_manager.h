@@ -146,6 +146,8 @@ public:
     bool DoEventsNeedAutoCollect();
     /// One result for each running event with tiers to pay; the group may be empty.
     std::shared_ptr<GroupedAwardResult> GetAllPendingAutoAwards();
+    /// Whether GetAllPendingAutoAwards would give a result, without making one.
+    bool HasPendingAutoAwards();
     /// Marks as paid the progress of every schedule that has save data.
     void ConsumeAllPendingProgress();
     /// Marks as paid the progress of exactly the events that a result of GetAllPendingAutoAwards holds.

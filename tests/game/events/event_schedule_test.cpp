@@ -293,6 +293,7 @@ TEST_F(EventLifecycle, PendingTiersArePaidOnceAndOnlyWhatWasGatheredIsConsumed) 
     Save(*schedule)->AddProgress(*schedule, 35); // Tiers 10 and 20 reached.
     EventManager& events = EventManager::Instance();
     EXPECT_TRUE(events.DoEventsNeedAutoCollect());
+    EXPECT_TRUE(events.HasPendingAutoAwards());
     const auto pending = events.GetAllPendingAutoAwards();
     ASSERT_EQ(pending->Results.size(), 1u);
     EXPECT_EQ(pending->Results[0]->key, "ShieldRushEventDefinition");
@@ -304,6 +305,7 @@ TEST_F(EventLifecycle, PendingTiersArePaidOnceAndOnlyWhatWasGatheredIsConsumed) 
     events.ConsumeAllPendingProgress(*pending);
     EXPECT_EQ(Save(*schedule)->GetConsumedProgress(), 36);
     EXPECT_TRUE(events.GetAllPendingAutoAwards()->Results.empty());
+    EXPECT_FALSE(events.HasPendingAutoAwards());
 }
 
 TEST_F(EventLifecycle, BadSettingsMakeTheScheduleInvalidAndSaySo) {
