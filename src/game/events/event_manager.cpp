@@ -56,6 +56,16 @@ bool IsCollecting(ScheduleStatus status) {
     return status == ScheduleStatus::Valid || status == ScheduleStatus::Completed_NeedFinalCollect;
 }
 
+/// A schedule whose save data is loaded and has no tiers to pay adds nothing, whatever its status: the status, which
+/// reads the clock and the stored start of the event, need not be asked.
+bool HasNothingLoadedToPay(const IEventSchedule& schedule) {
+    const auto save = schedule.GetLoadedSaveData();
+    if (!save)
+        return false;
+    const auto result = save->GetPendingAutoAwards(schedule.GetCurrentDefinition().get());
+    return !result || result->Awards.Count() == 0;
+}
+
 } // namespace
 
 bool EventManager::DoEventsNeedAutoCollect() {
@@ -76,7 +86,7 @@ bool EventManager::HasPendingAutoAwards() {
     bool any = false;
     for (const Entry& entry : eventSchedules) {
         IEventSchedule& schedule = *entry.schedule;
-        if (!IsCollecting(schedule.GetCurrentScheduleStatus()))
+        if (HasNothingLoadedToPay(schedule) || !IsCollecting(schedule.GetCurrentScheduleStatus()))
             continue;
         const auto save = schedule.GetSaveData();
         if (!save)
@@ -91,7 +101,7 @@ std::shared_ptr<GroupedAwardResult> EventManager::GetAllPendingAutoAwards() {
     auto group = std::make_shared<GroupedAwardResult>();
     for (const Entry& entry : eventSchedules) {
         IEventSchedule& schedule = *entry.schedule;
-        if (!IsCollecting(schedule.GetCurrentScheduleStatus()))
+        if (HasNothingLoadedToPay(schedule) || !IsCollecting(schedule.GetCurrentScheduleStatus()))
             continue;
         const auto save = schedule.GetSaveData();
         if (!save)

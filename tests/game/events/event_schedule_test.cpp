@@ -306,6 +306,13 @@ TEST_F(EventLifecycle, PendingTiersArePaidOnceAndOnlyWhatWasGatheredIsConsumed) 
     EXPECT_EQ(Save(*schedule)->GetConsumedProgress(), 36);
     EXPECT_TRUE(events.GetAllPendingAutoAwards()->Results.empty());
     EXPECT_FALSE(events.HasPendingAutoAwards());
+
+    // Tiers reached in an event that has since ended are not paid: the loaded record does not answer alone.
+    Save(*schedule)->AddProgress(*schedule, 24); // The last tier reached.
+    EXPECT_TRUE(events.HasPendingAutoAwards());
+    Pass(schedule->GetTimeLeftToEnd().TotalSeconds() + 1);
+    EXPECT_FALSE(events.HasPendingAutoAwards());
+    EXPECT_TRUE(events.GetAllPendingAutoAwards()->Results.empty());
 }
 
 TEST_F(EventLifecycle, BadSettingsMakeTheScheduleInvalidAndSaySo) {
