@@ -56,6 +56,16 @@ bool IsCollecting(ScheduleStatus status) {
     return status == ScheduleStatus::Valid || status == ScheduleStatus::Completed_NeedFinalCollect;
 }
 
+/// A schedule whose save data is loaded and has no tiers to pay adds nothing, whatever its status: the status, which
+/// reads the clock and the stored start of the event, need not be asked.
+bool HasNothingLoadedToPay(const IEventSchedule& schedule) {
+    const auto save = schedule.GetLoadedSaveData();
+    if (!save)
+        return false;
+    const auto result = save->GetPendingAutoAwards(schedule.GetCurrentDefinition().get());
+    return !result || result->Awards.Count() == 0;
+}
+
 } // namespace
 
 bool EventManager::DoEventsNeedAutoCollect() {
@@ -70,11 +80,28 @@ bool EventManager::DoEventsNeedAutoCollect() {
     return false;
 }
 
+bool EventManager::HasPendingAutoAwards() {
+    // The same events as the list below counts, without making their results' pictures, keys and progress. Every
+    // schedule is still asked, as the list asks them, so that each loads its save data when it would have.
+    bool any = false;
+    for (const Entry& entry : eventSchedules) {
+        IEventSchedule& schedule = *entry.schedule;
+        if (HasNothingLoadedToPay(schedule) || !IsCollecting(schedule.GetCurrentScheduleStatus()))
+            continue;
+        const auto save = schedule.GetSaveData();
+        if (!save)
+            continue;
+        const auto result = save->GetPendingAutoAwards(schedule.GetCurrentDefinition().get());
+        any |= result && result->Awards.Count() != 0;
+    }
+    return any;
+}
+
 std::shared_ptr<GroupedAwardResult> EventManager::GetAllPendingAutoAwards() {
     auto group = std::make_shared<GroupedAwardResult>();
     for (const Entry& entry : eventSchedules) {
         IEventSchedule& schedule = *entry.schedule;
-        if (!IsCollecting(schedule.GetCurrentScheduleStatus()))
+        if (HasNothingLoadedToPay(schedule) || !IsCollecting(schedule.GetCurrentScheduleStatus()))
             continue;
         const auto save = schedule.GetSaveData();
         if (!save)

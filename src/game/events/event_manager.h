@@ -69,6 +69,8 @@ public:
     virtual Task<bool> SetLeaderboardScore(int64_t score) = 0;
     /// Loads the save data on first use; none outside a running event.
     std::shared_ptr<EventSaveDefinitionBase> GetSaveData() { return SaveDataBase(); }
+    /// The save data as loaded already, without loading it; none before the first load.
+    std::shared_ptr<EventSaveDefinitionBase> GetLoadedSaveData() const { return LoadedSaveDataBase(); }
     virtual TimeSpan GetTimeLeftToEnd() const = 0;
     /// The rows of the schedule's leaderboard as last fetched, if they carry metadata of that class; none for a
     /// schedule without a leaderboard.
@@ -84,6 +86,7 @@ protected:
     // A schedule's own class gives these under the names above, with its own types.
     virtual std::shared_ptr<EventDefinitionBase> CurrentDefinitionBase() const = 0;
     virtual std::shared_ptr<EventSaveDefinitionBase> SaveDataBase() = 0;
+    virtual std::shared_ptr<EventSaveDefinitionBase> LoadedSaveDataBase() const { return nullptr; }
     /// The database when its rows carry metadata of exactly `metadataType`, else none.
     virtual std::shared_ptr<void> GetLeaderboardDatabaseOf(const std::type_info& metadataType, bool fetchFirst) = 0;
 };
@@ -146,6 +149,8 @@ public:
     bool DoEventsNeedAutoCollect();
     /// One result for each running event with tiers to pay; the group may be empty.
     std::shared_ptr<GroupedAwardResult> GetAllPendingAutoAwards();
+    /// Whether GetAllPendingAutoAwards would give a result, without making one.
+    bool HasPendingAutoAwards();
     /// Marks as paid the progress of every schedule that has save data.
     void ConsumeAllPendingProgress();
     /// Marks as paid the progress of exactly the events that a result of GetAllPendingAutoAwards holds.

@@ -851,6 +851,12 @@ protected:
         else
             return nullptr;
     }
+    std::shared_ptr<EventSaveDefinitionBase> LoadedSaveDataBase() const override {
+        if constexpr (HasSaveBase)
+            return cachedSaveDefinition;
+        else
+            return nullptr;
+    }
     std::shared_ptr<void> GetLeaderboardDatabaseOf(const std::type_info& metadataType, bool fetchFirst) override {
         if (metadataType != typeid(TAvatarMetadata))
             return nullptr;

@@ -309,7 +309,10 @@ void autopilothandler::Update() {
     gameBoard = gameManager ? gameManager->Board() : nullptr;
     if (!gameBoard)
         return;
-    if (IsHeldUp() || !gameManager->GameboardIdle())
+    // Nothing to reset while the count is already at its start, as it mostly is while the board is busy: the board is
+    // then not asked whether it is idle.
+    const bool inactivityCounted = timeSinceLastActivity != 0 || isDirtyInvoke;
+    if (inactivityCounted && (IsHeldUp() || !gameManager->GameboardIdle()))
         ResetInactivity();
     const bool isUnderWay = vavuzSuggestedZevodCoroutine ||
                             gameBoard->IsAnyInputLockSet(AutoMatching | AttemptingZevod) || stateCount2 != 0;

@@ -293,6 +293,7 @@ TEST_F(EventLifecycle, PendingTiersArePaidOnceAndOnlyWhatWasGatheredIsConsumed) 
     Save(*schedule)->AddProgress(*schedule, 35); // Tiers 10 and 20 reached.
     EventManager& events = EventManager::Instance();
     EXPECT_TRUE(events.DoEventsNeedAutoCollect());
+    EXPECT_TRUE(events.HasPendingAutoAwards());
     const auto pending = events.GetAllPendingAutoAwards();
     ASSERT_EQ(pending->Results.size(), 1u);
     EXPECT_EQ(pending->Results[0]->key, "ShieldRushEventDefinition");
@@ -303,6 +304,14 @@ TEST_F(EventLifecycle, PendingTiersArePaidOnceAndOnlyWhatWasGatheredIsConsumed) 
     EXPECT_EQ(Save(*schedule)->GetConsumedProgress(), 0);
     events.ConsumeAllPendingProgress(*pending);
     EXPECT_EQ(Save(*schedule)->GetConsumedProgress(), 36);
+    EXPECT_TRUE(events.GetAllPendingAutoAwards()->Results.empty());
+    EXPECT_FALSE(events.HasPendingAutoAwards());
+
+    // Tiers reached in an event that has since ended are not paid: the loaded record does not answer alone.
+    Save(*schedule)->AddProgress(*schedule, 24); // The last tier reached.
+    EXPECT_TRUE(events.HasPendingAutoAwards());
+    Pass(schedule->GetTimeLeftToEnd().TotalSeconds() + 1);
+    EXPECT_FALSE(events.HasPendingAutoAwards());
     EXPECT_TRUE(events.GetAllPendingAutoAwards()->Results.empty());
 }
 

@@ -60,12 +60,13 @@ bool GameManagerVavuzZevod3::GameboardIdle_ForAutomatch() const {
 }
 
 bool GameManagerVavuzZevod3::GameboardIdleFreeSpins() const {
-    return IsStill(*this, MoveLocks) && Board()->GetTotalEmptySpaces() == 0;
+    return IsStill(*this, MoveLocks) && !Board()->HasEmptySpaces();
 }
 
 bool GameManagerVavuzZevod3::ShouldButtonsBeInteractive() const {
+    // Whether any cell is empty, not how many: the walk stops at the first.
     return IsStill(*this, MoveLocks | InFreeSequence | NoMovesPopupShowing) && Board()->minigameQueueCount == 0 &&
-           Board()->GetTotalEmptySpaces() == 0;
+           !Board()->HasEmptySpaces();
 }
 
 bool GameManagerVavuzZevod3::HasActiveGameplayStates() const {

@@ -102,13 +102,13 @@ bool PopupSystemsManager::QueueEventAwardsPopup(bool onlyCheckRewards) {
     const auto board = Manager::Instance()->Board();
     if ((board && board->minigameQueueCount > 0) || IsProgressAnimationBlockingPopups)
         return false;
-    if (isProcessingEventAwards && !onlyCheckRewards)
+    if (onlyCheckRewards)
+        return EventManager::Instance().HasPendingAutoAwards();
+    if (isProcessingEventAwards)
         return false;
     const std::shared_ptr<GroupedAwardResult> pending = EventManager::Instance().GetAllPendingAutoAwards();
     if (!pending || pending->Results.empty())
         return false;
-    if (onlyCheckRewards)
-        return true;
 
     isProcessingEventAwards = true;
     Finally done([this] { isProcessingEventAwards = false; });
