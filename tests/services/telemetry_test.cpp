@@ -33,7 +33,7 @@ std::vector<std::string> LinesOf(const std::filesystem::path& file) {
 }
 
 TEST_F(Telemetry, EventLinesAreTheBytesOfTheirParametersJson) {
-    const std::vector<std::pair<std::string, AnalyticsParameters>> events = {
+    std::vector<std::pair<std::string, AnalyticsParameters>> events = {
         {"empty", {}},
         {"kinds",
          {{"text", std::string("plain")},
@@ -48,6 +48,13 @@ TEST_F(Telemetry, EventLinesAreTheBytesOfTheirParametersJson) {
          {{"line\nbreak", std::string("tab\t, control \x01 and \xc3\xa9")}, {"", std::string()}}},
         {"repeated", {{"a", 1}, {"b", std::string("x")}, {"a", 2.0}, {"c", false}, {"b", 3}}},
     };
+    // Many names, the last one repeating an earlier one, and as many all different.
+    for (const bool repeated : {true, false}) {
+        AnalyticsParameters many;
+        for (int index = 0; index < 20; ++index)
+            many.push_back({"p" + std::to_string(repeated && index == 19 ? 3 : index), index});
+        events.emplace_back(repeated ? "many repeated" : "many", std::move(many));
+    }
     const std::filesystem::path file = folder / "events.jsonl";
     LocalAppAnalytics analytics{LineLog(file)};
     for (const auto& [name, parameters] : events)

@@ -44,7 +44,8 @@ int64_t UnixNow() {
 
 template <class Record>
 const Record* SimplePropertiesStorageBase<Record>::GetProperty(std::string_view name, PropertyType type) const {
-    static Record probe; // Reused, so that a read allocates nothing.
+    // Each thread has its own probe, reused so that a read allocates nothing.
+    thread_local Record probe;
     probe.name = name;
     probe.type = TagOf(type);
     return data.TryGetValue(probe);

@@ -23,13 +23,18 @@ struct TimestampedSerializedProperty : SerializedPropertyBase {
     mutable std::vector<int64_t> timestamps; ///< When the value changed, in Unix seconds, oldest first.
 };
 
+/// The name is hashed whole; the type, one of a few tags, only by its length and last letter, which tell the tags
+/// apart.
+inline size_t HashOfProperty(std::string_view name, std::string_view type) {
+    const size_t tag = type.empty() ? 0 : type.size() * 131 + static_cast<unsigned char>(type.back());
+    return std::hash<std::string_view>()(name) * 23 + tag;
+}
+
 } // namespace Tarv
 
 template <std::derived_from<Tarv::SerializedPropertyBase> Record>
 struct std::hash<Record> {
-    size_t operator()(const Record& record) const {
-        return std::hash<std::string>()(record.name) * 23 + std::hash<std::string>()(record.type);
-    }
+    size_t operator()(const Record& record) const { return Tarv::HashOfProperty(record.name, record.type); }
 };
 
 namespace Tarv {

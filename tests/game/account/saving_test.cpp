@@ -159,6 +159,21 @@ TEST_F(Saving, PropertiesKeepTheirStoredForm) {
     EXPECT_TRUE(storage.ResetProperty("a"));
     EXPECT_EQ(storage.GetFloat("a"), 0);
 
+    // Each type of a name is a value of its own, also Int32 beside Int64, whose tags are the same length.
+    SimplePropertiesStorage typed;
+    typed.SetBool("n", true);
+    typed.SetInt("n", 32);
+    typed.SetLong("n", int64_t{1} << 40);
+    typed.SetFloat("n", 2.5f);
+    typed.SetString("n", "text");
+    EXPECT_EQ(typed.Count(), 5);
+    EXPECT_TRUE(typed.GetBool("n"));
+    EXPECT_EQ(typed.GetInt("n"), 32);
+    EXPECT_EQ(typed.GetLong("n"), int64_t{1} << 40);
+    EXPECT_EQ(typed.GetFloat("n"), 2.5f);
+    EXPECT_EQ(typed.GetString("n"), "text");
+    EXPECT_FALSE(typed.HasProperty("m", PropertyType::Int));
+
     TimestampedPropertiesStorage purchases;
     purchases.SetIntWithCustomTimestamp("offer", 1, 1000);
     EXPECT_FALSE(purchases.IsPropertyOlderThanEpoch("offer", 1000));

@@ -51,6 +51,16 @@ void Emit(const LineLog& log, Channel channel, const std::string& name, Json par
 }
 
 bool HasRepeatedNames(const AnalyticsParameters& parameters) {
+    // An event carries a handful of names: comparing each pair needs no list and no sort.
+    if (parameters.size() <= 16) {
+        for (auto later = parameters.begin(); later != parameters.end(); ++later) {
+            for (auto earlier = parameters.begin(); earlier != later; ++earlier) {
+                if (earlier->name == later->name)
+                    return true;
+            }
+        }
+        return false;
+    }
     std::vector<std::string_view> names;
     names.reserve(parameters.size());
     for (const AnalyticsParameter& parameter : parameters)
