@@ -46,8 +46,15 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::LateUpdate() {
-    if (shownState != State()) {
-        shownState = State();
+    // Most controls are at rest: their state is shown, no tint fades and nothing is squashed.
+    const SelectionState state = State();
+    if (state != shownState || !fades.empty() || depth != 0 || state == SelectionState::Pressed)
+        Animate(state);
+}
+
+void Selectable::Animate(SelectionState state) {
+    if (shownState != state) {
+        shownState = state;
         ShowState(shownState, Transition::Faded);
     }
     if (!fades.empty())

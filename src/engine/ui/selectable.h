@@ -78,6 +78,8 @@ private:
         float progress = 0;
     };
 
+    /// Out of line, so that a control at rest costs its late update only the test.
+    [[gnu::noinline]] void Animate(SelectionState state);
     void AdvanceFades();
     void AnimateSquash();
 
