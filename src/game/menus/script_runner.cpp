@@ -157,6 +157,8 @@ ScriptExecutionManager::RunScript(ButtonScriptSteps script, std::string menuCont
 }
 
 void ScriptExecutionManager::Update() {
+    if (_activeExecutions.empty())
+        return;
     const auto running = _activeExecutions;
     for (const auto& execution : running | std::views::reverse)
         Advance(execution);
