@@ -37,6 +37,7 @@ void Selectable::Awake() {
 void Selectable::OnEnable() {
     shownState = State();
     ShowState(shownState, Transition::Instant);
+    NoteMoving();
 }
 
 void Selectable::OnDisable() {
@@ -46,14 +47,26 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::LateUpdate() {
-    if (shownState != State()) {
-        shownState = State();
+    // Most controls are at rest: their state is shown, no tint fades and nothing is squashed.
+    const SelectionState state = State();
+    if (moving || state != shownState)
+        Animate(state);
+}
+
+void Selectable::Animate(SelectionState state) {
+    if (shownState != state) {
+        shownState = state;
         ShowState(shownState, Transition::Faded);
     }
     if (!fades.empty())
         AdvanceFades();
     if (depth != 0 || shownState == SelectionState::Pressed)
         AnimateSquash();
+    NoteMoving();
+}
+
+void Selectable::NoteMoving() {
+    moving = !fades.empty() || depth != 0 || shownState == SelectionState::Pressed;
 }
 
 void Selectable::OnPointerDown(PointerEvent&) {
@@ -62,6 +75,7 @@ void Selectable::OnPointerDown(PointerEvent&) {
     pressed = true;
     depth = 1; // At once, so that even a tap within one frame is seen.
     depthSpeed = 0;
+    moving = true;
     if (!silent)
         onAnyPressed.Invoke(this);
 }
@@ -102,8 +116,10 @@ void Selectable::FadeTint(Ref<Graphic> graphic, Color tint, Transition transitio
     std::erase_if(fades, [&](const Fade& fade) { return fade.graphic == graphic; });
     if (transition == Transition::Instant || colors.fadeSeconds <= 0)
         graphic->stateTint = tint;
-    else
+    else {
         fades.push_back({graphic, graphic->stateTint, tint});
+        moving = true;
+    }
 }
 
 void Selectable::AdvanceFades() {

@@ -78,6 +78,9 @@ private:
         float progress = 0;
     };
 
+    /// Out of line, so that a control at rest costs its late update only the test.
+    [[gnu::noinline]] void Animate(SelectionState state);
+    void NoteMoving();
     void AdvanceFades();
     void AnimateSquash();
 
@@ -87,6 +90,8 @@ private:
     bool hovered = false;
     float depth = 0; ///< 1 when fully squashed; below 0 as it springs back.
     float depthSpeed = 0;
+    /// Set by whatever starts a fade or a squash, or shows a press; cleared only once all have ended.
+    bool moving = false;
 };
 
 class Button : public Selectable, public IPointerClickHandler {

@@ -150,6 +150,7 @@ void DynamicButtonScript::SetBackButtonTrigger(bool value) {
 }
 
 void DynamicButtonScript::OnEnable() {
+    ButtonScript::OnEnable();
     ListenForBackKey(AndroidBackButtonTrigger);
 }
 

@@ -157,6 +157,8 @@ ScriptExecutionManager::RunScript(ButtonScriptSteps script, std::string menuCont
 }
 
 void ScriptExecutionManager::Update() {
+    if (_activeExecutions.empty())
+        return;
     const auto running = _activeExecutions;
     for (const auto& execution : running | std::views::reverse)
         Advance(execution);
@@ -193,9 +195,16 @@ std::string ScriptRunner::GetMenuContext(Ref<SceneObject> source) {
     return machine ? machine->CurrentKey : scene ? scene->name : "";
 }
 
-void ScriptRunner::Update() {
+void ScriptRunner::OnEnable() {
     if (std::exchange(_restart, false))
         RunScript();
+}
+
+void ScriptRunner::Restart() {
+    if (IsActiveAndEnabled())
+        RunScript();
+    else
+        _restart = true;
 }
 
 void ScriptRunner::OnScriptDone() {
@@ -203,7 +212,7 @@ void ScriptRunner::OnScriptDone() {
     if (ActionWhenDone == ActionWhenScriptDone::QuitApp)
         Lifecycle::RequestQuit();
     else if (ActionWhenDone == ActionWhenScriptDone::LoopForever)
-        _restart = true;
+        CallAfter(0, [this] { Restart(); }, {.name = "Restart"});
     else if (DestroyWhenDone)
         Destroy(sceneObject);
 }

@@ -111,7 +111,7 @@ public:
     std::string GetMenuContext() const { return GetMenuContext(sceneObject); }
     virtual std::string GetMetricsID() const { return ""; }
 
-    void Update() override;
+    void OnEnable() override;
 
     ButtonScriptSteps Script;
     bool IsCheatScript = false;
@@ -120,6 +120,8 @@ public:
 
 private:
     void OnScriptDone();
+    /// A looping script starts again in the frame after it ended, or once this runner is next switched on.
+    void Restart();
 
     bool _restart = false;
     std::shared_ptr<ScriptExecutionHandle> _currentExecution;

@@ -117,6 +117,35 @@ TEST_F(Controls, ASquashLeavesTheScaleThatGameCodeSet) {
     EXPECT_EQ(button->transform->LocalScale(), Vector3(2));
 }
 
+// A control at rest skips its late update's work: each thing that changes its state must still show.
+TEST_F(Controls, AButtonAtRestShowsEachChangeOfItsState) {
+    const auto button = Find<Button>("Match");
+    const Vector2 center = ScreenCenterOf(button->sceneObject);
+    const Vector3 restScale = button->transform->LocalScale();
+    const auto tint = [&] { return button->targetGraphic->stateTint; };
+    button->disabledSprite = nullptr; // So that being disabled shows as a tint.
+    RunSeconds(1);
+    ASSERT_EQ(tint(), button->colors.normal);
+
+    button->interactable = false;
+    RunSeconds(1);
+    EXPECT_EQ(tint(), button->colors.disabled);
+    button->SetInteractable(true);
+    RunFrames();
+    EXPECT_NE(tint(), button->colors.normal) << "the tint fades back";
+    RunSeconds(1);
+    EXPECT_EQ(tint(), button->colors.normal);
+
+    Input::QueuePointerDown(0, center);
+    RunSeconds(1);
+    EXPECT_EQ(tint(), button->colors.pressed);
+    EXPECT_LT(button->transform->LocalScale().y, restScale.y);
+    Input::QueuePointerUp(0, center);
+    RunSeconds(1);
+    EXPECT_EQ(tint(), button->colors.normal);
+    EXPECT_EQ(button->transform->LocalScale(), restScale);
+}
+
 TEST_F(Controls, AListTakesTheDragFromItsButtonCoastsAndSpringsBack) {
     const auto list = Find<ScrollView>("List");
     const Ref<SceneObject> row = Scenes::FindObject("Row3");

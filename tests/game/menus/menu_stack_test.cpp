@@ -1,3 +1,4 @@
+#include "game/account/persistent_data.h"
 #include "game/core/global_events.h"
 #include "game/menus/button_script.h"
 #include "game/menus/menu_test.h"
@@ -216,6 +217,30 @@ TEST_F(MenuStack, AButtonScriptWaitsInRealTimeAndRestartsOnASecondTap) {
     EXPECT_EQ(machine->CurrentKey, "B");
     Run("expect logged \"Force stopping previous script\" == 1");
     Run("expect logged \"Could not find method Nothing on component Image\" == 1");
+}
+
+// A looping script starts again by itself, and waits while its runner is switched off.
+TEST_F(MenuTest, ALoopingScriptStartsAgainOnlyWhileItsRunnerIsOn) {
+    const auto runner = Make("Loop", R"({"template": "ButtonGreen", "components": {"DynamicButtonScript": {
+        "ButtonID": "LOOP", "ActionWhenDone": "LoopForever", "Script": [
+            {"Action": "DelaySeconds", "Command": "0.5"},
+            {"Action": "SetPersistentToCommandText", "PersistentKey": "Looped", "Command": "yes"}]}}})")
+                            ->GetComponent<DynamicButtonScript>();
+    PersistentData& data = PersistentData::Instance();
+    runner->RunScript();
+    for (int pass = 0; pass < 3; ++pass) {
+        Run("wait 0.7");
+        EXPECT_TRUE(data.Remove("Looped")) << pass;
+    }
+
+    runner->SetEnabled(false);
+    Run("wait 0.7");
+    data.Remove("Looped");
+    Run("wait 1.5");
+    EXPECT_FALSE(data.Remove("Looped")) << "no pass while switched off";
+    runner->SetEnabled(true);
+    Run("wait 0.7");
+    EXPECT_TRUE(data.Remove("Looped"));
 }
 
 TEST_F(MenuTest, ASingleStateMachineSwapsWithTheStateBefore) {
