@@ -66,6 +66,23 @@ bool HasNothingLoadedToPay(const IEventSchedule& schedule) {
     return !result || result->Awards.Count() == 0;
 }
 
+/// Gives `visit` each collecting schedule's save data and the awards it has waiting, none left out. Every schedule is
+/// asked, so that each loads its save data when it would have.
+template <class Visit>
+void ForEachPendingAutoAward(const std::vector<EventManager::Entry>& schedules, Visit&& visit) {
+    for (const EventManager::Entry& entry : schedules) {
+        IEventSchedule& schedule = *entry.schedule;
+        if (HasNothingLoadedToPay(schedule) || !IsCollecting(schedule.GetCurrentScheduleStatus()))
+            continue;
+        const auto save = schedule.GetSaveData();
+        if (!save)
+            continue;
+        const auto result = save->GetPendingAutoAwards(schedule.GetCurrentDefinition().get());
+        if (result && result->Awards.Count() != 0)
+            visit(schedule, save, result);
+    }
+}
+
 } // namespace
 
 bool EventManager::DoEventsNeedAutoCollect() {
@@ -81,41 +98,22 @@ bool EventManager::DoEventsNeedAutoCollect() {
 }
 
 bool EventManager::HasPendingAutoAwards() {
-    // The same events as the list below counts, without making their results' pictures, keys and progress. Every
-    // schedule is still asked, as the list asks them, so that each loads its save data when it would have.
+    // The same events as the list below counts, without making their results' pictures, keys and progress.
     bool any = false;
-    for (const Entry& entry : eventSchedules) {
-        IEventSchedule& schedule = *entry.schedule;
-        if (HasNothingLoadedToPay(schedule) || !IsCollecting(schedule.GetCurrentScheduleStatus()))
-            continue;
-        const auto save = schedule.GetSaveData();
-        if (!save)
-            continue;
-        const auto result = save->GetPendingAutoAwards(schedule.GetCurrentDefinition().get());
-        any |= result && result->Awards.Count() != 0;
-    }
+    ForEachPendingAutoAward(eventSchedules, [&any](const auto&, const auto&, const auto&) { any = true; });
     return any;
 }
 
 std::shared_ptr<GroupedAwardResult> EventManager::GetAllPendingAutoAwards() {
     auto group = std::make_shared<GroupedAwardResult>();
-    for (const Entry& entry : eventSchedules) {
-        IEventSchedule& schedule = *entry.schedule;
-        if (HasNothingLoadedToPay(schedule) || !IsCollecting(schedule.GetCurrentScheduleStatus()))
-            continue;
-        const auto save = schedule.GetSaveData();
-        if (!save)
-            continue;
-        const auto result = save->GetPendingAutoAwards(schedule.GetCurrentDefinition().get());
-        if (!result || result->Awards.Count() == 0)
-            continue;
+    ForEachPendingAutoAward(eventSchedules, [&group](IEventSchedule& schedule, const auto& save, const auto& result) {
         const auto images = schedule.GetEventImageSet();
         result->StickerImage = images ? images->StickerImage : nullptr;
         result->BannerImage = images ? images->BannerImage : nullptr;
         result->key = schedule.GetMetricsEventTypeID();
         result->Progress = save->GetProgress();
         group->Results.push_back(result);
-    }
+    });
     return group;
 }
 

@@ -207,27 +207,25 @@ TEST_F(Pixels, ArtLetGoOfLeavesTheCardOnlyOnceAFrameHasNotDrawnIt) {
     Expect({marked[0], marked[1]});
     EXPECT_EQ(reads, 1);
 
+    // Two frames without the image, and one with it again.
+    const auto hideAndShow = [&] {
+        image->sceneObject->SetActive(false);
+        RunFrames();
+        Expect({{{-10, 10}, Color::Black}});
+        RunFrames();
+        Expect({{{-10, 10}, Color::Black}});
+        image->sceneObject->SetActive(true);
+        RunFrames();
+        Expect({marked[0], marked[1]});
+    };
+
     // Hidden for a frame without being let go: it stays for the idle time.
-    image->sceneObject->SetActive(false);
-    RunFrames();
-    Expect({{{-10, 10}, Color::Black}});
-    RunFrames();
-    Expect({{{-10, 10}, Color::Black}});
-    image->sceneObject->SetActive(true);
-    RunFrames();
-    Expect({marked[0], marked[1]});
+    hideAndShow();
     EXPECT_EQ(reads, 1);
 
     // Let go as it is hidden: a frame without it, and the next shows it again from its file.
     page->LetCopyGo();
-    image->sceneObject->SetActive(false);
-    RunFrames();
-    Expect({{{-10, 10}, Color::Black}});
-    RunFrames();
-    Expect({{{-10, 10}, Color::Black}});
-    image->sceneObject->SetActive(true);
-    RunFrames();
-    Expect({marked[0], marked[1]});
+    hideAndShow();
     EXPECT_EQ(reads, 2);
 }
 
