@@ -94,6 +94,18 @@ TEST(SavedLevel, EachTileIsWrittenAsItNowStandsInEveryForm) {
     EXPECT_NE(Engine::ToJsonText(level, Engine::JsonForm::Tagged).find(R"("$ref":)"), std::string::npos);
 }
 
+// A cell's colour is put together straight; its fields would write the same.
+TEST(SavedLevel, ACellsColourIsWrittenAsItsFieldsWriteIt) {
+    const std::vector<Tarv::TileColorData> cells{{0, 8, CandyColor::Red}, {-1, 12345, CandyColor::None}, {3, 0, {}}};
+    EXPECT_EQ(Engine::FieldList::Of(const_cast<Tarv::TileColorData&>(cells[0])).fields.size(), 3u);
+    for (const Engine::JsonForm form : {Engine::JsonForm::Tagged, Engine::JsonForm::Fields, Engine::JsonForm::Content})
+        EXPECT_EQ(Engine::ToJsonText(cells, form), Engine::ToJson(cells, form).Dump()) << int(form);
+    EXPECT_EQ(Engine::FromJsonText<std::vector<Tarv::TileColorData>>(
+                  Engine::ToJsonText(cells, Engine::JsonForm::Tagged), Engine::JsonForm::Tagged)[1]
+                  .y,
+              12345);
+}
+
 // The objectives ask for a save whenever a goal steps on while one of them waits to be collected, which is in the
 // middle of a move. A board caught then, its matched cells empty under the spinning reels, would refill at the next
 // launch and pay for a move that was never finished.
