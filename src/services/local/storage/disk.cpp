@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <system_error>
+#include <vector>
 
 namespace Services::Disk {
 namespace {
@@ -92,6 +95,32 @@ public:
                 contents.remove_prefix(count);
             else if (errno != EINTR)
                 ThrowLastError("write", file);
+        }
+    }
+
+    /// The texts one after the other, in as few calls as the system takes.
+    void WriteAll(std::span<const std::string_view> contents) const {
+        std::vector<iovec> pieces;
+        pieces.reserve(contents.size());
+        for (const std::string_view piece : contents) {
+            if (!piece.empty())
+                pieces.push_back({const_cast<char*>(piece.data()), piece.size()});
+        }
+        for (size_t first = 0; first < pieces.size();) {
+            const int count = static_cast<int>(std::min<size_t>(pieces.size() - first, IOV_MAX));
+            ssize_t written = writev(descriptor, pieces.data() + first, count);
+            if (written < 0) {
+                if (errno != EINTR)
+                    ThrowLastError("write", file);
+                continue;
+            }
+            // Past the pieces written whole, into the one written in part.
+            for (; first < pieces.size() && static_cast<size_t>(written) >= pieces[first].iov_len; ++first)
+                written -= static_cast<ssize_t>(pieces[first].iov_len);
+            if (written > 0) {
+                pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + written;
+                pieces[first].iov_len -= written;
+            }
         }
     }
 
@@ -180,8 +209,7 @@ void Replace(const path& file, std::span<const std::string_view> contents) {
     CreateFolders(folder);
     try {
         const OpenFile output(draft, O_WRONLY | O_CREAT | O_TRUNC);
-        for (const std::string_view piece : contents)
-            output.WriteAll(piece);
+        output.WriteAll(contents);
         output.Sync();
         Rename(draft, file);
     } catch (const ServiceError&) {
