@@ -256,6 +256,46 @@ TEST_F(Storage, AWriteLeavesOnlyTheSameContentsAlone) {
     EXPECT_EQ(Disk::Read(file), large);
 }
 
+// Pieces are compared with the file across the blocks it is read in, wherever they begin and end.
+TEST_F(Storage, AFileWrittenInPiecesHoldsTheirTextsOneAfterTheOther) {
+    const fs::path file = folder / "file";
+    const auto pieces = [](std::vector<std::string> texts) {
+        FilePieces shared;
+        for (std::string& text : texts)
+            shared.push_back(std::make_shared<const std::string>(std::move(text)));
+        return shared;
+    };
+    std::string large(40000, 'a');
+    large[16383] = 'b';
+    large[16384] = 'c';
+    const std::string head = large.substr(0, 16380);
+    const std::string middle = large.substr(16380, 10);
+    const std::string tail = large.substr(16390);
+
+    Engine::Worker::SetThreaded(true);
+    const Engine::Task<> writing = Files().WritePieces("file", pieces({"", head, middle, "", tail, ""}));
+    EXPECT_EQ(Files().Read("file"), large);
+    Await(writing);
+    EXPECT_EQ(Disk::Read(file), large);
+    Engine::Worker::SetThreaded(false);
+
+    const ino_t first = InodeOf(file);
+    Files().WritePiecesNow("file", pieces({large.substr(0, 16384), large.substr(16384)}));
+    Files().WritePiecesNow("file", pieces({large}));
+    EXPECT_EQ(InodeOf(file), first);
+    // The same size, and a byte other on either side of where a block or a piece ends.
+    for (const size_t changed : {size_t{16383}, size_t{16384}, size_t{16389}, size_t{16390}, large.size() - 1}) {
+        std::string other = large;
+        other[changed] = 'z';
+        Files().WritePiecesNow("file", pieces({other.substr(0, 16380), other.substr(16380, 10), other.substr(16390)}));
+        EXPECT_EQ(Disk::Read(file), other) << changed;
+    }
+    Files().WritePiecesNow("file", pieces({}));
+    EXPECT_EQ(Disk::Read(file), "");
+    EXPECT_TRUE(Disk::Holds(file, std::vector<std::string_view>{"", ""}));
+    EXPECT_FALSE(Disk::Holds(file, std::vector<std::string_view>{"", "a"}));
+}
+
 TEST_F(Storage, AFullDiskIsAnErrorAndLeavesTheOldValue) {
     CloudStore store(folder / "cloud.sqlite");
     const CloudStore::Caller caller{store.SignInAsGuest("device", 0).accessToken};

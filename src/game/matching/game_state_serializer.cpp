@@ -10,6 +10,25 @@
 #include "game/objectives/objective_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
 
+void Engine::Codec<Tarv::TileColorData>::Read(Tarv::TileColorData& value, const Json& json, JsonReader& reader) {
+    reader.ReadFields(FieldList::Of(value), json);
+}
+
+Engine::Json Engine::Codec<Tarv::TileColorData>::Write(const Tarv::TileColorData& value, JsonWriter& writer) {
+    return writer.WriteFields(FieldList::Of(const_cast<Tarv::TileColorData&>(value)));
+}
+
+void Engine::Codec<Tarv::TileColorData>::Append(const Tarv::TileColorData& value, JsonWriter& writer,
+                                                std::string& text) {
+    text += R"({"x":)";
+    AppendValue(value.x, writer, text);
+    text += R"(,"y":)";
+    AppendValue(value.y, writer, text);
+    text += R"(,"color":)";
+    AppendValue(value.color, writer, text);
+    text += '}';
+}
+
 namespace Tarv {
 
 using namespace Velvorn::Game::Common;

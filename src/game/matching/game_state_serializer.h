@@ -15,6 +15,19 @@ struct TileColorData {
     Velvorn::Game::Common::CandyColor color{};
 };
 
+} // namespace Tarv
+
+/// Written at every save for each of a board's cells: its text is put together straight, as the fields' own would write
+/// it. Read and written as JSON through its fields.
+template <>
+struct Engine::Codec<Tarv::TileColorData> {
+    static void Read(Tarv::TileColorData& value, const Json& json, JsonReader& reader);
+    static Json Write(const Tarv::TileColorData& value, JsonWriter& writer);
+    static void Append(const Tarv::TileColorData& value, JsonWriter& writer, std::string& text);
+};
+
+namespace Tarv {
+
 /// A board in progress. The level's cell records say what stands where; the colours of its gems are listed apart.
 struct GameBoardSaveState {
     /// Throws `JsonError` unless a playable board can be built from it.

@@ -3,9 +3,11 @@
 #include "engine/async/task.h"
 #include "services/registry.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Services {
 
@@ -33,6 +35,10 @@ public:
     virtual void SaveNow() = 0;
 };
 
+/// A file's contents as texts one after the other. A long text kept elsewhere goes to the file as it is, shared, and
+/// is not copied into one text with the rest first.
+using FilePieces = std::vector<std::shared_ptr<const std::string>>;
+
 /// Files in this device's data folder, by relative name ("game_save.json", "avatars/a.png"). A name that leads out
 /// of the folder is an error. A file is replaced whole or not at all, and only its owner can read it.
 class DataFiles {
@@ -44,9 +50,12 @@ public:
     virtual std::optional<std::string> Read(const std::string& name) = 0;
     /// Reads see these two at once; the disk follows off the main thread. Await them only to learn of a failure.
     virtual Engine::Task<> Write(std::string name, std::string contents) = 0;
+    /// `Write` of the pieces' texts one after the other. They must not change afterwards.
+    virtual Engine::Task<> WritePieces(std::string name, FilePieces contents) = 0;
     virtual Engine::Task<> Delete(std::string name) = 0;
     /// Blocks until the file is on disk, or throws. For when no further frame may come.
     virtual void WriteNow(const std::string& name, std::string contents) = 0;
+    virtual void WritePiecesNow(const std::string& name, FilePieces contents) = 0;
     /// Where the file is, for messages.
     virtual std::string PathOf(const std::string& name) const = 0;
     /// Deletes every file and folder in the data folder, and every change not yet on disk, but spares what the back

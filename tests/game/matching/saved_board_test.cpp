@@ -1,4 +1,5 @@
 #include "engine/data/json.h"
+#include "engine/data/serialise.h"
 #include "game/account/player_account_data.h"
 #include "game/account/save_monitor.h"
 #include "game/board_test.h"
@@ -48,6 +49,61 @@ TEST_F(SavedBoard, HoldsEveryCellsColourByNameFromTheBottomOfTheFirstColumn) {
     EXPECT_EQ(written, Tarv::GameStateSerializer::CaptureState(&Board())->GameBoardSaveState.Dump());
     EXPECT_NE(text->find(R"("GameBoardSaveState":)" + written + ","), std::string::npos);
     EXPECT_NE(written.find(R"("$type":)"), std::string::npos);
+}
+
+// A tile's text is kept by its class and the values of its fields: each change of either is written anew, and a tile
+// held twice is marked as any shared object is.
+TEST(SavedLevel, EachTileIsWrittenAsItNowStandsInEveryForm) {
+    // Held by the level alone, as a board's are.
+    Level level;
+    level.width = 4;
+    level.height = 2;
+    level.tiles = {
+        std::make_shared<LevelTile>(),
+        std::make_shared<CandyTile>(CandyType::RedCandy),
+        std::make_shared<CandyTile>(CandyType::BlueCandy),
+        std::make_shared<SpecialCandyTile>(SpecialCandyType::VavuzBomb),
+        std::make_shared<SpecialBlockTile>(SpecialBlockType::Chocolate),
+        std::make_shared<CollectableTile>(CollectableType::Cherry),
+        std::make_shared<HoleTile>(),
+        std::make_shared<CandyTile>(CandyType::RedCandy),
+    };
+    // A new field of a tile would have to join what its kept text is known by.
+    EXPECT_EQ(Engine::FieldList::Of(*level.tiles[0]).fields.size(), 1u);
+    EXPECT_EQ(Engine::FieldList::Of(static_cast<CandyTile&>(*level.tiles[1])).fields.size(), 2u);
+
+    const auto check = [&](std::string_view step) {
+        for (const Engine::JsonForm form :
+             {Engine::JsonForm::Tagged, Engine::JsonForm::Fields, Engine::JsonForm::Content})
+            EXPECT_EQ(Engine::ToJsonText(level, form), Engine::ToJson(level, form).Dump()) << step << " " << int(form);
+    };
+    check("first");
+    check("again");
+
+    level.tiles[1]->elementType = ElementType::Honey;
+    static_cast<CandyTile&>(*level.tiles[2]).type = CandyType::GreenCandy;
+    level.tiles[6]->elementType = ElementType::Ice;
+    check("changed in place");
+    const std::string changed = Engine::ToJsonText(level, Engine::JsonForm::Tagged);
+    EXPECT_NE(changed.find(R"("elementType":"Honey","type":"RedCandy")"), std::string::npos);
+    EXPECT_NE(changed.find(R"("elementType":"None","type":"GreenCandy")"), std::string::npos);
+    EXPECT_EQ(changed.find(R"("$id")"), std::string::npos);
+
+    level.tiles.push_back(level.tiles[1]);
+    check("held twice");
+    EXPECT_NE(Engine::ToJsonText(level, Engine::JsonForm::Tagged).find(R"("$ref":)"), std::string::npos);
+}
+
+// A cell's colour is put together straight; its fields would write the same.
+TEST(SavedLevel, ACellsColourIsWrittenAsItsFieldsWriteIt) {
+    const std::vector<Tarv::TileColorData> cells{{0, 8, CandyColor::Red}, {-1, 12345, CandyColor::None}, {3, 0, {}}};
+    EXPECT_EQ(Engine::FieldList::Of(const_cast<Tarv::TileColorData&>(cells[0])).fields.size(), 3u);
+    for (const Engine::JsonForm form : {Engine::JsonForm::Tagged, Engine::JsonForm::Fields, Engine::JsonForm::Content})
+        EXPECT_EQ(Engine::ToJsonText(cells, form), Engine::ToJson(cells, form).Dump()) << int(form);
+    EXPECT_EQ(Engine::FromJsonText<std::vector<Tarv::TileColorData>>(
+                  Engine::ToJsonText(cells, Engine::JsonForm::Tagged), Engine::JsonForm::Tagged)[1]
+                  .y,
+              12345);
 }
 
 // The objectives ask for a save whenever a goal steps on while one of them waits to be collected, which is in the

@@ -47,6 +47,59 @@ void ZeroEveryKind(std::map<Kind, int>& counts) {
 
 } // namespace
 
+} // namespace Velvorn::Game::Common
+
+using Velvorn::Game::Common::ElementType;
+using Velvorn::Game::Common::LevelTile;
+
+void Engine::Codec<std::shared_ptr<LevelTile>>::Read(std::shared_ptr<Tile>& value, const Json& json,
+                                                     JsonReader& reader) {
+    value = std::static_pointer_cast<Tile>(reader.ReadShared(json, KindOf<Tile, Tile>({})));
+}
+
+Engine::Json Engine::Codec<std::shared_ptr<LevelTile>>::Write(const std::shared_ptr<Tile>& value, JsonWriter& writer) {
+    const Tile* tile = value.get();
+    return tile ? writer.WriteShared(value, KindOf<Tile, Tile>({}), typeid(*tile)) : Json();
+}
+
+void Engine::Codec<std::shared_ptr<LevelTile>>::Append(const std::shared_ptr<Tile>& value, JsonWriter& writer,
+                                                       std::string& text) {
+    const Tile* tile = value.get();
+    if (!tile) {
+        text += "null";
+        return;
+    }
+    // The writer gives an id to an object held by more than the record and its own call.
+    const std::type_info& type = typeid(*tile);
+    if (value.use_count() > 1)
+        return writer.AppendShared(value, KindOf<Tile, Tile>({}), type, text);
+
+    struct Written {
+        const std::type_info* type; ///< Known by its address: another of the same class only writes its text again.
+        JsonForm form;
+        ElementType elementType;
+        int typeNumber;
+        std::string text;
+    };
+    thread_local std::vector<Written> written;
+    const int typeNumber = tile->TypeNumber();
+    for (const Written& each : written) {
+        if (each.type == &type && each.form == writer.form && each.elementType == tile->elementType &&
+            each.typeNumber == typeNumber) {
+            text += each.text;
+            return;
+        }
+    }
+    const size_t start = text.size();
+    writer.AppendShared(value, KindOf<Tile, Tile>({}), type, text);
+    // A few dozen at most: the classes times the values their fields take on a board.
+    if (written.size() >= 256)
+        written.clear();
+    written.push_back({&type, writer.form, tile->elementType, typeNumber, text.substr(start)});
+}
+
+namespace Velvorn::Game::Common {
+
 REGISTER_KIND(LevelTile, LevelTile, "Velvorn.Game.Common.LevelTile");
 REGISTER_KIND(LevelTile, CandyTile, "Velvorn.Game.Common.CandyTile");
 REGISTER_KIND(LevelTile, SpecialCandyTile, "Velvorn.Game.Common.SpecialCandyTile");

@@ -7,6 +7,8 @@ namespace Velvorn::Game::Common {
 /// What a level puts into one cell. This base is an empty, playable cell.
 struct LevelTile {
     virtual ~LevelTile() = default;
+    /// The `type` of a `LevelTileOf`, as a number; -1 for a class without one.
+    virtual int TypeNumber() const { return -1; }
     FIELDS(elementType)
 
     ElementType elementType = ElementType::None;
@@ -17,6 +19,7 @@ struct LevelTile {
 template <class Kind>
 struct LevelTileOf final : LevelTile {
     LevelTileOf(Kind type = {}) : type(type) {}
+    int TypeNumber() const override { return static_cast<int>(type); }
     DERIVED_FIELDS(LevelTile, type)
 
     Kind type;
@@ -28,6 +31,21 @@ using SpecialBlockTile = LevelTileOf<SpecialBlockType>;
 using CollectableTile = LevelTileOf<CollectableType>;
 /// No tile and no background, ever. Holes shape the board.
 struct HoleTile final : LevelTile {};
+
+} // namespace Velvorn::Game::Common
+
+/// A level's tiles are written by `Level`'s record, and a board's record at every save: the text of a tile that no
+/// other record holds is its class's and fields' alone, so the text of each class and its fields' values is written
+/// once a thread and kept. A tile held elsewhere too is written as any shared object is, with its id.
+template <>
+struct Engine::Codec<std::shared_ptr<Velvorn::Game::Common::LevelTile>> {
+    using Tile = Velvorn::Game::Common::LevelTile;
+    static void Read(std::shared_ptr<Tile>& value, const Json& json, JsonReader& reader);
+    static Json Write(const std::shared_ptr<Tile>& value, JsonWriter& writer);
+    static void Append(const std::shared_ptr<Tile>& value, JsonWriter& writer, std::string& text);
+};
+
+namespace Velvorn::Game::Common {
 
 struct Goal {
     virtual ~Goal() = default;

@@ -10,6 +10,18 @@
 namespace Services {
 namespace {
 
+FilePieces Whole(std::string contents) {
+    return {std::make_shared<const std::string>(std::move(contents))};
+}
+
+std::vector<std::string_view> TextsOf(const FilePieces& pieces) {
+    std::vector<std::string_view> texts;
+    texts.reserve(pieces.size());
+    for (const auto& piece : pieces)
+        texts.emplace_back(*piece);
+    return texts;
+}
+
 void ThrowIfStagedFull() {
     if (Strikes(Service::Files))
         throw ServiceError(ErrorKind::Io, "No space left on device");
@@ -30,10 +42,25 @@ bool LocalFiles::Exists(const std::string& name) {
 std::optional<std::string> LocalFiles::Read(const std::string& name) {
     const std::string path = PathOf(name);
     const Change change = HeldChange(path);
-    return change ? *change : Disk::Read(path);
+    if (!change)
+        return Disk::Read(path);
+    if (!change->has_value())
+        return std::nullopt;
+    std::string contents;
+    size_t size = 0;
+    for (const auto& piece : **change)
+        size += piece->size();
+    contents.reserve(size);
+    for (const auto& piece : **change)
+        contents += *piece;
+    return contents;
 }
 
 Engine::Task<> LocalFiles::Write(std::string name, std::string contents) {
+    return WritePieces(std::move(name), Whole(std::move(contents)));
+}
+
+Engine::Task<> LocalFiles::WritePieces(std::string name, FilePieces contents) {
     const std::string path = PathOf(name);
     Hold(path, std::move(contents));
     co_await CommitLater(path);
@@ -46,6 +73,10 @@ Engine::Task<> LocalFiles::Delete(std::string name) {
 }
 
 void LocalFiles::WriteNow(const std::string& name, std::string contents) {
+    WritePiecesNow(name, Whole(std::move(contents)));
+}
+
+void LocalFiles::WritePiecesNow(const std::string& name, FilePieces contents) {
     const std::string path = PathOf(name);
     Hold(path, std::move(contents));
     ThrowIfStagedFull();
@@ -106,9 +137,10 @@ void LocalFiles::DeleteAll() {
     }
 }
 
-void LocalFiles::Hold(const std::string& path, std::optional<std::string> contents) {
+void LocalFiles::Hold(const std::string& path, std::optional<FilePieces> contents) {
+    auto change = std::make_shared<const std::optional<FilePieces>>(std::move(contents));
     const std::scoped_lock lock(heldMutex);
-    held[path] = std::make_shared<const std::optional<std::string>>(std::move(contents));
+    held[path] = std::move(change);
 }
 
 LocalFiles::Change LocalFiles::HeldChange(const std::string& path) {
@@ -128,10 +160,13 @@ void LocalFiles::Commit(const std::string& path) {
     if (!change)
         return;
 
-    if (!change->has_value())
+    if (!change->has_value()) {
         Disk::Remove(path);
-    else if (!Disk::Holds(path, **change))
-        Disk::Replace(path, **change);
+    } else {
+        const std::vector<std::string_view> texts = TextsOf(**change);
+        if (!Disk::Holds(path, texts))
+            Disk::Replace(path, texts);
+    }
 
     // A newer change may have come in meanwhile.
     const std::scoped_lock lock(heldMutex);

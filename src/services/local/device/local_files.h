@@ -19,8 +19,10 @@ public:
     bool Exists(const std::string& name) override;
     std::optional<std::string> Read(const std::string& name) override;
     Engine::Task<> Write(std::string name, std::string contents) override;
+    Engine::Task<> WritePieces(std::string name, FilePieces contents) override;
     Engine::Task<> Delete(std::string name) override;
     void WriteNow(const std::string& name, std::string contents) override;
+    void WritePiecesNow(const std::string& name, FilePieces contents) override;
     std::string PathOf(const std::string& name) const override;
 
     void DeleteAll() override;
@@ -32,9 +34,9 @@ public:
 
 private:
     /// New contents; nothing stands for a deletion.
-    using Change = std::shared_ptr<const std::optional<std::string>>;
+    using Change = std::shared_ptr<const std::optional<FilePieces>>;
 
-    void Hold(const std::string& path, std::optional<std::string> contents);
+    void Hold(const std::string& path, std::optional<FilePieces> contents);
     Change HeldChange(const std::string& path);
     Engine::Task<> CommitLater(std::string path);
     void Commit(const std::string& path);

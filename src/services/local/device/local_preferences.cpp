@@ -64,12 +64,17 @@ void AppendDecompressed(std::string& text, const std::string& packed, size_t siz
     }
 }
 
+/// A member of the file to be kept. One too short to be compressed gives back the room it was built in.
+std::shared_ptr<const std::string> Kept(std::string member) {
+    if (member.size() < CompressedFrom)
+        member.shrink_to_fit();
+    return std::make_shared<const std::string>(std::move(member));
+}
+
 /// `"key": value`, as the file holds it.
 template <class T>
-std::string MemberOf(const std::string& key, const T& value) {
-    std::string member = Json(key).Dump() + ": " + Json(value).Dump();
-    member.shrink_to_fit();
-    return member;
+std::shared_ptr<const std::string> MemberOf(const std::string& key, const T& value) {
+    return Kept(Json(key).Dump() + ": " + Json(value).Dump());
 }
 
 } // namespace
@@ -80,38 +85,40 @@ LocalPreferences::Stored::Stored(const std::string& key, float number) : value(n
 
 // `"key": "text"`, the text written straight from its characters: the coin history's are tens of kilobytes.
 LocalPreferences::Stored::Stored(const std::string& key, std::string_view text) {
-    Json::AppendWritten(member, key);
-    member += ": ";
-    value = member.size();
-    Json::AppendWritten(member, text);
+    std::string written;
+    Json::AppendWritten(written, key);
+    written += ": ";
+    value = written.size();
+    Json::AppendWritten(written, text);
+    member = Kept(std::move(written));
 }
 
 LocalPreferences::Stored::Stored(const std::string& key, std::string_view written, WrittenForm) {
-    member.reserve(key.size() + 4 + written.size());
-    Json::AppendWritten(member, key);
-    member += ": ";
-    value = member.size();
-    member += written;
+    std::string text;
+    text.reserve(key.size() + 4 + written.size());
+    Json::AppendWritten(text, key);
+    text += ": ";
+    value = text.size();
+    text += written;
+    member = Kept(std::move(text));
 }
 
 bool LocalPreferences::Stored::IsLong() const {
-    return plainSize == 0 && member.size() >= CompressedFrom;
+    return plainSize == 0 && member->size() >= CompressedFrom;
 }
 
 void LocalPreferences::Stored::Pack(bool thorough) {
-    if (!IsLong()) {
-        member.shrink_to_fit();
+    if (!IsLong())
         return;
-    }
-    if (std::string packed = Compressed(member, thorough); !packed.empty()) {
-        plainSize = member.size();
-        member = std::move(packed);
+    if (std::string packed = Compressed(*member, thorough); !packed.empty()) {
+        plainSize = member->size();
+        member = std::make_shared<const std::string>(std::move(packed));
     }
 }
 
 std::string LocalPreferences::Stored::Member() const {
     if (plainSize == 0)
-        return member;
+        return *member;
     std::string text;
     AppendMemberTo(text);
     return text;
@@ -119,9 +126,9 @@ std::string LocalPreferences::Stored::Member() const {
 
 void LocalPreferences::Stored::AppendMemberTo(std::string& text) const {
     if (plainSize == 0)
-        text += member;
+        text += *member;
     else
-        AppendDecompressed(text, member, plainSize);
+        AppendDecompressed(text, *member, plainSize);
 }
 
 LocalPreferences::LocalPreferences(DataFiles& files) : files(files) {
@@ -202,7 +209,7 @@ Task<> LocalPreferences::Save() {
         co_return;
     changed = false;
     try {
-        co_await files.Write(FileName, Serialize());
+        co_await files.WritePieces(FileName, Serialize());
     } catch (const std::exception&) {
         changed = true;
         throw;
@@ -215,7 +222,7 @@ void LocalPreferences::SaveNow() {
         return;
     changed = false;
     try {
-        files.WriteNow(FileName, Serialize());
+        files.WritePiecesNow(FileName, Serialize());
     } catch (const std::exception&) {
         changed = true;
         throw;
@@ -245,15 +252,17 @@ LocalPreferences::Values LocalPreferences::Parse(const std::string& text) {
     return parsed;
 }
 
-/// The text that the JSON writer gives with an indent of one, put together from the members.
-std::string LocalPreferences::Serialize() const {
+/// The text that the JSON writer gives with an indent of one, put together from the members. A long member kept as it
+/// is goes as a piece of its own, shared, not copied: the coin history's chunks make most of the file.
+FilePieces LocalPreferences::Serialize() const {
     std::array<std::vector<const Stored*>, Sections.size()> members;
-    size_t length = 0;
+    size_t length = 0; ///< Of what is still to be put together.
     for (const auto& [key, stored] : values) {
         members.at(stored.value.index()).push_back(&stored);
-        length += stored.MemberSize() + 4;
+        length += (stored.IsLong() ? 0 : stored.MemberSize()) + 4;
     }
 
+    FilePieces pieces;
     std::string text;
     text.reserve(length + 64);
     text += '{';
@@ -262,12 +271,22 @@ std::string LocalPreferences::Serialize() const {
         text += Json(Sections[section]).Dump() + ": {";
         for (const Stored* member : members[section]) {
             text += member == members[section].front() ? "\n  " : ",\n  ";
-            member->AppendMemberTo(text);
+            if (member->IsLong()) {
+                pieces.push_back(std::make_shared<const std::string>(std::move(text)));
+                pieces.push_back(member->PlainMember());
+                text = std::string();
+                text.reserve(length + 64);
+            } else {
+                member->AppendMemberTo(text);
+                length -= member->MemberSize();
+            }
+            length -= 4;
         }
         text += members[section].empty() ? "}" : "\n }";
     }
     text += "\n}";
-    return text;
+    pieces.push_back(std::make_shared<const std::string>(std::move(text)));
+    return pieces;
 }
 
 } // namespace Services

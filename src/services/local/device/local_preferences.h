@@ -49,7 +49,9 @@ private:
         /// The member as the file holds it.
         std::string Member() const;
         void AppendMemberTo(std::string& text) const;
-        size_t MemberSize() const { return plainSize > 0 ? plainSize : member.size(); }
+        /// The member of one that `IsLong`, to share as a piece of the file.
+        const std::shared_ptr<const std::string>& PlainMember() const { return member; }
+        size_t MemberSize() const { return plainSize > 0 ? plainSize : member->size(); }
         /// Whether `Pack` would compress it.
         bool IsLong() const;
         /// Compresses a long member, and thoroughly if asked: slower, but smaller and quicker to read back.
@@ -58,7 +60,8 @@ private:
         std::variant<int, float, size_t> value; ///< Of a text, where its JSON form starts in the member.
 
     private:
-        std::string member; ///< Compressed when `plainSize` is not 0.
+        /// Shared with the file's pieces until they are on disk. Never null; compressed when `plainSize` is not 0.
+        std::shared_ptr<const std::string> member;
         size_t plainSize = 0;
     };
     using Values = std::map<std::string, Stored>;
@@ -69,7 +72,8 @@ private:
     template <class T>
     T ValueOr(const std::string& key, const T& fallback) const;
     static Values Parse(const std::string& text);
-    std::string Serialize() const;
+    /// The file's text, in pieces.
+    FilePieces Serialize() const;
     bool NeedsWriting() const;
 
     DataFiles& files;

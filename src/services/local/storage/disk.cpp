@@ -5,11 +5,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <system_error>
+#include <vector>
 
 namespace Services::Disk {
 namespace {
@@ -45,21 +49,36 @@ public:
         return contents;
     }
 
-    /// Whether the rest of the file is these bytes. Reads a block at a time, so that a large file is never held whole.
-    bool ReadsAs(std::string_view contents) const {
+    /// Whether the rest of the file is these texts one after the other. Reads a block at a time, so that a large file
+    /// is never held whole.
+    bool ReadsAs(std::span<const std::string_view> contents) const {
         char buffer[16384];
+        size_t piece = 0;
+        std::string_view rest = contents.empty() ? std::string_view() : contents.front();
         while (true) {
             const ssize_t count = read(descriptor, buffer, sizeof buffer);
-            if (count == 0)
-                return contents.empty();
+            if (count == 0) {
+                while (rest.empty() && piece + 1 < contents.size())
+                    rest = contents[++piece];
+                return rest.empty();
+            }
             if (count < 0) {
                 if (errno != EINTR)
                     ThrowLastError("read", file);
                 continue;
             }
-            if (!contents.starts_with(std::string_view(buffer, count)))
-                return false;
-            contents.remove_prefix(count);
+            for (std::string_view block(buffer, count); !block.empty();) {
+                while (rest.empty()) {
+                    if (++piece >= contents.size())
+                        return false;
+                    rest = contents[piece];
+                }
+                const size_t length = std::min(rest.size(), block.size());
+                if (rest.substr(0, length) != block.substr(0, length))
+                    return false;
+                rest.remove_prefix(length);
+                block.remove_prefix(length);
+            }
         }
     }
 
@@ -76,6 +95,32 @@ public:
                 contents.remove_prefix(count);
             else if (errno != EINTR)
                 ThrowLastError("write", file);
+        }
+    }
+
+    /// The texts one after the other, in as few calls as the system takes.
+    void WriteAll(std::span<const std::string_view> contents) const {
+        std::vector<iovec> pieces;
+        pieces.reserve(contents.size());
+        for (const std::string_view piece : contents) {
+            if (!piece.empty())
+                pieces.push_back({const_cast<char*>(piece.data()), piece.size()});
+        }
+        for (size_t first = 0; first < pieces.size();) {
+            const int count = static_cast<int>(std::min<size_t>(pieces.size() - first, IOV_MAX));
+            ssize_t written = writev(descriptor, pieces.data() + first, count);
+            if (written < 0) {
+                if (errno != EINTR)
+                    ThrowLastError("write", file);
+                continue;
+            }
+            // Past the pieces written whole, into the one written in part.
+            for (; first < pieces.size() && static_cast<size_t>(written) >= pieces[first].iov_len; ++first)
+                written -= static_cast<ssize_t>(pieces[first].iov_len);
+            if (written > 0) {
+                pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + written;
+                pieces[first].iov_len -= written;
+            }
         }
     }
 
@@ -140,14 +185,25 @@ std::optional<std::string> Read(const path& file) {
 }
 
 bool Holds(const path& file, std::string_view contents) {
+    return Holds(file, std::span(&contents, 1));
+}
+
+bool Holds(const path& file, std::span<const std::string_view> contents) {
     if (IsMissing(file))
         return false;
     const OpenFile input(file, O_RDONLY);
+    size_t size = 0;
+    for (const std::string_view piece : contents)
+        size += piece.size();
     // A file of another size cannot match, and is not worth reading.
-    return input.StoredSize() == contents.size() && input.ReadsAs(contents);
+    return input.StoredSize() == size && input.ReadsAs(contents);
 }
 
 void Replace(const path& file, std::string_view contents) {
+    Replace(file, std::span(&contents, 1));
+}
+
+void Replace(const path& file, std::span<const std::string_view> contents) {
     const path folder = absolute(file).parent_path();
     const path draft = DraftOf(file);
     CreateFolders(folder);

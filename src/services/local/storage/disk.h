@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,12 @@ void CreateFolders(const std::filesystem::path& folder);
 std::optional<std::string> Read(const std::filesystem::path& file);
 /// Whether the file is there and holds exactly `contents`.
 bool Holds(const std::filesystem::path& file, std::string_view contents);
+/// The same of the texts one after the other.
+bool Holds(const std::filesystem::path& file, std::span<const std::string_view> contents);
 /// Whenever the process dies, the file holds either the old contents or the new ones.
 void Replace(const std::filesystem::path& file, std::string_view contents);
+/// The same of the texts one after the other.
+void Replace(const std::filesystem::path& file, std::span<const std::string_view> contents);
 /// Creates the file if need be, and gives its size afterwards.
 size_t Append(const std::filesystem::path& file, std::string_view contents);
 void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
