@@ -1,7 +1,7 @@
 #include "engine/particles/particle_system.h"
 
-#include "engine/base/random.h"
 #include "engine/base/time.h"
+#include "engine/particles/particle_stream.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/register.h"
@@ -32,10 +32,10 @@ bool anyStopped = false;
 
 /// Particles have a stream of their own, so that changing an effect never changes how a game plays out. It is made
 /// before the first frame, so a draw need not ask whether it exists.
-SeededRandom particleStream(1);
+ParticleStream particleStream(1);
 
-float Chance() {
-    return static_cast<float>(particleStream.NextDouble());
+[[gnu::always_inline]] inline float Chance() {
+    return particleStream.Next();
 }
 
 float Draw(FloatRange range) {
@@ -275,18 +275,31 @@ void ParticleSystem::DropDead() {
     std::erase_if(particles, [this](const Particle& particle) { return particle.bornAt + particle.lifetime <= clock; });
 }
 
+bool ParticleSystem::IsSearchedBelow(const SceneObject& object) const {
+    // A search of the children passes over those switched off themselves, and whatever is below them.
+    for (const SceneObject* each = &object; each != &*sceneObject; each = &*each->transform->Parent()->sceneObject) {
+        if (!each->IsActiveSelf() || !each->transform->Parent())
+            return false;
+    }
+    return true;
+}
+
 void ParticleSystem::FinishIfSpent() {
-    if (isEmitting || clock < lastDeath)
+    if (IsBusy())
         return;
     if (stopAction != ParticleStopAction::None) {
-        // A search that stops at the first busy system, as this runs each frame while one is busy.
-        bool anyBusy = false;
+        // This runs each frame while one is busy: the one found last time is asked first, and a search stops at the
+        // first busy system.
+        if (busyBelow && busyBelow->IsBusy() && IsSearchedBelow(*busyBelow->sceneObject))
+            return;
+        ParticleSystem* busy = nullptr;
         const ComponentSearch children{&*sceneObject, ComponentSearch::Scope::Children};
-        children.Run(&anyBusy, [](void* busy, Component& component) {
-            const auto* system = ComponentCast<ParticleSystem>(component);
-            return *static_cast<bool*>(busy) = system && (system->isEmitting || system->clock < system->lastDeath);
+        children.Run(&busy, [](void* found, Component& component) {
+            auto* system = ComponentCast<ParticleSystem>(component);
+            return (*static_cast<ParticleSystem**>(found) = system && system->IsBusy() ? system : nullptr) != nullptr;
         });
-        if (anyBusy)
+        busyBelow = busy;
+        if (busy)
             return;
     }
 
