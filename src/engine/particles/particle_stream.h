@@ -18,14 +18,25 @@ public:
         SeededRandom random(seed);
         for (int& slot : slots)
             slot = random.Next();
-        Convert();
+        Convert(0);
     }
 
-    /// From 0 to 1: the double just below 1 rounds up to it.
-    [[gnu::always_inline]] float Next() {
-        if (next == Slots) [[unlikely]]
+    /// The most numbers that one `Take` can ask for.
+    static constexpr int MostTaken = 16;
+
+    /// Numbers from 0 to 1 (the double just below 1 rounds up to it), at least `count` of them in a row. The caller
+    /// reads them in turn and hands back where it stopped.
+    [[gnu::always_inline]] const float* Take(int count) {
+        if (end - next < count) [[unlikely]]
             Renew();
-        return chances[next++];
+        return chances.data() + next;
+    }
+    void Return(const float* stop) { next = static_cast<int>(stop - chances.data()); }
+
+    [[gnu::always_inline]] float Next() {
+        const float* taken = Take(1);
+        Return(taken + 1);
+        return *taken;
     }
 
 private:
@@ -39,24 +50,29 @@ private:
         return std::min(difference < 0 ? difference + Modulus : difference, Modulus - 1);
     }
 
+    /// Keeps the numbers not yet read, and puts the next 55 after them.
     [[gnu::noinline]] void Renew() {
+        const int kept = end - next;
+        std::copy(chances.begin() + next, chances.begin() + end, chances.begin());
         // The first slots take from ones not yet renewed in this pass, the last from ones that were.
         for (int slot = 0; slot < Slots - Lag; ++slot)
             slots[slot] = Step(slots[slot], slots[slot + Lag]);
         for (int slot = Slots - Lag; slot < Slots; ++slot)
             slots[slot] = Step(slots[slot], slots[slot + Lag - Slots]);
-        Convert();
+        Convert(kept);
     }
 
-    void Convert() {
+    void Convert(int at) {
         for (int slot = 0; slot < Slots; ++slot)
-            chances[slot] = static_cast<float>(slots[slot] * (1.0 / Modulus));
+            chances[at + slot] = static_cast<float>(slots[slot] * (1.0 / Modulus));
         next = 0;
+        end = at + Slots;
     }
 
     std::array<int, Slots> slots{};
-    std::array<float, Slots> chances{};
+    std::array<float, Slots + MostTaken - 1> chances{};
     int next = 0;
+    int end = 0;
 };
 
 } // namespace Engine

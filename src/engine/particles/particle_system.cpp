@@ -38,12 +38,38 @@ ParticleStream particleStream(1);
     return particleStream.Next();
 }
 
-float Draw(FloatRange range) {
-    return LerpUnclamped(range.min, range.max, Chance());
-}
+/// The most numbers that one particle draws: its place, its heading, seven of its values and its colour.
+constexpr int MostDrawsForOne = 12;
+static_assert(MostDrawsForOne <= ParticleStream::MostTaken);
+
+/// Reads in turn the numbers set aside for one particle.
+struct Numbers {
+    const float* next;
+
+    float Chance() { return *next++; }
+    float Draw(FloatRange range) { return LerpUnclamped(range.min, range.max, Chance()); }
+};
 
 Vector2 Heading(float degrees) {
     return {std::cos(degrees * DegreesToRadians), std::sin(degrees * DegreesToRadians)};
+}
+
+Vector2 PointInShape(const ParticleSystem& system, Numbers& numbers) {
+    switch (system.shape) {
+    case EmitterShape::Point: return {0, 0};
+    case EmitterShape::Circle: {
+        const float distance = system.radius * std::sqrt(numbers.Chance());
+        return Heading(360 * numbers.Chance()) * distance;
+    }
+    case EmitterShape::Ring: return Heading(360 * numbers.Chance()) * system.radius;
+    case EmitterShape::Box: return system.area * Vector2{numbers.Chance() - 0.5f, numbers.Chance() - 0.5f};
+    case EmitterShape::Frame: {
+        const Vector2 area = system.area;
+        const float along = numbers.Chance() - 0.5f, side = numbers.Chance() < 0.5f ? -0.5f : 0.5f;
+        return area * (numbers.Chance() * (area.x + area.y) < area.x ? Vector2(along, side) : Vector2(side, along));
+    }
+    }
+    return {0, 0};
 }
 
 /// Takes the whole particles out of `owed`.
@@ -225,22 +251,24 @@ void ParticleSystem::Spawn(int count, double bornAt, Vector3 way) {
     const Matrix& toWorld = inWorld ? transform->LocalToWorld() : stay;
     const float unit = inWorld ? Length(Vector3(toWorld[0])) : 1;
     for (int i = 0; i < count && std::ssize(particles) < maxParticles; ++i) {
-        const Vector2 point = PointInShape();
-        const Vector2 heading =
-            radial && point != Vector2(0) ? glm::normalize(point) : Heading(direction + spread * (Chance() - 0.5f));
+        Numbers numbers{particleStream.Take(MostDrawsForOne)};
+        const Vector2 point = PointInShape(*this, numbers);
+        const Vector2 heading = radial && point != Vector2(0) ? glm::normalize(point)
+                                                              : Heading(direction + spread * (numbers.Chance() - 0.5f));
         Particle particle{.bornAt = bornAt,
-                          .lifetime = Draw(lifetime),
+                          .lifetime = numbers.Draw(lifetime),
                           .origin = Vector3(point, 0),
-                          .velocity = heading * Draw(speed),
+                          .velocity = heading * numbers.Draw(speed),
                           .unit = unit,
-                          .size = Draw(size),
-                          .rotation = Draw(rotation),
-                          .spin = Draw(spin),
-                          .tumble = Draw(tumble),
-                          .chance = Chance(),
+                          .size = numbers.Draw(size),
+                          .rotation = numbers.Draw(rotation),
+                          .spin = numbers.Draw(spin),
+                          .tumble = numbers.Draw(tumble),
+                          .chance = numbers.Chance(),
                           .color = startColor};
         if (!colors.empty())
-            particle.color *= colors[static_cast<size_t>(Chance() * colors.size()) % colors.size()];
+            particle.color *= colors[static_cast<size_t>(numbers.Chance() * colors.size()) % colors.size()];
+        particleStream.Return(numbers.next);
         if (inWorld) {
             particle.origin = Vector3(toWorld * Vector4(particle.origin, 1)) +
                               way * (static_cast<float>(i) / static_cast<float>(count));
@@ -252,23 +280,6 @@ void ParticleSystem::Spawn(int count, double bornAt, Vector3 way) {
             DropDead();
         particles.push_back(particle);
     }
-}
-
-Vector2 ParticleSystem::PointInShape() {
-    switch (shape) {
-    case EmitterShape::Point: return {0, 0};
-    case EmitterShape::Circle: {
-        const float distance = radius * std::sqrt(Chance());
-        return Heading(360 * Chance()) * distance;
-    }
-    case EmitterShape::Ring: return Heading(360 * Chance()) * radius;
-    case EmitterShape::Box: return area * Vector2{Chance() - 0.5f, Chance() - 0.5f};
-    case EmitterShape::Frame: {
-        const float along = Chance() - 0.5f, side = Chance() < 0.5f ? -0.5f : 0.5f;
-        return area * (Chance() * (area.x + area.y) < area.x ? Vector2(along, side) : Vector2(side, along));
-    }
-    }
-    return {0, 0};
 }
 
 void ParticleSystem::DropDead() {

@@ -138,7 +138,6 @@ private:
     void EmitAlongWay();
     /// In the world, the particles spread evenly back along `way`, from the object towards where it was.
     void Spawn(int count, double bornAt, Vector3 way = {0, 0, 0});
-    Vector2 PointInShape();
     void DropDead();
     /// Emitting, or showing particles.
     bool IsBusy() const { return isEmitting || clock < lastDeath; }

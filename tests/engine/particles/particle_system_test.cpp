@@ -67,8 +67,18 @@ TEST(Particles, TheirStreamIsTheSeededGeneratorsSequenceOverManyRenewals) {
     for (const int seed : {1, 12345, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
         SeededRandom generator(seed);
         ParticleStream stream(seed);
-        for (int draw = 0; draw < 2000; ++draw)
-            ASSERT_EQ(stream.Next(), static_cast<float>(generator.NextDouble())) << seed << ", draw " << draw;
+        // Single draws, and runs that read some or all of what they asked for, across the renewals.
+        for (int round = 0; round < 400; ++round) {
+            const int asked = round % ParticleStream::MostTaken + 1;
+            const int read = round % 3 == 0 ? 1 : asked - round % 2;
+            const float* taken = round % 5 == 0 ? nullptr : stream.Take(asked);
+            for (int draw = 0; draw < read; ++draw) {
+                const float expected = static_cast<float>(generator.NextDouble());
+                ASSERT_EQ(taken ? taken[draw] : stream.Next(), expected) << seed << ", round " << round;
+            }
+            if (taken)
+                stream.Return(taken + read);
+        }
     }
 }
 
