@@ -1,7 +1,7 @@
 #include "engine/particles/particle_system.h"
 
-#include "engine/base/random.h"
 #include "engine/base/time.h"
+#include "engine/particles/particle_stream.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/register.h"
@@ -32,18 +32,44 @@ bool anyStopped = false;
 
 /// Particles have a stream of their own, so that changing an effect never changes how a game plays out. It is made
 /// before the first frame, so a draw need not ask whether it exists.
-SeededRandom particleStream(1);
+ParticleStream particleStream(1);
 
-float Chance() {
-    return static_cast<float>(particleStream.NextDouble());
+[[gnu::always_inline]] inline float Chance() {
+    return particleStream.Next();
 }
 
-float Draw(FloatRange range) {
-    return LerpUnclamped(range.min, range.max, Chance());
-}
+/// The most numbers that one particle draws: its place, its heading, seven of its values and its colour.
+constexpr int MostDrawsForOne = 12;
+static_assert(MostDrawsForOne <= ParticleStream::MostTaken);
+
+/// Reads in turn the numbers set aside for one particle.
+struct Numbers {
+    const float* next;
+
+    float Chance() { return *next++; }
+    float Draw(FloatRange range) { return LerpUnclamped(range.min, range.max, Chance()); }
+};
 
 Vector2 Heading(float degrees) {
     return {std::cos(degrees * DegreesToRadians), std::sin(degrees * DegreesToRadians)};
+}
+
+Vector2 PointInShape(const ParticleSystem& system, Numbers& numbers) {
+    switch (system.shape) {
+    case EmitterShape::Point: return {0, 0};
+    case EmitterShape::Circle: {
+        const float distance = system.radius * std::sqrt(numbers.Chance());
+        return Heading(360 * numbers.Chance()) * distance;
+    }
+    case EmitterShape::Ring: return Heading(360 * numbers.Chance()) * system.radius;
+    case EmitterShape::Box: return system.area * Vector2{numbers.Chance() - 0.5f, numbers.Chance() - 0.5f};
+    case EmitterShape::Frame: {
+        const Vector2 area = system.area;
+        const float along = numbers.Chance() - 0.5f, side = numbers.Chance() < 0.5f ? -0.5f : 0.5f;
+        return area * (numbers.Chance() * (area.x + area.y) < area.x ? Vector2(along, side) : Vector2(side, along));
+    }
+    }
+    return {0, 0};
 }
 
 /// Takes the whole particles out of `owed`.
@@ -225,22 +251,24 @@ void ParticleSystem::Spawn(int count, double bornAt, Vector3 way) {
     const Matrix& toWorld = inWorld ? transform->LocalToWorld() : stay;
     const float unit = inWorld ? Length(Vector3(toWorld[0])) : 1;
     for (int i = 0; i < count && std::ssize(particles) < maxParticles; ++i) {
-        const Vector2 point = PointInShape();
-        const Vector2 heading =
-            radial && point != Vector2(0) ? glm::normalize(point) : Heading(direction + spread * (Chance() - 0.5f));
+        Numbers numbers{particleStream.Take(MostDrawsForOne)};
+        const Vector2 point = PointInShape(*this, numbers);
+        const Vector2 heading = radial && point != Vector2(0) ? glm::normalize(point)
+                                                              : Heading(direction + spread * (numbers.Chance() - 0.5f));
         Particle particle{.bornAt = bornAt,
-                          .lifetime = Draw(lifetime),
+                          .lifetime = numbers.Draw(lifetime),
                           .origin = Vector3(point, 0),
-                          .velocity = heading * Draw(speed),
+                          .velocity = heading * numbers.Draw(speed),
                           .unit = unit,
-                          .size = Draw(size),
-                          .rotation = Draw(rotation),
-                          .spin = Draw(spin),
-                          .tumble = Draw(tumble),
-                          .chance = Chance(),
+                          .size = numbers.Draw(size),
+                          .rotation = numbers.Draw(rotation),
+                          .spin = numbers.Draw(spin),
+                          .tumble = numbers.Draw(tumble),
+                          .chance = numbers.Chance(),
                           .color = startColor};
         if (!colors.empty())
-            particle.color *= colors[static_cast<size_t>(Chance() * colors.size()) % colors.size()];
+            particle.color *= colors[static_cast<size_t>(numbers.Chance() * colors.size()) % colors.size()];
+        particleStream.Return(numbers.next);
         if (inWorld) {
             particle.origin = Vector3(toWorld * Vector4(particle.origin, 1)) +
                               way * (static_cast<float>(i) / static_cast<float>(count));
@@ -254,39 +282,35 @@ void ParticleSystem::Spawn(int count, double bornAt, Vector3 way) {
     }
 }
 
-Vector2 ParticleSystem::PointInShape() {
-    switch (shape) {
-    case EmitterShape::Point: return {0, 0};
-    case EmitterShape::Circle: {
-        const float distance = radius * std::sqrt(Chance());
-        return Heading(360 * Chance()) * distance;
-    }
-    case EmitterShape::Ring: return Heading(360 * Chance()) * radius;
-    case EmitterShape::Box: return area * Vector2{Chance() - 0.5f, Chance() - 0.5f};
-    case EmitterShape::Frame: {
-        const float along = Chance() - 0.5f, side = Chance() < 0.5f ? -0.5f : 0.5f;
-        return area * (Chance() * (area.x + area.y) < area.x ? Vector2(along, side) : Vector2(side, along));
-    }
-    }
-    return {0, 0};
-}
-
 void ParticleSystem::DropDead() {
     std::erase_if(particles, [this](const Particle& particle) { return particle.bornAt + particle.lifetime <= clock; });
 }
 
+bool ParticleSystem::IsSearchedBelow(const SceneObject& object) const {
+    // A search of the children passes over those switched off themselves, and whatever is below them.
+    for (const SceneObject* each = &object; each != &*sceneObject; each = &*each->transform->Parent()->sceneObject) {
+        if (!each->IsActiveSelf() || !each->transform->Parent())
+            return false;
+    }
+    return true;
+}
+
 void ParticleSystem::FinishIfSpent() {
-    if (isEmitting || clock < lastDeath)
+    if (IsBusy())
         return;
     if (stopAction != ParticleStopAction::None) {
-        // A search that stops at the first busy system, as this runs each frame while one is busy.
-        bool anyBusy = false;
+        // This runs each frame while one is busy: the one found last time is asked first, and a search stops at the
+        // first busy system.
+        if (busyBelow && busyBelow->IsBusy() && IsSearchedBelow(*busyBelow->sceneObject))
+            return;
+        ParticleSystem* busy = nullptr;
         const ComponentSearch children{&*sceneObject, ComponentSearch::Scope::Children};
-        children.Run(&anyBusy, [](void* busy, Component& component) {
-            const auto* system = ComponentCast<ParticleSystem>(component);
-            return *static_cast<bool*>(busy) = system && (system->isEmitting || system->clock < system->lastDeath);
+        children.Run(&busy, [](void* found, Component& component) {
+            auto* system = ComponentCast<ParticleSystem>(component);
+            return (*static_cast<ParticleSystem**>(found) = system && system->IsBusy() ? system : nullptr) != nullptr;
         });
-        if (anyBusy)
+        busyBelow = busy;
+        if (busy)
             return;
     }
 

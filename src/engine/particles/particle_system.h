@@ -138,8 +138,11 @@ private:
     void EmitAlongWay();
     /// In the world, the particles spread evenly back along `way`, from the object towards where it was.
     void Spawn(int count, double bornAt, Vector3 way = {0, 0, 0});
-    Vector2 PointInShape();
     void DropDead();
+    /// Emitting, or showing particles.
+    bool IsBusy() const { return isEmitting || clock < lastDeath; }
+    /// Whether a search of this object's children reaches `object`.
+    bool IsSearchedBelow(const SceneObject& object) const;
     void FinishIfSpent();
     void AddToMesh(const Particle& particle, float age);
 
@@ -151,6 +154,7 @@ private:
     float owedByTime = 0;
     float owedByDistance = 0;
     std::optional<Vector3> lastPosition;
+    Ref<ParticleSystem> busyBelow; ///< What kept this one from finishing when it last asked.
     bool isRunning = false;
     bool isEmitting = false;
     bool isPaused = false;

@@ -1,3 +1,4 @@
+#include "engine/particles/particle_stream.h"
 #include "engine/particles/particle_system.h"
 
 #include "engine/base/random.h"
@@ -27,6 +28,57 @@ TEST(Particles, ARootDeactivatesOnlyOnceItsChildrenAreSpentAndPlaysAgainFromItsP
         EXPECT_EQ(child->ParticleCount(), 10);
         RunSeconds(0.3);
         EXPECT_FALSE(root->sceneObject->IsActive());
+    }
+}
+
+TEST(Particles, ARootWaitsOnlyForBusyChildrenStillBelowItAndSwitchedOn) {
+    // Each child keeps the root going until it is moved away or switched off, in turn, with the other still busy.
+    for (const bool moved : {true, false}) {
+        const auto root = MakeSystem();
+        root->duration = 0.1f;
+        root->stopAction = ParticleStopAction::Deactivate;
+        const auto middle = SceneObject::Create("Middle", root->transform);
+        const auto first = MakeSystem(middle->transform);
+        const auto second = MakeSystem(root->transform);
+        for (const auto& child : {first, second}) {
+            child->duration = 0.1f;
+            child->lifetime = 5;
+            child->burst = 1;
+        }
+        root->Play();
+        RunSeconds(1);
+        ASSERT_TRUE(root->sceneObject->IsActive());
+        const auto elsewhere = SceneObject::Create("Elsewhere");
+        if (moved)
+            first->transform->SetParent(elsewhere->transform);
+        else
+            middle->SetActive(false);
+        RunFrames(2);
+        EXPECT_TRUE(root->sceneObject->IsActive());
+        second->transform->SetParent(elsewhere->transform);
+        RunFrames(2);
+        EXPECT_FALSE(root->sceneObject->IsActive()) << moved;
+        EXPECT_EQ(moved, first->ParticleCount() == 1);
+    }
+}
+
+TEST(Particles, TheirStreamIsTheSeededGeneratorsSequenceOverManyRenewals) {
+    // The large seed makes the generator's subtraction wrap.
+    for (const int seed : {1, 12345, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        SeededRandom generator(seed);
+        ParticleStream stream(seed);
+        // Single draws, and runs that read some or all of what they asked for, across the renewals.
+        for (int round = 0; round < 400; ++round) {
+            const int asked = round % ParticleStream::MostTaken + 1;
+            const int read = round % 3 == 0 ? 1 : asked - round % 2;
+            const float* taken = round % 5 == 0 ? nullptr : stream.Take(asked);
+            for (int draw = 0; draw < read; ++draw) {
+                const float expected = static_cast<float>(generator.NextDouble());
+                ASSERT_EQ(taken ? taken[draw] : stream.Next(), expected) << seed << ", round " << round;
+            }
+            if (taken)
+                stream.Return(taken + read);
+        }
     }
 }
 
