@@ -1,7 +1,7 @@
 #include "engine/base/digest.h"
 
-// The digest's own functions, which the one-shot forms now stand on: those first set up every algorithm the library
-// offers, about 2.5 MB that would stay resident for a few hashes.
+// The digest's own functions: the one-step form first sets up every algorithm that the library offers, about 2 MB that
+// would stay resident for a few hashes.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/sha.h>
 
