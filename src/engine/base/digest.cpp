@@ -1,5 +1,8 @@
 #include "engine/base/digest.h"
 
+// The digest's own functions: the one-step form first sets up every algorithm that the library offers, about 2 MB that
+// would stay resident for a few hashes.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/sha.h>
 
 #include <charconv>
@@ -14,8 +17,23 @@ constexpr std::string_view Base64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijk
 } // namespace
 
 std::string Sha256(std::string_view bytes) {
+    Sha256Hash hash;
+    hash.Add(bytes);
+    return hash.Finish();
+}
+
+Sha256Hash::Sha256Hash() {
+    static_assert(sizeof(SHA256_CTX) <= sizeof(state) && alignof(SHA256_CTX) <= alignof(decltype(state)));
+    SHA256_Init(reinterpret_cast<SHA256_CTX*>(state.data()));
+}
+
+void Sha256Hash::Add(std::string_view bytes) {
+    SHA256_Update(reinterpret_cast<SHA256_CTX*>(state.data()), bytes.data(), bytes.size());
+}
+
+std::string Sha256Hash::Finish() {
     unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    SHA256_Final(digest, reinterpret_cast<SHA256_CTX*>(state.data()));
     return {std::begin(digest), std::end(digest)};
 }
 

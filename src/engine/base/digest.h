@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,18 @@ namespace Engine {
 
 /// The 32 bytes of the digest.
 std::string Sha256(std::string_view bytes);
+
+/// The same digest of bytes given in parts.
+class Sha256Hash {
+public:
+    Sha256Hash();
+    void Add(std::string_view bytes);
+    /// The 32 bytes of the digest of all that was added. Once only.
+    std::string Finish();
+
+private:
+    std::array<uint64_t, 16> state{};
+};
 
 /// Lower case, two digits a byte.
 std::string ToHex(std::string_view bytes);

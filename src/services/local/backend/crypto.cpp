@@ -3,9 +3,7 @@
 #include "engine/base/digest.h"
 
 #include <openssl/crypto.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
-#include <openssl/sha.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,23 +12,20 @@
 namespace Services::Crypto {
 namespace {
 
-using Block = std::array<unsigned char, SHA256_DIGEST_LENGTH>;
-
-const unsigned char* BytesOf(std::string_view text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
-}
+constexpr size_t DigestBytes = 32;
+constexpr size_t HashBlockBytes = 64;
 
 } // namespace
 
 std::string NewSecret() {
-    Block block;
-    if (RAND_bytes(block.data(), block.size()) != 1)
+    std::string bytes(DigestBytes, '\0');
+    if (getentropy(bytes.data(), bytes.size()) != 0)
         throw std::runtime_error("The system's random generator failed");
-    return Engine::ToHex(std::string(block.begin(), block.end()));
+    return Engine::ToHex(bytes);
 }
 
 bool IsSecret(std::string_view text) {
-    return text.size() == 2 * SHA256_DIGEST_LENGTH && std::ranges::all_of(text, [](char digit) {
+    return text.size() == 2 * DigestBytes && std::ranges::all_of(text, [](char digit) {
                return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') ||
                       (digit >= 'A' && digit <= 'F');
            });
@@ -41,10 +36,23 @@ std::string Digest(std::string_view text) {
 }
 
 std::string Signature(std::string_view key, std::string_view message) {
-    Block block;
-    if (!HMAC(EVP_sha256(), key.data(), int(key.size()), BytesOf(message), message.size(), block.data(), nullptr))
-        throw std::runtime_error("Signing failed");
-    return {block.begin(), block.end()};
+    // On the digest's own functions, as `Engine::Sha256` is. The digest of the key padded one way and the message,
+    // within the digest of the key padded the other way.
+    std::string padded = key.size() > HashBlockBytes ? Engine::Sha256(key) : std::string(key);
+    padded.resize(HashBlockBytes, '\0');
+    const auto xored = [&padded](unsigned char with) {
+        std::string result = padded;
+        for (char& byte : result)
+            byte = char(static_cast<unsigned char>(byte) ^ with);
+        return result;
+    };
+    Engine::Sha256Hash inner;
+    inner.Add(xored(0x36));
+    inner.Add(message);
+    Engine::Sha256Hash outer;
+    outer.Add(xored(0x5c));
+    outer.Add(inner.Finish());
+    return outer.Finish();
 }
 
 bool SecretsEqual(std::string_view a, std::string_view b) {

@@ -1,0 +1,41 @@
+#include "engine/base/digest.h"
+#include "services/local/backend/crypto.h"
+
+#include <set>
+
+using namespace Services;
+
+TEST(Crypto, SignaturesAreTheStandardHmacOfTheDigest) {
+    // Short, long and over-long keys, the last hashed before padding.
+    struct Case {
+        std::string key;
+        std::string message;
+        const char* signature;
+    };
+    const Case cases[] = {
+        {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+        {"", "", "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(Engine::ToHex(Crypto::Signature(each.key, each.message)), each.signature) << each.message;
+}
+
+TEST(Crypto, DigestsInPartsAndSecrets) {
+    const std::string text(1000, 'q');
+    Engine::Sha256Hash hash;
+    for (size_t start = 0; start < text.size(); start += 7)
+        hash.Add(std::string_view(text).substr(start, 7));
+    EXPECT_EQ(hash.Finish(), Engine::Sha256(text));
+    EXPECT_EQ(Crypto::Digest(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+
+    std::set<std::string> secrets;
+    for (int i = 0; i < 8; ++i) {
+        const std::string secret = Crypto::NewSecret();
+        EXPECT_TRUE(Crypto::IsSecret(secret)) << secret;
+        secrets.insert(secret);
+    }
+    EXPECT_EQ(secrets.size(), 8u);
+}
