@@ -45,7 +45,47 @@ struct FiberAllocator {
     }
 };
 
+/// Frames are handed out in steps of a cache line; the largest go to the general heap. A few of each size are kept,
+/// which is no more than the general heap keeps of what it was given back.
+constexpr size_t FrameStep = 64;
+constexpr size_t KeptSizes = 32;
+constexpr int KeptOfEachSize = 128;
+
+struct SpareFrame {
+    SpareFrame* next;
+};
+
+/// Per thread, though routines keep to the main one.
+thread_local constinit SpareFrame* spareFrames[KeptSizes] = {};
+thread_local constinit int spareCounts[KeptSizes] = {};
+
+size_t SizeStep(size_t size) {
+    return (size + FrameStep - 1) / FrameStep - 1;
+}
+
 } // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const size_t step = SizeStep(size);
+    if (step >= KeptSizes)
+        return ::operator new(size);
+    if (SpareFrame* frame = spareFrames[step]) {
+        spareFrames[step] = frame->next;
+        --spareCounts[step];
+        return frame;
+    }
+    return ::operator new((step + 1) * FrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const size_t step = SizeStep(size);
+    if (step >= KeptSizes)
+        return ::operator delete(frame, size);
+    if (spareCounts[step] >= KeptOfEachSize)
+        return ::operator delete(frame, (step + 1) * FrameStep);
+    spareFrames[step] = new (frame) SpareFrame{spareFrames[step]};
+    ++spareCounts[step];
+}
 
 void Fiber::Resume() {
     waiting = Waiting::Nothing;

@@ -23,6 +23,9 @@ public:
     class promise_type {
     public:
         promise_type() = default;
+        /// Frames of routines come and go by the thousand: those that ended are handed to the next of their size.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         template <class Self, class... Parameters>
         promise_type(const Self& self, const Parameters&...) : keepAlive(self) {}
 

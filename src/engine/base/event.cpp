@@ -6,24 +6,48 @@
 
 namespace Engine {
 
+struct EventBase::Listeners {
+    std::vector<std::shared_ptr<const Listener>> items;
+    int holders = 1;
+};
+
+EventBase::Listeners* EventBase::Hold(Listeners* list) {
+    if (list)
+        ++list->holders;
+    return list;
+}
+
+void EventBase::Drop(Listeners* list) {
+    if (--list->holders == 0)
+        delete list;
+}
+
+EventBase::Listeners& EventBase::Unshared() {
+    if (!listeners)
+        listeners = new Listeners;
+    else if (listeners->holders > 1) {
+        Listeners* const copy = new Listeners{listeners->items};
+        Drop(std::exchange(listeners, copy));
+    }
+    return *listeners;
+}
+
 template <class Predicate>
 void EventBase::RemoveWhere(Predicate matches) {
     if (!listeners)
         return;
-    if (listeners.use_count() > 1)
-        listeners = std::make_shared<Listeners>(*listeners);
-    std::erase_if(*listeners, [&](const auto& listener) { return !listener->owner.IsAlive() || matches(*listener); });
+    std::erase_if(Unshared().items,
+                  [&](const auto& listener) { return !listener->owner.IsAlive() || matches(*listener); });
 }
 
 ListenerId EventBase::AddListener(Listener listener) {
     static uint64_t lastId = 0;
-    if (!listeners)
-        listeners = std::make_shared<Listeners>();
     // Drops the listeners of dead owners, and leaves the list unshared.
-    RemoveWhere([](const Listener&) { return false; });
+    Listeners& list = Unshared();
+    std::erase_if(list.items, [](const auto& each) { return !each->owner.IsAlive(); });
     listener.id = ListenerId{++lastId};
-    listeners->push_back(std::make_shared<const Listener>(std::move(listener)));
-    return listeners->back()->id;
+    list.items.push_back(std::make_shared<const Listener>(std::move(listener)));
+    return list.items.back()->id;
 }
 
 void EventBase::Remove(ListenerId id) {
@@ -45,14 +69,15 @@ void EventBase::RemoveAll() {
 int EventBase::ListenerCount() const {
     if (!listeners)
         return 0;
-    return static_cast<int>(std::ranges::count_if(*listeners, [](const auto& each) { return each->owner.IsAlive(); }));
+    return static_cast<int>(
+        std::ranges::count_if(listeners->items, [](const auto& each) { return each->owner.IsAlive(); }));
 }
 
 std::vector<std::shared_ptr<const Json>> EventBase::Wiring() const {
     std::vector<std::shared_ptr<const Json>> wiring;
     if (!listeners)
         return wiring;
-    for (const auto& listener : *listeners) {
+    for (const auto& listener : listeners->items) {
         if (listener->wiring)
             wiring.push_back(listener->wiring);
     }
@@ -69,11 +94,15 @@ namespace {
 } // namespace
 
 void EventBase::Raise(void* const* arguments) const {
-    // A listener may change the list, or destroy the event itself.
-    const std::shared_ptr<const Listeners> snapshot = listeners;
+    // A listener may change the list, or destroy the event itself: the raise holds the list as it stood.
+    Listeners* const snapshot = listeners;
     if (!snapshot)
         return;
-    for (const auto& listener : *snapshot) {
+    struct Holding {
+        Listeners* list;
+        ~Holding() { Drop(list); }
+    } holding{Hold(snapshot)};
+    for (const auto& listener : snapshot->items) {
         if (!listener->owner.IsAlive())
             continue;
         try {

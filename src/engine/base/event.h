@@ -20,6 +20,22 @@ enum class ListenerId : uint64_t { None };
 /// The part of `Event` that does not depend on its arguments.
 class EventBase {
 public:
+    EventBase() = default;
+    /// A copy shares the listeners until either side changes them.
+    EventBase(const EventBase& other) : listeners(Hold(other.listeners)) {}
+    EventBase(EventBase&& other) noexcept : listeners(std::exchange(other.listeners, nullptr)) {}
+    EventBase& operator=(const EventBase& other) {
+        Listeners* const previous = std::exchange(listeners, Hold(other.listeners));
+        Release(previous);
+        return *this;
+    }
+    EventBase& operator=(EventBase&& other) noexcept {
+        if (this != &other)
+            Release(std::exchange(listeners, std::exchange(other.listeners, nullptr)));
+        return *this;
+    }
+    ~EventBase() { Release(listeners); }
+
     void Remove(ListenerId id);
     /// Removes every copy of this pair.
     template <class Method>
@@ -61,13 +77,24 @@ protected:
     void Raise(void* const* arguments) const;
 
 private:
-    using Listeners = std::vector<std::shared_ptr<const Listener>>;
+    /// The list with a count of its holders: the events that share it and the raises that walk it. Events belong to
+    /// the main thread, so the count needs no atomic steps, and a raise takes no more than two plain ones.
+    struct Listeners;
+
+    static Listeners* Hold(Listeners* list);
+    static void Release(Listeners* list) {
+        if (list)
+            Drop(list);
+    }
+    static void Drop(Listeners* list);
+    /// The list, alone and ready to be changed.
+    Listeners& Unshared();
 
     void RemoveMethod(Owner owner, MethodKey method);
     template <class Predicate>
     void RemoveWhere(Predicate matches);
 
-    std::shared_ptr<Listeners> listeners; ///< Copied when changed during a raise.
+    Listeners* listeners = nullptr; ///< Copied when changed while it is shared.
 };
 
 /// Calls its listeners at once, in the order they were added, as they stood when it was raised. A listener takes all

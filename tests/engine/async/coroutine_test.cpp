@@ -1,4 +1,5 @@
 #include "engine/async/worker.h"
+#include "engine/base/allocations.h"
 #include "engine/base/guard.h"
 #include "engine/scene/probe.h"
 
@@ -49,6 +50,14 @@ struct Host : Component {
     Routine CountPlainPasses(int* passes, ResumePoint point) {
         for (;; ++*passes)
             co_await PlainPass{point};
+    }
+
+    /// Awaits as deep a chain of itself, so that frames end in an order of their own.
+    Routine Nap(int* naps, int depth) {
+        if (depth > 0)
+            co_await Nap(naps, depth - 1);
+        co_await NextFrame();
+        ++*naps;
     }
 
     Task<std::string> Outlive() {
@@ -163,6 +172,26 @@ TEST(Routines, OneThatEndsItsOwnHostRunsOnToItsNextWait) {
         EXPECT_EQ(TakeJournal(), word);
         EXPECT_FALSE(handle);
     }
+}
+
+TEST(Routines, ThatComeAndGoReuseTheFramesOfThoseThatEnded) {
+    const Ref<Host> host = MakeHost();
+    int naps = 0;
+    const auto round = [&] {
+        for (int depth = 0; depth < 4; ++depth)
+            host->StartRoutine(host->Nap(&naps, depth));
+        host->StartRoutine(host->Nap(&naps, 3)).Stop();
+        RunFrames(6);
+    };
+    // The first rounds fill the spare lists.
+    round();
+    round();
+    const int64_t allocations = AllocationCount();
+    for (int each = 0; each < 3; ++each)
+        round();
+    EXPECT_EQ(naps, 5 * (1 + 2 + 3 + 4));
+    if (AllocationsAreCounted())
+        EXPECT_EQ(AllocationCount() - allocations, 0);
 }
 
 TEST(Tasks, OutliveTheirStarter) {

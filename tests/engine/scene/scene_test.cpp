@@ -236,6 +236,24 @@ TEST(Scene, AListenerMayReplaceOrDestroyTheEventItHears) {
     EXPECT_EQ(Log::ExceptionCount(), exceptions + 1);
 }
 
+TEST(Scene, ACopiedEventSharesItsListenersUntilEitherSideChanges) {
+    const Ref<Probe> owner = MakeProbe("owner");
+    std::string heard;
+    Event<> original;
+    original.Add(owner, [&] { heard += "a"; });
+    Event<> copy = original;
+    copy.Add(owner, [&] { heard += "b"; });
+    original.Invoke();
+    copy.Invoke();
+    original.RemoveAll(owner);
+    original.Invoke();
+    copy.Invoke();
+    copy = std::move(original);
+    copy.Invoke();
+    EXPECT_EQ(heard, "aabab");
+    EXPECT_EQ(copy.ListenerCount(), 0);
+}
+
 TEST(Scene, ReparentingKeepsThePlaceAndSurvivesScaleZero) {
     const Ref<Transform> parent = SceneObject::Create("parent")->transform;
     parent->SetLocalPosition({1, 2, 0});
