@@ -24,12 +24,13 @@ constexpr size_t ChainLength = 16;
 [[gnu::always_inline]] inline bool KeptByPlainLevel(Vector3 offset) {
     constexpr uint32_t NegativeZero = 0x80000000;
     constexpr uint32_t Exponent = 0x7F800000;
+    // Without a branch for each axis: one test of all three.
+    bool kept = true;
     for (int axis = 0; axis < 3; ++axis) {
         const auto bits = std::bit_cast<uint32_t>(offset[axis]);
-        if (bits == NegativeZero || (bits & Exponent) == Exponent)
-            return false;
+        kept &= (bits != NegativeZero) & ((bits & Exponent) != Exponent);
     }
-    return true;
+    return kept;
 }
 
 /// A point in the parent's space, in the space of `level`: one level of `InverseTransformPoint`. In line, as the walks
@@ -38,11 +39,21 @@ constexpr size_t ChainLength = 16;
     // Most levels of the interface and of the board neither turn nor scale: for them the rotation and the division are
     // left out where that gives the same figures.
     const Vector3 offset = point - level.LocalPosition();
-    const Quaternion rotation = level.LocalRotation();
-    const Vector3 scale = level.LocalScale();
-    if (rotation == Quaternion(1, 0, 0, 0) && scale == Vector3(1) && KeptByPlainLevel(offset))
+    if (level.IsPlain() && KeptByPlainLevel(offset))
         return offset;
-    return Divide(glm::conjugate(rotation) * offset, scale, Vector3(0));
+    return Divide(glm::conjugate(level.LocalRotation()) * offset, level.LocalScale(), Vector3(0));
+}
+
+/// As comparing the values would tell, without a branch for each: the setters of tweens and animations ask it in
+/// every frame. A 1 has one pattern of bits; a 0 has two, +0 and -0.
+bool NeitherTurnsNorScales(Quaternion rotation, Vector3 scale) {
+    constexpr uint32_t One = 0x3F800000;
+    const auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    // Each term is 0 where its figure is 1, or 0 of either sign.
+    const uint32_t differs = (bits(rotation.w) ^ One) | bits(rotation.x) << 1 | bits(rotation.y) << 1 |
+                             bits(rotation.z) << 1 | (bits(scale.x) ^ One) | (bits(scale.y) ^ One) |
+                             (bits(scale.z) ^ One);
+    return differs == 0;
 }
 
 void NotifyParentChanged(const Transform& transform) {
@@ -113,11 +124,13 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetLocalRotation(Quaternion rotation) {
     localRotation = rotation;
+    plain = NeitherTurnsNorScales(localRotation, localScale);
     Invalidate();
 }
 
 void Transform::SetLocalScale(Vector3 scale) {
     localScale = scale;
+    plain = NeitherTurnsNorScales(localRotation, localScale);
     Invalidate();
 }
 
@@ -129,16 +142,23 @@ void Transform::SetPositionBelowParent(Vector3 position) {
     const Transform* above = parent;
     for (; above && depth < chain.size(); above = above->parent)
         chain[depth++] = above;
-    Vector3 scale = above ? above->WorldScale() : Vector3(0);
     Vector3 local = above ? above->InverseTransformPoint(position) : position;
-    for (bool atRoot = !above; depth > 0; atRoot = false) {
-        const Transform& level = *chain[--depth];
-        scale = atRoot ? level.localScale : scale * level.localScale;
-        local = IntoLevel(level, local);
+    bool allPlain = !above;
+    for (size_t level = depth; level > 0; --level) {
+        local = IntoLevel(*chain[level - 1], local);
+        allPlain = allPlain && chain[level - 1]->plain;
     }
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::abs(scale[axis]) <= SmallestScale)
-            local[axis] = localPosition[axis];
+    // Where every level neither turns nor scales, the product of the scales is exactly 1 and keeps every axis.
+    if (!allPlain) {
+        Vector3 scale = above ? above->WorldScale() : Vector3(0);
+        for (bool atRoot = !above; depth > 0; atRoot = false) {
+            const Transform& level = *chain[--depth];
+            scale = atRoot ? level.localScale : scale * level.localScale;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(scale[axis]) <= SmallestScale)
+                local[axis] = localPosition[axis];
+        }
     }
     SetLocalPosition(local);
 }

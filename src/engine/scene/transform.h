@@ -68,6 +68,8 @@ public:
     Vector3 InverseTransformPoint(Vector3 world) const;
     /// Scaled to nothing in X or Y: neither seen nor hit.
     bool IsCollapsed() const;
+    /// Its local rotation is the identity and its local scale 1, as compared by value.
+    bool IsPlain() const { return plain; }
 
     /// Changes whenever `LocalToWorld` may have.
     uint32_t WorldVersion() const {
@@ -114,6 +116,8 @@ private:
     mutable uint32_t worldVersion = 0;
     Quaternion localRotation{1, 0, 0, 0};
     Vector3 localScale{1, 1, 1};
+    /// See `IsPlain`.
+    bool plain = true;
     mutable Matrix localToWorld{1};
     Scene* scene = nullptr; ///< Set on roots only.
     uint64_t subtreeVersion = 0;

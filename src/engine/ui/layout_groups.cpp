@@ -141,8 +141,7 @@ bool LinearLayout::Watches(const LayoutItem& child) const {
 }
 
 bool LinearLayout::SurelyStill() const {
-    if (!laidOut || laidOut->shapesVersion != transform->AsRect()->ShapesVersion() ||
-        laidOut->sizesVersion != SizesVersion())
+    if (!laidOut || laidOut->shapesVersion != laidOut->rect->ShapesVersion() || laidOut->sizesVersion != SizesVersion())
         return false;
     const Fields fields = FieldsNow();
     if (std::memcmp(&fields, &laidOut->fields, sizeof fields) != 0)
@@ -163,7 +162,9 @@ bool LinearLayout::SurelyStill() const {
 }
 
 void LinearLayout::NoteLaidOut() {
-    LaidOut noted{.shapesVersion = transform->AsRect()->ShapesVersion(),
+    const RectTransform* rect = transform->AsRect();
+    LaidOut noted{.rect = rect,
+                  .shapesVersion = rect->ShapesVersion(),
                   .sizesVersion = SizesVersion(),
                   .fields = FieldsNow(),
                   .watched = {}};

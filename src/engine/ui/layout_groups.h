@@ -128,6 +128,8 @@ private:
         LayoutSizes asks[2];
     };
     struct LaidOut {
+        /// Its own, which is its object's for as long as the object lives.
+        const RectTransform* rect = nullptr;
         uint32_t shapesVersion = 0;
         uint64_t sizesVersion = 0;
         Fields fields;

@@ -319,6 +319,36 @@ TEST(Scene, LevelsThatNeitherTurnNorScaleMapBackToTheBit) {
     }
 }
 
+// Whether a level neither turns nor scales is kept as its rotation and scale are set; each setting must be seen by the
+// next move below it, also one that sets a level back to plain or scales it to nothing along an axis.
+TEST(Scene, AMoveBelowALevelFollowsEachChangeOfItsTurnAndScale) {
+    const Ref<Transform> root = SceneObject::Create("root")->transform;
+    const Ref<Transform> middle = SceneObject::Create("middle", root)->transform;
+    middle->SetLocalPosition({1, 2, 0});
+    const Ref<Transform> child = SceneObject::Create("child", middle)->transform;
+    const Vector3 world(4, -2, 0.5f);
+    struct Case {
+        std::string what;
+        std::function<void()> make;
+        Vector3 expected;
+    };
+    const std::vector<Case> cases{
+        {"plain", [] {}, {3, -4, 0.5f}},
+        {"scaled", [&] { middle->SetLocalScale({2, 4, 1}); }, {1.5f, -1, 0.5f}},
+        {"scaled back", [&] { middle->SetLocalScale(1); }, {3, -4, 0.5f}},
+        {"turned a quarter", [&] { middle->SetLocalEulerAngles({0, 0, 90}); }, {-4, -3, 0.5f}},
+        {"turned back", [&] { middle->SetLocalRotation({1, 0, 0, 0}); }, {3, -4, 0.5f}},
+        {"flat along x", [&] { middle->SetLocalScale({0, 1, 1}); }, {9, -4, 0.5f}},
+        {"the root scaled too", [&] { root->SetLocalScale({1, 2, 1}); }, {9, -3, 0.5f}},
+    };
+    for (const Case& each : cases) {
+        each.make();
+        child->SetLocalPosition({9, 7, 0});
+        child->SetPosition(world);
+        EXPECT_LT(Distance(child->LocalPosition(), each.expected), 1e-4f) << each.what;
+    }
+}
+
 TEST(Scene, ASubtreeVersionRisesWithEachChangeAtOrBelowItAndOnlyThere) {
     const Ref<Transform> root = SceneObject::Create("root")->transform;
     const Ref<Transform> left = SceneObject::Create("left", root)->transform;
