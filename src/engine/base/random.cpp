@@ -100,6 +100,26 @@ int SeededRandom::Next() {
     return state[position] = std::min(SubtractModulo(state[position], state[laggedPosition]), Modulus - 1);
 }
 
+void SeededRandom::NextBlock(std::span<int, BlockSize> numbers) {
+    static_assert(BlockSize == LastSlot);
+    if (position != 0 && position != LastSlot) {
+        for (int& number : numbers)
+            number = Next();
+        return;
+    }
+    // Each slot in turn, once: the first from slots not yet renewed in this round, the last from ones that were.
+    constexpr int Lag = 21;
+    const auto step = [this](int slot, int lagged) {
+        return state[slot] = std::min(SubtractModulo(state[slot], state[lagged]), Modulus - 1);
+    };
+    for (int slot = 1; slot <= LastSlot - Lag; ++slot)
+        numbers[slot - 1] = step(slot, slot + Lag);
+    for (int slot = LastSlot - Lag + 1; slot <= LastSlot; ++slot)
+        numbers[slot - 1] = step(slot, slot + Lag - LastSlot);
+    position = LastSlot;
+    laggedPosition = Lag;
+}
+
 int SeededRandom::Next(int max) {
     return Next(0, max);
 }

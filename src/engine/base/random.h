@@ -7,6 +7,7 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace Engine {
@@ -51,6 +52,11 @@ public:
     int Next(int min, int max);
     /// From 0 up to, but not including, 1.
     double NextDouble();
+
+    static constexpr int BlockSize = 55;
+    /// The next `BlockSize` numbers, as as many calls of `Next` give them; quicker when the last block ended where
+    /// this one begins, or at the start.
+    void NextBlock(std::span<int, BlockSize> numbers);
 
 private:
     std::array<int, 56> state{};

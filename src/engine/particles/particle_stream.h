@@ -9,17 +9,11 @@
 
 namespace Engine {
 
-/// The seeded generator's sequence as `static_cast<float>(NextDouble())`, worked out 55 numbers at a time: each of its
-/// slots is renewed in turn from the one 21 further on, so one pass over them renews them all. A draw is then a read.
+/// The seeded generator's sequence as `static_cast<float>(NextDouble())`, worked out a block at a time, so that a draw
+/// is a read.
 class ParticleStream {
 public:
-    explicit ParticleStream(int seed) {
-        // The generator's first 55 numbers are its slots as they stand after them.
-        SeededRandom random(seed);
-        for (int& slot : slots)
-            slot = random.Next();
-        Convert(0);
-    }
+    explicit ParticleStream(int seed) : random(seed) { Convert(0); }
 
     /// The most numbers that one `Take` can ask for.
     static constexpr int MostTaken = 16;
@@ -40,36 +34,25 @@ public:
     }
 
 private:
-    static constexpr int Slots = 55;
-    static constexpr int Lag = 21;
-    static constexpr int Modulus = std::numeric_limits<int>::max();
+    static constexpr int Slots = SeededRandom::BlockSize;
 
-    /// As the generator steps: the subtraction wraps, and the result never reaches the largest int.
-    static int Step(int value, int lagged) {
-        const int difference = static_cast<int>(static_cast<uint32_t>(value) - static_cast<uint32_t>(lagged));
-        return std::min(difference < 0 ? difference + Modulus : difference, Modulus - 1);
-    }
-
-    /// Keeps the numbers not yet read, and puts the next 55 after them.
+    /// Keeps the numbers not yet read, and puts the next ones after them.
     [[gnu::noinline]] void Renew() {
         const int kept = end - next;
         std::copy(chances.begin() + next, chances.begin() + end, chances.begin());
-        // The first slots take from ones not yet renewed in this pass, the last from ones that were.
-        for (int slot = 0; slot < Slots - Lag; ++slot)
-            slots[slot] = Step(slots[slot], slots[slot + Lag]);
-        for (int slot = Slots - Lag; slot < Slots; ++slot)
-            slots[slot] = Step(slots[slot], slots[slot + Lag - Slots]);
         Convert(kept);
     }
 
     void Convert(int at) {
+        std::array<int, Slots> numbers;
+        random.NextBlock(numbers);
         for (int slot = 0; slot < Slots; ++slot)
-            chances[at + slot] = static_cast<float>(slots[slot] * (1.0 / Modulus));
+            chances[at + slot] = static_cast<float>(numbers[slot] * (1.0 / std::numeric_limits<int>::max()));
         next = 0;
         end = at + Slots;
     }
 
-    std::array<int, Slots> slots{};
+    SeededRandom random;
     std::array<float, Slots + MostTaken - 1> chances{};
     int next = 0;
     int end = 0;

@@ -194,6 +194,22 @@ TEST(Random, SeededSequenceNeverChanges) {
     EXPECT_THROW(random.Next(-1), std::out_of_range);
 }
 
+TEST(Random, ABlockIsTheNumbersThatNextGives) {
+    // From the start, after whole blocks, and from a place within a block.
+    for (const int offset : {0, 55, 7}) {
+        SeededRandom blocks(-9), oneByOne(-9);
+        for (int skip = 0; skip < offset; ++skip)
+            EXPECT_EQ(blocks.Next(), oneByOne.Next());
+        for (int round = 0; round < 3; ++round) {
+            std::array<int, SeededRandom::BlockSize> numbers;
+            blocks.NextBlock(numbers);
+            for (const int number : numbers)
+                EXPECT_EQ(number, oneByOne.Next()) << offset << " " << round;
+        }
+        EXPECT_EQ(blocks.Next(), oneByOne.Next());
+    }
+}
+
 TEST(Random, IntegerRangesExcludeTheTop) {
     std::set<int> seen;
     for (int draw = 0; draw < 200; ++draw)
