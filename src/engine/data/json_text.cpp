@@ -188,6 +188,12 @@ size_t PlainBytesOfBlock(const char* from, char* to) {
     return marks == 0 ? 16 : static_cast<size_t>(std::countr_zero(marks));
 }
 
+/// Whether none of 32 bytes needs an escape.
+bool IsPlain(const char* from) {
+    return (SpecialBytesOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))) |
+            SpecialBytesOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)))) == 0;
+}
+
 /// Writes sixteen bytes of ASCII with their escapes at `to` and gives the end of what it wrote, or null, having
 /// written nothing of use, if one of them is part of a UTF-8 sequence. The runs between escapes go in as whole blocks,
 /// so it reads up to 31 bytes from `from` and writes up to `BlockRoom` at `to`.
@@ -221,6 +227,17 @@ char* WriteBlock(const char* from, char* to) {
 #else
 constexpr bool HasBlocks = false;
 
+/// Whether none of the first 24 of 32 bytes needs an escape: enough for the short texts that ask.
+bool IsPlain(const char* from) {
+    uint64_t special = 0;
+    for (size_t word = 0; word < 3; ++word) {
+        uint64_t bytes;
+        std::memcpy(&bytes, from + word * 8, sizeof bytes);
+        special |= SpecialBytes(bytes);
+    }
+    return special == 0;
+}
+
 size_t PlainBytesOfBlock(const char*, char*) {
     return 0;
 }
@@ -238,19 +255,13 @@ char* WriteBlock(const char*, char*) {
 // than the escaping.
 void Json::AppendWritten(std::string& text, std::string_view value) {
     // Most texts written are short and plain, a field's name or an enum's: they go in whole, quotes and all, looked
-    // over a word at a time. The room after the text holds plain bytes.
+    // over a block or a word at a time. The room after the text holds plain bytes.
     if (constexpr size_t Words = 3; value.size() <= Words * 8) {
-        char quoted[Words * 8 + 2];
+        char quoted[1 + 32];
         std::memset(quoted, 'a', sizeof quoted);
         quoted[0] = '"';
         CopyShort(quoted + 1, value.data(), value.size());
-        uint64_t special = 0;
-        for (size_t word = 0; word < Words; ++word) {
-            uint64_t bytes;
-            std::memcpy(&bytes, quoted + 1 + word * 8, sizeof bytes);
-            special |= SpecialBytes(bytes);
-        }
-        if (special == 0) {
+        if (IsPlain(quoted + 1)) {
             quoted[value.size() + 1] = '"';
             text.append(quoted, value.size() + 2);
             return;
