@@ -10,6 +10,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine {
 
 namespace {
@@ -159,6 +163,90 @@ void CopyShort(char* to, const char* from, size_t size) {
     }
 }
 
+constexpr std::string_view HexDigits = "0123456789abcdef";
+
+/// The most that `WriteBlock` may write: each of sixteen bytes as `\u00XX`, and a store of sixteen past the end.
+constexpr size_t BlockRoom = 16 * 6 + 16;
+
+#if defined(__SSE2__)
+constexpr bool HasBlocks = true;
+
+/// The bytes of a block that need an escape, one bit each. Compared as signed bytes, the controls and every byte of a
+/// UTF-8 sequence lie below a space.
+unsigned SpecialBytesOfBlock(__m128i block) {
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))),
+        _mm_cmplt_epi8(block, _mm_set1_epi8(' ')));
+    return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+
+/// Copies sixteen bytes and gives the number of them before the first that needs an escape (16 if none does).
+size_t PlainBytesOfBlock(const char* from, char* to) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+    const unsigned marks = SpecialBytesOfBlock(block);
+    return marks == 0 ? 16 : static_cast<size_t>(std::countr_zero(marks));
+}
+
+/// Whether none of 32 bytes needs an escape.
+bool IsPlain(const char* from) {
+    return (SpecialBytesOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))) |
+            SpecialBytesOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)))) == 0;
+}
+
+/// Writes sixteen bytes of ASCII with their escapes at `to` and gives the end of what it wrote, or null, having
+/// written nothing of use, if one of them is part of a UTF-8 sequence. The runs between escapes go in as whole blocks,
+/// so it reads up to 31 bytes from `from` and writes up to `BlockRoom` at `to`.
+char* WriteBlock(const char* from, char* to) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (_mm_movemask_epi8(block) != 0)
+        return nullptr;
+    size_t start = 0;
+    for (unsigned marks = SpecialBytesOfBlock(block); marks != 0; marks &= marks - 1) {
+        const auto at = static_cast<size_t>(std::countr_zero(marks));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + start)));
+        to += at - start;
+        const auto code = static_cast<unsigned char>(from[at]);
+        const char escape = EscapeOfByte[code];
+        to[0] = '\\';
+        if (escape == 'u') {
+            std::memcpy(to + 1, "u00", 3);
+            to[4] = HexDigits[code >> 4];
+            to[5] = HexDigits[code & 15];
+            to += 6;
+        } else {
+            to[1] = escape;
+            to += 2;
+        }
+        start = at + 1;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + start)));
+    return to + (16 - start);
+}
+#else
+constexpr bool HasBlocks = false;
+
+/// Whether none of the first 24 of 32 bytes needs an escape: enough for the short texts that ask.
+bool IsPlain(const char* from) {
+    uint64_t special = 0;
+    for (size_t word = 0; word < 3; ++word) {
+        uint64_t bytes;
+        std::memcpy(&bytes, from + word * 8, sizeof bytes);
+        special |= SpecialBytes(bytes);
+    }
+    return special == 0;
+}
+
+size_t PlainBytesOfBlock(const char*, char*) {
+    return 0;
+}
+
+char* WriteBlock(const char*, char*) {
+    return nullptr;
+}
+#endif
+
 } // namespace
 
 // The escapes of ASCII need no look at the code point. Malformed UTF-8 is replaced, so that whatever is written can be
@@ -167,19 +255,13 @@ void CopyShort(char* to, const char* from, size_t size) {
 // than the escaping.
 void Json::AppendWritten(std::string& text, std::string_view value) {
     // Most texts written are short and plain, a field's name or an enum's: they go in whole, quotes and all, looked
-    // over a word at a time. The room after the text holds plain bytes.
+    // over a block or a word at a time. The room after the text holds plain bytes.
     if (constexpr size_t Words = 3; value.size() <= Words * 8) {
-        char quoted[Words * 8 + 2];
+        char quoted[1 + 32];
         std::memset(quoted, 'a', sizeof quoted);
         quoted[0] = '"';
         CopyShort(quoted + 1, value.data(), value.size());
-        uint64_t special = 0;
-        for (size_t word = 0; word < Words; ++word) {
-            uint64_t bytes;
-            std::memcpy(&bytes, quoted + 1 + word * 8, sizeof bytes);
-            special |= SpecialBytes(bytes);
-        }
-        if (special == 0) {
+        if (IsPlain(quoted + 1)) {
             quoted[value.size() + 1] = '"';
             text.append(quoted, value.size() + 2);
             return;
@@ -188,8 +270,8 @@ void Json::AppendWritten(std::string& text, std::string_view value) {
     if (value.size() > 64)
         text.reserve(text.size() + value.size() + 2);
     char buffer[512];
-    // Each step leaves room for a word and an escape, and the closing quote.
-    constexpr size_t Full = sizeof buffer - 16;
+    // Each step leaves room for a block of bytes and an escape, and the closing quote.
+    constexpr size_t Full = sizeof buffer - 24;
     size_t used = 0;
     buffer[used++] = '"';
     const char* const end = value.data() + value.size();
@@ -198,10 +280,27 @@ void Json::AppendWritten(std::string& text, std::string_view value) {
             text.append(buffer, used);
             used = 0;
         }
-        bool wordAtOnce = false;
-        if constexpr (std::endian::native == std::endian::little)
-            wordAtOnce = end - byte >= 8;
-        if (wordAtOnce) {
+        const auto left = static_cast<size_t>(end - byte);
+        if (HasBlocks && left >= 32) {
+            // Texts of JSON have an escape in every few bytes: a block of them is written at once where it can be.
+            if (used + BlockRoom + 1 > sizeof buffer) {
+                text.append(buffer, used);
+                used = 0;
+            }
+            if (const char* const written = WriteBlock(byte, buffer + used)) {
+                used = static_cast<size_t>(written - buffer);
+                byte += 16;
+                continue;
+            }
+        }
+        if (HasBlocks && left >= 16) {
+            // Sixteen bytes go in; only those before the first that needs an escape count.
+            const size_t plain = PlainBytesOfBlock(byte, buffer + used);
+            byte += plain;
+            used += plain;
+            if (plain == 16)
+                continue;
+        } else if (std::endian::native == std::endian::little && left >= 8) {
             // The whole word goes in; only its plain bytes count.
             uint64_t word;
             std::memcpy(&word, byte, sizeof word);
@@ -214,7 +313,7 @@ void Json::AppendWritten(std::string& text, std::string_view value) {
                 continue;
         } else {
             // The last few bytes, or a machine of the other byte order.
-            const char* const stop = byte + std::min(static_cast<size_t>(end - byte), Full + 8 - used);
+            const char* const stop = byte + std::min(left, Full + 8 - used);
             while (byte != stop && EscapeOfByte[static_cast<unsigned char>(*byte)] == 0)
                 buffer[used++] = *byte++;
             if (byte == end)
@@ -230,11 +329,10 @@ void Json::AppendWritten(std::string& text, std::string_view value) {
             AppendUtf8(text, NextCodePoint(value, position));
             byte = value.data() + position;
         } else if (escape == 'u') {
-            constexpr std::string_view Digits = "0123456789abcdef";
             const auto code = static_cast<unsigned char>(*byte++);
             std::memcpy(buffer + used, "\\u00", 4);
-            buffer[used + 4] = Digits[code >> 4];
-            buffer[used + 5] = Digits[code & 15];
+            buffer[used + 4] = HexDigits[code >> 4];
+            buffer[used + 5] = HexDigits[code & 15];
             used += 6;
         } else {
             buffer[used] = '\\';

@@ -49,13 +49,18 @@ void StampTimes(CloudRecord& changes) {
     changes["CurrentSessionTimeSeconds"] = ToString(clock.GetCurrentSessionTimeSeconds());
 }
 
-Task<> WriteBatches(const CloudRecord& changes) {
+std::vector<Json::Object> BatchesOf(const CloudRecord& changes) {
     std::vector<Json::Object> batches;
+    batches.reserve((changes.size() + KeysPerBatch - 1) / KeysPerBatch);
     for (const auto& [key, value] : changes) {
         if (batches.empty() || batches.back().size() == KeysPerBatch)
             batches.emplace_back();
         batches.back().emplace_back(key, value);
     }
+    return batches;
+}
+
+Task<> WriteBatches(const std::vector<Json::Object>& batches) {
     return WhenAll(Mapped(batches, [](const Json::Object& batch) { return Services::CloudSave().Save(batch); }));
 }
 
@@ -206,7 +211,7 @@ Task<bool> SaveMonitor::SendChanges() {
         };
         requireSamePlayer();
         DebugLogs::Add("Save", "Starting cloud save with {0} entries", changes.size());
-        co_await Save(changes);
+        co_await SaveBatches(BatchesOf(changes));
 
         step = "Resetting lastSaveTime after cloud save";
         MarkSaveBatchesIncoming();
@@ -225,12 +230,16 @@ Task<bool> SaveMonitor::SendChanges() {
 }
 
 Task<> SaveMonitor::Save(CloudRecord playerAccountDataDictionary) {
+    return SaveBatches(BatchesOf(playerAccountDataDictionary));
+}
+
+Task<> SaveMonitor::SaveBatches(std::vector<Json::Object> batches) {
     RegisterRetryPolicy();
     const std::string playerId = Services::SignIn().PlayerId();
     co_await ServiceRetryHandler::Instance().ExecuteWithRetry(SavePolicy, [&] {
         if (Services::SignIn().PlayerId() != playerId)
             throw std::runtime_error("The player changed between attempts to save.");
-        return WriteBatches(playerAccountDataDictionary);
+        return WriteBatches(batches);
     });
 }
 

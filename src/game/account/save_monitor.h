@@ -69,6 +69,8 @@ private:
     void StoreCurrentVersions();
     bool AreCurrentVersionsOutOfDate() const;
     Task<bool> SendChanges();
+    /// The record's keys in batches, each written by one call; every attempt writes them all again.
+    static Task<> SaveBatches(std::vector<Json::Object> batches);
 
     void OnApplicationQuitting();
     Task<> OnApplicationFocusChanged(bool hasFocus);

@@ -77,15 +77,32 @@ TEST(Json, EveryByteThatNeedsAnEscapeIsFoundWhereverItStands) {
         const std::string plain = plainBytes.substr(0, length);
         EXPECT_EQ(Json::Written(plain), '"' + plain + '"') << length;
     }
-    // A long text, escapes packed close, is written as its pieces are one after the other.
-    std::string text;
-    std::string pieces = "\"";
-    for (int piece = 0; text.size() < 5000; ++piece) {
-        const std::string each = std::string(piece % 11, 'a') + (piece % 3 == 0 ? "\"\x01" : "\\\xc3\xa9");
-        text += each;
-        const std::string written = Json::Written(each);
-        pieces += written.substr(1, written.size() - 2);
+    // A long text, escapes packed close, is written as its pieces are one after the other: with UTF-8 among them, and
+    // of ASCII alone, as the texts of JSON mostly are, where up to every byte of a block needs its escape.
+    for (const bool ascii : {false, true}) {
+        std::string text;
+        std::string pieces = "\"";
+        for (int piece = 0; text.size() < 5000; ++piece) {
+            const std::string_view special = piece % 3 == 0 ? "\"\x01" : ascii ? "\\\n" : "\\\xc3\xa9";
+            // Now and then a run of them, longer than a block.
+            std::string each(piece % 11, 'a');
+            for (int times = piece % 7 == 0 ? 17 : 1; times > 0; --times)
+                each += special;
+            text += each;
+            const std::string written = Json::Written(each);
+            pieces += written.substr(1, written.size() - 2);
+        }
+        EXPECT_EQ(Json::Written(text), pieces + "\"") << ascii;
+        EXPECT_EQ(Json::Parse(Json::Written(text)).AsString(), text) << ascii;
+        if (ascii) {
+            std::string escaped = "\"";
+            for (const char byte : text)
+                escaped += byte == '"'      ? "\\\""
+                           : byte == '\\'   ? "\\\\"
+                           : byte == '\n'   ? "\\n"
+                           : byte == '\x01' ? "\\u0001"
+                                            : std::string(1, byte);
+            EXPECT_EQ(Json::Written(text), escaped + '"');
+        }
     }
-    EXPECT_EQ(Json::Written(text), pieces + "\"");
-    EXPECT_EQ(Json::Parse(Json::Written(text)).AsString(), text);
 }
