@@ -39,6 +39,7 @@ public:
         Random::Seed(std::random_device()());
         Worker::SetThreaded(true);
 
+        display.programFolder = options.services.dataFolder + "/programs";
         options.size = window.PixelSize();
         options.services.setClipboard = Window::SetClipboard;
         options.services.launchesBrowser = true;

@@ -26,6 +26,8 @@ void AddBackdrop(DrawList& list, Mesh& mesh, const Sprite& backdrop) {
 } // namespace
 
 struct Display::Workspace {
+    explicit Workspace(std::string programFolder) : backend(std::move(programFolder)) {}
+
     GlBackend backend;
     DrawOrder order;
     DrawList list;
@@ -37,7 +39,7 @@ Display::~Display() = default;
 
 void Display::Draw() {
     if (!workspace) {
-        workspace = std::make_unique<Workspace>();
+        workspace = std::make_unique<Workspace>(programFolder);
         workspace->list.plainFacesJoinEffects = !workspace->backend.DrawsWithoutGraphicsCard();
     }
     auto& [backend, order, list, backdropMesh] = *workspace;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/base/ref.h"
 
@@ -22,6 +23,9 @@ public:
 
     /// Fills the sides of a pillar-boxed window.
     Ref<Sprite> backdrop;
+    /// Where the linked shader programs are kept from one launch to the next, so that a returning player's first frame
+    /// need not compile them; "" keeps none. Read at the first draw.
+    std::string programFolder;
 
 private:
     struct Workspace;

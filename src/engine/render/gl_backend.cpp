@@ -56,7 +56,7 @@ void Clear(const Rect& viewport, Color color) {
 
 } // namespace
 
-GlBackend::GlBackend() {
+GlBackend::GlBackend(std::string programFolder) : programs(std::move(programFolder)) {
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);

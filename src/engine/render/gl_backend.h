@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 
@@ -50,6 +51,10 @@ private:
 /// Shader programs, compiled on first use for each set of keywords and number of textures.
 class GlPrograms {
 public:
+    /// Keeps each program's linked binary in `keptFolder`, if the driver can give it back, and at the next launch loads
+    /// it from there rather than compiling again. A file that is missing, cut short, made from other sources or for
+    /// another driver, or that the driver refuses, costs only the compile, which then replaces it. "" keeps none.
+    explicit GlPrograms(std::string keptFolder = "");
     ~GlPrograms();
 
     /// Makes the batch's program current and returns it. A custom shader that does not compile is reported once, and
@@ -64,6 +69,9 @@ public:
 
     static constexpr double CompilerIdleSeconds = 1;
 
+    /// How many programs were compiled rather than loaded.
+    int Compiles() const { return compiles; }
+
 private:
     struct Program {
         unsigned name = 0; ///< 0 for a shader that does not compile, which is kept so as to be reported once.
@@ -71,8 +79,14 @@ private:
     };
 
     unsigned Find(const Material* material, size_t textureCount, bool hasMaskTexture);
+    /// 0 if the file does not hold a binary of that identity that the driver takes.
+    unsigned LoadKept(const std::string& file, const std::string& identity) const;
+    void Keep(unsigned program, const std::string& file, const std::string& identity);
 
     std::map<std::string, Program, std::less<>> programs;
+    std::string folder;
+    std::vector<int> formats;
+    int compiles = 0;
     std::string key;
     double secondsDrawn = 0;
     double lastCompiled = 0;
@@ -82,7 +96,8 @@ private:
 /// Draws draw lists with GL ES 3.0.
 class GlBackend {
 public:
-    GlBackend();
+    /// `programFolder` as for `GlPrograms`.
+    explicit GlBackend(std::string programFolder = "");
     ~GlBackend();
 
     /// Clears `viewport` of the bound framebuffer to `background`, and draws `list` there.

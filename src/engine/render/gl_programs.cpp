@@ -2,6 +2,13 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/base/digest.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/render/material.h"
@@ -28,11 +35,15 @@ void Attach(GLuint program, GLenum stage, const std::string& source) {
     }
 }
 
-GLuint Link(const std::string& fragmentSource) {
+/// Compiles and links the two stages. One that is to be kept asks the driver to let its binary be read back.
+GLuint Link(const std::string& vertexSource, const std::string& fragmentSource, bool toBeKept) {
     const GLuint program = glCreateProgram();
     try {
-        Attach(program, GL_VERTEX_SHADER, Version + Shader::ReadSource("engine/vertex"));
+        Attach(program, GL_VERTEX_SHADER, vertexSource);
         Attach(program, GL_FRAGMENT_SHADER, fragmentSource);
+        if (toBeKept) {
+            glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        }
         glLinkProgram(program);
         GLint linked = GL_FALSE;
         char message[2048] = "";
@@ -45,13 +56,35 @@ GLuint Link(const std::string& fragmentSource) {
         glDeleteProgram(program);
         throw;
     }
+    return program;
+}
+
+/// Points the program's samplers at their units, which a linked program, and one loaded from its binary, start without.
+void ChooseUnits(GLuint program) {
     glUseProgram(program);
     for (int slot = 0; slot < static_cast<int>(Batch::MaxTextures); ++slot) {
         glUniform1i(glGetUniformLocation(program, Format("uTexture{0}", slot).c_str()), slot);
     }
     glUniform1i(glGetUniformLocation(program, "uMaskTexture"), MaskTextureUnit);
-    return program;
 }
+
+/// What a kept binary was made from: the driver, and both stages' sources.
+std::string Identity(const std::string& vertexSource, const std::string& fragmentSource) {
+    Sha256Hash hash;
+    for (const GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        hash.Add(text ? text : "");
+        hash.Add(std::string_view("\0", 1));
+    }
+    hash.Add(vertexSource);
+    hash.Add(std::string_view("\0", 1));
+    hash.Add(fragmentSource);
+    return hash.Finish();
+}
+
+/// A kept program's file: this mark, the identity's 32 bytes, the binary's format in four bytes, then the binary.
+constexpr std::string_view KeptMark = "Brisquay linked program 1\n";
+constexpr size_t KeptHeaderSize = KeptMark.size() + 32 + sizeof(uint32_t);
 
 std::string FragmentSource(const Material* material, size_t textureCount, bool hasMaskTexture) {
     std::string source = Version + Format("#define TEXTURE_COUNT {0}\n", textureCount);
@@ -70,6 +103,16 @@ std::string FragmentSource(const Material* material, size_t textureCount, bool h
 }
 
 } // namespace
+
+GlPrograms::GlPrograms(std::string keptFolder) {
+    GLint formatCount = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formatCount);
+    if (formatCount > 0 && !keptFolder.empty()) {
+        formats.resize(static_cast<size_t>(formatCount));
+        glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, formats.data());
+        folder = std::move(keptFolder);
+    }
+}
 
 GlPrograms::~GlPrograms() {
     for (const auto& [key, program] : programs) {
@@ -122,10 +165,24 @@ unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool ha
         known->second.lastUsed = secondsDrawn;
         return known->second.name;
     }
+    const std::string vertexSource = Version + Shader::ReadSource("engine/vertex");
+    const std::string fragmentSource = FragmentSource(material, textureCount, hasMaskTexture);
+    const std::string file = folder.empty() ? "" : Format("{0}/{1}.program", folder, ToHex(Sha256(key)).substr(0, 16));
+    const std::string identity = folder.empty() ? "" : Identity(vertexSource, fragmentSource);
+    if (const GLuint kept = file.empty() ? 0 : LoadKept(file, identity)) {
+        ChooseUnits(kept);
+        programs[key] = {kept, secondsDrawn};
+        return kept;
+    }
     holdsCompiler = true;
     lastCompiled = secondsDrawn;
+    ++compiles;
     try {
-        const GLuint program = Link(FragmentSource(material, textureCount, hasMaskTexture));
+        const GLuint program = Link(vertexSource, fragmentSource, !file.empty());
+        if (!file.empty()) {
+            Keep(program, file, identity);
+        }
+        ChooseUnits(program);
         programs[key] = {program, secondsDrawn};
         return program;
     } catch (const std::runtime_error& error) {
@@ -136,6 +193,63 @@ unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool ha
         programs[key] = {0, secondsDrawn};
         return 0;
     }
+}
+
+unsigned GlPrograms::LoadKept(const std::string& file, const std::string& identity) const {
+    std::ifstream stream(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (bytes.size() <= KeptHeaderSize || !bytes.starts_with(KeptMark) ||
+        bytes.compare(KeptMark.size(), identity.size(), identity) != 0) {
+        return 0;
+    }
+    uint32_t format = 0;
+    std::memcpy(&format, bytes.data() + KeptMark.size() + identity.size(), sizeof format);
+    if (!std::ranges::count(formats, static_cast<GLint>(format))) {
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glProgramBinary(program, format, bytes.data() + KeptHeaderSize,
+                    static_cast<GLsizei>(bytes.size() - KeptHeaderSize));
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void GlPrograms::Keep(unsigned program, const std::string& file, const std::string& identity) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) {
+        return;
+    }
+    std::string bytes(KeptHeaderSize + static_cast<size_t>(length), '\0');
+    GLsizei written = 0;
+    GLenum format = 0;
+    glGetProgramBinary(program, length, &written, &format, bytes.data() + KeptHeaderSize);
+    if (written <= 0) {
+        return;
+    }
+    bytes.resize(KeptHeaderSize + static_cast<size_t>(written));
+    bytes.replace(0, KeptMark.size(), KeptMark);
+    bytes.replace(KeptMark.size(), identity.size(), identity);
+    const auto format32 = static_cast<uint32_t>(format);
+    std::memcpy(bytes.data() + KeptMark.size() + identity.size(), &format32, sizeof format32);
+    // Written beside and then renamed, so that a launch that ends halfway leaves the old file or none.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string partial = file + ".partial";
+    {
+        std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
+        stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!stream.flush()) {
+            std::filesystem::remove(partial, error);
+            return;
+        }
+    }
+    std::filesystem::rename(partial, file, error);
 }
 
 } // namespace Engine
