@@ -179,8 +179,21 @@ WorldShape BoxCollider2D::Shape() const {
 }
 
 bool BoxCollider2D::IsFarFrom(Vector2 worldPoint) const {
-    // The same bound as the shape's, without its angle: most boxes are far from a touch.
-    return IsFarOutside(WorldCenter(), Length(WorldHalfSize(*transform, size)), worldPoint);
+    // Most boxes are far from a touch: the shape's bound, without its angle and without a square root. Its squared
+    // radius is the squared half size's length, as the shape works it out, and the margin in it is wider than the
+    // shape's (a squared reach of r * 1.001 + 0.0001 is below 1.0022 r^2 + 0.00011 for every r), so a box that this
+    // passes over is one that the shape's own bound passes over too.
+    // The transform once, and so its world once: this is asked of every box at every touch.
+    const Transform& placed = *transform;
+    const Matrix& toWorld = placed.LocalToWorld();
+    const Vector2 across = toWorld[0];
+    const Vector2 up = toWorld[1];
+    const Vector2 halfSize = size / 2.f;
+    const float squaredRadius =
+        halfSize.x * halfSize.x * SquaredLength(across) + halfSize.y * halfSize.y * SquaredLength(up);
+    // As `WorldCenter` gives it.
+    const Vector2 away = worldPoint - Vector2(toWorld * Vector4(offset, 0, 1));
+    return SquaredLength(away) > squaredRadius * 1.0022f + 1.1e-4f;
 }
 
 WorldShape CircleCollider2D::Shape() const {

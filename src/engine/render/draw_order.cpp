@@ -81,21 +81,24 @@ bool EveryRoot(Visit&& visit) {
 
 } // namespace
 
-std::vector<DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
+std::span<const DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
     static DrawOrder order;
+    // The answer, kept with its memory from one question to the next.
+    static std::vector<Entry> hits;
     order.onlyTouchable = true;
+    hits.clear();
     // A question of its own keeps only what takes the touch; the walk's other graphics would be sorted for nothing.
     if (!Held::isHeld && Held::holds == 0) {
         order.hitPoint = screenPoint;
         order.Collect();
         order.hitPoint.reset();
-        return {order.entries.rbegin(), order.entries.rend()};
+        hits.assign(order.entries.rbegin(), order.entries.rend());
+        return hits;
     }
     if (!Held::isHeld) {
         order.Collect();
         Held::isHeld = true;
     }
-    std::vector<Entry> hits;
     std::copy_if(order.entries.rbegin(), order.entries.rend(), std::back_inserter(hits),
                  [&](const Entry& entry) { return order.IsHit(entry, screenPoint); });
     return hits;

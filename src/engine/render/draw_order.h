@@ -39,8 +39,8 @@ public:
         int sortingGroup = 0;
     };
 
-    /// The graphics that take a touch at `screenPoint`, front to back.
-    static std::vector<Entry> GraphicsAt(Vector2 screenPoint);
+    /// The graphics that take a touch at `screenPoint`, front to back; good until the next question.
+    static std::span<const Entry> GraphicsAt(Vector2 screenPoint);
 
     /// While one lives, `GraphicsAt` walks the scenes for its first question alone and answers the others from that
     /// walk: for a run of questions about one moment, with nothing in between that moves, shows or hides anything.

@@ -82,7 +82,14 @@ struct PointerHit {
 };
 
 /// While it is disabled, the graphics below it take no touches. A canvas needs one only to be switched off so.
-class GraphicRaycaster : public Component {};
+class GraphicRaycaster : public Component {
+public:
+    GraphicRaycaster();
+    ~GraphicRaycaster() override;
+
+    /// Whether any raycaster that lives is disabled: while none is, no graphic is kept from touches by one.
+    static bool AnyDisabled();
+};
 
 namespace Pointers {
 

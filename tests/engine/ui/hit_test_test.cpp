@@ -59,5 +59,48 @@ TEST_F(Touches, TheFrontmostHitIsTheFirstOfAllTheHits) {
     EXPECT_EQ(Pointers::HitTest(center + Vector2(30, 0)), nullptr);
 }
 
+// A collider's place among the others is looked up only when a touch hits more than one thing; a raycaster is looked
+// for only while one is disabled somewhere. Each change must still reach the touch.
+TEST_F(Touches, TheFrontmostFollowsOrdersAndRaycastersWhereverTheyChange) {
+    const Vector2 center = Screen::Size() / 2.f;
+    const auto addPiece = [&](std::string name, int order) {
+        const Ref<SpriteRenderer> piece = AddSprite(std::move(name), MakeSprite(Bitmap(10, 10)));
+        piece->sortingOrder = order;
+        piece->sceneObject->AddComponent<BoxCollider2D>();
+        piece->sceneObject->AddComponent<Tappable>();
+        return piece;
+    };
+    const auto frontName = [&] {
+        const Ref<SceneObject> front = Pointers::HitTest(center);
+        return front ? front->name : "";
+    };
+    const Ref<SpriteRenderer> low = addPiece("low", 1);
+    EXPECT_EQ(frontName(), "low");
+    addPiece("high", 2);
+    EXPECT_EQ(frontName(), "high");
+    low->sortingOrder = 3;
+    EXPECT_EQ(frontName(), "low");
+    low->sceneObject->SetActive(false);
+    EXPECT_EQ(frontName(), "high");
+
+    // A disabled raycaster elsewhere leaves the banner's canvas taking touches; one on its own canvas does not.
+    AddImage("banner", canvas, {20, 20});
+    EXPECT_EQ(frontName(), "banner");
+    const Ref<Canvas> other = SceneObject::CreateRect("Other")->AddComponent<Canvas>();
+    const Ref<GraphicRaycaster> elsewhere = other->sceneObject->AddComponent<GraphicRaycaster>();
+    elsewhere->SetEnabled(false);
+    EXPECT_EQ(frontName(), "banner");
+    const Ref<GraphicRaycaster> own = canvas->sceneObject->AddComponent<GraphicRaycaster>();
+    own->SetEnabled(false);
+    EXPECT_EQ(frontName(), "high");
+    own->SetEnabled(true);
+    EXPECT_EQ(frontName(), "banner");
+    own->SetEnabled(false);
+    EXPECT_EQ(frontName(), "high");
+    DestroyImmediate(own);
+    DestroyImmediate(elsewhere);
+    EXPECT_EQ(frontName(), "banner");
+}
+
 } // namespace
 } // namespace Engine
