@@ -146,15 +146,21 @@ bool LinearLayout::SurelyStill() const {
     const Fields fields = FieldsNow();
     if (std::memcmp(&fields, &laidOut->fields, sizeof fields) != 0)
         return false;
+    // Nearly half the rows and columns watch no child: those are told here, with nothing kept across a call.
+    return laidOut->watched.empty() || WatchedStill();
+}
+
+bool LinearLayout::WatchedStill() const {
     // What `Gather` found stands, so each child has the same components as when it was laid out.
     for (const Watched& watched : laidOut->watched) {
-        const LayoutItem& child = *watched.child;
-        if (child.HasGroupOn() != watched.groupOn || child.IsIgnored() != watched.ignored)
+        const bool groupOn = watched.group && watched.group->IsEnabled();
+        const bool ignored = watched.element && watched.element->IsEnabled() && watched.element->ignoreLayout;
+        if (groupOn != watched.groupOn || ignored != watched.ignored)
             return false;
         if (!watched.readsAsks)
             continue;
         // Told apart by their bytes, as the digest tells them.
-        const LayoutSizes asks[2] = {ChildSizes(child, 0), ChildSizes(child, 1)};
+        const LayoutSizes asks[2] = {ChildSizes(*watched.child, 0), ChildSizes(*watched.child, 1)};
         if (std::memcmp(asks, watched.asks, sizeof asks) != 0)
             return false;
     }
@@ -177,6 +183,8 @@ void LinearLayout::NoteLaidOut() {
         // Where its group is on and it has no layout element, `SizesVersion` tells of a change in what it asks for.
         const bool groupOn = child.HasGroupOn();
         Watched watched{.child = &child,
+                        .group = child.GroupIfAny(),
+                        .element = child.ElementIfAny(),
                         .groupOn = groupOn,
                         .readsAsks = (controlWidth || controlHeight) && (child.HasElement() || !groupOn),
                         .ignored = child.IsIgnored(),
@@ -190,6 +198,8 @@ void LinearLayout::NoteLaidOut() {
     // Those left out are listed for whether they still ask to be.
     for (const LayoutItem& child : ignoredChildren)
         noted.watched.push_back({.child = &child,
+                                 .group = child.GroupIfAny(),
+                                 .element = child.ElementIfAny(),
                                  .groupOn = child.HasGroupOn(),
                                  .readsAsks = false,
                                  .ignored = child.IsIgnored(),

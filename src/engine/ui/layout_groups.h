@@ -115,12 +115,18 @@ private:
     /// Whether what `child` asks for, or whether it asks to be left out, may change while no group's sizes nor its own
     /// size or pivot do.
     bool Watches(const LayoutItem& child) const;
+    /// The rest of `SurelyStill`, for a row or column that watches any child.
+    [[gnu::noinline]] bool WatchedStill() const;
 
     int mainAxis;
     /// A child that it `Watches`, or one left out, with what it was laid out for.
     struct Watched {
         /// In `children` or `ignoredChildren`, which stand while what `Gather` found does.
         const LayoutItem* child = nullptr;
+        /// The child's own, or null; they too stand while what `Gather` found does, as a component destroyed changes
+        /// its object's list of components. Read without looking up whether they live.
+        const LayoutGroup* group = nullptr;
+        const LayoutElement* element = nullptr;
         bool groupOn = false;
         /// Whether `asks` is compared.
         bool readsAsks = false;
