@@ -133,6 +133,8 @@ private:
     bool gatheredAgain = true;
     uint64_t gatheredVersion = 0;
     uint64_t laidOutDigest = 0;
+    /// Its object's rectangle, or null: an object keeps the transform it was made with.
+    RectTransform* ownRect = nullptr;
 };
 
 class Layout {
