@@ -111,6 +111,7 @@ LayoutSizes LayoutItem::Sizes(int axis) const {
 }
 
 void LayoutController::OnEnable() {
+    ownRect = transform->AsRect();
     controllers.emplace_back(this);
     Layout::MarkDirty(GetRect());
 }
@@ -157,7 +158,7 @@ void Layout::Flush() {
         for (size_t index = 0; index < controllers.size(); ++index) {
             const Ref<LayoutController> controller = controllers[index];
             Guarded("Layout", [&] {
-                RectTransform* rect = controller->transform->AsRect();
+                RectTransform* rect = controller->ownRect;
                 if (!rect || (!controller->dirty && controller->InputsStill()))
                     return;
                 RebuildTree(*LayoutRoot(rect));

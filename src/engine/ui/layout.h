@@ -51,6 +51,9 @@ public:
     bool HasGraphic() const { return bool(graphic); }
     bool HasGroup() const { return bool(group); }
     bool HasGroupOn() const;
+    /// Null where it has none. Good for as long as what its group gathered stands.
+    const LayoutElement* ElementIfAny() const { return element.Get(); }
+    const LayoutGroup* GroupIfAny() const { return group.Get(); }
 
     Ref<RectTransform> rect;
 
@@ -130,6 +133,8 @@ private:
     bool gatheredAgain = true;
     uint64_t gatheredVersion = 0;
     uint64_t laidOutDigest = 0;
+    /// Its object's rectangle, or null: an object keeps the transform it was made with.
+    RectTransform* ownRect = nullptr;
 };
 
 class Layout {

@@ -146,16 +146,24 @@ bool LinearLayout::SurelyStill() const {
     const Fields fields = FieldsNow();
     if (std::memcmp(&fields, &laidOut->fields, sizeof fields) != 0)
         return false;
+    // Nearly half the rows and columns watch no child: those are told here, with nothing kept across a call.
+    return laidOut->watchesNone || WatchedStill();
+}
+
+bool LinearLayout::WatchedStill() const {
     // What `Gather` found stands, so each child has the same components as when it was laid out.
-    for (const Watched& watched : laidOut->watched) {
-        const LayoutItem& child = *watched.child;
-        if (child.HasGroupOn() != watched.groupOn || child.IsIgnored() != watched.ignored)
+    for (const GroupOn& noted : laidOut->groups) {
+        if (noted.group->IsEnabled() != noted.on)
             return false;
-        if (!watched.readsAsks)
-            continue;
+    }
+    for (const LeftOut& noted : laidOut->elements) {
+        if ((noted.element->IsEnabled() && noted.element->ignoreLayout) != noted.ignored)
+            return false;
+    }
+    for (const Asked& noted : laidOut->asked) {
         // Told apart by their bytes, as the digest tells them.
-        const LayoutSizes asks[2] = {ChildSizes(child, 0), ChildSizes(child, 1)};
-        if (std::memcmp(asks, watched.asks, sizeof asks) != 0)
+        const LayoutSizes asks[2] = {ChildSizes(*noted.child, 0), ChildSizes(*noted.child, 1)};
+        if (std::memcmp(asks, noted.asks, sizeof asks) != 0)
             return false;
     }
     return true;
@@ -167,33 +175,36 @@ void LinearLayout::NoteLaidOut() {
                   .shapesVersion = rect->ShapesVersion(),
                   .sizesVersion = SizesVersion(),
                   .fields = FieldsNow(),
-                  .watched = {}};
-    if (laidOut)
-        noted.watched = std::move(laidOut->watched);
-    noted.watched.clear();
+                  .groups = {},
+                  .elements = {},
+                  .asked = {},
+                  .watchesNone = true};
+    if (laidOut) {
+        noted.groups = std::move(laidOut->groups);
+        noted.elements = std::move(laidOut->elements);
+        noted.asked = std::move(laidOut->asked);
+    }
+    noted.groups.clear();
+    noted.elements.clear();
+    noted.asked.clear();
+    const auto watch = [&noted](const LayoutItem& child) {
+        if (const LayoutGroup* group = child.GroupIfAny())
+            noted.groups.push_back({.group = group, .on = child.HasGroupOn()});
+        if (const LayoutElement* element = child.ElementIfAny())
+            noted.elements.push_back({.element = element, .ignored = child.IsIgnored()});
+    };
     for (const LayoutItem& child : children) {
         if (!Watches(child))
             continue;
+        watch(child);
         // Where its group is on and it has no layout element, `SizesVersion` tells of a change in what it asks for.
-        const bool groupOn = child.HasGroupOn();
-        Watched watched{.child = &child,
-                        .groupOn = groupOn,
-                        .readsAsks = (controlWidth || controlHeight) && (child.HasElement() || !groupOn),
-                        .ignored = child.IsIgnored(),
-                        .asks = {}};
-        if (watched.readsAsks) {
-            watched.asks[0] = ChildSizes(child, 0);
-            watched.asks[1] = ChildSizes(child, 1);
-        }
-        noted.watched.push_back(watched);
+        if ((controlWidth || controlHeight) && (child.HasElement() || !child.HasGroupOn()))
+            noted.asked.push_back({.child = &child, .asks = {ChildSizes(child, 0), ChildSizes(child, 1)}});
     }
     // Those left out are listed for whether they still ask to be.
     for (const LayoutItem& child : ignoredChildren)
-        noted.watched.push_back({.child = &child,
-                                 .groupOn = child.HasGroupOn(),
-                                 .readsAsks = false,
-                                 .ignored = child.IsIgnored(),
-                                 .asks = {}});
+        watch(child);
+    noted.watchesNone = noted.groups.empty() && noted.elements.empty() && noted.asked.empty();
     laidOut = std::move(noted);
 }
 

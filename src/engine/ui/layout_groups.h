@@ -115,16 +115,25 @@ private:
     /// Whether what `child` asks for, or whether it asks to be left out, may change while no group's sizes nor its own
     /// size or pivot do.
     bool Watches(const LayoutItem& child) const;
+    /// The rest of `SurelyStill`, for a row or column that watches any child.
+    [[gnu::noinline]] bool WatchedStill() const;
 
     int mainAxis;
-    /// A child that it `Watches`, or one left out, with what it was laid out for.
-    struct Watched {
-        /// In `children` or `ignoredChildren`, which stand while what `Gather` found does.
-        const LayoutItem* child = nullptr;
-        bool groupOn = false;
-        /// Whether `asks` is compared.
-        bool readsAsks = false;
+    /// What a child that it `Watches`, or one left out, was laid out with: whether its group was on, whether it asked
+    /// to be left out, and what it asked for. The group and the element are the child's own: like `children`, they
+    /// stand while what `Gather` found does (a component destroyed changes its object's list of components), so they
+    /// are read without asking whether they live. Kept apart, so that each list is walked in a few instructions.
+    struct GroupOn {
+        const LayoutGroup* group = nullptr;
+        bool on = false;
+    };
+    struct LeftOut {
+        const LayoutElement* element = nullptr;
         bool ignored = false;
+    };
+    struct Asked {
+        /// In `children`.
+        const LayoutItem* child = nullptr;
         LayoutSizes asks[2];
     };
     struct LaidOut {
@@ -133,7 +142,10 @@ private:
         uint32_t shapesVersion = 0;
         uint64_t sizesVersion = 0;
         Fields fields;
-        std::vector<Watched> watched;
+        std::vector<GroupOn> groups;
+        std::vector<LeftOut> elements;
+        std::vector<Asked> asked;
+        bool watchesNone = true;
     };
     /// Empty until laid out.
     std::optional<LaidOut> laidOut;
