@@ -164,17 +164,21 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     const Vector4 uvBoundsOfMesh{uvBounds.Min(), uvBounds.Max()};
 
     alikeBatch = NoBatch;
+    // Unmasked faces are made where they are drawn from; masked ones are cut in the scratch polygons first.
+    const bool isMasked = state.masks;
+    Polygon* const cut = isMasked ? &Scratch(0) : nullptr; // The deque keeps it in place as it grows.
     for (const Face& face : mesh.faces) {
-        // Unmasked faces are made where they are drawn from; masked ones are cut in the scratch polygons first.
-        const bool isMasked = state.masks;
         const size_t first = vertexCount;
         if (isMasked) {
-            Scratch(0).resize(face.count);
+            cut->resize(face.count);
         }
-        const std::span<ScreenVertex> polygon = isMasked ? std::span(Scratch(0)) : Extend(face.count);
+        const std::span<ScreenVertex> polygon = isMasked ? std::span(*cut) : Extend(face.count);
         ScreenVertex* corner = polygon.data();
+        Extent extent;
         for (const Vertex& from : mesh.Corners(face)) {
-            *corner++ = {.position = Project(state.toScreen, from.position),
+            const Vector2 position = Project(state.toScreen, from.position);
+            extent.Add(position);
+            *corner++ = {.position = position,
                          .uv = from.uv,
                          .local = (Vector2(from.position) - bounds.Min()) * toLocal,
                          .color = (from.color * state.tint).ToVector(),
@@ -184,7 +188,6 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
                          .rendererValues = rendererValues,
                          .shading = face.shading};
         }
-        const Extent extent = ExtentOf(polygon);
         const bool isSeen =
             extent.Overlaps(screen) && extent.Overlaps(extent); // Only an extent with an area overlaps itself.
         if (!isMasked && !(isSeen && face.count >= 3)) {
@@ -192,7 +195,7 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
         } else if (!isMasked) {
             Place(first, extent, {state, face.texture});
         } else if (isSeen) {
-            AddMasked(Scratch(0), {state, face.texture}, state.masks, 1);
+            AddMasked(*cut, {state, face.texture}, state.masks, 1);
         }
     }
 }
@@ -266,11 +269,13 @@ void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
 }
 
 void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
-    const std::span<ScreenVertex> polygon = std::span(vertices).subspan(first, vertexCount - first);
+    const std::span<ScreenVertex> polygon{vertices.data() + first, vertexCount - first};
     const float area = AreaOf(extent);
     const Ref<Texture> maskTexture = stroke.MaskTexture();
-    Batch& batch = BatchFor(stroke, extent, area);
+    Batch& batch = BatchFor(stroke, maskTexture, extent, area);
     batch.covered.push_back(extent);
+    batch.bounds.Add(extent.min);
+    batch.bounds.Add(extent.max);
     batch.wastedArea = WasteWith(batch, stroke.texture, maskTexture, area);
     batch.area += area;
     if (maskTexture) {
@@ -280,38 +285,48 @@ void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
     const int8_t textureSlot = SlotIn(batch, stroke.texture);
     int8_t flags = stroke.state.blend == BlendMode::Additive ? ScreenVertex::Additive : 0;
     flags |= stroke.state.material ? 0 : ScreenVertex::Plain;
-    for (ScreenVertex& corner : polygon) {
-        corner.textureSlot = textureSlot;
-        corner.flags = flags;
-        if (const MaskShape::Piece* fade = stroke.fade) {
+    if (const MaskShape::Piece* fade = stroke.fade) {
+        flags |= stroke.fadeSide == MaskSide::Outside ? ScreenVertex::InverseMask : 0;
+        const auto mask = fade->shading == Shading::Rounded ? ScreenVertex::RoundedMask : ScreenVertex::TextureMask;
+        for (ScreenVertex& corner : polygon) {
+            corner.textureSlot = textureSlot;
+            corner.flags = flags;
             corner.maskUv = fade->screenToUv * Vector3(corner.position, 1);
-            corner.mask = fade->shading == Shading::Rounded ? ScreenVertex::RoundedMask : ScreenVertex::TextureMask;
-            corner.flags |= stroke.fadeSide == MaskSide::Outside ? ScreenVertex::InverseMask : 0;
+            corner.mask = mask;
+        }
+    } else {
+        for (ScreenVertex& corner : polygon) {
+            corner.textureSlot = textureSlot;
+            corner.flags = flags;
         }
     }
+    // Written into room made beforehand, growing as a resize would, without filling it first.
     const auto start = static_cast<uint32_t>(first);
-    const size_t triangles = polygon.size() - 2;
-    const size_t firstIndex = batch.indices.size();
-    batch.indices.resize(firstIndex + 3 * triangles);
-    uint32_t* index = batch.indices.data() + firstIndex;
+    const auto triangles = static_cast<uint32_t>(polygon.size() - 2);
+    std::vector<uint32_t>& indices = batch.indices;
+    const size_t needed = indices.size() + 3 * size_t{triangles};
+    if (needed > indices.capacity()) {
+        indices.reserve(std::max(needed, 2 * indices.size()));
+    }
     for (uint32_t i = 1; i <= triangles; ++i) {
-        *index++ = start;
-        *index++ = start + i;
-        *index++ = start + i + 1;
+        indices.push_back(start);
+        indices.push_back(start + i);
+        indices.push_back(start + i + 1);
     }
 }
 
-Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent, float area) {
+Batch& DrawList::BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area) {
     for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
         const size_t index = batchCount - back;
         Batch& batch = batches[index];
         if ((index == alikeBatch || LooksAlike(batch, stroke.state)) &&
-            HasRoom(batch, stroke.texture, stroke.MaskTexture(), area)) {
+            HasRoom(batch, stroke.texture, maskTexture, area)) {
             alikeBatch = index;
             return batch;
         }
         // To be drawn before this batch, the face must not touch anything in it.
-        if (std::ranges::any_of(batch.covered, [&](const Extent& other) { return other.Overlaps(extent); })) {
+        if (batch.bounds.Overlaps(extent) &&
+            std::ranges::any_of(batch.covered, [&](const Extent& other) { return other.Overlaps(extent); })) {
             break;
         }
     }
@@ -325,6 +340,7 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent, float area
     batch.textures.clear();
     batch.indices.clear();
     batch.covered.clear();
+    batch.bounds = {};
     batch.maskTexture = nullptr;
     batch.area = batch.wastedArea = 0;
     alikeBatch = batchCount - 1;
@@ -334,15 +350,6 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent, float area
 float DrawList::AreaOf(const Extent& extent) const {
     const Vector2 share = extent.ToRect().Intersection(screen.ToRect()).Size() / Size();
     return share.x * share.y;
-}
-
-std::span<ScreenVertex> DrawList::Extend(size_t count) {
-    const size_t first = vertexCount;
-    vertexCount += count;
-    if (vertexCount > vertices.size()) {
-        vertices.resize(std::max(vertexCount, 2 * vertices.size()));
-    }
-    return std::span(vertices).subspan(first, count);
 }
 
 DrawList::Polygon& DrawList::Scratch(size_t depth) {

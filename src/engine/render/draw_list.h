@@ -55,6 +55,7 @@ struct Batch {
     Ref<Texture> maskTexture;
     std::vector<uint32_t> indices;
     std::vector<Extent> covered;
+    Extent bounds;        ///< Around all of `covered`.
     float area = 0;       ///< Of the boxes in `covered`, in screens.
     float wastedArea = 0; ///< The same, once for each texture that is bound there but not used.
 };
@@ -97,12 +98,19 @@ private:
     void Emit(const Polygon& polygon, const Stroke& stroke);
     /// Puts the face that the vertices end with, from `first` on, which covers `extent`, into a batch.
     void Place(size_t first, const Extent& extent, const Stroke& stroke);
-    Batch& BatchFor(const Stroke& stroke, const Extent& extent, float area);
+    Batch& BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area);
     bool LooksAlike(const Batch& batch, const DrawState& state);
     bool HoldAlike(const PropertyBlock& some, const PropertyBlock& others, const Shader& shader);
     float AreaOf(const Extent& extent) const;
     /// Room for `count` more vertices at the end. What it holds is left from before, to be written over.
-    std::span<ScreenVertex> Extend(size_t count);
+    std::span<ScreenVertex> Extend(size_t count) {
+        const size_t first = vertexCount;
+        vertexCount += count;
+        if (vertexCount > vertices.size()) [[unlikely]] {
+            vertices.resize(std::max(vertexCount, 2 * vertices.size()));
+        }
+        return {vertices.data() + first, count};
+    }
     Polygon& Scratch(size_t depth);
 
     Extent screen;
