@@ -467,6 +467,32 @@ TEST_F(Drawing, AMaskCutsOnlyTheFacesThatCrossItsEdge) {
                            {55, 95}, {55, 105}, {65, 95}, {65, 105}, {75, 95}, {75, 105}, {80, 95}, {80, 105}}));
 }
 
+TEST_F(Drawing, AFaceGoesBackToItsLikeOnlyPastBatchesItDoesNotTouch) {
+    // Between two faces drawn alike lies a batch of another blend with two boxes far apart.
+    const auto quad = [](Mesh& mesh, Vector2 from, float size) { mesh.AddQuad(from, from + size, {0, 0}, {1, 1}); };
+    struct Case {
+        Vector2 last;
+        size_t batches;
+    };
+    for (const auto& [last, batches] : {Case{{300, 20}, 2}, Case{{150, 150}, 2}, Case{{205, 205}, 3}}) {
+        SCOPED_TRACE(testing::Message() << last.x << ", " << last.y);
+        Mesh first, between, after;
+        quad(first, {0, 0}, 10);
+        quad(between, {100, 100}, 10);
+        quad(between, {200, 200}, 10);
+        quad(after, last, 10);
+        DrawList list;
+        list.Reset({400, 400});
+        list.Add(first, {.tint = Color(1, 1, 1, 1)});
+        list.Add(between, {.tint = Color(1, 1, 1, 1), .blend = BlendMode::Multiply});
+        list.Add(after, {.tint = Color(1, 1, 1, 1)});
+        ASSERT_EQ(list.Batches().size(), batches);
+        const Batch& joined = batches == 2 ? list.Batches().front() : list.Batches().back();
+        EXPECT_EQ(list.Batches().front().indices.size(), batches == 2 ? 12u : 6u);
+        EXPECT_EQ(joined.indices.back(), 15u); // The last face's last corner.
+    }
+}
+
 TEST(Bitmap, SurvivesPngAndRefusesOtherBytes) {
     Bitmap bitmap(3, 2, {1, 2, 3, 4});
     bitmap.At(2, 1) = {200, 100, 50, 255};
