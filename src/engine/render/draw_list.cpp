@@ -83,10 +83,12 @@ float WasteWith(const Batch& batch, Ref<Texture> texture, Ref<Texture> maskTextu
     return batch.wastedArea + batch.area * newToBatch + area * uselessToFace;
 }
 
-bool HasRoom(const Batch& batch, Ref<Texture> texture, Ref<Texture> maskTexture, float area) {
+/// Also gives what `batch.wastedArea` would become.
+bool HasRoom(const Batch& batch, const Ref<Texture>& texture, const Ref<Texture>& maskTexture, float area,
+             float& waste) {
+    waste = WasteWith(batch, texture, maskTexture, area);
     return (!maskTexture || !batch.maskTexture || maskTexture == batch.maskTexture) &&
-           TextureCountWith(batch, texture) <= Batch::MaxTextures &&
-           WasteWith(batch, texture, maskTexture, area) <= MaxWastedArea;
+           TextureCountWith(batch, texture) <= Batch::MaxTextures && waste <= MaxWastedArea;
 }
 
 /// -1 for no texture.
@@ -163,6 +165,9 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     const std::array<Vector4, 2> rendererValues = RendererValuesOf(state);
     const Vector4 uvBoundsOfMesh{uvBounds.Min(), uvBounds.Max()};
 
+    // Copies that stay in registers through the loop below, which writes through other pointers.
+    const Matrix toScreen = state.toScreen;
+    const Color tint = state.tint;
     alikeBatch = NoBatch;
     // Unmasked faces are made where they are drawn from; masked ones are cut in the scratch polygons first.
     const bool isMasked = state.masks;
@@ -175,18 +180,19 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
         const std::span<ScreenVertex> polygon = isMasked ? std::span(*cut) : Extend(face.count);
         ScreenVertex* corner = polygon.data();
         Extent extent;
+        const Shading shading = face.shading;
         for (const Vertex& from : mesh.Corners(face)) {
-            const Vector2 position = Project(state.toScreen, from.position);
+            const Vector2 position = Project(toScreen, from.position);
             extent.Add(position);
             *corner++ = {.position = position,
                          .uv = from.uv,
                          .local = (Vector2(from.position) - bounds.Min()) * toLocal,
-                         .color = (from.color * state.tint).ToVector(),
+                         .color = (from.color * tint).ToVector(),
                          .secondColor = from.secondColor.ToVector(),
                          .parameters = from.parameters,
                          .uvBounds = uvBoundsOfMesh,
                          .rendererValues = rendererValues,
-                         .shading = face.shading};
+                         .shading = shading};
         }
         const bool isSeen =
             extent.Overlaps(screen) && extent.Overlaps(extent); // Only an extent with an area overlaps itself.
@@ -272,11 +278,12 @@ void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
     const std::span<ScreenVertex> polygon{vertices.data() + first, vertexCount - first};
     const float area = AreaOf(extent);
     const Ref<Texture> maskTexture = stroke.MaskTexture();
-    Batch& batch = BatchFor(stroke, maskTexture, extent, area);
+    float waste = 0;
+    Batch& batch = BatchFor(stroke, maskTexture, extent, area, waste);
     batch.covered.push_back(extent);
     batch.bounds.Add(extent.min);
     batch.bounds.Add(extent.max);
-    batch.wastedArea = WasteWith(batch, stroke.texture, maskTexture, area);
+    batch.wastedArea = waste;
     batch.area += area;
     if (maskTexture) {
         batch.maskTexture = maskTexture;
@@ -315,12 +322,13 @@ void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
     }
 }
 
-Batch& DrawList::BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area) {
+Batch& DrawList::BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area,
+                          float& waste) {
     for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
         const size_t index = batchCount - back;
         Batch& batch = batches[index];
         if ((index == alikeBatch || LooksAlike(batch, stroke.state)) &&
-            HasRoom(batch, stroke.texture, maskTexture, area)) {
+            HasRoom(batch, stroke.texture, maskTexture, area, waste)) {
             alikeBatch = index;
             return batch;
         }
@@ -344,19 +352,13 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture,
     batch.maskTexture = nullptr;
     batch.area = batch.wastedArea = 0;
     alikeBatch = batchCount - 1;
+    waste = WasteWith(batch, stroke.texture, maskTexture, area);
     return batch;
 }
 
 float DrawList::AreaOf(const Extent& extent) const {
     const Vector2 share = extent.ToRect().Intersection(screen.ToRect()).Size() / Size();
     return share.x * share.y;
-}
-
-DrawList::Polygon& DrawList::Scratch(size_t depth) {
-    if (depth >= scratch.size()) {
-        scratch.resize(depth + 1);
-    }
-    return scratch[depth];
 }
 
 } // namespace Engine

@@ -98,7 +98,9 @@ private:
     void Emit(const Polygon& polygon, const Stroke& stroke);
     /// Puts the face that the vertices end with, from `first` on, which covers `extent`, into a batch.
     void Place(size_t first, const Extent& extent, const Stroke& stroke);
-    Batch& BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area);
+    /// Also gives what the batch's `wastedArea` becomes with the face.
+    Batch& BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area,
+                    float& waste);
     bool LooksAlike(const Batch& batch, const DrawState& state);
     bool HoldAlike(const PropertyBlock& some, const PropertyBlock& others, const Shader& shader);
     float AreaOf(const Extent& extent) const;
@@ -111,7 +113,12 @@ private:
         }
         return {vertices.data() + first, count};
     }
-    Polygon& Scratch(size_t depth);
+    Polygon& Scratch(size_t depth) {
+        if (depth >= scratch.size()) [[unlikely]] {
+            scratch.resize(depth + 1);
+        }
+        return scratch[depth];
+    }
 
     Extent screen;
     std::vector<ScreenVertex> vertices; ///< Never shrinks: those from `vertexCount` on are left from before.
