@@ -169,15 +169,12 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     const Matrix toScreen = state.toScreen;
     const Color tint = state.tint;
     alikeBatch = NoBatch;
-    // Unmasked faces are made where they are drawn from; masked ones are cut in the scratch polygons first.
+    // Faces are made where they are drawn from. A masked one that a mask may cut is cut in the scratch polygons.
     const bool isMasked = state.masks;
     Polygon* const cut = isMasked ? &Scratch(0) : nullptr; // The deque keeps it in place as it grows.
     for (const Face& face : mesh.faces) {
         const size_t first = vertexCount;
-        if (isMasked) {
-            cut->resize(face.count);
-        }
-        const std::span<ScreenVertex> polygon = isMasked ? std::span(*cut) : Extend(face.count);
+        const std::span<ScreenVertex> polygon = Extend(face.count);
         ScreenVertex* corner = polygon.data();
         Extent extent;
         const Shading shading = face.shading;
@@ -196,14 +193,50 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
         }
         const bool isSeen =
             extent.Overlaps(screen) && extent.Overlaps(extent); // Only an extent with an area overlaps itself.
-        if (!isMasked && !(isSeen && face.count >= 3)) {
+        Stroke stroke{state, face.texture};
+        if (!(isSeen && face.count >= 3)) {
             vertexCount = first;
-        } else if (!isMasked) {
-            Place(first, extent, {state, face.texture});
-        } else if (isSeen) {
-            AddMasked(*cut, {state, face.texture}, state.masks, 1);
+        } else if (!isMasked || LiesUnder(polygon, extent, state.masks, stroke)) {
+            Place(first, extent, stroke);
+        } else {
+            cut->assign(polygon.begin(), polygon.end());
+            vertexCount = first;
+            AddMasked(*cut, stroke, state.masks, 1);
         }
     }
+}
+
+/// Whether the face lies wholly inside every mask of the chain, under one piece of each, so that they leave it as it
+/// is; only then does it give `stroke` the fade that they would give it.
+bool DrawList::LiesUnder(std::span<const ScreenVertex> polygon, const Extent& extent, const MaskUse* mask,
+                         Stroke& stroke) const {
+    const MaskShape::Piece* fade = nullptr;
+    MaskSide fadeSide = MaskSide::Inside;
+    for (; mask; mask = mask->outer) {
+        if (mask->side != MaskSide::Inside) {
+            return false;
+        }
+        const MaskShape::Piece* under = nullptr;
+        for (const MaskShape::Piece& piece : mask->shape->pieces) {
+            if (piece.extent.Overlaps(extent)) {
+                if (under) {
+                    return false;
+                }
+                under = &piece;
+            }
+        }
+        if (!under || !std::ranges::all_of(mask->shape->Edges(*under),
+                                           [&](const HalfPlane& edge) { return LiesWithin(polygon, edge); })) {
+            return false;
+        }
+        if (!fade && !under->IsSolid()) {
+            fade = under;
+            fadeSide = mask->side;
+        }
+    }
+    stroke.fade = fade;
+    stroke.fadeSide = fadeSide;
+    return true;
 }
 
 void DrawList::AddMasked(const Polygon& polygon, const Stroke& stroke, const MaskUse* mask, size_t depth) {

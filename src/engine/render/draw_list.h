@@ -90,6 +90,8 @@ private:
         Ref<Texture> MaskTexture() const { return fade ? fade->texture : nullptr; }
     };
 
+    bool LiesUnder(std::span<const ScreenVertex> polygon, const Extent& extent, const MaskUse* mask,
+                   Stroke& stroke) const;
     void AddMasked(const Polygon& polygon, const Stroke& stroke, const MaskUse* mask, size_t depth);
     void AddUnder(const Polygon& polygon, Stroke stroke, const MaskUse& mask, const MaskShape::Piece& piece,
                   size_t depth);

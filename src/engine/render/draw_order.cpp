@@ -106,7 +106,6 @@ void DrawOrder::Collect() {
     unsorted.clear();
     nodes.clear();
     views.clear();
-    viewIsIdentity.clear();
     masks.clear();
     spriteMasks.clear();
     groups.assign(1, {});
@@ -466,7 +465,6 @@ void DrawOrder::AddNode(const Sorted& sorted, const Context& context, Node node)
 
 int DrawOrder::AddView(Ref<Camera> camera) {
     views.push_back(camera ? camera->WorldToScreen() : Matrix());
-    viewIsIdentity.push_back(!camera);
     return static_cast<int>(views.size()) - 1;
 }
 
@@ -482,9 +480,7 @@ void DrawOrder::Flatten(int group, const SortKey* outermost) {
 }
 
 Matrix DrawOrder::ToScreen(const Entry& entry) const {
-    // A screen's own canvas sees the world as it is: its product would only give back the other matrix.
-    Matrix toScreen =
-        viewIsIdentity[entry.view] ? entry.renderer->MeshToWorld() : views[entry.view] * entry.renderer->MeshToWorld();
+    Matrix toScreen = views[entry.view] * entry.renderer->MeshToWorld();
     if (entry.snapsToPixels) {
         toScreen[3] = glm::round(toScreen[3]);
     }

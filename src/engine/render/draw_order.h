@@ -170,8 +170,7 @@ private:
     std::vector<size_t> placeOfSequence; ///< While sorting: where each node of the walk was placed by its group.
     std::vector<int> lastSequences;      ///< The place in the walk of each node, as sorted in the frame before.
     std::vector<Node> reordered;
-    std::vector<Matrix> views;        ///< From the world to the screen.
-    std::vector<bool> viewIsIdentity; ///< For each of `views`.
+    std::vector<Matrix> views; ///< From the world to the screen.
     std::vector<PlacedMask> masks;
     std::vector<PlacedSpriteMask> spriteMasks;
 
