@@ -449,22 +449,36 @@ TEST(PropertyBlockValues, IdsAndTextsMeetAndTheOrderOfSettingDoesNotCount) {
 
 // What lies within a mask is drawn whole, what crosses its edge is cut there, and what lies beyond it is left out.
 TEST_F(Drawing, AMaskCutsOnlyTheFacesThatCrossItsEdge) {
-    const Ref<RectMask> window = SceneObject::CreateRect("Window", canvas->transform)->AddComponent<RectMask>();
-    window->GetRect()->SetSize({40, 40}); // From 40 to 80 across the screen, 80 to 120 up it.
-    for (const float x : {0.f, 20.f, 40.f})
-        AddImage("tile", window, {10, 10})->transform->SetLocalPosition({x, 0, 0});
+    // The window cuts the same alone, with a wider mask inside it, and inside a wider mask.
+    enum class Wider { None, Inside, Outside };
+    for (const Wider wider : {Wider::None, Wider::Inside, Wider::Outside}) {
+        SCOPED_TRACE(static_cast<int>(wider));
+        const auto addMask = [](std::string name, Ref<Component> parent, Vector2 size) {
+            const Ref<RectMask> mask =
+                SceneObject::CreateRect(std::move(name), parent->transform)->AddComponent<RectMask>();
+            mask->GetRect()->SetSize(size);
+            return mask;
+        };
+        const Ref<RectMask> outside = wider == Wider::Outside ? addMask("Wide", canvas, {100, 100}) : nullptr;
+        const Ref<RectMask> window = addMask("Window", outside ? Ref<Component>(outside) : Ref<Component>(canvas),
+                                             {40, 40}); // From 40 to 80 across the screen, 80 to 120 up it.
+        const Ref<RectMask> inside = wider == Wider::Inside ? addMask("Wide", window, {100, 100}) : nullptr;
+        for (const float x : {0.f, 20.f, 40.f})
+            AddImage("tile", inside ? inside : window, {10, 10})->transform->SetLocalPosition({x, 0, 0});
 
-    DrawOrder order;
-    DrawList list;
-    list.Reset(Screen::Size());
-    order.Collect();
-    order.Paint(list);
-    std::vector<Vector2> corners;
-    for (const ScreenVertex& vertex : list.Vertices())
-        corners.push_back(glm::round(vertex.position));
-    std::ranges::sort(corners, {}, [](Vector2 corner) { return std::pair(corner.x, corner.y); });
-    EXPECT_EQ(corners, (std::vector<Vector2>{
-                           {55, 95}, {55, 105}, {65, 95}, {65, 105}, {75, 95}, {75, 105}, {80, 95}, {80, 105}}));
+        DrawOrder order;
+        DrawList list;
+        list.Reset(Screen::Size());
+        order.Collect();
+        order.Paint(list);
+        std::vector<Vector2> corners;
+        for (const ScreenVertex& vertex : list.Vertices())
+            corners.push_back(glm::round(vertex.position));
+        std::ranges::sort(corners, {}, [](Vector2 corner) { return std::pair(corner.x, corner.y); });
+        EXPECT_EQ(corners, (std::vector<Vector2>{
+                               {55, 95}, {55, 105}, {65, 95}, {65, 105}, {75, 95}, {75, 105}, {80, 95}, {80, 105}}));
+        (outside ? outside->sceneObject : window->sceneObject)->SetActive(false);
+    }
 }
 
 TEST_F(Drawing, AFaceGoesBackToItsLikeOnlyPastBatchesItDoesNotTouch) {
