@@ -71,13 +71,15 @@ std::array<Vector4, 2> RendererValuesOf(const DrawState& state) {
     return values;
 }
 
-size_t TextureCountWith(const Batch& batch, Ref<Texture> texture) {
-    return batch.textures.size() + (texture && !std::ranges::count(batch.textures, texture));
+/// How many textures the batch binds once the face's is among them.
+size_t TextureCountWith(const Batch& batch, const Ref<Texture>& texture) {
+    return batch.textures.size() + (texture && std::ranges::find(batch.textures, texture) == batch.textures.end());
 }
 
-/// What `batch.wastedArea` would be with one more face.
-float WasteWith(const Batch& batch, Ref<Texture> texture, Ref<Texture> maskTexture, float area) {
-    const size_t samplers = TextureCountWith(batch, texture) + (maskTexture || batch.maskTexture);
+/// What `batch.wastedArea` would be with one more face, which takes it to `textureCount` textures.
+float WasteWith(const Batch& batch, size_t textureCount, const Ref<Texture>& texture, const Ref<Texture>& maskTexture,
+                float area) {
+    const size_t samplers = textureCount + (maskTexture || batch.maskTexture);
     const size_t newToBatch = samplers - batch.textures.size() - bool(batch.maskTexture);
     const size_t uselessToFace = samplers - bool(texture) - bool(maskTexture);
     return batch.wastedArea + batch.area * newToBatch + area * uselessToFace;
@@ -86,9 +88,10 @@ float WasteWith(const Batch& batch, Ref<Texture> texture, Ref<Texture> maskTextu
 /// Also gives what `batch.wastedArea` would become.
 bool HasRoom(const Batch& batch, const Ref<Texture>& texture, const Ref<Texture>& maskTexture, float area,
              float& waste) {
-    waste = WasteWith(batch, texture, maskTexture, area);
+    const size_t textureCount = TextureCountWith(batch, texture);
+    waste = WasteWith(batch, textureCount, texture, maskTexture, area);
     return (!maskTexture || !batch.maskTexture || maskTexture == batch.maskTexture) &&
-           TextureCountWith(batch, texture) <= Batch::MaxTextures && waste <= MaxWastedArea;
+           textureCount <= Batch::MaxTextures && waste <= MaxWastedArea;
 }
 
 /// -1 for no texture.
@@ -385,7 +388,7 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture,
     batch.maskTexture = nullptr;
     batch.area = batch.wastedArea = 0;
     alikeBatch = batchCount - 1;
-    waste = WasteWith(batch, stroke.texture, maskTexture, area);
+    waste = WasteWith(batch, TextureCountWith(batch, stroke.texture), stroke.texture, maskTexture, area);
     return batch;
 }
 
