@@ -1,3 +1,5 @@
+#include <array>
+
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -89,11 +91,19 @@ void ParticleSystem::AddToMesh(const Particle& particle, float age) {
         half.x += pace * stretch / 2;
     }
 
+    // A quad as `Mesh::AddQuad` lays it out, turned and placed as each corner is written.
     const Vector2 centre = Vector2(particle.origin) + motion.travel;
-    for (Vertex& corner : mesh.AddQuad(-half, half, sprite->Uv({0, 0}), sprite->Uv({1, 1}), sprite->page)) {
-        const Vector2 turned = right * corner.position.x + Vector2(-right.y, right.x) * corner.position.y;
-        corner.position = Vector3(centre + turned, particle.origin.z);
-        corner.color = tint;
+    const Vector2 uvFrom = sprite->Uv({0, 0}), uvTo = sprite->Uv({1, 1});
+    const std::array<std::pair<Vector2, Vector2>, 4> corners{{
+        {-half, uvFrom},
+        {{-half.x, half.y}, {uvFrom.x, uvTo.y}},
+        {half, uvTo},
+        {{half.x, -half.y}, {uvTo.x, uvFrom.y}},
+    }};
+    mesh.faces.push_back({.first = static_cast<uint32_t>(mesh.vertices.size()), .count = 4, .texture = sprite->page});
+    for (const auto& [at, uv] : corners) {
+        const Vector2 turned = right * at.x + Vector2(-right.y, right.x) * at.y;
+        mesh.vertices.push_back({.position = Vector3(centre + turned, particle.origin.z), .uv = uv, .color = tint});
     }
 }
 

@@ -71,22 +71,27 @@ std::array<Vector4, 2> RendererValuesOf(const DrawState& state) {
     return values;
 }
 
-size_t TextureCountWith(const Batch& batch, Ref<Texture> texture) {
-    return batch.textures.size() + (texture && !std::ranges::count(batch.textures, texture));
+/// How many textures the batch binds once the face's is among them.
+size_t TextureCountWith(const Batch& batch, const Ref<Texture>& texture) {
+    return batch.textures.size() + (texture && std::ranges::find(batch.textures, texture) == batch.textures.end());
 }
 
-/// What `batch.wastedArea` would be with one more face.
-float WasteWith(const Batch& batch, Ref<Texture> texture, Ref<Texture> maskTexture, float area) {
-    const size_t samplers = TextureCountWith(batch, texture) + (maskTexture || batch.maskTexture);
+/// What `batch.wastedArea` would be with one more face, which takes it to `textureCount` textures.
+float WasteWith(const Batch& batch, size_t textureCount, const Ref<Texture>& texture, const Ref<Texture>& maskTexture,
+                float area) {
+    const size_t samplers = textureCount + (maskTexture || batch.maskTexture);
     const size_t newToBatch = samplers - batch.textures.size() - bool(batch.maskTexture);
     const size_t uselessToFace = samplers - bool(texture) - bool(maskTexture);
     return batch.wastedArea + batch.area * newToBatch + area * uselessToFace;
 }
 
-bool HasRoom(const Batch& batch, Ref<Texture> texture, Ref<Texture> maskTexture, float area) {
+/// Also gives what `batch.wastedArea` would become.
+bool HasRoom(const Batch& batch, const Ref<Texture>& texture, const Ref<Texture>& maskTexture, float area,
+             float& waste) {
+    const size_t textureCount = TextureCountWith(batch, texture);
+    waste = WasteWith(batch, textureCount, texture, maskTexture, area);
     return (!maskTexture || !batch.maskTexture || maskTexture == batch.maskTexture) &&
-           TextureCountWith(batch, texture) <= Batch::MaxTextures &&
-           WasteWith(batch, texture, maskTexture, area) <= MaxWastedArea;
+           textureCount <= Batch::MaxTextures && waste <= MaxWastedArea;
 }
 
 /// -1 for no texture.
@@ -163,38 +168,78 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     const std::array<Vector4, 2> rendererValues = RendererValuesOf(state);
     const Vector4 uvBoundsOfMesh{uvBounds.Min(), uvBounds.Max()};
 
+    // Copies that stay in registers through the loop below, which writes through other pointers.
+    const Matrix toScreen = state.toScreen;
+    const Color tint = state.tint;
     alikeBatch = NoBatch;
+    // Faces are made where they are drawn from. A masked one that a mask may cut is cut in the scratch polygons.
+    const bool isMasked = state.masks;
+    Polygon* const cut = isMasked ? &Scratch(0) : nullptr; // The deque keeps it in place as it grows.
     for (const Face& face : mesh.faces) {
-        // Unmasked faces are made where they are drawn from; masked ones are cut in the scratch polygons first.
-        const bool isMasked = state.masks;
         const size_t first = vertexCount;
-        if (isMasked) {
-            Scratch(0).resize(face.count);
-        }
-        const std::span<ScreenVertex> polygon = isMasked ? std::span(Scratch(0)) : Extend(face.count);
+        const std::span<ScreenVertex> polygon = Extend(face.count);
         ScreenVertex* corner = polygon.data();
+        Extent extent;
+        const Shading shading = face.shading;
         for (const Vertex& from : mesh.Corners(face)) {
-            *corner++ = {.position = Project(state.toScreen, from.position),
+            const Vector2 position = Project(toScreen, from.position);
+            extent.Add(position);
+            *corner++ = {.position = position,
                          .uv = from.uv,
                          .local = (Vector2(from.position) - bounds.Min()) * toLocal,
-                         .color = (from.color * state.tint).ToVector(),
+                         .color = (from.color * tint).ToVector(),
                          .secondColor = from.secondColor.ToVector(),
                          .parameters = from.parameters,
                          .uvBounds = uvBoundsOfMesh,
                          .rendererValues = rendererValues,
-                         .shading = face.shading};
+                         .shading = shading};
         }
-        const Extent extent = ExtentOf(polygon);
         const bool isSeen =
             extent.Overlaps(screen) && extent.Overlaps(extent); // Only an extent with an area overlaps itself.
-        if (!isMasked && !(isSeen && face.count >= 3)) {
+        Stroke stroke{state, face.texture};
+        if (!(isSeen && face.count >= 3)) {
             vertexCount = first;
-        } else if (!isMasked) {
-            Place(first, extent, {state, face.texture});
-        } else if (isSeen) {
-            AddMasked(Scratch(0), {state, face.texture}, state.masks, 1);
+        } else if (!isMasked || LiesUnder(polygon, extent, state.masks, stroke)) {
+            Place(first, extent, stroke);
+        } else {
+            cut->assign(polygon.begin(), polygon.end());
+            vertexCount = first;
+            AddMasked(*cut, stroke, state.masks, 1);
         }
     }
+}
+
+/// Whether the face lies wholly inside every mask of the chain, under one piece of each, so that they leave it as it
+/// is; only then does it give `stroke` the fade that they would give it.
+bool DrawList::LiesUnder(std::span<const ScreenVertex> polygon, const Extent& extent, const MaskUse* mask,
+                         Stroke& stroke) const {
+    const MaskShape::Piece* fade = nullptr;
+    MaskSide fadeSide = MaskSide::Inside;
+    for (; mask; mask = mask->outer) {
+        if (mask->side != MaskSide::Inside) {
+            return false;
+        }
+        const MaskShape::Piece* under = nullptr;
+        for (const MaskShape::Piece& piece : mask->shape->pieces) {
+            if (piece.extent.Overlaps(extent)) {
+                if (under) {
+                    return false;
+                }
+                under = &piece;
+            }
+        }
+        if (!under || !std::ranges::all_of(mask->shape->Edges(*under),
+                                           [&](const HalfPlane& edge) { return LiesWithin(polygon, edge); })) {
+            return false;
+        }
+        if (!fade && !under->IsSolid()) {
+            fade = under;
+            fadeSide = mask->side;
+        }
+    }
+    stroke.fade = fade;
+    stroke.fadeSide = fadeSide;
+    return true;
 }
 
 void DrawList::AddMasked(const Polygon& polygon, const Stroke& stroke, const MaskUse* mask, size_t depth) {
@@ -266,12 +311,15 @@ void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
 }
 
 void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
-    const std::span<ScreenVertex> polygon = std::span(vertices).subspan(first, vertexCount - first);
+    const std::span<ScreenVertex> polygon{vertices.data() + first, vertexCount - first};
     const float area = AreaOf(extent);
     const Ref<Texture> maskTexture = stroke.MaskTexture();
-    Batch& batch = BatchFor(stroke, extent, area);
+    float waste = 0;
+    Batch& batch = BatchFor(stroke, maskTexture, extent, area, waste);
     batch.covered.push_back(extent);
-    batch.wastedArea = WasteWith(batch, stroke.texture, maskTexture, area);
+    batch.bounds.Add(extent.min);
+    batch.bounds.Add(extent.max);
+    batch.wastedArea = waste;
     batch.area += area;
     if (maskTexture) {
         batch.maskTexture = maskTexture;
@@ -280,38 +328,49 @@ void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
     const int8_t textureSlot = SlotIn(batch, stroke.texture);
     int8_t flags = stroke.state.blend == BlendMode::Additive ? ScreenVertex::Additive : 0;
     flags |= stroke.state.material ? 0 : ScreenVertex::Plain;
-    for (ScreenVertex& corner : polygon) {
-        corner.textureSlot = textureSlot;
-        corner.flags = flags;
-        if (const MaskShape::Piece* fade = stroke.fade) {
+    if (const MaskShape::Piece* fade = stroke.fade) {
+        flags |= stroke.fadeSide == MaskSide::Outside ? ScreenVertex::InverseMask : 0;
+        const auto mask = fade->shading == Shading::Rounded ? ScreenVertex::RoundedMask : ScreenVertex::TextureMask;
+        for (ScreenVertex& corner : polygon) {
+            corner.textureSlot = textureSlot;
+            corner.flags = flags;
             corner.maskUv = fade->screenToUv * Vector3(corner.position, 1);
-            corner.mask = fade->shading == Shading::Rounded ? ScreenVertex::RoundedMask : ScreenVertex::TextureMask;
-            corner.flags |= stroke.fadeSide == MaskSide::Outside ? ScreenVertex::InverseMask : 0;
+            corner.mask = mask;
+        }
+    } else {
+        for (ScreenVertex& corner : polygon) {
+            corner.textureSlot = textureSlot;
+            corner.flags = flags;
         }
     }
+    // Written into room made beforehand, growing as a resize would, without filling it first.
     const auto start = static_cast<uint32_t>(first);
-    const size_t triangles = polygon.size() - 2;
-    const size_t firstIndex = batch.indices.size();
-    batch.indices.resize(firstIndex + 3 * triangles);
-    uint32_t* index = batch.indices.data() + firstIndex;
+    const auto triangles = static_cast<uint32_t>(polygon.size() - 2);
+    std::vector<uint32_t>& indices = batch.indices;
+    const size_t needed = indices.size() + 3 * size_t{triangles};
+    if (needed > indices.capacity()) {
+        indices.reserve(std::max(needed, 2 * indices.size()));
+    }
     for (uint32_t i = 1; i <= triangles; ++i) {
-        *index++ = start;
-        *index++ = start + i;
-        *index++ = start + i + 1;
+        indices.push_back(start);
+        indices.push_back(start + i);
+        indices.push_back(start + i + 1);
     }
 }
 
-Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent, float area) {
+Batch& DrawList::BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area,
+                          float& waste) {
     for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
         const size_t index = batchCount - back;
         Batch& batch = batches[index];
         if ((index == alikeBatch || LooksAlike(batch, stroke.state)) &&
-            HasRoom(batch, stroke.texture, stroke.MaskTexture(), area)) {
+            HasRoom(batch, stroke.texture, maskTexture, area, waste)) {
             alikeBatch = index;
             return batch;
         }
         // To be drawn before this batch, the face must not touch anything in it.
-        if (std::ranges::any_of(batch.covered, [&](const Extent& other) { return other.Overlaps(extent); })) {
+        if (batch.bounds.Overlaps(extent) &&
+            std::ranges::any_of(batch.covered, [&](const Extent& other) { return other.Overlaps(extent); })) {
             break;
         }
     }
@@ -325,31 +384,17 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Extent& extent, float area
     batch.textures.clear();
     batch.indices.clear();
     batch.covered.clear();
+    batch.bounds = {};
     batch.maskTexture = nullptr;
     batch.area = batch.wastedArea = 0;
     alikeBatch = batchCount - 1;
+    waste = WasteWith(batch, TextureCountWith(batch, stroke.texture), stroke.texture, maskTexture, area);
     return batch;
 }
 
 float DrawList::AreaOf(const Extent& extent) const {
     const Vector2 share = extent.ToRect().Intersection(screen.ToRect()).Size() / Size();
     return share.x * share.y;
-}
-
-std::span<ScreenVertex> DrawList::Extend(size_t count) {
-    const size_t first = vertexCount;
-    vertexCount += count;
-    if (vertexCount > vertices.size()) {
-        vertices.resize(std::max(vertexCount, 2 * vertices.size()));
-    }
-    return std::span(vertices).subspan(first, count);
-}
-
-DrawList::Polygon& DrawList::Scratch(size_t depth) {
-    if (depth >= scratch.size()) {
-        scratch.resize(depth + 1);
-    }
-    return scratch[depth];
 }
 
 } // namespace Engine

@@ -55,6 +55,7 @@ struct Batch {
     Ref<Texture> maskTexture;
     std::vector<uint32_t> indices;
     std::vector<Extent> covered;
+    Extent bounds;        ///< Around all of `covered`.
     float area = 0;       ///< Of the boxes in `covered`, in screens.
     float wastedArea = 0; ///< The same, once for each texture that is bound there but not used.
 };
@@ -89,6 +90,8 @@ private:
         Ref<Texture> MaskTexture() const { return fade ? fade->texture : nullptr; }
     };
 
+    bool LiesUnder(std::span<const ScreenVertex> polygon, const Extent& extent, const MaskUse* mask,
+                   Stroke& stroke) const;
     void AddMasked(const Polygon& polygon, const Stroke& stroke, const MaskUse* mask, size_t depth);
     void AddUnder(const Polygon& polygon, Stroke stroke, const MaskUse& mask, const MaskShape::Piece& piece,
                   size_t depth);
@@ -97,13 +100,27 @@ private:
     void Emit(const Polygon& polygon, const Stroke& stroke);
     /// Puts the face that the vertices end with, from `first` on, which covers `extent`, into a batch.
     void Place(size_t first, const Extent& extent, const Stroke& stroke);
-    Batch& BatchFor(const Stroke& stroke, const Extent& extent, float area);
+    /// Also gives what the batch's `wastedArea` becomes with the face.
+    Batch& BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area,
+                    float& waste);
     bool LooksAlike(const Batch& batch, const DrawState& state);
     bool HoldAlike(const PropertyBlock& some, const PropertyBlock& others, const Shader& shader);
     float AreaOf(const Extent& extent) const;
     /// Room for `count` more vertices at the end. What it holds is left from before, to be written over.
-    std::span<ScreenVertex> Extend(size_t count);
-    Polygon& Scratch(size_t depth);
+    std::span<ScreenVertex> Extend(size_t count) {
+        const size_t first = vertexCount;
+        vertexCount += count;
+        if (vertexCount > vertices.size()) [[unlikely]] {
+            vertices.resize(std::max(vertexCount, 2 * vertices.size()));
+        }
+        return {vertices.data() + first, count};
+    }
+    Polygon& Scratch(size_t depth) {
+        if (depth >= scratch.size()) [[unlikely]] {
+            scratch.resize(depth + 1);
+        }
+        return scratch[depth];
+    }
 
     Extent screen;
     std::vector<ScreenVertex> vertices; ///< Never shrinks: those from `vertexCount` on are left from before.

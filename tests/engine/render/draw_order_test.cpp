@@ -449,22 +449,62 @@ TEST(PropertyBlockValues, IdsAndTextsMeetAndTheOrderOfSettingDoesNotCount) {
 
 // What lies within a mask is drawn whole, what crosses its edge is cut there, and what lies beyond it is left out.
 TEST_F(Drawing, AMaskCutsOnlyTheFacesThatCrossItsEdge) {
-    const Ref<RectMask> window = SceneObject::CreateRect("Window", canvas->transform)->AddComponent<RectMask>();
-    window->GetRect()->SetSize({40, 40}); // From 40 to 80 across the screen, 80 to 120 up it.
-    for (const float x : {0.f, 20.f, 40.f})
-        AddImage("tile", window, {10, 10})->transform->SetLocalPosition({x, 0, 0});
+    // The window cuts the same alone, with a wider mask inside it, and inside a wider mask.
+    enum class Wider { None, Inside, Outside };
+    for (const Wider wider : {Wider::None, Wider::Inside, Wider::Outside}) {
+        SCOPED_TRACE(static_cast<int>(wider));
+        const auto addMask = [](std::string name, Ref<Component> parent, Vector2 size) {
+            const Ref<RectMask> mask =
+                SceneObject::CreateRect(std::move(name), parent->transform)->AddComponent<RectMask>();
+            mask->GetRect()->SetSize(size);
+            return mask;
+        };
+        const Ref<RectMask> outside = wider == Wider::Outside ? addMask("Wide", canvas, {100, 100}) : nullptr;
+        const Ref<RectMask> window = addMask("Window", outside ? Ref<Component>(outside) : Ref<Component>(canvas),
+                                             {40, 40}); // From 40 to 80 across the screen, 80 to 120 up it.
+        const Ref<RectMask> inside = wider == Wider::Inside ? addMask("Wide", window, {100, 100}) : nullptr;
+        for (const float x : {0.f, 20.f, 40.f})
+            AddImage("tile", inside ? inside : window, {10, 10})->transform->SetLocalPosition({x, 0, 0});
 
-    DrawOrder order;
-    DrawList list;
-    list.Reset(Screen::Size());
-    order.Collect();
-    order.Paint(list);
-    std::vector<Vector2> corners;
-    for (const ScreenVertex& vertex : list.Vertices())
-        corners.push_back(glm::round(vertex.position));
-    std::ranges::sort(corners, {}, [](Vector2 corner) { return std::pair(corner.x, corner.y); });
-    EXPECT_EQ(corners, (std::vector<Vector2>{
-                           {55, 95}, {55, 105}, {65, 95}, {65, 105}, {75, 95}, {75, 105}, {80, 95}, {80, 105}}));
+        DrawOrder order;
+        DrawList list;
+        list.Reset(Screen::Size());
+        order.Collect();
+        order.Paint(list);
+        std::vector<Vector2> corners;
+        for (const ScreenVertex& vertex : list.Vertices())
+            corners.push_back(glm::round(vertex.position));
+        std::ranges::sort(corners, {}, [](Vector2 corner) { return std::pair(corner.x, corner.y); });
+        EXPECT_EQ(corners, (std::vector<Vector2>{
+                               {55, 95}, {55, 105}, {65, 95}, {65, 105}, {75, 95}, {75, 105}, {80, 95}, {80, 105}}));
+        (outside ? outside->sceneObject : window->sceneObject)->SetActive(false);
+    }
+}
+
+TEST_F(Drawing, AFaceGoesBackToItsLikeOnlyPastBatchesItDoesNotTouch) {
+    // Between two faces drawn alike lies a batch of another blend with two boxes far apart.
+    const auto quad = [](Mesh& mesh, Vector2 from, float size) { mesh.AddQuad(from, from + size, {0, 0}, {1, 1}); };
+    struct Case {
+        Vector2 last;
+        size_t batches;
+    };
+    for (const auto& [last, batches] : {Case{{300, 20}, 2}, Case{{150, 150}, 2}, Case{{205, 205}, 3}}) {
+        SCOPED_TRACE(testing::Message() << last.x << ", " << last.y);
+        Mesh first, between, after;
+        quad(first, {0, 0}, 10);
+        quad(between, {100, 100}, 10);
+        quad(between, {200, 200}, 10);
+        quad(after, last, 10);
+        DrawList list;
+        list.Reset({400, 400});
+        list.Add(first, {.tint = Color(1, 1, 1, 1)});
+        list.Add(between, {.tint = Color(1, 1, 1, 1), .blend = BlendMode::Multiply});
+        list.Add(after, {.tint = Color(1, 1, 1, 1)});
+        ASSERT_EQ(list.Batches().size(), batches);
+        const Batch& joined = batches == 2 ? list.Batches().front() : list.Batches().back();
+        EXPECT_EQ(list.Batches().front().indices.size(), batches == 2 ? 12u : 6u);
+        EXPECT_EQ(joined.indices.back(), 15u); // The last face's last corner.
+    }
 }
 
 TEST(Bitmap, SurvivesPngAndRefusesOtherBytes) {
