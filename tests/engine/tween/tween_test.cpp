@@ -184,6 +184,43 @@ TEST_F(TweenTest, TweensThatEndOrJoinMidwayLeaveTheRestRunning) {
     EXPECT_FLOAT_EQ(box->Position().y, 0.5f);
 }
 
+TEST_F(TweenTest, OneThatEndedLeavesNothingOfItsOwnToTheNext) {
+    // Each callback notes a capital when it runs and a small letter when it is let go of.
+    struct Held {
+        std::string* notes;
+        char mark;
+        ~Held() { *notes += mark; }
+    };
+    const auto holding = [&](char mark) {
+        return [this, mark, held = std::make_shared<Held>(&notes, mark)] { notes += char(std::toupper(mark)); };
+    };
+    Tweens::Sequence()
+        .Append(Slide(4, 3))
+        .SetId("old")
+        .SetEase(KeyCurve::Linear(0, 0, 1, 0.5f))
+        .OnStart(forever, holding('s'))
+        .OnUpdate(forever, holding('u'))
+        .OnLoop(forever, holding('l'))
+        .OnComplete(forever, holding('c'))
+        .OnKill(forever, holding('k'));
+    EXPECT_EQ(Tweens::Kill("old"), 1);
+    Tweens::Advance(0, 0);
+    EXPECT_EQ(notes, "Kkclus") << "Let go of as it ends, in the order of a destructor.";
+
+    // The next tween that needs details is handed those.
+    notes.clear();
+    const Sequence next = Tweens::Sequence().Append(Tweens::MoveY(box, 2, 1).SetEase(Ease::Linear));
+    next.OnComplete(forever, Note("done"));
+    EXPECT_EQ(next.Duration(), 1);
+    EXPECT_FALSE(Tweens::IsTweening("old"));
+    RunSeconds(0.5);
+    EXPECT_NEAR(box->Position().y, 1, 0.05f);
+    RunSeconds(0.6);
+    EXPECT_EQ(box->Position().y, 2);
+    EXPECT_EQ(X(), 0);
+    EXPECT_EQ(notes, "done");
+}
+
 TEST_F(TweenTest, KillsByTargetOrIdAndResumesWhoeverAwaits) {
     const Task<> waiter = [](Tween tween, std::string* notes) -> Task<> {
         co_await tween;
