@@ -150,18 +150,23 @@ void TweenState::PlanCruise() {
     // A tween without a property writes nothing unless it has a subject, which only a value tween has: so a delayed
     // call may cruise too, and a sequence, which has neither, never does.
     const bool writesPlainly = property || (!isSequence && subjectHandle == Handle{});
-    const bool isInside = phase == Phase::Running && writesPlainly && !easesInShape && time > loopStart + margin;
+    const bool isInside = phase == Phase::Running && writesPlainly && time > loopStart + margin;
     cruisesUntil = isInside ? std::min(loopEnd - margin, TotalSeconds() - Tolerance) : 0;
     cruisesBackwards = RunsBackwards(loopsDone);
 }
 
 void TweenState::Cruise(double newTime) {
     time = newTime;
-    // Inside the loop, so the duration is neither 0 nor endless; and a plain tween eases by its `ease`.
+    // Inside the loop, so the duration is neither 0 nor endless; and a tween without a curve eases by its `ease`,
+    // unless its shape does.
     const float fraction = static_cast<float>((newTime - loopsDone * duration) / duration);
-    const float progress = EasedInside(ease, cruisesBackwards ? 1 - fraction : fraction, overshoot);
+    const float along = cruisesBackwards ? 1 - fraction : fraction;
+    const float progress = easesInShape ? along : EasedInside(ease, along, overshoot);
+    const float written = loopType == LoopType::Incremental ? progress + static_cast<float>(loopsDone) : progress;
+    if (details && details->shape)
+        return Write(written);
     if (subjectHandle.IsAlive()) [[clang::always_inline]]
-        WriteProperty(Between(loopType == LoopType::Incremental ? progress + static_cast<float>(loopsDone) : progress));
+        WriteProperty(Between(written));
 }
 
 void TweenState::AdvanceTo(double newTime) {

@@ -102,6 +102,38 @@ TEST_F(TweenTest, EndlessLoopsStayOnTheirCourseFrameByFrame) {
     }
 }
 
+TEST_F(TweenTest, ShapedTweensStayOnTheirCourseFrameByFrame) {
+    // As above, for shapes that ease themselves or not, with an ease changed midway.
+    using Start = std::function<Tween(Ref<Transform>)>;
+    const std::pair<const char*, Start> cases[] = {
+        {"punch",
+         [](Ref<Transform> box) { return Tweens::PunchPosition(box, {4, 2, 0}, 0.5f).SetLoops(4, LoopType::Yoyo); }},
+        {"path",
+         [](Ref<Transform> box) {
+             return Tweens::Path(box, {{2, 3, 0}, {4, 0, 0}, {1, 1, 0}}, 0.5f, PathType::CatmullRom).SetLoops(4);
+         }},
+        {"jump", [](Ref<Transform> box) {
+             return Tweens::Jump(box, {3, 0, 0}, 2, 2, 0.5f)
+                 .SetEase(Ease::InOutSine)
+                 .SetLoops(4, LoopType::Incremental);
+         }}};
+    for (const auto& [name, start] : cases) {
+        const Ref<Transform> plain = SceneObject::Create("Plain")->transform;
+        const Ref<Transform> watched = SceneObject::Create("Watched")->transform;
+        const Tween plainTween = start(plain);
+        const Tween watchedTween = start(watched).OnUpdate(forever, [] {});
+        for (int frame = 1; frame <= 130; ++frame) {
+            if (frame == 40) {
+                plainTween.SetEase(Ease::OutBack);
+                watchedTween.SetEase(Ease::OutBack);
+            }
+            Tweens::Advance(1.f / 60, 0);
+            ASSERT_EQ(watched->Position(), plain->Position()) << name << ", frame " << frame;
+        }
+        EXPECT_FALSE(plainTween.IsActive()) << name;
+    }
+}
+
 TEST_F(TweenTest, MembersStayOnTheirCourseFrameByFrameLoopAfterLoop) {
     Tweens::Sequence().Append(Slide(10, 0.5f)).Append(Slide(0, 0.25f).OnComplete(forever, Note("."))).SetLoops(3);
     constexpr float Frame = 1.f / 60;
