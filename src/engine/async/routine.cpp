@@ -216,10 +216,34 @@ void RoutineHost::StopAll() {
 void ResumeRoutines(ResumePoint point) {
     if (!std::exchange(Fiber::wanted[static_cast<int>(point)], false) && point != ResumePoint::Frame)
         return;
+    // What `ResumeIfDue` asks, with what holds still for the pass read once. A routine that waits a time, mostly
+    // far from its end, is looked at first and costs a compare; those that wait in full take the long way.
+    const int64_t pass = Wait::CurrentPass(point), frame = Time::FrameCount();
+    const double clocks[2] = {Time::Now(), Time::UnscaledNow()};
+    bool& wantedHere = Fiber::wanted[static_cast<int>(point)];
     // By index, and only those there now: routines start routines, which may move the list. Only the sweep below
     // shortens it.
-    for (size_t index = 0, count = startedFibers.size(); index < count; ++index) [[clang::always_inline]]
-        startedFibers.data()[index]->ResumeIfDue(point);
+    for (size_t index = 0, count = startedFibers.size(); index < count; ++index) {
+        Fiber& fiber = *startedFibers.data()[index].get();
+        if (fiber.waiting == Fiber::Waiting::PlainTime) {
+            if (fiber.point == point) {
+                if (clocks[fiber.isUnscaled] >= fiber.endsAt && frame > fiber.passStart)
+                    fiber.Resume();
+                else
+                    wantedHere = true;
+                continue;
+            }
+        } else if (fiber.waiting == Fiber::Waiting::PlainPass) {
+            if (fiber.point == point) {
+                if (pass > fiber.passStart)
+                    fiber.Resume();
+                else
+                    wantedHere = true;
+                continue;
+            }
+        }
+        [[clang::always_inline]] fiber.ResumeIfDue(point);
+    }
     if (std::exchange(hasEnded, false))
         std::erase_if(startedFibers, [](const auto& fiber) { return fiber->ended; });
 }

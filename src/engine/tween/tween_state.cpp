@@ -18,6 +18,8 @@ struct Store {
 
     std::vector<std::unique_ptr<TweenState[]>> blocks;
     std::vector<TweenState*> spare;
+    /// Details of recycled tweens, emptied: a tween with a callback needs them, and most last a moment.
+    std::vector<std::unique_ptr<TweenDetails>> spareDetails;
     std::vector<TweenState*> running;
     /// Some of `running` ended or joined a sequence since the list was last settled.
     bool hasLeavers = false;
@@ -27,6 +29,21 @@ struct Store {
 Store& TheStore() {
     static Store& store = *new Store;
     return store;
+}
+
+/// Lets go of what the details hold, in the order their destructor would: what the callbacks capture may run code.
+void Empty(TweenDetails& details) {
+    details.lastAppendedAt = 0;
+    details.members.clear();
+    details.shape = nullptr;
+    details.apply = nullptr;
+    details.curve = {};
+    details.id.clear();
+    for (TweenCallback* callback :
+         {&details.onKill, &details.onComplete, &details.onLoop, &details.onUpdate, &details.onStart}) {
+        callback->function = nullptr;
+        callback->owner = {};
+    }
 }
 
 } // namespace
@@ -70,11 +87,14 @@ void TweenState::SettleRunning() {
         return;
     // Recycling frees callbacks, whose captures may run any code as they go; so the list is settled first.
     static std::vector<TweenState*> over;
-    std::erase_if(store.running, [](TweenState* state) {
-        if (state->isOver && !state->isMember)
+    size_t kept = 0;
+    for (TweenState* state : store.running) {
+        if (!(state->isOver | state->isMember))
+            store.running[kept++] = state;
+        else if (!state->isMember)
             over.push_back(state);
-        return state->isOver || state->isMember;
-    });
+    }
+    store.running.resize(kept);
     for (TweenState* state : over)
         state->Recycle();
     over.clear();
@@ -88,8 +108,15 @@ Tween TweenState::ToTween() {
 }
 
 TweenDetails& TweenState::Details() {
-    if (!details)
-        details = std::make_unique<TweenDetails>();
+    if (!details) {
+        auto& spare = TheStore().spareDetails;
+        if (spare.empty()) {
+            details = std::make_unique<TweenDetails>();
+        } else {
+            details = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
     // Whoever asks for them may change what a step does.
     cruisesUntil = 0;
     return *details;
@@ -123,18 +150,23 @@ void TweenState::PlanCruise() {
     // A tween without a property writes nothing unless it has a subject, which only a value tween has: so a delayed
     // call may cruise too, and a sequence, which has neither, never does.
     const bool writesPlainly = property || (!isSequence && subjectHandle == Handle{});
-    const bool isInside = phase == Phase::Running && writesPlainly && !easesInShape && time > loopStart + margin;
+    const bool isInside = phase == Phase::Running && writesPlainly && time > loopStart + margin;
     cruisesUntil = isInside ? std::min(loopEnd - margin, TotalSeconds() - Tolerance) : 0;
     cruisesBackwards = RunsBackwards(loopsDone);
 }
 
 void TweenState::Cruise(double newTime) {
     time = newTime;
-    // Inside the loop, so the duration is neither 0 nor endless; and a plain tween eases by its `ease`.
+    // Inside the loop, so the duration is neither 0 nor endless; and a tween without a curve eases by its `ease`,
+    // unless its shape does.
     const float fraction = static_cast<float>((newTime - loopsDone * duration) / duration);
-    const float progress = EasedInside(ease, cruisesBackwards ? 1 - fraction : fraction, overshoot);
+    const float along = cruisesBackwards ? 1 - fraction : fraction;
+    const float progress = easesInShape ? along : EasedInside(ease, along, overshoot);
+    const float written = loopType == LoopType::Incremental ? progress + static_cast<float>(loopsDone) : progress;
+    if (details && details->shape)
+        return Write(written);
     if (subjectHandle.IsAlive()) [[clang::always_inline]]
-        WriteProperty(Between(loopType == LoopType::Incremental ? progress + static_cast<float>(loopsDone) : progress));
+        WriteProperty(Between(written));
 }
 
 void TweenState::AdvanceTo(double newTime) {
@@ -389,11 +421,17 @@ void TweenState::Recycle() {
         for (const auto& member : details->members)
             member.state->Recycle();
     }
-    const auto oldDetails = std::move(details);
+    std::unique_ptr<TweenDetails> oldDetails = std::move(details);
     const uint32_t nextGeneration = generation;
     *this = {};
     generation = nextGeneration;
-    TheStore().spare.push_back(this);
+    Store& store = TheStore();
+    store.spare.push_back(this);
+    if (!oldDetails)
+        return;
+    // Only once they are empty: what they let go of may start tweens.
+    Empty(*oldDetails);
+    store.spareDetails.push_back(std::move(oldDetails));
 }
 
 } // namespace Engine

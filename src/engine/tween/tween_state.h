@@ -34,8 +34,9 @@ struct TweenDetails {
     std::vector<Member> members; ///< In order of start.
     double lastAppendedAt = 0;
 
-    /// Nothing here changes a step inside a loop: what remains runs at the start, the loops' ends or the end.
-    bool LeaveStepsAlone() const { return !onUpdate.function && curve.keys.empty() && !apply && !shape; }
+    /// Nothing here changes a step inside a loop: what remains runs at the start, the loops' ends or the end. A shape
+    /// is one of the engine's own, which runs no game code and changes nothing: a step may call it the short way too.
+    bool LeaveStepsAlone() const { return !onUpdate.function && curve.keys.empty() && !apply; }
 };
 
 /// The inside of a tween, for this folder only. States are recycled, never freed, so a stale handle can be checked.
@@ -102,7 +103,8 @@ private:
     void Tick(float seconds);
     /// Works out `cruisesUntil` after a step the long way, for a tween whose details leave its steps alone.
     void PlanCruise();
-    /// A step the short way: what `PoseValue` and `Write` do, to the bit, less what the cruise has settled.
+    /// A step the short way: what `PoseValue` and `Write` do, to the bit, less what the cruise has settled. A shaped
+    /// tween writes through `Write`.
     void Cruise(double newTime);
     /// Moves forwards to `newTime`, running callbacks on the way.
     void AdvanceTo(double newTime);

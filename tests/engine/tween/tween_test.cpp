@@ -102,6 +102,38 @@ TEST_F(TweenTest, EndlessLoopsStayOnTheirCourseFrameByFrame) {
     }
 }
 
+TEST_F(TweenTest, ShapedTweensStayOnTheirCourseFrameByFrame) {
+    // As above, for shapes that ease themselves or not, with an ease changed midway.
+    using Start = std::function<Tween(Ref<Transform>)>;
+    const std::pair<const char*, Start> cases[] = {
+        {"punch",
+         [](Ref<Transform> box) { return Tweens::PunchPosition(box, {4, 2, 0}, 0.5f).SetLoops(4, LoopType::Yoyo); }},
+        {"path",
+         [](Ref<Transform> box) {
+             return Tweens::Path(box, {{2, 3, 0}, {4, 0, 0}, {1, 1, 0}}, 0.5f, PathType::CatmullRom).SetLoops(4);
+         }},
+        {"jump", [](Ref<Transform> box) {
+             return Tweens::Jump(box, {3, 0, 0}, 2, 2, 0.5f)
+                 .SetEase(Ease::InOutSine)
+                 .SetLoops(4, LoopType::Incremental);
+         }}};
+    for (const auto& [name, start] : cases) {
+        const Ref<Transform> plain = SceneObject::Create("Plain")->transform;
+        const Ref<Transform> watched = SceneObject::Create("Watched")->transform;
+        const Tween plainTween = start(plain);
+        const Tween watchedTween = start(watched).OnUpdate(forever, [] {});
+        for (int frame = 1; frame <= 130; ++frame) {
+            if (frame == 40) {
+                plainTween.SetEase(Ease::OutBack);
+                watchedTween.SetEase(Ease::OutBack);
+            }
+            Tweens::Advance(1.f / 60, 0);
+            ASSERT_EQ(watched->Position(), plain->Position()) << name << ", frame " << frame;
+        }
+        EXPECT_FALSE(plainTween.IsActive()) << name;
+    }
+}
+
 TEST_F(TweenTest, MembersStayOnTheirCourseFrameByFrameLoopAfterLoop) {
     Tweens::Sequence().Append(Slide(10, 0.5f)).Append(Slide(0, 0.25f).OnComplete(forever, Note("."))).SetLoops(3);
     constexpr float Frame = 1.f / 60;
@@ -182,6 +214,43 @@ TEST_F(TweenTest, TweensThatEndOrJoinMidwayLeaveTheRestRunning) {
     for (const Ref<Transform>& each : boxes)
         EXPECT_EQ(each->Position().x, 1);
     EXPECT_FLOAT_EQ(box->Position().y, 0.5f);
+}
+
+TEST_F(TweenTest, OneThatEndedLeavesNothingOfItsOwnToTheNext) {
+    // Each callback notes a capital when it runs and a small letter when it is let go of.
+    struct Held {
+        std::string* notes;
+        char mark;
+        ~Held() { *notes += mark; }
+    };
+    const auto holding = [&](char mark) {
+        return [this, mark, held = std::make_shared<Held>(&notes, mark)] { notes += char(std::toupper(mark)); };
+    };
+    Tweens::Sequence()
+        .Append(Slide(4, 3))
+        .SetId("old")
+        .SetEase(KeyCurve::Linear(0, 0, 1, 0.5f))
+        .OnStart(forever, holding('s'))
+        .OnUpdate(forever, holding('u'))
+        .OnLoop(forever, holding('l'))
+        .OnComplete(forever, holding('c'))
+        .OnKill(forever, holding('k'));
+    EXPECT_EQ(Tweens::Kill("old"), 1);
+    Tweens::Advance(0, 0);
+    EXPECT_EQ(notes, "Kkclus") << "Let go of as it ends, in the order of a destructor.";
+
+    // The next tween that needs details is handed those.
+    notes.clear();
+    const Sequence next = Tweens::Sequence().Append(Tweens::MoveY(box, 2, 1).SetEase(Ease::Linear));
+    next.OnComplete(forever, Note("done"));
+    EXPECT_EQ(next.Duration(), 1);
+    EXPECT_FALSE(Tweens::IsTweening("old"));
+    RunSeconds(0.5);
+    EXPECT_NEAR(box->Position().y, 1, 0.05f);
+    RunSeconds(0.6);
+    EXPECT_EQ(box->Position().y, 2);
+    EXPECT_EQ(X(), 0);
+    EXPECT_EQ(notes, "done");
 }
 
 TEST_F(TweenTest, KillsByTargetOrIdAndResumesWhoeverAwaits) {
