@@ -48,6 +48,9 @@ struct DrawOrder::Modifiers {
         }
     }
 
+    /// Whether entering the object may change what is below it inherits, or hide it.
+    bool ActsOnBelow() const { return canvas || canvasGroup || sortingGroup || mask || isHidden; }
+
     Canvas* canvas = nullptr;
     CanvasGroup* canvasGroup = nullptr;
     SortingGroup* sortingGroup = nullptr;
@@ -124,7 +127,8 @@ void DrawOrder::Collect() {
         }
     } else {
         EveryRoot([&](Transform& root) {
-            Visit(*root.sceneObject, world);
+            if (root.sceneObject->IsActive())
+                Visit(*root.sceneObject, world);
             return true;
         });
     }
@@ -140,6 +144,14 @@ void DrawOrder::Collect() {
 bool DrawOrder::WalkStillStands() const {
     if (!walkVersion)
         return false;
+    const auto sameCanvases = [this] {
+        return std::ranges::equal(Canvas::Woken(), walkCanvases, {},
+                                  [](const Ref<Canvas>& canvas) { return static_cast<const Canvas*>(canvas.Get()); });
+    };
+    // Nothing came, went, moved in the tree or was switched on or off anywhere, and a scene is loaded or unloaded only
+    // with objects that do: the roots are those of the walk. A canvas wakes and goes to sleep without that, though.
+    if (Transform::HierarchyVersion() == *walkVersion)
+        return sameCanvases();
     size_t root = 0;
     const bool same = EveryRoot([&](Transform& each) {
         const bool stands = root < walkRoots.size() && walkRoots[root] == &each &&
@@ -147,10 +159,7 @@ bool DrawOrder::WalkStillStands() const {
         ++root;
         return stands;
     });
-    if (!same || root != walkRoots.size())
-        return false;
-    return std::ranges::equal(Canvas::Woken(), walkCanvases, {},
-                              [](const Ref<Canvas>& canvas) { return static_cast<const Canvas*>(canvas.Get()); });
+    return same && root == walkRoots.size() && sameCanvases();
 }
 
 void DrawOrder::TakeWalk() {
@@ -337,13 +346,23 @@ bool DrawOrder::TakeLastOrder(const Group& group) {
     return true;
 }
 
-void DrawOrder::Visit(SceneObject& object, Context context) {
-    if (!object.IsActive() ||
-        !Enter(object, Modifiers(std::span(object.Components()).subspan(1), renderers), context)) {
+void DrawOrder::Visit(SceneObject& object, const Context& inherited) {
+    const Modifiers own(std::span(object.Components()).subspan(1), renderers);
+    // Most objects hold nothing that acts on those below them: they pass on what they inherit as it is.
+    if (!own.ActsOnBelow()) {
+        AddOwn(own, inherited);
+        VisitChildren(object, inherited);
         return;
     }
+    Context context = inherited;
+    if (Enter(object, own, context))
+        VisitChildren(object, context);
+}
+
+void DrawOrder::VisitChildren(const SceneObject& object, const Context& context) {
     for (Transform* child : object.transform->ChildList()) {
-        Visit(*child->sceneObject, context);
+        if (SceneObject& below = *child->sceneObject; below.IsActive())
+            Visit(below, context);
     }
 }
 
@@ -384,6 +403,15 @@ bool DrawOrder::Leads(const Step& child, const Context& context) const {
         EnterCanvas(*own.canvas, context);
     }
 
+    AddOwn(own, context);
+    if (context.view >= 0 && own.mask) {
+        masks.push_back({own.mask, context.view, context.mask});
+        context.mask = static_cast<int>(masks.size()) - 1;
+    }
+    return true;
+}
+
+[[gnu::always_inline]] void DrawOrder::AddOwn(const Modifiers& own, const Context& context) {
     if (context.view >= 0) {
         for (Renderer* renderer : renderers) {
             AddRenderer(*renderer, context, own.mask && own.mask->HidesOwnGraphic());
@@ -391,12 +419,7 @@ bool DrawOrder::Leads(const Step& child, const Context& context) const {
         if (own.spriteMask) {
             spriteMasks.push_back({own.spriteMask, context.view, context.sortingGroup});
         }
-        if (own.mask) {
-            masks.push_back({own.mask, context.view, context.mask});
-            context.mask = static_cast<int>(masks.size()) - 1;
-        }
     }
-    return true;
 }
 
 void DrawOrder::EnterCanvas(Canvas& canvas, Context& context) {
@@ -423,11 +446,11 @@ void DrawOrder::EnterGroup(const Sorted& sorted, Context& context) {
     groups.push_back({.parent = context.sortingGroup});
     context.group = context.sortingGroup;
     context.groupIsCanvas = false;
-    AddNode(sorted, context, {.group = group});
+    AddNode({.parentGroup = context.group, .key = KeyOf(sorted, context.isOverlay, false), .group = group});
     context.group = group;
 }
 
-void DrawOrder::AddRenderer(Renderer& renderer, Context context, bool isHidden) {
+void DrawOrder::AddRenderer(Renderer& renderer, const Context& context, bool isHidden) {
     const int mask = renderer.maskable ? context.mask : -1;
     // Leaving out what can take no touch keeps the others in their order. The touchable walk holds no other renderer
     // than a graphic. The views and the masks above it are in place, and nothing moves during the walk.
@@ -445,24 +468,29 @@ void DrawOrder::AddRenderer(Renderer& renderer, Context context, bool isHidden) 
                 .view = context.view,
                 .mask = mask,
                 .sortingGroup = context.sortingGroup};
-    const bool sortsItself = renderer.sortingOrder != 0 || renderer.sortingLayerName != SortingLayers::Default;
-    if (context.groupIsCanvas && sortsItself) {
-        context.group = context.sortingGroup;
-        context.groupIsCanvas = false;
+    const bool hasDefaultLayer = renderer.sortingLayerName == SortingLayers::Default;
+    Node node{.parentGroup = context.group, .entry = static_cast<int>(unsorted.size())};
+    // Directly in a canvas that sorts by itself, a renderer takes the canvas's place unless it sorts itself; then it
+    // is sorted within the nearest sorting group.
+    if (!context.groupIsCanvas) {
+        node.key = KeyOf(renderer, context.isOverlay, hasDefaultLayer);
+    } else if (renderer.sortingOrder != 0 || !hasDefaultLayer) {
+        node.parentGroup = context.sortingGroup;
+        node.key = KeyOf(renderer, context.isOverlay, hasDefaultLayer);
     }
-    AddNode(renderer, context, {.entry = static_cast<int>(unsorted.size())});
+    AddNode(node);
     unsorted.push_back(std::move(entry));
 }
 
-void DrawOrder::AddNode(const Sorted& sorted, const Context& context, Node node) {
-    node.parentGroup = context.group;
+SortKey DrawOrder::KeyOf(const Sorted& sorted, bool isOverlay, bool hasDefaultLayer) {
+    const float depth = sorted.transform->Position().z;
+    if (isOverlay)
+        return {true, 0, sorted.sortingOrder, 0};
+    return {false, hasDefaultLayer ? 0 : sorted.SortingLayerId(), sorted.sortingOrder, std::isnan(depth) ? 0 : -depth};
+}
+
+void DrawOrder::AddNode(Node node) {
     node.sequence = static_cast<int>(nodes.size());
-    if (!context.groupIsCanvas) {
-        const float depth = sorted.transform->Position().z;
-        node.key = context.isOverlay
-                       ? SortKey{true, 0, sorted.sortingOrder, 0}
-                       : SortKey{false, sorted.SortingLayerId(), sorted.sortingOrder, std::isnan(depth) ? 0 : -depth};
-    }
     nodes.push_back(node);
 }
 

@@ -116,7 +116,8 @@ private:
     static constexpr size_t NoStep = SIZE_MAX;
     size_t FindLastStep(const Transform& transform, size_t& from, size_t end) const;
     bool TakeStep(Transform& transform, bool belowCanvas, size_t last);
-    void Visit(SceneObject& object, Context context);
+    void Visit(SceneObject& object, const Context& inherited);
+    void VisitChildren(const SceneObject& object, const Context& context);
     void Visit(size_t step, Context context);
     /// Whether the touchable walk goes on into `child`, which is under `context`.
     bool Leads(const Step& child, const Context& context) const;
@@ -125,10 +126,13 @@ private:
     bool TakesTouch(const Graphic& graphic, int view, int firstMask, Vector2 screenPoint) const;
     /// Applies what the object holds to `context` and adds what it draws; false if nothing below it shows.
     bool Enter(const SceneObject& object, const Modifiers& own, Context& context);
+    /// Adds the object's renderers and sprite mask.
+    void AddOwn(const Modifiers& own, const Context& context);
     void EnterCanvas(Canvas& canvas, Context& context);
     void EnterGroup(const Sorted& sorted, Context& context);
-    void AddRenderer(Renderer& renderer, Context context, bool isHidden);
-    void AddNode(const Sorted& sorted, const Context& context, Node node);
+    void AddRenderer(Renderer& renderer, const Context& context, bool isHidden);
+    static SortKey KeyOf(const Sorted& sorted, bool isOverlay, bool hasDefaultLayer);
+    void AddNode(Node node);
     int AddView(Ref<Camera> camera);
     void SortNodes();
     bool TakeLastOrder(const Group& group);

@@ -15,32 +15,37 @@ namespace SortingLayers {
 
 namespace {
 
-const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
+/// The layers' names, back to front, and the place of "Default" among them.
+struct Layers {
+    std::vector<std::string> names;
+    int defaultPlace = 0;
+};
+
+const Layers& Listed() {
+    static const Layers layers = [] {
         const Json listed = Content::ReadJson("sorting_layers.json");
-        std::vector<std::string> result;
+        Layers result;
         for (const Json& name : listed.AsArray()) {
-            result.push_back(name.AsString());
+            result.names.push_back(name.AsString());
         }
+        result.defaultPlace = static_cast<int>(std::ranges::find(result.names, Default) - result.names.begin());
         return result;
     }();
-    return names;
-}
-
-int PlaceOf(std::string_view name) {
-    return static_cast<int>(std::ranges::find(Names(), name) - Names().begin());
+    return layers;
 }
 
 } // namespace
 
-/// Asked of every sorted thing on the screen at every frame, so it looks the name up once.
+/// Asked of every sorted thing on the screen that has a layer of its own, at every frame: one pass over the short list.
 int Id(std::string_view name) {
     if (name == Default) {
         return 0;
     }
-    static const int defaultPlace = PlaceOf(Default);
-    if (const int place = PlaceOf(name); place < std::ssize(Names())) {
-        return place - defaultPlace;
+    const Layers& layers = Listed();
+    for (size_t place = 0; place < layers.names.size(); ++place) {
+        if (layers.names[place] == name) {
+            return static_cast<int>(place) - layers.defaultPlace;
+        }
     }
     static std::set<std::string> reported;
     if (reported.emplace(name).second) {
@@ -50,8 +55,9 @@ int Id(std::string_view name) {
 }
 
 std::string Name(int id) {
-    const int64_t place = int64_t{id} + PlaceOf(Default);
-    return place >= 0 && place < std::ssize(Names()) ? Names()[place] : Default;
+    const std::vector<std::string>& names = Listed().names;
+    const int64_t place = int64_t{id} + Listed().defaultPlace;
+    return place >= 0 && place < std::ssize(names) ? names[place] : Default;
 }
 
 } // namespace SortingLayers

@@ -49,15 +49,26 @@ TEST_F(Drawing, SpritesGroupsAndCanvasesInterleave) {
     AddSprite("groupBottom", {}, group)->sortingOrder = -99;
     AddSprite("near", {});
     AddSprite("far", {})->transform->SetPosition({0, 0, 1});
-    EXPECT_EQ(BackToFront(), "far near groupBottom groupTop ordered layered panel lifted");
+    // An element with a layer of its own leaves its canvas's place and sorts beside the canvas.
+    AddImage("backdrop", canvas, {10, 10})->sortingLayerName = "Background";
+    EXPECT_EQ(BackToFront(), "far near groupBottom groupTop ordered layered panel backdrop lifted");
 
     canvas->SetMode(RenderMode::ScreenSpaceCamera);
     canvas->sortingOrder = 3;
-    EXPECT_EQ(BackToFront(), "far near groupBottom groupTop panel ordered lifted layered");
+    EXPECT_EQ(BackToFront(), "backdrop far near groupBottom groupTop panel ordered lifted layered");
 
     canvas->SetEnabled(false);
     group->sceneObject->SetActive(false);
     EXPECT_EQ(BackToFront(), "far near ordered layered");
+
+    // Layers count from "Default", back to front as listed; an id past the list names "Default".
+    EXPECT_EQ(SortingLayers::Id(SortingLayers::Default), 0);
+    EXPECT_LT(SortingLayers::Id("Background"), 0);
+    EXPECT_LT(SortingLayers::Id("Game"), SortingLayers::Id("UI"));
+    for (const char* name : {"Background", "Default", "Game", "Overlay"}) {
+        EXPECT_EQ(SortingLayers::Name(SortingLayers::Id(name)), name);
+    }
+    EXPECT_EQ(SortingLayers::Name(99), SortingLayers::Default);
 }
 
 /// The order kept from the frame before is taken only while it still sorts what the walk finds.
