@@ -52,35 +52,54 @@ Matrix ParticleSystem::MeshToWorld() const {
 const Mesh& ParticleSystem::CurrentMesh() {
     DropDead();
     mesh.Clear();
+    mesh.MakeRoom(particles.size(), 4 * particles.size());
+    MeshPass pass{.pull = force - Vector2(0, gravity)};
+    if (sprites.empty())
+        pass.Pick(SoftDot());
     for (const Particle& particle : particles)
-        AddToMesh(particle, static_cast<float>(clock - particle.bornAt));
+        AddToMesh(particle, static_cast<float>(clock - particle.bornAt), pass);
     return mesh;
 }
 
-void ParticleSystem::AddToMesh(const Particle& particle, float age) {
+void ParticleSystem::MeshPass::Pick(const Ref<Sprite>& picked) {
+    Sprite* const chosen = picked.Get();
+    if (chosen && chosen == sprite)
+        return;
+    sprite = chosen;
+    if (!chosen)
+        return;
+    page = chosen->page;
+    pixels = chosen->PixelSize();
+    longest = std::max(pixels.x, pixels.y);
+    uvFrom = chosen->Uv({0, 0});
+    uvTo = chosen->Uv({1, 1});
+}
+
+void ParticleSystem::AddToMesh(const Particle& particle, float age, MeshPass& pass) {
     const float life = age / particle.lifetime;
 
-    Ref<Sprite> sprite;
-    if (!sprites.empty())
-        sprite = sprites[static_cast<size_t>(particle.chance * sprites.size() + age * frameRate) % sprites.size()];
-    if (!sprite)
-        sprite = SoftDot();
+    if (!sprites.empty()) {
+        const Ref<Sprite>& sprite =
+            sprites[static_cast<size_t>(particle.chance * sprites.size() + age * frameRate) % sprites.size()];
+        pass.Pick(sprite ? sprite : SoftDot());
+    }
 
-    Color tint = particle.color * colorOverLifetime.Evaluate(life);
+    Color tint = particle.color;
+    if (!colorOverLifetime.keys.empty())
+        tint = tint * colorOverLifetime.Evaluate(life);
     if (life < fadeIn)
         tint.a *= life / fadeIn;
     if (1 - life < fadeOut)
         tint.a *= (1 - life) / fadeOut;
 
-    Motion motion = MotionAfter(age, particle.velocity, (force - Vector2(0, gravity)) * particle.unit, drag);
+    Motion motion = MotionAfter(age, particle.velocity, pass.pull * particle.unit, drag);
     if (noiseStrength > 0)
         motion.travel += Wander(particle.chance * 200, age * noiseFrequency) * noiseStrength * particle.unit;
 
     float length = particle.size * particle.unit * Lerp(1, endSize, life);
     if (!sizeOverLifetime.keys.empty())
         length *= sizeOverLifetime.Evaluate(life);
-    const Vector2 pixels = sprite->PixelSize();
-    Vector2 half = pixels * (length / 2 / std::max(pixels.x, pixels.y));
+    Vector2 half = pass.pixels * (length / 2 / pass.longest);
     if (particle.tumble != 0)
         half.x *= std::cos(particle.tumble * age * DegreesToRadians + particle.chance * 100);
 
@@ -93,14 +112,14 @@ void ParticleSystem::AddToMesh(const Particle& particle, float age) {
 
     // A quad as `Mesh::AddQuad` lays it out, turned and placed as each corner is written.
     const Vector2 centre = Vector2(particle.origin) + motion.travel;
-    const Vector2 uvFrom = sprite->Uv({0, 0}), uvTo = sprite->Uv({1, 1});
+    const Vector2 uvFrom = pass.uvFrom, uvTo = pass.uvTo;
     const std::array<std::pair<Vector2, Vector2>, 4> corners{{
         {-half, uvFrom},
         {{-half.x, half.y}, {uvFrom.x, uvTo.y}},
         {half, uvTo},
         {{half.x, -half.y}, {uvTo.x, uvFrom.y}},
     }};
-    mesh.faces.push_back({.first = static_cast<uint32_t>(mesh.vertices.size()), .count = 4, .texture = sprite->page});
+    mesh.faces.push_back({.first = static_cast<uint32_t>(mesh.vertices.size()), .count = 4, .texture = pass.page});
     for (const auto& [at, uv] : corners) {
         const Vector2 turned = right * at.x + Vector2(-right.y, right.x) * at.y;
         mesh.vertices.push_back({.position = Vector3(centre + turned, particle.origin.z), .uv = uv, .color = tint});

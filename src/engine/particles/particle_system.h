@@ -9,6 +9,7 @@
 namespace Engine {
 
 class Sprite;
+class Texture;
 
 /// A value drawn anew for each particle. In content: a number, or [min, max].
 struct FloatRange {
@@ -144,7 +145,18 @@ private:
     /// Whether a search of this object's children reaches `object`.
     bool IsSearchedBelow(const SceneObject& object) const;
     void FinishIfSpent();
-    void AddToMesh(const Particle& particle, float age);
+    /// What one building of the mesh works out once, rather than for each particle.
+    struct MeshPass {
+        Vector2 pull; ///< The acceleration, in units of the particle's space.
+        Sprite* sprite = nullptr;
+        Ref<Texture> page;
+        Vector2 pixels, uvFrom, uvTo;
+        float longest = 0;
+
+        /// Takes the sprite's sizes, unless it is the one taken last.
+        void Pick(const Ref<Sprite>& picked);
+    };
+    void AddToMesh(const Particle& particle, float age, MeshPass& pass);
 
     std::vector<Particle> particles;
     Mesh mesh;

@@ -56,17 +56,43 @@ const PropertyBlock* OverridesOf(const DrawState& state) {
     return state.material && state.overrides && !state.overrides->IsEmpty() ? state.overrides : nullptr;
 }
 
-/// The values of the shader's properties that are set per renderer, which the faces carry to it.
+/// The values of the shader's properties that are set per renderer, which the faces carry to it. The names' ids are
+/// looked up once for each shader, and again if its names change.
 std::array<Vector4, 2> RendererValuesOf(const DrawState& state) {
     std::array<Vector4, 2> values{};
     if (!state.material) {
         return values;
     }
-    const std::vector<std::string>& names = state.material->shader->perRenderer;
-    for (size_t slot = 0; slot < names.size(); ++slot) {
-        const Vector4* overridden = state.overrides ? state.overrides->FindVector(names[slot]) : nullptr;
-        values.at(slot / 4)[static_cast<int>(slot % 4)] =
-            overridden ? overridden->x : state.material->GetFloat(names[slot]);
+    const Shader& shader = *state.material->shader;
+    const std::vector<std::string>& names = shader.perRenderer;
+    if (names.empty()) {
+        return values;
+    }
+    struct Known {
+        Handle shader;
+        std::vector<std::string> names;
+        std::vector<std::optional<PropertyId>> ids; ///< None for a name that no block has held yet.
+        bool isComplete = false;
+    };
+    static std::vector<Known> known; // One for each shader with such properties: a handful.
+    auto found = std::ranges::find(known, shader.GetHandle(), &Known::shader);
+    if (found == known.end()) {
+        found = known.insert(found, {shader.GetHandle()});
+    }
+    if (!found->isComplete || found->names != names) {
+        found->names = names;
+        found->ids.clear();
+        for (const std::string& name : names) {
+            found->ids.push_back(PropertyId::Find(name));
+        }
+        found->isComplete = std::ranges::all_of(found->ids, [](const auto& id) { return id.has_value(); });
+    }
+    for (size_t slot = 0; slot < found->ids.size(); ++slot) {
+        if (const std::optional<PropertyId> id = found->ids[slot]) {
+            const Vector4* overridden = state.overrides ? state.overrides->FindVector(*id) : nullptr;
+            values.at(slot / 4)[static_cast<int>(slot % 4)] =
+                overridden ? overridden->x : state.material->GetFloat(*id);
+        }
     }
     return values;
 }

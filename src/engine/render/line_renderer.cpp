@@ -19,6 +19,9 @@ const Mesh& RibbonRenderer::BuildRibbon(std::span<const Vector3> points, float w
         return mesh;
     }
 
+    mesh.MakeRoom(points.size() - 1, 4 * (points.size() - 1));
+    const Sprite* const drawn = sprite.Get();
+    const Ref<Texture> page = drawn ? drawn->page : nullptr;
     float covered = 0;
     Vertex lastLeft, lastRight;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -32,10 +35,14 @@ const Mesh& RibbonRenderer::BuildRibbon(std::span<const Vector3> points, float w
         const Vector3 toLeft =
             Vector3(-heading.y, heading.x, 0) * (Lerp(startWidth, endWidth, along) * shape * widthScale / 2);
         const Color shade = colorGradient.Evaluate(along);
-        const Vertex left{point + toLeft, sprite ? sprite->Uv({along, 1}) : Vector2(along, 0), shade};
-        const Vertex right{point - toLeft, sprite ? sprite->Uv({along, 0}) : Vector2(along, 1), shade};
+        const Vertex left{point + toLeft, drawn ? drawn->Uv({along, 1}) : Vector2(along, 0), shade};
+        const Vertex right{point - toLeft, drawn ? drawn->Uv({along, 0}) : Vector2(along, 1), shade};
         if (i > 0) {
-            mesh.AddFace(std::array{lastRight, lastLeft, left, right}, sprite ? sprite->page : nullptr);
+            mesh.faces.push_back({.first = static_cast<uint32_t>(mesh.vertices.size()), .count = 4, .texture = page});
+            mesh.vertices.push_back(lastRight);
+            mesh.vertices.push_back(lastLeft);
+            mesh.vertices.push_back(left);
+            mesh.vertices.push_back(right);
         }
         lastLeft = left;
         lastRight = right;

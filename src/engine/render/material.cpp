@@ -232,6 +232,11 @@ const Vector4* PropertyBlock::FindVector(std::string_view property) const {
     return found ? &found->numbers : nullptr;
 }
 
+const Vector4* PropertyBlock::FindVector(PropertyId property) const {
+    const Value* found = Find(property);
+    return found ? &found->numbers : nullptr;
+}
+
 Ref<Texture> PropertyBlock::GetTexture(std::string_view property) const {
     const Value* found = Find(property);
     return found ? found->texture : nullptr;

@@ -63,6 +63,7 @@ public:
     bool HasValue(std::string_view property) const { return Find(property) != nullptr; }
     /// The numbers held for `property`, or none if it holds nothing; good until a value is set.
     const Vector4* FindVector(std::string_view property) const;
+    const Vector4* FindVector(PropertyId property) const;
     bool IsEmpty() const { return values.empty(); }
     void Clear();
     bool operator==(const PropertyBlock& other) const { return values == other.values; }

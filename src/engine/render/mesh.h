@@ -41,6 +41,9 @@ struct Mesh {
 
     /// Keeps the memory, so that refilling a mesh every frame allocates nothing.
     void Clear();
+    /// Room for this many more faces and vertices, so that adding them moves nothing. Grows by doubling, as adding
+    /// one at a time would.
+    void MakeRoom(size_t moreFaces, size_t moreVertices);
     /// The result, for further edits, lasts until the next face is added.
     std::span<Vertex> AddFace(std::span<const Vertex> corners, Ref<Texture> texture = {},
                               Shading shading = Shading::Picture);

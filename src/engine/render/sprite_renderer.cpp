@@ -23,10 +23,13 @@ void AddSprite(Mesh& mesh, const Sprite& sprite, SpriteDrawMode mode, Vector2 si
 } // namespace
 
 const Mesh& SpriteRenderer::CurrentMesh() {
-    const Shape wanted{sprite.Get(), drawMode, size, flipX, flipY};
-    if (std::exchange(built, wanted) == wanted) {
+    const Ref<Sprite> shown = sprite.Get(); // A dead sprite is none.
+    const auto& [builtSprite, builtMode, builtSize, builtFlipX, builtFlipY] = built;
+    if (builtSprite == shown && builtMode == drawMode && builtSize == size && builtFlipX == flipX &&
+        builtFlipY == flipY) {
         return mesh;
     }
+    built = {shown, drawMode, size, flipX, flipY};
     mesh.Clear();
     if (sprite) {
         AddSprite(mesh, *sprite, drawMode, size);

@@ -1,0 +1,72 @@
+#include "engine/data/content.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/material.h"
+#include "engine/render/stage.h"
+
+namespace Engine {
+namespace {
+
+using Meshes = Stage;
+
+// A kept mesh is built anew whenever anything it is built from changes.
+TEST_F(Meshes, ASpriteRenderersMeshFollowsEachOfItsInputs) {
+    const Ref<Sprite> small = MakeSprite(Bitmap(10, 10)), wide = MakeSprite(Bitmap(40, 10));
+    wide->border = {4, 4, 4, 4};
+    const Ref<SpriteRenderer> renderer = AddSprite("sprite", small);
+    const auto corners = [&] {
+        std::vector<Vector3> positions;
+        for (const Vertex& vertex : renderer->CurrentMesh().vertices) {
+            positions.push_back(vertex.position);
+        }
+        return positions;
+    };
+    std::vector<Vector3> last = corners();
+    ASSERT_EQ(last.size(), 4u);
+    for (const auto& change : std::initializer_list<std::function<void()>>{
+             [&] { renderer->sprite = wide; },
+             [&] { renderer->drawMode = SpriteDrawMode::Sliced; },
+             [&] { renderer->size = {6, 2}; },
+             [&] { renderer->flipX = true; },
+             [&] { renderer->flipY = true; },
+             [&] { renderer->sprite = nullptr; },
+         }) {
+        change();
+        const std::vector<Vector3> now = corners();
+        EXPECT_NE(now, last);
+        EXPECT_EQ(corners(), now); // And kept while nothing changes.
+        last = now;
+    }
+    EXPECT_TRUE(last.empty());
+}
+
+// Faces carry the values of the shader's properties set per renderer: the material's, or the renderer's own.
+TEST_F(Meshes, FacesCarryTheCurrentValuesPerRendererByTheShadersCurrentNames) {
+    Content::Provide("shaders/Slots.glsl", "uniform float _Glow; // = 0, per renderer\n"
+                                           "uniform float _Unheard; // = 0, per renderer\n");
+    const Ref<Material> material = Material::Create(Shader::Find("Slots"));
+    PropertyBlock overrides;
+    Mesh mesh;
+    mesh.AddQuad({-1, -1}, {1, 1}, {0, 0}, {1, 1});
+    const auto carried = [&] {
+        DrawList list;
+        list.Reset(Screen::Size());
+        list.Add(mesh,
+                 {.toScreen = Matrix(1), .tint = Color::White, .material = material.Get(), .overrides = &overrides});
+        const std::array<Vector4, 2> values = list.Vertices().front().rendererValues;
+        return std::pair(values[0].x, values[0].y);
+    };
+    material->SetFloat("_Glow", 0.25f);
+    EXPECT_EQ(carried(), std::pair(0.25f, 0.f));
+    overrides.SetFloat("_Glow", 0.5f);
+    EXPECT_EQ(carried(), std::pair(0.5f, 0.f));
+    // A name that no block held when the faces were first drawn.
+    material->SetFloat("_Unheard", 0.75f);
+    EXPECT_EQ(carried(), std::pair(0.5f, 0.75f));
+    std::ranges::reverse(material->shader->perRenderer);
+    EXPECT_EQ(carried(), std::pair(0.75f, 0.5f));
+    overrides.Clear();
+    EXPECT_EQ(carried(), std::pair(0.75f, 0.25f));
+}
+
+} // namespace
+} // namespace Engine
