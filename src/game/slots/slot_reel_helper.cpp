@@ -135,12 +135,30 @@ bool ArePositionsFree(const GameBoard& board, int startX, int startY, int width,
 }
 
 std::vector<Placement> FindPossiblePlacements(const GameBoard& board, int length) {
+    // Each cell is looked at once: how many usable cells run from it to the right and downwards, itself included.
+    const int width = board.Width();
+    const int height = board.Height();
+    struct Runs {
+        int across = 0;
+        int down = 0;
+    };
+    std::vector<Runs> runs(size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = width - 1; x >= 0; --x) {
+            const size_t index = size_t(y) * size_t(width) + size_t(x);
+            if (!IsUsable(board, x, y))
+                continue;
+            runs[index].across = 1 + (x + 1 < width ? runs[index + 1].across : 0);
+            runs[index].down = 1 + (y + 1 < height ? runs[index + size_t(width)].down : 0);
+        }
+    }
     std::vector<Placement> placements;
-    for (int y = 0; y < board.Height(); ++y) {
-        for (int x = 0; x < board.Width(); ++x) {
-            if (ArePositionsFree(board, x, y, length, 1))
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Runs& from = runs[size_t(y) * size_t(width) + size_t(x)];
+            if (from.across >= length)
                 placements.push_back({x, y, true});
-            if (ArePositionsFree(board, x, y, 1, length))
+            if (from.down >= length)
                 placements.push_back({x, y, false});
         }
     }

@@ -202,6 +202,37 @@ TEST_F(RoundsTest, EveryOutcomeEndsItsRoundAndFreesItsCells) {
     }
 }
 
+TEST_F(RoundsTest, MachinesArePlacedOnlyWhereEveryCellOfTheRunIsFree) {
+    GameBoard& board = *BoardScene::Board();
+    // A cell by an edge, one in the middle and a whole column taken.
+    const std::vector<GridPosition> taken = {{0, 0}, {4, 3}, {board.Width() - 1, board.Height() - 2}};
+    for (const GridPosition& cell : taken)
+        board.MarkTilePositionAsOccupied(cell.x, cell.y);
+    for (int y = 0; y < board.Height(); ++y)
+        board.MarkTilePositionAsOccupied(2, y);
+    for (int length = 0; length <= std::max(board.Width(), board.Height()) + 1; ++length) {
+        SCOPED_TRACE(length);
+        std::vector<std::tuple<int, int, bool>> expected;
+        for (int y = 0; y < board.Height(); ++y) {
+            for (int x = 0; x < board.Width(); ++x) {
+                if (SlotReelHelper::ArePositionsFree(board, x, y, length, 1))
+                    expected.emplace_back(x, y, true);
+                if (SlotReelHelper::ArePositionsFree(board, x, y, 1, length))
+                    expected.emplace_back(x, y, false);
+            }
+        }
+        std::vector<std::tuple<int, int, bool>> found;
+        for (const auto& placement : SlotReelHelper::FindPossiblePlacements(board, length))
+            found.emplace_back(placement.x, placement.y, placement.isHorizontal);
+        EXPECT_EQ(found, expected);
+    }
+    for (const auto& placement : SlotReelHelper::FindPossiblePlacements(board, 3)) {
+        const int lastX = placement.isHorizontal ? placement.x + 2 : placement.x;
+        EXPECT_TRUE(lastX < 2 || placement.x > 2) << "a run crosses the taken column at " << placement.x;
+        EXPECT_LT(lastX, board.Width());
+    }
+}
+
 TEST_F(RoundsTest, ABonusWithoutMachinesEndsTheTurn) {
     Account().SetForcedPayoutType("Bonus");
     ScoreKeeper().ProcessInitialSlotMachines({});
