@@ -1,4 +1,5 @@
 #include "services/local/backend/cloud_store.h"
+#include "services/local/backend/crypto.h"
 #include "services/local/storage/disk.h"
 #include "support/services_fixture.h"
 
@@ -77,6 +78,32 @@ TEST_F(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {
     store.DeleteAccount(b);
     EXPECT_EQ(RefusalOf([&] { store.Save(b, Private, {{"coins", "2"}}); }), ErrorCode::Unauthorized);
     EXPECT_NE(store.SignInWith(Provider::Facebook, token, "b", 0).playerId, deleted);
+}
+
+// Each call checks the token anew, though the keys and the token last read are kept between calls.
+TEST_F(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
+    CloudStore::Caller a = Guest("a");
+    const std::string provider = Token(Provider::Google, "user");
+    store.Save(a, Private, {{"coins", "1"}});
+    EXPECT_EQ(store.Load(a, Private), (Items{{"coins", "1"}}));
+
+    a.now = 3600; // The session's hour is over.
+    EXPECT_EQ(RefusalOf([&] { store.Load(a, Private); }), ErrorCode::Unauthorized);
+    a.now = 0;
+    EXPECT_EQ(store.Load(a, Private), (Items{{"coins", "1"}}));
+
+    // Another back end, with its own secret, knows neither the token nor the player.
+    CloudStore elsewhere(folder / "elsewhere.sqlite");
+    EXPECT_EQ(elsewhere.Load({elsewhere.SignInAsGuest("a", 0).accessToken}, Private), Items{});
+    EXPECT_EQ(RefusalOf([&] { elsewhere.Load(a, Private); }), ErrorCode::Unauthorized);
+
+    store.AsBackEnd(Database::Access::Write, [](Database& database) {
+        database.Execute("UPDATE secrets SET value = ? WHERE name = 'signing'", {Crypto::NewSecret()});
+    });
+    EXPECT_EQ(RefusalOf([&] { store.Load(a, Private); }), ErrorCode::Unauthorized);
+    EXPECT_EQ(RefusalOf([&] { store.SignInWith(Provider::Google, provider, "a", 0); }), ErrorCode::Unauthorized);
+    EXPECT_EQ(store.Load(Guest("a"), Private), (Items{{"coins", "1"}}));
+    EXPECT_EQ(store.SignInWith(Provider::Google, Token(Provider::Google, "user"), "b", 0).accessToken.empty(), false);
 }
 
 TEST_F(Store, BalancesArePagedCheckedAndRateLimited) {

@@ -2,6 +2,8 @@
 
 #include "engine/base/text_utility.h"
 
+#include <cstring>
+
 namespace Engine {
 
 namespace {
@@ -28,6 +30,16 @@ std::optional<int> ReadCount(std::string_view text) {
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
         return text[0] - '0';
     return ParseInt(text);
+}
+
+/// Where the first brace of either kind stands from `from` on, or the end.
+size_t NextBrace(std::string_view text, size_t from) {
+    const char* const start = text.data() + from;
+    const size_t length = text.size() - from;
+    const void* const open = std::memchr(start, '{', length);
+    const size_t before = open ? static_cast<size_t>(static_cast<const char*>(open) - start) : length;
+    const void* const close = std::memchr(start, '}', before);
+    return from + (close ? static_cast<size_t>(static_cast<const char*>(close) - start) : before);
 }
 
 std::string Align(std::string text, int width) {
@@ -74,19 +86,18 @@ std::string FormatList(std::string_view format, std::span<const FormatArgument> 
     std::string result;
     if (format.size() >= 16)
         result.reserve(format.size() + 16);
-    for (size_t position = 0; position < format.size(); ++position) {
+    size_t position = 0;
+    while (position < format.size()) {
+        // The text up to the next brace, at once.
+        const size_t brace = NextBrace(format, position);
+        result.append(format.data() + position, brace - position);
+        if (brace == format.size())
+            break;
+        position = brace;
         const char character = format[position];
-        if (character != '{' && character != '}') {
-            // The text up to the next brace, at once.
-            size_t brace = position + 1;
-            while (brace < format.size() && format[brace] != '{' && format[brace] != '}')
-                ++brace;
-            result.append(format.data() + position, brace - position);
-            position = brace - 1;
-            continue;
-        }
         if (position + 1 < format.size() && format[position + 1] == character) {
-            result += format[++position];
+            result += character;
+            position += 2;
             continue;
         }
 
@@ -94,7 +105,7 @@ std::string FormatList(std::string_view format, std::span<const FormatArgument> 
         if (character == '}' || close == std::string_view::npos)
             Reject(format, "has an unmatched brace");
         const std::string_view item = format.substr(position + 1, close - position - 1);
-        position = close;
+        position = close + 1;
         result += FillItem(format, item, nextIndex, arguments);
     }
     return result;

@@ -181,7 +181,8 @@ struct Standard {
                           pattern.find_first_not_of("0123456789", 1) == std::string_view::npos;
         if (fits) {
             letter = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[0])));
-            count = ParseInt(pattern.substr(1));
+            // Mostly a single digit, as in "N0", which is read at once.
+            count = pattern.size() == 2 ? std::optional(pattern[1] - '0') : ParseInt(pattern.substr(1));
         }
     }
 
@@ -218,23 +219,29 @@ std::string Hexadecimal(uint64_t bits, std::string_view pattern) {
 std::optional<std::string> WholeNumber(bool negative, uint64_t magnitude, const Standard& standard) {
     if (standard.letter != 'N' && standard.letter != 'D')
         return std::nullopt;
+    constexpr int MaxCount = 99; // A pattern has two digits at most.
     char digits[20];
     const auto length = static_cast<int>(std::to_chars(digits, std::end(digits), magnitude).ptr - digits);
-    std::string text;
+    // The sign, the most zeros or decimals and their point, the digits and their commas.
+    char buffer[1 + MaxCount + 1 + 20 + 6];
+    char* end = buffer;
     if (negative && magnitude != 0)
-        text += '-';
+        *end++ = '-';
     if (standard.letter == 'D') {
-        text.append(static_cast<size_t>(std::max(0, standard.count.value_or(1) - length)), '0');
-        return text.append(digits, static_cast<size_t>(length));
+        end = std::fill_n(end, std::max(0, standard.count.value_or(1) - length), '0');
+        end = std::copy_n(digits, length, end);
+        return std::string(buffer, end);
     }
     for (int index = 0; index < length; ++index) {
         if (index > 0 && (length - index) % 3 == 0)
-            text += ',';
-        text += digits[index];
+            *end++ = ',';
+        *end++ = digits[index];
     }
-    if (const int decimals = standard.count.value_or(2); decimals > 0)
-        text.append(1, '.').append(static_cast<size_t>(decimals), '0');
-    return text;
+    if (const int decimals = standard.count.value_or(2); decimals > 0) {
+        *end++ = '.';
+        end = std::fill_n(end, decimals, '0');
+    }
+    return std::string(buffer, end);
 }
 
 template <class T>

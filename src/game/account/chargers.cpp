@@ -10,6 +10,12 @@
 namespace Tarv {
 namespace {
 
+/// What the wallet holds of a charger's currency, read by its name as it stands: every fixed step asks.
+int64_t Held(const Wallet& wallet, std::string_view currency) {
+    const Wallet::Deposit* held = wallet.Find(currency);
+    return held ? held->Amount : 0;
+}
+
 constexpr std::string_view TimePattern = "yyyy-MM-dd HH:mm:ss";
 
 bool HasServerTime() {
@@ -138,13 +144,13 @@ bool ChargerData::Charge(PlayerAccountData& account, Charger& charger) const {
 }
 
 bool ChargerData::ChargeUp(PlayerAccountData& account, Charger& charger) const {
-    if (account.wallet.Get(charger.CurrencyTypeName) >= charger.config->MaxToCharge)
+    if (Held(account.wallet, charger.CurrencyTypeName) >= charger.config->MaxToCharge)
         return charger.ResetTimer();
     return charger.HasStarted() ? ProcessChargeCycle(account, charger) : StartTimer(charger);
 }
 
 bool ChargerData::CountDown(PlayerAccountData& account, Charger& charger) const {
-    if (account.wallet.Get(charger.CurrencyTypeName) < 1)
+    if (Held(account.wallet, charger.CurrencyTypeName) < 1)
         return charger.ResetTimer();
     return charger.HasStarted() ? ProcessCycle(account, charger) : StartTimer(charger);
 }

@@ -32,6 +32,28 @@ inline size_t HashOfProperty(std::string_view name, std::string_view type) {
 
 } // namespace Tarv
 
+/// A stored value's text, written as its fields would be but at once: a save writes every one.
+template <>
+struct Engine::Codec<Tarv::SerializedPropertyBase> {
+    using Record = Tarv::SerializedPropertyBase;
+
+    static void Read(Record& record, const Json& json, JsonReader& reader) {
+        reader.ReadFields(FieldList::Of(record), json);
+    }
+    static Json Write(const Record& record, JsonWriter& writer) {
+        return writer.WriteFields(FieldList::Of(const_cast<Record&>(record))); // One table serves both directions.
+    }
+    static void Append(const Record& record, JsonWriter&, std::string& text) {
+        text += R"({"name":)";
+        Json::AppendWritten(text, record.name);
+        text += R"(,"type":)";
+        Json::AppendWritten(text, record.type);
+        text += R"(,"data":)";
+        Json::AppendWritten(text, record.data);
+        text += '}';
+    }
+};
+
 template <std::derived_from<Tarv::SerializedPropertyBase> Record>
 struct std::hash<Record> {
     size_t operator()(const Record& record) const { return Tarv::HashOfProperty(record.name, record.type); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/data/serialise.h"
 #include "game/core/prelude.h"
 
 namespace Tarv {
@@ -27,7 +28,8 @@ public:
         fields.Add("m_keys", m_keys);
     }
 
-    /// The serialiser's hooks: the array exists only around a write or a read.
+    /// The serialiser's hooks: the array exists only around a write or a read. A text is written from the set itself,
+    /// with no array.
     void BeforeWrite() { OnBeforeSerialize(); }
     void AfterRead() { OnAfterDeserialize(); }
     void OnBeforeSerialize() { m_keys.emplace(m_hashSet.begin(), m_hashSet.end()); }
@@ -105,3 +107,24 @@ private:
 };
 
 } // namespace Tarv
+
+/// The text of a set, {"m_keys":[...]}, is written straight from its members, in their order.
+template <class T>
+struct Engine::Codec<Tarv::SerializableHashSet<T>> {
+    using Set = Tarv::SerializableHashSet<T>;
+
+    static void Read(Set& set, const Json& json, JsonReader& reader) {
+        reader.ReadFields(FieldList::Of(set), json);
+        set.AfterRead();
+    }
+    static Json Write(const Set& set, JsonWriter& writer) {
+        Set& changeable = const_cast<Set&>(set); // One table serves both directions.
+        changeable.BeforeWrite();
+        return writer.WriteFields(FieldList::Of(changeable));
+    }
+    static void Append(const Set& set, JsonWriter& writer, std::string& text) {
+        text += R"({"m_keys":)";
+        ListCodec<typename Set::template HashSet<T>, T>::Append(set.GetEnumerator(), writer, text);
+        text += '}';
+    }
+};

@@ -55,10 +55,15 @@ TEST(Format, NumberPatterns) {
         {-42, "D0", "-42"},
         {0, "D3", "000"},
         {-7, "d2", "-07"},
+        {7, "D12", "000000000007"},
+        {-1, "N10", "-1.0000000000"},
     };
     for (const auto& [value, pattern, expected] : wholeNumbers)
         EXPECT_EQ(ToString(value, pattern), expected) << value << " as " << pattern;
     EXPECT_EQ(ToString(UINT64_MAX, "N0"), "18,446,744,073,709,551,615");
+    // The longest texts of the two patterns: the most digits that a count asks for.
+    EXPECT_EQ(ToString(INT64_MIN, "N99"), "-9,223,372,036,854,775,808." + std::string(99, '0'));
+    EXPECT_EQ(ToString(int64_t{-1}, "D99"), "-" + std::string(98, '0') + "1");
     EXPECT_EQ(Format("{0:N0} coins of {1,3}", 1234567, 5), "1,234,567 coins of   5");
 }
 

@@ -153,8 +153,10 @@ TEST_F(Saving, PropertiesKeepTheirStoredForm) {
     storage.SetInt("a", 5);
     storage.SetBool("a", true);
     EXPECT_FALSE(storage.SetInt("a", 5));
+    storage.SetString("\"b\"", "line\n");
     EXPECT_EQ(ToJsonText(storage), R"({"data":{"m_keys":[{"name":"a","type":"System.Int32","data":"5"},)"
-                                   R"({"name":"a","type":"System.Boolean","data":"True"}]}})");
+                                   R"({"name":"a","type":"System.Boolean","data":"True"},)"
+                                   R"({"name":"\"b\"","type":"System.String","data":"line\n"}]}})");
     storage.SetFloat("a", 1.5f);
     EXPECT_TRUE(storage.ResetProperty("a"));
     EXPECT_EQ(storage.GetFloat("a"), 0);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -129,7 +130,9 @@ private:
             return result;
         }
     }
-    std::string SigningKey(std::string_view issuer);
+    /// The key derived from the database's signing secret for `issuer`. The secret is read on every call, so that a
+    /// new one, or another database, renews the keys kept.
+    const std::string& SigningKey(std::string_view issuer);
     /// The caller's player id.
     std::string Authenticate(const Caller& caller);
     std::string CreatePlayer();
@@ -145,6 +148,9 @@ private:
     std::filesystem::path file;
     std::optional<Database> database;
     uint64_t writesBegun = 0;
+    std::string keptSecret; ///< The signing secret that `keptKeys` come from.
+    std::map<std::string, std::string, std::less<>> keptKeys;
+    TokenChecker accessTokens;
 };
 
 } // namespace Services

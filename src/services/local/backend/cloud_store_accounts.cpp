@@ -127,16 +127,23 @@ TokenClaims CloudStore::VerifyProviderToken(Provider provider, const std::string
     return VerifyToken(token, SigningKey(IssuerOf(provider)), IssuerOf(provider), now);
 }
 
-std::string CloudStore::SigningKey(std::string_view issuer) {
+const std::string& CloudStore::SigningKey(std::string_view issuer) {
     const auto secret = database->QueryText("SELECT value FROM secrets WHERE name = 'signing'");
     if (!secret)
         throw ServiceError(ErrorKind::Database, "The database has no signing key");
-    return Crypto::Signature(*secret, issuer);
+    if (*secret != keptSecret) {
+        keptKeys.clear();
+        keptSecret = *secret;
+    }
+    auto kept = keptKeys.find(issuer);
+    if (kept == keptKeys.end())
+        kept = keptKeys.emplace(std::string(issuer), Crypto::Signature(*secret, issuer)).first;
+    return kept->second;
 }
 
 std::string CloudStore::Authenticate(const Caller& caller) {
     const std::string player =
-        VerifyToken(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now).subject;
+        accessTokens.Verify(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now).subject;
     if (!database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {player}))
         throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
     return player;

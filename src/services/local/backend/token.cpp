@@ -25,6 +25,30 @@ std::string WithSignature(std::string_view signedPart, std::string_view key) {
     throw AuthenticationError(ErrorCode::Unauthorized, "Unauthorized: invalid token (" + reason + ")");
 }
 
+// Nothing of the token is parsed until it is known to be ours.
+void CheckSignature(std::string_view token, std::string_view key) {
+    const size_t dot = token.rfind('.');
+    // A token without a dot has no signature; the one it would need could never match it.
+    if (dot == std::string_view::npos ||
+        !Crypto::SecretsEqual(token.substr(dot + 1), ToBase64Url(Crypto::Signature(key, token.substr(0, dot)))))
+        Refuse(token.empty() ? "not signed in" : "bad signature");
+}
+
+/// Only for a token whose signature was checked.
+TokenClaims ReadClaims(std::string_view token) {
+    const std::string_view signedPart = token.substr(0, token.rfind('.'));
+    const Json payload = Json::Parse(FromBase64(signedPart.substr(signedPart.find('.') + 1)).value());
+    return {payload["iss"].AsString(), payload["sub"].AsString(), payload["nonce"].AsString(), payload["iat"].AsInt(),
+            payload["exp"].AsInt()};
+}
+
+void CheckClaims(const TokenClaims& claims, std::string_view issuer, int64_t now) {
+    if (claims.issuer != issuer)
+        Refuse("wrong issuer");
+    if (now >= claims.expiresAt)
+        Refuse("expired");
+}
+
 } // namespace
 
 std::string SignToken(const TokenClaims& claims, std::string_view key) {
@@ -37,19 +61,20 @@ std::string SignToken(const TokenClaims& claims, std::string_view key) {
 }
 
 TokenClaims VerifyToken(std::string_view token, std::string_view key, std::string_view issuer, int64_t now) {
-    // Nothing of the token is parsed until it is known to be ours.
-    const std::string_view signedPart = token.substr(0, token.rfind('.'));
-    if (!Crypto::SecretsEqual(token, WithSignature(signedPart, key)))
-        Refuse(token.empty() ? "not signed in" : "bad signature");
-
-    const Json payload = Json::Parse(FromBase64(signedPart.substr(signedPart.find('.') + 1)).value());
-    const TokenClaims claims{payload["iss"].AsString(), payload["sub"].AsString(), payload["nonce"].AsString(),
-                             payload["iat"].AsInt(), payload["exp"].AsInt()};
-    if (claims.issuer != issuer)
-        Refuse("wrong issuer");
-    if (now >= claims.expiresAt)
-        Refuse("expired");
+    CheckSignature(token, key);
+    const TokenClaims claims = ReadClaims(token);
+    CheckClaims(claims, issuer, now);
     return claims;
+}
+
+TokenClaims TokenChecker::Verify(std::string_view token, std::string_view key, std::string_view issuer, int64_t now) {
+    CheckSignature(token, key);
+    if (token != lastToken) {
+        lastClaims = ReadClaims(token);
+        lastToken = token;
+    }
+    CheckClaims(lastClaims, issuer, now);
+    return lastClaims;
 }
 
 } // namespace Services
