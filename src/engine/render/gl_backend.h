@@ -53,7 +53,8 @@ class GlPrograms {
 public:
     /// Keeps each program's linked binary in `keptFolder`, if the driver can give it back, and at the next launch loads
     /// it from there rather than compiling again. A file that is missing, cut short, made from other sources or for
-    /// another driver, or that the driver refuses, costs only the compile, which then replaces it. "" keeps none.
+    /// another driver, whose binary is not the one kept, or that the driver refuses, costs only the compile, which then
+    /// replaces it. "" keeps none.
     explicit GlPrograms(std::string keptFolder = "");
     ~GlPrograms();
 

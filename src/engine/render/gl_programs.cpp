@@ -82,9 +82,11 @@ std::string Identity(const std::string& vertexSource, const std::string& fragmen
     return hash.Finish();
 }
 
-/// A kept program's file: this mark, the identity's 32 bytes, the binary's format in four bytes, then the binary.
-constexpr std::string_view KeptMark = "Brisquay linked program 1\n";
-constexpr size_t KeptHeaderSize = KeptMark.size() + 32 + sizeof(uint32_t);
+/// A kept program's file: this mark, the identity's 32 bytes, the binary's format in four bytes, the binary's own
+/// digest in 32, then the binary. Drivers take some binaries that are not the ones they gave; the digest does not.
+constexpr std::string_view KeptMark = "Brisquay linked program 2\n";
+constexpr size_t KeptDigestAt = KeptMark.size() + 32 + sizeof(uint32_t);
+constexpr size_t KeptHeaderSize = KeptDigestAt + 32;
 
 std::string FragmentSource(const Material* material, size_t textureCount, bool hasMaskTexture) {
     std::string source = Version + Format("#define TEXTURE_COUNT {0}\n", textureCount);
@@ -204,12 +206,13 @@ unsigned GlPrograms::LoadKept(const std::string& file, const std::string& identi
     }
     uint32_t format = 0;
     std::memcpy(&format, bytes.data() + KeptMark.size() + identity.size(), sizeof format);
-    if (!std::ranges::count(formats, static_cast<GLint>(format))) {
+    const std::string_view binary = std::string_view(bytes).substr(KeptHeaderSize);
+    if (!std::ranges::count(formats, static_cast<GLint>(format)) ||
+        bytes.compare(KeptDigestAt, 32, Sha256(binary)) != 0) {
         return 0;
     }
     const GLuint program = glCreateProgram();
-    glProgramBinary(program, format, bytes.data() + KeptHeaderSize,
-                    static_cast<GLsizei>(bytes.size() - KeptHeaderSize));
+    glProgramBinary(program, format, binary.data(), static_cast<GLsizei>(binary.size()));
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
@@ -237,6 +240,7 @@ void GlPrograms::Keep(unsigned program, const std::string& file, const std::stri
     bytes.replace(KeptMark.size(), identity.size(), identity);
     const auto format32 = static_cast<uint32_t>(format);
     std::memcpy(bytes.data() + KeptMark.size() + identity.size(), &format32, sizeof format32);
+    bytes.replace(KeptDigestAt, 32, Sha256(std::string_view(bytes).substr(KeptHeaderSize)));
     // Written beside and then renamed, so that a launch that ends halfway leaves the old file or none.
     std::error_code error;
     std::filesystem::create_directories(folder, error);

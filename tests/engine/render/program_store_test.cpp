@@ -81,6 +81,9 @@ TEST_F(ProgramStore, AFileThatCannotServeCostsOnlyTheCompileAndIsReplaced) {
         {"cut short in its binary", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
         {"made from other sources", [](std::string& bytes) { bytes[30] ^= 1; }},
         {"of a format the driver lacks", [](std::string& bytes) { bytes[60] ^= 0x40; }},
+        // Bytes that the driver itself takes as they are: only the file can tell that they are not what was kept.
+        {"longer than its binary", [](std::string& bytes) { bytes += std::string(64, '\0'); }},
+        {"altered at its binary's end", [](std::string& bytes) { bytes.back() ^= 1; }},
         {"corrupt in its binary",
          [](std::string& bytes) {
              for (size_t at = bytes.size() / 2; at < bytes.size() / 2 + 64 && at < bytes.size(); ++at) {
