@@ -322,6 +322,8 @@ bool AnyPopupInTheScenes() {
            std::ranges::any_of(Tarv::UnifiedPopupBehaviour::Existing(), isMet);
 }
 
+} // namespace
+
 bool AnyPopupOpen() {
     if (const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready()) {
         if (std::ranges::any_of(manager->popupsActive, [](const auto& info) { return bool(info.popup); }))
@@ -337,8 +339,6 @@ bool AnyPopupOpen() {
     }
     return found;
 }
-
-} // namespace
 
 std::vector<std::string> OpenPopups() {
     OrderedSet<std::string> names;
