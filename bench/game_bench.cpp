@@ -202,7 +202,7 @@ void MeasureWholeBoardExplosions(Playtest::Driver& driver) {
     for (int explosion = 0; explosion < Explosions; ++explosion) {
         driver.Run("set board " + Join("/", rows));
         driver.Run("swap 4 4 5 4");
-        while (!Playtest::BusyWith().empty() && Playtest::OpenPopups().empty())
+        while (!Playtest::BusyWith().empty() && !Playtest::AnyPopupOpen())
             meter.Step(driver);
         driver.Run("settle");
     }

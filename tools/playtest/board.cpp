@@ -145,7 +145,8 @@ private:
             }
             kept.at = Transform::HierarchyVersion();
         }
-        into.Append(kept.found);
+        if (!kept.found.IsEmpty())
+            into.Append(kept.found);
     }
 
     std::optional<uint64_t> foundAt;
@@ -178,8 +179,12 @@ std::optional<MoverTouch> FindWhatMovesThingsOn() {
     static int tapsInARow = 0;
     std::optional<Vector2> givenUp;
     for (const Ref<SceneObject>& button : found.continues) {
+        // Whether it takes a tap is the quicker question, and many in reach take none, such as a minigame's turned
+        // cards.
+        if (!Pointers::IsTappable(button))
+            continue;
         const std::optional<Vector2> point = TouchPoint(button);
-        if (!point || !Pointers::IsTappable(button))
+        if (!point)
             continue;
         tapsInARow = button == lastContinue ? tapsInARow + 1 : 1;
         lastContinue = button;
@@ -322,6 +327,8 @@ bool AnyPopupInTheScenes() {
            std::ranges::any_of(Tarv::UnifiedPopupBehaviour::Existing(), isMet);
 }
 
+} // namespace
+
 bool AnyPopupOpen() {
     if (const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready()) {
         if (std::ranges::any_of(manager->popupsActive, [](const auto& info) { return bool(info.popup); }))
@@ -337,8 +344,6 @@ bool AnyPopupOpen() {
     }
     return found;
 }
-
-} // namespace
 
 std::vector<std::string> OpenPopups() {
     OrderedSet<std::string> names;

@@ -17,6 +17,9 @@ std::vector<std::string> BoardLetters();
 std::string_view BusyWith();
 /// The names of the popups on screen.
 std::vector<std::string> OpenPopups();
+/// Whether `OpenPopups` would name any, without walking the scenes while nothing in them came, went or was switched on
+/// or off.
+bool AnyPopupOpen();
 
 void TapCell(Driver& driver, GridPosition cell);
 void SwapCells(Driver& driver, GridPosition from, GridPosition to);
