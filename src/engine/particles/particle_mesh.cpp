@@ -1,5 +1,6 @@
 #include <array>
 #include <bit>
+#include <cmath>
 
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"
@@ -152,7 +153,8 @@ void ParticleSystem::AddToMesh(const Particle& particle, float age, MeshPass& pa
         const float radians = (particle.rotation + particle.spin * age) * DegreesToRadians;
         if (std::bit_cast<uint32_t>(radians) != std::bit_cast<uint32_t>(pass.radians)) {
             pass.radians = radians;
-            pass.right = {std::cos(radians), std::sin(radians)};
+            // Worked out together, the same to the bit as each alone.
+            ::sincosf(radians, &pass.right.y, &pass.right.x);
         }
         right = pass.right;
     }
