@@ -1,4 +1,6 @@
 #include <array>
+#include <bit>
+#include <cmath>
 
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"
@@ -50,14 +52,58 @@ Matrix ParticleSystem::MeshToWorld() const {
 }
 
 const Mesh& ParticleSystem::CurrentMesh() {
-    DropDead();
     mesh.Clear();
+    if (particles.empty())
+        return mesh;
+    // Room for all, the dead too: they go in the same pass that draws the living.
     mesh.MakeRoom(particles.size(), 4 * particles.size());
-    MeshPass pass{.pull = force - Vector2(0, gravity)};
+    MeshPass pass{.pull = force - Vector2(0, gravity),
+                  .drag = drag,
+                  .endSize = endSize,
+                  .fadeIn = fadeIn,
+                  .fadeOut = fadeOut,
+                  .noiseStrength = noiseStrength,
+                  .noiseFrequency = noiseFrequency,
+                  .stretch = stretch,
+                  .colorOverLifetime = colorOverLifetime.keys.empty() ? nullptr : &colorOverLifetime,
+                  .sizeOverLifetime = sizeOverLifetime.keys.empty() ? nullptr : &sizeOverLifetime};
+    // With one sprite or none, every particle shows the same.
+    const bool picksEach = sprites.size() > 1;
     if (sprites.empty())
         pass.Pick(SoftDot());
-    for (const Particle& particle : particles)
-        AddToMesh(particle, static_cast<float>(clock - particle.bornAt), pass);
+    else if (!picksEach)
+        pass.Pick(sprites.front() ? sprites.front() : SoftDot());
+    const float spriteCount = static_cast<float>(sprites.size());
+
+    // Faces and corners are written in place over their defaults, and the mesh is cut to the living at the end.
+    mesh.faces.resize(particles.size());
+    mesh.vertices.resize(4 * particles.size());
+    Face* face = mesh.faces.data();
+    Vertex* const firstCorner = mesh.vertices.data();
+    Vertex* corners = firstCorner;
+    auto kept = particles.begin();
+    for (auto each = particles.begin(); each != particles.end(); ++each) {
+        if (each->bornAt + each->lifetime <= clock)
+            continue;
+        if (kept != each)
+            *kept = *each;
+        const Particle& particle = *kept++;
+        const float age = static_cast<float>(clock - particle.bornAt);
+        if (picksEach) {
+            const Ref<Sprite>& sprite =
+                sprites[static_cast<size_t>(particle.chance * spriteCount + age * frameRate) % sprites.size()];
+            pass.Pick(sprite ? sprite : SoftDot());
+        }
+        face->first = static_cast<uint32_t>(corners - firstCorner);
+        face->count = 4;
+        face->texture = pass.page;
+        ++face;
+        AddToMesh(particle, age, pass, corners);
+        corners += 4;
+    }
+    particles.erase(kept, particles.end());
+    mesh.faces.resize(static_cast<size_t>(face - mesh.faces.data()));
+    mesh.vertices.resize(static_cast<size_t>(corners - firstCorner));
     return mesh;
 }
 
@@ -75,54 +121,59 @@ void ParticleSystem::MeshPass::Pick(const Ref<Sprite>& picked) {
     uvTo = chosen->Uv({1, 1});
 }
 
-void ParticleSystem::AddToMesh(const Particle& particle, float age, MeshPass& pass) {
+void ParticleSystem::AddToMesh(const Particle& particle, float age, MeshPass& pass, Vertex* corners) {
     const float life = age / particle.lifetime;
 
-    if (!sprites.empty()) {
-        const Ref<Sprite>& sprite =
-            sprites[static_cast<size_t>(particle.chance * sprites.size() + age * frameRate) % sprites.size()];
-        pass.Pick(sprite ? sprite : SoftDot());
-    }
-
     Color tint = particle.color;
-    if (!colorOverLifetime.keys.empty())
-        tint = tint * colorOverLifetime.Evaluate(life);
-    if (life < fadeIn)
-        tint.a *= life / fadeIn;
-    if (1 - life < fadeOut)
-        tint.a *= (1 - life) / fadeOut;
+    if (pass.colorOverLifetime)
+        tint = tint * pass.colorOverLifetime->Evaluate(life);
+    if (life < pass.fadeIn)
+        tint.a *= life / pass.fadeIn;
+    if (1 - life < pass.fadeOut)
+        tint.a *= (1 - life) / pass.fadeOut;
 
-    Motion motion = MotionAfter(age, particle.velocity, pass.pull * particle.unit, drag);
-    if (noiseStrength > 0)
-        motion.travel += Wander(particle.chance * 200, age * noiseFrequency) * noiseStrength * particle.unit;
+    Motion motion = MotionAfter(age, particle.velocity, pass.pull * particle.unit, pass.drag);
+    if (pass.noiseStrength > 0)
+        motion.travel += Wander(particle.chance * 200, age * pass.noiseFrequency) * pass.noiseStrength * particle.unit;
 
-    float length = particle.size * particle.unit * Lerp(1, endSize, life);
-    if (!sizeOverLifetime.keys.empty())
-        length *= sizeOverLifetime.Evaluate(life);
+    float length = particle.size * particle.unit * Lerp(1, pass.endSize, life);
+    if (pass.sizeOverLifetime)
+        length *= pass.sizeOverLifetime->Evaluate(life);
     Vector2 half = pass.pixels * (length / 2 / pass.longest);
     if (particle.tumble != 0)
         half.x *= std::cos(particle.tumble * age * DegreesToRadians + particle.chance * 100);
 
-    const float radians = (particle.rotation + particle.spin * age) * DegreesToRadians;
-    Vector2 right{std::cos(radians), std::sin(radians)};
-    if (const float pace = Length(motion.velocity); stretch > 0 && pace > 0) {
+    Vector2 right;
+    if (const float pace = pass.stretch > 0 ? Length(motion.velocity) : 0; pace > 0) {
         right = motion.velocity / pace;
-        half.x += pace * stretch / 2;
+        half.x += pace * pass.stretch / 2;
+    } else {
+        // Particles that do not spin mostly share their turn, and a turn is worked out only when it differs from the
+        // last one, to the bit.
+        const float radians = (particle.rotation + particle.spin * age) * DegreesToRadians;
+        if (std::bit_cast<uint32_t>(radians) != std::bit_cast<uint32_t>(pass.radians)) {
+            pass.radians = radians;
+            // Worked out together, the same to the bit as each alone.
+            ::sincosf(radians, &pass.right.y, &pass.right.x);
+        }
+        right = pass.right;
     }
 
-    // A quad as `Mesh::AddQuad` lays it out, turned and placed as each corner is written.
+    // A quad as `Mesh::AddQuad` lays it out, turned and placed as each corner is written over its defaults.
     const Vector2 centre = Vector2(particle.origin) + motion.travel;
     const Vector2 uvFrom = pass.uvFrom, uvTo = pass.uvTo;
-    const std::array<std::pair<Vector2, Vector2>, 4> corners{{
+    const std::array<std::pair<Vector2, Vector2>, 4> quad{{
         {-half, uvFrom},
         {{-half.x, half.y}, {uvFrom.x, uvTo.y}},
         {half, uvTo},
         {{half.x, -half.y}, {uvTo.x, uvFrom.y}},
     }};
-    mesh.faces.push_back({.first = static_cast<uint32_t>(mesh.vertices.size()), .count = 4, .texture = pass.page});
-    for (const auto& [at, uv] : corners) {
+    for (const auto& [at, uv] : quad) {
         const Vector2 turned = right * at.x + Vector2(-right.y, right.x) * at.y;
-        mesh.vertices.push_back({.position = Vector3(centre + turned, particle.origin.z), .uv = uv, .color = tint});
+        corners->position = Vector3(centre + turned, particle.origin.z);
+        corners->uv = uv;
+        corners->color = tint;
+        ++corners;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/register.h"
 
 #include <algorithm>
+#include <cmath>
 
 template <>
 struct Engine::Codec<Engine::FloatRange> {
@@ -51,7 +52,10 @@ struct Numbers {
 };
 
 Vector2 Heading(float degrees) {
-    return {std::cos(degrees * DegreesToRadians), std::sin(degrees * DegreesToRadians)};
+    // The cosine and the sine worked out together, the same to the bit as each alone.
+    float sine = 0, cosine = 0;
+    ::sincosf(degrees * DegreesToRadians, &sine, &cosine);
+    return {cosine, sine};
 }
 
 Vector2 PointInShape(const ParticleSystem& system, Numbers& numbers) {

@@ -148,6 +148,11 @@ private:
     /// What one building of the mesh works out once, rather than for each particle.
     struct MeshPass {
         Vector2 pull; ///< The acceleration, in units of the particle's space.
+        float drag, endSize, fadeIn, fadeOut, noiseStrength, noiseFrequency, stretch;
+        const Gradient* colorOverLifetime; ///< Null while it has no keys, like the next.
+        const KeyCurve* sizeOverLifetime;
+        float radians = 0; ///< The last particle's turn, and its direction.
+        Vector2 right{1, 0};
         Sprite* sprite = nullptr;
         Ref<Texture> page;
         Vector2 pixels, uvFrom, uvTo;
@@ -156,7 +161,8 @@ private:
         /// Takes the sprite's sizes, unless it is the one taken last.
         void Pick(const Ref<Sprite>& picked);
     };
-    void AddToMesh(const Particle& particle, float age, MeshPass& pass);
+    /// Writes the particle's four corners, over the defaults of a `Vertex`.
+    void AddToMesh(const Particle& particle, float age, MeshPass& pass, Vertex* corners);
 
     std::vector<Particle> particles;
     Mesh mesh;

@@ -9,6 +9,24 @@ namespace Engine {
 REGISTER_COMPONENT(LineRenderer);
 REGISTER_COMPONENT(TrailRenderer);
 
+namespace {
+
+/// One side of the band at a point.
+struct Edge {
+    Vector3 position;
+    Vector2 uv;
+    Color shade;
+
+    /// Over the defaults of a `Vertex`.
+    void WriteTo(Vertex& vertex) const {
+        vertex.position = position;
+        vertex.uv = uv;
+        vertex.color = shade;
+    }
+};
+
+} // namespace
+
 const Mesh& RibbonRenderer::BuildRibbon(std::span<const Vector3> points, float widthScale) {
     mesh.Clear();
     float length = 0;
@@ -19,30 +37,41 @@ const Mesh& RibbonRenderer::BuildRibbon(std::span<const Vector3> points, float w
         return mesh;
     }
 
-    mesh.MakeRoom(points.size() - 1, 4 * (points.size() - 1));
+    // Faces and corners are written in place over their defaults.
+    const size_t steps = points.size() - 1;
+    mesh.MakeRoom(steps, 4 * steps);
+    mesh.faces.resize(steps);
+    mesh.vertices.resize(4 * steps);
     const Sprite* const drawn = sprite.Get();
     const Ref<Texture> page = drawn ? drawn->page : nullptr;
     float covered = 0;
-    Vertex lastLeft, lastRight;
+    Edge lastLeft, lastRight;
+    // The way in to a point is the way out of the one before; the first point has none in and the last none out.
+    Vector2 wayIn(0);
     for (size_t i = 0; i < points.size(); ++i) {
         const Vector3 point = points[i], before = points[i > 0 ? i - 1 : i];
-        const Vector3 after = points[std::min(i + 1, points.size() - 1)];
         covered += Distance(before, point);
         const float along = covered / length;
 
-        const Vector2 heading = Normalized(Normalized(Vector2(point - before)) + Normalized(Vector2(after - point)));
+        const Vector2 wayOut = i < steps ? Normalized(Vector2(points[i + 1] - point)) : Vector2(0);
+        const Vector2 heading = Normalized(wayIn + wayOut);
+        wayIn = wayOut;
         const float shape = widthCurve.keys.empty() ? 1 : widthCurve.Evaluate(along);
         const Vector3 toLeft =
             Vector3(-heading.y, heading.x, 0) * (Lerp(startWidth, endWidth, along) * shape * widthScale / 2);
         const Color shade = colorGradient.Evaluate(along);
-        const Vertex left{point + toLeft, drawn ? drawn->Uv({along, 1}) : Vector2(along, 0), shade};
-        const Vertex right{point - toLeft, drawn ? drawn->Uv({along, 0}) : Vector2(along, 1), shade};
+        const Edge left{point + toLeft, drawn ? drawn->Uv({along, 1}) : Vector2(along, 0), shade};
+        const Edge right{point - toLeft, drawn ? drawn->Uv({along, 0}) : Vector2(along, 1), shade};
         if (i > 0) {
-            mesh.faces.push_back({.first = static_cast<uint32_t>(mesh.vertices.size()), .count = 4, .texture = page});
-            mesh.vertices.push_back(lastRight);
-            mesh.vertices.push_back(lastLeft);
-            mesh.vertices.push_back(left);
-            mesh.vertices.push_back(right);
+            Face& face = mesh.faces[i - 1];
+            face.first = static_cast<uint32_t>(4 * (i - 1));
+            face.count = 4;
+            face.texture = page;
+            Vertex* const corners = mesh.vertices.data() + face.first;
+            lastRight.WriteTo(corners[0]);
+            lastLeft.WriteTo(corners[1]);
+            left.WriteTo(corners[2]);
+            right.WriteTo(corners[3]);
         }
         lastLeft = left;
         lastRight = right;
@@ -77,7 +106,8 @@ const Mesh& TrailRenderer::CurrentMesh() {
     for (const Sample& sample : samples) {
         points.push_back(sample.position);
     }
-    return BuildRibbon(points, Scale());
+    // Fewer than two points draw nothing, whatever the width.
+    return BuildRibbon(points, points.size() < 2 ? 1 : Scale());
 }
 
 } // namespace Engine

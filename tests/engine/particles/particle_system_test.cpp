@@ -2,6 +2,8 @@
 #include "engine/particles/particle_system.h"
 
 #include "engine/base/random.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/transform.h"
 #include "support/frames.h"
 
@@ -128,6 +130,38 @@ TEST(Particles, ATrailSpreadsEvenlyOverTheWayItsObjectJumpedInOneFrame) {
     // From where it stands back to half a unit short of where it was, as the next frame starts at its new place.
     EXPECT_NEAR(system->Bounds().Min().x, 0.45f, 0.01f);
     EXPECT_NEAR(system->Bounds().Max().x, 10.05f, 0.01f);
+}
+
+TEST(Particles, EachLivingParticleIsDrawnInItsTurnAndTheDeadAreLeftOut) {
+    const auto system = MakeSystem();
+    system->sprites = {Sprite::Create(Texture::Create(Bitmap(20, 10)))};
+    system->speed = 0;
+    system->size = 2;
+    // Turns in runs, so that one differing from the last is worked out and one like it is reused.
+    const std::vector<std::pair<float, float>> births{{0, 1}, {90, 0.25f}, {90, 1}, {0, 0.25f}, {0, 1}, {90, 1}};
+    for (const auto& [degrees, lifetime] : births) {
+        system->rotation = degrees;
+        system->lifetime = lifetime;
+        system->Emit(1);
+    }
+    const auto shapes = [&] {
+        std::vector<std::pair<float, float>> extents;
+        const Mesh& mesh = system->CurrentMesh();
+        for (const Face& face : mesh.faces) {
+            Vector2 low(Infinity), high(-Infinity);
+            for (const Vertex& corner : mesh.Corners(face)) {
+                low = glm::min(low, Vector2(corner.position));
+                high = glm::max(high, Vector2(corner.position));
+            }
+            extents.emplace_back(std::round(high.x - low.x), std::round(high.y - low.y));
+        }
+        return extents;
+    };
+    const std::pair<float, float> wide{2, 1}, tall{1, 2};
+    EXPECT_EQ(shapes(), (std::vector{wide, tall, tall, wide, wide, tall}));
+    RunSeconds(0.5);
+    EXPECT_EQ(shapes(), (std::vector{wide, tall, wide, tall}));
+    EXPECT_EQ(system->ParticleCount(), 4);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/data/content.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/stage.h"
 
@@ -66,6 +67,26 @@ TEST_F(Meshes, FacesCarryTheCurrentValuesPerRendererByTheShadersCurrentNames) {
     EXPECT_EQ(carried(), std::pair(0.75f, 0.5f));
     overrides.Clear();
     EXPECT_EQ(carried(), std::pair(0.75f, 0.25f));
+}
+
+// A ribbon's band runs square to its way at either end and along the mean of the ways in and out at a bend.
+TEST_F(Meshes, ARibbonsCornersLieAcrossItsWayAtEachPoint) {
+    const auto line = SceneObject::Create("Line")->AddComponent<LineRenderer>();
+    line->positions = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+    line->startWidth = line->endWidth = 1;
+    const Mesh& mesh = line->CurrentMesh();
+    ASSERT_EQ(mesh.faces.size(), 2u);
+    const float bend = 0.5f / std::sqrt(2.f);
+    // Each face: right then left at the point before, left then right at the point after.
+    const std::vector<Vector3> expected{
+        {0, -0.5f, 0},        {0, 0.5f, 0},        {2 - bend, bend, 0}, {2 + bend, -bend, 0},
+        {2 + bend, -bend, 0}, {2 - bend, bend, 0}, {1.5f, 2, 0},        {2.5f, 2, 0},
+    };
+    ASSERT_EQ(mesh.vertices.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_LT(Distance(mesh.vertices[i].position, expected[i]), 1e-5f) << i;
+    }
+    EXPECT_EQ(mesh.faces[1].first, 4u);
 }
 
 } // namespace
