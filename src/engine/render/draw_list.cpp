@@ -97,39 +97,17 @@ std::array<Vector4, 2> RendererValuesOf(const DrawState& state) {
     return values;
 }
 
-/// How many textures the batch binds once the face's is among them.
-size_t TextureCountWith(const Batch& batch, const Ref<Texture>& texture) {
-    return batch.textures.size() + (texture && std::ranges::find(batch.textures, texture) == batch.textures.end());
+/// Where `texture` is bound in the batch, or where it would go; past the last slot for no texture.
+size_t SlotOf(const Batch& batch, const Ref<Texture>& texture, bool hasTexture) {
+    return hasTexture ? std::ranges::find(batch.textures, texture) - batch.textures.begin() : batch.textures.size();
 }
 
 /// What `batch.wastedArea` would be with one more face, which takes it to `textureCount` textures.
-float WasteWith(const Batch& batch, size_t textureCount, const Ref<Texture>& texture, const Ref<Texture>& maskTexture,
-                float area) {
-    const size_t samplers = textureCount + (maskTexture || batch.maskTexture);
-    const size_t newToBatch = samplers - batch.textures.size() - bool(batch.maskTexture);
-    const size_t uselessToFace = samplers - bool(texture) - bool(maskTexture);
+float WasteWith(const Batch& batch, size_t textureCount, bool hasTexture, bool hasMask, bool batchHasMask, float area) {
+    const size_t samplers = textureCount + (hasMask || batchHasMask);
+    const size_t newToBatch = samplers - batch.textures.size() - batchHasMask;
+    const size_t uselessToFace = samplers - hasTexture - hasMask;
     return batch.wastedArea + batch.area * newToBatch + area * uselessToFace;
-}
-
-/// Also gives what `batch.wastedArea` would become.
-bool HasRoom(const Batch& batch, const Ref<Texture>& texture, const Ref<Texture>& maskTexture, float area,
-             float& waste) {
-    const size_t textureCount = TextureCountWith(batch, texture);
-    waste = WasteWith(batch, textureCount, texture, maskTexture, area);
-    return (!maskTexture || !batch.maskTexture || maskTexture == batch.maskTexture) &&
-           textureCount <= Batch::MaxTextures && waste <= MaxWastedArea;
-}
-
-/// -1 for no texture.
-int8_t SlotIn(Batch& batch, Ref<Texture> texture) {
-    if (!texture) {
-        return -1;
-    }
-    const size_t slot = std::ranges::find(batch.textures, texture) - batch.textures.begin();
-    if (slot == batch.textures.size()) {
-        batch.textures.push_back(texture);
-    }
-    return static_cast<int8_t>(slot);
 }
 
 } // namespace
@@ -174,6 +152,7 @@ bool DrawList::HoldAlike(const PropertyBlock& some, const PropertyBlock& others,
 
 void DrawList::Reset(Vector2 size) {
     screen = {Vector2(0), size};
+    screenRect = screen.ToRect();
     vertexCount = 0;
     batchCount = 0;
 }
@@ -339,19 +318,27 @@ void DrawList::Emit(const Polygon& polygon, const Stroke& stroke) {
 void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
     const std::span<ScreenVertex> polygon{vertices.data() + first, vertexCount - first};
     const float area = AreaOf(extent);
-    const Ref<Texture> maskTexture = stroke.MaskTexture();
-    float waste = 0;
-    Batch& batch = BatchFor(stroke, maskTexture, extent, area, waste);
+    static const Ref<Texture> none;
+    const Ref<Texture>& maskTexture = stroke.fade ? stroke.fade->texture : none;
+    const Candidate face{stroke.texture, maskTexture, bool(stroke.texture), bool(maskTexture), area};
+    const auto [index, slot, waste] = BatchFor(stroke.state, face, extent);
+    Batch& batch = batches[index];
     batch.covered.push_back(extent);
     batch.bounds.Add(extent.min);
     batch.bounds.Add(extent.max);
     batch.wastedArea = waste;
     batch.area += area;
-    if (maskTexture) {
+    if (face.hasMask) {
         batch.maskTexture = maskTexture;
     }
 
-    const int8_t textureSlot = SlotIn(batch, stroke.texture);
+    int8_t textureSlot = -1;
+    if (face.hasTexture) {
+        if (slot == batch.textures.size()) {
+            batch.textures.push_back(stroke.texture);
+        }
+        textureSlot = static_cast<int8_t>(slot);
+    }
     int8_t flags = stroke.state.blend == BlendMode::Additive ? ScreenVertex::Additive : 0;
     flags |= stroke.state.material ? 0 : ScreenVertex::Plain;
     if (const MaskShape::Piece* fade = stroke.fade) {
@@ -369,30 +356,35 @@ void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
             corner.flags = flags;
         }
     }
-    // Written into room made beforehand, growing as a resize would, without filling it first.
+    // A fan round the first corner, written into room that is made without being filled first.
     const auto start = static_cast<uint32_t>(first);
     const auto triangles = static_cast<uint32_t>(polygon.size() - 2);
-    std::vector<uint32_t>& indices = batch.indices;
-    const size_t needed = indices.size() + 3 * size_t{triangles};
-    if (needed > indices.capacity()) {
-        indices.reserve(std::max(needed, 2 * indices.size()));
-    }
+    Batch::Indices& indices = batch.indices;
+    const size_t end = indices.size();
+    indices.resize(end + 3 * size_t{triangles});
+    uint32_t* out = indices.data() + end;
     for (uint32_t i = 1; i <= triangles; ++i) {
-        indices.push_back(start);
-        indices.push_back(start + i);
-        indices.push_back(start + i + 1);
+        out[0] = start;
+        out[1] = start + i;
+        out[2] = start + i + 1;
+        out += 3;
     }
 }
 
-Batch& DrawList::BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area,
-                          float& waste) {
+DrawList::Choice DrawList::BatchFor(const DrawState& state, const Candidate& face, const Extent& extent) {
     for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
         const size_t index = batchCount - back;
-        Batch& batch = batches[index];
-        if ((index == alikeBatch || LooksAlike(batch, stroke.state)) &&
-            HasRoom(batch, stroke.texture, maskTexture, area, waste)) {
-            alikeBatch = index;
-            return batch;
+        const Batch& batch = batches[index];
+        if (index == alikeBatch || LooksAlike(batch, state)) {
+            const bool batchHasMask = bool(batch.maskTexture);
+            const size_t slot = SlotOf(batch, face.texture, face.hasTexture);
+            const size_t textureCount = batch.textures.size() + (face.hasTexture && slot == batch.textures.size());
+            const float waste = WasteWith(batch, textureCount, face.hasTexture, face.hasMask, batchHasMask, face.area);
+            if ((!face.hasMask || !batchHasMask || face.maskTexture == batch.maskTexture) &&
+                textureCount <= Batch::MaxTextures && waste <= MaxWastedArea) {
+                alikeBatch = index;
+                return {index, slot, waste};
+            }
         }
         // To be drawn before this batch, the face must not touch anything in it.
         if (batch.bounds.Overlaps(extent) &&
@@ -404,9 +396,9 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture,
         batches.emplace_back();
     }
     Batch& batch = batches[batchCount++];
-    batch.material = stroke.state.material;
-    batch.overrides = OverridesOf(stroke.state);
-    batch.blend = BatchBlendOf(stroke.state);
+    batch.material = state.material;
+    batch.overrides = OverridesOf(state);
+    batch.blend = BatchBlendOf(state);
     batch.textures.clear();
     batch.indices.clear();
     batch.covered.clear();
@@ -414,12 +406,11 @@ Batch& DrawList::BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture,
     batch.maskTexture = nullptr;
     batch.area = batch.wastedArea = 0;
     alikeBatch = batchCount - 1;
-    waste = WasteWith(batch, TextureCountWith(batch, stroke.texture), stroke.texture, maskTexture, area);
-    return batch;
+    return {alikeBatch, 0, WasteWith(batch, face.hasTexture, face.hasTexture, face.hasMask, false, face.area)};
 }
 
 float DrawList::AreaOf(const Extent& extent) const {
-    const Vector2 share = extent.ToRect().Intersection(screen.ToRect()).Size() / Size();
+    const Vector2 share = extent.ToRect().Intersection(screenRect).Size() / Size();
     return share.x * share.y;
 }
 

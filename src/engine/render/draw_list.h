@@ -44,16 +44,39 @@ struct DrawState {
     const MaskUse* masks = nullptr;
 };
 
+/// Hands out memory without filling it, for a list whose new elements are written at once.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <class U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) {}
+
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Arguments>
+    void construct(U* at, Arguments&&... arguments) {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
 /// One draw call.
 struct Batch {
     static constexpr size_t MaxTextures = 4;
+    /// Those that grow the list are left unset by `resize`, to be written over.
+    using Indices = std::vector<uint32_t, UnfilledAllocator<uint32_t>>;
 
     const Material* material = nullptr; ///< None is the default shader.
     const PropertyBlock* overrides = nullptr;
     BlendMode blend = BlendMode::Normal;
     std::vector<Ref<Texture>> textures;
     Ref<Texture> maskTexture;
-    std::vector<uint32_t> indices;
+    Indices indices;
     std::vector<Extent> covered;
     Extent bounds;        ///< Around all of `covered`.
     float area = 0;       ///< Of the boxes in `covered`, in screens.
@@ -100,9 +123,22 @@ private:
     void Emit(const Polygon& polygon, const Stroke& stroke);
     /// Puts the face that the vertices end with, from `first` on, which covers `extent`, into a batch.
     void Place(size_t first, const Extent& extent, const Stroke& stroke);
-    /// Also gives what the batch's `wastedArea` becomes with the face.
-    Batch& BatchFor(const Stroke& stroke, const Ref<Texture>& maskTexture, const Extent& extent, float area,
-                    float& waste);
+    /// What a face brings to a batch, each texture's liveness asked once.
+    struct Candidate {
+        const Ref<Texture>& texture;
+        const Ref<Texture>& maskTexture;
+        bool hasTexture;
+        bool hasMask;
+        float area;
+    };
+    /// The batch for a face, where its texture is bound there or is to go, and what the batch's `wastedArea` becomes
+    /// with it.
+    struct Choice {
+        size_t batch;
+        size_t slot;
+        float waste;
+    };
+    Choice BatchFor(const DrawState& state, const Candidate& face, const Extent& extent);
     bool LooksAlike(const Batch& batch, const DrawState& state);
     bool HoldAlike(const PropertyBlock& some, const PropertyBlock& others, const Shader& shader);
     float AreaOf(const Extent& extent) const;
@@ -123,6 +159,7 @@ private:
     }
 
     Extent screen;
+    Rect screenRect;
     std::vector<ScreenVertex> vertices; ///< Never shrinks: those from `vertexCount` on are left from before.
     size_t vertexCount = 0;
     std::vector<Batch> batches;
