@@ -123,9 +123,11 @@ void CollectComponents(const SceneObject& object, std::vector<Component*>& compo
 
 } // namespace
 
-SceneObject& SceneGraph::Construct(std::string name, TransformKind kind, Transform* parent, Scene* scene) {
+SceneObject& SceneGraph::Construct(std::string name, TransformKind kind, Transform* parent, Scene* scene,
+                                   size_t components) {
     SceneObject& object = *new SceneObject;
     object.name = std::move(name);
+    object.components.reserve(1 + components);
     Transform* transform =
         kind == TransformKind::Rect ? Component::Allocate<RectTransform>() : Component::Allocate<Transform>();
     object.transform = transform;
@@ -202,21 +204,24 @@ void SceneGraph::NoteChangeAt(Transform& transform) {
         each->subtreeVersion = hierarchyVersion;
 }
 
-void SceneGraph::RefreshActivation(SceneObject& object) {
+bool SceneGraph::RefreshActivation(SceneObject& object) {
     if (!object.IsAlive())
-        return;
+        return false;
     const Transform* parent = object.transform->parent;
     const bool active = object.activeSelf && !object.underConstruction && !object.beingDestroyed &&
                         (!parent || parent->sceneObject->activeInHierarchy);
     if (active == object.activeInHierarchy)
-        return;
+        return false;
     ++hierarchyVersion;
     NoteChangeAt(*object.transform);
-    if (!active)
-        return Deactivate(object);
+    if (!active) {
+        Deactivate(object);
+        return true;
+    }
     ComponentList components;
     MarkActive(object, true, components.items);
     WakeAndEnable(components.items);
+    return true;
 }
 
 void SceneGraph::MarkActive(SceneObject& object, bool active, std::vector<Component*>& affected) {
@@ -233,8 +238,11 @@ void SceneGraph::MarkActive(SceneObject& object, bool active, std::vector<Compon
 void SceneGraph::WakeAndEnable(std::vector<Component*>& components) {
     if (!std::ranges::is_sorted(components, {}, &Component::order))
         std::ranges::stable_sort(components, {}, &Component::order);
-    for (Component* component : components)
-        Wake(*component);
+    // Pooled objects come back awake: only the first showing wakes anything.
+    for (Component* component : components) {
+        if (!component->awake)
+            Wake(*component);
+    }
     for (Component* component : components)
         SyncRunning(*component);
 }
@@ -262,15 +270,32 @@ void SceneGraph::SyncRunning(Component& component) {
     if (shouldRun == component.running)
         return;
     component.running = shouldRun;
-    for (HookList& list : hookLists) {
-        if (!shouldRun)
-            list.Remove(component);
-        else if (component.started)
+    // Most components that are switched on and off override none of the per-frame hooks, and so are on no list.
+    const bool listed = component.hasHook[Component::FixedHook] | component.hasHook[Component::UpdateHook] |
+                        component.hasHook[Component::LateHook];
+    if (!shouldRun) {
+        if (listed) {
+            for (HookList& list : hookLists)
+                list.Remove(component);
+        }
+        try {
+            component.OnDisable();
+        } catch (...) {
+            ReportHookError(component);
+        }
+        return;
+    }
+    if (!component.started)
+        unstarted.emplace_back(&component);
+    else if (listed) {
+        for (HookList& list : hookLists)
             list.Add(component);
     }
-    if (shouldRun && !component.started)
-        unstarted.emplace_back(&component);
-    CallHook(component, shouldRun ? &Component::OnEnable : &Component::OnDisable);
+    try {
+        component.OnEnable();
+    } catch (...) {
+        ReportHookError(component);
+    }
 }
 
 void SceneGraph::StartNewComponents() {
