@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 
 #include <algorithm>
+#include <deque>
 #include <ranges>
 
 namespace Engine {
@@ -94,25 +95,28 @@ std::vector<Ref<Object>> doomed;
 
 /// A list of components borrowed for one activation, one destruction or one start of new components. Pooled objects are
 /// switched on and off in most frames, and a hook may switch others inside the call, so each call borrows a list of its
-/// own and gives it back, kept at its size, when it is done.
+/// own and gives it back, kept at its size, when it is done. Lists are lent and given back in turn, like the calls.
 class ComponentList {
 public:
-    ComponentList() {
-        if (!spare.empty()) {
-            items = std::move(spare.back());
-            spare.pop_back();
-        }
-    }
+    ComponentList() : items(Borrow()) {}
     ComponentList(const ComponentList&) = delete;
     ~ComponentList() {
         items.clear();
-        spare.push_back(std::move(items));
+        --lent;
     }
 
-    std::vector<Component*> items;
+    std::vector<Component*>& items;
 
 private:
-    static inline std::vector<std::vector<Component*>> spare;
+    static std::vector<Component*>& Borrow() {
+        if (lent == lists.size())
+            lists.emplace_back();
+        return lists[lent++];
+    }
+
+    /// A deque, so that the lists lent out stay where they are when a call inside adds one.
+    static inline std::deque<std::vector<Component*>> lists;
+    static inline size_t lent = 0;
 };
 
 void CollectComponents(const SceneObject& object, std::vector<Component*>& components) {
@@ -306,7 +310,9 @@ void SceneGraph::StartNewComponents() {
         const auto order = [](const Ref<Component>& each) { return each ? each->order : 0; };
         if (!std::ranges::is_sorted(batch, {}, order))
             std::ranges::stable_sort(batch, {}, order);
-        for (const Ref<Component>& component : batch) {
+        for (const Ref<Component>& each : batch) {
+            // Looked up once: only a `Start` before it can have destroyed it.
+            Component* component = each.Get();
             if (!component || !component->running || std::exchange(component->started, true))
                 continue;
             for (HookList& list : hookLists)
