@@ -3,7 +3,7 @@
 #include "engine/base/log.h"
 
 #include <algorithm>
-#include <deque>
+#include <memory>
 #include <ranges>
 
 namespace Engine {
@@ -110,12 +110,12 @@ public:
 private:
     static std::vector<Component*>& Borrow() {
         if (lent == lists.size())
-            lists.emplace_back();
-        return lists[lent++];
+            lists.push_back(std::make_unique<std::vector<Component*>>());
+        return *lists[lent++];
     }
 
-    /// A deque, so that the lists lent out stay where they are when a call inside adds one.
-    static inline std::deque<std::vector<Component*>> lists;
+    /// Each list on its own, so that those lent out stay where they are when a call inside adds one.
+    static inline std::vector<std::unique_ptr<std::vector<Component*>>> lists;
     static inline size_t lent = 0;
 };
 
