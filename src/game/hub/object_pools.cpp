@@ -80,14 +80,14 @@ Ref<SceneObject> UniversalObjectPoolingSpawner::SpawnFromPool(const std::string&
     object->SetActive(startActive);
     // An object taken to be switched on later, once its user has placed it, is handed out all the same. The count
     // stops once so many are free that the rest could not beat the peak.
-    const int freeEnough = Count(pool->queue) - pool->peakBusy;
-    int busy = 0, free = 0;
-    for (auto each = pool->queue.begin(); free < freeEnough && each != pool->queue.end(); ++each) {
+    const int idleEnough = Count(pool->queue) - pool->peakBusy;
+    int busy = 0, idle = 0;
+    for (auto each = pool->queue.begin(); idle < idleEnough && each != pool->queue.end(); ++each) {
         const SceneObject* pooled = each->object.Get();
         if (pooled && (pooled == object.Get() || pooled->IsActive()))
             ++busy;
         else
-            ++free;
+            ++idle;
     }
     pool->peakBusy = std::max(pool->peakBusy, busy);
     return object;
