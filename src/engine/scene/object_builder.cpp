@@ -83,7 +83,7 @@ void PlaceObject(Transform& transform, const ObjectDefinition& definition) {
 
 SceneObject& ConstructObjects(const ObjectDefinition& definition, Transform* parent, Scene* scene) {
     const TransformKind kind = definition.rect ? TransformKind::Rect : TransformKind::Plain;
-    SceneObject& object = SceneGraph::Construct(definition.name, kind, parent, scene);
+    SceneObject& object = SceneGraph::Construct(definition.name, kind, parent, scene, definition.components.size());
     object.tag = definition.tag;
     object.layer = definition.layer;
     object.SetActive(definition.active);

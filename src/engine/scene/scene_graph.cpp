@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 
 #include <algorithm>
+#include <memory>
 #include <ranges>
 
 namespace Engine {
@@ -94,25 +95,28 @@ std::vector<Ref<Object>> doomed;
 
 /// A list of components borrowed for one activation, one destruction or one start of new components. Pooled objects are
 /// switched on and off in most frames, and a hook may switch others inside the call, so each call borrows a list of its
-/// own and gives it back, kept at its size, when it is done.
+/// own and gives it back, kept at its size, when it is done. Lists are lent and given back in turn, like the calls.
 class ComponentList {
 public:
-    ComponentList() {
-        if (!spare.empty()) {
-            items = std::move(spare.back());
-            spare.pop_back();
-        }
-    }
+    ComponentList() : items(Borrow()) {}
     ComponentList(const ComponentList&) = delete;
     ~ComponentList() {
         items.clear();
-        spare.push_back(std::move(items));
+        --lent;
     }
 
-    std::vector<Component*> items;
+    std::vector<Component*>& items;
 
 private:
-    static inline std::vector<std::vector<Component*>> spare;
+    static std::vector<Component*>& Borrow() {
+        if (lent == lists.size())
+            lists.push_back(std::make_unique<std::vector<Component*>>());
+        return *lists[lent++];
+    }
+
+    /// Each list on its own, so that those lent out stay where they are when a call inside adds one.
+    static inline std::vector<std::unique_ptr<std::vector<Component*>>> lists;
+    static inline size_t lent = 0;
 };
 
 void CollectComponents(const SceneObject& object, std::vector<Component*>& components) {
@@ -123,9 +127,11 @@ void CollectComponents(const SceneObject& object, std::vector<Component*>& compo
 
 } // namespace
 
-SceneObject& SceneGraph::Construct(std::string name, TransformKind kind, Transform* parent, Scene* scene) {
+SceneObject& SceneGraph::Construct(std::string name, TransformKind kind, Transform* parent, Scene* scene,
+                                   size_t components) {
     SceneObject& object = *new SceneObject;
     object.name = std::move(name);
+    object.components.reserve(1 + components);
     Transform* transform =
         kind == TransformKind::Rect ? Component::Allocate<RectTransform>() : Component::Allocate<Transform>();
     object.transform = transform;
@@ -202,21 +208,24 @@ void SceneGraph::NoteChangeAt(Transform& transform) {
         each->subtreeVersion = hierarchyVersion;
 }
 
-void SceneGraph::RefreshActivation(SceneObject& object) {
+bool SceneGraph::RefreshActivation(SceneObject& object) {
     if (!object.IsAlive())
-        return;
+        return false;
     const Transform* parent = object.transform->parent;
     const bool active = object.activeSelf && !object.underConstruction && !object.beingDestroyed &&
                         (!parent || parent->sceneObject->activeInHierarchy);
     if (active == object.activeInHierarchy)
-        return;
+        return false;
     ++hierarchyVersion;
     NoteChangeAt(*object.transform);
-    if (!active)
-        return Deactivate(object);
+    if (!active) {
+        Deactivate(object);
+        return true;
+    }
     ComponentList components;
     MarkActive(object, true, components.items);
     WakeAndEnable(components.items);
+    return true;
 }
 
 void SceneGraph::MarkActive(SceneObject& object, bool active, std::vector<Component*>& affected) {
@@ -233,8 +242,11 @@ void SceneGraph::MarkActive(SceneObject& object, bool active, std::vector<Compon
 void SceneGraph::WakeAndEnable(std::vector<Component*>& components) {
     if (!std::ranges::is_sorted(components, {}, &Component::order))
         std::ranges::stable_sort(components, {}, &Component::order);
-    for (Component* component : components)
-        Wake(*component);
+    // Pooled objects come back awake: only the first showing wakes anything.
+    for (Component* component : components) {
+        if (!component->awake)
+            Wake(*component);
+    }
     for (Component* component : components)
         SyncRunning(*component);
 }
@@ -262,15 +274,32 @@ void SceneGraph::SyncRunning(Component& component) {
     if (shouldRun == component.running)
         return;
     component.running = shouldRun;
-    for (HookList& list : hookLists) {
-        if (!shouldRun)
-            list.Remove(component);
-        else if (component.started)
+    // Most components that are switched on and off override none of the per-frame hooks, and so are on no list.
+    const bool listed = component.hasHook[Component::FixedHook] | component.hasHook[Component::UpdateHook] |
+                        component.hasHook[Component::LateHook];
+    if (!shouldRun) {
+        if (listed) {
+            for (HookList& list : hookLists)
+                list.Remove(component);
+        }
+        try {
+            component.OnDisable();
+        } catch (...) {
+            ReportHookError(component);
+        }
+        return;
+    }
+    if (!component.started)
+        unstarted.emplace_back(&component);
+    else if (listed) {
+        for (HookList& list : hookLists)
             list.Add(component);
     }
-    if (shouldRun && !component.started)
-        unstarted.emplace_back(&component);
-    CallHook(component, shouldRun ? &Component::OnEnable : &Component::OnDisable);
+    try {
+        component.OnEnable();
+    } catch (...) {
+        ReportHookError(component);
+    }
 }
 
 void SceneGraph::StartNewComponents() {
@@ -281,7 +310,9 @@ void SceneGraph::StartNewComponents() {
         const auto order = [](const Ref<Component>& each) { return each ? each->order : 0; };
         if (!std::ranges::is_sorted(batch, {}, order))
             std::ranges::stable_sort(batch, {}, order);
-        for (const Ref<Component>& component : batch) {
+        for (const Ref<Component>& each : batch) {
+            // Looked up once: only a `Start` before it can have destroyed it.
+            Component* component = each.Get();
             if (!component || !component->running || std::exchange(component->started, true))
                 continue;
             for (HookList& list : hookLists)

@@ -11,8 +11,10 @@ enum class TransformKind { Plain, Rect };
 /// Builds, activates and destroys objects, and calls their components' hooks.
 class SceneGraph {
 public:
-    /// A new object stays asleep, with all that is put below it, until `FinishConstruction`.
-    static SceneObject& Construct(std::string name, TransformKind kind, Transform* parent, Scene* scene);
+    /// A new object stays asleep, with all that is put below it, until `FinishConstruction`. It has room for
+    /// `components` beside its transform.
+    static SceneObject& Construct(std::string name, TransformKind kind, Transform* parent, Scene* scene,
+                                  size_t components = 0);
     static void FinishConstruction(SceneObject& object);
     /// The same for all the roots of a scene together: everything wakes before anything is enabled.
     static void FinishConstruction(Scene& scene);
@@ -26,8 +28,9 @@ public:
     static void NoteChildrenChanged(Transform* parent);
     /// Marks `transform` and all above it as changed at the current `hierarchyVersion`.
     static void NoteChangeAt(Transform& transform);
-    /// Brings the object and all below it in line with its own flag and its parent's state.
-    static void RefreshActivation(SceneObject& object);
+    /// Brings the object and all below it in line with its own flag and its parent's state. True if its state changed,
+    /// which marks it and all above it as changed at a new `hierarchyVersion` before any hook runs.
+    static bool RefreshActivation(SceneObject& object);
     /// Calls `OnEnable` or `OnDisable` if one is due.
     static void SyncRunning(Component& component);
 

@@ -158,12 +158,13 @@ Ref<SceneObject> SceneObject::CreateRect(std::string name, Ref<Transform> parent
 
 void SceneObject::SetActive(bool active) {
     // Searches that skip inactive objects go by this flag, also where the object's state in the tree stays the same.
-    if (activeSelf != active) {
+    // Where that state changes too, the same objects are marked at the next version, before any hook runs.
+    const bool flagChanged = activeSelf != active;
+    if (flagChanged)
         ++SceneGraph::hierarchyVersion;
-        SceneGraph::NoteChangeAt(*transform);
-    }
     activeSelf = active;
-    SceneGraph::RefreshActivation(*this);
+    if (!SceneGraph::RefreshActivation(*this) && flagChanged)
+        SceneGraph::NoteChangeAt(*transform);
 }
 
 void SceneObject::Attach(Component* component) {

@@ -78,11 +78,18 @@ Ref<SceneObject> UniversalObjectPoolingSpawner::SpawnFromPool(const std::string&
     object->transform->SetPosition(position);
     object->transform->SetRotation(rotation);
     object->SetActive(startActive);
-    // An object taken to be switched on later, once its user has placed it, is handed out all the same.
-    const auto isBusy = [&](const Pooled& each) {
-        return each.object && (each.object == object || each.object->IsActive());
-    };
-    pool->peakBusy = std::max(pool->peakBusy, static_cast<int>(std::ranges::count_if(pool->queue, isBusy)));
+    // An object taken to be switched on later, once its user has placed it, is handed out all the same. The count
+    // stops once so many are free that the rest could not beat the peak.
+    const int idleEnough = Count(pool->queue) - pool->peakBusy;
+    int busy = 0, idle = 0;
+    for (auto each = pool->queue.begin(); idle < idleEnough && each != pool->queue.end(); ++each) {
+        const SceneObject* pooled = each->object.Get();
+        if (pooled && (pooled == object.Get() || pooled->IsActive()))
+            ++busy;
+        else
+            ++idle;
+    }
+    pool->peakBusy = std::max(pool->peakBusy, busy);
     return object;
 }
 

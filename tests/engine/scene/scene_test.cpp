@@ -132,6 +132,35 @@ TEST(Scene, ComponentsSwitchedOnInAnUpdateRunFromTheNextFrameAfterTheOthers) {
     TakeJournal();
 }
 
+/// Writes only its switching into the journal: it has no per-frame hook.
+class QuietProbe : public Component {
+    void Awake() override { journal.push_back(Name() + ".quiet-wake"); }
+    void OnEnable() override { journal.push_back(Name() + ".quiet-enable"); }
+    void OnDisable() override { journal.push_back(Name() + ".quiet-disable"); }
+};
+
+TEST(Scene, AnObjectSwitchedOffAndOnAgainKeepsTheOrderOfItsHooks) {
+    const Ref<Probe> a = MakeProbe("a");
+    a->sceneObject->AddComponent<QuietProbe>();
+    const Ref<Probe> b = MakeProbe("b", a->transform);
+    b->sceneObject->AddComponent<QuietProbe>();
+    EXPECT_EQ(TakeJournal(), "a.wake a.enable a.quiet-wake a.quiet-enable b.wake b.enable b.quiet-wake b.quiet-enable");
+    RunFrames();
+    TakeJournal();
+    for (int round = 0; round < 2; ++round) {
+        a->sceneObject->SetActive(false);
+        EXPECT_EQ(TakeJournal(), "a.disable a.quiet-disable b.disable b.quiet-disable") << round;
+        RunFrames();
+        EXPECT_EQ(TakeJournal(), "") << round;
+        a->sceneObject->SetActive(true);
+        EXPECT_EQ(TakeJournal(), "a.enable a.quiet-enable b.enable b.quiet-enable") << round;
+        RunFrames();
+        EXPECT_EQ(TakeJournal(), "a.update b.update a.late b.late") << round;
+    }
+    DestroyImmediate(a->sceneObject);
+    EXPECT_EQ(TakeJournal(), "a.disable a.quiet-disable b.disable b.quiet-disable a.destroy b.destroy");
+}
+
 TEST(Scene, AnObjectCanBeDestroyedInAnyOfItsOwnHooks) {
     for (const char* hook : {"start", "update", "late", "disable", "destroy"}) {
         const Ref<Probe> parent = MakeProbe("parent");

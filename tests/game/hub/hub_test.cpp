@@ -256,6 +256,23 @@ TEST_F(HubTest, APoolReusesFreeObjectsBeforeItGrows) {
         placed->SetActive(true);
     }
 
+    // The peak holds while objects are given back, and rises only once more are busy at once than ever before.
+    pools.InitializePool({.tag = "Peak", .templateObject = source, .size = 4});
+    const auto peakOf = [&] {
+        const std::vector<Spawner::Usage> now = pools.Usages();
+        return std::ranges::find(now, std::string("Peak"), &Spawner::Usage::tag)->peakBusy;
+    };
+    std::vector<Ref<SceneObject>> taken;
+    for (const auto& [takes, gives, peak] : {std::tuple(3, 2, 3), std::tuple(1, 0, 3), std::tuple(2, 0, 4)}) {
+        for (int each = 0; each < takes; ++each)
+            taken.push_back(take("Peak"));
+        EXPECT_EQ(peakOf(), peak) << takes;
+        for (int each = 0; each < gives; ++each) {
+            taken.back()->SetActive(false);
+            taken.pop_back();
+        }
+    }
+
     for (const char* tag : {"Fixed", "Slow"}) {
         EXPECT_TRUE(take(tag)) << tag;
         EXPECT_FALSE(take(tag)) << tag;
