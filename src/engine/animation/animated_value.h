@@ -37,7 +37,7 @@ public:
     /// Notes the present value as the one to go back to, unless one is noted already.
     void Hold();
     /// In the header, so that the frames' walk over the curves writes each in place.
-    void Write(const AnimationValue& value) {
+    [[gnu::always_inline]] void Write(const AnimationValue& value) {
         Object* subject = target.subject.Get();
         if (!subject)
             return;
