@@ -96,15 +96,6 @@ void AnimatedValue::Hold() {
         rest = AnimationValue{target.property.read(*target.subject), {}};
 }
 
-void AnimatedValue::Write(const AnimationValue& value) {
-    if (!target.subject)
-        return;
-    if (kind->mix == Mix::Replace)
-        return Store(value);
-    Hold();
-    Store({kind->mix == Mix::Add ? rest->numbers + value.numbers : rest->numbers * value.numbers, {}});
-}
-
 void AnimatedValue::Release() {
     const auto value = std::exchange(rest, std::nullopt);
     if (value && target.subject)
@@ -116,6 +107,10 @@ void AnimatedValue::Store(const AnimationValue& value) const {
         SpriteOf(*target.subject, holdsImage) = value.sprite;
     else
         target.property.write(*target.subject, value.numbers);
+}
+
+void AnimatedValue::StoreSprite(Object& holder, const AnimationValue& value) const {
+    SpriteOf(holder, holdsImage) = value.sprite;
 }
 
 } // namespace Engine

@@ -36,11 +36,31 @@ public:
 
     /// Notes the present value as the one to go back to, unless one is noted already.
     void Hold();
-    void Write(const AnimationValue& value);
+    /// In the header, so that the frames' walk over the curves writes each in place.
+    [[gnu::always_inline]] void Write(const AnimationValue& value) {
+        Object* subject = target.subject.Get();
+        if (!subject)
+            return;
+        switch (kind->mix) {
+        case ChannelKind::Mix::Replace:
+            if (kind->type == ChannelType::Sprite)
+                return StoreSprite(*subject, value);
+            return target.property.write(*subject, value.numbers);
+        case ChannelKind::Mix::Add:
+            if (!rest)
+                Hold();
+            return target.property.write(*subject, rest->numbers + value.numbers);
+        case ChannelKind::Mix::Multiply:
+            if (!rest)
+                Hold();
+            return target.property.write(*subject, rest->numbers * value.numbers);
+        }
+    }
     void Release();
 
 private:
     void Store(const AnimationValue& value) const;
+    void StoreSprite(Object& holder, const AnimationValue& value) const;
 
     const ChannelKind* kind;
     ChannelKind::Target target;

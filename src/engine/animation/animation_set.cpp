@@ -95,20 +95,6 @@ AnimationTransition ReadCondition(const std::string& text) {
 
 REGISTER_ASSET(AnimationSet);
 
-AnimationValue AnimationCurve::Evaluate(float time) const {
-    // The first key after `time`, found from the front: curves have a few keys.
-    auto next = keys.begin();
-    while (next != keys.end() && !(time < next->time))
-        ++next;
-    if (next == keys.begin())
-        return next->value;
-    const AnimationKey& last = *(next - 1);
-    if (next == keys.end() || !next->ease)
-        return last.value;
-    const float progress = Eased(*next->ease, InverseLerp(last.time, next->time, time));
-    return {LerpUnclamped(last.value.numbers, next->value.numbers, progress), {}};
-}
-
 void AnimationSet::OnLoaded() {
     Within("animation " + name, [this] { Compile(); });
 }

@@ -40,6 +40,21 @@ struct AnimationCurve {
     std::vector<AnimationKey> keys; ///< At least one, in order of time.
 };
 
+/// In the header, so that the frames' walk over the curves evaluates each in place.
+inline AnimationValue AnimationCurve::Evaluate(float time) const {
+    // The first key after `time`, found from the front: curves have a few keys.
+    auto next = keys.begin();
+    while (next != keys.end() && !(time < next->time))
+        ++next;
+    if (next == keys.begin())
+        return next->value;
+    const AnimationKey& last = *(next - 1);
+    if (next == keys.end() || !next->ease)
+        return last.value;
+    const float progress = Eased(*next->ease, InverseLerp(last.time, next->time, time));
+    return {LerpUnclamped(last.value.numbers, next->value.numbers, progress), {}};
+}
+
 struct AnimationEvent {
     float time = 0;
     std::string name;

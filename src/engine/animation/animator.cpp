@@ -210,14 +210,16 @@ void Animator::AdvanceAll() {
     // By index, and only those there now: a clip may activate objects that have animators of their own, which may move
     // the list. Only the sweep below shortens it.
     for (size_t i = 0, count = enabledAnimators.size(); i < count; ++i) {
-        // Most rest, and are passed over by their marks alone, many at a time: the next that may have work is found
-        // with one search of the marks, which are 0 or 1. Another set, given before or during the walk, marks its
-        // animator; one that the walk has passed moves in the next frame.
+        // Most rest, and are passed over by their marks alone, many at a time: unless the one here may have work, the
+        // next that may is found with one search of the marks, which are 0 or 1. Another set, given before or during
+        // the walk, marks its animator; one that the walk has passed moves in the next frame.
         const uint8_t* marks = mayHaveWork.data();
-        const void* next = std::memchr(marks + i, 1, count - i);
-        if (!next)
-            break;
-        i = static_cast<size_t>(static_cast<const uint8_t*>(next) - marks);
+        if (!marks[i]) {
+            const void* next = std::memchr(marks + i + 1, 1, count - i - 1);
+            if (!next)
+                break;
+            i = static_cast<size_t>(static_cast<const uint8_t*>(next) - marks);
+        }
         Animator* animator = enabledAnimators.data()[i].Get();
         if (!animator)
             continue;
@@ -256,7 +258,8 @@ void Animator::Advance(float seconds) {
     // Most animators have played their states out and wait for a trigger or a play: such a frame would do nothing, and
     // nor would the next ones until something stirs.
     const uint64_t stirsBefore = stirs;
-    const bool took = TakeTransition();
+    // Most sets have no parameters, and most frames find no trigger set.
+    const bool took = (!triggers.empty() || !parameters.empty()) && TakeTransition();
     for (size_t index = 0; index < tracks.size(); ++index)
         AdvanceTrack(index, seconds * speed);
     atRest = !took && stirs == stirsBefore &&
@@ -307,9 +310,9 @@ void Animator::AdvanceTrack(size_t index, float seconds) {
     const bool reachesEnd = time >= state.length - Tolerance;
 
     track.time = reachesEnd ? state.length : time;
-    Show(index, run);
+    ShowCurrent(index, run);
     // Most states have no events, or none left in this loop.
-    if (IsCurrent(index, run) && tracks[index].nextEvent < tracks[index].state->events.size())
+    if (IsCurrent(index, run) && tracks.data()[index].nextEvent < tracks.data()[index].state->events.size())
         FireEvents(index, run);
     if (reachesEnd && IsCurrent(index, run))
         Complete(index, time - state.length);
@@ -338,13 +341,18 @@ void Animator::Complete(size_t index, float secondsOver) {
 }
 
 void Animator::Show(size_t index, uint64_t run) {
-    if (!IsCurrent(index, run))
-        return;
-    for (const AnimationCurve& curve : tracks[index].state->curves) {
-        // Activating an object runs its components, which may do anything to this animator.
-        if (!IsCurrent(index, run))
+    if (IsCurrent(index, run))
+        ShowCurrent(index, run);
+}
+
+void Animator::ShowCurrent(size_t index, uint64_t run) {
+    const std::vector<AnimationCurve>& curves = tracks.data()[index].state->curves;
+    for (const AnimationCurve *curve = curves.data(), *end = curve + curves.size(); curve != end; ++curve) {
+        // Activating an object runs its components, which may do anything to this animator. While the track plays the
+        // same state, its curves' channels are those of the set bound, one value each.
+        if (curve != curves.data() && !IsCurrent(index, run))
             return;
-        values[curve.channel].Write(curve.Evaluate(tracks[index].time));
+        values.data()[curve->channel].Write(curve->Evaluate(tracks.data()[index].time));
     }
 }
 

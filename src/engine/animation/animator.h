@@ -139,6 +139,8 @@ private:
     void FireEvents(size_t index, uint64_t run);
     void Complete(size_t index, float secondsOver);
     void Show(size_t index, uint64_t run);
+    /// As `Show`, for a track known to play that run.
+    [[gnu::always_inline]] void ShowCurrent(size_t index, uint64_t run);
     bool IsCurrent(size_t index, uint64_t run) const;
     void Stir();
     void RestoreUnanimated();

@@ -76,6 +76,27 @@ TEST_F(AnimatorTest, TracksAndSkinsCombineAndACompletionMayDestroyTheObject) {
     EXPECT_FALSE(animator);
 }
 
+// A channel that adds or multiplies meets the value at rest, frame after frame, and deactivating puts that back.
+TEST_F(AnimatorTest, AddingAndMultiplyingChannelsMeetTheValueAtRest) {
+    Content::Provide("animations/Breathe.json", R"({"states": {"Breathe": {
+        "Arm:grow": [[0, 1], [1, 3, "Linear"]], "Arm:offsetX": [[0, 0], [1, 4, "Linear"]], "Arm:y": 5}}})");
+    animator->controller = Assets::Load<AnimationSet>("Breathe");
+    RunFrames();
+    arm->SetLocalScale({2, 2, 1});
+    animator->Play("Breathe");
+    RunSeconds(0.5);
+    EXPECT_NEAR(arm->LocalScale().x, 4, 0.05f);
+    EXPECT_NEAR(arm->LocalPosition().x, 2, 0.05f);
+    EXPECT_EQ(arm->LocalPosition().y, 5);
+    RunSeconds(1);
+    EXPECT_EQ(arm->LocalScale().x, 6);
+    EXPECT_EQ(arm->LocalPosition().x, 4);
+
+    animator->sceneObject->SetActive(false);
+    EXPECT_EQ(arm->LocalScale().x, 2);
+    EXPECT_EQ(arm->LocalPosition(), Vector3(0, 1, 0));
+}
+
 // A state played out leaves the animator at rest, which only a parameter, a trigger or another set ends.
 TEST_F(AnimatorTest, APlayedOutStateWaitsForAParameterATriggerOrAnotherSet) {
     animator->Play("Gone");
