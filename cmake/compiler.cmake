@@ -27,6 +27,59 @@ add_compile_options(
   -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
   "SHELL:-Xclang -fno-pch-timestamp")
 add_compile_definitions(_GLIBCXX_ASSERTIONS GLM_FORCE_CTOR_INIT BRISQUAY_DEBUG=$<CONFIG:Debug>)
+
+# What players get is optimised from a profile of the game's own play, at the link: the optimisation there, after the
+# inlining, knows which branches go which way and which code is hot or cold, and lays the code out by it. Objects
+# compile as they would without it, so the compile cache serves them still, and only the links read the profile.
+# `tools/profile` makes it again with the `profile` preset, whose link adds counters to every branch and call.
+set(thinlto_cache ${CMAKE_BINARY_DIR}/thinlto-cache)
+option(BRISQUAY_PROFILE_GENERATE "Link the release preset counting what its play runs, to make the play's profile" OFF)
+set(BRISQUAY_PROFILE ${CMAKE_SOURCE_DIR}/cmake/play.profdata.tar.xz CACHE FILEPATH
+  "The play's profile that the release build is optimised from, alone or packed as play.profdata in a .tar.xz; linked \
+without one where there is no such file")
+# A function of a file's own is known in the profile by its file's name without the folder, so that a profile made in
+# one checkout serves every other, wherever it stands.
+set(profile_names LINKER:-mllvm,-static-func-full-module-prefix=false)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND BRISQUAY_PROFILE_GENERATE)
+  add_link_options(-fcs-profile-generate ${profile_names})
+  add_library(profile_counting OBJECT ${CMAKE_CURRENT_LIST_DIR}/profile_counting.cpp)
+  target_compile_options(profile_counting PRIVATE -fcs-profile-generate)
+  link_libraries(profile_counting)
+  set(thinlto_cache ${CMAKE_BINARY_DIR}/thinlto-cache-counting)
+elseif(CMAKE_BUILD_TYPE STREQUAL "Release" AND EXISTS ${BRISQUAY_PROFILE})
+  # The links read a copy in a folder named by its content, so that a new profile changes their command and every
+  # executable is linked again with it; what the link keeps of each file goes in a folder of that profile's own, since
+  # it would not tell one profile's from another's. The repository keeps the profile packed: an eighth of its size.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BRISQUAY_PROFILE})
+  file(MD5 ${BRISQUAY_PROFILE} profile_digest)
+  set(profile_copy ${CMAKE_BINARY_DIR}/profile-${profile_digest}/play.profdata)
+  if(NOT EXISTS ${profile_copy})
+    file(GLOB old_copies LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/profile-*)
+    if(old_copies)
+      file(REMOVE_RECURSE ${old_copies})
+    endif()
+    if(BRISQUAY_PROFILE MATCHES "[.]tar[.]xz$")
+      file(ARCHIVE_EXTRACT INPUT ${BRISQUAY_PROFILE} DESTINATION ${CMAKE_BINARY_DIR}/profile-${profile_digest}
+        PATTERNS play.profdata)
+    else()
+      configure_file(${BRISQUAY_PROFILE} ${profile_copy} COPYONLY)
+    endif()
+    if(NOT EXISTS ${profile_copy})
+      message(FATAL_ERROR "${BRISQUAY_PROFILE} holds no play.profdata")
+    endif()
+  endif()
+  # A profile older than the code links all the same, and links the same game: a function that changed since, or that
+  # an executable the play did not run inlined otherwise, is optimised without its counts, and the linker warns of it.
+  add_link_options(-fprofile-use=${profile_copy} ${profile_names})
+  set(thinlto_cache ${CMAKE_BINARY_DIR}/thinlto-cache-${profile_digest})
+endif()
+# What the links of other profiles kept is of no more use.
+file(GLOB old_caches LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/thinlto-cache*)
+list(REMOVE_ITEM old_caches ${thinlto_cache} ${CMAKE_BINARY_DIR}/thinlto-cache)
+if(old_caches)
+  file(REMOVE_RECURSE ${old_caches})
+endif()
+
 # What players get is linked by lld: it packs the relative relocations (one word marks up to 63 of them, where each
 # took 24 bytes) and marks the program with the version of the system's loader that reads them, which mold leaves out
 # and without which the loader refuses the program. Libraries the program calls nothing in are not listed for the
@@ -36,7 +89,7 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_link_options(--ld-path=${LLD} LINKER:-z,pack-relative-relocs LINKER:--as-needed)
   # The optimisation at the link keeps what it made of each file: a relink after a change makes again only what the
   # change reached, and the executables of one build share what they have alike. The oldest go beyond 1 GB.
-  add_link_options(LINKER:--thinlto-cache-dir=${CMAKE_BINARY_DIR}/thinlto-cache
+  add_link_options(LINKER:--thinlto-cache-dir=${thinlto_cache}
     LINKER:--thinlto-cache-policy=cache_size_bytes=1g)
 else()
   add_link_options(-fuse-ld=mold)
