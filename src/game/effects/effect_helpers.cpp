@@ -5,30 +5,8 @@
 
 namespace Effects {
 
-float Delta(Timing timing) {
-    return timing == Timing::Scaled ? Time::Delta() : Time::UnscaledDelta();
-}
-
 Wait Pause(float seconds, Timing timing) {
     return timing == Timing::Scaled ? Seconds(seconds) : RealSeconds(seconds);
-}
-
-Routine Ramp(float seconds, Timing timing, Step step) {
-    for (float elapsed = 0; elapsed < seconds;) {
-        elapsed += Delta(timing);
-        step(Clamp01(elapsed / seconds));
-        co_await NextFrame();
-    }
-    step(1);
-}
-
-Routine RampFromZero(float seconds, Timing timing, Step step) {
-    for (float elapsed = 0; elapsed < seconds;) {
-        step(elapsed / seconds);
-        elapsed += Delta(timing);
-        co_await NextFrame();
-    }
-    step(1);
 }
 
 float AlphaOf(Ref<Renderer> target) {

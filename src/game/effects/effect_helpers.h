@@ -16,15 +16,34 @@ namespace Effects {
 constexpr Timing UnscaledIf(bool ignoreTimeScale) {
     return ignoreTimeScale ? Timing::Unscaled : Timing::Scaled;
 }
-float Delta(Timing timing);
+inline float Delta(Timing timing) {
+    return timing == Timing::Scaled ? Time::Delta() : Time::UnscaledDelta();
+}
 Wait Pause(float seconds, Timing timing);
 
 using Step = std::function<void(float fraction)>;
 /// Calls `step` every frame with the fraction of `seconds` that has passed, this frame's time included. It ends with
-/// a step of 1, a frame after the time is up.
-Routine Ramp(float seconds, Timing timing, Step step);
+/// a step of 1, a frame after the time is up. Any callable will do: the routine keeps it as it is and calls it
+/// directly, which every step of every ramp goes through.
+template <class Stepper>
+Routine Ramp(float seconds, Timing timing, Stepper step) {
+    for (float elapsed = 0; elapsed < seconds;) {
+        elapsed += Delta(timing);
+        step(Clamp01(elapsed / seconds));
+        co_await NextFrame();
+    }
+    step(1);
+}
 /// The same, but the first step is 0.
-Routine RampFromZero(float seconds, Timing timing, Step step);
+template <class Stepper>
+Routine RampFromZero(float seconds, Timing timing, Stepper step) {
+    for (float elapsed = 0; elapsed < seconds;) {
+        step(elapsed / seconds);
+        elapsed += Delta(timing);
+        co_await NextFrame();
+    }
+    step(1);
+}
 
 // A target that is not set is skipped, and its alpha reads as 0.
 float AlphaOf(Ref<Renderer> target);

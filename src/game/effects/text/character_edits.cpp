@@ -115,8 +115,13 @@ Routine OverlappingBounces::BounceCharacter(Ref<Label> label, int index, std::ve
     const Label* const target = label.Get();
     // A newer bounce that began before this frame resumes after this one in this frame's pass: start frames grow
     // along the list, so the first newer bounce of the character tells.
-    const auto isLastToPose = [=] {
-        const auto self = std::ranges::find(*list, serial, &Running::serial);
+    // Where this bounce stood in the list when last looked for: it moves only when an older one ends.
+    size_t place = 0;
+    auto isLastToPose = [=]() mutable {
+        const auto self = place < list->size() && (*list)[place].serial == serial
+                              ? list->begin() + static_cast<std::ptrdiff_t>(place)
+                              : std::ranges::find(*list, serial, &Running::serial);
+        place = static_cast<size_t>(self - list->begin());
         const auto newer = std::find_if(
             self + 1, list->end(), [&](const Running& each) { return each.label == target && each.index == index; });
         return newer == list->end() || newer->startFrame >= Time::FrameCount();
