@@ -61,6 +61,11 @@ struct DrawOrder::Modifiers {
 
 namespace {
 
+/// Asked of every renderer and group at every frame, so compared without a call.
+bool HasDefaultLayer(const Sorted& sorted) {
+    return std::string_view(sorted.sortingLayerName) == std::string_view(SortingLayers::Default);
+}
+
 bool FacesAway(const Transform& transform) {
     return (transform.Rotation() * Vector3(0, 0, 1)).z < 0;
 }
@@ -309,16 +314,78 @@ void DrawOrder::SortNodes() {
     }
     nodes.swap(sortedNodes);
 
-    // Through a lambda, so that the sort's comparisons inline.
-    const auto byKey = [](const Node& node) { return SortOrder(node); };
     for (const Group& group : groups) {
         const std::span<Node> members = std::span(nodes).subspan(group.firstNode, group.nodeCount);
-        if (!std::ranges::is_sorted(members, {}, byKey) && !TakeLastOrder(group)) {
-            std::ranges::sort(members, {}, byKey);
+        if (!IsSorted(members) && !TakeLastOrder(group)) {
+            MergeRuns(members, std::span(sortedNodes).subspan(group.firstNode, group.nodeCount));
         }
     }
     lastSequences.resize(nodes.size());
     std::ranges::transform(nodes, lastSequences.begin(), &Node::sequence);
+}
+
+/// A group's members are in the order of the walk: sorted by key alone they are in order if no key is less than the one
+/// before it.
+bool DrawOrder::IsSorted(std::span<const Node> members) {
+    for (size_t index = 1; index < members.size(); ++index) {
+        if (members[index].key < members[index - 1].key) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Sorts a group's members, which are in the order of the walk, by key and then in that order: a stable sort by key.
+/// The walk leaves them in runs that are sorted already (the board's cells, a burst's particles), so the runs are
+/// merged, two at a time, between the members and `scratch`: however the keys fall, that takes at most a pass over
+/// the members for each doubling of the runs, where a sort by pivots may fall back to a heap.
+void DrawOrder::MergeRuns(std::span<Node> members, std::span<Node> scratch) {
+    runStarts.clear();
+    runStarts.push_back(0);
+    for (size_t index = 1; index < members.size(); ++index) {
+        if (members[index].key < members[index - 1].key) {
+            runStarts.push_back(index);
+        }
+    }
+    runStarts.push_back(members.size());
+    std::span<Node> from = members;
+    std::span<Node> to = scratch;
+    while (runStarts.size() > 2) {
+        size_t kept = 0;
+        size_t run = 0;
+        for (; run + 2 < runStarts.size(); run += 2) {
+            const size_t begin = runStarts[run];
+            const size_t middle = runStarts[run + 1];
+            const size_t end = runStarts[run + 2];
+            size_t left = begin;
+            size_t right = middle;
+            size_t out = begin;
+            // Of equal keys the left run's come first, as the walk met them first.
+            while (left < middle && right < end) {
+                to[out++] = from[right].key < from[left].key ? from[right++] : from[left++];
+            }
+            std::copy(from.begin() + static_cast<ptrdiff_t>(left), from.begin() + static_cast<ptrdiff_t>(middle),
+                      to.begin() + static_cast<ptrdiff_t>(out));
+            out += middle - left;
+            std::copy(from.begin() + static_cast<ptrdiff_t>(right), from.begin() + static_cast<ptrdiff_t>(end),
+                      to.begin() + static_cast<ptrdiff_t>(out));
+            runStarts[kept++] = begin;
+        }
+        // An odd run out is carried over as it is.
+        if (run + 1 < runStarts.size()) {
+            const size_t begin = runStarts[run];
+            const size_t end = runStarts.back();
+            std::copy(from.begin() + static_cast<ptrdiff_t>(begin), from.begin() + static_cast<ptrdiff_t>(end),
+                      to.begin() + static_cast<ptrdiff_t>(begin));
+            runStarts[kept++] = begin;
+        }
+        runStarts[kept++] = members.size();
+        runStarts.resize(kept);
+        std::swap(from, to);
+    }
+    if (from.data() != members.data()) {
+        std::ranges::copy(from, members.begin());
+    }
 }
 
 /// While the scene holds still, a group that needs sorting takes the order it took in the frame before, and checking
@@ -446,7 +513,9 @@ void DrawOrder::EnterGroup(const Sorted& sorted, Context& context) {
     groups.push_back({.parent = context.sortingGroup});
     context.group = context.sortingGroup;
     context.groupIsCanvas = false;
-    AddNode({.parentGroup = context.group, .key = KeyOf(sorted, context.isOverlay, false), .group = group});
+    AddNode({.parentGroup = context.group,
+             .key = KeyOf(sorted, context.isOverlay, HasDefaultLayer(sorted)),
+             .group = group});
     context.group = group;
 }
 
@@ -468,7 +537,7 @@ void DrawOrder::AddRenderer(Renderer& renderer, const Context& context, bool isH
                 .view = context.view,
                 .mask = mask,
                 .sortingGroup = context.sortingGroup};
-    const bool hasDefaultLayer = renderer.sortingLayerName == SortingLayers::Default;
+    const bool hasDefaultLayer = HasDefaultLayer(renderer);
     Node node{.parentGroup = context.group, .entry = static_cast<int>(unsorted.size())};
     // Directly in a canvas that sorts by itself, a renderer takes the canvas's place unless it sorts itself; then it
     // is sorted within the nearest sorting group.

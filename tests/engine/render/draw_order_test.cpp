@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/data/content.h"
 #include "engine/render/stage.h"
 
@@ -101,6 +103,54 @@ TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
     sortsAsNew("a renderer switched off");
     sprites[3]->SetEnabled(true);
     sortsAsNew("a renderer switched on");
+}
+
+/// However the keys fall (in runs, against them, all alike, depths of -0 and 0), a group comes out by order, then far
+/// before near, then as the walk met them.
+TEST_F(Drawing, ManyRenderersSortByKeyThenAsTheWalkMetThem) {
+    struct Pattern {
+        std::string_view name;
+        int (*order)(int index, int count);
+        float (*depth)(int index);
+    };
+    const auto flat = [](int /*index*/) { return 0.f; };
+    const Pattern patterns[] = {
+        {"alike", [](int, int) { return 0; }, flat},
+        {"sawtooth", [](int index, int) { return index % 3; }, flat},
+        {"falling", [](int index, int count) { return count - index; }, flat},
+        {"organ pipe", [](int index, int count) { return std::min(index, count - 1 - index); }, flat},
+        {"runs of depths", [](int index, int) { return index / 10; },
+         [](int index) { return index % 4 == 1 ? -0.f : static_cast<float>((index * 7) % 5); }},
+        {"scattered", [](int index, int) { return (index * 37) % 11 - 5; },
+         [](int index) { return static_cast<float>(index % 3) * 0.5f; }},
+    };
+    for (const Pattern& pattern : patterns) {
+        SCOPED_TRACE(pattern.name);
+        const Ref<SortingGroup> group = SceneObject::Create("Group")->AddComponent<SortingGroup>();
+        constexpr int count = 40;
+        std::vector<int> walk(count);
+        for (int index = 0; index < count; ++index) {
+            const Ref<SpriteRenderer> sprite = AddSprite(std::to_string(index), {}, group);
+            sprite->sortingOrder = pattern.order(index, count);
+            sprite->transform->SetPosition({0, 0, pattern.depth(index)});
+            walk[index] = index;
+        }
+        std::ranges::stable_sort(walk, [&](int a, int b) {
+            const auto key = [&](int index) { return std::pair(pattern.order(index, count), -pattern.depth(index)); };
+            return key(a) < key(b);
+        });
+        std::string expected;
+        for (const int index : walk) {
+            expected += (expected.empty() ? "" : " ") + std::to_string(index);
+        }
+        DrawOrder kept;
+        kept.Collect();
+        EXPECT_EQ(Names(kept.Entries()), expected);
+        // The frame after, with the order kept from this one.
+        kept.Collect();
+        EXPECT_EQ(Names(kept.Entries()), expected);
+        DestroyImmediate(group->sceneObject);
+    }
 }
 
 TEST_F(Drawing, TouchesObeyMasksGroupsAndScale) {
