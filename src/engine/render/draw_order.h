@@ -135,8 +135,8 @@ private:
     void AddNode(Node node);
     int AddView(Ref<Camera> camera);
     void SortNodes();
-    static bool IsSorted(std::span<const Node> members);
-    void MergeRuns(std::span<Node> members, std::span<Node> scratch);
+    static bool IsSorted(const Node* members, size_t count);
+    void MergeRuns(Node* members, size_t count, Node* scratch);
     bool TakeLastOrder(const Group& group);
     void Flatten(int group, const SortKey* outermost);
 
@@ -172,12 +172,11 @@ private:
     std::vector<Renderer*> renderers; ///< Of the object being visited.
     std::vector<Node> nodes, sortedNodes;
     std::vector<Group> groups;
-    std::vector<size_t> groupFill;       ///< While sorting: the nodes placed in each group so far.
+    std::vector<size_t> groupFill;       ///< While sorting: the next place of each group.
     std::vector<size_t> placeOfSequence; ///< While sorting: where each node of the walk was placed by its group.
     std::vector<int> lastSequences;      ///< The place in the walk of each node, as sorted in the frame before.
     std::vector<size_t> runStarts;       ///< While merging a group: where each of its sorted runs begins, and its end.
-    std::vector<Node> reordered;
-    std::vector<Matrix> views; ///< From the world to the screen.
+    std::vector<Matrix> views;           ///< From the world to the screen.
     std::vector<PlacedMask> masks;
     std::vector<PlacedSpriteMask> spriteMasks;
 
