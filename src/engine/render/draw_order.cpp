@@ -535,7 +535,8 @@ void DrawOrder::EnterGroup(const Sorted& sorted, Context& context) {
     context.group = group;
 }
 
-void DrawOrder::AddRenderer(Renderer& renderer, const Context& context, bool isHidden) {
+// Inlined into the walk, which meets a renderer at every other object.
+[[gnu::always_inline]] void DrawOrder::AddRenderer(Renderer& renderer, const Context& context, bool isHidden) {
     const int mask = renderer.maskable ? context.mask : -1;
     // Leaving out what can take no touch keeps the others in their order. The touchable walk holds no other renderer
     // than a graphic. The views and the masks above it are in place, and nothing moves during the walk.
