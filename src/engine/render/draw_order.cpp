@@ -324,14 +324,23 @@ void DrawOrder::SortNodes() {
     }
     nodes.swap(sortedNodes);
 
-    for (const Group& group : groups) {
+    // A group sorted anew is left where the sort puts it, at its places in `sortedNodes`, rather than copied back.
+    lastSequences.resize(count);
+    int* const lastSequence = lastSequences.data();
+    for (Group& group : groups) {
         Node* const members = nodes.data() + group.firstNode;
-        if (!IsSorted(members, group.nodeCount) && !TakeLastOrder(group)) {
-            MergeRuns(members, group.nodeCount, sortedNodes.data() + group.firstNode);
+        group.sortedAside =
+            !IsSorted(members, group.nodeCount) &&
+            (TakeLastOrder(group) || MergeRuns(members, group.nodeCount, sortedNodes.data() + group.firstNode));
+        const Node* const sorted = Members(group);
+        for (size_t index = 0; index < group.nodeCount; ++index) {
+            lastSequence[group.firstNode + index] = sorted[index].sequence;
         }
     }
-    lastSequences.resize(count);
-    std::ranges::transform(nodes, lastSequences.begin(), &Node::sequence);
+}
+
+const DrawOrder::Node* DrawOrder::Members(const Group& group) const {
+    return (group.sortedAside ? sortedNodes : nodes).data() + group.firstNode;
 }
 
 /// A group's members are in the order of the walk: sorted by key alone they are in order if no key is less than the one
@@ -349,7 +358,8 @@ bool DrawOrder::IsSorted(const Node* members, size_t count) {
 /// The walk leaves them in runs that are sorted already (the board's cells, a burst's particles), so the runs are
 /// merged, two at a time, between the members and `scratch`, which has room for as many: however the keys fall, that
 /// takes at most a pass over the members for each doubling of the runs, where a sort by pivots may fall back to a heap.
-void DrawOrder::MergeRuns(Node* members, size_t count, Node* scratch) {
+/// Returns whether the sorted members are those in `scratch`.
+bool DrawOrder::MergeRuns(Node* members, size_t count, Node* scratch) {
     runStarts.clear();
     runStarts.push_back(0);
     for (size_t index = 1; index < count; ++index) {
@@ -388,14 +398,13 @@ void DrawOrder::MergeRuns(Node* members, size_t count, Node* scratch) {
         runStarts.resize(kept);
         std::swap(from, to);
     }
-    if (from != members) {
-        std::copy(from, from + count, members);
-    }
+    return from == scratch;
 }
 
 /// While the scene holds still, a group that needs sorting takes the order it took in the frame before, and checking
 /// that order costs less than a sort. The nodes that stood at the group's places then are found again by their place
-/// in the walk; if they are all in the group, in strictly rising order, they are the whole group, sorted.
+/// in the walk; if they are all in the group, in strictly rising order, they are the whole group, sorted, and stand at
+/// the group's places in `sortedNodes`.
 bool DrawOrder::TakeLastOrder(const Group& group) {
     const size_t first = group.firstNode;
     const size_t end = first + group.nodeCount;
@@ -407,7 +416,7 @@ bool DrawOrder::TakeLastOrder(const Group& group) {
     const size_t walked = placeOfSequence.size();
     const Node* const members = nodes.data();
     // The group's places in `sortedNodes` are free while it is sorted.
-    Node* const reordered = sortedNodes.data();
+    Node* const sorted = sortedNodes.data();
     const Node* previous = nullptr;
     for (size_t place = first; place < end; ++place) {
         const auto sequence = static_cast<size_t>(lastSequence[place]);
@@ -422,10 +431,9 @@ bool DrawOrder::TakeLastOrder(const Group& group) {
         if (previous && !(SortOrder(*previous) < SortOrder(node))) {
             return false;
         }
-        reordered[place] = node;
+        sorted[place] = node;
         previous = &node;
     }
-    std::copy(reordered + first, reordered + end, nodes.data() + first);
     return true;
 }
 
@@ -588,7 +596,7 @@ int DrawOrder::AddView(Ref<Camera> camera) {
 void DrawOrder::Flatten(int group, const SortKey* outermost) {
     // Through pointers, as every node passes here at every frame: the walk made each node's entry and group.
     const Group& at = groups.at(group);
-    const Node* const first = nodes.data() + at.firstNode;
+    const Node* const first = Members(at);
     const Entry* const walked = unsorted.data();
     for (const Node* node = first; node != first + at.nodeCount; ++node) {
         const SortKey& key = outermost ? *outermost : node->key;

@@ -86,6 +86,7 @@ private:
         int parent = -1;
         size_t firstNode = 0;
         size_t nodeCount = 0;
+        bool sortedAside = false; ///< Its members, sorted, stand in `sortedNodes` rather than in `nodes`.
     };
     struct PlacedMask {
         MaskBase* mask = nullptr;
@@ -136,7 +137,9 @@ private:
     int AddView(Ref<Camera> camera);
     void SortNodes();
     static bool IsSorted(const Node* members, size_t count);
-    void MergeRuns(Node* members, size_t count, Node* scratch);
+    bool MergeRuns(Node* members, size_t count, Node* scratch);
+    /// Once sorted, the members of `group` in their order.
+    const Node* Members(const Group& group) const;
     bool TakeLastOrder(const Group& group);
     void Flatten(int group, const SortKey* outermost);
 

@@ -103,6 +103,13 @@ TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
     sortsAsNew("a renderer switched off");
     sprites[3]->SetEnabled(true);
     sortsAsNew("a renderer switched on");
+    sprites[1]->sortingLayerName = "Game";
+    sortsAsNew("a layer");
+    sprites[1]->sortingLayerName = "Background";
+    sprites[5]->sortingLayerName = "Game";
+    sortsAsNew("layers, one after another");
+    sprites[1]->sortingLayerName = SortingLayers::Default;
+    sortsAsNew("a layer left");
 }
 
 /// However the keys fall (in runs, against them, all alike, depths of -0 and 0), a group comes out by order, then far
