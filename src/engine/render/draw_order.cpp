@@ -66,6 +66,16 @@ bool HasDefaultLayer(const Sorted& sorted) {
     return std::string_view(sorted.sortingLayerName) == std::string_view(SortingLayers::Default);
 }
 
+/// `a * b`, each column the same sums of the same products in the same order as the library's, and so the same to the
+/// bit, but inlined: every entry drawn takes one at every frame.
+[[gnu::always_inline]] inline Matrix Product(const Matrix& a, const Matrix& b) {
+    Matrix product;
+    for (int column = 0; column < 4; ++column) {
+        product[column] = a[0] * b[column][0] + a[1] * b[column][1] + a[2] * b[column][2] + a[3] * b[column][3];
+    }
+    return product;
+}
+
 bool FacesAway(const Transform& transform) {
     return (transform.Rotation() * Vector3(0, 0, 1)).z < 0;
 }
@@ -609,7 +619,7 @@ void DrawOrder::Flatten(int group, const SortKey* outermost) {
 }
 
 Matrix DrawOrder::ToScreen(const Entry& entry) const {
-    Matrix toScreen = views[entry.view] * entry.renderer->MeshToWorld();
+    Matrix toScreen = Product(views[entry.view], entry.renderer->MeshToWorld());
     if (entry.snapsToPixels) {
         toScreen[3] = glm::round(toScreen[3]);
     }

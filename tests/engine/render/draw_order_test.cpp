@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "engine/data/content.h"
 #include "engine/render/stage.h"
@@ -157,6 +158,31 @@ TEST_F(Drawing, ManyRenderersSortByKeyThenAsTheWalkMetThem) {
         kept.Collect();
         EXPECT_EQ(Names(kept.Entries()), expected);
         DestroyImmediate(group->sceneObject);
+    }
+}
+
+/// What an entry is drawn with is the camera's matrix times the renderer's, to the bit, however both turn and scale.
+TEST_F(Drawing, AnEntryGoesToTheScreenByTheProductOfItsMatrices) {
+    camera->transform->SetLocalEulerAngles({0, 0, 7.3f});
+    camera->transform->SetPosition({0.37f, -1.21f, -10});
+    const Ref<SceneObject> parent = SceneObject::Create("Parent");
+    parent->transform->SetLocalEulerAngles({11.f, -23.f, 33.3f});
+    parent->transform->SetLocalScale({0.7f, 1.3f, 0.9f});
+    parent->transform->SetPosition({1.1f, 2.9f, 0.31f});
+    for (int index = 0; index < 40; ++index) {
+        const Ref<SpriteRenderer> sprite = AddSprite(std::to_string(index), {}, parent->transform);
+        const auto at = static_cast<float>(index);
+        sprite->transform->SetLocalEulerAngles({at * 3.1f, at * -7.7f, at * 13.9f});
+        sprite->transform->SetLocalScale({1 + at * 0.037f, 1 - at * 0.011f, 0.5f + at * 0.1f});
+        sprite->transform->SetLocalPosition({at * 0.123f, -4.56f + at * 0.37f, at * 0.0191f});
+    }
+    DrawOrder order;
+    order.Collect();
+    ASSERT_EQ(order.Entries().size(), 40u);
+    for (const DrawOrder::Entry& entry : order.Entries()) {
+        const Matrix expected = camera->WorldToScreen() * entry.renderer->MeshToWorld();
+        const Matrix drawn = order.ToScreen(entry);
+        EXPECT_EQ(std::memcmp(&drawn, &expected, sizeof(Matrix)), 0) << entry.renderer->Name();
     }
 }
 
