@@ -61,6 +61,21 @@ struct DrawOrder::Modifiers {
 
 namespace {
 
+/// Asked of every renderer and group at every frame, so compared without a call.
+bool HasDefaultLayer(const Sorted& sorted) {
+    return std::string_view(sorted.sortingLayerName) == std::string_view(SortingLayers::Default);
+}
+
+/// `a * b`, each column the same sums of the same products in the same order as the library's, and so the same to the
+/// bit, but inlined: every entry drawn takes one at every frame.
+[[gnu::always_inline]] inline Matrix Product(const Matrix& a, const Matrix& b) {
+    Matrix product;
+    for (int column = 0; column < 4; ++column) {
+        product[column] = a[0] * b[column][0] + a[1] * b[column][1] + a[2] * b[column][2] + a[3] * b[column][3];
+    }
+    return product;
+}
+
 bool FacesAway(const Transform& transform) {
     return (transform.Rotation() * Vector3(0, 0, 1)).z < 0;
 }
@@ -291,58 +306,144 @@ void DrawOrder::CountTargets() {
 /// By group, then by key, then in the order of the walk. The walk adds the nodes of each group in order, so a count by
 /// group keeps that order, and only a group whose keys differ needs a sort of its own.
 void DrawOrder::SortNodes() {
-    for (const Node& node : nodes) {
-        ++groups[node.parentGroup].nodeCount;
+    // Through pointers: these loops go over every node at every frame, and the vectors' checked look-ups would cost
+    // more than the work.
+    const size_t count = nodes.size();
+    Group* const groupAt = groups.data();
+    const Node* const walk = nodes.data();
+    for (size_t index = 0; index < count; ++index) {
+        ++groupAt[walk[index].parentGroup].nodeCount;
     }
+    groupFill.resize(groups.size());
+    size_t* const nextPlace = groupFill.data();
     size_t next = 0;
-    for (Group& group : groups) {
-        group.firstNode = next;
-        next += group.nodeCount;
+    for (size_t group = 0; group < groups.size(); ++group) {
+        groupAt[group].firstNode = next;
+        nextPlace[group] = next;
+        next += groupAt[group].nodeCount;
     }
-    sortedNodes.resize(nodes.size());
-    placeOfSequence.resize(nodes.size());
-    groupFill.assign(groups.size(), 0);
-    for (const Node& node : nodes) {
-        const size_t place = groups[node.parentGroup].firstNode + groupFill[node.parentGroup]++;
-        sortedNodes[place] = node;
-        placeOfSequence[node.sequence] = place;
+    sortedNodes.resize(count);
+    placeOfSequence.resize(count);
+    Node* const placed = sortedNodes.data();
+    size_t* const placeOf = placeOfSequence.data();
+    for (size_t index = 0; index < count; ++index) {
+        const Node& node = walk[index];
+        const size_t place = nextPlace[node.parentGroup]++;
+        placed[place] = node;
+        placeOf[node.sequence] = place;
     }
     nodes.swap(sortedNodes);
 
-    // Through a lambda, so that the sort's comparisons inline.
-    const auto byKey = [](const Node& node) { return SortOrder(node); };
-    for (const Group& group : groups) {
-        const std::span<Node> members = std::span(nodes).subspan(group.firstNode, group.nodeCount);
-        if (!std::ranges::is_sorted(members, {}, byKey) && !TakeLastOrder(group)) {
-            std::ranges::sort(members, {}, byKey);
+    // A group sorted anew is left where the sort puts it, at its places in `sortedNodes`, rather than copied back.
+    lastSequences.resize(count);
+    int* const lastSequence = lastSequences.data();
+    for (Group& group : groups) {
+        Node* const members = nodes.data() + group.firstNode;
+        group.sortedAside =
+            !IsSorted(members, group.nodeCount) &&
+            (TakeLastOrder(group) || MergeRuns(members, group.nodeCount, sortedNodes.data() + group.firstNode));
+        const Node* const sorted = Members(group);
+        for (size_t index = 0; index < group.nodeCount; ++index) {
+            lastSequence[group.firstNode + index] = sorted[index].sequence;
         }
     }
-    lastSequences.resize(nodes.size());
-    std::ranges::transform(nodes, lastSequences.begin(), &Node::sequence);
+}
+
+const DrawOrder::Node* DrawOrder::Members(const Group& group) const {
+    return (group.sortedAside ? sortedNodes : nodes).data() + group.firstNode;
+}
+
+/// A group's members are in the order of the walk: sorted by key alone they are in order if no key is less than the one
+/// before it.
+bool DrawOrder::IsSorted(const Node* members, size_t count) {
+    for (size_t index = 1; index < count; ++index) {
+        if (members[index].key < members[index - 1].key) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Sorts a group's members, which are in the order of the walk, by key and then in that order: a stable sort by key.
+/// The walk leaves them in runs that are sorted already (the board's cells, a burst's particles), so the runs are
+/// merged, two at a time, between the members and `scratch`, which has room for as many: however the keys fall, that
+/// takes at most a pass over the members for each doubling of the runs, where a sort by pivots may fall back to a heap.
+/// Returns whether the sorted members are those in `scratch`.
+bool DrawOrder::MergeRuns(Node* members, size_t count, Node* scratch) {
+    runStarts.clear();
+    runStarts.push_back(0);
+    for (size_t index = 1; index < count; ++index) {
+        if (members[index].key < members[index - 1].key) {
+            runStarts.push_back(index);
+        }
+    }
+    runStarts.push_back(count);
+    Node* from = members;
+    Node* to = scratch;
+    while (runStarts.size() > 2) {
+        size_t* const starts = runStarts.data();
+        const size_t runs = runStarts.size() - 1;
+        size_t kept = 0;
+        size_t run = 0;
+        for (; run + 1 < runs; run += 2) {
+            const Node* left = from + starts[run];
+            const Node* const middle = from + starts[run + 1];
+            const Node* right = middle;
+            const Node* const end = from + starts[run + 2];
+            Node* out = to + starts[run];
+            // Of equal keys the left run's come first, as the walk met them first.
+            while (left < middle && right < end) {
+                *out++ = right->key < left->key ? *right++ : *left++;
+            }
+            out = std::copy(left, middle, out);
+            std::copy(right, end, out);
+            starts[kept++] = starts[run];
+        }
+        // An odd run out is carried over as it is.
+        if (run < runs) {
+            std::copy(from + starts[run], from + count, to + starts[run]);
+            starts[kept++] = starts[run];
+        }
+        starts[kept++] = count;
+        runStarts.resize(kept);
+        std::swap(from, to);
+    }
+    return from == scratch;
 }
 
 /// While the scene holds still, a group that needs sorting takes the order it took in the frame before, and checking
 /// that order costs less than a sort. The nodes that stood at the group's places then are found again by their place
-/// in the walk; if they are all in the group, in strictly rising order, they are the whole group, sorted.
+/// in the walk; if they are all in the group, in strictly rising order, they are the whole group, sorted, and stand at
+/// the group's places in `sortedNodes`.
 bool DrawOrder::TakeLastOrder(const Group& group) {
-    const size_t end = group.firstNode + group.nodeCount;
+    const size_t first = group.firstNode;
+    const size_t end = first + group.nodeCount;
     if (end > lastSequences.size()) {
         return false;
     }
-    reordered.clear();
-    for (size_t place = group.firstNode; place < end; ++place) {
-        const auto sequence = static_cast<size_t>(lastSequences[place]);
-        if (sequence >= placeOfSequence.size()) {
+    const int* const lastSequence = lastSequences.data();
+    const size_t* const placeOf = placeOfSequence.data();
+    const size_t walked = placeOfSequence.size();
+    const Node* const members = nodes.data();
+    // The group's places in `sortedNodes` are free while it is sorted.
+    Node* const sorted = sortedNodes.data();
+    const Node* previous = nullptr;
+    for (size_t place = first; place < end; ++place) {
+        const auto sequence = static_cast<size_t>(lastSequence[place]);
+        if (sequence >= walked) {
             return false;
         }
-        const size_t from = placeOfSequence[sequence];
-        if (from < group.firstNode || from >= end ||
-            (!reordered.empty() && !(SortOrder(reordered.back()) < SortOrder(nodes[from])))) {
+        const size_t from = placeOf[sequence];
+        if (from < first || from >= end) {
             return false;
         }
-        reordered.push_back(nodes[from]);
+        const Node& node = members[from];
+        if (previous && !(SortOrder(*previous) < SortOrder(node))) {
+            return false;
+        }
+        sorted[place] = node;
+        previous = &node;
     }
-    std::ranges::copy(reordered, nodes.begin() + static_cast<ptrdiff_t>(group.firstNode));
     return true;
 }
 
@@ -446,11 +547,14 @@ void DrawOrder::EnterGroup(const Sorted& sorted, Context& context) {
     groups.push_back({.parent = context.sortingGroup});
     context.group = context.sortingGroup;
     context.groupIsCanvas = false;
-    AddNode({.parentGroup = context.group, .key = KeyOf(sorted, context.isOverlay, false), .group = group});
+    AddNode({.parentGroup = context.group,
+             .key = KeyOf(sorted, context.isOverlay, HasDefaultLayer(sorted)),
+             .group = group});
     context.group = group;
 }
 
-void DrawOrder::AddRenderer(Renderer& renderer, const Context& context, bool isHidden) {
+// Inlined into the walk, which meets a renderer at every other object.
+[[gnu::always_inline]] void DrawOrder::AddRenderer(Renderer& renderer, const Context& context, bool isHidden) {
     const int mask = renderer.maskable ? context.mask : -1;
     // Leaving out what can take no touch keeps the others in their order. The touchable walk holds no other renderer
     // than a graphic. The views and the masks above it are in place, and nothing moves during the walk.
@@ -459,16 +563,7 @@ void DrawOrder::AddRenderer(Renderer& renderer, const Context& context, bool isH
          (hitPoint && !TakesTouch(static_cast<const Graphic&>(renderer), context.view, mask, *hitPoint)))) {
         return;
     }
-    Entry entry{.renderer = &renderer,
-                .canvas = context.canvas,
-                .alpha = context.alpha,
-                .blocksRaycasts = context.blocksRaycasts,
-                .isHidden = isHidden,
-                .snapsToPixels = context.snapsToPixels,
-                .view = context.view,
-                .mask = mask,
-                .sortingGroup = context.sortingGroup};
-    const bool hasDefaultLayer = renderer.sortingLayerName == SortingLayers::Default;
+    const bool hasDefaultLayer = HasDefaultLayer(renderer);
     Node node{.parentGroup = context.group, .entry = static_cast<int>(unsorted.size())};
     // Directly in a canvas that sorts by itself, a renderer takes the canvas's place unless it sorts itself; then it
     // is sorted within the nearest sorting group.
@@ -479,7 +574,16 @@ void DrawOrder::AddRenderer(Renderer& renderer, const Context& context, bool isH
         node.key = KeyOf(renderer, context.isOverlay, hasDefaultLayer);
     }
     AddNode(node);
-    unsorted.push_back(std::move(entry));
+    // Made in its place, last, so that nothing in between keeps it aside.
+    unsorted.push_back({.renderer = &renderer,
+                        .canvas = context.canvas,
+                        .alpha = context.alpha,
+                        .blocksRaycasts = context.blocksRaycasts,
+                        .isHidden = isHidden,
+                        .snapsToPixels = context.snapsToPixels,
+                        .view = context.view,
+                        .mask = mask,
+                        .sortingGroup = context.sortingGroup});
 }
 
 SortKey DrawOrder::KeyOf(const Sorted& sorted, bool isOverlay, bool hasDefaultLayer) {
@@ -500,18 +604,22 @@ int DrawOrder::AddView(Ref<Camera> camera) {
 }
 
 void DrawOrder::Flatten(int group, const SortKey* outermost) {
-    for (const Node& node : std::span(nodes).subspan(groups[group].firstNode, groups[group].nodeCount)) {
-        const SortKey& key = outermost ? *outermost : node.key;
-        if (node.group >= 0) {
-            Flatten(node.group, &key);
+    // Through pointers, as every node passes here at every frame: the walk made each node's entry and group.
+    const Group& at = groups.at(group);
+    const Node* const first = Members(at);
+    const Entry* const walked = unsorted.data();
+    for (const Node* node = first; node != first + at.nodeCount; ++node) {
+        const SortKey& key = outermost ? *outermost : node->key;
+        if (node->group >= 0) {
+            Flatten(node->group, &key);
         } else {
-            entries.emplace_back(unsorted[node.entry]).key = key;
+            entries.emplace_back(walked[node->entry]).key = key;
         }
     }
 }
 
 Matrix DrawOrder::ToScreen(const Entry& entry) const {
-    Matrix toScreen = views[entry.view] * entry.renderer->MeshToWorld();
+    Matrix toScreen = Product(views[entry.view], entry.renderer->MeshToWorld());
     if (entry.snapsToPixels) {
         toScreen[3] = glm::round(toScreen[3]);
     }

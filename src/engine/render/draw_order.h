@@ -86,6 +86,7 @@ private:
         int parent = -1;
         size_t firstNode = 0;
         size_t nodeCount = 0;
+        bool sortedAside = false; ///< Its members, sorted, stand in `sortedNodes` rather than in `nodes`.
     };
     struct PlacedMask {
         MaskBase* mask = nullptr;
@@ -135,6 +136,10 @@ private:
     void AddNode(Node node);
     int AddView(Ref<Camera> camera);
     void SortNodes();
+    static bool IsSorted(const Node* members, size_t count);
+    bool MergeRuns(Node* members, size_t count, Node* scratch);
+    /// Once sorted, the members of `group` in their order.
+    const Node* Members(const Group& group) const;
     bool TakeLastOrder(const Group& group);
     void Flatten(int group, const SortKey* outermost);
 
@@ -170,11 +175,11 @@ private:
     std::vector<Renderer*> renderers; ///< Of the object being visited.
     std::vector<Node> nodes, sortedNodes;
     std::vector<Group> groups;
-    std::vector<size_t> groupFill;       ///< While sorting: the nodes placed in each group so far.
+    std::vector<size_t> groupFill;       ///< While sorting: the next place of each group.
     std::vector<size_t> placeOfSequence; ///< While sorting: where each node of the walk was placed by its group.
     std::vector<int> lastSequences;      ///< The place in the walk of each node, as sorted in the frame before.
-    std::vector<Node> reordered;
-    std::vector<Matrix> views; ///< From the world to the screen.
+    std::vector<size_t> runStarts;       ///< While merging a group: where each of its sorted runs begins, and its end.
+    std::vector<Matrix> views;           ///< From the world to the screen.
     std::vector<PlacedMask> masks;
     std::vector<PlacedSpriteMask> spriteMasks;
 

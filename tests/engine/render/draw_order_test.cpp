@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include "engine/data/content.h"
 #include "engine/render/stage.h"
 
@@ -101,6 +104,86 @@ TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
     sortsAsNew("a renderer switched off");
     sprites[3]->SetEnabled(true);
     sortsAsNew("a renderer switched on");
+    sprites[1]->sortingLayerName = "Game";
+    sortsAsNew("a layer");
+    sprites[1]->sortingLayerName = "Background";
+    sprites[5]->sortingLayerName = "Game";
+    sortsAsNew("layers, one after another");
+    sprites[1]->sortingLayerName = SortingLayers::Default;
+    sortsAsNew("a layer left");
+}
+
+/// However the keys fall (in runs, against them, all alike, depths of -0 and 0), a group comes out by order, then far
+/// before near, then as the walk met them.
+TEST_F(Drawing, ManyRenderersSortByKeyThenAsTheWalkMetThem) {
+    struct Pattern {
+        std::string_view name;
+        int (*order)(int index, int count);
+        float (*depth)(int index);
+    };
+    const auto flat = [](int /*index*/) { return 0.f; };
+    const Pattern patterns[] = {
+        {"alike", [](int, int) { return 0; }, flat},
+        {"sawtooth", [](int index, int) { return index % 3; }, flat},
+        {"falling", [](int index, int count) { return count - index; }, flat},
+        {"organ pipe", [](int index, int count) { return std::min(index, count - 1 - index); }, flat},
+        {"runs of depths", [](int index, int) { return index / 10; },
+         [](int index) { return index % 4 == 1 ? -0.f : static_cast<float>((index * 7) % 5); }},
+        {"scattered", [](int index, int) { return (index * 37) % 11 - 5; },
+         [](int index) { return static_cast<float>(index % 3) * 0.5f; }},
+    };
+    for (const Pattern& pattern : patterns) {
+        SCOPED_TRACE(pattern.name);
+        const Ref<SortingGroup> group = SceneObject::Create("Group")->AddComponent<SortingGroup>();
+        constexpr int count = 40;
+        std::vector<int> walk(count);
+        for (int index = 0; index < count; ++index) {
+            const Ref<SpriteRenderer> sprite = AddSprite(std::to_string(index), {}, group);
+            sprite->sortingOrder = pattern.order(index, count);
+            sprite->transform->SetPosition({0, 0, pattern.depth(index)});
+            walk[index] = index;
+        }
+        std::ranges::stable_sort(walk, [&](int a, int b) {
+            const auto key = [&](int index) { return std::pair(pattern.order(index, count), -pattern.depth(index)); };
+            return key(a) < key(b);
+        });
+        std::string expected;
+        for (const int index : walk) {
+            expected += (expected.empty() ? "" : " ") + std::to_string(index);
+        }
+        DrawOrder kept;
+        kept.Collect();
+        EXPECT_EQ(Names(kept.Entries()), expected);
+        // The frame after, with the order kept from this one.
+        kept.Collect();
+        EXPECT_EQ(Names(kept.Entries()), expected);
+        DestroyImmediate(group->sceneObject);
+    }
+}
+
+/// What an entry is drawn with is the camera's matrix times the renderer's, to the bit, however both turn and scale.
+TEST_F(Drawing, AnEntryGoesToTheScreenByTheProductOfItsMatrices) {
+    camera->transform->SetLocalEulerAngles({0, 0, 7.3f});
+    camera->transform->SetPosition({0.37f, -1.21f, -10});
+    const Ref<SceneObject> parent = SceneObject::Create("Parent");
+    parent->transform->SetLocalEulerAngles({11.f, -23.f, 33.3f});
+    parent->transform->SetLocalScale({0.7f, 1.3f, 0.9f});
+    parent->transform->SetPosition({1.1f, 2.9f, 0.31f});
+    for (int index = 0; index < 40; ++index) {
+        const Ref<SpriteRenderer> sprite = AddSprite(std::to_string(index), {}, parent->transform);
+        const auto at = static_cast<float>(index);
+        sprite->transform->SetLocalEulerAngles({at * 3.1f, at * -7.7f, at * 13.9f});
+        sprite->transform->SetLocalScale({1 + at * 0.037f, 1 - at * 0.011f, 0.5f + at * 0.1f});
+        sprite->transform->SetLocalPosition({at * 0.123f, -4.56f + at * 0.37f, at * 0.0191f});
+    }
+    DrawOrder order;
+    order.Collect();
+    ASSERT_EQ(order.Entries().size(), 40u);
+    for (const DrawOrder::Entry& entry : order.Entries()) {
+        const Matrix expected = camera->WorldToScreen() * entry.renderer->MeshToWorld();
+        const Matrix drawn = order.ToScreen(entry);
+        EXPECT_EQ(std::memcmp(&drawn, &expected, sizeof(Matrix)), 0) << entry.renderer->Name();
+    }
 }
 
 TEST_F(Drawing, TouchesObeyMasksGroupsAndScale) {
