@@ -205,7 +205,10 @@ void Label::EditCharacterWhenNeeded(int index, CharacterPart part, CharacterEdit
         return cache->laterEdits.push_back({index, part, std::move(edit)});
     first->part = part;
     first->edit = std::move(edit);
-    cache->laterEdits.erase(std::remove_if(first + 1, cache->laterEdits.end(), replaced), cache->laterEdits.end());
+    // A character holds at most one edit of its corners and one of all of it, in that order when it holds both: only
+    // an edit of all of it may replace two.
+    if (part == CharacterPart::All)
+        cache->laterEdits.erase(std::remove_if(first + 1, cache->laterEdits.end(), replaced), cache->laterEdits.end());
 }
 
 void Label::ApplyEditsWhenNeeded() {

@@ -27,8 +27,10 @@ float Scatter(uint32_t seed) {
 }
 
 Vector2 Motion(const TextFormat& format, size_t index) {
-    const double time = Time::UnscaledNow();
     Vector2 offset;
+    if (!format.wave && !format.jitter)
+        return offset;
+    const double time = Time::UnscaledNow();
     if (format.wave)
         offset.y += WaveHeight * std::sin(time * WaveRadiansPerSecond - index * WaveRadiansPerCharacter);
     if (format.jitter) {
@@ -43,6 +45,23 @@ template <class T>
 T Bilinear(const std::array<T, 4>& corners, Vector2 at) {
     return LerpUnclamped(LerpUnclamped(corners[0], corners[3], at.x), LerpUnclamped(corners[1], corners[2], at.x),
                          at.y);
+}
+
+/// The same as `Bilinear` of four equal finite colours wherever `at` lies from 0 to 1, where each blend adds nothing
+/// but a zero; none when they differ.
+std::optional<Color> Uniform(const std::array<Color, 4>& colors) {
+    const Color& first = colors[0];
+    if (colors[1] != first || colors[2] != first || colors[3] != first ||
+        !(std::isfinite(first.r) && std::isfinite(first.g) && std::isfinite(first.b) && std::isfinite(first.a)))
+        return std::nullopt;
+    return first + Color{0, 0, 0, 0};
+}
+
+/// Finite, and far enough from the largest floats that no difference of two of them overflows.
+bool IsOrdinary(const GlyphBox& box) {
+    constexpr float Limit = 1e18f;
+    return std::abs(box.min.x) < Limit && std::abs(box.min.y) < Limit && std::abs(box.max.x) < Limit &&
+           std::abs(box.max.y) < Limit;
 }
 
 } // namespace
@@ -157,13 +176,23 @@ private:
         const float slant = format.italic && shading == Shading::Text ? ItalicSlant : 0;
         const Vector2 points[] = {band.min, {band.min.x, band.max.y}, band.max, {band.max.x, band.min.y}};
 
+        // The bottom corners share a height, and so do the top ones: each height's paint is worked out once.
+        const Color bottomPaint =
+            coat.gradient ? coat.color * coat.gradient->At(1 - band.min.y / capHeight) : coat.color;
+        const Color topPaint = coat.gradient ? coat.color * coat.gradient->At(1 - band.max.y / capHeight) : coat.color;
+        const Color paints[] = {bottomPaint, topPaint, topPaint, bottomPaint};
+        // Where the glyph's measures are ordinary numbers, the blend of the corners' colours is found at 0 to 1.
+        const std::optional<Color> uniformEdit =
+            IsOrdinary(ink) && IsOrdinary(band) ? Uniform(character.colors) : std::nullopt;
+
         std::array<Vertex, 4> vertices;
         for (size_t corner = 0; corner < vertices.size(); ++corner) {
             const Vector2 point = points[corner];
             const Vector2 moved = point + offset + Vector2(slant * (point.y - capHeight / 2), 0);
             const Color edit =
-                Bilinear(character.colors, glm::clamp((point - ink.min) / (ink.max - ink.min), 0.f, 1.f));
-            const Color paint = coat.gradient ? coat.color * coat.gradient->At(1 - point.y / capHeight) : coat.color;
+                uniformEdit ? *uniformEdit
+                            : Bilinear(character.colors, glm::clamp((point - ink.min) / (ink.max - ink.min), 0.f, 1.f));
+            const Color paint = paints[corner];
             vertices[corner] = {.position = Bilinear(character.corners, (moved - ink.min) / (ink.max - ink.min)),
                                 .uv = packed.Uv(point),
                                 .color = coat.isUnderneath ? paint.WithAlpha(edit.a) : paint * edit,

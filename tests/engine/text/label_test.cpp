@@ -149,6 +149,59 @@ TEST_F(Labels, AnEditForLaterIsDrawnAsOneMadeAtOnce) {
                                    [](const LabelCharacter& at, LabelCharacter& drawn) { drawn.corners = at.corners; });
     EXPECT_EQ(label->CurrentMesh().vertices.back().color, Color::Red);
 
+    // Edits of one character replace those before them that set the same or less, in the order they were made.
+    const auto shift = [](float dx) {
+        return [dx](const LabelCharacter& at, LabelCharacter& drawn) {
+            for (size_t i = 0; i < drawn.corners.size(); ++i)
+                drawn.corners[i] = at.corners[i] + Vector3(dx, 0, 0);
+        };
+    };
+    const float restX = label->CurrentMesh().vertices.back().position.x;
+    const auto drawnX = [&] { return label->CurrentMesh().vertices.back().position.x; };
+    struct Step {
+        Label::CharacterPart part;
+        float dx = 0;
+        float depth = 0;
+    };
+    const std::vector<std::vector<Step>> orders = {
+        {{Label::CharacterPart::Corners, 1}, {Label::CharacterPart::Corners, 2}},
+        {{Label::CharacterPart::Corners, 1}, {Label::CharacterPart::All, 0, 3}},
+        {{Label::CharacterPart::All, 0, 3}, {Label::CharacterPart::Corners, 2}},
+        {{Label::CharacterPart::All, 0, 3}, {Label::CharacterPart::Corners, 2}, {Label::CharacterPart::Corners, 4}},
+        {{Label::CharacterPart::All, 0, 3}, {Label::CharacterPart::Corners, 2}, {Label::CharacterPart::All, 0, 6}},
+    };
+    for (size_t order = 0; order < orders.size(); ++order) {
+        label->ResetCharacters();
+        for (const Step& step : orders[order]) {
+            if (step.part == Label::CharacterPart::All)
+                label->EditCharacterWhenNeeded(1, step.part, lower(step.depth));
+            else
+                label->EditCharacterWhenNeeded(1, step.part, shift(step.dx));
+        }
+        const Step& last = orders[order].back();
+        // Each edit sets the corners from those at rest, so the last one made tells where they are drawn.
+        EXPECT_NEAR(drawnX(), restX + last.dx, 0.01f) << order;
+        EXPECT_NEAR(drawnY(), rest - last.depth, 0.01f) << order;
+    }
+
+    // Corners of different colours are blended across the glyph, which reaches past them; corners of one colour give
+    // it whole.
+    label->ResetCharacters();
+    std::array<Color, 4>& colors = label->EditCharacters()[1].colors;
+    colors = {Color::Red, Color::Red, Color::Red, Color::Red};
+    const auto lastColors = [&] {
+        const std::vector<Vertex>& vertices = label->CurrentMesh().vertices;
+        std::vector<Color> shown;
+        for (size_t i = vertices.size() - 4; i < vertices.size(); ++i)
+            shown.push_back(vertices[i].color);
+        return shown;
+    };
+    EXPECT_EQ(lastColors(), std::vector<Color>(4, Color::Red));
+    label->EditCharacters()[1].colors[2] = Color::Blue;
+    const std::vector<Color> blended = lastColors();
+    EXPECT_TRUE(std::ranges::any_of(blended, [](Color c) { return c == Color::Blue; }));
+    EXPECT_TRUE(std::ranges::any_of(blended, [](Color c) { return c == Color::Red; }));
+
     // Dropping the edits drops those kept for later unmade, whether the text changed since or not: nothing is laid
     // out for them.
     for (const char* text : {"AF", "AB"}) {
