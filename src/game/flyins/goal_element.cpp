@@ -43,7 +43,18 @@ constexpr Look Looks[] = {{GoalType::Chocolate, "chocolate", Trail::Default, &El
                           {GoalType::Yellow, "yellow", Trail::Yellow}};
 
 std::string NameOf(GoalType goal) {
-    return ToLower(EnumName(goal));
+    // Made once: every landing counts its goals by these names.
+    static const std::vector<std::optional<std::string>> names = [] {
+        std::vector<std::optional<std::string>> made;
+        for (const GoalType each : EnumValues<GoalType>()) {
+            const auto index = static_cast<size_t>(each);
+            made.resize(std::max(made.size(), index + 1));
+            made[index] = ToLower(EnumName(each));
+        }
+        return made;
+    }();
+    const auto index = static_cast<size_t>(goal);
+    return index < names.size() && names[index] ? *names[index] : ToLower(EnumName(goal));
 }
 
 void SpawnFollowerTrailFor(const Element& element, Trail color) {

@@ -13,6 +13,8 @@
 #include "game/objectives/objectives_databases.h"
 #include "services/device/storage.h"
 
+#include <deque>
+
 namespace Sorbel3Kit::Scripts::Game::Objectives {
 
 REGISTER_ASSET(ZevodObjectivesDatabase);
@@ -35,6 +37,54 @@ bool IsSpecialBlockGoal(const std::string& goalName) {
 
 Ref<ObjectiveUI> CardComponent(const Ref<SceneObject>& card) {
     return card ? card->GetComponent<ObjectiveUI>() : nullptr;
+}
+
+/// The account's names for one goal's values, in the order they are written.
+enum GoalValue { GoalCategory, GoalName, GoalAmount, GoalActiveAmount, GoalProgress, GoalValueCount };
+using GoalKeys = std::array<std::string, GoalValueCount>;
+
+/// The names of the account's values for the objectives, made once for each place in the pool, as every progress
+/// report writes them all. A place's names are the same whatever objective holds it.
+class ObjectiveKeys {
+public:
+    const std::string& GoalCount(int objective) { return Place(objective).goalCount; }
+    const GoalKeys& Goal(int objective, int goal) {
+        Entry& place = Place(objective);
+        while (Count(place.goals) <= goal) {
+            const std::string prefix = Format("{0}_Goal_{1}", place.prefix, Count(place.goals));
+            place.goals.push_back({prefix + "_Category", prefix + "_Name", prefix + "_Amount", prefix + "_ActiveAmount",
+                                   prefix + "_Progress"});
+        }
+        return place.goals[goal];
+    }
+    const std::string& ActiveIndex(int active) {
+        while (Count(activeIndex) <= active)
+            activeIndex.push_back(Format("ActiveObjective_{0}_Index", Count(activeIndex)));
+        return activeIndex[active];
+    }
+
+private:
+    struct Entry {
+        std::string prefix, goalCount;
+        std::deque<GoalKeys> goals;
+    };
+
+    Entry& Place(int objective) {
+        while (Count(places) <= objective) {
+            std::string prefix = Format("AllObjective_{0}", Count(places));
+            std::string goalCount = prefix + "_GoalCount";
+            places.push_back({std::move(prefix), std::move(goalCount), {}});
+        }
+        return places[objective];
+    }
+
+    std::deque<Entry> places;
+    std::deque<std::string> activeIndex;
+};
+
+ObjectiveKeys& Keys() {
+    static ObjectiveKeys keys;
+    return keys;
 }
 
 } // namespace
@@ -529,23 +579,23 @@ void ObjectiveManager::WriteObjectiveProperties() {
     account.SetInt("CurrentObjectiveCategoryIndex", _currentCategoryIndex);
     account.SetString("CurrentObjectiveCategoryName", _currentCategory ? _currentCategory->categoryName : "");
     account.SetInt("AllObjectivesCount", Count(_allObjectives));
+    ObjectiveKeys& keys = Keys();
     for (int i = 0; i < Count(_allObjectives); ++i) {
-        const std::string objectivePrefix = Format("AllObjective_{0}", i);
         const auto& goals = _allObjectives[i]->goals;
         for (int j = 0; j < Count(goals); ++j) {
-            const std::string goalPrefix = Format("{0}_Goal_{1}", objectivePrefix, j);
-            account.SetString(goalPrefix + "_Category", goals[j]->category);
-            account.SetString(goalPrefix + "_Name", goals[j]->goalName);
-            account.SetInt(goalPrefix + "_Amount", goals[j]->amount);
-            account.SetInt(goalPrefix + "_ActiveAmount", goals[j]->activeAmount);
-            account.SetInt(goalPrefix + "_Progress", goals[j]->currentProgress);
+            const GoalKeys& names = keys.Goal(i, j);
+            account.SetString(names[GoalCategory], goals[j]->category);
+            account.SetString(names[GoalName], goals[j]->goalName);
+            account.SetInt(names[GoalAmount], goals[j]->amount);
+            account.SetInt(names[GoalActiveAmount], goals[j]->activeAmount);
+            account.SetInt(names[GoalProgress], goals[j]->currentProgress);
         }
-        account.SetInt(objectivePrefix + "_GoalCount", Count(goals));
+        account.SetInt(keys.GoalCount(i), Count(goals));
     }
     account.SetInt("ActiveObjectivesCount", Count(_activeObjectives));
     for (int k = 0; k < Count(_activeObjectives); ++k) {
         const auto found = std::ranges::find(_allObjectives, _activeObjectives[k]);
-        account.SetInt(Format("ActiveObjective_{0}_Index", k),
+        account.SetInt(keys.ActiveIndex(k),
                        found == _allObjectives.end() ? -1 : static_cast<int>(found - _allObjectives.begin()));
     }
 }

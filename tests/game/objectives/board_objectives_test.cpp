@@ -156,6 +156,34 @@ TEST_F(BoardObjectives, ProgressIsCappedReportsMatchNamesAndLaterCompletionsCome
     EXPECT_EQ(buttons, 1);
 }
 
+TEST_F(BoardObjectives, TheAccountHoldsEachPlaceOfThePoolAndFollowsProgressAndOrder) {
+    StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 2, {{{"Red", 4}, {"Blue", 4}}, {{"Green", 2}}})});
+    const Tarv::PlayerAccountData& account = Tarv::PlayerAccountData::Instance();
+    const auto holds = [&](const std::vector<std::pair<std::string, int>>& values) {
+        for (const auto& [name, value] : values)
+            EXPECT_EQ(account.TryGetInt(name, -7), value) << name;
+    };
+    // A completion writes them all; the objective done comes first among the active ones.
+    manager->IncrementGoalByName("Green", 2);
+    holds({{"AllObjectivesCount", 2},
+           {"AllObjective_0_GoalCount", 2},
+           {"AllObjective_0_Goal_0_Progress", 0},
+           {"AllObjective_0_Goal_1_Progress", 0},
+           {"AllObjective_1_GoalCount", 1},
+           {"AllObjective_1_Goal_0_Amount", 2},
+           {"AllObjective_1_Goal_0_Progress", 2},
+           {"ActiveObjectivesCount", 2},
+           {"ActiveObjective_0_Index", 1},
+           {"ActiveObjective_1_Index", 0}});
+    EXPECT_EQ(account.TryGetString("AllObjective_1_Goal_0_Name", ""), "Green");
+    EXPECT_EQ(account.TryGetString("AllObjective_0_Goal_1_Name", ""), "Blue");
+    EXPECT_EQ(account.TryGetString("AllObjective_0_Goal_1_Category", ""), "Candy Types");
+    // Progress elsewhere shows with the next report on the finished objective.
+    manager->IncrementGoalByName("Blue", 1);
+    manager->IncrementGoalByName("Green", 1);
+    holds({{"AllObjective_0_Goal_1_Progress", 1}, {"AllObjective_0_Goal_0_Progress", 0}});
+}
+
 TEST_F(BoardObjectives, ACollectPaysOnceCountsAndReportsEachGoalAndBringsTheNextCardIn) {
     StartWith({CategoryJson(ObjectiveManager::FirstCategoryName, 1, {{{"Red", 12}, {"Blue", 2}}, {{"Green", 3}}}, 25)});
     Services::Prefs().SetInt("TotalLifetimeObjectivesCreatedCount", 36);

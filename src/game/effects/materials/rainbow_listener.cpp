@@ -213,9 +213,7 @@ void RainbowListener::ApplyKeywordAndPattern(PresetType presetType) {
         block.SetFloat(Named::EmanationTypeB, isTransitioning ? currentEmanationType : pattern);
         block.SetFloat(Named::EmanBlend, isTransitioning ? transitionProgress : 1);
     }
-    for (const std::string_view keyword : RainbowShader::EmanationKeywords())
-        materialInstance->DisableKeyword(keyword);
-    materialInstance->EnableKeyword(RainbowShader::EmanationKeyword(pattern));
+    RainbowShader::ApplyEmanationKeyword(*materialInstance, pattern);
 }
 
 void RainbowListener::PrewarmPreset(PresetType presetType) {

@@ -77,6 +77,21 @@ constexpr std::array<std::string_view, 7> Emanations = {
     "_EMANATIONTYPE_STRIPE", "_EMANATIONTYPE_STRIPESINGLE", "_EMANATIONTYPE_UNIFORM",
 };
 
+bool IsPresetKeyword(std::string_view keyword) {
+    return keyword.starts_with("_PRESET_") && std::ranges::find(Keywords, keyword) != Keywords.end();
+}
+
+bool IsEmanationKeyword(std::string_view keyword) {
+    return keyword.starts_with("_EMANATIONTYPE_") && std::ranges::find(Emanations, keyword) != Emanations.end();
+}
+
+/// As switching off every keyword of a group and then switching on `kept`, in one pass over the material's keywords
+/// in place of one for each keyword of the group.
+void KeepOneOfGroup(Material& material, bool (*inGroup)(std::string_view), std::string_view kept) {
+    std::erase_if(material.keywords, [inGroup](const std::string& keyword) { return inGroup(keyword); });
+    material.EnableKeyword(kept);
+}
+
 } // namespace
 
 std::string_view PresetKeyword(RainbowPresetType preset) {
@@ -89,9 +104,11 @@ const std::array<std::string_view, PresetCount>& PresetKeywords() {
 }
 
 void ApplyPresetKeyword(Material& material, RainbowPresetType preset) {
-    for (const std::string_view keyword : Keywords)
-        material.DisableKeyword(keyword);
-    material.EnableKeyword(PresetKeyword(preset));
+    KeepOneOfGroup(material, IsPresetKeyword, PresetKeyword(preset));
+}
+
+void ApplyEmanationKeyword(Material& material, float pattern) {
+    KeepOneOfGroup(material, IsEmanationKeyword, EmanationKeyword(pattern));
 }
 
 bool Uses(const Material* material) {

@@ -36,6 +36,8 @@ bool Uses(const Material* material);
 /// 1 centre, 2 radial, 3 stripe, 4 single stripe, 5 uniform; anything else is linear.
 std::string_view EmanationKeyword(float pattern);
 const std::array<std::string_view, 7>& EmanationKeywords();
+/// Switches off every emanation keyword but that of `pattern`.
+void ApplyEmanationKeyword(Material& material, float pattern);
 
 /// The properties that make a look. A blend copies each to its "_Prev" twin before it starts.
 inline constexpr std::array<std::string_view, 20> LookProperties = {

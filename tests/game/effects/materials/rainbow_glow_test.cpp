@@ -143,6 +143,15 @@ TEST_F(RainbowGlow, AGlowEnabledAgainHearsEachAnnouncementOnce) {
         frame->sceneObject->SetActive(true);
     }
     EXPECT_EQ(announcements.ListenerCount(), listeners);
+    // Asked by hand, too: once in, however often it is asked, and out and in again.
+    frame->RegisterWithGameManager();
+    EXPECT_EQ(announcements.ListenerCount(), listeners);
+    frame->UnregisterFromGameManager();
+    EXPECT_EQ(announcements.ListenerCount(), listeners - 1);
+    for (int again = 0; again < 2; ++again) {
+        frame->RegisterWithGameManager();
+        EXPECT_EQ(announcements.ListenerCount(), listeners);
+    }
 }
 
 TEST_F(RainbowGlow, GoesIdleFiveSecondsAfterTheAutoMatchIsLetGo) {

@@ -95,6 +95,35 @@ TEST_F(Listener, MapsPresetsToKeywordsAndPatterns) {
     }
 }
 
+TEST_F(Listener, SwitchesKeywordsAsTurningEachOfTheGroupOffAndOneOn) {
+    // Others' keywords stay in their places, duplicates and lists out of order too; names that only look like the
+    // group's are not its own.
+    const std::vector<std::vector<std::string>> starts = {
+        {},
+        {"_PRESET_FIRE", "_EMANATIONTYPE_RADIAL"},
+        {"ALPHA", "_EMANATIONTYPE_CENTER", "_PRESET_ICE", "_PRESET_NEON", "ZETA"},
+        {"_PRESET_OCEAN", "_PRESET_OCEAN", "_EMANATIONTYPE_UNIFORM", "_EMANATIONTYPE_UNIFORM"},
+        {"ZETA", "_PRESET_PASTEL", "ALPHA", "_EMANATIONTYPE_STRIPE", "MID"},
+        {"_PRESET_", "_PRESET_FIREWORKS", "_EMANATIONTYPE_", "_EMANATIONTYPE_LINEARX", "_PRESET_NONE"},
+    };
+    for (const std::vector<std::string>& start : starts) {
+        for (const Preset preset : {Preset::Default, Preset::Fire, Preset::Ocean, Preset::RainbowTurquoise}) {
+            const float pattern = RainbowListener::EmanationOf(preset);
+            const Ref<Material> expected = RainbowMaterial(), material = RainbowMaterial();
+            expected->keywords = material->keywords = start;
+            for (const std::string_view keyword : RainbowShader::PresetKeywords())
+                expected->DisableKeyword(keyword);
+            expected->EnableKeyword(RainbowShader::PresetKeyword(preset));
+            for (const std::string_view keyword : RainbowShader::EmanationKeywords())
+                expected->DisableKeyword(keyword);
+            expected->EnableKeyword(RainbowShader::EmanationKeyword(pattern));
+            RainbowShader::ApplyPresetKeyword(*material, preset);
+            RainbowShader::ApplyEmanationKeyword(*material, pattern);
+            EXPECT_EQ(material->keywords, expected->keywords) << static_cast<int>(preset) << " " << start.size();
+        }
+    }
+}
+
 TEST_F(Listener, BlendsOnTheFirstRequestAlsoForRainbowPulse) {
     const Ref<RainbowListener> listener = OnSprite();
     RunFrames();
