@@ -1,13 +1,17 @@
-# Shared by ./play, ./check and .ci/run, which source it from the root of the checkout.
+# Shared by ./play, ./check, .ci/run and tools/profile, which source it from the root of the checkout.
 
-# Installs the packages of packages.txt that the machine lacks.
+# install_missing_packages [PACKAGE...]: installs those of the packages named, or else of packages.txt, that the machine
+# lacks.
 install_missing_packages() {
+    local wanted=("$@")
+    # One package a word, as packages.txt lists them.
+    ((${#wanted[@]})) || wanted=($(grep -v '^#' packages.txt))
     if ! command -v dpkg-query >/dev/null; then
-        echo "This is not a Debian system: install the equivalents of packages.txt yourself." >&2
+        echo "This is not a Debian system: install the equivalents of ${*:-packages.txt} yourself." >&2
         return
     fi
     local package missing=()
-    for package in $(grep -v '^#' packages.txt); do
+    for package in "${wanted[@]}"; do
         dpkg-query -W -f '${Status}\n' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
     done
     ((${#missing[@]})) || return 0
