@@ -46,7 +46,9 @@ void PlayerAccountData::UpdateChargerTier() {
 }
 
 int64_t PlayerAccountData::GetPlayerLevel() const {
-    return wallet.Get(GameCurrencies::PlayerLevel);
+    // Asked every frame by the unlocks: the currencies are declared before the game starts, so the name is found once.
+    static const CurrencyName PlayerLevel = GameCurrencies::PlayerLevel;
+    return wallet.Get(PlayerLevel);
 }
 
 int64_t PlayerAccountData::GetPlayerXP() const {

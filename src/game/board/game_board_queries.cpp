@@ -112,10 +112,13 @@ void GameBoard::StopSuggestingZevod() {
 void GameBoard::SetGhostTrailOff() {
     if (IsInputLockedForState(InputLockState::TapControls))
         return;
-    // Asked in every frame while tap controls are free: the key is made once, and its objects looked up once, for
-    // the same one that the manager's lookup gives (the first active, or else the first).
+    // Asked in every frame while tap controls are free: the key is made once, and its list looked up again only after
+    // the registry's keys changed, for the same one that the manager's lookup gives (the first active, or else the
+    // first).
     static const std::string TrailKey = "SelectedTileGhostTrail";
-    const std::vector<Ref<SceneObject>>& trails = _gameManagerVavuzZevod3->GetRegisteredGameObjects(TrailKey);
+    static GameObjectRegistry::KeptLookup ghostTrails;
+    const std::vector<Ref<SceneObject>>& trails =
+        _gameManagerVavuzZevod3->GetGameObjectRegistry().GetRegisteredGameObjects(TrailKey, ghostTrails);
     const auto active =
         std::ranges::find_if(trails, [](const Ref<SceneObject>& trail) { return trail && trail->IsActive(); });
     const Ref<SceneObject> trail = active != trails.end() ? *active : trails.empty() ? nullptr : trails.front();

@@ -287,7 +287,9 @@ void PlayerMovesBarAdaptor::Update() {
         maxChanged = UpdateMaxMovesFromChargers();
         _lastChargerCheckTime = static_cast<float>(Time::Now());
     }
-    const int64_t moves = PlayerAccountData::Instance().wallet.Get(selectedCurrency);
+    // Asked every frame: the currency is looked up by its name as it stands, not copied into a name first.
+    const Wallet::Deposit* held = PlayerAccountData::Instance().wallet.Find(selectedCurrency);
+    const int64_t moves = held ? held->Amount : 0;
     if (moves != _previousMoves || maxChanged)
         UpdateMovesDisplay(moves);
 }

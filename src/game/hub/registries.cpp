@@ -8,13 +8,31 @@
 
 REGISTER_COMPONENT(GameObjectManagerHelper);
 
+uint64_t GameObjectRegistry::NextRevision() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+GameObjectRegistry& GameObjectRegistry::operator=(const GameObjectRegistry& other) {
+    registeredObjects = other.registeredObjects;
+    revision = NextRevision();
+    return *this;
+}
+
+void GameObjectRegistry::Clear() {
+    registeredObjects.clear();
+    revision = NextRevision();
+}
+
 void GameObjectRegistry::RegisterGameObject(const std::string& key, Ref<SceneObject> object) {
+    revision = NextRevision();
     Objects& objects = registeredObjects[key];
     if (!Contains(objects, object))
         objects.push_back(object);
 }
 
 void GameObjectRegistry::UnregisterGameObject(const std::string& key, Ref<SceneObject> object) {
+    revision = NextRevision();
     Objects* objects = registeredObjects.TryGet(key);
     if (objects && RemoveFirst(*objects, object) && objects->empty())
         registeredObjects.erase(key);
@@ -49,6 +67,13 @@ const GameObjectRegistry::Objects& GameObjectRegistry::GetRegisteredGameObjects(
     static const Objects none;
     const Objects* objects = registeredObjects.TryGet(key);
     return objects ? *objects : none;
+}
+
+const GameObjectRegistry::Objects& GameObjectRegistry::GetRegisteredGameObjects(const std::string& key,
+                                                                                KeptLookup& kept) const {
+    if (kept.registry != this || kept.revision != revision)
+        kept = {this, revision, &GetRegisteredGameObjects(key)};
+    return *kept.objects;
 }
 
 namespace {

@@ -12,6 +12,17 @@ class Canvas;
 class GameObjectRegistry {
 public:
     using Objects = std::vector<Ref<SceneObject>>;
+    /// One key's list as a lookup found it, for a caller that asks for the same key every frame.
+    struct KeptLookup {
+        const GameObjectRegistry* registry = nullptr;
+        uint64_t revision = 0;
+        const Objects* objects = nullptr;
+    };
+
+    GameObjectRegistry() = default;
+    /// A copy is a registry of its own, so that no kept lookup of the original passes for one of the copy.
+    GameObjectRegistry(const GameObjectRegistry& other) : registeredObjects(other.registeredObjects) {}
+    GameObjectRegistry& operator=(const GameObjectRegistry& other);
 
     void RegisterGameObject(const std::string& key, Ref<SceneObject> object);
     void UnregisterGameObject(const std::string& key, Ref<SceneObject> object);
@@ -21,11 +32,18 @@ public:
     Ref<SceneObject> GetActiveOrFirstRegisteredGameObject(const std::string& key) const;
     /// The registry's own list: copy it before a loop that may register or destroy objects.
     const Objects& GetRegisteredGameObjects(const std::string& key) const;
+    /// The same list, looked up again only when a key has been registered, unregistered or cleared since `kept` was
+    /// filled, or when it was filled by another registry. Each `kept` serves one key.
+    const Objects& GetRegisteredGameObjects(const std::string& key, KeptLookup& kept) const;
     const OrderedMap<std::string, Objects>& GetAllRegisteredObjects() const { return registeredObjects; }
-    void Clear() { registeredObjects.clear(); }
+    void Clear();
 
 private:
+    static uint64_t NextRevision();
+
     OrderedMap<std::string, Objects> registeredObjects;
+    /// Taken afresh from one count for every change to the keys and every registry, so that no two states share one.
+    uint64_t revision = NextRevision();
 };
 
 /// The manager's companion: the scene objects that have a slot of their own, and the lists of buttons.

@@ -4,6 +4,7 @@
 #include "game/account/game_save_service.h"
 #include "game/board/board_scene.h"
 #include "game/board/level/game_board_helper.h"
+#include "game/board/tiles/tile_kinds.h"
 #include "game/core/debug_logs.h"
 #include "game/matching/game_manager_gameboard_helper.h"
 #include "game/matching/zevod_detector_game_board.h"
@@ -36,11 +37,20 @@ using Sorbel3Kit::Scripts::Game::Objectives::ObjectiveManager;
 
 namespace {
 
-std::vector<TileColorData> ListTileColors(const CellGrid<TileSummary>& summary) {
+/// Each cell's colour, column by column and each column from its last row back to its first: wild for a tile that is no
+/// gem, none for an empty cell. Read from the tiles themselves, as only their colours are saved.
+std::vector<TileColorData> ListTileColors(const GameBoard& board) {
+    const int width = board.Width(), height = board.Height();
     std::vector<TileColorData> colors;
-    for (int x = 0; x < summary.Width(); ++x) {
-        for (int fromBottom = 0; fromBottom < summary.Height(); ++fromBottom)
-            colors.push_back({x, summary.Height() - 1 - fromBottom, summary.At(x, fromBottom).Color});
+    colors.reserve(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
+    for (int x = 0; x < width; ++x) {
+        for (int y = height - 1; y >= 0; --y) {
+            const Ref<Tile> tile = board.GetTile(x, y);
+            const CandyColor color = !tile         ? CandyColor::None
+                                     : tile->candy ? tile->candy->color
+                                                   : CandyColor::ColorAgnostic;
+            colors.push_back({x, y, color});
+        }
     }
     return colors;
 }
@@ -65,14 +75,14 @@ std::shared_ptr<GameSaveState> GameStateSerializer::CaptureState(Ref<GameBoard> 
     }
     gameBoard->ValidateTilePositions();
     const auto state = std::make_shared<GameSaveState>();
-    const GameBoardSaveState board{gameBoard->level, ListTileColors(gameBoard->GetBoardTileSummary())};
+    const GameBoardSaveState board{gameBoard->level, ListTileColors(*gameBoard)};
     state->GameBoardSaveState = ToJson(board, JsonForm::Tagged);
     state->ObjectiveManagerSaveState = ObjectivesRecord();
     return state;
 }
 
 std::string GameStateSerializer::WriteBoardRecord(const GameBoard& gameBoard) {
-    const GameBoardSaveState board{gameBoard.level, ListTileColors(gameBoard.GetBoardTileSummary())};
+    const GameBoardSaveState board{gameBoard.level, ListTileColors(gameBoard)};
     return ToJsonText(board, JsonForm::Tagged);
 }
 

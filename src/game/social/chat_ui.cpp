@@ -455,7 +455,9 @@ void ChatUI::OnMessageTooLong() {
 
 void ChatBeltToggle::Update() {
     // An empty belt would be a frame with nothing in it: it waits for the channel's first line.
-    const bool inChannel = MurmexLogin::Exists() && MurmexLogin::Instance()->HasMessages(MainChannel());
+    // Asked every frame: the channel's name is read where it is kept rather than copied.
+    const bool inChannel =
+        MurmexLogin::Exists() && MurmexLogin::Instance()->HasMessages(MurmexLogin::Instance()->MainChannelName);
     if (belt && belt->IsActiveSelf() != inChannel)
         belt->SetActive(inChannel);
 }

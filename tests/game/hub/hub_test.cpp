@@ -83,6 +83,53 @@ TEST_F(HubTest, TheRegistryFollowsObjectsSwitchedAndDestroyedBetweenLookUps) {
     EXPECT_FALSE(Registered("Trio"));
 }
 
+TEST_F(HubTest, AKeptLookUpFollowsEveryChangeToTheRegistry) {
+    const Ref<SceneObject> first = SceneObject::Create("First"), second = SceneObject::Create("Second");
+    GameObjectRegistry registry;
+    GameObjectRegistry::KeptLookup kept;
+    using Objects = GameObjectRegistry::Objects;
+    EXPECT_TRUE(registry.GetRegisteredGameObjects("Key", kept).empty());
+    registry.RegisterGameObject("Key", first);
+    EXPECT_EQ(registry.GetRegisteredGameObjects("Key", kept), Objects{first});
+    registry.RegisterGameObject("Other", second);
+    registry.RegisterGameObject("Key", second);
+    EXPECT_EQ(registry.GetRegisteredGameObjects("Key", kept), (Objects{first, second}));
+
+    // A copy answers from its own lists, and the original's changes after the copy do not reach them.
+    GameObjectRegistry copy = registry;
+    registry.UnregisterGameObject("Key", first);
+    EXPECT_EQ(copy.GetRegisteredGameObjects("Key", kept), (Objects{first, second}));
+    EXPECT_EQ(registry.GetRegisteredGameObjects("Key", kept), Objects{second});
+    copy = registry;
+    EXPECT_EQ(copy.GetRegisteredGameObjects("Key", kept), Objects{second});
+
+    // The key's list goes with its last object, and with everything cleared.
+    registry.UnregisterGameObject("Key", second);
+    EXPECT_TRUE(registry.GetRegisteredGameObjects("Key", kept).empty());
+    registry.RegisterGameObject("Key", first);
+    EXPECT_EQ(registry.GetRegisteredGameObjects("Key", kept), Objects{first});
+    registry.Clear();
+    EXPECT_TRUE(registry.GetRegisteredGameObjects("Key", kept).empty());
+}
+
+TEST_F(HubTest, TheBoardSwitchesOffTheGhostTrailRegisteredLatest) {
+    const Ref<SceneObject> trail = SceneObject::Create("Trail"), later = SceneObject::Create("Later");
+    Manager().RegisterGameObject("SelectedTileGhostTrail", trail);
+    Board().SetGhostTrailOff();
+    EXPECT_FALSE(trail->IsActive());
+
+    // The first registered is off, so a second that is on goes off next; then one put in the first's place.
+    Manager().RegisterGameObject("SelectedTileGhostTrail", later);
+    Board().SetGhostTrailOff();
+    EXPECT_FALSE(later->IsActive());
+    Manager().UnregisterGameObject("SelectedTileGhostTrail", trail);
+    Manager().UnregisterGameObject("SelectedTileGhostTrail", later);
+    const Ref<SceneObject> replacement = SceneObject::Create("Replacement");
+    Manager().RegisterGameObject("SelectedTileGhostTrail", replacement);
+    Board().SetGhostTrailOff();
+    EXPECT_FALSE(replacement->IsActive());
+}
+
 TEST_F(HubTest, PlayResumesWhenTheOnlyPopupsLeftWereDestroyed) {
     const Ref<SceneObject> lost = SceneObject::Create("Lost"), closed = SceneObject::Create("Closed");
     Manager().RegisterPopup(lost, PopupType::Blocking);

@@ -12,7 +12,9 @@ namespace Sorbel3Kit::Scripts::Game::Common {
 namespace {
 
 int64_t ShieldCount() {
-    return PlayerAccountData::Instance().wallet.Get(Tarv::BQY::GameCurrencies::Shields);
+    // Asked every frame: the currencies are declared before the game starts, so the member's name is found once.
+    static const Tarv::CurrencyName Shields = Tarv::BQY::GameCurrencies::Shields;
+    return PlayerAccountData::Instance().wallet.Get(Shields);
 }
 
 } // namespace

@@ -28,7 +28,9 @@ constexpr float LootCountSeconds = 0.5f;
 constexpr size_t PaddedLength = 7;
 
 int64_t WalletCoins() {
-    return Tarv::PlayerAccountData::Instance().wallet.Get(Tarv::BQY::GameCurrencies::Coins);
+    // Asked every frame: the currencies are declared before the game starts, so the member's name is found once.
+    static const Tarv::CurrencyName Coins = Tarv::BQY::GameCurrencies::Coins;
+    return Tarv::PlayerAccountData::Instance().wallet.Get(Coins);
 }
 
 /// Gives the coins that were among it.
