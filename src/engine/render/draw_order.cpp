@@ -97,6 +97,23 @@ bool EveryRoot(Visit&& visit) {
     return true;
 }
 
+/// `Unproject(toScreen * toWorld, point)` with only the parts of the product that it reads: the first two rows of the
+/// first, second and last columns, each the same sums of the same products in the same order as the library's, and so
+/// the same to the bit. A touch asks it of every graphic that it weighs.
+[[gnu::always_inline]] inline std::optional<Vector2> UnprojectThrough(const Matrix& toScreen, const Matrix& toWorld,
+                                                                      Vector2 point) {
+    const Vector2 x(toScreen[0]), y(toScreen[1]), z(toScreen[2]), w(toScreen[3]);
+    const auto column = [&](int index) {
+        const Vector4& from = toWorld[index];
+        return x * from[0] + y * from[1] + z * from[2] + w * from[3];
+    };
+    const glm::mat2 axes{column(0), column(1)};
+    if (!(std::abs(glm::determinant(axes)) > 1e-12f)) {
+        return std::nullopt;
+    }
+    return glm::inverse(axes) * (point - column(3));
+}
+
 } // namespace
 
 std::span<const DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
@@ -136,8 +153,10 @@ void DrawOrder::Collect() {
         if (!WalkStillStands())
             TakeWalk();
         CountTargets();
-        for (size_t step = 0; step < steps.size(); step = steps[step].end) {
-            if (Leads(steps[step], world))
+        // Through a pointer, as every touch passes over each root of the walk: `Visit` adds to no step.
+        const Step* const walk = steps.data();
+        for (size_t step = 0; step < steps.size(); step = walk[step].end) {
+            if (Leads(walk[step], world))
                 Visit(step, world);
         }
     } else {
@@ -294,13 +313,18 @@ bool DrawOrder::TakeStep(Transform& transform, bool belowCanvas, size_t last) {
 
 /// Most graphics of the interface are only seen, never touched: a branch of them is passed over as a whole.
 void DrawOrder::CountTargets() {
-    targetsBefore.resize(drawingGraphics.size() + 1);
+    // Through pointers: every touch counts over every graphic of the walk, and checked look-ups would double the work.
+    const size_t total = drawingGraphics.size();
+    targetsBefore.resize(total + 1);
+    uint32_t* const before = targetsBefore.data();
+    const Graphic* const* const graphics = drawingGraphics.data();
     uint32_t count = 0;
-    for (size_t index = 0; index < drawingGraphics.size(); ++index) {
-        targetsBefore[index] = count;
-        count += drawingGraphics[index] && drawingGraphics[index]->raycastTarget ? 1 : 0;
+    for (size_t index = 0; index < total; ++index) {
+        before[index] = count;
+        const Graphic* const graphic = graphics[index];
+        count += graphic && graphic->raycastTarget ? 1 : 0;
     }
-    targetsBefore.back() = count;
+    before[total] = count;
 }
 
 /// By group, then by key, then in the order of the walk. The walk adds the nodes of each group in order, so a count by
@@ -468,20 +492,23 @@ void DrawOrder::VisitChildren(const SceneObject& object, const Context& context)
 }
 
 void DrawOrder::Visit(size_t step, Context context) {
-    const Step& at = steps[step];
-    if (!Enter(*at.object, Modifiers(std::span(drawingComponents).subspan(at.firstDrawing, at.drawingCount), renderers),
-               context)) {
+    // Through pointers: a touch visits some fifty steps and passes over as many again, and the checked look-ups cost
+    // more than the visit. The walk's steps and components stand while it is visited.
+    const Step* const walk = steps.data();
+    const Step& at = walk[step];
+    const std::span<Component* const> drawing(drawingComponents.data() + at.firstDrawing, at.drawingCount);
+    if (!Enter(*at.object, Modifiers(drawing, renderers), context)) {
         return;
     }
-    for (size_t child = step + 1; child < at.end; child = steps[child].end) {
-        if (Leads(steps[child], context))
+    for (size_t child = step + 1; child < at.end; child = walk[child].end) {
+        if (Leads(walk[child], context))
             Visit(child, context);
     }
 }
 
 bool DrawOrder::Leads(const Step& child, const Context& context) const {
-    return (context.canvas || child.towardsCanvas) &&
-           targetsBefore[child.drawingEnd] > targetsBefore[child.firstDrawing];
+    const uint32_t* const before = targetsBefore.data();
+    return (context.canvas || child.towardsCanvas) && before[child.drawingEnd] > before[child.firstDrawing];
 }
 
 // Inlined, as the walk for drawing visits every object of the scenes at every frame.
@@ -636,7 +663,7 @@ bool DrawOrder::IsHit(const Entry& entry, Vector2 screenPoint) const {
 bool DrawOrder::TakesTouch(const Graphic& graphic, int view, int firstMask, Vector2 screenPoint) const {
     const auto covers = [&](int seenBy, const Component& component, const Rect& area) {
         const std::optional<Vector2> local =
-            Unproject(views[seenBy] * component.transform->LocalToWorld(), screenPoint);
+            UnprojectThrough(views[seenBy], component.transform->LocalToWorld(), screenPoint);
         return local && area.Contains(*local);
     };
     if (!graphic.raycastTarget || !covers(view, graphic, Inset(graphic.LocalRect(), graphic.raycastPadding))) {
