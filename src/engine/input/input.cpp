@@ -121,6 +121,12 @@ void Input::QueueReleaseAll() {
 }
 
 void Input::BeginFrame() {
+    // Most frames come after one without a finger, key or text, and bring none: there is nothing to forget or apply.
+    if (state.queued.empty() && state.events.empty() && state.touches.empty() && state.typed.empty() &&
+        state.pressed.none() && state.released.none()) {
+        state.scroll = {};
+        return;
+    }
     ForgetLastFrame();
     std::swap(state.events, state.queued);
     for (const InputEvent& event : state.events)

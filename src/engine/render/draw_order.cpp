@@ -97,6 +97,64 @@ bool EveryRoot(Visit&& visit) {
     return true;
 }
 
+/// `Unproject(toScreen * toWorld, point)` with only the parts of the product that it reads: the first two rows of the
+/// first, second and last columns, each the same sums of the same products in the same order as the library's, and so
+/// the same to the bit. A touch asks it of every graphic that it weighs.
+[[gnu::always_inline]] inline std::optional<Vector2> UnprojectThrough(const Matrix& toScreen, const Matrix& toWorld,
+                                                                      Vector2 point) {
+    const Vector2 x(toScreen[0]), y(toScreen[1]), z(toScreen[2]), w(toScreen[3]);
+    const auto column = [&](int index) {
+        const Vector4& from = toWorld[index];
+        return x * from[0] + y * from[1] + z * from[2] + w * from[3];
+    };
+    const glm::mat2 axes{column(0), column(1)};
+    if (!(std::abs(glm::determinant(axes)) > 1e-12f)) {
+        return std::nullopt;
+    }
+    return glm::inverse(axes) * (point - column(3));
+}
+
+/// Whether `area`, in the space of `component`, covers `point` on the screen that `toScreen` goes to.
+[[gnu::always_inline]] inline bool Covers(const Matrix& toScreen, const Component& component, const Rect& area,
+                                          Vector2 point) {
+    const std::optional<Vector2> local = UnprojectThrough(toScreen, component.transform->LocalToWorld(), point);
+    return local && area.Contains(*local);
+}
+
+/// The rectangle that takes a graphic's touches, in its own space.
+Rect TouchArea(const Graphic& graphic) {
+    return Inset(graphic.LocalRect(), graphic.raycastPadding);
+}
+
+/// For a question about one point, below the outermost canvas being visited: for each of the walk's components and
+/// past the last, how many graphics before it, from the canvas's first, take touches now, draw and cover the point. A
+/// graphic takes a touch at a point only where its rectangle covers it, seen as all below that canvas are, so a branch
+/// with none of them leads to nothing that the question can hit. Null elsewhere: there the walk goes by
+/// `targetsBefore`.
+const uint32_t* coveringBefore = nullptr;
+std::vector<uint32_t> coveringCounts;
+
+/// Fills `coveringCounts` from `first` to `end` for the graphics of the walk below an outermost canvas seen through
+/// `toScreen`, or for none if nothing below it is seen.
+void CountCovering(std::span<const Graphic* const> graphics, size_t first, size_t end, const Matrix* toScreen,
+                   Vector2 point) {
+    if (coveringCounts.size() < graphics.size() + 1) {
+        coveringCounts.resize(graphics.size() + 1);
+    }
+    uint32_t* const before = coveringCounts.data();
+    const Graphic* const* const all = graphics.data();
+    uint32_t count = 0;
+    for (size_t index = first; index < end; ++index) {
+        before[index] = count;
+        const Graphic* const graphic = all[index];
+        count += graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled() && toScreen &&
+                         Covers(*toScreen, *graphic, TouchArea(*graphic), point)
+                     ? 1
+                     : 0;
+    }
+    before[end] = count;
+}
+
 } // namespace
 
 std::span<const DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
@@ -136,8 +194,12 @@ void DrawOrder::Collect() {
         if (!WalkStillStands())
             TakeWalk();
         CountTargets();
-        for (size_t step = 0; step < steps.size(); step = steps[step].end) {
-            if (Leads(steps[step], world))
+        // Outside every canvas the walk goes by the targets, even after a question that a throw cut short.
+        coveringBefore = nullptr;
+        // Through a pointer, as every touch passes over each root of the walk: `Visit` adds to no step.
+        const Step* const walk = steps.data();
+        for (size_t step = 0; step < steps.size(); step = walk[step].end) {
+            if (Leads(walk[step], world))
                 Visit(step, world);
         }
     } else {
@@ -294,13 +356,18 @@ bool DrawOrder::TakeStep(Transform& transform, bool belowCanvas, size_t last) {
 
 /// Most graphics of the interface are only seen, never touched: a branch of them is passed over as a whole.
 void DrawOrder::CountTargets() {
-    targetsBefore.resize(drawingGraphics.size() + 1);
+    // Through pointers: every touch counts over every graphic of the walk, and checked look-ups would double the work.
+    const size_t total = drawingGraphics.size();
+    targetsBefore.resize(total + 1);
+    uint32_t* const before = targetsBefore.data();
+    const Graphic* const* const graphics = drawingGraphics.data();
     uint32_t count = 0;
-    for (size_t index = 0; index < drawingGraphics.size(); ++index) {
-        targetsBefore[index] = count;
-        count += drawingGraphics[index] && drawingGraphics[index]->raycastTarget ? 1 : 0;
+    for (size_t index = 0; index < total; ++index) {
+        before[index] = count;
+        const Graphic* const graphic = graphics[index];
+        count += graphic && graphic->raycastTarget ? 1 : 0;
     }
-    targetsBefore.back() = count;
+    before[total] = count;
 }
 
 /// By group, then by key, then in the order of the walk. The walk adds the nodes of each group in order, so a count by
@@ -468,20 +535,34 @@ void DrawOrder::VisitChildren(const SceneObject& object, const Context& context)
 }
 
 void DrawOrder::Visit(size_t step, Context context) {
-    const Step& at = steps[step];
-    if (!Enter(*at.object, Modifiers(std::span(drawingComponents).subspan(at.firstDrawing, at.drawingCount), renderers),
-               context)) {
+    // Through pointers: a touch visits some fifty steps and passes over as many again, and the checked look-ups cost
+    // more than the visit. The walk's steps and components stand while it is visited.
+    const Step* const walk = steps.data();
+    const Step& at = walk[step];
+    const bool outsideCanvas = !context.canvas;
+    const std::span<Component* const> drawing(drawingComponents.data() + at.firstDrawing, at.drawingCount);
+    if (!Enter(*at.object, Modifiers(drawing, renderers), context)) {
         return;
     }
-    for (size_t child = step + 1; child < at.end; child = steps[child].end) {
-        if (Leads(steps[child], context))
+    // Below the outermost canvas, a question about one point goes only into branches that hold a graphic covering it:
+    // of the rest, each graphic would be left out as it missed, and what else a branch holds places only its own.
+    const uint32_t* const covering = coveringBefore;
+    if (outsideCanvas && context.canvas && hitPoint) {
+        const std::optional<Matrix> toScreen =
+            context.view >= 0 ? std::optional(views[static_cast<size_t>(context.view)]) : std::nullopt;
+        CountCovering(drawingGraphics, at.firstDrawing, at.drawingEnd, toScreen ? &*toScreen : nullptr, *hitPoint);
+        coveringBefore = coveringCounts.data();
+    }
+    for (size_t child = step + 1; child < at.end; child = walk[child].end) {
+        if (Leads(walk[child], context))
             Visit(child, context);
     }
+    coveringBefore = covering;
 }
 
 bool DrawOrder::Leads(const Step& child, const Context& context) const {
-    return (context.canvas || child.towardsCanvas) &&
-           targetsBefore[child.drawingEnd] > targetsBefore[child.firstDrawing];
+    const uint32_t* const before = coveringBefore ? coveringBefore : targetsBefore.data();
+    return (context.canvas || child.towardsCanvas) && before[child.drawingEnd] > before[child.firstDrawing];
 }
 
 // Inlined, as the walk for drawing visits every object of the scenes at every frame.
@@ -635,11 +716,9 @@ bool DrawOrder::IsHit(const Entry& entry, Vector2 screenPoint) const {
 
 bool DrawOrder::TakesTouch(const Graphic& graphic, int view, int firstMask, Vector2 screenPoint) const {
     const auto covers = [&](int seenBy, const Component& component, const Rect& area) {
-        const std::optional<Vector2> local =
-            Unproject(views[seenBy] * component.transform->LocalToWorld(), screenPoint);
-        return local && area.Contains(*local);
+        return Covers(views[seenBy], component, area, screenPoint);
     };
-    if (!graphic.raycastTarget || !covers(view, graphic, Inset(graphic.LocalRect(), graphic.raycastPadding))) {
+    if (!graphic.raycastTarget || !covers(view, graphic, TouchArea(graphic))) {
         return false;
     }
     for (int index = firstMask; index >= 0; index = masks[index].outer) {

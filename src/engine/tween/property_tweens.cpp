@@ -34,11 +34,16 @@ Tween Shaped(Ref<Transform> target, const TweenProperty& property, Vector3 to, f
     return state.ToTween();
 }
 
-Tween Swing(Ref<Transform> target, const TweenProperty& property, float seconds, std::vector<SwingPoint> points) {
+/// `layOut` fills in the turning points.
+template <class LayOut>
+Tween Swing(Ref<Transform> target, const TweenProperty& property, float seconds, LayOut layOut) {
     TweenState& state = Drive(target, property, Vector4(0), seconds);
     state.easesInShape = true;
-    state.Details().shape = [points = std::move(points), &state](Vector4 from, Vector4, float fraction) {
-        return from + Pack(SwingOffset(points, fraction, state.ease));
+    TweenDetails& details = state.Details();
+    layOut(details.swings);
+    // Small enough to be held without a block of its own.
+    details.shape = [&state](Vector4 from, Vector4, float fraction) {
+        return from + Pack(SwingOffset(state.details->swings, fraction, state.ease));
     };
     return state.ToTween();
 }
@@ -126,27 +131,33 @@ Tween Tweens::LocalRotate(Ref<Transform> target, Vector3 degrees, float seconds,
 }
 
 Tween Tweens::PunchPosition(Ref<Transform> target, Vector3 punch, float seconds, PunchOptions options) {
-    return Swing(target, Properties::LocalPosition, seconds, PunchPoints(punch, seconds, options));
+    return Swing(target, Properties::LocalPosition, seconds,
+                 [&](std::vector<SwingPoint>& points) { PunchPoints(punch, seconds, options, points); });
 }
 
 Tween Tweens::PunchScale(Ref<Transform> target, Vector3 punch, float seconds, PunchOptions options) {
-    return Swing(target, Properties::Scale, seconds, PunchPoints(punch, seconds, options));
+    return Swing(target, Properties::Scale, seconds,
+                 [&](std::vector<SwingPoint>& points) { PunchPoints(punch, seconds, options, points); });
 }
 
 Tween Tweens::PunchRotation(Ref<Transform> target, Vector3 punch, float seconds, PunchOptions options) {
-    return Swing(target, Properties::LocalAngles, seconds, PunchPoints(punch, seconds, options));
+    return Swing(target, Properties::LocalAngles, seconds,
+                 [&](std::vector<SwingPoint>& points) { PunchPoints(punch, seconds, options, points); });
 }
 
 Tween Tweens::ShakePosition(Ref<Transform> target, Vector3 strength, float seconds, ShakeOptions options) {
-    return Swing(target, Properties::LocalPosition, seconds, ShakePoints(strength, seconds, options));
+    return Swing(target, Properties::LocalPosition, seconds,
+                 [&](std::vector<SwingPoint>& points) { ShakePoints(strength, seconds, options, points); });
 }
 
 Tween Tweens::ShakeScale(Ref<Transform> target, Vector3 strength, float seconds, ShakeOptions options) {
-    return Swing(target, Properties::Scale, seconds, ShakePoints(strength, seconds, options));
+    return Swing(target, Properties::Scale, seconds,
+                 [&](std::vector<SwingPoint>& points) { ShakePoints(strength, seconds, options, points); });
 }
 
 Tween Tweens::ShakeRotation(Ref<Transform> target, Vector3 strength, float seconds, ShakeOptions options) {
-    return Swing(target, Properties::LocalAngles, seconds, ShakePoints(strength, seconds, options));
+    return Swing(target, Properties::LocalAngles, seconds,
+                 [&](std::vector<SwingPoint>& points) { ShakePoints(strength, seconds, options, points); });
 }
 
 Tween Tweens::Tint(Ref<Renderer> target, Color to, float seconds) {

@@ -8,8 +8,11 @@ namespace Engine {
 namespace {
 
 void SetCallback(TweenState* state, TweenCallback TweenDetails::* which, Owner owner, Tween::Callback callback) {
-    if (state)
-        state->Details().*which = {owner.GetHandle(), std::move(callback)};
+    if (!state)
+        return;
+    TweenCallback& slot = state->Details().*which;
+    slot.owner = owner.GetHandle();
+    slot.function = std::move(callback);
 }
 
 } // namespace
@@ -171,7 +174,11 @@ Sequence Sequence::InsertAt(double seconds, Tween member) const {
     added->JoinSequence();
     const double start = seconds + std::exchange(added->delay, 0.f);
     auto& members = state->details->members;
-    members.insert(std::ranges::upper_bound(members, start, {}, &TweenDetails::Member::start), {added, start});
+    const auto place =
+        members.insert(std::ranges::upper_bound(members, start, {}, &TweenDetails::Member::start), {added, start});
+    // It has yet to run, and may go in among those that finished.
+    auto& finished = state->details->finishedMembers;
+    finished = std::min(finished, static_cast<size_t>(place - members.begin()));
     state->duration = std::max(state->duration, start + added->TotalSeconds());
     return *this;
 }

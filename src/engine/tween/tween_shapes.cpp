@@ -62,15 +62,14 @@ struct PathWalk {
 };
 
 /// Turning points with their times and no offsets. Those that slow down take 1, 2, 3... shares of the time.
-std::vector<SwingPoint> TimeSwings(int vibrato, float seconds, bool slowsDown) {
+void TimeSwings(int vibrato, float seconds, bool slowsDown, std::vector<SwingPoint>& points) {
     const int count = Clamp(Saturate<int>(static_cast<float>(vibrato) * seconds), 2, MaxSwings);
-    std::vector<SwingPoint> points;
+    points.clear();
     points.reserve(static_cast<size_t>(count));
     for (int i = 1; i <= count; ++i) {
         const double fraction = slowsDown ? i * (i + 1.0) / (count * (count + 1.0)) : static_cast<double>(i) / count;
         points.push_back({static_cast<float>(fraction), Vector3(0)});
     }
-    return points;
 }
 
 float StrengthLeft(size_t swing, size_t count) {
@@ -92,15 +91,14 @@ TweenShape JumpShape(float height, int jumps) {
     };
 }
 
-std::vector<SwingPoint> PunchPoints(Vector3 punch, float seconds, PunchOptions options) {
-    std::vector<SwingPoint> points = TimeSwings(options.vibrato, seconds, true);
+void PunchPoints(Vector3 punch, float seconds, PunchOptions options, std::vector<SwingPoint>& points) {
+    TimeSwings(options.vibrato, seconds, true, points);
     for (size_t i = 0; i + 1 < points.size(); ++i)
         points[i].offset = punch * StrengthLeft(i, points.size()) * (i % 2 == 0 ? 1 : -Clamp01(options.elasticity));
-    return points;
 }
 
-std::vector<SwingPoint> ShakePoints(Vector3 strength, float seconds, ShakeOptions options) {
-    std::vector<SwingPoint> points = TimeSwings(options.vibrato, seconds, options.fadeOut);
+void ShakePoints(Vector3 strength, float seconds, ShakeOptions options, std::vector<SwingPoint>& points) {
+    TimeSwings(options.vibrato, seconds, options.fadeOut, points);
     float degrees = Random::Range(0.f, 360.f);
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         degrees += 180 + Random::Range(-options.randomness, options.randomness);
@@ -108,7 +106,6 @@ std::vector<SwingPoint> ShakePoints(Vector3 strength, float seconds, ShakeOption
         const Vector3 direction{std::cos(radians), std::sin(radians), std::cos(radians + Pi / 4)};
         points[i].offset = direction * strength * (options.fadeOut ? StrengthLeft(i, points.size()) : 1);
     }
-    return points;
 }
 
 Vector3 SwingOffset(const std::vector<SwingPoint>& points, float fraction, Ease ease) {

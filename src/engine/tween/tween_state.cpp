@@ -9,6 +9,8 @@ namespace {
 
 /// Frame times do not add up exactly; without this a tween of thirty frames could take thirty-one.
 constexpr double Tolerance = 1e-6;
+/// The most turning points that a recycled tween keeps room for.
+constexpr size_t KeptSwings = 32;
 
 static_assert(sizeof(TweenState) == 128, "Two cache lines: keep what a plain tween reads each frame together.");
 
@@ -34,7 +36,12 @@ Store& TheStore() {
 /// Lets go of what the details hold, in the order their destructor would: what the callbacks capture may run code.
 void Empty(TweenDetails& details) {
     details.lastAppendedAt = 0;
+    details.finishedMembers = 0;
     details.members.clear();
+    // A long shake's points are let go of; a few are kept for the next.
+    if (details.swings.capacity() > KeptSwings)
+        details.swings = {};
+    details.swings.clear();
     details.shape = nullptr;
     details.apply = nullptr;
     details.curve = {};
@@ -47,6 +54,11 @@ void Empty(TweenDetails& details) {
 }
 
 } // namespace
+
+inline void TweenState::Notify(TweenCallback TweenDetails::* which) {
+    if (details && ((*details).*which).function)
+        RunCallback((*details).*which);
+}
 
 TweenState& TweenState::Create(float seconds) {
     Store& store = TheStore();
@@ -208,7 +220,8 @@ void TweenState::AdvanceTo(double newTime) {
         Notify(&TweenDetails::onLoop);
     if (!isOver && isAtEnd && isMember)
         Notify(&TweenDetails::onComplete);
-    if (!isOver && details->LeaveStepsAlone())
+    // A sequence never cruises.
+    if (!isOver && !isSequence && details->LeaveStepsAlone())
         PlanCruise();
 }
 
@@ -238,13 +251,18 @@ void TweenState::AdvanceMembers(LoopPosition position) {
             PoseMembers(seconds);
             continue;
         }
-        // By index: a callback may add members.
-        for (size_t i = 0; i < details->members.size(); ++i) {
+        // By index: a callback may add members. Those that finished would only be passed over.
+        for (size_t i = details->finishedMembers; i < details->members.size(); ++i) {
             const TweenDetails::Member member = details->members[i];
             if (isOver || member.start > seconds + Tolerance)
                 break;
-            // A member on its way forwards may take the short way too, as a tween on its own does.
             TweenState& state = *member.state;
+            if (state.phase == Phase::Finished) {
+                if (i == details->finishedMembers)
+                    ++details->finishedMembers;
+                continue;
+            }
+            // A member on its way forwards may take the short way too, as a tween on its own does.
             if (const double memberTime = std::max(seconds - member.start, 0.0);
                 memberTime >= state.time && memberTime < state.cruisesUntil)
                 state.Cruise(memberTime);
@@ -295,6 +313,7 @@ void TweenState::PoseMembers(double seconds) {
 }
 
 void TweenState::RearmMembers() {
+    details->finishedMembers = 0;
     for (const auto& [member, start] : details->members) {
         member->phase = Phase::Waiting;
         member->loopsDone = 0;
@@ -357,11 +376,8 @@ void TweenState::WriteProperty(Vector4 value) {
     }
 }
 
-void TweenState::Notify(TweenCallback TweenDetails::* which) {
-    if (!details)
-        return;
-    TweenCallback& slot = (*details).*which;
-    if (!slot.function || !slot.owner.IsAlive())
+void TweenState::RunCallback(TweenCallback& slot) {
+    if (!slot.owner.IsAlive())
         return;
     // Taken out while it runs, since it may replace itself or complete the tween.
     Tween::Callback function = std::exchange(slot.function, nullptr);
@@ -380,7 +396,8 @@ void TweenState::Kill(KillMode mode) {
     if (isOver || isMember)
         return;
     const bool completes = mode == KillMode::Complete && !std::isinf(TotalSeconds());
-    if (completes)
+    // One that finished in its step has nothing left to advance.
+    if (completes && phase != Phase::Finished)
         AdvanceTo(TotalSeconds());
     if (isOver)
         return;

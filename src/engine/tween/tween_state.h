@@ -13,6 +13,12 @@ namespace Engine {
 /// Stands in for the straight line between a tween's two ends.
 using TweenShape = std::function<Vector4(Vector4 from, Vector4 to, float progress)>;
 
+/// A turning point of a punch or a shake.
+struct SwingPoint {
+    float fraction; ///< Of the tween's time.
+    Vector3 offset;
+};
+
 struct TweenCallback {
     Handle owner;
     Tween::Callback function;
@@ -31,7 +37,11 @@ struct TweenDetails {
     /// Stands in for the property in a value tween.
     std::function<void(Vector4)> apply;
     TweenShape shape;
+    /// A punch's or a shake's, which its shape reads: kept here, they are laid out again in the room of the last.
+    std::vector<SwingPoint> swings;
     std::vector<Member> members; ///< In order of start.
+    /// Every member before this one has finished its run through the present loop, so a step need not visit it.
+    size_t finishedMembers = 0;
     double lastAppendedAt = 0;
 
     /// Nothing here changes a step inside a loop: what remains runs at the start, the loops' ends or the end. A shape
@@ -122,7 +132,9 @@ private:
     float Progress(float fraction) const;
     Vector4 Between(float progress) const;
     void WriteProperty(Vector4 value);
+    /// Runs the callback if there is one: most slots are empty, and this tells so without a call.
     void Notify(TweenCallback TweenDetails::* which);
+    void RunCallback(TweenCallback& slot);
     void MarkOver();
     void NotifyKilled();
     void Recycle();

@@ -38,11 +38,12 @@ template <class Predicate>
 int KillWhere(Predicate matches, KillMode mode) {
     const std::vector<TweenState*>& all = TweenState::All();
     int killed = 0;
-    // Tweens that the callbacks start are spared.
+    // Tweens that the callbacks start are spared. Only a kill runs code, which may move the list.
     for (size_t i = 0, count = all.size(); i < count; ++i) {
-        if (!matches(all[i]))
+        TweenState* state = all.data()[i];
+        if (!matches(state))
             continue;
-        all[i]->Kill(mode);
+        state->Kill(mode);
         ++killed;
     }
     return killed;
@@ -93,6 +94,9 @@ Tween Tweens::DelayedCall(Owner owner, float seconds, Tween::Callback callback) 
 }
 
 int Tweens::Kill(Owner target, KillMode mode) {
+    // Nothing is filed under no target.
+    if (target.GetHandle() == Handle{})
+        return 0;
     return KillWhere(HasTarget(target), mode);
 }
 

@@ -205,6 +205,39 @@ TEST_F(Drawing, TouchesObeyMasksGroupsAndScale) {
     EXPECT_EQ(HitAt({0, 0}), "");
 }
 
+// A touch goes into a branch only where a graphic in it covers the point: one reaching out of its parent, one whose
+// padding widens it, and one in a canvas seen by the camera, each wherever it moves, with the others left as they are.
+TEST_F(Drawing, TouchesFindGraphicsOutsideTheirParentsWideningAndMoving) {
+    const Ref<Image> frame = AddImage("frame", canvas, {10, 10});
+    const Ref<Image> tab = AddImage("tab", frame, {10, 10});
+    tab->transform->SetLocalPosition({30, 0, 0});
+    const Ref<Image> pad = AddImage("pad", canvas, {10, 10});
+    pad->transform->SetLocalPosition({-30, 0, 0});
+    EXPECT_EQ(HitAt({30, 0}), "tab");
+    EXPECT_EQ(HitAt({0, 0}), "frame");
+    EXPECT_EQ(HitAt({-38, 0}), "");
+    pad->raycastPadding = Vector4(-5);
+    EXPECT_EQ(HitAt({-38, 0}), "pad");
+    tab->transform->SetLocalPosition({-36, 0, 0});
+    EXPECT_EQ(HitAt({-38, 0}), "pad tab");
+    EXPECT_EQ(HitAt({30, 0}), "");
+    frame->raycastTarget = false;
+    EXPECT_EQ(HitAt({0, 0}), "");
+    tab->transform->SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(HitAt({0, 0}), "tab");
+
+    const Ref<Canvas> seen = SceneObject::CreateRect("Seen")->AddComponent<Canvas>();
+    seen->SetMode(RenderMode::ScreenSpaceCamera);
+    seen->Fit();
+    const Ref<Image> far = AddImage("far", seen, {10, 10});
+    far->transform->SetLocalPosition({0, 40, 0});
+    EXPECT_EQ(HitAt({0, 40}), "far");
+    EXPECT_EQ(HitAt({0, 0}), "tab");
+    seen->transform->SetPosition(seen->transform->Position() - Vector3(0, 4, 0));
+    EXPECT_EQ(HitAt({0, 40}), "");
+    EXPECT_EQ(HitAt({0, 0}), "tab far");
+}
+
 // A hit test walks only the branches that lead to a canvas, and must still see a canvas wherever it comes or goes.
 TEST_F(Drawing, TouchesReachCanvasesDeepInTheWorldWhereverTheyMove) {
     AddImage("overlay", canvas, {10, 10});

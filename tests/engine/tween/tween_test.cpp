@@ -147,6 +147,37 @@ TEST_F(TweenTest, MembersStayOnTheirCourseFrameByFrameLoopAfterLoop) {
     EXPECT_EQ(notes, "...");
 }
 
+TEST_F(TweenTest, MembersRunWhenAddedAmongFinishedOnesOrRearmedByALoop) {
+    // A callback adds a member that starts between two that have finished by then.
+    const Ref<Transform> late = SceneObject::Create("Late")->transform;
+    const Sequence sequence = Tweens::Sequence()
+                                  .Append(Slide(4, 0.2f))
+                                  .Append(Tweens::ScaleX(box, 2, 0.2f).SetEase(Ease::Linear))
+                                  .AppendInterval(1);
+    sequence.InsertCallback(0.5f, forever,
+                            [&] { sequence.Insert(0.1f, Tweens::MoveX(late, 10, 1).SetEase(Ease::Linear)); });
+    // An inner sequence, whose members finish in each loop of the outer one.
+    const Ref<Transform> inner = SceneObject::Create("Inner")->transform;
+    Tweens::Sequence()
+        .Append(Tweens::Sequence()
+                    .Append(Tweens::MoveX(inner, 2, 0.2f).SetEase(Ease::Linear))
+                    .Append(Tweens::MoveX(inner, 4, 0.2f).SetEase(Ease::Linear)))
+        .SetLoops(2);
+    // Frames that fall clear of the members' ends: the slides' values after each.
+    const std::pair<float, float> frames[] = {{0, 0.5f}, {0, 1.5f}, {0, 2.5f},    {0, 3.5f},
+                                              {0, 0.5f}, {0, 1.5f}, {5.5f, 2.5f}, {6.5f, 3.5f}};
+    Tweens::Advance(0.05f, 0);
+    for (const auto& [lateX, innerX] : frames) {
+        EXPECT_NEAR(late->Position().x, lateX, 1e-3f);
+        EXPECT_NEAR(inner->Position().x, innerX, 1e-3f);
+        Tweens::Advance(0.1f, 0);
+    }
+    EXPECT_EQ(X(), 4);
+    Tweens::Advance(1, 0);
+    EXPECT_EQ(late->Position().x, 10);
+    EXPECT_EQ(inner->Position().x, 4);
+}
+
 TEST_F(TweenTest, ChangesMidwayTakeEffectAtTheNextStep) {
     // Each is on its way through a loop, where a step takes the short way, when it is changed. Those with only an
     // end callback take it too, and so does a delayed call.
@@ -301,6 +332,11 @@ TEST_F(TweenTest, ShapesPassThroughTheirPointsAndEndExactly) {
     check(Tweens::Path(box, {{2, 3, 0}, {4, 0, 0}}, 1, PathType::CatmullRom).SetEase(Ease::Linear), {2, 3, 0},
           {4, 0, 0});
     check(Tweens::Jump(box, {0, 0, 0}, 5, 1, 1), {2, 5, 0}, {0, 0, 0});
+    // A shake ends where it began, and the punch after it, which gets its room for turning points, finds none of
+    // the shake's there.
+    Tweens::ShakePosition(box, {1, 1, 0}, 1, {.vibrato = 20});
+    Tweens::Advance(2, 0);
+    EXPECT_EQ(box->Position(), Vector3(0));
     check(Tweens::PunchPosition(box, {4, 0, 0}, 1, {.vibrato = 1}).SetEase(Ease::Linear), {3, 0, 0}, {0, 0, 0});
 
     Tweens::Rotate(box, {0, 0, 340}, 1).SetEase(Ease::Linear);
