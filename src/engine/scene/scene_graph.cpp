@@ -303,6 +303,12 @@ void SceneGraph::SyncRunning(Component& component) {
 }
 
 void SceneGraph::StartNewComponents() {
+    // Asked twice a frame, and most frames make nothing new: that answer comes before any of the work's set-up.
+    if (!unstarted.empty())
+        StartUnstarted();
+}
+
+void SceneGraph::StartUnstarted() {
     // The list of one round is kept for the next, so that starting a few components a frame allocates nothing.
     static std::vector<Ref<Component>> spare;
     while (!unstarted.empty()) {

@@ -54,6 +54,7 @@ public:
     static inline uint64_t structureVersion = 0;
 
 private:
+    [[gnu::noinline]] static void StartUnstarted();
     static void WakeAndEnable(std::vector<Component*>& components);
     static void Deactivate(SceneObject& object);
     static void MarkActive(SceneObject& object, bool active, std::vector<Component*>& affected);

@@ -56,6 +56,13 @@ bool NeitherTurnsNorScales(Quaternion rotation, Vector3 scale) {
     return differs == 0;
 }
 
+/// To the bit: (1, +0, +0, +0).
+bool IsIdentity(Quaternion rotation) {
+    constexpr uint32_t One = 0x3F800000;
+    const auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    return ((bits(rotation.w) ^ One) | bits(rotation.x) | bits(rotation.y) | bits(rotation.z)) == 0;
+}
+
 void NotifyParentChanged(const Transform& transform) {
     if (!transform.IsAlive() || !transform.sceneObject->IsActive())
         return;
@@ -225,7 +232,9 @@ void Transform::InvalidateTree() {
 }
 
 void Transform::UpdateWorld() const {
-    Matrix local = glm::mat4_cast(localRotation);
+    // Most levels do not turn, and the rotation matrix of the identity (1, +0, +0, +0), worked out, is the identity
+    // matrix to the bit; another zero, -0, can give a -0 in it.
+    Matrix local = IsIdentity(localRotation) ? Matrix(1) : glm::mat4_cast(localRotation);
     for (int axis = 0; axis < 3; ++axis)
         local[axis] *= localScale[axis];
     local[3] = Vector4(localPosition, 1);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace Engine {
@@ -375,6 +376,41 @@ TEST(Scene, AMoveBelowALevelFollowsEachChangeOfItsTurnAndScale) {
         child->SetLocalPosition({9, 7, 0});
         child->SetPosition(world);
         EXPECT_LT(Distance(child->LocalPosition(), each.expected), 1e-4f) << each.what;
+    }
+}
+
+// A level that does not turn skips working out its rotation matrix: the world matrix must be the one the whole
+// product gives, to the bit, also for the rotations that only look like none, with a zero of the other sign.
+TEST(Scene, TheWorldMatrixIsTheWholeProductToTheBit) {
+    const Ref<Transform> parent = SceneObject::Create("parent")->transform;
+    parent->SetLocalPosition({1, -2, 0.5f});
+    parent->SetLocalEulerAngles({0, 0, 30});
+    parent->SetLocalScale({2, -3, 1});
+    const Ref<Transform> child = SceneObject::Create("child", parent)->transform;
+    const auto localMatrix = [](const Transform& level) {
+        Matrix local = glm::mat4_cast(level.LocalRotation());
+        for (int axis = 0; axis < 3; ++axis)
+            local[axis] *= level.LocalScale()[axis];
+        local[3] = Vector4(level.LocalPosition(), 1);
+        return local;
+    };
+    for (const Quaternion& rotation : {Quaternion(1, 0, 0, 0), Quaternion(1, -0.f, 0, 0), Quaternion(1, 0, -0.f, -0.f),
+                                       Quaternion(-1, 0, 0, 0), Quaternion(0.6f, 0, 0, 0.8f)}) {
+        for (const Vector3& scale : {Vector3(1), Vector3(2, -0.5f, 0), Vector3(-0.f, 1, 1)}) {
+            child->SetLocalRotation(rotation);
+            child->SetLocalScale(scale);
+            child->SetLocalPosition({3, -0.f, 4});
+            const Matrix expected = localMatrix(*parent) * localMatrix(*child);
+            EXPECT_EQ(std::memcmp(&child->LocalToWorld(), &expected, sizeof(Matrix)), 0)
+                << rotation.w << " " << rotation.x << " " << rotation.y << " " << rotation.z << " scaled " << scale.x;
+            // A root's world matrix is its own, where a -0 is not lost in a sum.
+            const Ref<Transform> root = SceneObject::Create("root")->transform;
+            root->SetLocalRotation(rotation);
+            root->SetLocalScale(scale);
+            const Matrix own = localMatrix(*root);
+            EXPECT_EQ(std::memcmp(&root->LocalToWorld(), &own, sizeof(Matrix)), 0) << rotation.x << " " << scale.x;
+            DestroyImmediate(root->sceneObject);
+        }
     }
 }
 
