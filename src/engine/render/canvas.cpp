@@ -192,6 +192,11 @@ bool Canvas::IsOverlay() const {
            last.cameraHalfSize == camera->HalfSize();
 }
 
+/// The canvases that are left to look at in a still frame are mostly these, which keep no standing.
+[[gnu::always_inline]] inline bool Canvas::NeverPlaced() const {
+    return renderMode == RenderMode::WorldSpace || (outerFoundAt == SceneGraph::structureVersion && outer);
+}
+
 void Canvas::FitEnabled() {
     view.Refresh();
     const uint64_t start = Revision();
@@ -204,7 +209,7 @@ void Canvas::FitEnabled() {
         // one of their fits changes something, from where on all the rest are.
         for (const uint32_t index : toLook) {
             Canvas& canvas = *enabledCanvases[index];
-            if (!canvas.Stands()) {
+            if (!canvas.Stands() && !canvas.NeverPlaced()) {
                 canvas.FitIn();
             }
             if (canvas.NeedsLook()) {
@@ -223,7 +228,7 @@ void Canvas::FitEnabled() {
     // By index, as a rectangle that changes may enable another canvas.
     for (size_t i = next; i < enabledCanvases.size(); ++i) {
         Canvas& canvas = *enabledCanvases[i];
-        if (!canvas.Stands()) {
+        if (!canvas.Stands() && !canvas.NeverPlaced()) {
             canvas.FitIn();
         }
         if (canvas.NeedsLook()) {

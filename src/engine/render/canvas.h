@@ -121,6 +121,8 @@ private:
         Vector2 cameraHalfSize{0};
     };
     bool Stands() const;
+    /// Whether `FitIn` would leave it as it is without a look: one in the world, or one known to lie inside another.
+    bool NeverPlaced() const;
     void FitIn();
     Standing StandingNow(const RectTransform& rectangle) const;
     /// Whether the fits must look at it even while nothing they follow moved on: it has no standing, or follows a

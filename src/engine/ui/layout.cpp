@@ -6,6 +6,8 @@
 #include "engine/text/label.h"
 #include "engine/ui/layout_groups.h"
 
+#include <cstring>
+
 namespace Engine {
 
 REGISTER_COMPONENT(LayoutElement);
@@ -151,13 +153,53 @@ bool LayoutController::InputsStill() {
     return true;
 }
 
+[[gnu::always_inline]] inline bool LinearLayout::StillHere() const {
+    if (!laidOut || laidOut->shapesVersion != laidOut->rect->ShapesVersion() || laidOut->sizesVersion != SizesVersion())
+        return false;
+    const Fields fields = FieldsNow();
+    if (std::memcmp(&fields, &laidOut->fields, sizeof fields) != 0)
+        return false;
+    // Nearly half the rows and columns watch no child: those are told here.
+    if (laidOut->watchesNone)
+        return true;
+    // What `Gather` found stands, so each child has the same components as when it was laid out.
+    for (const GroupOn& noted : laidOut->groups) {
+        if (noted.group->IsEnabled() != noted.on)
+            return false;
+    }
+    for (const LeftOut& noted : laidOut->elements) {
+        if ((noted.element->IsEnabled() && noted.element->ignoreLayout) != noted.ignored)
+            return false;
+    }
+    return laidOut->asked.empty() || AskedStill();
+}
+
+[[gnu::always_inline]] inline bool LayoutController::LooksStill() {
+    if (dirty || !ownRect || gatheredAgain)
+        return false;
+    // Objects elsewhere are switched on and off in many frames: where nothing at or below this one changed, what
+    // `Gather` found stands, as `GatherIfChanged` would find.
+    if (const uint64_t version = Transform::HierarchyVersion(); gatheredVersion != version) {
+        if (ownRect->SubtreeVersion() > gatheredVersion)
+            return false;
+        gatheredVersion = version;
+    }
+    return isLinear ? static_cast<const LinearLayout*>(this)->StillHere() : SurelyStill();
+}
+
+bool LinearLayout::SurelyStill() const {
+    return StillHere();
+}
+
 void Layout::Flush() {
     bool changed = true;
     for (int pass = 0; pass < MaxPasses && changed; ++pass) {
         changed = false;
         for (size_t index = 0; index < controllers.size(); ++index) {
-            const Ref<LayoutController> controller = controllers[index];
             Guarded("Layout", [&] {
+                if (LayoutController* still = controllers[index].Get(); still && still->LooksStill())
+                    return;
+                const Ref<LayoutController> controller = controllers[index];
                 RectTransform* rect = controller->ownRect;
                 if (!rect || (!controller->dirty && controller->InputsStill()))
                     return;

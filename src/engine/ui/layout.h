@@ -120,8 +120,14 @@ protected:
     /// Parents first: places the children.
     virtual void Arrange(int /*axis*/) {}
 
+    /// Set by rows and columns, which the pass tells still without a virtual call.
+    bool isLinear = false;
+
 private:
     friend class Layout;
+    /// Whether it is surely still with nothing gathered again: the pass's look at each controller in every frame,
+    /// most of which find it so.
+    bool LooksStill();
     /// Gathers again where the hierarchy has changed what `Gather` found.
     void GatherIfChanged();
     uint64_t DigestInputs();

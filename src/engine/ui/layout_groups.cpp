@@ -140,26 +140,7 @@ bool LinearLayout::Watches(const LayoutItem& child) const {
     return child.HasElement() || ((controlWidth || controlHeight) && (child.HasGroup() || child.HasGraphic()));
 }
 
-bool LinearLayout::SurelyStill() const {
-    if (!laidOut || laidOut->shapesVersion != laidOut->rect->ShapesVersion() || laidOut->sizesVersion != SizesVersion())
-        return false;
-    const Fields fields = FieldsNow();
-    if (std::memcmp(&fields, &laidOut->fields, sizeof fields) != 0)
-        return false;
-    // Nearly half the rows and columns watch no child: those are told here, with nothing kept across a call.
-    return laidOut->watchesNone || WatchedStill();
-}
-
-bool LinearLayout::WatchedStill() const {
-    // What `Gather` found stands, so each child has the same components as when it was laid out.
-    for (const GroupOn& noted : laidOut->groups) {
-        if (noted.group->IsEnabled() != noted.on)
-            return false;
-    }
-    for (const LeftOut& noted : laidOut->elements) {
-        if ((noted.element->IsEnabled() && noted.element->ignoreLayout) != noted.ignored)
-            return false;
-    }
+bool LinearLayout::AskedStill() const {
     for (const Asked& noted : laidOut->asked) {
         // Told apart by their bytes, as the digest tells them.
         const LayoutSizes asks[2] = {ChildSizes(*noted.child, 0), ChildSizes(*noted.child, 1)};

@@ -83,13 +83,13 @@ public:
     DERIVED_FIELDS(LayoutGroup, spacing, controlWidth, controlHeight, expandWidth, expandHeight, reverse)
 
 protected:
-    explicit LinearLayout(int mainAxis) : mainAxis(mainAxis) {}
+    explicit LinearLayout(int mainAxis) : mainAxis(mainAxis) { isLinear = true; }
 
     void ListInputs(LayoutInputs& inputs) const override;
     /// While neither its own nor its children's sizes and pivots have changed, nor any group's sizes, nor its own
     /// fields, nor which of its children's groups are on: what is left to compare is what the children that ask of a
     /// layout element, a text or a picture, or of a group that is off, ask for now.
-    bool SurelyStill() const override;
+    bool SurelyStill() const final;
     void NoteLaidOut() override;
     void CalculateLayoutInputHorizontal() override { Calculate(0); }
     void CalculateLayoutInputVertical() override { Calculate(1); }
@@ -115,8 +115,11 @@ private:
     /// Whether what `child` asks for, or whether it asks to be left out, may change while no group's sizes nor its own
     /// size or pivot do.
     bool Watches(const LayoutItem& child) const;
-    /// The rest of `SurelyStill`, for a row or column that watches any child.
-    [[gnu::noinline]] bool WatchedStill() const;
+    friend class LayoutController;
+    /// `SurelyStill`, asked by the pass in every frame of every row and column: kept in its loop.
+    bool StillHere() const;
+    /// The rest of `StillHere`, for the few rows and columns that compare what a child asks for.
+    [[gnu::noinline]] bool AskedStill() const;
 
     int mainAxis;
     /// What a child that it `Watches`, or one left out, was laid out with: whether its group was on, whether it asked

@@ -32,6 +32,10 @@ void ScrollView::LateUpdate() {
     const float seconds = Time::UnscaledDelta();
     if (!CanMove() || seconds <= 0)
         return;
+    // Most lists lie at rest in most frames.
+    if (StillAtRest(*Viewport()))
+        return;
+    rest.reset();
 
     if (!dragging) {
         Coast(seconds);
@@ -49,8 +53,18 @@ void ScrollView::LateUpdate() {
 
 void ScrollView::Coast(float seconds) {
     const Vector2 overshoot = Overshoot();
-    if (overshoot == Vector2(0) && velocity == Vector2(0))
+    if (overshoot == Vector2(0) && velocity == Vector2(0)) {
+        // `Overshoot` has just worked out the bounds, so they hold what it followed from.
+        rest = Rest{.content = bounds->content,
+                    .view = bounds->view,
+                    .contentVersion = bounds->contentVersion,
+                    .contentShapes = bounds->contentShapes,
+                    .viewShapes = bounds->viewShapes,
+                    .movement = movement,
+                    .horizontal = horizontal,
+                    .vertical = vertical};
         return;
+    }
 
     Vector2 move{0};
     for (int axis = 0; axis < 2; ++axis) {
@@ -130,14 +144,19 @@ ScrollView::Spans ScrollView::HiddenSizeAndPosition() const {
     Spans spans;
     if (!content)
         return spans;
-    const Rect view = Viewport()->LocalRect();
-    const Rect bounds = ContentBounds();
-    spans.hidden = glm::max(bounds.Size() - view.Size(), 0.f);
+    // Asked by the hints in every frame, and worked out from the bounds and the viewport's rectangle alone.
+    const Ref<RectTransform> viewport = Viewport();
+    if (BoundsStand(*viewport) && bounds->spans)
+        return *bounds->spans;
+    const Rect view = viewport->LocalRect();
+    const Rect contentBounds = ContentBounds();
+    spans.hidden = glm::max(contentBounds.Size() - view.Size(), 0.f);
     for (int axis = 0; axis < 2; ++axis) {
-        const float hidden = bounds.Size()[axis] - view.Size()[axis];
+        const float hidden = contentBounds.Size()[axis] - view.Size()[axis];
         if (hidden > RestDistance)
-            spans.position[axis] = (view.Min()[axis] - bounds.Min()[axis]) / hidden;
+            spans.position[axis] = (view.Min()[axis] - contentBounds.Min()[axis]) / hidden;
     }
+    bounds->spans = spans;
     return spans;
 }
 
@@ -160,21 +179,42 @@ void ScrollView::ScrollTo(int axis, float position) {
     }
 }
 
+bool ScrollView::BoundsStand(const RectTransform& view) const {
+    const RectTransform* at = content.Get();
+    if (!bounds || !at)
+        return false;
+    const Bounds& last = *bounds;
+    return last.content == content.GetHandle() && last.view == view.GetHandle() &&
+           last.contentVersion == at->WorldVersion() && last.contentShapes == at->ShapesVersion() &&
+           last.viewShapes == view.ShapesVersion();
+}
+
+bool ScrollView::StillAtRest(const RectTransform& view) const {
+    // The speed and the fields are public, and compared as they stand; the content's place and size are compared
+    // with what the last late update saw, as a change to them is told to the listeners.
+    const RectTransform* at = content.Get();
+    if (!rest || !at || dragging || velocity != Vector2(0))
+        return false;
+    const Rest& last = *rest;
+    return last.movement == movement && last.horizontal == horizontal && last.vertical == vertical &&
+           last.content == content.GetHandle() && last.view == view.GetHandle() &&
+           last.contentVersion == at->WorldVersion() && last.contentShapes == at->ShapesVersion() &&
+           last.viewShapes == view.ShapesVersion() && at->AnchoredPosition() == lastContentPosition &&
+           at->Size() == lastContentSize;
+}
+
 Rect ScrollView::ContentBounds() const {
     // Asked several times a frame by the view and its hints, while the content mostly keeps still.
     const Ref<RectTransform> view = Viewport();
-    const uint32_t contentVersion = content->WorldVersion();
-    if (bounds && bounds->content == content.GetHandle() && bounds->view == view.GetHandle() &&
-        bounds->contentVersion == contentVersion && bounds->contentShapes == content->ShapesVersion() &&
-        bounds->viewShapes == view->ShapesVersion()) {
+    if (BoundsStand(*view))
         return bounds->rect;
-    }
     bounds = Bounds{.content = content.GetHandle(),
                     .view = view.GetHandle(),
-                    .contentVersion = contentVersion,
+                    .contentVersion = content->WorldVersion(),
                     .contentShapes = content->ShapesVersion(),
                     .viewShapes = view->ShapesVersion(),
-                    .rect = ContentBoundsNow(*view)};
+                    .rect = ContentBoundsNow(*view),
+                    .spans = std::nullopt};
     return bounds->rect;
 }
 

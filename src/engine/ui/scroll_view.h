@@ -92,8 +92,28 @@ private:
         uint32_t contentShapes = 0;
         uint32_t viewShapes = 0;
         Rect rect;
+        /// What `HiddenSizeAndPosition` gives from them, once asked.
+        std::optional<Spans> spans;
     };
     mutable std::optional<Bounds> bounds;
+    /// Whether `bounds` was worked out for the content and viewport as they stand.
+    bool BoundsStand(const RectTransform& view) const;
+
+    /// What a late update that found the content at rest, neither overstretched nor moving, followed from: the bounds'
+    /// inputs and the fields that the overstretch reads. While these stand, the speed is still 0 and the content has
+    /// neither moved nor changed its size since, a late update finds it at rest again and changes nothing.
+    struct Rest {
+        Handle content;
+        Handle view;
+        uint32_t contentVersion = 0;
+        uint32_t contentShapes = 0;
+        uint32_t viewShapes = 0;
+        Movement movement = Movement::Elastic;
+        bool horizontal = false;
+        bool vertical = false;
+    };
+    std::optional<Rest> rest;
+    bool StillAtRest(const RectTransform& view) const;
 };
 
 } // namespace Engine

@@ -159,5 +159,29 @@ TEST_F(Canvases, FollowEverySettingAssignedBetweenFrames) {
     }
 }
 
+// A canvas inside another, or in the world, is never placed, and a still frame's fits pass over it: once it is neither,
+// the next fit places it as the root canvas beside it is placed.
+TEST_F(Canvases, PlaceACanvasOnceItIsNoLongerInsideAnotherOrInTheWorld) {
+    const auto placed = [](const Canvas& each) {
+        const RectTransform& rectangle = *each.transform->AsRect();
+        return std::tuple(rectangle.Size(), rectangle.Position(), rectangle.WorldScale());
+    };
+    const Ref<Canvas> inner = AddImage("Panel", canvas, {10, 10})->sceneObject->AddComponent<Canvas>();
+    const Ref<Canvas> world = SceneObject::CreateRect("World")->AddComponent<Canvas>();
+    world->SetMode(RenderMode::WorldSpace);
+    world->GetRect()->SetSize({10, 10});
+    Canvas::FitEnabled();
+    Canvas::FitEnabled();
+    EXPECT_EQ(inner->GetRect()->Size(), Vector2(10, 10));
+    EXPECT_EQ(world->GetRect()->Size(), Vector2(10, 10));
+
+    inner->transform->SetParent(nullptr);
+    Canvas::FitEnabled();
+    EXPECT_EQ(placed(*inner), placed(*canvas)) << "out of its canvas";
+    world->SetMode(RenderMode::ScreenSpaceOverlay);
+    Canvas::FitEnabled();
+    EXPECT_EQ(placed(*world), placed(*canvas)) << "out of the world";
+}
+
 } // namespace
 } // namespace Engine

@@ -230,12 +230,75 @@ TEST_F(Controls, AListSeesEveryChangeToItsContentAndViewport) {
         {"another content", [&] { list->content = other; }},
         {"another view", [&] { list->viewport = middle; }},
     };
+    const auto spans = [&] {
+        const ScrollView::Spans both = list->HiddenSizeAndPosition();
+        return std::pair(both.hidden, both.position);
+    };
     for (const auto& [change, make] : changes) {
+        EXPECT_EQ(spans(), afresh()) << "before " << change << ", both at once";
         EXPECT_EQ(std::pair(list->HiddenSize(), list->NormalizedPosition()), afresh()) << "before " << change;
         make();
+        // Both at once first, as the hints ask, while what it kept is of the list before the change.
+        EXPECT_EQ(spans(), afresh()) << change << ", both at once";
         EXPECT_EQ(std::pair(list->HiddenSize(), list->NormalizedPosition()), afresh()) << change;
-        const ScrollView::Spans spans = list->HiddenSizeAndPosition();
-        EXPECT_EQ(std::pair(spans.hidden, spans.position), afresh()) << change << ", both at once";
+    }
+}
+
+// A list at rest passes over its late update while nothing that it reads changes: each change that sets it moving, or
+// that it must tell its listeners of, is still seen in the frame after it is made.
+TEST_F(Controls, AListAtRestSeesEveryChangeThatSetsItMoving) {
+    const auto list = Find<ScrollView>("List");
+    const Ref<RectTransform> content = list->content;
+    const Ref<RectTransform> view = list->Viewport();
+    const Ref<RectTransform> other = SceneObject::CreateRect("Other", view)->transform->AsRect();
+    other->SetSize({50, 4000});
+    other->SetAnchoredPosition({0, -2500});
+    int told = 0;
+    list->onValueChanged.Add(list, [&] { ++told; });
+    const auto pull = [&] { content->SetAnchoredPosition(content->AnchoredPosition() - Vector2(0, 120)); };
+    struct Change {
+        std::string what;
+        /// Made while the list is at rest; then it stays at rest for a while.
+        std::function<void()> stage;
+        /// What sets it moving.
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"a speed given by code", [] {}, [&] { list->velocity = {0, 900}; }},
+        {"pulled past its end by code", [] {}, pull},
+        {"scrolled by code", [] {}, [&] { list->SetVerticalNormalizedPosition(0.5f); }},
+        {"a taller content", [] {}, [&] { content->SetSizeDelta(content->SizeDelta() + Vector2(0, 30)); }},
+        {"springy again",
+         [&] {
+             list->movement = ScrollView::Movement::Unrestricted;
+             pull();
+         },
+         [&] { list->movement = ScrollView::Movement::Elastic; }},
+        {"vertical again",
+         [&] {
+             list->vertical = false;
+             pull();
+         },
+         [&] { list->vertical = true; }},
+        {"another content, out of place", [] {}, [&] { list->content = other; }},
+    };
+    for (const auto& [what, stage, make] : changes) {
+        list->content = content;
+        list->SetVerticalNormalizedPosition(1);
+        RunSeconds(2);
+        stage();
+        RunSeconds(1);
+        const Vector2 staged = list->content->AnchoredPosition();
+        told = 0;
+        RunFrames(10);
+        EXPECT_EQ(told, 0) << what << ": at rest";
+        EXPECT_EQ(list->content->AnchoredPosition(), staged) << what << ": at rest";
+        make();
+        const Vector2 made = list->content->AnchoredPosition();
+        RunFrames(1);
+        EXPECT_GT(told, 0) << what;
+        if (what != "scrolled by code" && what != "a taller content")
+            EXPECT_NE(list->content->AnchoredPosition(), made) << what << ": it moves";
     }
 }
 
