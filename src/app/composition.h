@@ -16,7 +16,8 @@ struct LaunchOptions {
 };
 
 /// Starts reading the launch screen's backdrop, the largest page of the first frame, on a thread of its own, so that
-/// it is read while the window and the graphics driver open.
+/// it is read while the window and the graphics driver open. Needs no window, and may be called from a thread other
+/// than the main one, as long as nothing else of the engine runs until it returns.
 void ReadBackdropAhead(Engine::Vector2Int windowSize);
 /// Chooses the services and sizes the screen. The clock must be chosen first.
 void Compose(const LaunchOptions& options);

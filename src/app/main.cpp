@@ -12,6 +12,7 @@
 #include "engine/window/window.h"
 
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -32,8 +33,8 @@ std::string DefaultDataFolder() {
 /// The game in a window, from launch until it is closed.
 class DesktopGame : public Object {
 public:
-    explicit DesktopGame(App::LaunchOptions options) : window("Brisquay", options.size) {
-        window.SetIcon(Bitmap::Load(Content::BakedFolder() + "/icon.png"));
+    DesktopGame(App::LaunchOptions options, Window opened, const Bitmap& icon) : window(std::move(opened)) {
+        window.SetIcon(icon);
         Screen::refreshRate = window.RefreshRate();
         Screen::dpi = window.DotsPerInch();
         Random::Seed(std::random_device()());
@@ -116,7 +117,13 @@ int main(int argc, char** argv) {
             std::cout << usage;
             return 0;
         }
-        App::ReadBackdropAhead(options.size);
+        // The main thread opens the window at once. Beside it, a thread finds the backdrop among the pages and starts
+        // its read, then decodes the window's icon; whatever it throws is thrown again where the icon is taken. The
+        // pages are objects, which only one thread may make at a time: the game's own wait until it is done.
+        std::future<Bitmap> icon = std::async(std::launch::async, [size = options.size] {
+            App::ReadBackdropAhead(size);
+            return Bitmap::Load(Content::BakedFolder() + "/icon.png");
+        });
         // The content folder is listed beside the window's opening, as the services read from it first. A fault is
         // left to the main thread to meet and tell of.
         const std::jthread listing([] {
@@ -125,7 +132,8 @@ int main(int argc, char** argv) {
             } catch (const std::exception&) {
             }
         });
-        return DesktopGame(options).Run() ? 0 : 1;
+        Window window("Brisquay", options.size);
+        return DesktopGame(options, std::move(window), icon.get()).Run() ? 0 : 1;
     } catch (const App::UsageError& error) {
         std::cerr << error.what() << "\n" << usage;
         return 2;
