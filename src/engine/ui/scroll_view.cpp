@@ -146,10 +146,11 @@ ScrollView::Spans ScrollView::HiddenSizeAndPosition() const {
     if (!content)
         return spans;
     // Asked by the hints in every frame, and worked out from the bounds and the viewport's rectangle alone.
-    const Rect view = Viewport()->LocalRect();
-    const Rect contentBounds = ContentBounds();
-    if (bounds->spans)
+    const Ref<RectTransform> viewport = Viewport();
+    if (BoundsStand(*viewport) && bounds->spans)
         return *bounds->spans;
+    const Rect view = viewport->LocalRect();
+    const Rect contentBounds = ContentBounds();
     spans.hidden = glm::max(contentBounds.Size() - view.Size(), 0.f);
     for (int axis = 0; axis < 2; ++axis) {
         const float hidden = contentBounds.Size()[axis] - view.Size()[axis];
