@@ -142,10 +142,10 @@ struct alignas(64) Fiber : std::enable_shared_from_this<Fiber> {
     double endsAt = 0;            ///< While it waits for a plain time.
     Routine root;                 ///< Empty once it has ended.
     Waiting waiting = Waiting::Nothing;
+    ResumePoint point = ResumePoint::Frame; ///< What it waits for: beside `waiting`, since each pass reads both.
     bool executing = false;
     bool ended = false;
-    bool isUnscaled = false;                ///< The plain time's clock.
-    ResumePoint point = ResumePoint::Frame; ///< What it waits for.
+    bool isUnscaled = false; ///< The plain time's clock.
     std::vector<std::weak_ptr<Fiber>> joiners;
 
 private:

@@ -4,18 +4,12 @@
 #include "engine/base/time.h"
 
 namespace Engine {
-namespace {
-
-/// Sixty sixtieths, summed in floating point, still make a second.
-constexpr double Tolerance = 1e-6;
-
-} // namespace
 
 bool Wait::BeginTimeOrCondition() {
     if (kind == Kind::ScaledTime)
-        seconds += Time::Now() - Tolerance;
+        seconds += Time::Now() - TimeTolerance;
     else if (kind == Kind::UnscaledTime)
-        seconds += Time::UnscaledNow() - Tolerance;
+        seconds += Time::UnscaledNow() - TimeTolerance;
     return IsOverInFull();
 }
 

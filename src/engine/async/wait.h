@@ -59,7 +59,7 @@ private:
 };
 
 /// The three points of a frame at which coroutines are resumed.
-enum class ResumePoint { Frame, FixedStep, EndOfFrame };
+enum class ResumePoint : uint8_t { Frame, FixedStep, EndOfFrame };
 
 /// Something to `co_await` in a routine or a task; made by the functions below. With a token, the wait ends on
 /// cancellation by throwing `Cancelled`.
@@ -77,6 +77,11 @@ public:
         // Its pass has not come round again yet.
         if (kind == Kind::Pass)
             return mayBeCancelled && token.IsCancelled();
+        // Nor has the frame of a timed wait that nothing cancels: it ends a frame later at the soonest.
+        if (IsPlainTime() && point == ResumePoint::Frame) {
+            seconds += (kind == Kind::UnscaledTime ? Time::UnscaledNow() : Time::Now()) - TimeTolerance;
+            return false;
+        }
         return BeginTimeOrCondition();
     }
     template <class Promise>
@@ -118,6 +123,8 @@ private:
     void ThrowIfFailed() const;
 
     static inline int64_t passCounts[3] = {};
+    /// Sixty sixtieths, summed in floating point, still make a second.
+    static constexpr double TimeTolerance = 1e-6;
 
     Kind kind;
     ResumePoint point;

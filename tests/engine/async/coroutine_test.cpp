@@ -60,6 +60,24 @@ struct Host : Component {
         ++*naps;
     }
 
+    Routine Say(std::string said) {
+        journal.push_back(said);
+        co_return;
+    }
+
+    /// Ends without a frame going by, unless a wait holds it.
+    Routine SayTwice(std::optional<CancelToken> token) {
+        co_await Say("first");
+        if (token) {
+            try {
+                co_await Seconds(1, *token);
+            } catch (const Cancelled&) {
+                journal.push_back("cancelled");
+            }
+        }
+        co_await Say("second");
+    }
+
     Task<std::string> Outlive() {
         co_await NextFrame();
         DestroyImmediate(sceneObject);
@@ -172,6 +190,25 @@ TEST(Routines, OneThatEndsItsOwnHostRunsOnToItsNextWait) {
         EXPECT_EQ(TakeJournal(), word);
         EXPECT_FALSE(handle);
     }
+}
+
+TEST(Routines, ThatNeverWaitEndInsideTheirStart) {
+    const Ref<Host> host = MakeHost();
+    CancelSource cancelled;
+    cancelled.Cancel();
+    for (const auto& [token, said] : {std::pair{std::optional<CancelToken>(), "first second"},
+                                      std::pair{std::optional(cancelled.Token()), "first cancelled second"}}) {
+        const RoutineHandle handle = host->StartRoutine(host->SayTwice(token));
+        EXPECT_EQ(TakeJournal(), said);
+        EXPECT_FALSE(handle);
+    }
+    // A timed wait that nothing can cancel holds it for a frame at the least.
+    const RoutineHandle held = host->StartRoutine(host->SayTwice(CancelToken()));
+    EXPECT_EQ(TakeJournal(), "first");
+    EXPECT_TRUE(held);
+    RunSeconds(1.1);
+    EXPECT_EQ(TakeJournal(), "second");
+    EXPECT_FALSE(held);
 }
 
 TEST(Routines, ThatComeAndGoReuseTheFramesOfThoseThatEnded) {
