@@ -78,9 +78,15 @@ void AudioFrame::Run() {
     if (inBackground)
         return;
 
-    std::erase_if(playing, [](const Ref<AudioSource>& source) { return !source || !source->IsPlaying(); });
-    for (const Ref<AudioSource>& source : playing)
-        source->Advance(elapsed);
+    // One pass drops the sources that fell silent since the last frame and moves the others on: moving one on touches
+    // no other.
+    std::erase_if(playing, [elapsed](const Ref<AudioSource>& source) {
+        AudioSource* const playable = source.Get();
+        if (!playable || !playable->IsPlaying())
+            return true;
+        playable->Advance(elapsed);
+        return false;
+    });
     if (!Audio::IsHeard())
         return;
     voices.clear();

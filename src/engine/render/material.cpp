@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <sstream>
 #include <unordered_map>
 
@@ -121,7 +122,8 @@ void PropertyBlock::Changed() {
 
 void PropertyBlock::Changed(PropertyId property) {
     revision = NextRevision();
-    if (!steadyFor || !std::ranges::count(steadyFor->perRenderer, property.Name())) {
+    const Shader* shader = steadyFor.Get();
+    if (!shader || shader->perRenderer.empty() || !std::ranges::count(shader->perRenderer, property.Name())) {
         steadyRevision = revision;
     }
 }
@@ -148,7 +150,13 @@ void PropertyBlock::Clear() {
 }
 
 PropertyBlock::Value& PropertyBlock::Entry(PropertyId property) {
+    uint8_t& place = places[property.index % places.size()];
+    if (place < values.size() && values[place].first == property.index) {
+        return values[place].second;
+    }
     const auto found = std::ranges::lower_bound(values, property.index, {}, &Held::first);
+    const size_t at = found - values.begin();
+    place = static_cast<uint8_t>(std::min<size_t>(at, std::numeric_limits<uint8_t>::max()));
     if (found != values.end() && found->first == property.index) {
         return found->second;
     }

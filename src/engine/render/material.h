@@ -95,6 +95,9 @@ private:
     void Changed(PropertyId property);
 
     std::vector<Held> values;
+    /// Where the entry of a name whose index has these low bits was last found, to try before searching: callers set
+    /// the same few names frame after frame. Any place is only a guess, checked against the entry there.
+    std::array<uint8_t, 8> places{};
     uint64_t revision = NextRevision();
     mutable uint64_t steadyRevision = revision; ///< Of `RevisionLeavingOut`, for `steadyFor`.
     mutable Ref<Shader> steadyFor;

@@ -216,14 +216,19 @@ void Label::ApplyEditsWhenNeeded() {
         return;
     const Cache::EditsFor editsFor = *std::exchange(cache->editsFor, std::nullopt);
     std::vector<Cache::LaterEdit> edits = std::exchange(cache->laterEdits, {});
-    if (editsFor !=
-        Cache::EditsFor{cache->textVersion, *cache->shapedWith, *cache->laidOutWith, cache->shapes, cache->layouts})
-        return;
-    for (const Cache::LaterEdit& later : edits) {
-        if (later.index >= 0 && later.index < std::ssize(cache->characters))
-            later.edit(cache->restCharacters[later.index], cache->characters[later.index]);
+    if (editsFor ==
+        Cache::EditsFor{cache->textVersion, *cache->shapedWith, *cache->laidOutWith, cache->shapes, cache->layouts}) {
+        for (const Cache::LaterEdit& later : edits) {
+            if (later.index >= 0 && later.index < std::ssize(cache->characters))
+                later.edit(cache->restCharacters[later.index], cache->characters[later.index]);
+        }
+        SetMeshDirty();
     }
-    SetMeshDirty();
+    // The list keeps its room for the next frame's edits.
+    if (cache->laterEdits.empty()) {
+        edits.clear();
+        cache->laterEdits = std::move(edits);
+    }
 }
 
 Vector2 Label::PreferredSize() {
