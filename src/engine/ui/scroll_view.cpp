@@ -54,7 +54,8 @@ void ScrollView::LateUpdate() {
 void ScrollView::Coast(float seconds) {
     const Vector2 overshoot = Overshoot();
     if (overshoot == Vector2(0) && velocity == Vector2(0)) {
-        // `Overshoot` has just worked out the bounds, so they hold what it followed from.
+        // The bounds as they stand, which an unrestricted list's `Overshoot` does not ask for.
+        ContentBounds();
         rest = Rest{.content = bounds->content,
                     .view = bounds->view,
                     .contentVersion = bounds->contentVersion,

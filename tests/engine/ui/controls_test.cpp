@@ -302,6 +302,23 @@ TEST_F(Controls, AListAtRestSeesEveryChangeThatSetsItMoving) {
     }
 }
 
+// A list without bounds comes to rest without working them out: from its first frame, and after it is pulled.
+TEST_F(Controls, AnUnrestrictedListComesToRestFromItsFirstFrame) {
+    const Ref<ScrollView> loose = SceneObject::CreateRect("Loose")->AddComponent<ScrollView>();
+    loose->movement = ScrollView::Movement::Unrestricted;
+    loose->vertical = true;
+    loose->content = SceneObject::CreateRect("Content", loose->transform)->transform->AsRect();
+    loose->content->SetSize({100, 900});
+    int told = 0;
+    loose->onValueChanged.Add(loose, [&] { ++told; });
+    RunFrames(3);
+    EXPECT_EQ(told, 1);
+    loose->content->SetAnchoredPosition({0, -40});
+    RunFrames(3);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(loose->content->AnchoredPosition(), Vector2(0, -40));
+}
+
 // The hints keep the group that they fade by until the components of a hint change.
 TEST_F(Controls, ScrollHintsFadeByAGroupThatComesOrGoes) {
     const auto list = Find<ScrollView>("List");
