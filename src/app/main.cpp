@@ -133,7 +133,9 @@ int main(int argc, char** argv) {
             }
         });
         Window window("Brisquay", options.size);
-        return DesktopGame(options, std::move(window), icon.get()).Run() ? 0 : 1;
+        // The decoded icon is let go of once the game has set it, not kept while it runs.
+        DesktopGame game(options, std::move(window), icon.get());
+        return game.Run() ? 0 : 1;
     } catch (const App::UsageError& error) {
         std::cerr << error.what() << "\n" << usage;
         return 2;
