@@ -5,14 +5,43 @@ find_package(Threads REQUIRED)
 find_package(fmt REQUIRED)
 find_package(GTest REQUIRED)
 
-pkg_check_modules(engine_libraries REQUIRED IMPORTED_TARGET sdl2 glesv2 egl freetype2 harfbuzz stb imgui zlib libcrypto)
+# A library of pkg-config's `module` that what players get links from its archive, and the other builds as a shared
+# library. Only those that no library linked with the programs loads too are linked so (stb, the cryptography library
+# and SQLite): the loader then has three libraries fewer to find, map and relocate before `main`. zlib, FreeType, LZ4
+# and the C++ runtime stay shared, as the text shaper, the display's and sound's libraries and the physics library
+# load them too, and a second copy of theirs would keep its state apart.
+function(brisquay_archived_library target module)
+  pkg_check_modules(${target} REQUIRED ${module})
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${${target}_INCLUDE_DIRS})
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    list(POP_FRONT ${target}_STATIC_LIBRARIES archived)
+    find_library(${target}_ARCHIVE lib${archived}.a HINTS ${${target}_STATIC_LIBRARY_DIRS} REQUIRED)
+    target_link_libraries(${target} INTERFACE ${${target}_ARCHIVE} ${${target}_STATIC_LIBRARIES} ${CMAKE_DL_LIBS}
+      Threads::Threads)
+    # Its functions stay the executable's own, so that a library that wants them binds to a shared copy of its own,
+    # whole: the TLS of the HTTP client's library, loaded at its first request, and of the driver's test peer. The
+    # game's own use of the cryptography library, a digest and a comparison, keeps no state between calls.
+    target_link_options(${target} INTERFACE LINKER:--exclude-libs,lib${archived}.a)
+  else()
+    target_link_libraries(${target} INTERFACE ${${target}_LINK_LIBRARIES})
+  endif()
+endfunction()
+brisquay_archived_library(stb_library stb)
+brisquay_archived_library(crypto_library libcrypto)
+brisquay_archived_library(sqlite_library sqlite3)
+
+pkg_check_modules(engine_libraries REQUIRED IMPORTED_TARGET sdl2 glesv2 egl freetype2 harfbuzz imgui zlib)
 find_library(BOX2D box2d REQUIRED)
 add_library(engine_dependencies INTERFACE)
-target_link_libraries(engine_dependencies INTERFACE PkgConfig::engine_libraries ${BOX2D} fmt::fmt Threads::Threads)
+# The archives come first, as the developer console's pkg-config module names stb's shared library too.
+target_link_libraries(engine_dependencies INTERFACE stb_library crypto_library PkgConfig::engine_libraries ${BOX2D}
+  fmt::fmt Threads::Threads)
 
-pkg_check_modules(services_libraries REQUIRED IMPORTED_TARGET sqlite3 libcrypto liblz4)
+pkg_check_modules(services_libraries REQUIRED IMPORTED_TARGET liblz4)
 # Only libcurl's headers: the HTTP client loads the library itself when it first sends a request.
 pkg_check_modules(curl REQUIRED libcurl)
 add_library(services_dependencies INTERFACE)
 target_include_directories(services_dependencies INTERFACE ${curl_INCLUDE_DIRS})
-target_link_libraries(services_dependencies INTERFACE PkgConfig::services_libraries Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(services_dependencies INTERFACE PkgConfig::services_libraries sqlite_library crypto_library
+  Threads::Threads ${CMAKE_DL_LIBS})
