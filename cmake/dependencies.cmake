@@ -6,8 +6,10 @@ find_package(fmt REQUIRED)
 find_package(GTest REQUIRED)
 
 # A library of pkg-config's `module` that what players get links from its archive, and the other builds as a shared
-# library. Only those that no library linked with the programs loads too are linked so (stb, the cryptography library
-# and SQLite): the loader then has three libraries fewer to find, map and relocate before `main`. zlib, FreeType, LZ4
+# library. Only those that no library the game links loads at its start are linked so (stb, the cryptography library
+# and SQLite): the loader then has three libraries fewer to find, map and relocate before `main`. The driver's test
+# peer and the HTTP client load a shared copy of the cryptography library of their own, which the comment below
+# answers for. zlib, FreeType, LZ4
 # and the C++ runtime stay shared, as the text shaper, the display's and sound's libraries and the physics library
 # load them too, and a second copy of theirs would keep its state apart.
 function(brisquay_archived_library target module)
