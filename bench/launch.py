@@ -3,8 +3,8 @@
 
 Usage: bench/launch.py BUILD [OTHER_BUILD...] [--pairs N]    (build the target bare_window first)
 
-The bare window and each game are launched in turn, one of each a round, the order turning each round, so that a
-change in the machine's load falls on all of them alike. Each program keeps its own data folder from round to round,
+The bare window and each game are launched in turn, one of each a round, the order turning each round so that each
+takes each place in turn, and a change in the machine's load falls on all of them alike. Each program keeps its own data folder from round to round,
 so the first launch of the game is a new player's and the others a returning player's. Each round gives the game's
 first frame as a multiple of the bare window's in that round, and its memory less the bare window's; the median and
 the spread of those are the figures to quote. A second build, such as one from before a change, is launched in the
@@ -71,7 +71,9 @@ def main():
     loads = [load_average()]
     with tempfile.TemporaryDirectory() as root:
         for round_number in range(arguments.pairs):
-            order = programs if round_number % 2 == 0 else programs[::-1]
+            # Each program takes each place of the round in turn: the one launched just after another runs slower.
+            turn = round_number % len(programs)
+            order = programs[turn:] + programs[:turn]
             for name, path in order:
                 folder = Path(root, str(programs.index((name, path))))
                 folder.mkdir(exist_ok=True)
