@@ -71,7 +71,7 @@ def main():
     loads = [load_average()]
     with tempfile.TemporaryDirectory() as root:
         for round_number in range(arguments.pairs):
-            # Each program takes each place of the round in turn: the one launched just after another runs slower.
+            # Each program takes each place of the round in turn, so that no build keeps one place over the rounds.
             turn = round_number % len(programs)
             order = programs[turn:] + programs[:turn]
             for name, path in order:
