@@ -56,14 +56,7 @@ void ScrollView::Coast(float seconds) {
     if (overshoot == Vector2(0) && velocity == Vector2(0)) {
         // The bounds as they stand, which an unrestricted list's `Overshoot` does not ask for.
         ContentBounds();
-        rest = Rest{.content = bounds->content,
-                    .view = bounds->view,
-                    .contentVersion = bounds->contentVersion,
-                    .contentShapes = bounds->contentShapes,
-                    .viewShapes = bounds->viewShapes,
-                    .movement = movement,
-                    .horizontal = horizontal,
-                    .vertical = vertical};
+        rest = Rest{.seen = bounds->seen, .movement = movement, .horizontal = horizontal, .vertical = vertical};
         return;
     }
 
@@ -180,14 +173,23 @@ void ScrollView::ScrollTo(int axis, float position) {
     }
 }
 
+ScrollView::Seen ScrollView::Seen::Now(const Ref<RectTransform>& content, const RectTransform& view) {
+    return {.content = content.GetHandle(),
+            .view = view.GetHandle(),
+            .contentVersion = content->WorldVersion(),
+            .contentShapes = content->ShapesVersion(),
+            .viewShapes = view.ShapesVersion()};
+}
+
+bool ScrollView::Seen::Stand(const Ref<RectTransform>& now, const RectTransform& view) const {
+    // The caller has made sure the content is there.
+    const RectTransform& at = *now.Get();
+    return content == now.GetHandle() && this->view == view.GetHandle() && contentVersion == at.WorldVersion() &&
+           contentShapes == at.ShapesVersion() && viewShapes == view.ShapesVersion();
+}
+
 bool ScrollView::BoundsStand(const RectTransform& view) const {
-    const RectTransform* at = content.Get();
-    if (!bounds || !at)
-        return false;
-    const Bounds& last = *bounds;
-    return last.content == content.GetHandle() && last.view == view.GetHandle() &&
-           last.contentVersion == at->WorldVersion() && last.contentShapes == at->ShapesVersion() &&
-           last.viewShapes == view.ShapesVersion();
+    return bounds && content.Get() && bounds->seen.Stand(content, view);
 }
 
 bool ScrollView::StillAtRest(const RectTransform& view) const {
@@ -198,9 +200,7 @@ bool ScrollView::StillAtRest(const RectTransform& view) const {
         return false;
     const Rest& last = *rest;
     return last.movement == movement && last.horizontal == horizontal && last.vertical == vertical &&
-           last.content == content.GetHandle() && last.view == view.GetHandle() &&
-           last.contentVersion == at->WorldVersion() && last.contentShapes == at->ShapesVersion() &&
-           last.viewShapes == view.ShapesVersion() && at->AnchoredPosition() == lastContentPosition &&
+           last.seen.Stand(content, view) && at->AnchoredPosition() == lastContentPosition &&
            at->Size() == lastContentSize;
 }
 
@@ -209,13 +209,7 @@ Rect ScrollView::ContentBounds() const {
     const Ref<RectTransform> view = Viewport();
     if (BoundsStand(*view))
         return bounds->rect;
-    bounds = Bounds{.content = content.GetHandle(),
-                    .view = view.GetHandle(),
-                    .contentVersion = content->WorldVersion(),
-                    .contentShapes = content->ShapesVersion(),
-                    .viewShapes = view->ShapesVersion(),
-                    .rect = ContentBoundsNow(*view),
-                    .spans = std::nullopt};
+    bounds = Bounds{.seen = Seen::Now(content, *view), .rect = ContentBoundsNow(*view), .spans = std::nullopt};
     return bounds->rect;
 }
 

@@ -83,14 +83,22 @@ private:
     Vector2 lastContentPosition{0};
     Vector2 lastContentSize{0};
 
-    /// What `ContentBounds` last gave, and all that it follows from: the content's place and shape, which also change
-    /// with those of each level up to the viewport, and the viewport's shape.
-    struct Bounds {
+    /// The content and viewport as last seen: which they were, the content's place and shape, which also change with
+    /// those of each level up to the viewport, and the viewport's shape.
+    struct Seen {
         Handle content;
         Handle view;
         uint32_t contentVersion = 0;
         uint32_t contentShapes = 0;
         uint32_t viewShapes = 0;
+
+        static Seen Now(const Ref<RectTransform>& content, const RectTransform& view);
+        /// Whether the content and viewport still stand as seen.
+        bool Stand(const Ref<RectTransform>& content, const RectTransform& view) const;
+    };
+    /// What `ContentBounds` last gave, and all that it follows from.
+    struct Bounds {
+        Seen seen;
         Rect rect;
         /// What `HiddenSizeAndPosition` gives from them, once asked.
         std::optional<Spans> spans;
@@ -103,11 +111,7 @@ private:
     /// inputs and the fields that the overstretch reads. While these stand, the speed is still 0 and the content has
     /// neither moved nor changed its size since, a late update finds it at rest again and changes nothing.
     struct Rest {
-        Handle content;
-        Handle view;
-        uint32_t contentVersion = 0;
-        uint32_t contentShapes = 0;
-        uint32_t viewShapes = 0;
+        Seen seen;
         Movement movement = Movement::Elastic;
         bool horizontal = false;
         bool vertical = false;
