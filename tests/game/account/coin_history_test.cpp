@@ -102,6 +102,25 @@ TEST_F(Ledger, TheHistoryInMemoryKeepsWhatTheRingKeeps) {
     EXPECT_EQ(tracker.History().back()->CoinChange, capacity + 1);
 }
 
+// A long session keeps only its newest entries in memory; the history still gives every entry the ring keeps, the
+// newest as they stand in memory.
+TEST_F(Ledger, OlderEntriesLeaveTheMemoryAndAreReadBackFromTheRing) {
+    Tracker& tracker = Tracker::Instance();
+    tracker.RecordReward(CoinSourceSubtype::LevelUp, 1);
+    const std::weak_ptr<CoinHistoryEntry> first = tracker.History().back();
+    for (int coins = 2; coins <= 120; ++coins)
+        tracker.RecordReward(CoinSourceSubtype::LevelUp, coins);
+    EXPECT_TRUE(first.expired());
+
+    const CoinHistory history = tracker.History();
+    ASSERT_EQ(history.size(), 120u);
+    for (size_t index = 0; index < history.size(); ++index)
+        ASSERT_EQ(history[index]->CoinChange, 1 + static_cast<int>(index)) << index;
+    EXPECT_EQ(tracker.GetRecentEntries(1).at(0), history.back());
+    EXPECT_EQ(tracker.GetRecentEntries(100).front()->CoinChange, 21);
+    EXPECT_EQ(tracker.GetTotalCoinsFromSource(CoinSourceType::Reward), 120 * 121 / 2);
+}
+
 TEST_F(Ledger, ATheftIsNotTakenTwiceAndAFailedSaveIsReported) {
     Account().wallet.Replace("Coins", 500);
     Tracker& tracker = Tracker::Instance();
@@ -128,10 +147,10 @@ TEST_F(Ledger, APurchaseAfterPlayCarriesThePlayersCountsOn) {
 
     Tracker& tracker = Tracker::Instance();
     tracker.RecordPurchase("com.brisquay.coins.weekly", 60000, WalletState::Unchanged);
-    const CoinHistoryEntry& bought = *tracker.History().back();
-    EXPECT_FALSE(bought.HasValidationError);
-    EXPECT_EQ(bought.LifetimeXP, 18);
-    EXPECT_EQ(bought.SpinCount, 30);
+    const auto bought = tracker.History().back();
+    EXPECT_FALSE(bought->HasValidationError);
+    EXPECT_EQ(bought->LifetimeXP, 18);
+    EXPECT_EQ(bought->SpinCount, 30);
 }
 
 // A killed game may have stored entries whose counts its account never saved: the next run's account counts start from

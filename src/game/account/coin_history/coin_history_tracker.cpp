@@ -21,6 +21,9 @@ constexpr int ENTRIES_PER_BATCH = 10;
 /// The latest entries whose match source a payout's may share: a run of play gives the same few sources again and
 /// again.
 constexpr int SourcesSearched = 50;
+/// The newest entries, kept in memory: a new entry is checked against the one before and may share a match source with
+/// these. The older ones stay in the storage's ring, which is read back when all of them are asked for.
+constexpr int RecentKept = SourcesSearched;
 /// Seconds after which fewer pending entries are handed over.
 constexpr double STORAGE_UPDATE_DELAY = 5;
 
@@ -66,10 +69,12 @@ int64_t SumOfCoins(const CoinHistory& history, CoinSourceType sourceType, int si
 
 } // namespace
 
-PlayerCoinHistoryTracker::PlayerCoinHistoryTracker()
-    : history(storage.LoadAllEntries()), lastStored(history.empty() ? nullptr : history.back()) {
+PlayerCoinHistoryTracker::PlayerCoinHistoryTracker() {
+    const CoinHistory stored = storage.LoadAllEntries();
+    recent = LastEntries(stored, RecentKept);
+    lastStored = recent.empty() ? nullptr : recent.back();
     const StorageStats stats = storage.GetStorageStats();
-    LogCoinHistoryDetail("[CoinHistory] Loaded {0} entries. Storage: {1} chunks used, {2}", history.size(),
+    LogCoinHistoryDetail("[CoinHistory] Loaded {0} entries. Storage: {1} chunks used, {2}", stored.size(),
                          stats.TotalChunksUsed, stats.IsAtCapacity ? "at capacity" : "not at capacity");
     GlobalEvents::Instance().onSessionExit.Add(this, [this] { ForceSave(); });
 }
@@ -105,10 +110,10 @@ void PlayerCoinHistoryTracker::RecordPayoutResult(const PayoutResult& result, co
 }
 
 std::shared_ptr<const ZevodSource> PlayerCoinHistoryTracker::RecentSourceLike(const ZevodSource& source) const {
-    const auto recent = history | std::views::reverse | std::views::take(SourcesSearched);
+    const auto latest = recent | std::views::reverse | std::views::take(SourcesSearched);
     const auto same = std::ranges::find_if(
-        recent, [&](const auto& entry) { return entry->ZevodSource && entry->ZevodSource->IsSameWithContext(source); });
-    return same == recent.end() ? SharedZevodSource(source) : (*same)->ZevodSource;
+        latest, [&](const auto& entry) { return entry->ZevodSource && entry->ZevodSource->IsSameWithContext(source); });
+    return same == latest.end() ? SharedZevodSource(source) : (*same)->ZevodSource;
 }
 
 void PlayerCoinHistoryTracker::RecordPurchase(const std::string&, int64_t coinsPurchased, WalletState wallet) {
@@ -133,7 +138,7 @@ void PlayerCoinHistoryTracker::Record(CoinSourceType type, CoinSourceSubtype sub
     entry->CoinChange = Saturate<int>(coinChange);
     // What the player has done so far stands beside every entry, as the validation compares each with the one before;
     // nothing was spun for it.
-    entry->SpinCount = history.empty() ? 0 : history.back()->SpinCount;
+    entry->SpinCount = recent.empty() ? 0 : recent.back()->SpinCount;
     entry->ZevodCount = account.GetPlayerInputMatchesCount();
     entry->LifetimeMoves = VavuzScoreKeeper::GetTotalLifetimeMovesCount();
     entry->LifetimeAutoMoves = VavuzScoreKeeper::GetTotalLifetimeAutoMovesCount();
@@ -153,14 +158,13 @@ void PlayerCoinHistoryTracker::AddEntry(std::shared_ptr<Entry> entry, WalletStat
     entry->MovesAfter = SaturatingAdd(entry->MovesBefore, entry->MovesChange);
     ValidateEntry(*entry);
 
-    history.push_back(entry);
-    // What a long session adds is kept as far as the stored ring keeps it, so the memory does not grow without end.
-    if (Count(history) > ChunkedCoinHistoryStorage::Capacity)
-        history.erase(history.begin(), history.begin() + ChunkedCoinHistoryStorage::CHUNK_SIZE);
+    recent.push_back(entry);
+    if (Count(recent) > RecentKept)
+        recent.erase(recent.begin());
     pendingEntries.push_back(entry);
     Log::Info("[ZevodSourceTracker] PlayerCoinHistoryTracker: Added entry to _history. Count now: {0}, Entry: "
               "ZevodSource={1}, Coins={2}, Timestamp={3:HH:mm:ss}",
-              history.size(), entry->GetZevodSource(), entry->CoinChange, entry->Timestamp);
+              EntriesKept(), entry->GetZevodSource(), entry->CoinChange, entry->Timestamp);
     if (entry->SourceType == CoinSourceType::Payout) {
         Log::Info("[ZevodResult] TRANSMIT: Sending analytics event - ZevodSource={0}, Coins={1}, Moves={2}, "
                   "TileCount={3}",
@@ -172,9 +176,9 @@ void PlayerCoinHistoryTracker::AddEntry(std::shared_ptr<Entry> entry, WalletStat
 }
 
 void PlayerCoinHistoryTracker::ValidateEntry(Entry& entry) const {
-    if (history.empty())
+    if (recent.empty())
         return;
-    const std::vector<std::string> problems = ProblemsOf(entry, *history.back(), history.back() != lastStored);
+    const std::vector<std::string> problems = ProblemsOf(entry, *recent.back(), recent.back() != lastStored);
     entry.HasValidationError = !problems.empty();
     if (entry.HasValidationError) {
         Log::Error("⚠️ DATA VALIDATION ERROR in CoinHistoryEntry:\nTimestamp: {0:yyyy-MM-dd HH:mm:ss}\n"
@@ -187,7 +191,7 @@ void PlayerCoinHistoryTracker::ValidateEntry(Entry& entry) const {
 bool PlayerCoinHistoryTracker::TryDeduplicateEntry(const Entry& entry) {
     if (!entry.ZevodSource || !entry.ZevodSource->IsPlayerOrAuto())
         return false;
-    for (auto it = history.rbegin(); it != history.rend() && (*it)->LifetimeMoves == entry.LifetimeMoves; ++it) {
+    for (auto it = recent.rbegin(); it != recent.rend() && (*it)->LifetimeMoves == entry.LifetimeMoves; ++it) {
         Entry& earlier = **it;
         if (!earlier.ZevodSource || earlier.ZevodSource->Type() != entry.ZevodSource->Type())
             continue;
@@ -254,9 +258,33 @@ StorageStats PlayerCoinHistoryTracker::GetStorageStats() {
 }
 
 void PlayerCoinHistoryTracker::ClearHistory() {
-    history.clear();
+    recent.clear();
     pendingEntries.clear();
     storage.ClearAllData();
+}
+
+// As the ring holds them once the pending entries are in it: a full ring lets go of its oldest chunk for a new entry.
+int PlayerCoinHistoryTracker::EntriesKept() const {
+    int kept = storage.GetStorageStats().TotalEntries + Count(pendingEntries);
+    while (kept > Storage::Capacity)
+        kept -= Storage::CHUNK_SIZE;
+    return kept;
+}
+
+// The newest entries are those in memory, which may have changed since they were handed to the storage.
+CoinHistory PlayerCoinHistoryTracker::History() const {
+    CoinHistory all = storage.LoadAllEntries();
+    AppendAll(all, pendingEntries);
+    int dropped = 0;
+    while (Count(all) - dropped > Storage::Capacity)
+        dropped += Storage::CHUNK_SIZE;
+    all.erase(all.begin(), all.begin() + dropped);
+    std::ranges::copy(LastEntries(recent, Count(all)), all.end() - std::min(Count(recent), Count(all)));
+    return all;
+}
+
+CoinHistory PlayerCoinHistoryTracker::GetRecentEntries(int count) const {
+    return count <= Count(recent) ? LastEntries(recent, count) : LastEntries(History(), count);
 }
 
 CoinHistory PlayerCoinHistoryTracker::GetRecentEntriesWithSessionTime(int count) const {
@@ -269,6 +297,7 @@ CoinHistory PlayerCoinHistoryTracker::GetRecentEntriesWithSessionTime(int count)
 
 CoinHistory PlayerCoinHistoryTracker::GetEntriesBySourceType(CoinSourceType sourceType, int maxEntries) const {
     static constexpr std::string_view Prefix = "[ZevodSourceTracker] GetEntriesBySourceType:";
+    const CoinHistory history = History();
     const CoinHistory matches = Filtered(history, [=](const auto& entry) { return entry->SourceType == sourceType; });
     Log::Info("{0} _history has {1} total entries, filtered to {2} {3} entries", Prefix, history.size(), matches.size(),
               sourceType);
@@ -284,24 +313,24 @@ CoinHistory PlayerCoinHistoryTracker::GetEntriesBySourceType(CoinSourceType sour
 }
 
 CoinHistory PlayerCoinHistoryTracker::GetEntriesInTimeRange(Bound startTime, Bound endTime) const {
-    return Filtered(history, [&](const auto& entry) {
+    return Filtered(History(), [&](const auto& entry) {
         return entry->Timestamp >= startTime.value_or(DateTime::MinValue) &&
                entry->Timestamp <= endTime.value_or(DateTime::MaxValue);
     });
 }
 
 CoinHistory PlayerCoinHistoryTracker::GetEntriesInSessionTimeRange(double startSeconds, double endSeconds) const {
-    return Filtered(history, [=](const auto& entry) {
+    return Filtered(History(), [=](const auto& entry) {
         return entry->TotalSessionTimeSeconds >= startSeconds && entry->TotalSessionTimeSeconds <= endSeconds;
     });
 }
 
 int64_t PlayerCoinHistoryTracker::GetTotalCoinsFromSource(CoinSourceType sourceType) const {
-    return SumOfCoins(history, sourceType, 1);
+    return SumOfCoins(History(), sourceType, 1);
 }
 
 int64_t PlayerCoinHistoryTracker::GetTotalCoinsSpentOnSource(CoinSourceType sourceType) const {
-    return SumOfCoins(history, sourceType, -1);
+    return SumOfCoins(History(), sourceType, -1);
 }
 
 PayoutAnalysisData PlayerCoinHistoryTracker::GetPayoutAnalysis(Bound startTime, Bound endTime) const {

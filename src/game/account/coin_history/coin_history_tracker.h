@@ -37,9 +37,11 @@ public:
     StorageStats GetStorageStats();
     void ClearHistory();
 
-    const CoinHistory& History() const { return history; }
-    int TotalEntries() const { return Count(history); }
-    CoinHistory GetRecentEntries(int count) const { return LastEntries(history, count); }
+    /// All that the ring keeps, oldest first, with those not yet handed to it. Only the newest are kept in memory: the
+    /// rest are read back from the ring each time, for the debug console's pages and reports.
+    CoinHistory History() const;
+    int TotalEntries() const { return Count(History()); }
+    CoinHistory GetRecentEntries(int count) const;
     CoinHistory GetRecentEntriesWithSessionTime(int count) const;
     /// All of them unless `maxEntries` is positive.
     CoinHistory GetEntriesBySourceType(CoinSourceType sourceType, int maxEntries = -1) const;
@@ -61,8 +63,12 @@ private:
     std::shared_ptr<const Velvorn::Game::Common::ZevodSource>
     RecentSourceLike(const Velvorn::Game::Common::ZevodSource& source) const;
 
-    ChunkedCoinHistoryStorage storage;
-    CoinHistory history;
+    /// Without reading the ring back.
+    int EntriesKept() const;
+
+    /// Mutable as it reads its bookkeeping from the preferences when first asked.
+    mutable ChunkedCoinHistoryStorage storage;
+    CoinHistory recent;                                 ///< The newest entries, the last of them the newest of all.
     std::shared_ptr<const CoinHistoryEntry> lastStored; ///< The newest entry of an earlier run; none for a new one.
     CoinHistory pendingEntries;                         ///< Not yet handed to the storage.
     double lastStorageUpdateTime = Time::UnscaledNow();
