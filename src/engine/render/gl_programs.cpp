@@ -88,9 +88,10 @@ constexpr std::string_view KeptMark = "Brisquay linked program 2\n";
 constexpr size_t KeptDigestAt = KeptMark.size() + 32 + sizeof(uint32_t);
 constexpr size_t KeptHeaderSize = KeptDigestAt + 32;
 
-std::string FragmentSource(const Material* material, size_t textureCount, bool hasMaskTexture) {
+std::string FragmentSource(const Material* material, size_t textureCount, bool hasMaskTexture, bool picturesOnly) {
     std::string source = Version + Format("#define TEXTURE_COUNT {0}\n", textureCount);
     source += hasMaskTexture ? "#define HAS_MASK_TEXTURE\n" : "";
+    source += picturesOnly ? "#define PICTURES_ONLY\n" : "";
     source += Shader::ReadSource("engine/common") + Shader::ReadSource("engine/text");
     if (material) {
         source += "#define HAS_EFFECT\n";
@@ -141,20 +142,23 @@ bool GlPrograms::ReleaseUnused() {
     return released;
 }
 
-unsigned GlPrograms::Use(const Batch& batch) {
+unsigned GlPrograms::Use(const Batch& batch, bool picturesOnly) {
     // Choosing among fewer textures is quicker, above all without a graphics card.
     const size_t textureCount = batch.textures.size();
     const bool hasMaskTexture = bool(batch.maskTexture);
-    GLuint program = batch.material ? Find(batch.material, textureCount, hasMaskTexture) : 0;
+    GLuint program = batch.material ? Find(batch.material, textureCount, hasMaskTexture, false) : 0;
     if (!program) {
-        program = Find(nullptr, textureCount, hasMaskTexture);
+        program = Find(nullptr, textureCount, hasMaskTexture, picturesOnly && !batch.material);
     }
     glUseProgram(program);
     return program;
 }
 
-unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool hasMaskTexture) {
+unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool hasMaskTexture, bool picturesOnly) {
     key.assign({static_cast<char>(textureCount), hasMaskTexture});
+    if (picturesOnly) {
+        key += '\0'; // Which no shader's address begins with; the other programs keep the names of their kept files.
+    }
     if (material) {
         key += material->shader->address;
         for (const std::string& keyword : material->keywords) {
@@ -168,7 +172,7 @@ unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool ha
         return known->second.name;
     }
     const std::string vertexSource = Version + Shader::ReadSource("engine/vertex");
-    const std::string fragmentSource = FragmentSource(material, textureCount, hasMaskTexture);
+    const std::string fragmentSource = FragmentSource(material, textureCount, hasMaskTexture, picturesOnly);
     const std::string file = folder.empty() ? "" : Format("{0}/{1}.program", folder, ToHex(Sha256(key)).substr(0, 16));
     const std::string identity = folder.empty() ? "" : Identity(vertexSource, fragmentSource);
     if (const GLuint kept = file.empty() ? 0 : LoadKept(file, identity)) {
