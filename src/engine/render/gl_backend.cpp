@@ -138,12 +138,15 @@ GlBackend::~GlBackend() {
 
 void GlBackend::Draw(const DrawList& list, const Rect& viewport, Color background) {
     // What the driver lets go of lies in the middle of the heap, which keeps it resident until it is handed back.
-    const bool releasedTextures = textures.ReleaseUnused();
-    if (programs.ReleaseUnused() || releasedTextures) {
-        Memory::ReleaseFreed();
-    }
-    if (!isFirstDraw) {
+    bool released = textures.ReleaseUnused();
+    released = programs.ReleaseUnused() || released;
+    if (listsDrawn == 1) {
+        // What the first list left out follows, and what only it used goes.
         textures.UploadWaitingHalvings();
+        released = programs.ReleasePicturesOnly() || released;
+    }
+    if (released) {
+        Memory::ReleaseFreed();
     }
     if (Texture::HoldsReadsAhead()) {
         // Pages that this frame draws are read while the programs compile; the others wait for the hold to end.
@@ -170,7 +173,7 @@ void GlBackend::Draw(const DrawList& list, const Rect& viewport, Color backgroun
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
-    isFirstDraw = false;
+    listsDrawn = std::min(listsDrawn + 1, 2);
 }
 
 void GlBackend::Upload(const DrawList& list) {
@@ -188,6 +191,7 @@ void GlBackend::Prepare(const Batch& batch, const DrawList& list, const Rect& vi
     // The first list shows sooner for what it leaves out: the branches of the shader that no face of a batch takes, and
     // the halvings of the textures that it draws no smaller than their first halving's size, which follow at the next.
     const std::span<const ScreenVertex> vertices = list.Vertices();
+    const bool isFirstDraw = listsDrawn == 0;
     const GLuint program = programs.Use(batch, isFirstDraw && isSoftware && ShowsOnlyPictures(batch, vertices));
     std::array<bool, Batch::MaxTextures> halvingsMayWait{};
     if (isFirstDraw) {

@@ -78,6 +78,8 @@ public:
     /// too (its built-in functions, about 6.5 MB without a graphics card), which the next compile builds again in a
     /// few milliseconds. True if it let go of anything.
     bool ReleaseUnused();
+    /// Lets go of the programs for pictures alone. True if it let go of any.
+    bool ReleasePicturesOnly();
 
     static constexpr double CompilerIdleSeconds = 1;
 
@@ -128,8 +130,8 @@ private:
     unsigned indexBuffer = 0;
     std::vector<uint32_t> indices;
     bool isSoftware = false;
-    /// The first list drawn, which waits for nothing that it does not show.
-    bool isFirstDraw = true;
+    /// Up to 2: the first list waits for nothing that it does not show.
+    int listsDrawn = 0;
 };
 
 } // namespace Engine

@@ -68,6 +68,10 @@ void ChooseUnits(GLuint program) {
     glUniform1i(glGetUniformLocation(program, "uMaskTexture"), MaskTextureUnit);
 }
 
+/// Ends the key of a program for pictures alone. No shader's address begins with it, and the other programs' keys,
+/// which name their kept files, stay as they were.
+constexpr char PicturesOnlyMark = '\0';
+
 /// What a kept binary was made from: the driver, and both stages' sources.
 std::string Identity(const std::string& vertexSource, const std::string& fragmentSource) {
     Sha256Hash hash;
@@ -142,6 +146,16 @@ bool GlPrograms::ReleaseUnused() {
     return released;
 }
 
+bool GlPrograms::ReleasePicturesOnly() {
+    return std::erase_if(programs, [](const auto& entry) {
+               const bool picturesOnly = entry.first.size() == 3 && entry.first[2] == PicturesOnlyMark;
+               if (picturesOnly) {
+                   glDeleteProgram(entry.second.name);
+               }
+               return picturesOnly;
+           }) > 0;
+}
+
 unsigned GlPrograms::Use(const Batch& batch, bool picturesOnly) {
     // Choosing among fewer textures is quicker, above all without a graphics card.
     const size_t textureCount = batch.textures.size();
@@ -157,7 +171,7 @@ unsigned GlPrograms::Use(const Batch& batch, bool picturesOnly) {
 unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool hasMaskTexture, bool picturesOnly) {
     key.assign({static_cast<char>(textureCount), hasMaskTexture});
     if (picturesOnly) {
-        key += '\0'; // Which no shader's address begins with; the other programs keep the names of their kept files.
+        key += PicturesOnlyMark;
     }
     if (material) {
         key += material->shader->address;
