@@ -23,6 +23,9 @@ vec4 ShadeRounded() {
 void main() {
     vec4 texel = SampleSlot(vMode.x, vUv);
     vec4 color;
+#ifdef PICTURES_ONLY // Every face is a picture outside any rounded mask, where each branch would cost.
+    color = texel * Premultiplied(vColor);
+#else
     if (vMode.y == TextShading) {
         color = ShadeText(texel);
     } else if (vMode.y == RoundedShading) {
@@ -30,11 +33,16 @@ void main() {
     } else {
         color = texel * Premultiplied(vColor);
     }
+#endif
 #ifdef HAS_EFFECT
     // The flag is the same all over a face, so derivatives within the effect stay defined.
     if ((vMode.w & PlainFlag) == 0) color = Effect(color);
 #endif
+#ifdef PICTURES_ONLY
+    float coverage = 1.0;
+#else
     float coverage = vMode.z == RoundedMask ? Within(1.0, vMaskUv) : 1.0;
+#endif
 #ifdef HAS_MASK_TEXTURE
     if (vMode.z == TextureMask) coverage = texture(uMaskTexture, vMaskUv).a;
 #endif

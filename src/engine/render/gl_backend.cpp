@@ -3,6 +3,9 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
 
 #include "engine/base/memory.h"
 #include "engine/base/time.h"
@@ -35,6 +38,62 @@ void DescribeVertices() {
         glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
                               BufferOffset(offsetof(ScreenVertex, rendererValues) + half * sizeof(Vector4)));
     }
+}
+
+/// Mirrors `MipBias` in content/shaders/engine/common.glsl.
+constexpr float MipBias = -0.4f;
+/// The most texels a pixel at which a texture is sure to be sampled from its first level alone: below where the bias
+/// would reach the first halving, with room for a sampler that reckons the shrinking roughly.
+const float MostTexelsAPixelAtFullSize = std::exp2(-MipBias - 0.1f);
+
+/// Whether every face of `batch` is a picture outside any rounded mask, with no custom shader or mask picture.
+bool ShowsOnlyPictures(const Batch& batch, std::span<const ScreenVertex> vertices) {
+    return !batch.material && !batch.maskTexture && std::ranges::all_of(batch.indices, [&](uint32_t index) {
+        return vertices[index].shading == Shading::Picture && vertices[index].mask == ScreenVertex::NoMask;
+    });
+}
+
+/// For each of the batch's textures, whether its faces show it no smaller than its first halving's size, so that it
+/// draws the same without its halvings. `toViewport` scales the list's pixels to the framebuffer's. A face turned on
+/// the screen is weighed at the most that a sampler may take for its shrinking, the sum of the two directions'. A
+/// custom shader may sample anywhere, so its textures need their halvings.
+std::array<bool, Batch::MaxTextures> ShowsNoHalving(const Batch& batch, std::span<const ScreenVertex> vertices,
+                                                    Vector2 toViewport) {
+    std::array<bool, Batch::MaxTextures> showsNone{};
+    if (batch.material) {
+        return showsNone;
+    }
+    std::array<float, Batch::MaxTextures> texelsAPixel{};
+    for (size_t first = 0; first + 2 < batch.indices.size(); first += 3) {
+        const ScreenVertex& a = vertices[batch.indices[first]];
+        const ScreenVertex& b = vertices[batch.indices[first + 1]];
+        const ScreenVertex& c = vertices[batch.indices[first + 2]];
+        const auto slot = static_cast<size_t>(a.textureSlot);
+        if (a.shading == Shading::Rounded || slot >= batch.textures.size() || !batch.textures[slot]) {
+            continue; // Its texel is not drawn.
+        }
+        const Texture& texture = *batch.textures[slot];
+        const Vector2 texels = Vector2(texture.Width(), texture.Height()) * (texture.ShowsHalfSize() ? 0.5f : 1.f);
+        const Vector2 side1 = (b.position - a.position) * toViewport, side2 = (c.position - a.position) * toViewport;
+        const Vector2 across1 = (b.uv - a.uv) * texels, across2 = (c.uv - a.uv) * texels;
+        const float area = side1.x * side2.y - side1.y * side2.x;
+        if (std::abs(area) < 1e-6f) {
+            continue; // It covers no pixel.
+        }
+        const Vector2 alongX = (across1 * side2.y - across2 * side1.y) / area;
+        const Vector2 alongY = (across2 * side1.x - across1 * side2.x) / area;
+        const float acrossU = std::max(std::abs(alongX.x), std::abs(alongY.x));
+        const float acrossV = std::max(std::abs(alongX.y), std::abs(alongY.y));
+        const float tolerance = 1e-4f * (acrossU + acrossV);
+        const bool isUpright = (std::abs(alongX.y) <= tolerance && std::abs(alongY.x) <= tolerance) ||
+                               (std::abs(alongX.x) <= tolerance && std::abs(alongY.y) <= tolerance);
+        const float shrinking = isUpright ? std::max(acrossU, acrossV) : acrossU + acrossV;
+        texelsAPixel[slot] = std::max(texelsAPixel[slot], shrinking);
+    }
+    for (size_t slot = 0; slot < batch.textures.size(); ++slot) {
+        showsNone[slot] = texelsAPixel[slot] <= MostTexelsAPixelAtFullSize;
+    }
+    return showsNone;
 }
 
 /// The framebuffer's own alpha stays 1, or a compositor would show the desktop through the window.
@@ -79,8 +138,14 @@ GlBackend::~GlBackend() {
 
 void GlBackend::Draw(const DrawList& list, const Rect& viewport, Color background) {
     // What the driver lets go of lies in the middle of the heap, which keeps it resident until it is handed back.
-    const bool releasedTextures = textures.ReleaseUnused();
-    if (programs.ReleaseUnused() || releasedTextures) {
+    bool released = textures.ReleaseUnused();
+    released = programs.ReleaseUnused() || released;
+    if (listsDrawn == 1) {
+        // What the first list left out follows, and what only it used goes.
+        textures.UploadWaitingHalvings();
+        released = programs.ReleasePicturesOnly() || released;
+    }
+    if (released) {
         Memory::ReleaseFreed();
     }
     if (Texture::HoldsReadsAhead()) {
@@ -101,13 +166,14 @@ void GlBackend::Draw(const DrawList& list, const Rect& viewport, Color backgroun
     Upload(list);
     size_t firstIndex = 0;
     for (const Batch& batch : list.Batches()) {
-        Prepare(batch, list.Size());
+        Prepare(batch, list, viewport);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
                        BufferOffset(firstIndex * sizeof(uint32_t)));
         firstIndex += batch.indices.size();
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
+    listsDrawn = std::min(listsDrawn + 1, 2);
 }
 
 void GlBackend::Upload(const DrawList& list) {
@@ -121,12 +187,20 @@ void GlBackend::Upload(const DrawList& list) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, std::span(indices).size_bytes(), indices.data(), GL_STREAM_DRAW);
 }
 
-void GlBackend::Prepare(const Batch& batch, Vector2 screenSize) {
-    const GLuint program = programs.Use(batch);
+void GlBackend::Prepare(const Batch& batch, const DrawList& list, const Rect& viewport) {
+    // The first list shows sooner for what it leaves out: the branches of the shader that no face of a batch takes, and
+    // the halvings of the textures that it draws no smaller than their first halving's size, which follow at the next.
+    const std::span<const ScreenVertex> vertices = list.Vertices();
+    const bool isFirstDraw = listsDrawn == 0;
+    const GLuint program = programs.Use(batch, isFirstDraw && isSoftware && ShowsOnlyPictures(batch, vertices));
+    std::array<bool, Batch::MaxTextures> halvingsMayWait{};
+    if (isFirstDraw) {
+        halvingsMayWait = ShowsNoHalving(batch, vertices, Vector2(viewport.width, viewport.height) / list.Size());
+    }
     SetBlend(batch.blend);
-    glUniform2f(glGetUniformLocation(program, "uScreenSize"), screenSize.x, screenSize.y);
+    glUniform2f(glGetUniformLocation(program, "uScreenSize"), list.Size().x, list.Size().y);
     for (size_t slot = 0; slot < batch.textures.size(); ++slot) {
-        textures.Bind(static_cast<int>(slot), batch.textures[slot]);
+        textures.Bind(static_cast<int>(slot), batch.textures[slot], halvingsMayWait[slot]);
     }
     if (batch.maskTexture) {
         textures.Bind(MaskTextureUnit, batch.maskTexture);

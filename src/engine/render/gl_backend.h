@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
 
 namespace Engine {
@@ -19,7 +20,12 @@ public:
     ~GlTextures();
 
     /// Uploads what is new, and what the screen has outgrown. No texture, or one whose pixels cannot be read, is white.
-    void Bind(int unit, Ref<Texture> texture);
+    /// Where `halvingsMayWait`, a new texture's halvings are left for `UploadWaitingHalvings` and it is sampled without
+    /// them, which draws the same only where nothing is drawn smaller than its first halving's size. A texture whose
+    /// halvings wait gets them at once where it is bound without that leave.
+    void Bind(int unit, Ref<Texture> texture, bool halvingsMayWait = false);
+    /// Uploads the halvings that `Bind` let wait, and samples those textures with them again.
+    void UploadWaitingHalvings();
     /// Lets go of the copies of destroyed textures, and of those read from files that no draw has used for
     /// `IdleSeconds` of drawing: a screen left behind keeps none of its art, which comes back from its file if it
     /// shows again. Time spent minimized does not count, so the game comes back with what it showed. A texture that was
@@ -37,15 +43,18 @@ private:
         /// in every channel, so the copy holds one channel, read into all four, at a quarter of the memory.
         bool isWhiteOnly = false;
         double lastDrawn = 0;
+        std::vector<Bitmap> waitingHalvings; ///< The first halving first.
     };
 
-    static void UploadWhole(Texture& texture, Copy& copy);
+    static void UploadWhole(Texture& texture, Copy& copy, bool halvingsMayWait = false);
+    static void UploadHalvings(Copy& copy);
     static void UploadChanges(Texture& texture, Copy& copy);
     /// Whether the patches from that one on hold only alphas.
     static bool AllWhite(const Texture& texture, size_t firstPatch);
 
     std::unordered_map<uint64_t, Copy> copies;
     double secondsDrawn = 0;
+    bool halvingsWait = false;
 };
 
 /// Shader programs, compiled on first use for each set of keywords and number of textures.
@@ -59,14 +68,18 @@ public:
     ~GlPrograms();
 
     /// Makes the batch's program current and returns it. A custom shader that does not compile is reported once, and
-    /// the default one stands in for it.
-    unsigned Use(const Batch& batch);
+    /// the default one stands in for it. `picturesOnly`, for a batch without a custom shader or a mask picture whose
+    /// faces are all pictures outside any rounded mask, picks a program that shades only those, which it draws the same
+    /// with less work where every branch costs.
+    unsigned Use(const Batch& batch, bool picturesOnly = false);
     /// Lets go of the programs that no draw has used for `GlTextures::IdleSeconds` of drawing, as a screen left behind
     /// keeps none of its art: without a graphics card each holds more than a megabyte. One that comes back is compiled
     /// again. Once nothing has been compiled for `CompilerIdleSeconds` of drawing, it lets go of the driver's compiler
     /// too (its built-in functions, about 6.5 MB without a graphics card), which the next compile builds again in a
     /// few milliseconds. True if it let go of anything.
     bool ReleaseUnused();
+    /// Lets go of the programs for pictures alone. True if it let go of any.
+    bool ReleasePicturesOnly();
 
     static constexpr double CompilerIdleSeconds = 1;
 
@@ -79,7 +92,7 @@ private:
         double lastUsed = 0;
     };
 
-    unsigned Find(const Material* material, size_t textureCount, bool hasMaskTexture);
+    unsigned Find(const Material* material, size_t textureCount, bool hasMaskTexture, bool picturesOnly);
     /// 0 if the file does not hold a binary of that identity that the driver takes.
     unsigned LoadKept(const std::string& file, const std::string& identity) const;
     void Keep(unsigned program, const std::string& file, const std::string& identity);
@@ -108,7 +121,7 @@ public:
 
 private:
     void Upload(const DrawList& list);
-    void Prepare(const Batch& batch, Vector2 screenSize);
+    void Prepare(const Batch& batch, const DrawList& list, const Rect& viewport);
 
     GlTextures textures;
     GlPrograms programs;
@@ -117,6 +130,8 @@ private:
     unsigned indexBuffer = 0;
     std::vector<uint32_t> indices;
     bool isSoftware = false;
+    /// Up to 2: the first list waits for nothing that it does not show.
+    int listsDrawn = 0;
 };
 
 } // namespace Engine

@@ -68,6 +68,10 @@ void ChooseUnits(GLuint program) {
     glUniform1i(glGetUniformLocation(program, "uMaskTexture"), MaskTextureUnit);
 }
 
+/// Ends the key of a program for pictures alone. No shader's address begins with it, and the other programs' keys,
+/// which name their kept files, stay as they were.
+constexpr char PicturesOnlyMark = '\0';
+
 /// What a kept binary was made from: the driver, and both stages' sources.
 std::string Identity(const std::string& vertexSource, const std::string& fragmentSource) {
     Sha256Hash hash;
@@ -88,9 +92,10 @@ constexpr std::string_view KeptMark = "Brisquay linked program 2\n";
 constexpr size_t KeptDigestAt = KeptMark.size() + 32 + sizeof(uint32_t);
 constexpr size_t KeptHeaderSize = KeptDigestAt + 32;
 
-std::string FragmentSource(const Material* material, size_t textureCount, bool hasMaskTexture) {
+std::string FragmentSource(const Material* material, size_t textureCount, bool hasMaskTexture, bool picturesOnly) {
     std::string source = Version + Format("#define TEXTURE_COUNT {0}\n", textureCount);
     source += hasMaskTexture ? "#define HAS_MASK_TEXTURE\n" : "";
+    source += picturesOnly ? "#define PICTURES_ONLY\n" : "";
     source += Shader::ReadSource("engine/common") + Shader::ReadSource("engine/text");
     if (material) {
         source += "#define HAS_EFFECT\n";
@@ -141,20 +146,33 @@ bool GlPrograms::ReleaseUnused() {
     return released;
 }
 
-unsigned GlPrograms::Use(const Batch& batch) {
+bool GlPrograms::ReleasePicturesOnly() {
+    return std::erase_if(programs, [](const auto& entry) {
+               const bool picturesOnly = entry.first.size() == 3 && entry.first[2] == PicturesOnlyMark;
+               if (picturesOnly) {
+                   glDeleteProgram(entry.second.name);
+               }
+               return picturesOnly;
+           }) > 0;
+}
+
+unsigned GlPrograms::Use(const Batch& batch, bool picturesOnly) {
     // Choosing among fewer textures is quicker, above all without a graphics card.
     const size_t textureCount = batch.textures.size();
     const bool hasMaskTexture = bool(batch.maskTexture);
-    GLuint program = batch.material ? Find(batch.material, textureCount, hasMaskTexture) : 0;
+    GLuint program = batch.material ? Find(batch.material, textureCount, hasMaskTexture, false) : 0;
     if (!program) {
-        program = Find(nullptr, textureCount, hasMaskTexture);
+        program = Find(nullptr, textureCount, hasMaskTexture, picturesOnly && !batch.material);
     }
     glUseProgram(program);
     return program;
 }
 
-unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool hasMaskTexture) {
+unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool hasMaskTexture, bool picturesOnly) {
     key.assign({static_cast<char>(textureCount), hasMaskTexture});
+    if (picturesOnly) {
+        key += PicturesOnlyMark;
+    }
     if (material) {
         key += material->shader->address;
         for (const std::string& keyword : material->keywords) {
@@ -168,7 +186,7 @@ unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool ha
         return known->second.name;
     }
     const std::string vertexSource = Version + Shader::ReadSource("engine/vertex");
-    const std::string fragmentSource = FragmentSource(material, textureCount, hasMaskTexture);
+    const std::string fragmentSource = FragmentSource(material, textureCount, hasMaskTexture, picturesOnly);
     const std::string file = folder.empty() ? "" : Format("{0}/{1}.program", folder, ToHex(Sha256(key)).substr(0, 16));
     const std::string identity = folder.empty() ? "" : Identity(vertexSource, fragmentSource);
     if (const GLuint kept = file.empty() ? 0 : LoadKept(file, identity)) {

@@ -35,21 +35,26 @@ void Sample(bool isMipmapped, bool repeats, bool whiteOnly) {
     ReadChannels(whiteOnly);
 }
 
-/// `levels` are premultiplied, the first at full size and each after it half the one before.
-void Upload(const std::vector<Bitmap>& levels, bool isMipmapped, bool repeats, bool whiteOnly) {
-    Sample(isMipmapped, repeats, whiteOnly);
-    for (size_t level = 0; level < levels.size(); ++level) {
-        const Bitmap& bitmap = levels[level];
-        const auto index = static_cast<GLint>(level);
-        if (whiteOnly) {
-            glTexImage2D(GL_TEXTURE_2D, index, GL_R8, bitmap.width, bitmap.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                         Alphas(bitmap).data());
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         bitmap.pixels.data());
-        }
+/// Uploads `bitmap` as the level `index` of the bound texture.
+void UploadLevel(const Bitmap& bitmap, GLint index, bool whiteOnly) {
+    if (whiteOnly) {
+        glTexImage2D(GL_TEXTURE_2D, index, GL_R8, bitmap.width, bitmap.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     Alphas(bitmap).data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     bitmap.pixels.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
+}
+
+/// `levels` are premultiplied, the first at full size and each after it half the one before. Up to `uploaded` of them
+/// go up now; the texture is sampled with those alone.
+void Upload(const std::vector<Bitmap>& levels, size_t uploaded, bool isMipmapped, bool repeats, bool whiteOnly) {
+    uploaded = std::min(uploaded, levels.size());
+    Sample(isMipmapped && uploaded == levels.size(), repeats, whiteOnly);
+    for (size_t level = 0; level < uploaded; ++level) {
+        UploadLevel(levels[level], static_cast<GLint>(level), whiteOnly);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(uploaded) - 1);
 }
 
 void UploadPart(int left, int top, Bitmap part) {
@@ -59,7 +64,7 @@ void UploadPart(int left, int top, Bitmap part) {
 }
 
 void UploadWhite() {
-    Upload({Bitmap(1, 1, {255, 255, 255, 255})}, false, false, false);
+    Upload({Bitmap(1, 1, {255, 255, 255, 255})}, 1, false, false, false);
 }
 
 } // namespace
@@ -74,24 +79,52 @@ GlTextures::~GlTextures() {
     }
 }
 
-void GlTextures::Bind(int unit, Ref<Texture> texture) {
+void GlTextures::Bind(int unit, Ref<Texture> texture, bool halvingsMayWait) {
     glActiveTexture(GL_TEXTURE0 + unit);
     const auto [entry, isNew] = copies.try_emplace(texture ? texture->GetHandle().Id() : 0, texture);
     if (isNew) {
         glGenTextures(1, &entry->second.name);
     }
-    glBindTexture(GL_TEXTURE_2D, entry->second.name);
-    entry->second.lastDrawn = secondsDrawn;
+    Copy& copy = entry->second;
+    glBindTexture(GL_TEXTURE_2D, copy.name);
+    copy.lastDrawn = secondsDrawn;
     if (texture) {
         texture->copyMayGo = false;
     }
     if (isNew) {
-        texture ? UploadWhole(*texture, entry->second) : UploadWhite();
-    } else if (entry->second.isHalfSize && !texture->ShowsHalfSize()) {
-        UploadWhole(*texture, entry->second);
-    } else if (texture && texture->changedBottom > texture->changedTop) {
-        UploadChanges(*texture, entry->second);
+        texture ? UploadWhole(*texture, copy, halvingsMayWait) : UploadWhite();
+        halvingsWait = halvingsWait || !copy.waitingHalvings.empty();
+        return;
     }
+    if (!halvingsMayWait && !copy.waitingHalvings.empty()) {
+        UploadHalvings(copy);
+    }
+    if (copy.isHalfSize && !texture->ShowsHalfSize()) {
+        UploadWhole(*texture, copy);
+    } else if (texture && texture->changedBottom > texture->changedTop) {
+        UploadChanges(*texture, copy);
+    }
+}
+
+void GlTextures::UploadWaitingHalvings() {
+    if (!std::exchange(halvingsWait, false)) {
+        return;
+    }
+    for (auto& [id, copy] : copies) {
+        if (!copy.waitingHalvings.empty()) {
+            glBindTexture(GL_TEXTURE_2D, copy.name);
+            UploadHalvings(copy);
+        }
+    }
+}
+
+void GlTextures::UploadHalvings(Copy& copy) {
+    for (size_t level = 0; level < copy.waitingHalvings.size(); ++level) {
+        UploadLevel(copy.waitingHalvings[level], static_cast<GLint>(level + 1), copy.isWhiteOnly);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(copy.waitingHalvings.size()));
+    copy.waitingHalvings.clear();
 }
 
 bool GlTextures::ReleaseUnused() {
@@ -113,7 +146,8 @@ bool GlTextures::ReleaseUnused() {
            }) > 0;
 }
 
-void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {
+void GlTextures::UploadWhole(Texture& texture, Copy& copy, bool halvingsMayWait) try {
+    copy.waitingHalvings.clear();
     copy.isHalfSize = texture.ShowsHalfSize();
     copy.isWhiteOnly = texture.isBlank && AllWhite(texture, 0);
     if (copy.isWhiteOnly && texture.Halvings(false) == 0) {
@@ -124,8 +158,11 @@ void GlTextures::UploadWhole(Texture& texture, Copy& copy) try {
                      texture.PaintedAlphas().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     } else {
-        Upload(texture.TakeLevels(copy.isHalfSize), texture.Halvings(copy.isHalfSize) > 0, texture.options.repeats,
-               copy.isWhiteOnly);
+        std::vector<Bitmap> levels = texture.TakeLevels(copy.isHalfSize);
+        const size_t uploaded = halvingsMayWait ? 1 : levels.size();
+        Upload(levels, uploaded, texture.Halvings(copy.isHalfSize) > 0, texture.options.repeats, copy.isWhiteOnly);
+        copy.waitingHalvings.assign(std::make_move_iterator(levels.begin() + static_cast<ptrdiff_t>(uploaded)),
+                                    std::make_move_iterator(levels.end()));
     }
     texture.changedTop = texture.changedBottom = 0;
     texture.patchesUploaded = texture.patches.size();
@@ -142,6 +179,9 @@ bool GlTextures::AllWhite(const Texture& texture, size_t firstPatch) {
 void GlTextures::UploadChanges(Texture& texture, Copy& copy) {
     if (copy.isWhiteOnly && !AllWhite(texture, texture.patchesUploaded)) {
         return UploadWhole(texture, copy);
+    }
+    if (!copy.waitingHalvings.empty()) {
+        UploadHalvings(copy); // Before they are made again from the changed pixels.
     }
     if (texture.isBlank) {
         for (; texture.patchesUploaded < texture.patches.size(); ++texture.patchesUploaded) {

@@ -335,6 +335,35 @@ TEST_F(Pixels, AWhiteOnlyPageShowsItsPatchesAndTurnsToColourWhenColourIsPainted)
     Expect({{{-10, 5}, veiled}, {{-15, -10}, Color::White}, {{3, -10}, Color::White}, {{10, 10}, Color::Red}});
 }
 
+TEST_F(Pixels, TheFirstFrameDrawsAsTheNextThoughItLeavesOutHalvingsAndBranchesItDoesNotShow) {
+    // Red and blue in checks of one pixel: shrunk, it shows purple only from its halvings.
+    const auto checks = [] {
+        Bitmap bitmap(64, 64, RedPixel);
+        for (int y = 0; y < bitmap.height; ++y) {
+            for (int x = y % 2; x < bitmap.width; x += 2) {
+                bitmap.At(x, y) = BluePixel;
+            }
+        }
+        return MakeSprite(std::move(bitmap));
+    };
+    const Ref<SpriteRenderer> fullSize = AddSprite("full size", checks());
+    fullSize->transform->SetPosition({-2.5f, 3, 0});
+    const Ref<SpriteRenderer> shrunk = AddSprite("shrunk", checks());
+    shrunk->transform->SetPosition({3, 3, 0});
+    shrunk->transform->SetLocalScale(0.4f);
+    const Ref<SpriteRenderer> turned = AddSprite("turned", checks());
+    turned->transform->SetPosition({3, -6, 0});
+    turned->transform->SetLocalEulerAngles({0, 0, 30});
+    turned->transform->SetLocalScale(0.8f);
+    AddImage("box", canvas, {30, 20}, Color::Green)->cornerRadius = 6;
+    const auto draw = [&] { return Window().Capture([&] { display.Draw(); }); };
+
+    const Bitmap first = draw();
+    EXPECT_TRUE(first.pixels == draw().pixels);
+    fullSize->transform->SetLocalScale(0.4f);
+    Expect({{{-25, 30}, {0.5f, 0, 0.5f}}, {{30, 30}, {0.5f, 0, 0.5f}}});
+}
+
 TEST_F(Pixels, AHalfSizePageServesASmallScreenUntilTheScreenOutgrowsIt) {
     const Ref<Texture> page = Texture::CreateDeferred(
         {64, 64}, [] { return Bitmap(64, 64, RedPixel); }, {}, [] { return Bitmap(32, 32, BluePixel); });

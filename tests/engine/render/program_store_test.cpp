@@ -61,10 +61,14 @@ TEST_F(ProgramStore, AReturningLaunchLoadsWhatTheFirstCompiledAndDrawsTheSame) {
     Bitmap bitmap(40, 40, {255, 0, 0, 255});
     std::fill_n(&bitmap.At(0, 0), 20, Pixel{0, 0, 255, 255});
     AddSprite("sprite", MakeSprite(std::move(bitmap)));
+    // Two frames, as the first draws its pictures with a program of their own.
     const auto draw = [&] {
         Display display;
         display.programFolder = folder.string();
-        return Window().Capture([&] { display.Draw(); });
+        return Window().Capture([&] {
+            display.Draw();
+            display.Draw();
+        });
     };
     const Bitmap compiled = draw();
     ASSERT_FALSE(std::filesystem::is_empty(folder));
