@@ -9,9 +9,8 @@ find_package(GTest REQUIRED)
 # library. Only those that no library the game links loads at its start are linked so (stb, the cryptography library
 # and SQLite): the loader then has three libraries fewer to find, map and relocate before `main`. The driver's test
 # peer and the HTTP client load a shared copy of the cryptography library of their own, which the comment below
-# answers for. zlib, FreeType, LZ4
-# and the C++ runtime stay shared, as the text shaper, the display's and sound's libraries and the physics library
-# load them too, and a second copy of theirs would keep its state apart.
+# answers for. LZ4 and the C++ runtime stay shared, as the display's and sound's libraries and the physics library load
+# them too, and a second copy of theirs would keep its state apart.
 function(brisquay_archived_library target module)
   pkg_check_modules(${target} REQUIRED ${module})
   add_library(${target} INTERFACE)
@@ -33,12 +32,35 @@ brisquay_archived_library(stb_library stb)
 brisquay_archived_library(crypto_library libcrypto)
 brisquay_archived_library(sqlite_library sqlite3)
 
-pkg_check_modules(engine_libraries REQUIRED IMPORTED_TARGET sdl2 glesv2 egl freetype2 harfbuzz imgui zlib)
+# FreeType and zlib, which only the game loads at its start, are linked from their archives in what players get, with
+# the PNG and Brotli libraries that FreeType's archive needs, for the same reason as the libraries above: four shared
+# libraries fewer before `main`. The text shaper's library loads a shared FreeType of its own, once it is opened; it
+# and the game never hand each other FreeType's objects.
+add_library(font_libraries INTERFACE)
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  pkg_check_modules(font_headers REQUIRED freetype2 zlib)
+  target_include_directories(font_libraries INTERFACE ${font_headers_INCLUDE_DIRS})
+  foreach(archived freetype png16 brotlidec brotlicommon z)
+    find_library(${archived}_ARCHIVE lib${archived}.a REQUIRED)
+    target_link_libraries(font_libraries INTERFACE ${${archived}_ARCHIVE})
+    target_link_options(font_libraries INTERFACE LINKER:--exclude-libs,lib${archived}.a)
+  endforeach()
+  target_link_libraries(font_libraries INTERFACE m)
+else()
+  pkg_check_modules(font_shared REQUIRED IMPORTED_TARGET freetype2 zlib)
+  target_link_libraries(font_libraries INTERFACE PkgConfig::font_shared)
+endif()
+# Only the text shaper's headers: the fonts open its library themselves when the first font is made, or a thread
+# opens it ahead of that, as it loads a chain of further shared libraries.
+pkg_check_modules(shaper REQUIRED harfbuzz)
+
+pkg_check_modules(engine_libraries REQUIRED IMPORTED_TARGET sdl2 glesv2 egl imgui)
 find_library(BOX2D box2d REQUIRED)
 add_library(engine_dependencies INTERFACE)
+target_include_directories(engine_dependencies INTERFACE ${shaper_INCLUDE_DIRS})
 # The archives come first, as the developer console's pkg-config module names stb's shared library too.
-target_link_libraries(engine_dependencies INTERFACE stb_library crypto_library PkgConfig::engine_libraries ${BOX2D}
-  fmt::fmt Threads::Threads)
+target_link_libraries(engine_dependencies INTERFACE stb_library crypto_library font_libraries
+  PkgConfig::engine_libraries ${BOX2D} fmt::fmt Threads::Threads ${CMAKE_DL_LIBS})
 
 pkg_check_modules(services_libraries REQUIRED IMPORTED_TARGET liblz4)
 # Only libcurl's headers: the HTTP client loads the library itself when it first sends a request.

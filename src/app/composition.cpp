@@ -54,6 +54,10 @@ void ReadBackdropAhead(Vector2Int windowSize) {
     Texture::ReadAhead(false);
 }
 
+void ReadFirstSceneAhead() {
+    Scenes::ReadAhead(FirstScene);
+}
+
 void Compose(const LaunchOptions& options) {
     KeepLargeBuffersApart();
     DateTime::SetLocalOffset(Clock::UtcOffset());

@@ -9,6 +9,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/texture.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/text/font.h"
 #include "engine/window/window.h"
 
 #include <cstdlib>
@@ -129,6 +130,16 @@ int main(int argc, char** argv) {
         const std::jthread listing([] {
             try {
                 Content::Exists({});
+            } catch (const std::exception&) {
+            }
+        });
+        // So is the first scene's file, with its templates.
+        App::ReadFirstSceneAhead();
+        // The text shaper's library, which the first scene's fonts need, is opened beside the window's opening too. A
+        // fault is left to the first font to meet.
+        const std::jthread shaper([] {
+            try {
+                Font::OpenShaper();
             } catch (const std::exception&) {
             }
         });

@@ -17,9 +17,10 @@ Json Expand(const Json& node);
 
 /// Templates' files with their own templates expanded, by path: one file used by several templates, or by several
 /// objects of one template, is read once while templates are being read. Kept until a frame ends that read none,
-/// since the templates built from them hold what they need; a template read later reads its files again.
-std::unordered_map<std::string, Json> expanded;
-bool expandedThisFrame = false;
+/// since the templates built from them hold what they need; a template read later reads its files again. Each thread
+/// keeps its own, as a scene's file can be read on a thread of its own; that one's go when the thread ends.
+thread_local std::unordered_map<std::string, Json> expanded;
+thread_local bool expandedThisFrame = false;
 
 void ForgetExpandedTemplates() {
     if (std::exchange(expandedThisFrame, false) || expanded.empty())

@@ -5,6 +5,8 @@
 #include "engine/scene/object_definition.h"
 #include "engine/scene/scene_graph.h"
 
+#include <future>
+
 namespace Engine {
 namespace {
 
@@ -12,6 +14,35 @@ constexpr std::string_view SceneFolder = "scenes";
 
 std::vector<Ref<Scene>> loadedScenes;
 Ref<Scene> activeScene;
+
+struct SceneFile {
+    std::string path;
+    std::vector<ObjectDefinition> roots;
+};
+
+/// A scene whose file is being read on a thread, by its name.
+struct ReadingAhead {
+    std::string name;
+    std::future<SceneFile> file;
+};
+std::optional<ReadingAhead> readingAhead;
+
+SceneFile ReadScene(std::string_view name) {
+    std::optional<std::string> path = Content::Locate(SceneFolder, name);
+    if (!path)
+        throw ContentError(Format("no scene has the address \"{0}\"", name));
+    std::vector<ObjectDefinition> roots = ReadSceneFile(*path);
+    return {std::move(*path), std::move(roots)};
+}
+
+SceneFile ReadOrTakeScene(std::string_view name) {
+    if (readingAhead && readingAhead->name == name) {
+        std::future<SceneFile> file = std::move(readingAhead->file);
+        readingAhead.reset();
+        return file.get();
+    }
+    return ReadScene(name);
+}
 
 void ForEachObject(SceneObject& object, Include include, const std::function<void(SceneObject&)>& visit) {
     if (include == Include::Active && !object.IsActive())
@@ -41,9 +72,9 @@ void Discard(Scene& scene) {
     ManagedObject::Retire(&scene);
 }
 
-Scene& BuildScene(const std::string& path) {
-    const std::vector<ObjectDefinition> roots = ReadSceneFile(path);
-    Scene& scene = *new Scene(std::string(Content::Stem(path)));
+Scene& BuildScene(const SceneFile& file) {
+    const std::vector<ObjectDefinition>& roots = file.roots;
+    Scene& scene = *new Scene(std::string(Content::Stem(file.path)));
     Finally discard([&] { Discard(scene); });
     for (const ObjectDefinition& root : roots)
         ConstructObjects(root, nullptr, &scene);
@@ -66,11 +97,13 @@ bool Scenes::Exists(std::string_view name) {
     return Content::Locate(SceneFolder, name).has_value();
 }
 
+void Scenes::ReadAhead(std::string name) {
+    std::future<SceneFile> file = std::async(std::launch::async, [name] { return ReadScene(name); });
+    readingAhead = ReadingAhead{std::move(name), std::move(file)};
+}
+
 Ref<Scene> Scenes::Load(std::string_view name, LoadMode mode) {
-    const std::optional<std::string> path = Content::Locate(SceneFolder, name);
-    if (!path)
-        throw ContentError(Format("no scene has the address \"{0}\"", name));
-    const Ref<Scene> scene = &BuildScene(*path);
+    const Ref<Scene> scene = &BuildScene(ReadOrTakeScene(name));
     while (mode == LoadMode::Single && !loadedScenes.empty())
         Unload(loadedScenes.back());
     loadedScenes.push_back(scene);

@@ -32,6 +32,9 @@ inline Event<const std::string&> onUnloaded;
 bool Exists(std::string_view name);
 /// The scene's components wake inside the call. The first scene loaded becomes the active one.
 Ref<Scene> Load(std::string_view name, LoadMode mode = LoadMode::Additive);
+/// Starts reading the scene's file and its templates on a thread, so that a `Load` of it later only waits for that and
+/// builds its objects. What the reading throws, that `Load` throws.
+void ReadAhead(std::string name);
 /// The same, a frame later.
 Task<Ref<Scene>> LoadAsync(std::string name, LoadMode mode = LoadMode::Additive);
 void Unload(Ref<Scene> scene);

@@ -6,6 +6,8 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <dlfcn.h>
+
 #include <glm/glm.hpp>
 
 #include <stdexcept>
@@ -16,6 +18,61 @@ namespace Engine {
 namespace {
 
 constexpr int StepsPerCurve = 10;
+
+/// The text shaper's own functions. Its library is opened when the first font is made, or ahead of that by
+/// `Font::OpenShaper`, rather than with the program: it brings a chain of further libraries, whose loading would
+/// otherwise come before the program's start.
+// clang-format off
+#define SHAPER_FUNCTIONS(F) \
+    F(hb_blob_create_from_file) \
+    F(hb_blob_destroy) \
+    F(hb_buffer_add) \
+    F(hb_buffer_clear_contents) \
+    F(hb_buffer_create) \
+    F(hb_buffer_destroy) \
+    F(hb_buffer_get_glyph_infos) \
+    F(hb_buffer_get_glyph_positions) \
+    F(hb_buffer_guess_segment_properties) \
+    F(hb_buffer_set_cluster_level) \
+    F(hb_buffer_set_content_type) \
+    F(hb_buffer_set_direction) \
+    F(hb_buffer_set_flags) \
+    F(hb_buffer_set_language) \
+    F(hb_face_create) \
+    F(hb_face_destroy) \
+    F(hb_face_get_glyph_count) \
+    F(hb_face_get_upem) \
+    F(hb_font_create) \
+    F(hb_font_destroy) \
+    F(hb_font_get_glyph_extents) \
+    F(hb_font_get_nominal_glyph) \
+    F(hb_language_from_string) \
+    F(hb_ot_color_has_png) \
+    F(hb_shape)
+// clang-format on
+
+struct ShaperFunctions {
+#define DECLARE_SHAPER_FUNCTION(name) decltype(&::name) name = nullptr;
+    SHAPER_FUNCTIONS(DECLARE_SHAPER_FUNCTION)
+#undef DECLARE_SHAPER_FUNCTION
+};
+
+const ShaperFunctions& Shaper() {
+    static const ShaperFunctions functions = [] {
+        void* library = dlopen("libharfbuzz.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            throw std::runtime_error(std::string("Cannot open the text shaper: ") + dlerror());
+        ShaperFunctions found;
+#define FIND_SHAPER_FUNCTION(name)                                                                                     \
+    found.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                           \
+    if (!found.name)                                                                                                   \
+        throw std::runtime_error("The text shaper has no " #name);
+        SHAPER_FUNCTIONS(FIND_SHAPER_FUNCTION)
+#undef FIND_SHAPER_FUNCTION
+        return found;
+    }();
+    return functions;
+}
 
 /// Turns FreeType's moves, lines and curves into straight segments.
 struct OutlineFlattener {
@@ -71,6 +128,7 @@ struct OutlineFlattener {
 } // namespace
 
 struct Font::Faces {
+    const ShaperFunctions& hb = Shaper();
     std::string path;
     hb_font_t* shaper = nullptr;
     hb_buffer_t* buffer = nullptr;
@@ -80,8 +138,8 @@ struct Font::Faces {
     FT_Face rasteriser = nullptr;
 
     ~Faces() {
-        hb_buffer_destroy(buffer);
-        hb_font_destroy(shaper);
+        hb.hb_buffer_destroy(buffer);
+        hb.hb_font_destroy(shaper);
         if (library)
             FT_Done_FreeType(library);
     }
@@ -97,33 +155,40 @@ struct Font::Faces {
 };
 
 Font::Font(const std::string& path) : faces(std::make_unique<Faces>()) {
-    hb_blob_t* file = hb_blob_create_from_file(path.c_str());
-    hb_face_t* face = hb_face_create(file, 0);
-    const bool isFont = hb_face_get_glyph_count(face) > 0;
-    colored = hb_ot_color_has_png(face);
+    const ShaperFunctions& hb = faces->hb;
+    hb_blob_t* file = hb.hb_blob_create_from_file(path.c_str());
+    hb_face_t* face = hb.hb_face_create(file, 0);
+    const bool isFont = hb.hb_face_get_glyph_count(face) > 0;
+    colored = hb.hb_ot_color_has_png(face);
     faces->path = path;
-    faces->emsPerUnit = 1.0f / static_cast<float>(hb_face_get_upem(face));
-    faces->shaper = hb_font_create(face);
-    faces->buffer = hb_buffer_create();
-    hb_face_destroy(face);
-    hb_blob_destroy(file);
+    faces->emsPerUnit = 1.0f / static_cast<float>(hb.hb_face_get_upem(face));
+    faces->shaper = hb.hb_font_create(face);
+    faces->buffer = hb.hb_buffer_create();
+    hb.hb_face_destroy(face);
+    hb.hb_blob_destroy(file);
     if (!isFont)
         throw std::runtime_error("Cannot read the font " + path);
 
-    if (hb_codepoint_t capital = 0; hb_font_get_nominal_glyph(faces->shaper, 'H', &capital))
+    if (hb_codepoint_t capital = 0; hb.hb_font_get_nominal_glyph(faces->shaper, 'H', &capital))
         capHeight = Ink(capital).max.y;
 }
 
 Font::~Font() = default;
 
+void Font::OpenShaper() {
+    Shaper();
+}
+
 bool Font::Has(char32_t code) const {
+    const ShaperFunctions& hb = faces->hb;
     hb_codepoint_t glyph = 0;
-    return hb_font_get_nominal_glyph(faces->shaper, code, &glyph);
+    return hb.hb_font_get_nominal_glyph(faces->shaper, code, &glyph);
 }
 
 GlyphBox Font::Ink(uint32_t glyph) const {
+    const ShaperFunctions& hb = faces->hb;
     const auto [entry, isNew] = faces->inks.try_emplace(glyph);
-    if (hb_glyph_extents_t extents; isNew && hb_font_get_glyph_extents(faces->shaper, glyph, &extents)) {
+    if (hb_glyph_extents_t extents; isNew && hb.hb_font_get_glyph_extents(faces->shaper, glyph, &extents)) {
         entry->second.min = glm::vec2(extents.x_bearing, extents.y_bearing + extents.height) * faces->emsPerUnit;
         entry->second.max = glm::vec2(extents.x_bearing + extents.width, extents.y_bearing) * faces->emsPerUnit;
     }
@@ -131,26 +196,27 @@ GlyphBox Font::Ink(uint32_t glyph) const {
 }
 
 void Font::Shape(std::span<const char32_t> codes, Kerning kerning, std::span<ShapedGlyph> glyphs) const {
+    const ShaperFunctions& hb = faces->hb;
     hb_buffer_t* buffer = faces->buffer;
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_set_content_type(buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
-    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
+    hb.hb_buffer_clear_contents(buffer);
+    hb.hb_buffer_set_content_type(buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
+    hb.hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+    hb.hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
     for (unsigned i = 0; i < codes.size(); ++i)
-        hb_buffer_add(buffer, codes[i], i);
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_set_language(buffer, hb_language_from_string("en", -1));
-    hb_buffer_guess_segment_properties(buffer);
+        hb.hb_buffer_add(buffer, codes[i], i);
+    hb.hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb.hb_buffer_set_language(buffer, hb.hb_language_from_string("en", -1));
+    hb.hb_buffer_guess_segment_properties(buffer);
 
     // Letters are not joined into ligatures: effects move each one on its own.
     const hb_feature_t features[] = {
         {HB_TAG('k', 'e', 'r', 'n'), kerning == Kerning::On, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
         {HB_TAG('l', 'i', 'g', 'a'), colored, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END}};
-    hb_shape(faces->shaper, buffer, features, std::size(features));
+    hb.hb_shape(faces->shaper, buffer, features, std::size(features));
 
     unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    const hb_glyph_info_t* infos = hb.hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb.hb_buffer_get_glyph_positions(buffer, nullptr);
     std::ranges::fill(glyphs, ShapedGlyph{});
     size_t nextFree = 0;
     for (unsigned i = 0; i < count; ++i) {

@@ -48,6 +48,10 @@ public:
     explicit Font(const std::string& path);
     ~Font();
 
+    /// Opens the text shaper, which the first font needs, so that a thread can do it ahead of that. Throws if it
+    /// cannot be opened.
+    static void OpenShaper();
+
     bool Has(char32_t code) const;
     /// Whether the glyphs are pictures (emoji) rather than outlines.
     bool IsColored() const { return colored; }

@@ -518,4 +518,29 @@ TEST_F(Templates, AFaultNamesFileAndPlaceAndLeavesNothingBehind) {
     EXPECT_EQ(TakeJournal(), "");
 }
 
+TEST_F(Templates, AScenesFileReadAheadOnAThreadBuildsWhatItWouldHaveAndItsFaultReachesTheLoad) {
+    Content::Provide("scenes/Ahead.json", R"({"objects": [{"name": "Kept", "template": "Test/Derived"}]})");
+    Content::Provide("scenes/AheadBad.json", R"({"objects": [{"name": "Lost", "template": "Nothing"}]})");
+    Scenes::ReadAhead("Ahead");
+    const Ref<Scene> scene = Scenes::Load("Ahead");
+    const Ref<SceneObject> kept = Scenes::FindObject("Kept");
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->Find("Spare"));
+    EXPECT_EQ(kept->GetComponent<Probe>()->partner->number, 5);
+    Scenes::Unload(scene);
+
+    for (const std::string name : {"AheadBad", "Nowhere"}) {
+        Scenes::ReadAhead(name);
+        try {
+            Scenes::Load(name);
+            ADD_FAILURE() << name;
+        } catch (const ContentError& error) {
+            EXPECT_TRUE(Contains(error.what(), name == "Nowhere" ? "no scene" : "no template")) << error.what();
+        }
+    }
+    RunFrames();
+    EXPECT_EQ(SceneObject::LiveCount(), 0);
+    TakeJournal();
+}
+
 } // namespace Engine
