@@ -121,6 +121,39 @@ TEST_F(Ledger, OlderEntriesLeaveTheMemoryAndAreReadBackFromTheRing) {
     EXPECT_EQ(tracker.GetTotalCoinsFromSource(CoinSourceType::Reward), 120 * 121 / 2);
 }
 
+// A match told again after its entry was handed over raises the entry's tile count: the entry keeps it once it leaves
+// the memory and after a relaunch, whether its chunk is still the one being filled or one already left behind.
+TEST_F(Ledger, ATileCountRaisedAfterTheEntryWasStoredIsKept) {
+    const auto payout = [](const ZevodSource& source) {
+        PayoutCalculationContext context;
+        context.ZevodSource = source;
+        context.TileState.TileCount = 3;
+        Tracker::Instance().RecordPayoutResult(PayoutResult{.Coins = 10}, context);
+    };
+    for (const int cascadesAfter : {0, 10}) {
+        Tracker::Instance().ClearHistory();
+        for (int count = 0; count < ChunkedCoinHistoryStorage::CHUNK_SIZE; ++count)
+            payout(ZevodSource::Player);
+        for (int count = 0; count < cascadesAfter; ++count)
+            payout(ZevodSource::Cascade);
+        CoinHistoryEntry again;
+        again.TileCount = 5;
+        ASSERT_TRUE(Tracker::Instance().TryDeduplicateEntry(again)) << cascadesAfter;
+        for (int count = 0; count < 60; ++count)
+            payout(ZevodSource::Cascade);
+
+        const int last = ChunkedCoinHistoryStorage::CHUNK_SIZE - 1;
+        EXPECT_EQ(Tracker::Instance().History().at(last)->TileCount, 5) << cascadesAfter;
+        EXPECT_EQ(Tracker::Instance().History().at(last - 1)->TileCount, 3) << cascadesAfter;
+        ASSERT_TRUE(Tracker::Instance().ForceSave());
+        Tracker::ForceDestroyIKnowWhatIAmDoing();
+        const CoinHistory stored = Tracker::Instance().History();
+        EXPECT_EQ(stored.size(), 110u + cascadesAfter);
+        EXPECT_EQ(stored.at(last)->TileCount, 5) << cascadesAfter;
+        EXPECT_TRUE(stored.at(last)->TilesGuessed) << cascadesAfter;
+    }
+}
+
 TEST_F(Ledger, ATheftIsNotTakenTwiceAndAFailedSaveIsReported) {
     Account().wallet.Replace("Coins", 500);
     Tracker& tracker = Tracker::Instance();

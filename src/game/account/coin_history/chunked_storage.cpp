@@ -29,6 +29,28 @@ bool ChunkedCoinHistoryStorage::AddEntries(const CoinHistory& entries) {
     return entries.empty() || ForceSave();
 }
 
+void ChunkedCoinHistoryStorage::Replace(int fromNewest, std::shared_ptr<CoinHistoryEntry> entry) {
+    const ChunkMetadata& metadata = GetCachedMetadata();
+    const int position = metadata.TotalEntries - 1 - fromNewest;
+    if (fromNewest < 0 || position < 0)
+        return;
+    const int index = (metadata.StartChunkIndex + position / CHUNK_SIZE) % MAX_CHUNKS;
+    CoinHistory held;
+    if (const auto dirty = dirtyChunks.find(index); dirty != dirtyChunks.end())
+        held = dirty->second;
+    else
+        held = openChunk && openChunk->first == index ? openChunk->second : LoadChunk(index);
+    const size_t slot = position % CHUNK_SIZE;
+    // The slot's text holds the entry as it was added: the same time, another tile count.
+    if (slot >= held.size() || !held[slot] || (held[slot] != entry && held[slot]->Timestamp != entry->Timestamp))
+        return;
+    held[slot] = std::move(entry);
+    if (openChunk && openChunk->first == index)
+        openChunk.reset();
+    dirtyChunks[index] = std::move(held);
+    savePending = true;
+}
+
 void ChunkedCoinHistoryStorage::Place(std::shared_ptr<CoinHistoryEntry> entry) {
     ChunkMetadata& metadata = GetCachedMetadata();
     if (metadata.TotalEntries == Capacity) {

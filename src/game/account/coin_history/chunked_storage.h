@@ -44,6 +44,9 @@ public:
     void AddEntry(std::shared_ptr<CoinHistoryEntry> entry);
     /// Saves at once. False if that failed; the next save then writes them.
     bool AddEntries(const CoinHistory& entries);
+    /// Puts an entry that changed since it was added back in its slot, `fromNewest` slots before the newest: the next
+    /// save writes its chunk again. Nothing happens where that slot holds another entry, or none.
+    void Replace(int fromNewest, std::shared_ptr<CoinHistoryEntry> entry);
     bool ForceSave();
     void CheckDelayedSave();
     bool CanSaveBasedOnTime() const { return Time::UnscaledNow() - lastSaveTime > SAVE_DELAY_SECONDS; }

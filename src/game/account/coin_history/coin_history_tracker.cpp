@@ -201,6 +201,9 @@ bool PlayerCoinHistoryTracker::TryDeduplicateEntry(const Entry& entry) {
                                  earlier.TileCount, entry.TileCount, entry.LifetimeMoves, entry.GetZevodSource());
             earlier.TileCount = entry.TileCount;
             earlier.TilesGuessed = true;
+            // One already handed over is kept as it now stands, also once it leaves the memory.
+            if (const int fromNewest = static_cast<int>(it - recent.rbegin()) - Count(pendingEntries); fromNewest >= 0)
+                storage.Replace(fromNewest, *it);
         }
         return true;
     }
