@@ -177,6 +177,7 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     const Matrix toScreen = state.toScreen;
     const Color tint = state.tint;
     alikeBatch = NoBatch;
+    lastPlaced = {};
     // Faces are made where they are drawn from. A masked one that a mask may cut is cut in the scratch polygons.
     const bool isMasked = state.masks;
     Polygon* const cut = isMasked ? &Scratch(0) : nullptr; // The deque keeps it in place as it grows.
@@ -184,11 +185,11 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
         const size_t first = vertexCount;
         const std::span<ScreenVertex> polygon = Extend(face.count);
         ScreenVertex* corner = polygon.data();
-        Extent extent;
+        Extent around; // Apart from `extent`, whose address is taken, so that it stays in registers.
         const Shading shading = face.shading;
         for (const Vertex& from : mesh.Corners(face)) {
             const Vector2 position = Project(toScreen, from.position);
-            extent.Add(position);
+            around.Add(position);
             *corner++ = {.position = position,
                          .uv = from.uv,
                          .local = (Vector2(from.position) - bounds.Min()) * toLocal,
@@ -199,6 +200,7 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
                          .rendererValues = rendererValues,
                          .shading = shading};
         }
+        const Extent extent = around;
         const bool isSeen =
             extent.Overlaps(screen) && extent.Overlaps(extent); // Only an extent with an area overlaps itself.
         Stroke stroke{state, face.texture};
@@ -320,8 +322,19 @@ void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
     const float area = AreaOf(extent);
     static const Ref<Texture> none;
     const Ref<Texture>& maskTexture = stroke.fade ? stroke.fade->texture : none;
-    const Candidate face{stroke.texture, maskTexture, bool(stroke.texture), bool(maskTexture), area};
-    const auto [index, slot, waste] = BatchFor(stroke.state, face, extent);
+    // A face with the texture of the one before it, which the last batch took, is weighed for that batch alone.
+    const bool sameTexture = lastPlaced.batch != NoBatch && stroke.texture == lastPlaced.texture;
+    const Candidate face{stroke.texture, maskTexture, sameTexture ? lastPlaced.hasTexture : bool(stroke.texture),
+                         bool(maskTexture), area};
+    Choice choice{NoBatch};
+    if (sameTexture && !face.hasMask && lastPlaced.batch == alikeBatch && alikeBatch + 1 == batchCount) {
+        choice = JoinLast(face);
+    }
+    if (choice.batch == NoBatch) {
+        choice = BatchFor(stroke.state, face, extent);
+    }
+    const auto [index, slot, waste] = choice;
+    lastPlaced = {index, stroke.texture, slot, face.hasTexture};
     Batch& batch = batches[index];
     batch.covered.push_back(extent);
     batch.bounds.Add(extent.min);
@@ -369,6 +382,16 @@ void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
         out[2] = start + i + 1;
         out += 3;
     }
+}
+
+/// What `BatchFor` finds for a face with the texture of the face placed before it, of the same mesh, in the batch that
+/// took that one, which is the last, when the face brings no mask: its texture is bound there already, or it has none,
+/// so only the waste is left to weigh. No batch where the waste is too much.
+DrawList::Choice DrawList::JoinLast(const Candidate& face) const {
+    const Batch& batch = batches[alikeBatch];
+    const float waste =
+        WasteWith(batch, batch.textures.size(), face.hasTexture, false, bool(batch.maskTexture), face.area);
+    return waste <= MaxWastedArea ? Choice{alikeBatch, lastPlaced.slot, waste} : Choice{NoBatch};
 }
 
 DrawList::Choice DrawList::BatchFor(const DrawState& state, const Candidate& face, const Extent& extent) {

@@ -139,6 +139,7 @@ private:
         float waste;
     };
     Choice BatchFor(const DrawState& state, const Candidate& face, const Extent& extent);
+    Choice JoinLast(const Candidate& face) const;
     bool LooksAlike(const Batch& batch, const DrawState& state);
     bool HoldAlike(const PropertyBlock& some, const PropertyBlock& others, const Shader& shader);
     float AreaOf(const Extent& extent) const;
@@ -167,6 +168,13 @@ private:
     static constexpr size_t NoBatch = SIZE_MAX;
     /// A batch that the mesh being added is known to look like, as all of its faces share one state.
     size_t alikeBatch = NoBatch;
+    /// Where the face placed last of the mesh being added went, and with which texture.
+    struct Placed {
+        size_t batch = NoBatch;
+        Ref<Texture> texture;
+        size_t slot = 0;
+        bool hasTexture = false;
+    } lastPlaced;
     std::deque<Polygon> scratch; ///< One for each level of the recursion through the masks.
 
     /// Two property blocks, the lower address first, compared leaving out the shader's values per renderer.

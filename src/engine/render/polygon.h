@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/maths.h"
 
 namespace Engine {
@@ -58,8 +62,23 @@ struct Extent {
     Vector2 max{-Infinity};
 
     void Add(Vector2 point) {
+#if defined(__SSE2__)
+        // Every corner drawn passes here. The packed lowest and highest keep the bound wherever the point is not below
+        // (or above) it, a NaN included, as `glm::min(min, point)` and `glm::max(max, point)` do: the same to the bit,
+        // in one instruction each.
+        const auto load = [](const Vector2& pair) {
+            return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&pair)));
+        };
+        const auto store = [](Vector2& pair, __m128 value) {
+            _mm_store_sd(reinterpret_cast<double*>(&pair), _mm_castps_pd(value));
+        };
+        const __m128 at = load(point);
+        store(min, _mm_min_ps(at, load(min)));
+        store(max, _mm_max_ps(at, load(max)));
+#else
         min = glm::min(min, point);
         max = glm::max(max, point);
+#endif
     }
     bool Overlaps(const Extent& other) const {
         return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y && other.min.y < max.y;

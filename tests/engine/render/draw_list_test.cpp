@@ -1,3 +1,4 @@
+#include <cstring>
 #include <random>
 
 #include "engine/render/draw_list.h"
@@ -82,12 +83,27 @@ TEST_F(DrawLists, FacesLandInTheBatchesThatLookingAtEveryEarlierFaceGives) {
         std::vector<std::pair<size_t, size_t>> owners; ///< The face and corner of each vertex.
         DrawList list;
         list.Reset(screen);
+        // Faces come in meshes of one blend, as a burst's particles do, mostly of one texture.
+        Mesh mesh;
+        BlendMode meshBlend = BlendMode::Normal;
+        const auto addMesh = [&] {
+            list.Add(mesh, {.toScreen = Matrix(1), .tint = Color::White, .blend = meshBlend});
+            mesh = {};
+        };
         for (int index = 0; index < count; ++index) {
             // Runs of faces alike, broken now and then by another blend or texture, as particles and tiles come.
             Drawn face;
             const int kind = static_cast<int>(uniform(0, 10));
             face.blend = kind < 6 ? BlendMode::Normal : kind < 8 ? BlendMode::Additive : BlendMode::Multiply;
             face.texture = static_cast<int>(uniform(-1, 6));
+            const bool joinsMesh = !mesh.faces.empty() && uniform(0, 1) < 0.7f;
+            if (joinsMesh) {
+                face.blend = meshBlend;
+                face.texture = uniform(0, 1) < 0.7f ? faces.back().texture : face.texture;
+            } else if (!mesh.faces.empty()) {
+                addMesh();
+            }
+            meshBlend = face.blend;
             const Vector2 at{uniform(10, spread), uniform(10, spread)};
             const float size = uniform(2, 40);
             const int corners = 3 + static_cast<int>(uniform(0, 3));
@@ -95,18 +111,18 @@ TEST_F(DrawLists, FacesLandInTheBatchesThatLookingAtEveryEarlierFaceGives) {
                 const float angle = 2 * Pi * static_cast<float>(corner) / static_cast<float>(corners);
                 face.corners.push_back(at + size * Vector2(std::cos(angle), std::sin(angle)));
             }
-            Mesh mesh;
+            mesh.faces.push_back({.first = static_cast<uint32_t>(mesh.vertices.size()),
+                                  .count = static_cast<uint32_t>(corners),
+                                  .texture = face.texture < 0 ? nullptr : textures[face.texture]});
             for (const Vector2& corner : face.corners) {
                 mesh.vertices.push_back({.position = Vector3(corner, 0), .uv = corner / screen});
             }
-            mesh.faces.push_back({.count = static_cast<uint32_t>(corners),
-                                  .texture = face.texture < 0 ? nullptr : textures[face.texture]});
-            list.Add(mesh, {.toScreen = Matrix(1), .tint = Color::White, .blend = face.blend});
             for (int corner = 0; corner < corners; ++corner) {
                 owners.emplace_back(faces.size(), corner);
             }
             faces.push_back(std::move(face));
         }
+        addMesh();
 
         const std::vector<Expected> expected = BatchPlainly(faces);
         ASSERT_EQ(list.Batches().size(), expected.size());
@@ -134,6 +150,65 @@ TEST_F(DrawLists, FacesLandInTheBatchesThatLookingAtEveryEarlierFaceGives) {
                           ScreenVertex::Plain | (drawn.blend == BlendMode::Additive ? ScreenVertex::Additive : 0));
             }
         }
+    }
+}
+
+// An extent's bounds are those of the maths library's min and max to the bit, for a NaN, a signed zero and an infinity
+// too, whichever comes first.
+TEST(Extents, BoundsAreTheLibrarysLowestAndHighestToTheBit) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Vector2> points{{1, -2}, {nan, 3}, {-0.f, 0.f}, {0.f, -0.f}, {Infinity, -Infinity}, {-5, nan}};
+    const auto bits = [](Vector2 pair) {
+        std::array<uint32_t, 2> words;
+        std::memcpy(words.data(), &pair, sizeof words);
+        return words;
+    };
+    for (size_t first = 0; first < points.size(); ++first) {
+        Extent extent;
+        Vector2 low{Infinity}, high{-Infinity};
+        for (size_t index = 0; index < points.size(); ++index) {
+            const Vector2 point = points[(first + index) % points.size()];
+            extent.Add(point);
+            low = glm::min(low, point);
+            high = glm::max(high, point);
+            EXPECT_EQ(bits(extent.min), bits(low)) << first << ", " << index;
+            EXPECT_EQ(bits(extent.max), bits(high)) << first << ", " << index;
+        }
+    }
+}
+
+// Big faces of one mesh and texture join the batch before them only while the sampling that the batch's other texture
+// wastes on them stays within bounds; past that, the rest go on to a batch of their own.
+TEST_F(DrawLists, FacesOfOneTextureLeaveABatchWhoseWasteTheyWouldTakeTooFar) {
+    const Vector2 screen{100, 100};
+    const Ref<Texture> small = Texture::CreateBlank({1, 1}), big = Texture::CreateBlank({1, 1});
+    const auto square = [](Mesh& mesh, Vector2 at, float size, const Ref<Texture>& texture) {
+        mesh.faces.push_back({.first = static_cast<uint32_t>(mesh.vertices.size()), .count = 4, .texture = texture});
+        for (const Vector2& corner : {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)}) {
+            mesh.vertices.push_back({.position = Vector3(at + size * corner, 0)});
+        }
+    };
+    Mesh first, second;
+    square(first, {0, 0}, 10, small);
+    // A quarter of the screen each, apart: the first wastes 0.25 screens beside the small texture, the second 0.5.
+    for (const Vector2& at : {Vector2(0, 0), Vector2(50, 0), Vector2(0, 50), Vector2(50, 50)}) {
+        square(second, at, 50, big);
+    }
+    DrawList list;
+    list.Reset(screen);
+    const DrawState state{.toScreen = Matrix(1), .tint = Color::White};
+    list.Add(first, state);
+    list.Add(second, state);
+
+    ASSERT_EQ(list.Batches().size(), 2u);
+    EXPECT_EQ(list.Batches()[0].textures, (std::vector{small, big}));
+    EXPECT_EQ(list.Batches()[0].indices.size(), 12u);
+    EXPECT_EQ(list.Batches()[1].textures, std::vector{big});
+    EXPECT_EQ(list.Batches()[1].indices.size(), 18u);
+    const std::span<const ScreenVertex> vertices = list.Vertices();
+    EXPECT_EQ(vertices[4].textureSlot, 1);
+    for (const size_t corner : {8, 12, 16}) {
+        EXPECT_EQ(vertices[corner].textureSlot, 0);
     }
 }
 
