@@ -212,5 +212,34 @@ TEST_F(DrawLists, FacesOfOneTextureLeaveABatchWhoseWasteTheyWouldTakeTooFar) {
     }
 }
 
+// Faces of one mesh and texture under two pieces of a mask, each faded by its own texture, take a batch each: the
+// second face brings a mask other than the one that the batch of the first samples.
+TEST_F(DrawLists, FacesOfOneTextureUnderMasksOfTwoTexturesTakeABatchEach) {
+    const Ref<Texture> picture = Texture::CreateBlank({1, 1}), left = Texture::CreateBlank({1, 1}),
+                       right = Texture::CreateBlank({1, 1});
+    const auto square = [](Mesh& mesh, Vector2 at, float size, const Ref<Texture>& texture) {
+        mesh.faces.push_back({.first = static_cast<uint32_t>(mesh.vertices.size()), .count = 4, .texture = texture});
+        for (const Vector2& corner : {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)}) {
+            mesh.vertices.push_back({.position = Vector3(at + size * corner, 0), .uv = corner});
+        }
+    };
+    Mesh window, faces;
+    square(window, {0, 0}, 40, left);
+    square(window, {60, 0}, 40, right);
+    square(faces, {10, 10}, 20, picture);
+    square(faces, {70, 10}, 20, picture);
+    MaskShape shape;
+    shape.Set(window, Matrix(1));
+    const MaskUse mask{.shape = &shape};
+    DrawList list;
+    list.Reset({100, 100});
+    list.Add(faces, {.toScreen = Matrix(1), .tint = Color::White, .masks = &mask});
+
+    ASSERT_EQ(list.Batches().size(), 2u);
+    EXPECT_TRUE(list.Batches()[0].maskTexture == left);
+    EXPECT_TRUE(list.Batches()[1].maskTexture == right);
+    EXPECT_EQ(list.Batches()[1].textures, std::vector{picture});
+}
+
 } // namespace
 } // namespace Engine
