@@ -66,6 +66,7 @@ struct Extent {
         // Every corner drawn passes here. The packed lowest and highest keep the bound wherever the point is not below
         // (or above) it, a NaN included, as `glm::min(min, point)` and `glm::max(max, point)` do: the same to the bit,
         // in one instruction each.
+        static_assert(sizeof(Vector2) == sizeof(double), "a point is read and written as two floats side by side");
         const auto load = [](const Vector2& pair) {
             return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&pair)));
         };
