@@ -42,6 +42,7 @@ std::string FolderOf(std::string_view language, std::string_view name) {
 
 /// The table being read on a thread, if any, and its folder.
 struct ReadingAhead {
+    std::string name;
     std::string folder;
     std::future<Table> table;
 };
@@ -61,6 +62,8 @@ const Table& TableOf(std::string_view language, std::string_view name) {
             ahead.reset();
             tablesByFolder.emplace(folder, table.get());
         } else {
+            if (ahead && ahead->name == name)
+                ahead.reset(); // Read in another language: let go of, not kept for a use that may not come.
             tablesByFolder.emplace(folder, ReadTable(folder));
         }
     }
@@ -99,7 +102,7 @@ Event<>& OnLanguageChanged() {
 void ReadAhead(std::string_view table) {
     std::string folder = FolderOf(Language(), table);
     std::future<Table> read = std::async(std::launch::async, [folder] { return ReadTable(folder); });
-    TableReadAhead() = ReadingAhead{std::move(folder), std::move(read)};
+    TableReadAhead() = ReadingAhead{std::string(table), std::move(folder), std::move(read)};
 }
 
 std::optional<std::string> Find(std::string_view table, std::string_view key, std::string_view language) {

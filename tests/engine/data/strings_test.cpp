@@ -19,6 +19,14 @@ TEST(Strings, ATableReadAheadGivesTheTextsOfItsLanguageAlone) {
     EXPECT_EQ(Strings::Find("Other", "one"), "Another");
     ASSERT_TRUE(Strings::SetLanguage("fr"));
     EXPECT_EQ(Strings::Get("Ahead", "one"), "Un");
+
+    // Read ahead in English, asked for in French first.
+    Content::Provide("text/en/Later/a.json", R"({"one": "One"})");
+    Content::Provide("text/fr/Later/a.json", R"({"one": "Un"})");
+    ASSERT_TRUE(Strings::SetLanguage("en"));
+    Strings::ReadAhead("Later");
+    EXPECT_EQ(Strings::Find("Later", "one", "fr"), "Un");
+    EXPECT_EQ(Strings::Find("Later", "one"), "One");
 }
 
 TEST(Strings, WhatReadingATableAheadThrowsIsThrownAtEachUse) {
