@@ -1,6 +1,7 @@
 #include "app/composition.h"
 
 #include "engine/base/time.h"
+#include "engine/data/strings.h"
 #include "engine/debug_draw/debug_draw.h"
 #include "engine/render/atlas.h"
 #include "engine/render/screen.h"
@@ -8,6 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
+#include "game/core/localized_string.h"
 
 #include <malloc.h>
 
@@ -56,6 +58,8 @@ void ReadBackdropAhead(Vector2Int windowSize) {
 
 void ReadFirstSceneAhead() {
     Scenes::ReadAhead(FirstScene);
+    // The loading screen's first tip reads the game's texts as the first scene wakes.
+    Strings::ReadAhead(Tarv::SerializableLocalizedString::GetDefaultTableForSerialization());
 }
 
 void Compose(const LaunchOptions& options) {

@@ -4,6 +4,7 @@
 #include "engine/base/text_utility.h"
 #include "engine/data/content.h"
 
+#include <future>
 #include <map>
 
 namespace Engine::Strings {
@@ -35,11 +36,37 @@ Table ReadTable(const std::string& folder) {
     return table;
 }
 
+std::string FolderOf(std::string_view language, std::string_view name) {
+    return Format("{0}/{1}/{2}", TextFolder, language, name);
+}
+
+/// The table being read on a thread, if any, and its folder.
+struct ReadingAhead {
+    std::string name;
+    std::string folder;
+    std::future<Table> table;
+};
+
+std::optional<ReadingAhead>& TableReadAhead() {
+    static std::optional<ReadingAhead> reading;
+    return reading;
+}
+
 const Table& TableOf(std::string_view language, std::string_view name) {
     static std::map<std::string, Table> tablesByFolder;
-    const std::string folder = Format("{0}/{1}/{2}", TextFolder, language, name);
-    if (!tablesByFolder.contains(folder))
-        tablesByFolder.emplace(folder, ReadTable(folder));
+    const std::string folder = FolderOf(language, name);
+    if (!tablesByFolder.contains(folder)) {
+        std::optional<ReadingAhead>& ahead = TableReadAhead();
+        if (ahead && ahead->folder == folder) {
+            std::future<Table> table = std::move(ahead->table);
+            ahead.reset();
+            tablesByFolder.emplace(folder, table.get());
+        } else {
+            if (ahead && ahead->name == name)
+                ahead.reset(); // Read in another language: let go of, not kept for a use that may not come.
+            tablesByFolder.emplace(folder, ReadTable(folder));
+        }
+    }
     return tablesByFolder.at(folder);
 }
 
@@ -70,6 +97,12 @@ bool SetLanguage(std::string_view code) {
 Event<>& OnLanguageChanged() {
     static Event<> event;
     return event;
+}
+
+void ReadAhead(std::string_view table) {
+    std::string folder = FolderOf(Language(), table);
+    std::future<Table> read = std::async(std::launch::async, [folder] { return ReadTable(folder); });
+    TableReadAhead() = ReadingAhead{std::string(table), std::move(folder), std::move(read)};
 }
 
 std::optional<std::string> Find(std::string_view table, std::string_view key, std::string_view language) {

@@ -23,6 +23,9 @@ const std::string& Language();
 bool SetLanguage(std::string_view code);
 Event<>& OnLanguageChanged();
 
+/// Starts reading `table` in the selected language, as its files are now, on a thread of its own, so that its first use
+/// need not wait for all of them to be read. That use takes it, or throws what reading it threw.
+void ReadAhead(std::string_view table);
 /// Reads the table on first use; a key that two of its files give different texts throws `ContentError`.
 std::optional<std::string> Find(std::string_view table, std::string_view key, std::string_view language = Language());
 /// The entry in the selected language, or a stand-in that names it. An empty key gives an empty text.
