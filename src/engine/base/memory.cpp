@@ -44,8 +44,8 @@ constexpr size_t Sizes = StepOf(Largest) + 1;
 /// any thread may free one, and how much is kept is bounded.
 struct KeptBlocks {
     /// At most this many bytes are kept of each size, and never more than `MostOfOneSize` blocks.
-    static constexpr size_t BytesOfEachSize = 8 * 1024;
-    static constexpr uint16_t MostOfOneSize = 256;
+    static constexpr size_t BytesOfEachSize = 4 * 1024;
+    static constexpr uint16_t MostOfOneSize = 64;
 
     struct Block {
         Block* next;
@@ -185,35 +185,36 @@ void ReleaseFreed() {
 
 #if defined(BRISQUAY_KEPT_BLOCKS)
 // The program's own allocation functions, which every new and delete of the program and of the libraries it loads
-// comes to. Those that take an alignment are left as they are: they never meet these blocks.
-void* operator new(size_t bytes) {
+// comes to. Those that take an alignment are left as they are: they never meet these blocks. They are called, never
+// inlined: at every one of their many callers they would add megabytes of code to the program, all of it resident.
+[[gnu::noinline]] void* operator new(size_t bytes) {
     return Engine::Memory::Allocate(bytes, true);
 }
-void* operator new[](size_t bytes) {
+[[gnu::noinline]] void* operator new[](size_t bytes) {
     return Engine::Memory::Allocate(bytes, true);
 }
-void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
     return Engine::Memory::Allocate(bytes, false);
 }
-void* operator new[](size_t bytes, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void* operator new[](size_t bytes, const std::nothrow_t&) noexcept {
     return Engine::Memory::Allocate(bytes, false);
 }
-void operator delete(void* memory) noexcept {
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
     Engine::Memory::Free(memory);
 }
-void operator delete[](void* memory) noexcept {
+[[gnu::noinline]] void operator delete[](void* memory) noexcept {
     Engine::Memory::Free(memory);
 }
-void operator delete(void* memory, size_t bytes) noexcept {
+[[gnu::noinline]] void operator delete(void* memory, size_t bytes) noexcept {
     Engine::Memory::FreeSized(memory, bytes);
 }
-void operator delete[](void* memory, size_t bytes) noexcept {
+[[gnu::noinline]] void operator delete[](void* memory, size_t bytes) noexcept {
     Engine::Memory::FreeSized(memory, bytes);
 }
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept {
     Engine::Memory::Free(memory);
 }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept {
     Engine::Memory::Free(memory);
 }
 #endif
