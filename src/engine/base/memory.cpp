@@ -44,8 +44,8 @@ constexpr size_t Sizes = StepOf(Largest) + 1;
 /// any thread may free one, and how much is kept is bounded.
 struct KeptBlocks {
     /// At most this many bytes are kept of each size, and never more than `MostOfOneSize` blocks.
-    static constexpr size_t BytesOfEachSize = 4 * 1024;
-    static constexpr uint16_t MostOfOneSize = 64;
+    static constexpr size_t BytesOfEachSize = 2 * 1024;
+    static constexpr uint16_t MostOfOneSize = 16;
 
     struct Block {
         Block* next;
