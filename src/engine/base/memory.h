@@ -9,5 +9,7 @@ namespace Engine::Memory {
 int64_t HeapBytesInUse();
 /// Hands freed heap back to the system.
 void ReleaseFreed();
+/// How many blocks the main thread has asked for so far; 0 where the sanitizer's allocator is in place.
+int64_t MainThreadAllocations();
 
 } // namespace Engine::Memory

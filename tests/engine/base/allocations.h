@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-/// How many times the program has called `operator new` so far. Zero where a sanitizer owns the heap.
+/// How many times the main thread has called `operator new` so far. Zero where a sanitizer owns the heap.
 int64_t AllocationCount();
 
 /// True where `AllocationCount` really counts.
