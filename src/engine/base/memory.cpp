@@ -83,7 +83,7 @@ struct KeptBlocks {
                 std::free(block);
         }
     }
-    /// At least what the blocks kept take up.
+    /// At most what the blocks kept take up: the smallest are counted at half their size.
     size_t BytesKept() const {
         size_t bytes = 0;
         for (size_t step = 0; step < Sizes; ++step)
