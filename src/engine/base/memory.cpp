@@ -37,6 +37,8 @@ constexpr size_t StepServedBy(size_t usable) {
     return (usable + 8) / Step;
 }
 constexpr size_t Sizes = StepOf(Largest) + 1;
+static_assert(StepOf(0) == 1 && StepOf(8) == 1 && StepOf(9) == 2 && StepOf(24) == 2 && StepOf(25) == 3);
+static_assert(StepServedBy(24) == 2 && StepServedBy(39) == 2 && StepServedBy(40) == 3 && StepOf(Largest) == 63);
 
 /// The main thread keeps some of the small blocks that it frees, by size, and hands them to the next requests of that
 /// size: a frame allocates and frees thousands of small objects (strings, event listeners, jobs, the routines'
@@ -81,7 +83,7 @@ struct KeptBlocks {
                 std::free(block);
         }
     }
-    /// At least what the blocks kept take up.
+    /// At most what the blocks kept take up: the smallest are counted at half their size.
     size_t BytesKept() const {
         size_t bytes = 0;
         for (size_t step = 0; step < Sizes; ++step)
@@ -91,9 +93,27 @@ struct KeptBlocks {
 };
 
 constinit KeptBlocks mainThreadBlocks{};
+/// Whether the heap gives the smallest request of every step room for the largest, as a block given back with its size
+/// is kept for that size's step without being asked how large it is. The heap that the program is built with rounds
+/// that way; another one put in its place when the program starts, or the heap's own checks, may not, and then nothing
+/// is kept. A larger request is taken to get no smaller block.
+bool EveryStepFitsItsLargest() {
+    for (size_t step = 1; step < Sizes; ++step) {
+        // A step's smallest request is one byte more than the largest of the step before; the heap is never asked
+        // for no bytes.
+        const size_t largest = step * Step - 8, smallest = step == 1 ? 1 : largest - Step + 1;
+        void* block = std::malloc(smallest);
+        const bool fits = block && malloc_usable_size(block) >= largest;
+        std::free(block);
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
 /// Set on the main thread alone, by a static initialiser; other threads go to the heap directly.
 thread_local constinit KeptBlocks* keptBlocks = nullptr;
-[[maybe_unused]] const bool onMainThread = (keptBlocks = &mainThreadBlocks, true);
+[[maybe_unused]] const bool onMainThread = EveryStepFitsItsLargest() && (keptBlocks = &mainThreadBlocks, true);
 
 [[gnu::noinline]] void* AllocateSlowly(size_t bytes, bool throws) {
     for (;;) {

@@ -9,7 +9,8 @@ namespace Engine::Memory {
 int64_t HeapBytesInUse();
 /// Hands freed heap back to the system.
 void ReleaseFreed();
-/// How many blocks the main thread has asked for so far; 0 where the sanitizer's allocator is in place.
+/// How many blocks the main thread has asked for so far; 0 where the sanitizer's allocator is in place, or where the
+/// heap does not round requests as the blocks kept at hand need and none are kept.
 int64_t MainThreadAllocations();
 
 } // namespace Engine::Memory

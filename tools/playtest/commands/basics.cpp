@@ -1,5 +1,6 @@
 // Time, expectations, the log and the engine's part of the state.
 
+#include "engine/base/memory.h"
 #include "engine/base/ordered.h"
 #include "engine/base/text_utility.h"
 #include "engine/scene/frame_loop.h"
@@ -8,7 +9,6 @@
 #include "playtest/expression.h"
 
 #include <chrono>
-#include <malloc.h>
 #include <thread>
 
 namespace Playtest {
@@ -114,8 +114,7 @@ PLAYTEST_COMMAND("state", "[PATH]", ShowState);
 // `heapBytes` is what the allocator has handed out and not had back, which tells growth apart from fragmentation.
 PLAYTEST_COMMAND("memory", "", [](Driver&, Arguments&, Json& reply) {
     reply["bytes"] = ResidentBytes();
-    const struct mallinfo2 heap = mallinfo2();
-    reply["heapBytes"] = static_cast<int64_t>(heap.uordblks + heap.hblkhd);
+    reply["heapBytes"] = Memory::HeapBytesInUse();
 });
 
 /// Keeps a value of the state as `remembered.NAME`, also over a relaunch.
