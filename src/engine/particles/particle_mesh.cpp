@@ -52,11 +52,10 @@ Matrix ParticleSystem::MeshToWorld() const {
 }
 
 const Mesh& ParticleSystem::CurrentMesh() {
-    mesh.Clear();
-    if (particles.empty())
+    if (particles.empty()) {
+        mesh.Clear();
         return mesh;
-    // Room for all, the dead too: they go in the same pass that draws the living.
-    mesh.MakeRoom(particles.size(), 4 * particles.size());
+    }
     MeshPass pass{.pull = force - Vector2(0, gravity),
                   .drag = drag,
                   .endSize = endSize,
@@ -75,7 +74,9 @@ const Mesh& ParticleSystem::CurrentMesh() {
         pass.Pick(sprites.front() ? sprites.front() : SoftDot());
     const float spriteCount = static_cast<float>(sprites.size());
 
-    // Faces and corners are written in place over their defaults, and the mesh is cut to the living at the end.
+    // Room for all, the dead too: they go in the same pass that draws the living. Faces and corners are written in
+    // place, and the mesh is cut to the living at the end. Only their place, picture and colour are ever written, so
+    // those kept from the frame before still hold the defaults of the rest and are not made again.
     mesh.faces.resize(particles.size());
     mesh.vertices.resize(4 * particles.size());
     Face* face = mesh.faces.data();

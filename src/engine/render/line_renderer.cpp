@@ -28,18 +28,18 @@ struct Edge {
 } // namespace
 
 const Mesh& RibbonRenderer::BuildRibbon(std::span<const Vector3> points, float widthScale) {
-    mesh.Clear();
     float length = 0;
     for (size_t i = 1; i < points.size(); ++i) {
         length += Distance(points[i - 1], points[i]);
     }
     if (length <= 0) {
+        mesh.Clear();
         return mesh;
     }
 
-    // Faces and corners are written in place over their defaults.
+    // Faces and corners are written in place. Only their place, picture and colour are ever written, so those kept
+    // from the last build still hold the defaults of the rest and are not made again.
     const size_t steps = points.size() - 1;
-    mesh.MakeRoom(steps, 4 * steps);
     mesh.faces.resize(steps);
     mesh.vertices.resize(4 * steps);
     const Sprite* const drawn = sprite.Get();

@@ -123,7 +123,7 @@ void PropertyBlock::Changed() {
 void PropertyBlock::Changed(PropertyId property) {
     revision = NextRevision();
     const Shader* shader = steadyFor.Get();
-    if (!shader || shader->perRenderer.empty() || !std::ranges::count(shader->perRenderer, property.Name())) {
+    if (!shader || std::ranges::find(shader->perRenderer, property.Name()) == shader->perRenderer.end()) {
         steadyRevision = revision;
     }
 }

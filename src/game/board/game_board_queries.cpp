@@ -47,13 +47,17 @@ int GameBoard::GetBestZevodTypeForColor(int x, int y, CandyColor color) const {
 }
 
 std::vector<CandyColor> GameBoard::GetPotentialMatchingColors(int x, int y) const {
-    std::vector<CandyColor> colors;
+    // Each colour's strength is worked out once, not at each comparison of the sort.
+    std::vector<std::pair<CandyColor, int>> ranked;
     for (const CandyColor color : level->availableColors) {
-        if (!Contains(colors, color))
-            colors.push_back(color);
+        if (std::ranges::find(ranked, color, &std::pair<CandyColor, int>::first) == ranked.end())
+            ranked.emplace_back(color, GetBestZevodTypeForColor(x, y, color));
     }
-    std::ranges::stable_sort(colors, std::greater(),
-                             [&](CandyColor color) { return GetBestZevodTypeForColor(x, y, color); });
+    std::ranges::stable_sort(ranked, std::greater(), &std::pair<CandyColor, int>::second);
+    std::vector<CandyColor> colors;
+    colors.reserve(ranked.size());
+    for (const auto& [color, strength] : ranked)
+        colors.push_back(color);
     return colors;
 }
 

@@ -196,7 +196,20 @@ std::optional<std::vector<char>> ZevodDetectorGameBoard::GemsAtRest() const {
 
 bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
     CallReinitializeTileCache();
-    return CheckAllZevodTypes(CellColors(tileCache), {x, y});
+    // A cell that holds no gem, or none that a neighbour agrees with, is told apart on the cells themselves: most cells
+    // that a new gem falls into are such, and the board's colours are copied only for the others.
+    const GridPosition cell{x, y};
+    const CandyColor own = At(cell).color;
+    if (own == CandyColor::None)
+        return false;
+    const bool agrees =
+        std::ranges::any_of(std::initializer_list<GridPosition>{GameBoard::RightDirection, GameBoard::DownDirection,
+                                                                GameBoard::LeftDirection, GameBoard::UpDirection},
+                            [&](GridPosition step) {
+                                CandyColor runColor = own;
+                                return At(cell + step).Joins(runColor);
+                            });
+    return agrees && CheckAllZevodTypes(CellColors(tileCache), cell);
 }
 
 bool ZevodDetectorGameBoard::CanBeSwapped(GridPosition cell) const {

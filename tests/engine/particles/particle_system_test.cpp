@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace Engine {
 namespace {
 
@@ -162,6 +164,39 @@ TEST(Particles, EachLivingParticleIsDrawnInItsTurnAndTheDeadAreLeftOut) {
     RunSeconds(0.5);
     EXPECT_EQ(shapes(), (std::vector{wide, tall, wide, tall}));
     EXPECT_EQ(system->ParticleCount(), 4);
+}
+
+// A mesh that shrank and grew again holds what a system's first mesh of as many particles holds, every value of every
+// corner included.
+TEST(Particles, AMeshBuiltAgainOverFewerOrMoreParticlesIsTheMeshBuiltOnce) {
+    const auto make = [] {
+        const auto system = MakeSystem();
+        system->playOnEnable = false;
+        system->speed = 0;
+        system->lifetime = 1;
+        system->startColor = Color(0.5f, 0.25f, 1, 0.75f);
+        return system;
+    };
+    const auto system = make();
+    // Six, then three once those have died, then five more beside them.
+    for (const auto& [aged, born] : std::initializer_list<std::pair<double, int>>{{0, 6}, {1.5, 3}, {0, 5}}) {
+        if (aged > 0)
+            RunSeconds(aged);
+        system->Emit(born);
+        const auto fresh = make();
+        fresh->Emit(system->ParticleCount());
+        const Mesh& again = system->CurrentMesh();
+        const Mesh& once = fresh->CurrentMesh();
+        ASSERT_EQ(again.vertices.size(), once.vertices.size());
+        EXPECT_EQ(std::memcmp(again.vertices.data(), once.vertices.data(), once.vertices.size() * sizeof(Vertex)), 0);
+        ASSERT_EQ(again.faces.size(), once.faces.size());
+        for (size_t i = 0; i < once.faces.size(); ++i) {
+            EXPECT_EQ(again.faces[i].first, once.faces[i].first);
+            EXPECT_EQ(again.faces[i].count, once.faces[i].count);
+            EXPECT_EQ(again.faces[i].shading, once.faces[i].shading);
+            EXPECT_TRUE(again.faces[i].texture == once.faces[i].texture);
+        }
+    }
 }
 
 } // namespace

@@ -89,5 +89,34 @@ TEST_F(Meshes, ARibbonsCornersLieAcrossItsWayAtEachPoint) {
     EXPECT_EQ(mesh.faces[1].first, 4u);
 }
 
+// A ribbon built again over fewer or more points holds exactly what one built once over them holds, every value of
+// every corner included.
+TEST_F(Meshes, ARibbonBuiltAgainIsTheRibbonBuiltOnce) {
+    const auto make = [] {
+        const auto line = SceneObject::Create("Line")->AddComponent<LineRenderer>();
+        line->startWidth = 1;
+        line->endWidth = 0.5f;
+        return line;
+    };
+    const std::vector<Vector3> way{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {3, 2, 0}, {4, 2, 0}, {4, 5, 0}};
+    const auto line = make();
+    for (const size_t count : {6, 2, 4, 1, 5}) {
+        line->positions.assign(way.begin(), way.begin() + static_cast<std::ptrdiff_t>(count));
+        const auto fresh = make();
+        fresh->positions = line->positions;
+        const Mesh& again = line->CurrentMesh();
+        const Mesh& once = fresh->CurrentMesh();
+        ASSERT_EQ(again.vertices.size(), once.vertices.size()) << count;
+        EXPECT_EQ(std::memcmp(again.vertices.data(), once.vertices.data(), once.vertices.size() * sizeof(Vertex)), 0)
+            << count;
+        ASSERT_EQ(again.faces.size(), once.faces.size()) << count;
+        for (size_t i = 0; i < once.faces.size(); ++i) {
+            EXPECT_EQ(again.faces[i].first, once.faces[i].first);
+            EXPECT_EQ(again.faces[i].count, once.faces[i].count);
+            EXPECT_EQ(again.faces[i].shading, once.faces[i].shading);
+        }
+    }
+}
+
 } // namespace
 } // namespace Engine

@@ -135,4 +135,25 @@ TEST_F(UnchangedBoard, FindsAStandingTOrLOfFive) {
     }
 }
 
+using MatchAtCell = BoardTest;
+
+// Whether a cell's gem stands in a match: cells without a gem, or without a neighbour that agrees, are told apart
+// before the board's colours are looked at as a whole. Filler gems are never red.
+TEST_F(MatchAtCell, IsFoundThroughTheCellAndOnlyThere) {
+    const struct {
+        std::string_view pattern;
+        GridPosition cell;
+        bool expected;
+    } cases[] = {
+        {"RRR", {1, 0}, true},  {"RRR", {0, 0}, true},   {"R/R/R", {0, 1}, true}, {"RR/RR", {0, 0}, true},
+        {"RWR", {1, 0}, true},  {"RWR", {0, 0}, true},   {"RR", {0, 0}, false},   {"R.R", {1, 0}, false},
+        {"R.R", {0, 0}, false}, {"RR~R", {3, 0}, false},
+    };
+    for (const auto& [pattern, cell, expected] : cases) {
+        Lay(pattern);
+        EXPECT_EQ(Board()._zevodDetectorGameboard->HasZevod(cell.x, cell.y), expected)
+            << pattern << " at " << cell.x << ", " << cell.y;
+    }
+}
+
 } // namespace
