@@ -154,6 +154,15 @@ TEST_F(MatchAtCell, IsFoundThroughTheCellAndOnlyThere) {
         EXPECT_EQ(Board()._zevodDetectorGameboard->HasZevod(cell.x, cell.y), expected)
             << pattern << " at " << cell.x << ", " << cell.y;
     }
+    // At the board's far edge, and just off it where a cell's place in the rows would wrap round onto the run's gems.
+    Lay("RRR", {6, 0});
+    const auto& detector = Board()._zevodDetectorGameboard;
+    EXPECT_TRUE(detector->HasZevod(8, 0));
+    EXPECT_FALSE(detector->HasZevod(-1, 1));
+    EXPECT_FALSE(detector->HasZevod(9, 0));
+    Lay("RRR");
+    EXPECT_FALSE(detector->HasZevod(9, -1));
+    EXPECT_FALSE(detector->HasZevod(0, 9));
 }
 
 } // namespace
