@@ -1,5 +1,6 @@
 #include "app/composition.h"
 
+#include "engine/audio/audio_clip.h"
 #include "engine/base/time.h"
 #include "engine/data/strings.h"
 #include "engine/debug_draw/debug_draw.h"
@@ -60,6 +61,8 @@ void ReadFirstSceneAhead() {
     Scenes::ReadAhead(FirstScene);
     // The loading screen's first tip reads the game's texts as the first scene wakes.
     Strings::ReadAhead(Tarv::SerializableLocalizedString::GetDefaultTableForSerialization());
+    // Its sound player loads the library of sound effects, which names most of the clips.
+    AudioClip::ReadFormatsAhead();
 }
 
 void Compose(const LaunchOptions& options) {

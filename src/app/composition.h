@@ -19,9 +19,9 @@ struct LaunchOptions {
 /// it is read while the window and the graphics driver open. Needs no window, and may be called from a thread other
 /// than the main one, as long as nothing else of the engine runs until it returns.
 void ReadBackdropAhead(Engine::Vector2Int windowSize);
-/// Starts reading the first scene's file, and the game's texts that its loading screen shows, on threads of their own,
-/// for `LoadFirstScene` to take. The threads read content and make no objects, so they may run beside
-/// `ReadBackdropAhead`.
+/// Starts reading the first scene's file, the game's texts that its loading screen shows and the sound clips' formats,
+/// on threads of their own, for `LoadFirstScene` to take. The threads read content and make no objects, so they may run
+/// beside `ReadBackdropAhead`.
 void ReadFirstSceneAhead();
 /// Chooses the services and sizes the screen. The clock must be chosen first.
 void Compose(const LaunchOptions& options);

@@ -3,18 +3,97 @@
 #include "engine/data/content.h"
 
 #include <algorithm>
+#include <future>
+#include <map>
+#include <optional>
 
 namespace Engine {
 
+namespace {
+
+constexpr std::string_view ClipExtension = ".wav";
+
+std::string ClipFolder() {
+    return Content::BakedFolder() + "/sound";
+}
+
+/// A clip's format as reading its file gave it, or what reading it threw.
+struct FormatRead {
+    WavFormat format;
+    std::exception_ptr fault;
+};
+
+/// By the files' stems.
+using FormatsRead = std::map<std::string, FormatRead, std::less<>>;
+
+FormatsRead ReadFormats(const std::filesystem::path& folder) {
+    FormatsRead formats;
+    std::error_code error;
+    try {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().extension() != ClipExtension || !entry.is_regular_file(error))
+                continue;
+            FormatRead& read = formats[entry.path().stem().string()];
+            try {
+                read.format = ReadWavFormat(entry.path());
+            } catch (...) {
+                read.fault = std::current_exception();
+            }
+        }
+    } catch (const std::filesystem::filesystem_error&) {
+        // The clips not listed are read at their loads.
+    }
+    return formats;
+}
+
+/// The formats being read, or read, ahead of the clips' loads. A clip that was listed is known to be there.
+struct FormatsAhead {
+    std::future<FormatsRead> reading;
+    FormatsRead formats;
+
+    /// The format that was read for `stem`, taken so that a later load of it reads its file again.
+    std::optional<FormatRead> Take(std::string_view stem) {
+        if (reading.valid())
+            formats = reading.get();
+        const auto found = formats.find(stem);
+        if (found == formats.end())
+            return std::nullopt;
+        FormatRead read = found->second;
+        formats.erase(found);
+        return read;
+    }
+};
+
+FormatsAhead& TheFormatsAhead() {
+    static FormatsAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
 std::unique_ptr<AudioClip> AudioClip::LoadAsset(const std::string& address) {
     // The stem has no folders, so no address leads out of the baked one.
-    const std::string file = Content::BakedFolder() + "/sound/" + std::string(Content::Stem(address)) + ".wav";
-    if (!std::filesystem::is_regular_file(file))
+    const std::string_view stem = Content::Stem(address);
+    const std::string file = ClipFolder() + "/" + std::string(stem) + std::string(ClipExtension);
+    const std::optional<FormatRead> ahead = TheFormatsAhead().Take(stem);
+    if (!ahead && !std::filesystem::is_regular_file(file))
         return nullptr;
     auto clip = std::make_unique<AudioClip>();
     clip->file = file;
-    clip->format = ReadWavFormat(file);
+    if (!ahead) {
+        clip->format = ReadWavFormat(file);
+    } else if (ahead->fault) {
+        std::rethrow_exception(ahead->fault);
+    } else {
+        clip->format = ahead->format;
+    }
     return clip;
+}
+
+void AudioClip::ReadFormatsAhead() {
+    FormatsAhead& ahead = TheFormatsAhead();
+    ahead.formats.clear();
+    ahead.reading = std::async(std::launch::async, [folder = ClipFolder()] { return ReadFormats(folder); });
 }
 
 const SharedSamples& AudioClip::Samples() {

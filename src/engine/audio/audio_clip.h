@@ -11,6 +11,10 @@ using SharedSamples = std::shared_ptr<const std::span<const int16_t>>;
 class AudioClip : public Asset {
 public:
     static std::unique_ptr<AudioClip> LoadAsset(const std::string& address);
+    /// Starts reading the formats of all the baked clips, as their files are now, on a thread of its own, so that a
+    /// library of clips loads without opening each file in turn. Each clip's first load takes its format, or throws
+    /// what reading it threw; a clip whose file was not there then, and any later load, reads the file as without this.
+    static void ReadFormatsAhead();
 
     /// Seconds.
     float Length() const { return static_cast<float>(format.frames) / static_cast<float>(format.sampleRate); }

@@ -1,13 +1,16 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mix.h"
 #include "engine/audio/wav.h"
+#include "engine/base/guard.h"
 #include "engine/base/maths.h"
+#include "engine/data/content.h"
 #include "support/frames.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -77,6 +80,37 @@ TEST(Audio, MappedSamplesAreWhatWasWrittenAndOutliveTheirFile) {
     std::filesystem::resize_file(file, 50);
     EXPECT_THROW(MapWavSamples(file), std::runtime_error);
     std::filesystem::remove(file);
+}
+
+// A clip loaded after the formats were read ahead has its file's format, or what reading it threw; one whose file came
+// after is read at its load, and one loaded again reads its file again.
+TEST(Audio, ClipsReadAheadTakeTheirFilesFormatsAndFaults) {
+    const std::filesystem::path folder = Content::BakedFolder() + "/sound";
+    const std::string stem = "read-ahead-" + std::to_string(getpid());
+    const std::filesystem::path damaged = folder / (stem + "-damaged.wav");
+    const std::filesystem::path later = folder / (stem + "-later.wav");
+    const Finally removeBoth([&] {
+        std::filesystem::remove(damaged);
+        std::filesystem::remove(later);
+    });
+    WriteWav(damaged, 22050, 2, std::vector<int16_t>{1, 2, 3, 4});
+    std::filesystem::resize_file(damaged, 50);
+    AudioClip::ReadFormatsAhead();
+    WriteWav(later, 22050, 1, std::vector<int16_t>{1, 2, 3});
+
+    for (const std::string clip : {"alert", "velvet_lounge"}) {
+        const WavFormat expected = ReadWavFormat(folder / (clip + ".wav"));
+        const WavFormat& format = Assets::Load<AudioClip>(clip)->GetFormat();
+        EXPECT_EQ(std::tuple(format.sampleRate, format.channels, format.frames),
+                  std::tuple(expected.sampleRate, expected.channels, expected.frames))
+            << clip;
+    }
+    EXPECT_THROW(Assets::Find<AudioClip>(stem + "-damaged"), std::runtime_error);
+    EXPECT_EQ(Assets::Load<AudioClip>(stem + "-later")->GetFormat().frames, 3U);
+    EXPECT_FALSE(Assets::Find<AudioClip>(stem + "-missing"));
+
+    WriteWav(damaged, 22050, 2, std::vector<int16_t>{1, 2, 3, 4});
+    EXPECT_EQ(Assets::Load<AudioClip>(stem + "-damaged")->GetFormat().frames, 2U);
 }
 
 /// The memory that the mapping which holds `samples` takes, from the system's account of this process.
