@@ -515,16 +515,56 @@ bool DrawOrder::TakeLastOrder(const Group& group) {
 }
 
 void DrawOrder::Visit(SceneObject& object, const Context& inherited) {
-    const Modifiers own(std::span(object.Components()).subspan(1), renderers);
-    // Most objects hold nothing that acts on those below them: they pass on what they inherit as it is.
-    if (!own.ActsOnBelow()) {
-        AddOwn(own, inherited);
+    using Role = DrawComponent::Role;
+    // Through pointers: every object of the scenes passes here at every frame. The transform comes first.
+    const std::vector<Component*>& all = object.Components();
+    Component* const* const first = all.data() + 1;
+    Component* const* const end = all.data() + all.size();
+    // Most objects hold nothing that acts on those below them, only renderers or nothing that draws: they add their
+    // renderers in their order under what they inherit, and pass it on as it is, without the full look.
+    bool draws = false;
+    bool acts = false;
+    for (Component* const* at = first; at < end; ++at) {
+        const Component& component = **at;
+        if (!component.Draws())
+            continue;
+        draws = true;
+        const Role role = static_cast<const DrawComponent&>(component).role;
+        // Of the others, an enabled one acts on what is below, and so does a disabled canvas, which hides it.
+        acts |= role != Role::Renderer && role != Role::SpriteMask &&
+                (role == Role::Canvas || component.IsActiveAndEnabled());
+    }
+    if (!acts) {
+        if (draws && inherited.view >= 0)
+            AddPlain(first, end, inherited);
         VisitChildren(object, inherited);
         return;
     }
+    const Modifiers own(std::span(first, end), renderers);
     Context context = inherited;
     if (Enter(object, own, context))
         VisitChildren(object, context);
+}
+
+/// What `AddOwn` adds for an object that holds nothing that acts on those below it, with no list of its renderers: the
+/// enabled renderers in their order, then the last enabled sprite mask.
+void DrawOrder::AddPlain(Component* const* first, Component* const* end, const Context& context) {
+    using Role = DrawComponent::Role;
+    SpriteMask* spriteMask = nullptr;
+    for (Component* const* at = first; at < end; ++at) {
+        Component& component = **at;
+        if (!component.Draws() || !component.IsActiveAndEnabled())
+            continue;
+        auto& found = static_cast<DrawComponent&>(component);
+        if (found.role == Role::Renderer) {
+            AddRenderer(static_cast<Renderer&>(found), context, false);
+        } else {
+            spriteMask = static_cast<SpriteMask*>(&found);
+        }
+    }
+    if (spriteMask) {
+        spriteMasks.push_back({spriteMask, context.view, context.sortingGroup});
+    }
 }
 
 void DrawOrder::VisitChildren(const SceneObject& object, const Context& context) {

@@ -129,6 +129,7 @@ private:
     bool Enter(const SceneObject& object, const Modifiers& own, Context& context);
     /// Adds the object's renderers and sprite mask.
     void AddOwn(const Modifiers& own, const Context& context);
+    void AddPlain(Component* const* first, Component* const* end, const Context& context);
     void EnterCanvas(Canvas& canvas, Context& context);
     void EnterGroup(const Sorted& sorted, Context& context);
     void AddRenderer(Renderer& renderer, const Context& context, bool isHidden);
@@ -185,6 +186,13 @@ private:
 
     std::vector<MaskShape> maskShapes, spriteMaskShapes;
     std::vector<MaskUse> maskUses, spriteMaskUses;
+    /// What each of `spriteMaskShapes` was last set from: while a sprite mask's mesh and its place on the screen are
+    /// the same to the bit, its shape is too.
+    struct ShapeSource {
+        Mesh mesh;
+        Matrix toScreen{0};
+    };
+    std::vector<ShapeSource> spriteMaskSources;
     Mesh scratchMesh;
 };
 

@@ -74,6 +74,30 @@ TEST_F(Drawing, SpritesGroupsAndCanvasesInterleave) {
     EXPECT_EQ(SortingLayers::Name(99), SortingLayers::Default);
 }
 
+/// What an object holds acts on its own renderers whichever comes first among its components, and a disabled group is
+/// as none.
+TEST_F(Drawing, AnObjectsGroupTakesItsOwnRenderersWhicheverComesFirst) {
+    const Ref<SpriteRenderer> holder = AddSprite("holder", {});
+    holder->sortingOrder = 5;
+    const Ref<SortingGroup> group = holder->sceneObject->AddComponent<SortingGroup>();
+    AddSprite("inside", {}, group)->sortingOrder = -5;
+    AddSprite("middle", {})->sortingOrder = 1;
+    DrawOrder kept;
+    const auto expect = [&](std::string_view expected, std::string_view change) {
+        kept.Collect();
+        EXPECT_EQ(Names(kept.Entries()), expected) << change;
+        EXPECT_EQ(BackToFront(), expected) << change;
+    };
+    expect("inside holder middle", "a group at order 0 around its own renderer");
+    group->SetEnabled(false);
+    expect("inside middle holder", "the group disabled");
+    group->SetEnabled(true);
+    group->sortingOrder = 2;
+    expect("middle inside holder", "the group enabled again, at order 2");
+    holder->SetEnabled(false);
+    expect("middle inside", "its own renderer disabled");
+}
+
 /// The order kept from the frame before is taken only while it still sorts what the walk finds.
 TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
     std::vector<Ref<SpriteRenderer>> sprites;
