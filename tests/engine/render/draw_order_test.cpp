@@ -98,7 +98,8 @@ TEST_F(Drawing, AnObjectsGroupTakesItsOwnRenderersWhicheverComesFirst) {
     expect("middle inside", "its own renderer disabled");
 }
 
-/// The order kept from the frame before is taken only while it still sorts what the walk finds.
+/// The order kept from the frame before is taken only while it still sorts what the walk finds, and the sort of the
+/// frame before only while the walk finds the same.
 TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
     std::vector<Ref<SpriteRenderer>> sprites;
     const Ref<SortingGroup> group = SceneObject::Create("Group")->AddComponent<SortingGroup>();
@@ -109,14 +110,31 @@ TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
     DrawOrder kept;
     const auto sortsAsNew = [&](std::string_view change) {
         kept.Collect();
-        EXPECT_EQ(Names(kept.Entries()), BackToFront()) << change;
+        DrawOrder fresh;
+        fresh.Collect();
+        EXPECT_EQ(Names(kept.Entries()), Names(fresh.Entries())) << change;
+        // The keys too, their depths to the bit.
+        ASSERT_EQ(kept.Entries().size(), fresh.Entries().size()) << change;
+        for (size_t index = 0; index < fresh.Entries().size(); ++index) {
+            const SortKey& is = kept.Entries()[index].key;
+            const SortKey& should = fresh.Entries()[index].key;
+            EXPECT_TRUE(is == should && std::signbit(is.nearness) == std::signbit(should.nearness)) << change;
+        }
     };
     sortsAsNew("the first frame");
     sortsAsNew("nothing");
     sprites[4]->sortingOrder = -1;
     sortsAsNew("an order");
+    sprites[4]->sortingOrder = 2;
+    sortsAsNew("the order of two frames before");
     sprites[2]->transform->SetPosition({0, 0, 3});
     sortsAsNew("a depth");
+    sprites[4]->transform->SetPosition({0, 0, -0.f});
+    sortsAsNew("a depth of -0 for 0");
+    group->SetEnabled(false);
+    sortsAsNew("the group switched off");
+    group->SetEnabled(true);
+    sortsAsNew("the group switched on");
     AddSprite("late", {})->sortingOrder = 1;
     sortsAsNew("one more");
     sprites[0]->sceneObject->SetActive(false);
