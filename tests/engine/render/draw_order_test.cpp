@@ -96,6 +96,10 @@ TEST_F(Drawing, AnObjectsGroupTakesItsOwnRenderersWhicheverComesFirst) {
     expect("middle inside holder", "the group enabled again, at order 2");
     holder->SetEnabled(false);
     expect("middle inside", "its own renderer disabled");
+    const Ref<SpriteRenderer> lone = AddSprite("lone", {});
+    lone->sortingOrder = 9;
+    lone->sceneObject->AddComponent<SortingGroup>()->sortingOrder = -9;
+    expect("lone middle inside", "a leaf with a group of its own");
 }
 
 /// The order kept from the frame before is taken only while it still sorts what the walk finds, and the sort of the
