@@ -1,6 +1,7 @@
 #include "engine/render/draw_order.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -183,7 +184,12 @@ std::span<const DrawOrder::Entry> DrawOrder::GraphicsAt(Vector2 screenPoint) {
 void DrawOrder::Collect() {
     entries.clear();
     unsorted.clear();
-    nodes.clear();
+    // What the walk of the frame before found, and how it was sorted, are kept to be compared with this one's.
+    // A walk that a throw cut short was never sorted, and leaves nothing to compare with.
+    const bool lastSorted = std::exchange(walkSorted, false);
+    std::swap(walkNodes, lastWalkNodes);
+    walkNodes.clear();
+    std::swap(groups, lastGroups);
     views.clear();
     masks.clear();
     spriteMasks.clear();
@@ -210,8 +216,40 @@ void DrawOrder::Collect() {
         });
     }
 
-    SortNodes();
+    // Where the walk found the same nodes in the same groups as in the frame before, they sort as they did then.
+    if (lastSorted && SameWalkAsLast()) {
+        std::swap(groups, lastGroups);
+    } else {
+        SortNodes();
+    }
+    walkSorted = true;
     Flatten(0, nullptr);
+}
+
+bool DrawOrder::SameWalkAsLast() const {
+    if (walkNodes.size() != lastWalkNodes.size() || groups.size() != lastGroups.size()) {
+        return false;
+    }
+    // Through pointers: every node is compared at every frame. The depth to the bit, as the entries carry it.
+    const Node* const walked = walkNodes.data();
+    const Node* const before = lastWalkNodes.data();
+    for (size_t index = 0; index < walkNodes.size(); ++index) {
+        const Node& is = walked[index];
+        const Node& was = before[index];
+        if (is.parentGroup != was.parentGroup || is.entry != was.entry || is.group != was.group ||
+            is.key.isOverlay != was.key.isOverlay || is.key.layer != was.key.layer || is.key.order != was.key.order ||
+            std::bit_cast<uint32_t>(is.key.nearness) != std::bit_cast<uint32_t>(was.key.nearness)) {
+            return false;
+        }
+    }
+    const Group* const grouped = groups.data();
+    const Group* const groupedBefore = lastGroups.data();
+    for (size_t index = 0; index < groups.size(); ++index) {
+        if (grouped[index].parent != groupedBefore[index].parent) {
+            return false;
+        }
+    }
+    return true;
 }
 
 /// The walk holds while the scenes have the same roots, the same canvases have woken, and nothing came, went, moved in
@@ -375,9 +413,9 @@ void DrawOrder::CountTargets() {
 void DrawOrder::SortNodes() {
     // Through pointers: these loops go over every node at every frame, and the vectors' checked look-ups would cost
     // more than the work.
-    const size_t count = nodes.size();
+    const size_t count = walkNodes.size();
     Group* const groupAt = groups.data();
-    const Node* const walk = nodes.data();
+    const Node* const walk = walkNodes.data();
     for (size_t index = 0; index < count; ++index) {
         ++groupAt[walk[index].parentGroup].nodeCount;
     }
@@ -389,9 +427,10 @@ void DrawOrder::SortNodes() {
         nextPlace[group] = next;
         next += groupAt[group].nodeCount;
     }
+    nodes.resize(count);
     sortedNodes.resize(count);
     placeOfSequence.resize(count);
-    Node* const placed = sortedNodes.data();
+    Node* const placed = nodes.data();
     size_t* const placeOf = placeOfSequence.data();
     for (size_t index = 0; index < count; ++index) {
         const Node& node = walk[index];
@@ -399,7 +438,6 @@ void DrawOrder::SortNodes() {
         placed[place] = node;
         placeOf[node.sequence] = place;
     }
-    nodes.swap(sortedNodes);
 
     // A group sorted anew is left where the sort puts it, at its places in `sortedNodes`, rather than copied back.
     lastSequences.resize(count);
@@ -515,16 +553,56 @@ bool DrawOrder::TakeLastOrder(const Group& group) {
 }
 
 void DrawOrder::Visit(SceneObject& object, const Context& inherited) {
-    const Modifiers own(std::span(object.Components()).subspan(1), renderers);
-    // Most objects hold nothing that acts on those below them: they pass on what they inherit as it is.
-    if (!own.ActsOnBelow()) {
-        AddOwn(own, inherited);
+    using Role = DrawComponent::Role;
+    // Through pointers: every object of the scenes passes here at every frame. The transform comes first.
+    const std::vector<Component*>& all = object.Components();
+    Component* const* const first = all.data() + 1;
+    Component* const* const end = all.data() + all.size();
+    // Most objects hold nothing that acts on those below them, only renderers or nothing that draws: they add their
+    // renderers in their order under what they inherit, and pass it on as it is, without the full look.
+    bool draws = false;
+    bool acts = false;
+    for (Component* const* at = first; at < end; ++at) {
+        const Component& component = **at;
+        if (!component.Draws())
+            continue;
+        draws = true;
+        const Role role = static_cast<const DrawComponent&>(component).role;
+        // Of the others, an enabled one acts on what is below, and so does a disabled canvas, which hides it.
+        acts |= role != Role::Renderer && role != Role::SpriteMask &&
+                (role == Role::Canvas || component.IsActiveAndEnabled());
+    }
+    if (!acts) {
+        if (draws && inherited.view >= 0)
+            AddPlain(first, end, inherited);
         VisitChildren(object, inherited);
         return;
     }
+    const Modifiers own(std::span(first, end), renderers);
     Context context = inherited;
     if (Enter(object, own, context))
         VisitChildren(object, context);
+}
+
+/// What `AddOwn` adds for an object that holds nothing that acts on those below it, with no list of its renderers: the
+/// enabled renderers in their order, then the last enabled sprite mask.
+void DrawOrder::AddPlain(Component* const* first, Component* const* end, const Context& context) {
+    using Role = DrawComponent::Role;
+    SpriteMask* spriteMask = nullptr;
+    for (Component* const* at = first; at < end; ++at) {
+        Component& component = **at;
+        if (!component.Draws() || !component.IsActiveAndEnabled())
+            continue;
+        auto& found = static_cast<DrawComponent&>(component);
+        if (found.role == Role::Renderer) {
+            AddRenderer(static_cast<Renderer&>(found), context, false);
+        } else {
+            spriteMask = static_cast<SpriteMask*>(&found);
+        }
+    }
+    if (spriteMask) {
+        spriteMasks.push_back({spriteMask, context.view, context.sortingGroup});
+    }
 }
 
 void DrawOrder::VisitChildren(const SceneObject& object, const Context& context) {
@@ -675,8 +753,8 @@ SortKey DrawOrder::KeyOf(const Sorted& sorted, bool isOverlay, bool hasDefaultLa
 }
 
 void DrawOrder::AddNode(Node node) {
-    node.sequence = static_cast<int>(nodes.size());
-    nodes.push_back(node);
+    node.sequence = static_cast<int>(walkNodes.size());
+    walkNodes.push_back(node);
 }
 
 int DrawOrder::AddView(Ref<Camera> camera) {

@@ -129,12 +129,15 @@ private:
     bool Enter(const SceneObject& object, const Modifiers& own, Context& context);
     /// Adds the object's renderers and sprite mask.
     void AddOwn(const Modifiers& own, const Context& context);
+    void AddPlain(Component* const* first, Component* const* end, const Context& context);
     void EnterCanvas(Canvas& canvas, Context& context);
     void EnterGroup(const Sorted& sorted, Context& context);
     void AddRenderer(Renderer& renderer, const Context& context, bool isHidden);
     static SortKey KeyOf(const Sorted& sorted, bool isOverlay, bool hasDefaultLayer);
     void AddNode(Node node);
     int AddView(Ref<Camera> camera);
+    /// Whether the walk met the same nodes in the same groups as in the frame before.
+    bool SameWalkAsLast() const;
     void SortNodes();
     static bool IsSorted(const Node* members, size_t count);
     bool MergeRuns(Node* members, size_t count, Node* scratch);
@@ -173,8 +176,12 @@ private:
     std::vector<const Canvas*> walkCanvases;
     std::vector<Entry> entries, unsorted;
     std::vector<Renderer*> renderers; ///< Of the object being visited.
-    std::vector<Node> nodes, sortedNodes;
-    std::vector<Group> groups;
+    /// The nodes as the walk met them, in this frame and the one before; sorted, they stand in `nodes`, and in
+    /// `sortedNodes` for a group set aside.
+    std::vector<Node> walkNodes, lastWalkNodes, nodes, sortedNodes;
+    /// The groups of this frame and of the one before, with how the nodes were sorted in them.
+    std::vector<Group> groups, lastGroups;
+    bool walkSorted = false;             ///< The nodes of the last walk were sorted.
     std::vector<size_t> groupFill;       ///< While sorting: the next place of each group.
     std::vector<size_t> placeOfSequence; ///< While sorting: where each node of the walk was placed by its group.
     std::vector<int> lastSequences;      ///< The place in the walk of each node, as sorted in the frame before.
@@ -185,6 +192,13 @@ private:
 
     std::vector<MaskShape> maskShapes, spriteMaskShapes;
     std::vector<MaskUse> maskUses, spriteMaskUses;
+    /// What each of `spriteMaskShapes` was last set from: while a sprite mask's mesh and its place on the screen are
+    /// the same to the bit, its shape is too.
+    struct ShapeSource {
+        Mesh mesh;
+        Matrix toScreen{0};
+    };
+    std::vector<ShapeSource> spriteMaskSources;
     Mesh scratchMesh;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/draw_order.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/render/sprite_renderer.h"
@@ -13,6 +14,32 @@ namespace {
 /// Never shrinks, so that the shapes keep their memory.
 void GrowTo(std::vector<MaskShape>& shapes, size_t count) {
     shapes.resize(std::max(shapes.size(), count));
+}
+
+/// Whether a mask's shape set from `mesh` and `toScreen` is the one set from `source`: it follows from the corners'
+/// places and texture coordinates and the faces' runs, textures and shading alone, each compared to the bit.
+template <class Source>
+bool ShapesAlike(const Source& source, const Mesh& mesh, const Matrix& toScreen) {
+    const auto sameBits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    if (!sameBits(source.toScreen, toScreen) || source.mesh.vertices.size() != mesh.vertices.size() ||
+        source.mesh.faces.size() != mesh.faces.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vertex& was = source.mesh.vertices[i];
+        const Vertex& is = mesh.vertices[i];
+        if (!sameBits(was.position, is.position) || !sameBits(was.uv, is.uv)) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < mesh.faces.size(); ++i) {
+        const Face& was = source.mesh.faces[i];
+        const Face& is = mesh.faces[i];
+        if (was.first != is.first || was.count != is.count || was.texture != is.texture || was.shading != is.shading) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -45,7 +72,17 @@ void DrawOrder::PlaceMasks() {
         const PlacedSpriteMask& placed = spriteMasks[i];
         scratchMesh.Clear();
         placed.mask->BuildMesh(scratchMesh);
-        spriteMaskShapes[i].Set(scratchMesh, views[placed.view] * placed.mask->transform->LocalToWorld());
+        const Matrix toScreen = views[placed.view] * placed.mask->transform->LocalToWorld();
+        // The reels' masks mostly stand still: cutting their faces to the screen's edges again would give the same.
+        if (i < spriteMaskSources.size() && ShapesAlike(spriteMaskSources[i], scratchMesh, toScreen)) {
+            continue;
+        }
+        spriteMaskShapes[i].Set(scratchMesh, toScreen);
+        if (i == spriteMaskSources.size()) {
+            spriteMaskSources.emplace_back();
+        }
+        std::swap(spriteMaskSources[i].mesh, scratchMesh);
+        spriteMaskSources[i].toScreen = toScreen;
     }
 }
 

@@ -74,7 +74,36 @@ TEST_F(Drawing, SpritesGroupsAndCanvasesInterleave) {
     EXPECT_EQ(SortingLayers::Name(99), SortingLayers::Default);
 }
 
-/// The order kept from the frame before is taken only while it still sorts what the walk finds.
+/// What an object holds acts on its own renderers whichever comes first among its components, and a disabled group is
+/// as none.
+TEST_F(Drawing, AnObjectsGroupTakesItsOwnRenderersWhicheverComesFirst) {
+    const Ref<SpriteRenderer> holder = AddSprite("holder", {});
+    holder->sortingOrder = 5;
+    const Ref<SortingGroup> group = holder->sceneObject->AddComponent<SortingGroup>();
+    AddSprite("inside", {}, group)->sortingOrder = -5;
+    AddSprite("middle", {})->sortingOrder = 1;
+    DrawOrder kept;
+    const auto expect = [&](std::string_view expected, std::string_view change) {
+        kept.Collect();
+        EXPECT_EQ(Names(kept.Entries()), expected) << change;
+        EXPECT_EQ(BackToFront(), expected) << change;
+    };
+    expect("inside holder middle", "a group at order 0 around its own renderer");
+    group->SetEnabled(false);
+    expect("inside middle holder", "the group disabled");
+    group->SetEnabled(true);
+    group->sortingOrder = 2;
+    expect("middle inside holder", "the group enabled again, at order 2");
+    holder->SetEnabled(false);
+    expect("middle inside", "its own renderer disabled");
+    const Ref<SpriteRenderer> lone = AddSprite("lone", {});
+    lone->sortingOrder = 9;
+    lone->sceneObject->AddComponent<SortingGroup>()->sortingOrder = -9;
+    expect("lone middle inside", "a leaf with a group of its own");
+}
+
+/// The order kept from the frame before is taken only while it still sorts what the walk finds, and the sort of the
+/// frame before only while the walk finds the same.
 TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
     std::vector<Ref<SpriteRenderer>> sprites;
     const Ref<SortingGroup> group = SceneObject::Create("Group")->AddComponent<SortingGroup>();
@@ -85,14 +114,31 @@ TEST_F(Drawing, AnOrderKeptFromFrameToFrameSortsAsANewOne) {
     DrawOrder kept;
     const auto sortsAsNew = [&](std::string_view change) {
         kept.Collect();
-        EXPECT_EQ(Names(kept.Entries()), BackToFront()) << change;
+        DrawOrder fresh;
+        fresh.Collect();
+        EXPECT_EQ(Names(kept.Entries()), Names(fresh.Entries())) << change;
+        // The keys too, their depths to the bit.
+        ASSERT_EQ(kept.Entries().size(), fresh.Entries().size()) << change;
+        for (size_t index = 0; index < fresh.Entries().size(); ++index) {
+            const SortKey& is = kept.Entries()[index].key;
+            const SortKey& should = fresh.Entries()[index].key;
+            EXPECT_TRUE(is == should && std::signbit(is.nearness) == std::signbit(should.nearness)) << change;
+        }
     };
     sortsAsNew("the first frame");
     sortsAsNew("nothing");
     sprites[4]->sortingOrder = -1;
     sortsAsNew("an order");
+    sprites[4]->sortingOrder = 2;
+    sortsAsNew("the order of two frames before");
     sprites[2]->transform->SetPosition({0, 0, 3});
     sortsAsNew("a depth");
+    sprites[4]->transform->SetPosition({0, 0, -0.f});
+    sortsAsNew("a depth of -0 for 0");
+    group->SetEnabled(false);
+    sortsAsNew("the group switched off");
+    group->SetEnabled(true);
+    sortsAsNew("the group switched on");
     AddSprite("late", {})->sortingOrder = 1;
     sortsAsNew("one more");
     sprites[0]->sceneObject->SetActive(false);

@@ -119,6 +119,43 @@ TEST_F(Pixels, ASpriteMaskShapesOnlyItsOwnGroup) {
     Expect({{{-5, 0}, Color::Black}, {{5, 0}, Color::Red}, {{-15, 0}, Color::Red}});
 }
 
+/// A sprite mask's shape is kept from one frame to the next only while it would come out the same: moved, resized,
+/// given a picture, seen by a camera that moved, or taking another mask's place, it is cut again.
+TEST_F(Pixels, ASpriteMaskKeptOverFramesFollowsEveryChange) {
+    const auto addMasked = [&](std::string name, Vector3 at) {
+        const Ref<SortingGroup> group = SceneObject::Create(name)->AddComponent<SortingGroup>();
+        group->transform->SetPosition(at);
+        const Ref<SpriteMask> mask = SceneObject::Create("Window", group->transform)->AddComponent<SpriteMask>();
+        mask->size = {2, 2};
+        AddSprite(name + "Red", MakeSprite(Bitmap(40, 40, RedPixel)), group)->maskInteraction =
+            MaskInteraction::VisibleInsideMask;
+        return mask;
+    };
+    const Ref<SpriteMask> left = addMasked("Left", {-3, 0, 0});
+    const Ref<SpriteMask> right = addMasked("Right", {3, 0, 0});
+    for (int frame = 0; frame < 2; ++frame) {
+        Expect({{{-30, 0}, Color::Red}, {{-15, 0}, Color::Black}, {{30, 0}, Color::Red}, {{43, 0}, Color::Black}});
+    }
+
+    left->transform->SetLocalPosition({1, 0, 0});
+    right->size = {3, 3};
+    Expect({{{-35, 0}, Color::Black}, {{-15, 0}, Color::Red}, {{43, 0}, Color::Red}, {{30, 13}, Color::Red}});
+
+    Bitmap leftHalf(20, 20);
+    for (int y = 0; y < 20; ++y) {
+        std::fill_n(&leftHalf.At(0, y), 10, WhitePixel);
+    }
+    left->sprite = MakeSprite(leftHalf);
+    left->size = {};
+    Expect({{{-25, 0}, Color::Red}, {{-15, 0}, Color::Black}});
+
+    camera->transform->SetPosition({1, 0, -10});
+    Expect({{{-35, 0}, Color::Red}, {{-25, 0}, Color::Black}, {{33, 0}, Color::Red}, {{38, 0}, Color::Black}});
+
+    left->transform->Parent()->sceneObject->SetActive(false);
+    Expect({{{-35, 0}, Color::Black}, {{20, 0}, Color::Red}, {{33, 0}, Color::Red}, {{38, 0}, Color::Black}});
+}
+
 TEST_F(Pixels, MaterialsTakeKeywordsPropertiesAndOverrides) {
     Content::Provide("shaders/Paint.glsl", R"(
         uniform vec4 _Paint; // = 0 1 0 1
