@@ -3,9 +3,12 @@
 #include "engine/data/content.h"
 
 #include <algorithm>
+#include <array>
 #include <future>
 #include <map>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace Engine {
 
@@ -17,8 +20,26 @@ std::string ClipFolder() {
     return Content::BakedFolder() + "/sound";
 }
 
-/// A clip's format as reading its file gave it, or what reading it threw.
+/// What tells a file from itself rewritten or replaced: its place on the disk, its size and its times.
+using FileStamp = std::array<int64_t, 7>;
+
+/// Empty if there is no regular file at `file`.
+std::optional<FileStamp> StampOf(const std::filesystem::path& file) {
+    struct stat status{};
+    if (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileStamp{static_cast<int64_t>(status.st_dev),
+                     static_cast<int64_t>(status.st_ino),
+                     status.st_size,
+                     status.st_mtim.tv_sec,
+                     status.st_mtim.tv_nsec,
+                     status.st_ctim.tv_sec,
+                     status.st_ctim.tv_nsec};
+}
+
+/// A clip's format as reading its file gave it, or what reading it threw, and the file as it was before the read.
 struct FormatRead {
+    FileStamp stamp;
     WavFormat format;
     std::exception_ptr fault;
 };
@@ -31,9 +52,13 @@ FormatsRead ReadFormats(const std::filesystem::path& folder) {
     std::error_code error;
     try {
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-            if (entry.path().extension() != ClipExtension || !entry.is_regular_file(error))
+            if (entry.path().extension() != ClipExtension)
+                continue;
+            const std::optional<FileStamp> stamp = StampOf(entry.path());
+            if (!stamp)
                 continue;
             FormatRead& read = formats[entry.path().stem().string()];
+            read.stamp = *stamp;
             try {
                 read.format = ReadWavFormat(entry.path());
             } catch (...) {
@@ -46,7 +71,7 @@ FormatsRead ReadFormats(const std::filesystem::path& folder) {
     return formats;
 }
 
-/// The formats being read, or read, ahead of the clips' loads. A clip that was listed is known to be there.
+/// The formats being read, or read, ahead of the clips' loads.
 struct FormatsAhead {
     std::future<FormatsRead> reading;
     FormatsRead formats;
@@ -75,9 +100,13 @@ std::unique_ptr<AudioClip> AudioClip::LoadAsset(const std::string& address) {
     // The stem has no folders, so no address leads out of the baked one.
     const std::string_view stem = Content::Stem(address);
     const std::string file = ClipFolder() + "/" + std::string(stem) + std::string(ClipExtension);
-    const std::optional<FormatRead> ahead = TheFormatsAhead().Take(stem);
-    if (!ahead && !std::filesystem::is_regular_file(file))
+    std::optional<FormatRead> ahead = TheFormatsAhead().Take(stem);
+    const std::optional<FileStamp> stamp = StampOf(file);
+    // The file is looked at again only to tell of a path that cannot be looked at.
+    if (!stamp && !std::filesystem::is_regular_file(file))
         return nullptr;
+    if (ahead && (!stamp || ahead->stamp != *stamp))
+        ahead.reset(); // Rewritten or replaced since.
     auto clip = std::make_unique<AudioClip>();
     clip->file = file;
     if (!ahead) {

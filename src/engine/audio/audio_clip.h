@@ -13,7 +13,8 @@ public:
     static std::unique_ptr<AudioClip> LoadAsset(const std::string& address);
     /// Starts reading the formats of all the baked clips, as their files are now, on a thread of its own, so that a
     /// library of clips loads without opening each file in turn. Each clip's first load takes its format, or throws
-    /// what reading it threw; a clip whose file was not there then, and any later load, reads the file as without this.
+    /// what reading it threw, while its file is as it was then; a clip whose file was not there then, or has been
+    /// rewritten, replaced or removed since, and any later load, reads the file as without this.
     static void ReadFormatsAhead();
 
     /// Seconds.

@@ -113,6 +113,34 @@ TEST(Audio, ClipsReadAheadTakeTheirFilesFormatsAndFaults) {
     EXPECT_EQ(Assets::Load<AudioClip>(stem + "-damaged")->GetFormat().frames, 2U);
 }
 
+// A clip's file that is rewritten, replaced or removed after the formats were read ahead loads as it is at the load:
+// the format read ahead belongs to the file as it was.
+TEST(Audio, ClipsReadAheadFollowTheirFilesSince) {
+    const std::filesystem::path folder = Content::BakedFolder() + "/sound";
+    const std::string stem = "read-ahead-since-" + std::to_string(getpid());
+    const auto fileOf = [&](std::string_view name) { return folder / (stem + "-" + std::string(name) + ".wav"); };
+    const Finally removeAll([&] {
+        for (const std::string_view name : {"rewritten", "replaced", "replacement", "removed"})
+            std::filesystem::remove(fileOf(name));
+    });
+    for (const std::string_view name : {"rewritten", "replaced", "removed"})
+        WriteWav(fileOf(name), 22050, 1, std::vector<int16_t>{1, 2, 3, 4});
+    AudioClip::ReadFormatsAhead();
+    // Taken by a first load, which waits for the read.
+    EXPECT_TRUE(Assets::Find<AudioClip>("alert"));
+
+    WriteWav(fileOf("rewritten"), 22050, 2, std::vector<int16_t>{1, 2, 3, 4, 5, 6});
+    // The same size, put in its place as a whole.
+    WriteWav(fileOf("replacement"), 44100, 1, std::vector<int16_t>{1, 2, 3, 4});
+    std::filesystem::rename(fileOf("replacement"), fileOf("replaced"));
+    std::filesystem::remove(fileOf("removed"));
+
+    const WavFormat& rewritten = Assets::Load<AudioClip>(stem + "-rewritten")->GetFormat();
+    EXPECT_EQ(std::tuple(rewritten.channels, rewritten.frames), std::tuple(2, 3U));
+    EXPECT_EQ(Assets::Load<AudioClip>(stem + "-replaced")->GetFormat().sampleRate, 44100);
+    EXPECT_FALSE(Assets::Find<AudioClip>(stem + "-removed"));
+}
+
 /// The memory that the mapping which holds `samples` takes, from the system's account of this process.
 size_t ResidentBytesOf(std::span<const int16_t> samples) {
     const auto address = reinterpret_cast<uintptr_t>(samples.data());
