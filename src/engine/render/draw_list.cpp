@@ -155,6 +155,7 @@ void DrawList::Reset(Vector2 size) {
     screenRect = screen.ToRect();
     vertexCount = 0;
     batchCount = 0;
+    meshes.resize(1);
 }
 
 void DrawList::Add(const Mesh& mesh, const DrawState& state) {
@@ -170,8 +171,11 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     }
     const Rect bounds = area.ToRect(), uvBounds = uvs.ToRect();
     const Vector2 toLocal = 1.f / glm::max(bounds.Size(), Vector2(1e-6f));
-    const std::array<Vector4, 2> rendererValues = RendererValuesOf(state);
-    const Vector4 uvBoundsOfMesh{uvBounds.Min(), uvBounds.Max()};
+    int32_t meshIndex = 0;
+    if (state.material) {
+        meshIndex = static_cast<int32_t>(meshes.size());
+        meshes.push_back({{uvBounds.Min(), uvBounds.Max()}, RendererValuesOf(state)});
+    }
 
     // Copies that stay in registers through the loop below, which writes through other pointers.
     const Matrix toScreen = state.toScreen;
@@ -196,9 +200,8 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
                          .color = (from.color * tint).ToVector(),
                          .secondColor = from.secondColor.ToVector(),
                          .parameters = from.parameters,
-                         .uvBounds = uvBoundsOfMesh,
-                         .rendererValues = rendererValues,
-                         .shading = shading};
+                         .shading = shading,
+                         .mesh = meshIndex};
         }
         const Extent extent = around;
         const bool isSeen =

@@ -1,7 +1,9 @@
 #include <cstring>
 #include <random>
 
+#include "engine/data/content.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/material.h"
 #include "engine/render/stage.h"
 #include "engine/render/texture.h"
 
@@ -239,6 +241,51 @@ TEST_F(DrawLists, FacesOfOneTextureUnderMasksOfTwoTexturesTakeABatchEach) {
     EXPECT_TRUE(list.Batches()[0].maskTexture == left);
     EXPECT_TRUE(list.Batches()[1].maskTexture == right);
     EXPECT_EQ(list.Batches()[1].textures, std::vector{picture});
+}
+
+// What is the same all over a mesh is written once for each mesh with a custom shader, and every corner names its
+// mesh's: a plain mesh's, the zeros; one of the shader's, its uv bounds and values per renderer, also at the corners
+// that a mask's cut makes. A new frame starts again from the zeros.
+TEST_F(DrawLists, CornersNameTheValuesOfTheirOwnMeshThroughTheMasksCuts) {
+    Content::Provide("shaders/Glow.glsl", "uniform float _Glow; // = 0, per renderer\n");
+    const Ref<Material> material = Material::Create(Shader::Find("Glow"));
+    material->SetFloat("_Glow", 0.25f);
+    PropertyBlock brighter;
+    brighter.SetFloat("_Glow", 0.75f);
+    Mesh window, quad, other;
+    window.AddQuad({0, 0}, {40, 40}, {0, 0}, {1, 1});
+    quad.AddQuad({10, 10}, {30, 30}, {0.25f, 0.5f}, {0.75f, 1});
+    other.AddQuad({30, 30}, {50, 50}, {0, 0}, {0.5f, 0.5f}); // Half of it sticks out of the window.
+    MaskShape shape;
+    shape.Set(window, Matrix(1));
+    const MaskUse mask{.shape = &shape};
+    DrawList list;
+    for (int frame = 0; frame < 2; ++frame) {
+        list.Reset({100, 100});
+        list.Add(quad, {.toScreen = Matrix(1), .tint = Color::White});
+        list.Add(quad, {.toScreen = Matrix(1), .tint = Color::White, .material = material.Get()});
+        list.Add(other, {.toScreen = Matrix(1),
+                         .tint = Color::White,
+                         .material = material.Get(),
+                         .overrides = &brighter,
+                         .masks = &mask});
+
+        ASSERT_EQ(list.Meshes().size(), 3u);
+        ASSERT_EQ(list.Vertices().size(), 12u); // The cut keeps one corner of the last face and makes three.
+        const std::vector<std::pair<Vector4, float>> expected{
+            {Vector4(0), 0}, {Vector4(0.25f, 0.5f, 0.75f, 1), 0.25f}, {Vector4(0, 0, 0.5f, 0.5f), 0.75f}};
+        for (size_t corner = 0; corner < list.Vertices().size(); ++corner) {
+            const ScreenVertex& vertex = list.Vertices()[corner];
+            EXPECT_EQ(vertex.mesh, static_cast<int32_t>(corner / 4)) << corner;
+            const MeshValues& values = list.Meshes()[vertex.mesh];
+            EXPECT_EQ(values.uvBounds, expected[corner / 4].first) << corner;
+            EXPECT_EQ(values.rendererValues[0], Vector4(expected[corner / 4].second, 0, 0, 0)) << corner;
+            EXPECT_EQ(values.rendererValues[1], Vector4(0)) << corner;
+            EXPECT_LE(std::max(vertex.position.x, vertex.position.y), corner < 8 ? 30.f : 40.f) << corner;
+        }
+    }
+    list.Reset({100, 100});
+    EXPECT_EQ(list.Meshes().size(), 1u);
 }
 
 } // namespace
