@@ -175,9 +175,17 @@ private:
     std::vector<Batch> batches;
     size_t batchCount = 0;
     static constexpr size_t NoBatch = SIZE_MAX;
-    /// A batch that the mesh being added is known to look like, as all of its faces share one state.
+    /// What `LooksAlike` compares of a mesh's state.
+    struct Look {
+        const Material* material = nullptr;
+        const PropertyBlock* overrides = nullptr;
+        BlendMode blend = BlendMode::Normal;
+
+        bool operator==(const Look&) const = default;
+    } lastLook;
+    /// A batch that the meshes added since the look last changed are known to look like.
     size_t alikeBatch = NoBatch;
-    /// Where the face placed last of the mesh being added went, and with which texture.
+    /// Where the face placed last of those meshes went, and with which texture.
     struct Placed {
         size_t batch = NoBatch;
         Ref<Texture> texture;
