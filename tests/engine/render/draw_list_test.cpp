@@ -288,5 +288,45 @@ TEST_F(DrawLists, CornersNameTheValuesOfTheirOwnMeshThroughTheMasksCuts) {
     EXPECT_EQ(list.Meshes().size(), 1u);
 }
 
+// A mesh joins the batch of the mesh before it the short way only while it is drawn alike: another material, other
+// overrides or another blend, each alone, starts a batch of its own, and the next mesh drawn alike joins that.
+TEST_F(DrawLists, AMeshJoinsTheBatchBeforeItOnlyWhileItIsDrawnAlike) {
+    Content::Provide("shaders/Tinted.glsl", "uniform float _Tint; // = 0\n");
+    const Ref<Material> material = Material::Create(Shader::Find("Tinted")),
+                        other = Material::Create(Shader::Find("Tinted"));
+    material->SetFloat("_Tint", 0.25f);
+    other->SetFloat("_Tint", 0.5f);
+    PropertyBlock darker;
+    darker.SetFloat("_Tint", 0.75f);
+    const Ref<Texture> texture = Texture::CreateBlank({1, 1});
+    const DrawState plain{.toScreen = Matrix(1), .tint = Color::White};
+    DrawState tinted = plain, darkened = plain, retinted = plain, multiplied = plain;
+    tinted.material = material.Get();
+    darkened.material = material.Get();
+    darkened.overrides = &darker;
+    retinted.material = other.Get();
+    multiplied.blend = BlendMode::Multiply;
+    // Each pair: the first starts a batch, the second, drawn alike, joins it.
+    const std::vector<const DrawState*> states{&plain,    &plain,    &tinted,   &tinted,     &darkened,
+                                               &darkened, &retinted, &retinted, &multiplied, &multiplied};
+    DrawList list;
+    list.Reset({1000, 100});
+    for (size_t index = 0; index < states.size(); ++index) {
+        Mesh mesh;
+        const Vector2 at{10 + 90 * static_cast<float>(index), 10};
+        mesh.AddQuad(at, at + 50.f, {0, 0}, {1, 1}, texture); // Apart, so none may go back past another batch.
+        list.Add(mesh, *states[index]);
+    }
+    ASSERT_EQ(list.Batches().size(), 5u);
+    for (uint32_t index = 0; index < 5; ++index) {
+        std::vector<uint32_t> expected;
+        for (const uint32_t corner : {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}) {
+            expected.push_back(8 * index + corner);
+        }
+        const Batch& batch = list.Batches()[index];
+        EXPECT_EQ(std::vector<uint32_t>(batch.indices.begin(), batch.indices.end()), expected) << index;
+    }
+}
+
 } // namespace
 } // namespace Engine
