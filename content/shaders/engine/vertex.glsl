@@ -4,12 +4,16 @@ layout(location = 1) in vec4 aLocalAndMaskUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aSecondColor;
 layout(location = 4) in vec4 aParameters;
-layout(location = 5) in vec4 aUvBounds;
-layout(location = 6) in ivec4 aMode;
-layout(location = 7) in vec4 aRendererValues0;
-layout(location = 8) in vec4 aRendererValues1;
+layout(location = 5) in ivec4 aMode;
+layout(location = 6) in int aMesh;
 
 uniform vec2 uScreenSize;
+#ifdef HAS_EFFECT
+// What is the same all over a mesh, for effects only: MeshValues in engine/render/draw_list.h, three texels each, a row
+// of MeshesARow meshes after another.
+uniform highp sampler2D uMeshValues;
+const int MeshesARow = 256;
+#endif
 
 out vec2 vUv;
 out vec2 vLocal;
@@ -29,8 +33,15 @@ void main() {
     vColor = aColor;
     vSecondColor = aSecondColor;
     vParameters = aParameters;
-    vUvBounds = aUvBounds;
     vMode = aMode;
-    vRendererValues0 = aRendererValues0;
-    vRendererValues1 = aRendererValues1;
+#ifdef HAS_EFFECT
+    ivec2 values = ivec2(aMesh % MeshesARow * 3, aMesh / MeshesARow);
+    vUvBounds = texelFetch(uMeshValues, values, 0);
+    vRendererValues0 = texelFetch(uMeshValues, values + ivec2(1, 0), 0);
+    vRendererValues1 = texelFetch(uMeshValues, values + ivec2(2, 0), 0);
+#else
+    vUvBounds = vec4(0.0);
+    vRendererValues0 = vec4(0.0);
+    vRendererValues1 = vec4(0.0);
+#endif
 }

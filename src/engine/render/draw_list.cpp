@@ -155,6 +155,9 @@ void DrawList::Reset(Vector2 size) {
     screenRect = screen.ToRect();
     vertexCount = 0;
     batchCount = 0;
+    meshes.resize(1);
+    alikeBatch = NoBatch;
+    lastPlaced = {};
 }
 
 void DrawList::Add(const Mesh& mesh, const DrawState& state) {
@@ -170,14 +173,22 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     }
     const Rect bounds = area.ToRect(), uvBounds = uvs.ToRect();
     const Vector2 toLocal = 1.f / glm::max(bounds.Size(), Vector2(1e-6f));
-    const std::array<Vector4, 2> rendererValues = RendererValuesOf(state);
-    const Vector4 uvBoundsOfMesh{uvBounds.Min(), uvBounds.Max()};
+    int32_t meshIndex = 0;
+    if (state.material) {
+        meshIndex = static_cast<int32_t>(meshes.size());
+        meshes.push_back({{uvBounds.Min(), uvBounds.Max()}, RendererValuesOf(state)});
+    }
 
     // Copies that stay in registers through the loop below, which writes through other pointers.
     const Matrix toScreen = state.toScreen;
     const Color tint = state.tint;
-    alikeBatch = NoBatch;
-    lastPlaced = {};
+    // A mesh drawn as the one before it looks like the batches that that one's faces did, and its first face may join
+    // theirs as the next face of one mesh does.
+    if (const Look look{state.material, OverridesOf(state), BatchBlendOf(state)}; look != lastLook) {
+        alikeBatch = NoBatch;
+        lastPlaced = {};
+        lastLook = look;
+    }
     // Faces are made where they are drawn from. A masked one that a mask may cut is cut in the scratch polygons.
     const bool isMasked = state.masks;
     Polygon* const cut = isMasked ? &Scratch(0) : nullptr; // The deque keeps it in place as it grows.
@@ -196,9 +207,8 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
                          .color = (from.color * tint).ToVector(),
                          .secondColor = from.secondColor.ToVector(),
                          .parameters = from.parameters,
-                         .uvBounds = uvBoundsOfMesh,
-                         .rendererValues = rendererValues,
-                         .shading = shading};
+                         .shading = shading,
+                         .mesh = meshIndex};
         }
         const Extent extent = around;
         const bool isSeen =
@@ -384,9 +394,9 @@ void DrawList::Place(size_t first, const Extent& extent, const Stroke& stroke) {
     }
 }
 
-/// What `BatchFor` finds for a face with the texture of the face placed before it, of the same mesh, in the batch that
-/// took that one, which is the last, when the face brings no mask: its texture is bound there already, or it has none,
-/// so only the waste is left to weigh. No batch where the waste is too much.
+/// What `BatchFor` finds for a face with the texture of the face placed before it, of a mesh drawn alike, in the batch
+/// that took that one, which is the last, when the face brings no mask: its texture is bound there already, or it has
+/// none, so only the waste is left to weigh. No batch where the waste is too much.
 DrawList::Choice DrawList::JoinLast(const Candidate& face) const {
     const Batch& batch = batches[alikeBatch];
     const float waste =

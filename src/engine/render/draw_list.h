@@ -13,7 +13,8 @@ class Material;
 class PropertyBlock;
 class Shader;
 
-/// A vertex as content/shaders/engine/vertex.glsl reads it.
+/// A vertex as content/shaders/engine/vertex.glsl reads it. What is the same at every corner of a mesh drawn with a
+/// custom shader is written once, in the list's `MeshValues`, which each corner names.
 struct ScreenVertex {
     enum MaskKind : int8_t { NoMask, TextureMask, RoundedMask };
     /// A `Plain` face has no custom shader, so the effect of its batch's shader passes it by.
@@ -26,12 +27,17 @@ struct ScreenVertex {
     Vector4 color;
     Vector4 secondColor;
     Vector4 parameters;
-    Vector4 uvBounds;
-    std::array<Vector4, 2> rendererValues{}; ///< Of the custom shader's properties that are set per renderer.
     int8_t textureSlot = 0;
     Shading shading = Shading::Picture;
     MaskKind mask = NoMask;
     int8_t flags = 0;
+    int32_t mesh = 0; ///< Into `DrawList::Meshes()`; 0, whose values are all 0, without a custom shader.
+};
+
+/// What every corner of a mesh drawn with a custom shader carries to it.
+struct MeshValues {
+    Vector4 uvBounds;                        ///< The least and the greatest uv of the mesh.
+    std::array<Vector4, 2> rendererValues{}; ///< Of the custom shader's properties that are set per renderer.
 };
 
 /// How a mesh is to be drawn. What it points at must last until the list is drawn.
@@ -93,6 +99,8 @@ public:
 
     Vector2 Size() const { return screen.max; }
     std::span<const ScreenVertex> Vertices() const { return {vertices.data(), vertexCount}; }
+    /// One for each mesh added with a custom shader, after the first, which is all 0.
+    std::span<const MeshValues> Meshes() const { return meshes; }
     std::span<const Batch> Batches() const { return {batches.data(), batchCount}; }
 
     /// Whether a face without a custom shader may join a batch that has one, whose effect passes it by. On a graphics
@@ -163,12 +171,21 @@ private:
     Rect screenRect;
     std::vector<ScreenVertex> vertices; ///< Never shrinks: those from `vertexCount` on are left from before.
     size_t vertexCount = 0;
+    std::vector<MeshValues> meshes{MeshValues{}};
     std::vector<Batch> batches;
     size_t batchCount = 0;
     static constexpr size_t NoBatch = SIZE_MAX;
-    /// A batch that the mesh being added is known to look like, as all of its faces share one state.
+    /// What `LooksAlike` compares of a mesh's state.
+    struct Look {
+        const Material* material = nullptr;
+        const PropertyBlock* overrides = nullptr;
+        BlendMode blend = BlendMode::Normal;
+
+        bool operator==(const Look&) const = default;
+    } lastLook;
+    /// A batch that the meshes added since the look last changed are known to look like.
     size_t alikeBatch = NoBatch;
-    /// Where the face placed last of the mesh being added went, and with which texture.
+    /// Where the face placed last of those meshes went, and with which texture.
     struct Placed {
         size_t batch = NoBatch;
         Ref<Texture> texture;

@@ -23,7 +23,7 @@ const void* BufferOffset(size_t bytes) {
 void DescribeVertices() {
     constexpr size_t FourFloatOffsets[] = {
         offsetof(ScreenVertex, position),    offsetof(ScreenVertex, local),      offsetof(ScreenVertex, color),
-        offsetof(ScreenVertex, secondColor), offsetof(ScreenVertex, parameters), offsetof(ScreenVertex, uvBounds),
+        offsetof(ScreenVertex, secondColor), offsetof(ScreenVertex, parameters),
     };
     GLuint location = 0;
     for (const size_t offset : FourFloatOffsets) {
@@ -31,14 +31,16 @@ void DescribeVertices() {
         glVertexAttribPointer(location++, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), BufferOffset(offset));
     }
     glEnableVertexAttribArray(location);
-    glVertexAttribIPointer(location, 4, GL_BYTE, sizeof(ScreenVertex),
+    glVertexAttribIPointer(location++, 4, GL_BYTE, sizeof(ScreenVertex),
                            BufferOffset(offsetof(ScreenVertex, textureSlot)));
-    for (size_t half = 0; half < 2; ++half) {
-        glEnableVertexAttribArray(++location);
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
-                              BufferOffset(offsetof(ScreenVertex, rendererValues) + half * sizeof(Vector4)));
-    }
+    glEnableVertexAttribArray(location);
+    glVertexAttribIPointer(location, 1, GL_INT, sizeof(ScreenVertex), BufferOffset(offsetof(ScreenVertex, mesh)));
 }
+
+/// Mirrors `MeshesARow` in content/shaders/engine/vertex.glsl: a mesh's values are three texels side by side.
+constexpr int MeshesARow = 256;
+constexpr int TexelsAMesh = sizeof(MeshValues) / sizeof(Vector4);
+static_assert(TexelsAMesh == 3 && sizeof(MeshValues) == TexelsAMesh * sizeof(Vector4));
 
 /// Mirrors `MipBias` in content/shaders/engine/common.glsl.
 constexpr float MipBias = -0.4f;
@@ -119,6 +121,7 @@ GlBackend::GlBackend(std::string programFolder) : programs(std::move(programFold
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
+    glGenTextures(1, &meshTexture);
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -131,6 +134,7 @@ GlBackend::GlBackend(std::string programFolder) : programs(std::move(programFold
 }
 
 GlBackend::~GlBackend() {
+    glDeleteTextures(1, &meshTexture);
     glDeleteBuffers(1, &indexBuffer);
     glDeleteBuffers(1, &vertexBuffer);
     glDeleteVertexArrays(1, &vertexArray);
@@ -185,6 +189,33 @@ void GlBackend::Upload(const DrawList& list) {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, list.Vertices().size_bytes(), list.Vertices().data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, std::span(indices).size_bytes(), indices.data(), GL_STREAM_DRAW);
+    if (std::ranges::any_of(list.Batches(), [](const Batch& batch) { return batch.material; })) {
+        UploadMeshes(list.Meshes());
+    }
+}
+
+/// Only custom shaders read the meshes' values. They go to a texture of floats that is never sampled between texels,
+/// whole rows first, then what the last row holds.
+void GlBackend::UploadMeshes(std::span<const MeshValues> meshes) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, meshTexture);
+    const auto count = static_cast<int>(meshes.size());
+    const int rows = (count + MeshesARow - 1) / MeshesARow;
+    if (rows > meshTextureRows) {
+        meshTextureRows = std::max(rows, 2 * meshTextureRows);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, MeshesARow * TexelsAMesh, meshTextureRows, 0, GL_RGBA, GL_FLOAT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    const int wholeRows = count / MeshesARow, rest = count % MeshesARow;
+    if (wholeRows > 0) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, MeshesARow * TexelsAMesh, wholeRows, GL_RGBA, GL_FLOAT, meshes.data());
+    }
+    if (rest > 0) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, wholeRows, rest * TexelsAMesh, 1, GL_RGBA, GL_FLOAT,
+                        meshes.data() + static_cast<size_t>(wholeRows) * MeshesARow);
+    }
 }
 
 void GlBackend::Prepare(const Batch& batch, const DrawList& list, const Rect& viewport) {
@@ -237,6 +268,9 @@ void GlBackend::Prepare(const Batch& batch, const DrawList& list, const Rect& vi
             break;
         }
     }
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, meshTexture);
+    glUniform1i(glGetUniformLocation(program, "uMeshValues"), unit);
 }
 
 } // namespace Engine

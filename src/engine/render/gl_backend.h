@@ -121,6 +121,7 @@ public:
 
 private:
     void Upload(const DrawList& list);
+    void UploadMeshes(std::span<const MeshValues> meshes);
     void Prepare(const Batch& batch, const DrawList& list, const Rect& viewport);
 
     GlTextures textures;
@@ -128,6 +129,8 @@ private:
     unsigned vertexArray = 0;
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
+    unsigned meshTexture = 0;
+    int meshTextureRows = 0;
     std::vector<uint32_t> indices;
     bool isSoftware = false;
     /// Up to 2: the first list waits for nothing that it does not show.

@@ -185,7 +185,8 @@ unsigned GlPrograms::Find(const Material* material, size_t textureCount, bool ha
         known->second.lastUsed = secondsDrawn;
         return known->second.name;
     }
-    const std::string vertexSource = Version + Shader::ReadSource("engine/vertex");
+    const std::string vertexSource =
+        std::string(Version) + (material ? "#define HAS_EFFECT\n" : "") + Shader::ReadSource("engine/vertex");
     const std::string fragmentSource = FragmentSource(material, textureCount, hasMaskTexture, picturesOnly);
     const std::string file = folder.empty() ? "" : Format("{0}/{1}.program", folder, ToHex(Sha256(key)).substr(0, 16));
     const std::string identity = folder.empty() ? "" : Identity(vertexSource, fragmentSource);

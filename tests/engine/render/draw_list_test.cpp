@@ -1,7 +1,9 @@
 #include <cstring>
 #include <random>
 
+#include "engine/data/content.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/material.h"
 #include "engine/render/stage.h"
 #include "engine/render/texture.h"
 
@@ -239,6 +241,91 @@ TEST_F(DrawLists, FacesOfOneTextureUnderMasksOfTwoTexturesTakeABatchEach) {
     EXPECT_TRUE(list.Batches()[0].maskTexture == left);
     EXPECT_TRUE(list.Batches()[1].maskTexture == right);
     EXPECT_EQ(list.Batches()[1].textures, std::vector{picture});
+}
+
+// What is the same all over a mesh is written once for each mesh with a custom shader, and every corner names its
+// mesh's: a plain mesh's, the zeros; one of the shader's, its uv bounds and values per renderer, also at the corners
+// that a mask's cut makes. A new frame starts again from the zeros.
+TEST_F(DrawLists, CornersNameTheValuesOfTheirOwnMeshThroughTheMasksCuts) {
+    Content::Provide("shaders/Glow.glsl", "uniform float _Glow; // = 0, per renderer\n");
+    const Ref<Material> material = Material::Create(Shader::Find("Glow"));
+    material->SetFloat("_Glow", 0.25f);
+    PropertyBlock brighter;
+    brighter.SetFloat("_Glow", 0.75f);
+    Mesh window, quad, other;
+    window.AddQuad({0, 0}, {40, 40}, {0, 0}, {1, 1});
+    quad.AddQuad({10, 10}, {30, 30}, {0.25f, 0.5f}, {0.75f, 1});
+    other.AddQuad({30, 30}, {50, 50}, {0, 0}, {0.5f, 0.5f}); // Half of it sticks out of the window.
+    MaskShape shape;
+    shape.Set(window, Matrix(1));
+    const MaskUse mask{.shape = &shape};
+    DrawList list;
+    for (int frame = 0; frame < 2; ++frame) {
+        list.Reset({100, 100});
+        list.Add(quad, {.toScreen = Matrix(1), .tint = Color::White});
+        list.Add(quad, {.toScreen = Matrix(1), .tint = Color::White, .material = material.Get()});
+        list.Add(other, {.toScreen = Matrix(1),
+                         .tint = Color::White,
+                         .material = material.Get(),
+                         .overrides = &brighter,
+                         .masks = &mask});
+
+        ASSERT_EQ(list.Meshes().size(), 3u);
+        ASSERT_EQ(list.Vertices().size(), 12u); // The cut keeps one corner of the last face and makes three.
+        const std::vector<std::pair<Vector4, float>> expected{
+            {Vector4(0), 0}, {Vector4(0.25f, 0.5f, 0.75f, 1), 0.25f}, {Vector4(0, 0, 0.5f, 0.5f), 0.75f}};
+        for (size_t corner = 0; corner < list.Vertices().size(); ++corner) {
+            const ScreenVertex& vertex = list.Vertices()[corner];
+            EXPECT_EQ(vertex.mesh, static_cast<int32_t>(corner / 4)) << corner;
+            const MeshValues& values = list.Meshes()[vertex.mesh];
+            EXPECT_EQ(values.uvBounds, expected[corner / 4].first) << corner;
+            EXPECT_EQ(values.rendererValues[0], Vector4(expected[corner / 4].second, 0, 0, 0)) << corner;
+            EXPECT_EQ(values.rendererValues[1], Vector4(0)) << corner;
+            EXPECT_LE(std::max(vertex.position.x, vertex.position.y), corner < 8 ? 30.f : 40.f) << corner;
+        }
+    }
+    list.Reset({100, 100});
+    EXPECT_EQ(list.Meshes().size(), 1u);
+}
+
+// A mesh joins the batch of the mesh before it the short way only while it is drawn alike: another material, other
+// overrides or another blend, each alone, starts a batch of its own, and the next mesh drawn alike joins that.
+TEST_F(DrawLists, AMeshJoinsTheBatchBeforeItOnlyWhileItIsDrawnAlike) {
+    Content::Provide("shaders/Tinted.glsl", "uniform float _Tint; // = 0\n");
+    const Ref<Material> material = Material::Create(Shader::Find("Tinted")),
+                        other = Material::Create(Shader::Find("Tinted"));
+    material->SetFloat("_Tint", 0.25f);
+    other->SetFloat("_Tint", 0.5f);
+    PropertyBlock darker;
+    darker.SetFloat("_Tint", 0.75f);
+    const Ref<Texture> texture = Texture::CreateBlank({1, 1});
+    const DrawState plain{.toScreen = Matrix(1), .tint = Color::White};
+    DrawState tinted = plain, darkened = plain, retinted = plain, multiplied = plain;
+    tinted.material = material.Get();
+    darkened.material = material.Get();
+    darkened.overrides = &darker;
+    retinted.material = other.Get();
+    multiplied.blend = BlendMode::Multiply;
+    // Each pair: the first starts a batch, the second, drawn alike, joins it.
+    const std::vector<const DrawState*> states{&plain,    &plain,    &tinted,   &tinted,     &darkened,
+                                               &darkened, &retinted, &retinted, &multiplied, &multiplied};
+    DrawList list;
+    list.Reset({1000, 100});
+    for (size_t index = 0; index < states.size(); ++index) {
+        Mesh mesh;
+        const Vector2 at{10 + 90 * static_cast<float>(index), 10};
+        mesh.AddQuad(at, at + 50.f, {0, 0}, {1, 1}, texture); // Apart, so none may go back past another batch.
+        list.Add(mesh, *states[index]);
+    }
+    ASSERT_EQ(list.Batches().size(), 5u);
+    for (uint32_t index = 0; index < 5; ++index) {
+        std::vector<uint32_t> expected;
+        for (const uint32_t corner : {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}) {
+            expected.push_back(8 * index + corner);
+        }
+        const Batch& batch = list.Batches()[index];
+        EXPECT_EQ(std::vector<uint32_t>(batch.indices.begin(), batch.indices.end()), expected) << index;
+    }
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST_F(Meshes, FacesCarryTheCurrentValuesPerRendererByTheShadersCurrentNames) {
         list.Reset(Screen::Size());
         list.Add(mesh,
                  {.toScreen = Matrix(1), .tint = Color::White, .material = material.Get(), .overrides = &overrides});
-        const std::array<Vector4, 2> values = list.Vertices().front().rendererValues;
+        const std::array<Vector4, 2> values = list.Meshes()[list.Vertices().front().mesh].rendererValues;
         return std::pair(values[0].x, values[0].y);
     };
     material->SetFloat("_Glow", 0.25f);
