@@ -183,8 +183,12 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
     const Matrix toScreen = state.toScreen;
     const Color tint = state.tint;
     // A mesh drawn as the one before it looks like the batches that that one's faces did, and its first face may join
-    // theirs as the next face of one mesh does.
-    if (const Look look{state.material, OverridesOf(state), BatchBlendOf(state)}; look != lastLook) {
+    // theirs as the next face of one mesh does; but a batch of another material or other overrides that held the same
+    // values is weighed again, as they may have been edited since.
+    const Look look{state.material, OverridesOf(state), BatchBlendOf(state)};
+    if (look != lastLook ||
+        (look.material && alikeBatch != NoBatch &&
+         (batches[alikeBatch].material != look.material || batches[alikeBatch].overrides != look.overrides))) {
         alikeBatch = NoBatch;
         lastPlaced = {};
         lastLook = look;

@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <utility>
 
+#include "engine/base/log.h"
 #include "engine/base/memory.h"
 #include "engine/base/time.h"
 #include "engine/render/material.h"
@@ -126,6 +128,7 @@ GlBackend::GlBackend(std::string programFolder) : programs(std::move(programFold
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     DescribeVertices();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mostMeshTextureRows);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view name = renderer ? renderer : "";
     isSoftware =
@@ -199,10 +202,19 @@ void GlBackend::Upload(const DrawList& list) {
 void GlBackend::UploadMeshes(std::span<const MeshValues> meshes) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, meshTexture);
-    const auto count = static_cast<int>(meshes.size());
-    const int rows = (count + MeshesARow - 1) / MeshesARow;
+    auto count = static_cast<int>(meshes.size());
+    int rows = (count + MeshesARow - 1) / MeshesARow;
+    if (rows > mostMeshTextureRows) {
+        // The texture can grow no taller: the meshes beyond its last row read no values of their own.
+        if (!std::exchange(hasReportedMostMeshes, true)) {
+            Log::Error("A frame draws {0} meshes with effects, beyond the {1} whose values can reach them", count,
+                       mostMeshTextureRows * MeshesARow);
+        }
+        rows = mostMeshTextureRows;
+        count = rows * MeshesARow;
+    }
     if (rows > meshTextureRows) {
-        meshTextureRows = std::max(rows, 2 * meshTextureRows);
+        meshTextureRows = std::min(std::max(rows, 2 * meshTextureRows), mostMeshTextureRows);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, MeshesARow * TexelsAMesh, meshTextureRows, 0, GL_RGBA, GL_FLOAT,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

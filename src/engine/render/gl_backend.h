@@ -131,6 +131,8 @@ private:
     unsigned indexBuffer = 0;
     unsigned meshTexture = 0;
     int meshTextureRows = 0;
+    int mostMeshTextureRows = 0; ///< The most rows that a texture may have here.
+    bool hasReportedMostMeshes = false;
     std::vector<uint32_t> indices;
     bool isSoftware = false;
     /// Up to 2: the first list waits for nothing that it does not show.

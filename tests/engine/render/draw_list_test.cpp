@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "engine/data/content.h"
@@ -325,6 +326,49 @@ TEST_F(DrawLists, AMeshJoinsTheBatchBeforeItOnlyWhileItIsDrawnAlike) {
         }
         const Batch& batch = list.Batches()[index];
         EXPECT_EQ(std::vector<uint32_t>(batch.indices.begin(), batch.indices.end()), expected) << index;
+    }
+}
+
+// A mesh may share the batch of another material, or of other overrides, that holds the same values. Once its own are
+// edited, the next mesh drawn with them no longer does, though it is drawn with the same material and overrides as the
+// mesh before it.
+TEST_F(DrawLists, AMeshLeavesTheBatchOfValuesLikeItsOwnOnceItsOwnAreEdited) {
+    Content::Provide("shaders/Tinted.glsl", "uniform float _Tint; // = 0\n");
+    const Ref<Texture> texture = Texture::CreateBlank({1, 1});
+    struct Case {
+        const char* name;
+        std::function<void(Material& other, PropertyBlock& otherOverrides)> edit;
+        size_t batches;
+    };
+    const std::vector<Case> cases{
+        {"nothing edited", [](Material&, PropertyBlock&) {}, 1},
+        {"the material's value", [](Material& other, PropertyBlock&) { other.SetFloat("_Tint", 0.5f); }, 2},
+        {"the material's keywords", [](Material& other, PropertyBlock&) { other.keywords = {"_BRIGHT"}; }, 2},
+        {"the overrides' value", [](Material&, PropertyBlock& overrides) { overrides.SetFloat("_Tint", 0.5f); }, 2},
+    };
+    for (const Case& test : cases) {
+        const Ref<Material> material = Material::Create(Shader::Find("Tinted")),
+                            other = Material::Create(Shader::Find("Tinted"));
+        material->SetFloat("_Tint", 0.25f);
+        other->SetFloat("_Tint", 0.25f);
+        PropertyBlock overrides, otherOverrides;
+        overrides.SetFloat("_Tint", 0.75f);
+        otherOverrides.SetFloat("_Tint", 0.75f);
+        DrawList list;
+        list.Reset({1000, 100});
+        const auto add = [&](const Material& drawnWith, const PropertyBlock& overriddenBy, float x) {
+            Mesh mesh;
+            mesh.AddQuad({x, 10}, {x + 50, 60}, {0, 0}, {1, 1}, texture);
+            list.Add(mesh,
+                     {.toScreen = Matrix(1), .tint = Color::White, .material = &drawnWith, .overrides = &overriddenBy});
+        };
+        add(*material, overrides, 10);
+        add(*other, otherOverrides, 100); // Alike by value: it joins the first batch.
+        ASSERT_EQ(list.Batches().size(), 1u) << test.name;
+        test.edit(*other, otherOverrides);
+        add(*other, otherOverrides, 190);
+        EXPECT_EQ(list.Batches().size(), test.batches) << test.name;
+        EXPECT_EQ(list.Batches().back().material, test.batches == 1 ? material.Get() : other.Get()) << test.name;
     }
 }
 
