@@ -290,13 +290,18 @@ void DrawList::AddUnder(const Polygon& polygon, Stroke stroke, const MaskUse& ma
     } else if (mask.side == MaskSide::Outside) {
         return;
     }
+    // The edges that leave the face as it is are passed by: the cut starts at the first that would change it, from the
+    // face itself, with no copy of it first.
     const std::span<const HalfPlane> edges = mask.shape->Edges(piece);
-    if (std::ranges::all_of(edges, [&](const HalfPlane& edge) { return LiesWithin(polygon, edge); })) {
+    const auto cutting =
+        std::ranges::find_if_not(edges, [&](const HalfPlane& edge) { return LiesWithin(polygon, edge); });
+    if (cutting == edges.end()) {
         AddMasked(polygon, stroke, mask.outer, depth + 1);
         return;
     }
-    Polygon& part = Scratch(depth) = polygon;
-    for (const HalfPlane& edge : edges) {
+    Polygon& part = Scratch(depth);
+    ClipInto<ScreenVertex>(polygon, part, *cutting);
+    for (const HalfPlane& edge : std::span(cutting + 1, edges.end())) {
         Clip(part, edge);
     }
     AddMasked(part, stroke, mask.outer, depth + 1);

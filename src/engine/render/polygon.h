@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -21,39 +22,83 @@ struct HalfPlane {
     HalfPlane Opposite() const { return {-normal, -offset}; }
 };
 
+/// Each corner's depth inside `plane` (positive inside), worked out once for a cut. Polygons of up to `Few` corners,
+/// nearly all of them, keep them on the stack.
+template <class Corner>
+class Depths {
+public:
+    [[gnu::always_inline]] Depths(std::span<const Corner> polygon, const HalfPlane& plane) {
+        if (polygon.size() > Few) [[unlikely]] {
+            many.resize(polygon.size());
+            depths = many.data();
+        }
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const float depth = plane.Depth(Vector2(polygon[i].position));
+            depths[i] = depth;
+            anyInside |= depth > 0;
+            anyOutside |= depth < 0;
+        }
+    }
+    Depths(const Depths&) = delete;
+    Depths& operator=(const Depths&) = delete;
+
+    float operator[](size_t i) const { return depths[i]; }
+
+    bool anyInside = false;
+    bool anyOutside = false;
+
+private:
+    static constexpr size_t Few = 16;
+    float few[Few];
+    std::vector<float> many;
+    float* depths = few;
+};
+
+/// Writes into `kept` the part of `polygon` inside the plane of `depths`, which has corners on both of its sides.
+template <class Corner>
+void CutInto(std::span<const Corner> polygon, const Depths<Corner>& depths, std::vector<Corner>& kept) {
+    kept.clear();
+    const size_t count = polygon.size();
+    for (size_t i = 0; i < count; ++i) {
+        const size_t next = i + 1 == count ? 0 : i + 1;
+        const float fromDepth = depths[i], toDepth = depths[next];
+        if (fromDepth >= 0) {
+            kept.push_back(polygon[i]);
+        }
+        if (fromDepth * toDepth < 0) {
+            kept.push_back(Mix(polygon[i], polygon[next], fromDepth / (fromDepth - toDepth)));
+        }
+    }
+}
+
 /// Cuts a convex polygon down to its part inside `plane`; it is left empty when no area remains. `Corner` has a
 /// `position`, and a `Mix(from, to, t)` beside it.
 template <class Corner>
 void Clip(std::vector<Corner>& polygon, const HalfPlane& plane) {
-    const auto depth = [&](const Corner& corner) { return plane.Depth(Vector2(corner.position)); };
-    bool anyInside = false, anyOutside = false;
-    for (const Corner& corner : polygon) {
-        anyInside |= depth(corner) > 0;
-        anyOutside |= depth(corner) < 0;
-    }
-    if (!anyInside) {
+    const Depths<Corner> depths(polygon, plane);
+    if (!depths.anyInside) {
         polygon.clear();
     }
-    if (!anyInside || !anyOutside) {
+    if (!depths.anyInside || !depths.anyOutside) {
         return;
     }
-
     // The result goes to a second buffer that the two then trade, so that no corner is copied more than once.
     static thread_local std::vector<Corner> kept;
-    kept.clear();
-    const size_t count = polygon.size();
-    for (size_t i = 0; i < count; ++i) {
-        const Corner& from = polygon[i];
-        const Corner& to = polygon[(i + 1) % count];
-        const float fromDepth = depth(from), toDepth = depth(to);
-        if (fromDepth >= 0) {
-            kept.push_back(from);
-        }
-        if (fromDepth * toDepth < 0) {
-            kept.push_back(Mix(from, to, fromDepth / (fromDepth - toDepth)));
-        }
-    }
+    CutInto<Corner>(polygon, depths, kept);
     polygon.swap(kept);
+}
+
+/// Writes into `into` what `Clip` would leave of a copy of `polygon`, which it must not be.
+template <class Corner>
+void ClipInto(std::span<const Corner> polygon, std::vector<Corner>& into, const HalfPlane& plane) {
+    const Depths<Corner> depths(polygon, plane);
+    if (!depths.anyInside) {
+        into.clear();
+    } else if (!depths.anyOutside) {
+        into.assign(polygon.begin(), polygon.end());
+    } else {
+        CutInto(polygon, depths, into);
+    }
 }
 
 /// The smallest rectangle around the points it is given.

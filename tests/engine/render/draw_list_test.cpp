@@ -156,6 +156,79 @@ TEST_F(DrawLists, FacesLandInTheBatchesThatLookingAtEveryEarlierFaceGives) {
     }
 }
 
+/// A corner that carries a value along, to be mixed where a cut makes a new corner.
+struct Marked {
+    Vector2 position;
+    float value = 0;
+};
+
+Marked Mix(const Marked& from, const Marked& to, float t) {
+    return {LerpUnclamped(from.position, to.position, t), LerpUnclamped(from.value, to.value, t)};
+}
+
+/// The cut as it reads plainly: each corner's side asked afresh at each step.
+std::vector<Marked> ClipPlainly(std::vector<Marked> polygon, const HalfPlane& plane) {
+    const auto depth = [&](const Marked& corner) { return plane.Depth(corner.position); };
+    if (std::ranges::none_of(polygon, [&](const Marked& corner) { return depth(corner) > 0; })) {
+        return {};
+    }
+    if (std::ranges::none_of(polygon, [&](const Marked& corner) { return depth(corner) < 0; })) {
+        return polygon;
+    }
+    std::vector<Marked> kept;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Marked &from = polygon[i], &to = polygon[(i + 1) % polygon.size()];
+        if (depth(from) >= 0) {
+            kept.push_back(from);
+        }
+        if (depth(from) * depth(to) < 0) {
+            kept.push_back(Mix(from, to, depth(from) / (depth(from) - depth(to))));
+        }
+    }
+    return kept;
+}
+
+// A cut, in place or from a polygon into another, leaves what the plain cut leaves, to the bit: polygons of a few
+// corners and of more than are kept on the stack, cut across, lying inside, outside, or touching the line alone.
+TEST(Polygons, CutsLeaveWhatThePlainCutLeavesToTheBit) {
+    const auto ring = [](int corners, Vector2 centre, float radius) {
+        std::vector<Marked> polygon;
+        for (int corner = 0; corner < corners; ++corner) {
+            const float angle = 2 * Pi * static_cast<float>(corner) / static_cast<float>(corners);
+            polygon.push_back(
+                {centre + radius * Vector2(std::cos(angle), std::sin(angle)), static_cast<float>(corner)});
+        }
+        return polygon;
+    };
+    const std::vector<Marked> square{{{0, 0}, 1}, {{0, 10}, 2}, {{10, 10}, 3}, {{10, 0}, 4}};
+    const HalfPlane right = HalfPlane::Through({5, 0}, {1, 0});
+    const std::vector<std::tuple<std::string, std::vector<Marked>, HalfPlane, size_t>> cases{
+        {"a square cut across", square, right, 4},
+        {"a square inside", square, HalfPlane::Through({-1, 0}, {1, 0}), 4},
+        {"a square outside", square, HalfPlane::Through({11, 0}, {1, 0}), 0},
+        {"a square touching the line", square, HalfPlane::Through({10, 0}, {1, 0}), 0},
+        {"a square along the line inside", square, HalfPlane::Through({0, 0}, {1, 0}), 4},
+        {"a corner cut off a triangle",
+         {{{0, 0}, 1}, {{4, 8}, 2}, {{8, 0}, 3}},
+         HalfPlane::Through({0, 5}, {0, -1}),
+         4},
+        {"forty corners cut across", ring(40, {3, 3}, 7), right, 19},
+        {"forty corners inside", ring(40, {30, 3}, 7), right, 40},
+    };
+    for (const auto& [name, polygon, plane, corners] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<Marked> expected = ClipPlainly(polygon, plane);
+        EXPECT_EQ(expected.size(), corners);
+        std::vector<Marked> inPlace = polygon, into{{{99, 99}, 99}};
+        Clip(inPlace, plane);
+        ClipInto<Marked>(polygon, into, plane);
+        for (const std::vector<Marked>* result : {&inPlace, &into}) {
+            ASSERT_EQ(result->size(), expected.size());
+            EXPECT_EQ(std::memcmp(result->data(), expected.data(), expected.size() * sizeof(Marked)), 0);
+        }
+    }
+}
+
 // An extent's bounds are those of the maths library's min and max to the bit, for a NaN, a signed zero and an infinity
 // too, whichever comes first.
 TEST(Extents, BoundsAreTheLibrarysLowestAndHighestToTheBit) {
