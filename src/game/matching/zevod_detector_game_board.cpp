@@ -14,6 +14,16 @@ TileInfo Describe(const Ref<Tile>& tile) {
     return {tile, tile.As<Marshmallow>(), bool(tile.As<Chocolate>())};
 }
 
+/// Whether `Describe(tile)` would give `cached`, for a live gem.
+bool IsSameGem(const TileInfo& cached, const Ref<Tile>& tile) {
+    const Tile* live = tile.Get();
+    if (!live || cached.TileObject != tile || cached.MarshmallowComponent.GetHandle() != Handle{} ||
+        cached.hasChocolate)
+        return false;
+    const Candy* candy = live->candy.Get();
+    return candy && candy->color == cached.color;
+}
+
 SpecialTileType SpecialTypeOf(const Tile& tile) {
     switch (tile.BoostType()) {
     case BombType::VavuzColorEliminator: return SpecialTileType::VavuzColorEliminator;
@@ -111,6 +121,14 @@ CellColors::CellColors(const CellGrid<TileInfo>& cells)
     }
 }
 
+CellColors::CellColors(const CellGrid<TileInfo>& cells, GridPosition around, int reach)
+    : width(cells.Width()), height(cells.Height()), colors(static_cast<size_t>(width) * height, CandyColor::None) {
+    for (int y = std::max(around.y - reach, 0); y <= std::min(around.y + reach, height - 1); ++y) {
+        for (int x = std::max(around.x - reach, 0); x <= std::min(around.x + reach, width - 1); ++x)
+            colors[x + y * width] = cells.Find(x, y)->color;
+    }
+}
+
 void CellColors::Exchange(GridPosition first, GridPosition second) {
     std::swap(colors.at(first.x + first.y * width), colors.at(second.x + second.y * width));
 }
@@ -155,8 +173,14 @@ void ZevodDetectorGameBoard::CallReinitializeTileCache() {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const size_t index = static_cast<size_t>(x + y * width);
-            TileInfo fresh = Describe(index < tiles.size() ? tiles[index] : none);
-            if (TileInfo& cached = tileCache.At(x, y); !(cached == fresh)) {
+            const Ref<Tile>& tile = index < tiles.size() ? tiles[index] : none;
+            TileInfo& cached = tileCache.At(x, y);
+            // Asked for each new gem as it falls in: a cell that still holds the gem of its record, of the same
+            // colour, is told apart without building the record anew.
+            if (IsSameGem(cached, tile))
+                continue;
+            TileInfo fresh = Describe(tile);
+            if (!(cached == fresh)) {
                 cached = std::move(fresh);
                 changed = true;
             }
@@ -209,7 +233,8 @@ bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
                                 CandyColor runColor = own;
                                 return At(cell + step).Joins(runColor);
                             });
-    return agrees && CheckAllZevodTypes(CellColors(tileCache), cell);
+    // A run or a square through the cell reaches no further than two cells along a row or a column.
+    return agrees && CheckAllZevodTypes(CellColors(tileCache, cell, 2), cell);
 }
 
 bool ZevodDetectorGameBoard::CanBeSwapped(GridPosition cell) const {

@@ -47,6 +47,8 @@ struct TileInfo {
 class CellColors {
 public:
     explicit CellColors(const CellGrid<TileInfo>& cells);
+    /// Only the cells up to `reach` rows and columns away from `around` are copied; the others read as empty.
+    CellColors(const CellGrid<TileInfo>& cells, GridPosition around, int reach);
 
     /// `None` off the board.
     CandyColor At(GridPosition cell) const {
