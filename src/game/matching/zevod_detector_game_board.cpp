@@ -14,14 +14,23 @@ TileInfo Describe(const Ref<Tile>& tile) {
     return {tile, tile.As<Marshmallow>(), bool(tile.As<Chocolate>())};
 }
 
-/// Whether `Describe(tile)` would give `cached`, for a live gem.
-bool IsSameGem(const TileInfo& cached, const Ref<Tile>& tile) {
+/// The colour that `Describe(tile)` gives.
+CandyColor ColorOf(const Ref<Tile>& tile) {
     const Tile* live = tile.Get();
-    if (!live || cached.TileObject != tile || cached.MarshmallowComponent.GetHandle() != Handle{} ||
-        cached.hasChocolate)
+    const Candy* candy = live ? live->candy.Get() : nullptr;
+    return candy ? candy->color : CandyColor::None;
+}
+
+/// Whether `Describe(tile)` would give `cached` again. A live tile keeps its kind, and so whether it is a gem, a
+/// marshmallow or chocolate: of what was copied, only a gem's colour can have changed since.
+bool DescribesAgain(const TileInfo& cached, const Ref<Tile>& tile) {
+    const Tile* live = tile.Get();
+    if (!live || cached.TileObject != tile)
         return false;
     const Candy* candy = live->candy.Get();
-    return candy && candy->color == cached.color;
+    if (!candy)
+        return cached.color == CandyColor::None;
+    return cached.MarshmallowComponent.GetHandle() == Handle{} && !cached.hasChocolate && candy->color == cached.color;
 }
 
 SpecialTileType SpecialTypeOf(const Tile& tile) {
@@ -129,6 +138,17 @@ CellColors::CellColors(const CellGrid<TileInfo>& cells, GridPosition around, int
     }
 }
 
+CellColors::CellColors(const GameBoard& board, GridPosition around, int reach)
+    : width(board.Width()), height(board.Height()), colors(static_cast<size_t>(width) * height, CandyColor::None) {
+    const int stored = Count(board.tiles);
+    for (int y = std::max(around.y - reach, 0); y <= std::min(around.y + reach, height - 1); ++y) {
+        for (int x = std::max(around.x - reach, 0); x <= std::min(around.x + reach, width - 1); ++x) {
+            const int index = x + y * width;
+            colors[index] = index < stored ? ColorOf(board.tiles[index]) : CandyColor::None;
+        }
+    }
+}
+
 void CellColors::Exchange(GridPosition first, GridPosition second) {
     std::swap(colors.at(first.x + first.y * width), colors.at(second.x + second.y * width));
 }
@@ -175,9 +195,9 @@ void ZevodDetectorGameBoard::CallReinitializeTileCache() {
             const size_t index = static_cast<size_t>(x + y * width);
             const Ref<Tile>& tile = index < tiles.size() ? tiles[index] : none;
             TileInfo& cached = tileCache.At(x, y);
-            // Asked for each new gem as it falls in: a cell that still holds the gem of its record, of the same
-            // colour, is told apart without building the record anew.
-            if (IsSameGem(cached, tile))
+            // Asked for each new gem as it falls in: a cell that still holds the tile of its record, and a gem the
+            // same colour, is told apart without building the record anew.
+            if (DescribesAgain(cached, tile))
                 continue;
             TileInfo fresh = Describe(tile);
             if (!(cached == fresh)) {
@@ -235,6 +255,14 @@ bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
                             });
     // A run or a square through the cell reaches no further than two cells along a row or a column.
     return agrees && CheckAllZevodTypes(CellColors(tileCache, cell, 2), cell);
+}
+
+bool ZevodDetectorGameBoard::HasZevodOnBoard(int x, int y) const {
+    if (!gameBoard || !gameBoard->level)
+        return false;
+    const GridPosition cell{x, y};
+    const CellColors colors(*gameBoard, cell, 2);
+    return CheckAllZevodTypes(colors, cell);
 }
 
 bool ZevodDetectorGameBoard::CanBeSwapped(GridPosition cell) const {

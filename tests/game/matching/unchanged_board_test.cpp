@@ -172,6 +172,24 @@ TEST_F(UnchangedBoard, CopiesEachCellAsItIsNowAtARefresh) {
     }
 }
 
+// The new gems of a column are read from the board as each falls in; the copy is refreshed once, after the last.
+TEST_F(UnchangedBoard, HoldsTheNewGemsOfAColumnOnceTheyAreDealt) {
+    Lay("~");
+    const auto& detector = Board()._zevodDetectorGameboard;
+    for (int row = 0; row < 3; ++row)
+        Board().SetTile(nullptr, 4, row);
+    detector->CallReinitializeTileCache();
+    ASSERT_FALSE(detector->At({4, 0}).Valid());
+    Board().CreateNewTilesAtTopOfColumn(1, 4);
+    for (int row = 0; row < 3; ++row) {
+        const Ref<Tile> tile = Board().GetTile(4, row);
+        ASSERT_TRUE(tile) << row;
+        EXPECT_TRUE(detector->At({4, row}).TileObject == tile) << row;
+        EXPECT_EQ(detector->At({4, row}).color, tile->candy->color) << row;
+    }
+    Run("settle");
+}
+
 using MatchAtCell = BoardTest;
 
 // Whether a cell's gem stands in a match: cells without a gem, or without a neighbour that agrees, are told apart
@@ -189,9 +207,18 @@ TEST_F(MatchAtCell, IsFoundThroughTheCellAndOnlyThere) {
     };
     for (const auto& [pattern, cell, expected] : cases) {
         Lay(pattern);
+        EXPECT_EQ(Board()._zevodDetectorGameboard->HasZevodOnBoard(cell.x, cell.y), expected)
+            << pattern << " at " << cell.x << ", " << cell.y;
         EXPECT_EQ(Board()._zevodDetectorGameboard->HasZevod(cell.x, cell.y), expected)
             << pattern << " at " << cell.x << ", " << cell.y;
     }
+    // Read from the board, not from the copy as last refreshed.
+    Lay("RR");
+    Board()._zevodDetectorGameboard->CallReinitializeTileCache();
+    Board().ChangeTileType(2, 0, CandyColor::Red);
+    EXPECT_TRUE(Board()._zevodDetectorGameboard->HasZevodOnBoard(0, 0));
+    Board().ChangeTileType(1, 0, CandyColor::Blue);
+    EXPECT_FALSE(Board()._zevodDetectorGameboard->HasZevodOnBoard(0, 0));
     // At the board's far edge, and just off it where a cell's place in the rows would wrap round onto the run's gems.
     Lay("RRR", {6, 0});
     const auto& detector = Board()._zevodDetectorGameboard;
