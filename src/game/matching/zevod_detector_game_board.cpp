@@ -260,9 +260,24 @@ bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
 bool ZevodDetectorGameBoard::HasZevodOnBoard(int x, int y) const {
     if (!gameBoard || !gameBoard->level)
         return false;
+    // As in `HasZevod`, a cell whose gem no neighbour agrees with is told apart before the colours around it are
+    // copied: most new gems are dealt so.
+    const GameBoard& board = *gameBoard;
+    const auto colorAt = [&](GridPosition at) {
+        return board.IsInside(at.x, at.y) ? ColorOf(board.GetTile(at.x, at.y)) : CandyColor::None;
+    };
     const GridPosition cell{x, y};
-    const CellColors colors(*gameBoard, cell, 2);
-    return CheckAllZevodTypes(colors, cell);
+    const CandyColor own = colorAt(cell);
+    if (own == CandyColor::None)
+        return false;
+    const bool agrees =
+        std::ranges::any_of(std::initializer_list<GridPosition>{GameBoard::RightDirection, GameBoard::DownDirection,
+                                                                GameBoard::LeftDirection, GameBoard::UpDirection},
+                            [&](GridPosition step) {
+                                CandyColor runColor = own;
+                                return TileInfo::Joins(colorAt(cell + step), runColor);
+                            });
+    return agrees && CheckAllZevodTypes(CellColors(board, cell, 2), cell);
 }
 
 bool ZevodDetectorGameBoard::CanBeSwapped(GridPosition cell) const {
