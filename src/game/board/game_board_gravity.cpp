@@ -6,6 +6,7 @@
 #include "game/hub/game_manager.h"
 #include "game/hub/services/slot_reel_registry.h"
 #include "game/matching/cascades/cascade_manager.h"
+#include "game/matching/zevod_detector_game_board.h"
 #include "game/slots/vavuz_score_keeper.h"
 
 namespace Velvorn::Game::Common {
@@ -139,6 +140,7 @@ std::vector<int> GameBoard::RefillTops(int column) const {
 void GameBoard::CreateNewTilesAtTopOfColumn(float gameSpeedMultiplier, int colIndex, Callback onComplete) {
     const auto pass = std::make_shared<ColumnPass>(ColumnPass{gameSpeedMultiplier, std::move(onComplete)});
     const Finally finish([&] { pass->FinishOne(); });
+    bool dealt = false;
     for (const int top : RefillTops(colIndex)) {
         int freeRows = 0;
         while (IsFreeCell(colIndex, top + freeRows))
@@ -154,8 +156,13 @@ void GameBoard::CreateNewTilesAtTopOfColumn(float gameSpeedMultiplier, int colIn
                                          Vector3(0, tileH * static_cast<float>(top + freeRows - row), 0));
             StartFall(tile, {colIndex, row}, row - top + 1, pass, FallKind::Refill);
             _cascadeManager->HandleTileSpawn(colIndex, row);
+            dealt = true;
         }
     }
+    // Nothing between the new gems reads the match detectors' copy of the cells: it is refreshed once, after the last,
+    // rather than for each, and then holds what it held after the last gem's refresh.
+    if (dealt)
+        _zevodDetectorGameboard->CallReinitializeTileCache();
 }
 
 void GameBoard::ProcessEmptySpaceAndTileCreationForColumn(float gameSpeedMultiplier, int colIndex,

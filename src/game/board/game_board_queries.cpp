@@ -62,12 +62,16 @@ std::vector<CandyColor> GameBoard::GetPotentialMatchingColors(int x, int y) cons
 }
 
 float GameBoard::GetBoardEmptiness() const {
+    // Asked for each new gem that is dealt to match, as whole columns fall in, when most cells are empty: the tiles
+    // and the level's records are read where they lie, as `GetTile` and `IsHole` would read them.
+    const int width = Width(), height = Height(), stored = Count(tiles);
+    const int records = level ? Count(level->tiles) : 0;
     int empty = 0;
-    for (int y = 0; y < Height(); ++y) {
-        for (int x = 0; x < Width(); ++x)
-            empty += !GetTile(x, y) && !IsHole(x, y);
+    for (int index = 0; index < width * height; ++index) {
+        empty += !(index < stored && tiles[index]) &&
+                 !(index < records && dynamic_cast<const HoleTile*>(level->tiles[index].get()));
     }
-    return static_cast<float>(empty) / static_cast<float>(Width() * Height());
+    return static_cast<float>(empty) / static_cast<float>(width * height);
 }
 
 int GameBoard::GetTopTileYPosition(int column) const {

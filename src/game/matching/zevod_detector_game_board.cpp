@@ -14,6 +14,25 @@ TileInfo Describe(const Ref<Tile>& tile) {
     return {tile, tile.As<Marshmallow>(), bool(tile.As<Chocolate>())};
 }
 
+/// The colour that `Describe(tile)` gives.
+CandyColor ColorOf(const Ref<Tile>& tile) {
+    const Tile* live = tile.Get();
+    const Candy* candy = live ? live->candy.Get() : nullptr;
+    return candy ? candy->color : CandyColor::None;
+}
+
+/// Whether `Describe(tile)` would give `cached` again. A live tile keeps its kind, and so whether it is a gem, a
+/// marshmallow or chocolate: of what was copied, only a gem's colour can have changed since.
+bool DescribesAgain(const TileInfo& cached, const Ref<Tile>& tile) {
+    const Tile* live = tile.Get();
+    if (!live || cached.TileObject != tile)
+        return false;
+    const Candy* candy = live->candy.Get();
+    if (!candy)
+        return cached.color == CandyColor::None;
+    return cached.MarshmallowComponent.GetHandle() == Handle{} && !cached.hasChocolate && candy->color == cached.color;
+}
+
 SpecialTileType SpecialTypeOf(const Tile& tile) {
     switch (tile.BoostType()) {
     case BombType::VavuzColorEliminator: return SpecialTileType::VavuzColorEliminator;
@@ -111,6 +130,25 @@ CellColors::CellColors(const CellGrid<TileInfo>& cells)
     }
 }
 
+CellColors::CellColors(const CellGrid<TileInfo>& cells, GridPosition around, int reach)
+    : width(cells.Width()), height(cells.Height()), colors(static_cast<size_t>(width) * height, CandyColor::None) {
+    for (int y = std::max(around.y - reach, 0); y <= std::min(around.y + reach, height - 1); ++y) {
+        for (int x = std::max(around.x - reach, 0); x <= std::min(around.x + reach, width - 1); ++x)
+            colors[x + y * width] = cells.Find(x, y)->color;
+    }
+}
+
+CellColors::CellColors(const GameBoard& board, GridPosition around, int reach)
+    : width(board.Width()), height(board.Height()), colors(static_cast<size_t>(width) * height, CandyColor::None) {
+    const int stored = Count(board.tiles);
+    for (int y = std::max(around.y - reach, 0); y <= std::min(around.y + reach, height - 1); ++y) {
+        for (int x = std::max(around.x - reach, 0); x <= std::min(around.x + reach, width - 1); ++x) {
+            const int index = x + y * width;
+            colors[index] = index < stored ? ColorOf(board.tiles[index]) : CandyColor::None;
+        }
+    }
+}
+
 void CellColors::Exchange(GridPosition first, GridPosition second) {
     std::swap(colors.at(first.x + first.y * width), colors.at(second.x + second.y * width));
 }
@@ -155,8 +193,14 @@ void ZevodDetectorGameBoard::CallReinitializeTileCache() {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const size_t index = static_cast<size_t>(x + y * width);
-            TileInfo fresh = Describe(index < tiles.size() ? tiles[index] : none);
-            if (TileInfo& cached = tileCache.At(x, y); !(cached == fresh)) {
+            const Ref<Tile>& tile = index < tiles.size() ? tiles[index] : none;
+            TileInfo& cached = tileCache.At(x, y);
+            // Asked for each new gem as it falls in: a cell that still holds the tile of its record, and a gem the
+            // same colour, is told apart without building the record anew.
+            if (DescribesAgain(cached, tile))
+                continue;
+            TileInfo fresh = Describe(tile);
+            if (!(cached == fresh)) {
                 cached = std::move(fresh);
                 changed = true;
             }
@@ -209,7 +253,31 @@ bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
                                 CandyColor runColor = own;
                                 return At(cell + step).Joins(runColor);
                             });
-    return agrees && CheckAllZevodTypes(CellColors(tileCache), cell);
+    // A run or a square through the cell reaches no further than two cells along a row or a column.
+    return agrees && CheckAllZevodTypes(CellColors(tileCache, cell, 2), cell);
+}
+
+bool ZevodDetectorGameBoard::HasZevodOnBoard(int x, int y) const {
+    if (!gameBoard || !gameBoard->level)
+        return false;
+    // As in `HasZevod`, a cell whose gem no neighbour agrees with is told apart before the colours around it are
+    // copied: most new gems are dealt so.
+    const GameBoard& board = *gameBoard;
+    const auto colorAt = [&](GridPosition at) {
+        return board.IsInside(at.x, at.y) ? ColorOf(board.GetTile(at.x, at.y)) : CandyColor::None;
+    };
+    const GridPosition cell{x, y};
+    const CandyColor own = colorAt(cell);
+    if (own == CandyColor::None)
+        return false;
+    const bool agrees =
+        std::ranges::any_of(std::initializer_list<GridPosition>{GameBoard::RightDirection, GameBoard::DownDirection,
+                                                                GameBoard::LeftDirection, GameBoard::UpDirection},
+                            [&](GridPosition step) {
+                                CandyColor runColor = own;
+                                return TileInfo::Joins(colorAt(cell + step), runColor);
+                            });
+    return agrees && CheckAllZevodTypes(CellColors(board, cell, 2), cell);
 }
 
 bool ZevodDetectorGameBoard::CanBeSwapped(GridPosition cell) const {

@@ -47,6 +47,10 @@ struct TileInfo {
 class CellColors {
 public:
     explicit CellColors(const CellGrid<TileInfo>& cells);
+    /// Only the cells up to `reach` rows and columns away from `around` are copied; the others read as empty.
+    CellColors(const CellGrid<TileInfo>& cells, GridPosition around, int reach);
+    /// The same from the board's tiles as `GameBoard::GetTile` gives them, copied as a refresh would.
+    CellColors(const GameBoard& board, GridPosition around, int reach);
 
     /// `None` off the board.
     CandyColor At(GridPosition cell) const {
@@ -104,6 +108,8 @@ public:
     /// the cells as they are now, whenever it is called, and gives what `DetectPossibleSwaps` would have given now.
     std::function<std::vector<GameBoard::Swap>()> PrepareSwapSearch();
     bool HasZevod(int x, int y);
+    /// As `HasZevod` would answer, read from the board's cells as they are now: the copy is left as it was.
+    bool HasZevodOnBoard(int x, int y) const;
 
     /// Its rows count from the bottom.
     CellGrid<TileSummary> GetBoardTileSummary() const;

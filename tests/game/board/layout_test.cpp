@@ -151,13 +151,14 @@ TEST_F(BoardLayout, TakesACrossOfHoneyThatAMatchClears) {
 
 TEST_F(BoardLayout, CountsTheEmptyCellsThatAwaitATileAndSaysWhetherThereIsOne) {
     MeetObstacles();
-    // A hole at (0, 2) and a marshmallow at (2, 2): no cell below the marshmallow waits for a tile.
+    // A hole at (0, 2) and a marshmallow at (2, 2): no cell below the marshmallow waits for a tile. The board's
+    // emptiness counts every empty cell but the hole.
     const struct {
         std::vector<GridPosition> emptied;
         int awaiting;
     } cases[] = {
         {{}, 0},       {{{2, 3}, {2, 4}}, 0}, {{{2, 3}, {8, 8}}, 1}, {{{0, 0}, {2, 3}, {8, 8}}, 2},
-        {{{0, 3}}, 1}, {{{2, 0}, {2, 1}}, 2},
+        {{{0, 3}}, 1}, {{{2, 0}, {2, 1}}, 2}, {{{0, 2}, {0, 3}}, 1},
     };
     for (const auto& [emptied, awaiting] : cases) {
         Lay("_~M~", {0, 2});
@@ -165,6 +166,8 @@ TEST_F(BoardLayout, CountsTheEmptyCellsThatAwaitATileAndSaysWhetherThereIsOne) {
             Board().SetTile(nullptr, cell.x, cell.y);
         EXPECT_EQ(Board().GetTotalEmptySpaces(), awaiting) << Letters();
         EXPECT_EQ(Board().HasEmptySpaces(), awaiting > 0) << Letters();
+        const auto empty = std::ranges::count_if(emptied, [](GridPosition cell) { return cell != GridPosition{0, 2}; });
+        EXPECT_FLOAT_EQ(Board().GetBoardEmptiness(), static_cast<float>(empty) / 81) << Letters();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "game/board/tiles/tile_kinds.h"
 #include "game/board_test.h"
 #include "game/matching/zevod_detector_game_board.h"
 
@@ -135,6 +136,60 @@ TEST_F(UnchangedBoard, FindsAStandingTOrLOfFive) {
     }
 }
 
+// The copy of the cells follows each way a cell's record can change, and keeps its revision while none did.
+TEST_F(UnchangedBoard, CopiesEachCellAsItIsNowAtARefresh) {
+    const auto& detector = Board()._zevodDetectorGameboard;
+    const auto expectCopied = [&](GridPosition cell) {
+        const Ref<Tile> tile = Board().GetTile(cell.x, cell.y);
+        const TileInfo& info = detector->At(cell);
+        EXPECT_TRUE(info.TileObject == tile);
+        EXPECT_EQ(info.color, tile && tile->candy ? tile->candy->color : CandyColor::None);
+        EXPECT_EQ(bool(info.MarshmallowComponent), tile && tile.As<Marshmallow>());
+        EXPECT_EQ(info.hasChocolate, tile && tile.As<Chocolate>());
+    };
+    const std::pair<std::string_view, std::function<void()>> changes[] = {
+        {"a new gem of the same colour", [] { Board().ChangeTileType(0, 0, CandyColor::Red); }},
+        {"a gem of another colour", [] { Board().ChangeTileType(0, 0, CandyColor::Blue); }},
+        {"the gem's colour written where it lies", [] { Board().GetTile(0, 0)->candy->color = CandyColor::Green; }},
+        {"the gem taken off its cell", [] { Board().SetTile(nullptr, 0, 0); }},
+        {"a marshmallow", [this] { Lay("M"); }},
+        {"a gem where the marshmallow was", [this] { Lay("R"); }},
+        {"chocolate", [this] { Lay("C"); }},
+        {"a gem where the chocolate was", [this] { Lay("R"); }},
+    };
+    Lay("R");
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        detector->CallReinitializeTileCache();
+        const uint64_t before = detector->Revision();
+        detector->CallReinitializeTileCache();
+        EXPECT_EQ(detector->Revision(), before);
+        make();
+        detector->CallReinitializeTileCache();
+        EXPECT_GT(detector->Revision(), before);
+        expectCopied({0, 0});
+        expectCopied({1, 0});
+    }
+}
+
+// The new gems of a column are read from the board as each falls in; the copy is refreshed once, after the last.
+TEST_F(UnchangedBoard, HoldsTheNewGemsOfAColumnOnceTheyAreDealt) {
+    Lay("~");
+    const auto& detector = Board()._zevodDetectorGameboard;
+    for (int row = 0; row < 3; ++row)
+        Board().SetTile(nullptr, 4, row);
+    detector->CallReinitializeTileCache();
+    ASSERT_FALSE(detector->At({4, 0}).Valid());
+    Board().CreateNewTilesAtTopOfColumn(1, 4);
+    for (int row = 0; row < 3; ++row) {
+        const Ref<Tile> tile = Board().GetTile(4, row);
+        ASSERT_TRUE(tile) << row;
+        EXPECT_TRUE(detector->At({4, row}).TileObject == tile) << row;
+        EXPECT_EQ(detector->At({4, row}).color, tile->candy->color) << row;
+    }
+    Run("settle");
+}
+
 using MatchAtCell = BoardTest;
 
 // Whether a cell's gem stands in a match: cells without a gem, or without a neighbour that agrees, are told apart
@@ -145,15 +200,25 @@ TEST_F(MatchAtCell, IsFoundThroughTheCellAndOnlyThere) {
         GridPosition cell;
         bool expected;
     } cases[] = {
-        {"RRR", {1, 0}, true},  {"RRR", {0, 0}, true},   {"R/R/R", {0, 1}, true}, {"RR/RR", {0, 0}, true},
-        {"RWR", {1, 0}, true},  {"RWR", {0, 0}, true},   {"RR", {0, 0}, false},   {"R.R", {1, 0}, false},
-        {"R.R", {0, 0}, false}, {"RR~R", {3, 0}, false},
+        {"RRR", {1, 0}, true},   {"RRR", {0, 0}, true},   {"R/R/R", {0, 1}, true}, {"RR/RR", {0, 0}, true},
+        {"RWR", {1, 0}, true},   {"RWR", {0, 0}, true},   {"RR", {0, 0}, false},   {"R.R", {1, 0}, false},
+        {"R.R", {0, 0}, false},  {"RR~R", {3, 0}, false}, {"R/R/R", {0, 0}, true}, {"R/R/R", {0, 2}, true},
+        {"RR/RR", {1, 1}, true}, {"RR/RR", {1, 0}, true}, {"R~RR", {0, 0}, false}, {"R/~/R/R", {0, 0}, false},
     };
     for (const auto& [pattern, cell, expected] : cases) {
         Lay(pattern);
+        EXPECT_EQ(Board()._zevodDetectorGameboard->HasZevodOnBoard(cell.x, cell.y), expected)
+            << pattern << " at " << cell.x << ", " << cell.y;
         EXPECT_EQ(Board()._zevodDetectorGameboard->HasZevod(cell.x, cell.y), expected)
             << pattern << " at " << cell.x << ", " << cell.y;
     }
+    // Read from the board, not from the copy as last refreshed.
+    Lay("RR");
+    Board()._zevodDetectorGameboard->CallReinitializeTileCache();
+    Board().ChangeTileType(2, 0, CandyColor::Red);
+    EXPECT_TRUE(Board()._zevodDetectorGameboard->HasZevodOnBoard(0, 0));
+    Board().ChangeTileType(1, 0, CandyColor::Blue);
+    EXPECT_FALSE(Board()._zevodDetectorGameboard->HasZevodOnBoard(0, 0));
     // At the board's far edge, and just off it where a cell's place in the rows would wrap round onto the run's gems.
     Lay("RRR", {6, 0});
     const auto& detector = Board()._zevodDetectorGameboard;

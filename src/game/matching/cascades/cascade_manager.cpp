@@ -181,7 +181,7 @@ bool CascadeManager::ShouldCreateCascade() {
 }
 
 void CascadeManager::HandleTileSpawn(int x, int y) {
-    if (_gameBoard->_zevodDetectorGameboard->HasZevod(x, y))
+    if (_gameBoard->_zevodDetectorGameboard->HasZevodOnBoard(x, y))
         --_guaranteedCascadesRemaining;
 }
 

@@ -56,6 +56,8 @@ public:
     void UpdateCascadeStrategy(std::shared_ptr<ICascadeStrategy> strategy) { _cascadeStrategy = std::move(strategy); }
     void CalculateCascades(int destroyedCells, int totalUnlockedCells);
     bool ShouldCreateCascade();
+    /// Counts a new gem that matches where it lies against the budget. It reads the board, not the detector's copy,
+    /// which the caller refreshes once it has dealt its gems.
     void HandleTileSpawn(int x, int y);
     void OnZevodHappenedOnBoard() { --_guaranteedCascadesRemaining; }
 
