@@ -73,17 +73,22 @@ bool HasSquareAt(const CellColors& colors, GridPosition cell) {
     return false;
 }
 
-/// Whether a neighbour in a row or a column agrees with the cell's gem. Every run and every square through the cell
-/// has such a neighbour, and many of the swaps tried leave none: this is asked first.
-bool HasAgreeingNeighbour(const CellColors& colors, GridPosition cell) {
-    const CandyColor own = colors.At(cell);
+/// Whether a neighbour in a row or a column agrees with `own`, the cell's gem, the colours read with `colorAt`. Every
+/// run and every square through the cell has such a neighbour, and many of the cells asked have none: this is asked
+/// first.
+template <class ColorAt>
+bool AnyNeighbourAgrees(GridPosition cell, CandyColor own, const ColorAt& colorAt) {
     for (const GridPosition& step :
          {GameBoard::RightDirection, GameBoard::DownDirection, GameBoard::LeftDirection, GameBoard::UpDirection}) {
         CandyColor runColor = own;
-        if (colors.Joins(cell + step, runColor))
+        if (TileInfo::Joins(colorAt(cell + step), runColor))
             return true;
     }
     return false;
+}
+
+bool HasAgreeingNeighbour(const CellColors& colors, GridPosition cell) {
+    return AnyNeighbourAgrees(cell, colors.At(cell), [&](GridPosition at) { return colors.At(at); });
 }
 
 bool CheckAllZevodTypes(const CellColors& colors, GridPosition cell) {
@@ -246,13 +251,7 @@ bool ZevodDetectorGameBoard::HasZevod(int x, int y) {
     const CandyColor own = At(cell).color;
     if (own == CandyColor::None)
         return false;
-    const bool agrees =
-        std::ranges::any_of(std::initializer_list<GridPosition>{GameBoard::RightDirection, GameBoard::DownDirection,
-                                                                GameBoard::LeftDirection, GameBoard::UpDirection},
-                            [&](GridPosition step) {
-                                CandyColor runColor = own;
-                                return At(cell + step).Joins(runColor);
-                            });
+    const bool agrees = AnyNeighbourAgrees(cell, own, [&](GridPosition at) { return At(at).color; });
     // A run or a square through the cell reaches no further than two cells along a row or a column.
     return agrees && CheckAllZevodTypes(CellColors(tileCache, cell, 2), cell);
 }
@@ -270,13 +269,7 @@ bool ZevodDetectorGameBoard::HasZevodOnBoard(int x, int y) const {
     const CandyColor own = colorAt(cell);
     if (own == CandyColor::None)
         return false;
-    const bool agrees =
-        std::ranges::any_of(std::initializer_list<GridPosition>{GameBoard::RightDirection, GameBoard::DownDirection,
-                                                                GameBoard::LeftDirection, GameBoard::UpDirection},
-                            [&](GridPosition step) {
-                                CandyColor runColor = own;
-                                return TileInfo::Joins(colorAt(cell + step), runColor);
-                            });
+    const bool agrees = AnyNeighbourAgrees(cell, own, colorAt);
     return agrees && CheckAllZevodTypes(CellColors(board, cell, 2), cell);
 }
 
