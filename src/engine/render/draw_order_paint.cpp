@@ -65,7 +65,10 @@ void DrawOrder::PlaceMasks() {
                        outer >= 0 ? &maskUses[outer] : nullptr};
     }
 
-    std::ranges::sort(spriteMasks, {}, &PlacedSpriteMask::sortingGroup);
+    // Those of one group stay in the order of the hierarchy. The walk mostly meets them by group already.
+    if (!std::ranges::is_sorted(spriteMasks, {}, &PlacedSpriteMask::sortingGroup)) {
+        std::ranges::stable_sort(spriteMasks, {}, &PlacedSpriteMask::sortingGroup);
+    }
     GrowTo(spriteMaskShapes, spriteMasks.size());
     spriteMaskUses.resize(spriteMasks.size());
     for (size_t i = 0; i < spriteMasks.size(); ++i) {

@@ -254,7 +254,7 @@ void GlBackend::Prepare(const Batch& batch, const DrawList& list, const Rect& vi
 
     glUniform1f(glGetUniformLocation(program, "uTime"), Time::Now());
     glUniform1f(glGetUniformLocation(program, "uUnscaledTime"), Time::UnscaledNow());
-    int unit = MaskTextureUnit + 1;
+    int unit = MeshValuesUnit + 1;
     const Shader& shader = *batch.material->shader;
     for (const Shader::Property& property : shader.properties) {
         if (std::ranges::count(shader.perRenderer, property.name)) {
@@ -280,9 +280,8 @@ void GlBackend::Prepare(const Batch& batch, const DrawList& list, const Rect& vi
             break;
         }
     }
-    glActiveTexture(GL_TEXTURE0 + unit);
+    glActiveTexture(GL_TEXTURE0 + MeshValuesUnit);
     glBindTexture(GL_TEXTURE_2D, meshTexture);
-    glUniform1i(glGetUniformLocation(program, "uMeshValues"), unit);
 }
 
 } // namespace Engine

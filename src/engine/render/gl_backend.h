@@ -10,8 +10,9 @@
 
 namespace Engine {
 
-/// A batch's textures take the units before it, and a material's those after.
+/// A batch's textures take the units before it, the meshes' values the one after it, and a material's those after that.
 inline constexpr int MaskTextureUnit = Batch::MaxTextures;
+inline constexpr int MeshValuesUnit = MaskTextureUnit + 1;
 
 /// The graphics card's copies of textures.
 class GlTextures {

@@ -66,6 +66,7 @@ void ChooseUnits(GLuint program) {
         glUniform1i(glGetUniformLocation(program, Format("uTexture{0}", slot).c_str()), slot);
     }
     glUniform1i(glGetUniformLocation(program, "uMaskTexture"), MaskTextureUnit);
+    glUniform1i(glGetUniformLocation(program, "uMeshValues"), MeshValuesUnit);
 }
 
 /// Ends the key of a program for pictures alone. No shader's address begins with it, and the other programs' keys,

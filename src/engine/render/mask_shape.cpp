@@ -10,6 +10,13 @@ constexpr float SmallestArea = 1e-3f;
 } // namespace
 
 void MaskShape::Set(const Mesh& mesh, const Matrix& toScreen) {
+    // Room for the most it can take, first: memory running out then leaves the shape as it was, and not half set.
+    size_t corners = 0;
+    for (const Face& face : mesh.faces) {
+        corners += face.count;
+    }
+    pieces.reserve(mesh.faces.size());
+    edges.reserve(corners);
     pieces.clear();
     edges.clear();
     extent = {};

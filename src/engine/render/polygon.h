@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cassert>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -88,9 +90,13 @@ void Clip(std::vector<Corner>& polygon, const HalfPlane& plane) {
     polygon.swap(kept);
 }
 
-/// Writes into `into` what `Clip` would leave of a copy of `polygon`, which it must not be.
+/// Writes into `into` what `Clip` would leave of a copy of `polygon`. The corners must not stand in `into`, as the cut
+/// reads them while it writes there: the draw list cuts each level of its masks into a buffer of its own.
 template <class Corner>
 void ClipInto(std::span<const Corner> polygon, std::vector<Corner>& into, const HalfPlane& plane) {
+    [[maybe_unused]] const std::less<const Corner*> before;
+    assert(polygon.empty() || into.empty() || before(&polygon.back(), into.data()) ||
+           before(&into.back(), polygon.data()));
     const Depths<Corner> depths(polygon, plane);
     if (!depths.anyInside) {
         into.clear();

@@ -21,11 +21,12 @@ Ref<Material> Renderer::OwnMaterial() {
 
 Rect Renderer::Bounds() {
     const Matrix toWorld = MeshToWorld();
+    const Mesh& mesh = CurrentMesh(); // Asked for once: particles and ribbons build theirs at each call.
     Extent extent;
-    for (const Vertex& vertex : CurrentMesh().vertices) {
+    for (const Vertex& vertex : mesh.vertices) {
         extent.Add(Project(toWorld, vertex.position));
     }
-    if (CurrentMesh().vertices.empty()) {
+    if (mesh.vertices.empty()) {
         extent.Add(transform->Position());
     }
     return extent.ToRect();

@@ -1,4 +1,8 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -227,6 +231,38 @@ TEST(Polygons, CutsLeaveWhatThePlainCutLeavesToTheBit) {
             EXPECT_EQ(std::memcmp(result->data(), expected.data(), expected.size() * sizeof(Marked)), 0);
         }
     }
+}
+
+// Memory running out while a mask's shape is set leaves the shape that it had, whole.
+TEST(MaskShapes, MemoryRunningOutLeavesTheShapeAsItWas) {
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "The sanitizer's heap does not give up under a limit of the address space.";
+#endif
+    Mesh small, large;
+    small.AddQuad({0, 0}, {40, 40}, {0, 0}, {1, 1});
+    large.AddQuad({0, 0}, {40, 40}, {0, 0}, {1, 1});
+    large.faces.resize(200'000, large.faces.front()); // Little memory for the mesh, more than is left for its shape.
+    MaskShape shape;
+    shape.Set(small, Matrix(1));
+
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const rlimit tight{static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE)) + (8 << 20), limit.rlim_max};
+    setrlimit(RLIMIT_AS, &tight);
+    bool ranOut = false;
+    try {
+        shape.Set(large, Matrix(1));
+    } catch (const std::bad_alloc&) {
+        ranOut = true;
+    }
+    setrlimit(RLIMIT_AS, &limit);
+
+    ASSERT_TRUE(ranOut);
+    ASSERT_EQ(shape.pieces.size(), 1u);
+    EXPECT_EQ(shape.edges.size(), 4u);
+    EXPECT_EQ(shape.extent.ToRect(), Rect::FromCorners({0, 0}, {40, 40}));
 }
 
 // An extent's bounds are those of the maths library's min and max to the bit, for a NaN, a signed zero and an infinity

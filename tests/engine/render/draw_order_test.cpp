@@ -654,6 +654,39 @@ TEST_F(Drawing, AMaskCutsOnlyTheFacesThatCrossItsEdge) {
     }
 }
 
+// Many sprite masks in one group: a face inside them is drawn through each in the order of the hierarchy.
+TEST_F(Drawing, SpriteMasksOfOneGroupKeepTheOrderOfTheHierarchy) {
+    const Ref<SortingGroup> group = SceneObject::Create("Reels")->AddComponent<SortingGroup>();
+    constexpr int Windows = 20;
+    std::vector<float> expected;
+    for (int window = 0; window < Windows; ++window) {
+        const float x = static_cast<float>(window * 7 % Windows) / 2 - 4.5f; // Apart, and not from left to right.
+        const Ref<SpriteMask> mask = SceneObject::Create("Window", group->transform)->AddComponent<SpriteMask>();
+        mask->size = {0.4f, 1};
+        mask->transform->SetLocalPosition({x, 0, 0});
+        expected.push_back(60 + 10 * x);
+    }
+    AddSprite("face", MakeSprite(Bitmap(110, 10)), group)->maskInteraction = MaskInteraction::VisibleInsideMask;
+
+    DrawOrder order;
+    DrawList list;
+    list.Reset(Screen::Size());
+    order.Collect();
+    order.Paint(list);
+    std::vector<float>
+        drawn; // The centre of each piece, as the list holds them: the pieces lie 5 pixels apart or more.
+    Extent piece;
+    for (const ScreenVertex& vertex : list.Vertices()) {
+        if (piece.min.x <= piece.max.x && std::abs(vertex.position.x - piece.min.x) > 4.5f) {
+            drawn.push_back(std::round((piece.min.x + piece.max.x) / 2));
+            piece = {};
+        }
+        piece.Add(vertex.position);
+    }
+    drawn.push_back(std::round((piece.min.x + piece.max.x) / 2));
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(Drawing, AFaceGoesBackToItsLikeOnlyPastBatchesItDoesNotTouch) {
     // Between two faces drawn alike lies a batch of another blend with two boxes far apart.
     const auto quad = [](Mesh& mesh, Vector2 from, float size) { mesh.AddQuad(from, from + size, {0, 0}, {1, 1}); };

@@ -290,13 +290,16 @@ TEST_F(Pixels, ShadersCompiledAfterTheCompilerWasLetGoDrawAsBefore) {
 }
 
 TEST_F(Pixels, ValuesSetPerRendererShowApartInOneDrawCall) {
+    // A texture of the material's own takes a unit beside the values'.
     Content::Provide("shaders/Shift.glsl", R"(
+        uniform sampler2D _Green;
         uniform float _Red; // = 0, per renderer
         uniform float _Gain; // = 1
         vec4 Effect(vec4 color) {
-            return vec4(_Red * _Gain, 0.0, 1.0 - _Red, 1.0) * color.a;
+            return vec4(_Red * _Gain, 0.0, 1.0 - _Red, 1.0) * texture(_Green, vec2(0.5)).g * color.a;
         })");
     const Ref<Material> shift = Material::Create(Shader::Find("Shift"));
+    shift->SetTexture("_Green", Texture::Create(Bitmap(2, 2, {0, 255, 0, 255})));
     const Ref<Sprite> square = MakeSprite(Bitmap(20, 20, WhitePixel));
     for (const float red : {1.f, 0.f}) {
         const Ref<SpriteRenderer> sprite = AddSprite("sprite", square);

@@ -435,8 +435,12 @@ Routine RainbowListener::CleanSwitch(PresetType newPreset, Color color, float sp
 
 void RainbowListener::Update() {
     ++_frameCounter;
-    if (_isCustomTimeAnimating && !isDecreasingToZero)
+    // The first listener to step in a frame moves the clock for all: otherwise the glows would run the faster, the
+    // more of them there are.
+    if (_isCustomTimeAnimating && !isDecreasingToZero && _customTimeFrame != Time::FrameCount()) {
+        _customTimeFrame = Time::FrameCount();
         _customTime += 0.001f;
+    }
     if (std::abs(_customTime - _lastCustomTime) > 0.01f) {
         _lastCustomTime = _customTime;
         if (batchPropertyUpdates) {

@@ -11,7 +11,8 @@ class PropertyBlock;
 } // namespace Engine
 
 /// Gives one sprite or interface graphic the rainbow look that the game scene announces, blending from the look it
-/// shows. Every listener advances the animation clock that all rainbow materials share.
+/// shows. The listeners advance the animation clock that all rainbow materials share, once a frame however many of them
+/// there are.
 class RainbowListener : public Component {
 public:
     NESTED_ENUM(TargetType, Renderer, MPImage, Image);
@@ -113,6 +114,8 @@ private:
     /// The look announced last, which a listener that comes later joins.
     static inline std::optional<PresetType> latestAnnouncement;
     static inline float _customTime = 0;
+    /// The frame in which the shared clock last advanced.
+    static inline int64_t _customTimeFrame = -1;
     static inline bool _isCustomTimeAnimating = true;
     static inline std::vector<Ref<Renderer>> cachedRenderers;
     static inline std::vector<Ref<Graphic>> cachedGraphics;

@@ -197,17 +197,23 @@ TEST_F(Listener, RecordsARequestWhileInactiveAndShowsItWhenBack) {
     EXPECT_TRUE(Shows(*listener, Preset::Neon));
 }
 
-TEST_F(Listener, AdvancesTheSharedClockOnceForEachListener) {
+TEST_F(Listener, AdvancesTheSharedClockOnceAFrameHoweverManyListenersThereAre) {
     std::vector<Ref<RainbowListener>> listeners;
-    for (int i = 0; i < 40; ++i)
-        listeners.push_back(OnSprite());
-    RunFrames();
-    RainbowListener::SetCustomTime(0);
-    RunFrames();
-    EXPECT_NEAR(RainbowListener::CustomTime(), 0.04f, 1e-4);
+    for (const int count : {1, 40}) {
+        while (listeners.size() < static_cast<size_t>(count))
+            listeners.push_back(OnSprite());
+        RunFrames();
+        RainbowListener::SetCustomTime(0);
+        RunFrames(20);
+        EXPECT_NEAR(RainbowListener::CustomTime(), 0.02f, 1e-4) << count << " listeners";
+        // Each writes the clock into its own block as it moves on.
+        for (const Ref<RainbowListener>& listener : listeners)
+            EXPECT_NEAR(listener->cachedRenderer->overrides.GetFloat(RainbowListener::CustomTimeProperty), 0.02f,
+                        0.011f);
+    }
     RainbowListener::PauseTimeAnimation();
     RunFrames();
-    EXPECT_NEAR(RainbowListener::CustomTime(), 0.04f, 1e-4);
+    EXPECT_NEAR(RainbowListener::CustomTime(), 0.02f, 1e-4);
     RainbowListener::ResumeTimeAnimation();
 }
 
