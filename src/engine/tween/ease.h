@@ -20,6 +20,11 @@ extern const std::array<EaseCurve, static_cast<size_t>(Ease::InOutBounce)> EaseC
 
 /// `Eased` for a `t` between the ends, but not at either.
 inline float EasedInside(Ease ease, float t, float overshoot = DefaultOvershoot) {
+    // The default, which most tweens keep, worked out here rather than a call away; to the bit as its entry below.
+    if (ease == Ease::OutQuad) {
+        const float left = 1 - t;
+        return 1 - left * left;
+    }
     // Linear, or an ease read from data that is out of range, falls outside the table.
     const size_t index = static_cast<size_t>(ease) - static_cast<size_t>(Ease::InSine);
     return index < EaseCurves.size() ? EaseCurves[index](t, overshoot) : t;

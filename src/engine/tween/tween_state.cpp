@@ -1,6 +1,7 @@
 #include "engine/tween/tween_state.h"
 
 #include "engine/base/log.h"
+#include "engine/scene/transform.h"
 
 #include <ranges>
 
@@ -84,11 +85,21 @@ void TweenState::UpdateAll(float scaledSeconds, float unscaledSeconds) {
     // Tweens that callbacks start get their first step next frame. Only settling shortens the list, and a callback may
     // lengthen it and so move it: hence the index, read afresh each time.
     const size_t count = store.running.size();
+    // What a step adds to the time, as the time counts it, and whether every step goes forwards: once for them all.
+    const double scaledStep = scaledSeconds, unscaledStep = unscaledSeconds;
+    const bool goesForwards = scaledSeconds >= 0 && unscaledSeconds >= 0;
     for (size_t i = 0; i < count; ++i) {
         TweenState& state = *store.running.data()[i];
         // One test of the byte that the three share.
-        if (!(state.isOver | state.isMember | state.isPaused)) [[clang::always_inline]]
-            state.Tick(state.isUnscaled ? unscaledSeconds : scaledSeconds);
+        if (state.isOver | state.isMember | state.isPaused)
+            continue;
+        // Most tweens, most frames: where `Locate` would find the loop it found last time. A cruise has no delay.
+        const bool isUnscaled = state.isUnscaled;
+        if (const double newTime = state.time + (isUnscaled ? unscaledStep : scaledStep);
+            goesForwards && newTime < state.cruisesUntil) [[clang::always_inline]]
+            state.Cruise(newTime);
+        else
+            state.Tick(isUnscaled ? unscaledSeconds : scaledSeconds);
     }
     SettleRunning();
 }
@@ -139,9 +150,6 @@ double TweenState::TotalSeconds() const {
 }
 
 void TweenState::Tick(float seconds) {
-    // Most tweens, most frames: where `Locate` would find the loop it found last time. A cruise has no delay.
-    if (const double newTime = time + seconds; seconds >= 0 && newTime < cruisesUntil) [[clang::always_inline]]
-        return Cruise(newTime);
     if (delay > 0) {
         delay -= seconds;
         if (delay > Tolerance)
@@ -165,6 +173,7 @@ void TweenState::PlanCruise() {
     const bool isInside = phase == Phase::Running && writesPlainly && time > loopStart + margin;
     cruisesUntil = isInside ? std::min(loopEnd - margin, TotalSeconds() - Tolerance) : 0;
     cruisesBackwards = RunsBackwards(loopsDone);
+    cruisesShaped = details && details->shape;
 }
 
 void TweenState::Cruise(double newTime) {
@@ -175,7 +184,7 @@ void TweenState::Cruise(double newTime) {
     const float along = cruisesBackwards ? 1 - fraction : fraction;
     const float progress = easesInShape ? along : EasedInside(ease, along, overshoot);
     const float written = loopType == LoopType::Incremental ? progress + static_cast<float>(loopsDone) : progress;
-    if (details && details->shape)
+    if (cruisesShaped)
         return Write(written);
     if (subjectHandle.IsAlive()) [[clang::always_inline]]
         WriteProperty(Between(written));
@@ -369,7 +378,15 @@ Vector4 TweenState::Between(float progress) const {
 
 void TweenState::WriteProperty(Vector4 value) {
     try {
-        property->write(*subject, value);
+        // Moves and scales, most of the game's tweens, are written here rather than through the property's pointer.
+        if (property == &Properties::Position)
+            static_cast<Transform*>(subject)->SetPosition(Vector3(value));
+        else if (property == &Properties::LocalPosition)
+            static_cast<Transform*>(subject)->SetLocalPosition(Vector3(value));
+        else if (property == &Properties::Scale)
+            static_cast<Transform*>(subject)->SetLocalScale(Vector3(value));
+        else
+            property->write(*subject, value);
     } catch (...) {
         Log::Exception("a tween");
         subjectHandle = {};

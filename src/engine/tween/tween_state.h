@@ -97,6 +97,7 @@ struct alignas(64) TweenState {
     bool easesInShape : 1 = false; ///< The shape takes the plain fraction of the time.
     bool hasEnds : 1 = false;
     bool cruisesBackwards : 1 = false; ///< In the loop of the cruise below.
+    bool cruisesShaped : 1 = false;    ///< The cruise below writes through the shape in its details.
     /// Until this time a step may take the short way: the tween runs plain, without delay or details that a step
     /// inside a loop would use, inside loop `loopsDone` and clear of its ends, where nothing but its value changes.
     /// 0 while it may not; `Details()` sets it so, since its caller may change them.
@@ -110,6 +111,7 @@ private:
 
     /// Takes out of the running list what ended or joined a sequence, and recycles what ended.
     static void SettleRunning();
+    /// A step the long way.
     void Tick(float seconds);
     /// Works out `cruisesUntil` after a step the long way, for a tween whose details leave its steps alone.
     void PlanCruise();

@@ -31,6 +31,41 @@ TEST(Easing, MatchesTheStandardCurves) {
         {Ease::InOutBack, 0.25f, -0.0997f}, {Ease::OutBounce, 6 / 11.f, 0.75f}};
     for (const auto& [ease, t, expected] : cases)
         EXPECT_NEAR(Eased(ease, t), expected, 1e-3f) << EnumName(ease);
+    // The default ease is worked out inline: it must not drift from the table's curve, which the same ease elsewhere
+    // may reach.
+    const EaseCurve outQuad = EaseCurves.at(static_cast<size_t>(Ease::OutQuad) - static_cast<size_t>(Ease::InSine));
+    for (float t = 1e-7f; t < 1; t = t * 1.01f + 1e-7f)
+        ASSERT_EQ(EasedInside(Ease::OutQuad, t), outQuad(t, DefaultOvershoot)) << t;
+}
+
+TEST_F(TweenTest, MovesAndScalesWriteWhatTheyName) {
+    // Below a parent that is moved and scaled, where the world and the local values differ, and on a rectangle.
+    const Ref<Transform> parent = SceneObject::Create("Parent")->transform;
+    parent->SetPosition({10, 0, 0});
+    parent->SetLocalScale(2);
+    const Ref<Transform> child = SceneObject::Create("Child", parent)->transform;
+    const Ref<RectTransform> rect = SceneObject::CreateRect("Rect")->transform->AsRect();
+    using Read = Vector3 (*)(const Transform&);
+    const std::tuple<const char*, std::function<Tween(Ref<Transform>)>, Read> cases[] = {
+        {"move", [](Ref<Transform> t) { return Tweens::Move(t, {4, 2, 3}, 1); },
+         [](const Transform& t) { return t.Position(); }},
+        {"local move", [](Ref<Transform> t) { return Tweens::LocalMove(t, {4, 2, 3}, 1); },
+         [](const Transform& t) { return t.LocalPosition(); }},
+        {"scale", [](Ref<Transform> t) { return Tweens::Scale(t, Vector3(4, 2, 3), 1); },
+         [](const Transform& t) { return t.LocalScale(); }}};
+    const Vector3 to(4, 2, 3);
+    for (const auto& [name, start, read] : cases) {
+        for (const Ref<Transform>& target : {child, Ref<Transform>(rect)}) {
+            const Vector3 from = read(*target);
+            start(target).SetEase(Ease::Linear);
+            RunSeconds(0.5);
+            EXPECT_LT(glm::distance(read(*target), (from + to) / 2.f), 1e-3f) << name << ", " << target->Name();
+            RunSeconds(0.5);
+            EXPECT_LT(glm::distance(read(*target), to), 1e-4f) << name << ", " << target->Name();
+        }
+    }
+    // A rectangle's anchored position follows its local position.
+    EXPECT_EQ(rect->AnchoredPosition(), Vector2(4, 2));
 }
 
 TEST_F(TweenTest, ReadsItsStartAfterTheDelayAndEndsOnTime) {
