@@ -654,7 +654,8 @@ TEST_F(Drawing, AMaskCutsOnlyTheFacesThatCrossItsEdge) {
     }
 }
 
-// Many sprite masks in one group: a face inside them is drawn through each in the order of the hierarchy.
+// Many sprite masks in one group: a face inside them is drawn through each in the order of the hierarchy, also where
+// the walk meets a mask of another group among them.
 TEST_F(Drawing, SpriteMasksOfOneGroupKeepTheOrderOfTheHierarchy) {
     const Ref<SortingGroup> group = SceneObject::Create("Reels")->AddComponent<SortingGroup>();
     constexpr int Windows = 20;
@@ -665,6 +666,11 @@ TEST_F(Drawing, SpriteMasksOfOneGroupKeepTheOrderOfTheHierarchy) {
         mask->size = {0.4f, 1};
         mask->transform->SetLocalPosition({x, 0, 0});
         expected.push_back(60 + 10 * x);
+        if (window == Windows / 2) { // A group within, whose mask the walk meets among theirs.
+            const Ref<SceneObject> inner = SceneObject::Create("Inner", group->transform);
+            inner->AddComponent<SortingGroup>();
+            inner->AddComponent<SpriteMask>()->size = {0.4f, 1};
+        }
     }
     AddSprite("face", MakeSprite(Bitmap(110, 10)), group)->maskInteraction = MaskInteraction::VisibleInsideMask;
 

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/data/content.h"
 #include "engine/render/display.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/stage.h"
@@ -61,6 +62,14 @@ TEST_F(ProgramStore, AReturningLaunchLoadsWhatTheFirstCompiledAndDrawsTheSame) {
     Bitmap bitmap(40, 40, {255, 0, 0, 255});
     std::fill_n(&bitmap.At(0, 0), 20, Pixel{0, 0, 255, 255});
     AddSprite("sprite", MakeSprite(std::move(bitmap)));
+    // A program loaded from its binary starts with its samplers unset, the one for the meshes' values too.
+    Content::Provide("shaders/Lift.glsl", R"(
+        uniform float _Lift; // = 0, per renderer
+        vec4 Effect(vec4 color) { return vec4(_Lift, 0.0, 1.0 - _Lift, 1.0) * color.a; })");
+    const Ref<SpriteRenderer> lifted = AddSprite("lifted", MakeSprite(Bitmap(20, 20, {255, 255, 255, 255})));
+    lifted->transform->SetPosition({3, 0, 0});
+    lifted->material = Material::Create(Shader::Find("Lift"));
+    lifted->overrides.SetFloat("_Lift", 0.5f); // Apart from what any of the textures holds.
     // Two frames, as the first draws its pictures with a program of their own.
     const auto draw = [&] {
         Display display;
@@ -73,6 +82,9 @@ TEST_F(ProgramStore, AReturningLaunchLoadsWhatTheFirstCompiledAndDrawsTheSame) {
     const Bitmap compiled = draw();
     ASSERT_FALSE(std::filesystem::is_empty(folder));
     const Bitmap loaded = draw();
+    const Pixel lift = compiled.At(compiled.width / 2 + 30, compiled.height / 2);
+    EXPECT_NEAR(lift.r, 128, 2) << "the value set for the renderer alone";
+    EXPECT_NEAR(lift.b, 128, 2);
     EXPECT_EQ(compiled.pixels, loaded.pixels);
     EXPECT_EQ(CompilesOfALaunch(), 0);
 }
