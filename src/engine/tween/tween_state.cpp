@@ -170,7 +170,8 @@ void TweenState::PlanCruise() {
     // A tween without a property writes nothing unless it has a subject, which only a value tween has: so a delayed
     // call may cruise too, and a sequence, which has neither, never does.
     const bool writesPlainly = property || (!isSequence && subjectHandle == Handle{});
-    const bool isInside = phase == Phase::Running && writesPlainly && time > loopStart + margin;
+    // A callback of this step may have set a delay, which the next step must wait out.
+    const bool isInside = phase == Phase::Running && writesPlainly && delay <= 0 && time > loopStart + margin;
     cruisesUntil = isInside ? std::min(loopEnd - margin, TotalSeconds() - Tolerance) : 0;
     cruisesBackwards = RunsBackwards(loopsDone);
     cruisesShaped = details && details->shape;

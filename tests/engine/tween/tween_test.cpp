@@ -249,6 +249,36 @@ TEST_F(TweenTest, ChangesMidwayTakeEffectAtTheNextStep) {
     EXPECT_EQ(notes, "fdwk");
 }
 
+TEST_F(TweenTest, ADelaySetByItsOwnCallbackHoldsItAsOneSetBetweenSteps) {
+    // Set as it starts or loops, in a step that then plans the steps after it: a twin with a callback on each step,
+    // which takes every step the long way, shows where it must be.
+    using Start = std::function<Tween(Ref<Transform>, Tween&)>;
+    const std::pair<const char*, Start> cases[] = {
+        {"start",
+         [this](Ref<Transform> target, Tween& self) {
+             return self = Tweens::MoveX(target, 10, 1).SetEase(Ease::Linear).OnStart(forever, [&self] {
+                 self.SetDelay(0.3f);
+             });
+         }},
+        {"loop", [this](Ref<Transform> target, Tween& self) {
+             return self = Tweens::MoveX(target, 10, 0.5f).SetEase(Ease::Linear).SetLoops(3).OnLoop(forever, [&self] {
+                 self.SetDelay(0.3f);
+             });
+         }}};
+    for (const auto& [name, start] : cases) {
+        const Ref<Transform> plain = SceneObject::Create("Plain")->transform;
+        const Ref<Transform> watched = SceneObject::Create("Watched")->transform;
+        Tween plainTween, watchedTween;
+        start(plain, plainTween);
+        start(watched, watchedTween).OnUpdate(forever, [] {});
+        for (int frame = 1; frame <= 12; ++frame) {
+            Tweens::Advance(0.2f, 0);
+            ASSERT_EQ(plain->Position().x, watched->Position().x) << name << ", frame " << frame;
+        }
+        Tweens::KillAll();
+    }
+}
+
 TEST_F(TweenTest, TweensThatEndOrJoinMidwayLeaveTheRestRunning) {
     // More than fit in one block of states, ending at different times, one killing another as it ends.
     std::vector<Ref<Transform>> boxes;
