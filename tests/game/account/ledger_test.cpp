@@ -122,6 +122,20 @@ TEST_F(LedgerRewards, AProgressionTierIsPaidOnceInItsCycle) {
     EXPECT_EQ(Complaint(ledger), "Paid twice: Daily_Awards tier 1 of cycle 1 Coins");
 }
 
+TEST_F(LedgerRewards, AMailIsPaidOnceWhetherTheMailboxOrALeaderboardsResultsPayIt) {
+    Playtest::Ledger ledger;
+    const auto pay = [this](const char* context, const char* mail, const char* batch) {
+        for (const char* currency : {"Coins", "Shields"})
+            Await(Account().AddToWallet(currency, 5, context, "Claim", batch, false, {{"MessageId", mail}}));
+    };
+    pay("LeaderboardRollover", "week1_leaderboard_rollover", "batch 1");
+    pay("Mailbox", "gift", "batch 2");
+    pay("LeaderboardRollover", "week2_leaderboard_rollover", "batch 3");
+    EXPECT_EQ(Complaint(ledger), "");
+    pay("Mailbox", "week1_leaderboard_rollover", "batch 4");
+    EXPECT_EQ(Complaint(ledger), "Paid twice: mail week1_leaderboard_rollover, mail week1_leaderboard_rollover");
+}
+
 TEST_F(LedgerRewards, AnEventTierIsClaimedOnceInAWeek) {
     Playtest::Ledger ledger;
     const auto claim = [](const char* tier) {
