@@ -121,8 +121,14 @@ Ledger::Ledger(std::map<std::string, std::string> granted) : granted(std::move(g
             Once("level-up reward " + source, batch);
         } else if (source.starts_with("BuildingUpgrade_")) {
             Once(source, batch);
-        } else if (source == "Mailbox") {
-            Once("mail " + Field(change.AdditionalFields, "MessageId"), batch);
+        } else if (const std::string mail = Field(change.AdditionalFields, "MessageId"); !mail.empty()) {
+            // Claimed from the mailbox, or paid with the results of a leaderboard's week: either way, once.
+            Once("mail " + mail, batch);
+        } else if (source == "CardCollection") {
+            // One credit pays for every collection whose completion was presented before it.
+            for (const std::string& collection :
+                 Split(Field(change.AdditionalFields, "Collections"), ",", EmptyParts::Remove))
+                Once("collection reward " + collection, batch);
         } else if (const std::string gift = Field(change.AdditionalFields, "GiftId"); !gift.empty()) {
             Once("gift " + gift, batch);
         } else if (source == "SocialAttack") {

@@ -593,9 +593,17 @@ void PackCompletionView::OnCloseButton() {
     if (!_collectionCompleted.empty())
         return PresentNext();
     SetShown(_container, false);
-    // Through the account, which announces the credit as every other reward's.
+    // Through the account, which announces the credit as every other reward's, naming the collections that it pays
+    // for: each by its casino, and by its season if it has one.
+    const auto named = [](const CollectionPointer& collection) {
+        const std::string& season = collection->CurrentSeasonId();
+        return season.empty() ? ::ToString(collection->CasinoIndex)
+                              : Format("{0} of {1}", collection->CasinoIndex, season);
+    };
+    const std::string paidFor = Join(",", Mapped(_shownUnpaid, named));
     PlayerAccountData::Instance().AddToWallet(_rewardWallet, "CardCollection", "CompletionReward",
-                                              MetricsCollector::CreateMetricsBatchID());
+                                              MetricsCollector::CreateMetricsBatchID(), false,
+                                              {{"Collections", paidFor}});
     Log::Info("[PackCompletionView] Paid the completion rewards: {0}", _rewardWallet.ToString());
     _rewardWallet.ForceClear();
     _shownUnpaid.clear();

@@ -122,6 +122,39 @@ TEST_F(LedgerRewards, AProgressionTierIsPaidOnceInItsCycle) {
     EXPECT_EQ(Complaint(ledger), "Paid twice: Daily_Awards tier 1 of cycle 1 Coins");
 }
 
+TEST_F(LedgerRewards, AGrantThatNamesWhatItPaysForIsPaidInOneBatch) {
+    struct Case {
+        const char* field;
+        const char* firstSource;
+        const char* first;
+        const char* otherSource; ///< Pays for something else, then for one of `first` again.
+        const char* other;
+        const char* again;
+        const char* key;
+    };
+    const Case cases[] = {
+        // A placement prize comes with a leaderboard's results, or from the mailbox if it was left there.
+        {"MessageId", "LeaderboardRollover", "week1_leaderboard_rollover", "Mailbox", "gift",
+         "week1_leaderboard_rollover", "mail week1_leaderboard_rollover"},
+        // One credit pays for every collection presented before it.
+        {"Collections", "CardCollection", "0,1 of winter", "CardCollection", "2", "1 of winter",
+         "collection reward 1 of winter"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.field);
+        Playtest::Ledger ledger;
+        const auto pay = [this, &each](const char* source, const char* named, const char* batch) {
+            for (const char* currency : {"Coins", "Shields"})
+                Await(Account().AddToWallet(currency, 5, source, "Claim", batch, false, {{each.field, named}}));
+        };
+        pay(each.firstSource, each.first, "batch 1");
+        pay(each.otherSource, each.other, "batch 2");
+        EXPECT_EQ(Complaint(ledger), "");
+        pay(each.otherSource, each.again, "batch 3");
+        EXPECT_EQ(Complaint(ledger), Format("Paid twice: {0}, {0}", each.key));
+    }
+}
+
 TEST_F(LedgerRewards, AnEventTierIsClaimedOnceInAWeek) {
     Playtest::Ledger ledger;
     const auto claim = [](const char* tier) {

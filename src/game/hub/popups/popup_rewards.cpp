@@ -213,8 +213,14 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
         // other, so a mail gone before the save would lose the prize to a kill.
         if (!placement)
             MailboxLocalData::Instance().RemoveMessage(message);
-        for (const std::shared_ptr<Award>& award : message->Rewards.Awards)
-            co_await award->Grant("LeaderboardRollover", message->Content, batchId);
+        for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
+            // A currency's credit names the mail, as a claim from the mailbox does.
+            if (award->IsCurrency())
+                co_await account.AddToWallet(award->Currency, award->Amount, "LeaderboardRollover", message->Content,
+                                             batchId, false, {{"MessageId", message->Id}});
+            else
+                co_await award->Grant("LeaderboardRollover", message->Content, batchId);
+        }
         if (!placement)
             continue;
         account.SetString(PaidPlacementMailKey, message->Id);
