@@ -13,9 +13,15 @@ void MaskShape::Set(const Mesh& mesh, const Matrix& toScreen) {
     pieces.clear();
     edges.clear();
     extent = {};
+    static thread_local std::vector<Vector2> projected; // Kept for its memory.
     for (const Face& face : mesh.faces) {
         const std::span<const Vertex> corners = mesh.Corners(face);
-        const auto onScreen = [&](size_t i) { return Project(toScreen, corners[i % corners.size()].position); };
+        // Each corner is projected once: the widest triangle, the mapping and the edges ask for them again and again.
+        projected.clear();
+        for (const Vertex& corner : corners) {
+            projected.push_back(Project(toScreen, corner.position));
+        }
+        const auto onScreen = [&](size_t i) { return projected[i % projected.size()]; };
         const auto sidesTo = [&](size_t i) {
             return glm::mat2(onScreen(i) - onScreen(0), onScreen(i + 1) - onScreen(0));
         };
