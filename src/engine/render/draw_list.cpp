@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -222,7 +223,7 @@ void DrawList::Add(const Mesh& mesh, const DrawState& state) {
             vertexCount = first;
         } else if (!isMasked || LiesUnder(polygon, extent, state.masks, stroke)) {
             Place(first, extent, stroke);
-        } else {
+        } else if (!AddUnderOnePiece(first, extent, stroke, *state.masks)) {
             cut->assign(polygon.begin(), polygon.end());
             vertexCount = first;
             AddMasked(*cut, stroke, state.masks, 1);
@@ -260,6 +261,65 @@ bool DrawList::LiesUnder(std::span<const ScreenVertex> polygon, const Extent& ex
     }
     stroke.fade = fade;
     stroke.fadeSide = fadeSide;
+    return true;
+}
+
+bool DrawList::AddUnderOnePiece(size_t first, const Extent& extent, const Stroke& stroke, const MaskUse& mask) {
+    // The cuts go between two polygons on the stack, from the face where it was made, and the last is written in its
+    // place: the same cuts of the same corners in the same order as through the scratch polygons.
+    constexpr size_t MostCorners = 16;
+    if (mask.outer || mask.side != MaskSide::Inside) {
+        return false;
+    }
+    const MaskShape::Piece* under = nullptr;
+    for (const MaskShape::Piece& piece : mask.shape->pieces) {
+        if (piece.extent.Overlaps(extent)) {
+            if (under) {
+                return false;
+            }
+            under = &piece;
+        }
+    }
+    if (!under) {
+        vertexCount = first;
+        return true;
+    }
+    // Left unfilled: each cut makes the corners it writes.
+    union Part {
+        Part() {}
+        ScreenVertex corners[MostCorners];
+    } parts[2];
+    std::span<const ScreenVertex> polygon{vertices.data() + first, vertexCount - first};
+    size_t next = 0;
+    for (const HalfPlane& edge : mask.shape->Edges(*under)) {
+        if (2 * polygon.size() > MostCorners) {
+            return false;
+        }
+        const Depths<ScreenVertex> depths(polygon, edge);
+        if (!depths.anyInside) {
+            vertexCount = first;
+            return true;
+        }
+        if (depths.anyOutside) {
+            ScreenVertex* const part = parts[next].corners;
+            polygon = {part, CutInto(polygon, depths, part)};
+            next ^= 1;
+        }
+    }
+    Stroke faded = stroke;
+    if (!under->IsSolid()) {
+        faded.fade = under;
+        faded.fadeSide = MaskSide::Inside;
+    }
+    if (polygon.data() == vertices.data() + first) {
+        Place(first, extent, faded);
+        return true;
+    }
+    vertexCount = first;
+    if (polygon.size() >= 3) {
+        std::memcpy(static_cast<void*>(Extend(polygon.size()).data()), polygon.data(), polygon.size_bytes());
+        Place(first, ExtentOf(polygon), faded);
+    }
     return true;
 }
 

@@ -123,6 +123,10 @@ private:
 
     bool LiesUnder(std::span<const ScreenVertex> polygon, const Extent& extent, const MaskUse* mask,
                    Stroke& stroke) const;
+    /// Cuts the face that the vertices end with, from `first` on, which covers `extent`, to `mask` and places what is
+    /// left, as `AddMasked` would, where that is the only mask over it, it shows inside, and at most one of its pieces
+    /// meets the face; false, with nothing done, where `AddMasked` is to do it.
+    bool AddUnderOnePiece(size_t first, const Extent& extent, const Stroke& stroke, const MaskUse& mask);
     void AddMasked(const Polygon& polygon, const Stroke& stroke, const MaskUse* mask, size_t depth);
     void AddUnder(const Polygon& polygon, Stroke stroke, const MaskUse& mask, const MaskShape::Piece& piece,
                   size_t depth);

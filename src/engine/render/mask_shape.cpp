@@ -1,5 +1,7 @@
 #include "engine/render/mask_shape.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 namespace {
@@ -11,18 +13,26 @@ constexpr float SmallestArea = 1e-3f;
 
 void MaskShape::Set(const Mesh& mesh, const Matrix& toScreen) {
     // Room for the most it can take, first: memory running out then leaves the shape as it was, and not half set.
-    size_t corners = 0;
+    size_t cornerCount = 0, mostCorners = 0;
     for (const Face& face : mesh.faces) {
-        corners += face.count;
+        cornerCount += face.count;
+        mostCorners = std::max<size_t>(mostCorners, face.count);
     }
+    static thread_local std::vector<Vector2> projected; // Kept for its memory.
+    projected.reserve(mostCorners);
     pieces.reserve(mesh.faces.size());
-    edges.reserve(corners);
+    edges.reserve(cornerCount);
     pieces.clear();
     edges.clear();
     extent = {};
     for (const Face& face : mesh.faces) {
         const std::span<const Vertex> corners = mesh.Corners(face);
-        const auto onScreen = [&](size_t i) { return Project(toScreen, corners[i % corners.size()].position); };
+        // Each corner is projected once: the widest triangle, the mapping and the edges ask for them again and again.
+        projected.clear();
+        for (const Vertex& corner : corners) {
+            projected.push_back(Project(toScreen, corner.position));
+        }
+        const auto onScreen = [&](size_t i) { return projected[i % projected.size()]; };
         const auto sidesTo = [&](size_t i) {
             return glm::mat2(onScreen(i) - onScreen(0), onScreen(i + 1) - onScreen(0));
         };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <vector>
@@ -71,6 +72,28 @@ void CutInto(std::span<const Corner> polygon, const Depths<Corner>& depths, std:
             kept.push_back(Mix(polygon[i], polygon[next], fromDepth / (fromDepth - toDepth)));
         }
     }
+}
+
+/// The same cut into the room at `kept`, unfilled, for twice the polygon's corners; returns how many it made there.
+/// A kept corner is copied as bytes, in a few wide moves: the maths library's vectors, which start zeroed, copy
+/// themselves number by number, one move for each. `Corner` holds nothing but numbers.
+template <class Corner>
+size_t CutInto(std::span<const Corner> polygon, const Depths<Corner>& depths, Corner* kept) {
+    static_assert(std::is_standard_layout_v<Corner> && std::is_trivially_destructible_v<Corner>);
+    const size_t count = polygon.size();
+    size_t made = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t next = i + 1 == count ? 0 : i + 1;
+        const float fromDepth = depths[i], toDepth = depths[next];
+        if (fromDepth >= 0) {
+            std::memcpy(static_cast<void*>(kept + made++), &polygon[i], sizeof(Corner));
+        }
+        if (fromDepth * toDepth < 0) {
+            ::new (static_cast<void*>(kept + made++))
+                Corner(Mix(polygon[i], polygon[next], fromDepth / (fromDepth - toDepth)));
+        }
+    }
+    return made;
 }
 
 /// Cuts a convex polygon down to its part inside `plane`; it is left empty when no area remains. `Corner` has a

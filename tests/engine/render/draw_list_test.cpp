@@ -192,8 +192,9 @@ std::vector<Marked> ClipPlainly(std::vector<Marked> polygon, const HalfPlane& pl
     return kept;
 }
 
-// A cut, in place or from a polygon into another, leaves what the plain cut leaves, to the bit: polygons of a few
-// corners and of more than are kept on the stack, cut across, lying inside, outside, or touching the line alone.
+// A cut, in place, from a polygon into another or into room left unfilled, leaves what the plain cut leaves, to the
+// bit: polygons of a few corners and of more than are kept on the stack, cut across, lying inside, outside, or touching
+// the line alone.
 TEST(Polygons, CutsLeaveWhatThePlainCutLeavesToTheBit) {
     const auto ring = [](int corners, Vector2 centre, float radius) {
         std::vector<Marked> polygon;
@@ -223,10 +224,17 @@ TEST(Polygons, CutsLeaveWhatThePlainCutLeavesToTheBit) {
         SCOPED_TRACE(name);
         const std::vector<Marked> expected = ClipPlainly(polygon, plane);
         EXPECT_EQ(expected.size(), corners);
-        std::vector<Marked> inPlace = polygon, into{{{99, 99}, 99}};
+        std::vector<Marked> inPlace = polygon, into{{{99, 99}, 99}}, intoRoom;
         Clip(inPlace, plane);
         ClipInto<Marked>(polygon, into, plane);
-        for (const std::vector<Marked>* result : {&inPlace, &into}) {
+        if (const Depths<Marked> depths(polygon, plane); depths.anyInside && depths.anyOutside) {
+            std::vector<Marked> room(2 * polygon.size());
+            room.resize(CutInto<Marked>(polygon, depths, room.data()));
+            intoRoom = room;
+        } else {
+            intoRoom = expected;
+        }
+        for (const std::vector<Marked>* result : {&inPlace, &into, &intoRoom}) {
             ASSERT_EQ(result->size(), expected.size());
             EXPECT_EQ(std::memcmp(result->data(), expected.data(), expected.size() * sizeof(Marked)), 0);
         }
@@ -396,6 +404,71 @@ TEST_F(DrawLists, CornersNameTheValuesOfTheirOwnMeshThroughTheMasksCuts) {
     }
     list.Reset({100, 100});
     EXPECT_EQ(list.Meshes().size(), 1u);
+}
+
+// Faces under one mask alone are cut as under that mask within another that leaves them whole: the same corners, to the
+// bit, the same fade and the same batches, whether a face is cut by one edge or three, crosses a corner, lies outside
+// or inside, touches an edge from outside, has too many corners to be cut on the stack, or is a picture rolling past
+// the window, as a slot machine's reel has it.
+TEST_F(DrawLists, AFaceUnderOneMaskIsCutAsUnderMasksThatLeaveTheRestWhole) {
+    const Ref<Texture> picture = Texture::CreateBlank({1, 1}), fade = Texture::CreateBlank({1, 1});
+    Mesh window, screen;
+    window.AddQuad({20, 30}, {60, 70}, {0.1f, 0.2f}, {0.9f, 0.7f}, fade);
+    screen.AddQuad({-1000, -1000}, {1000, 1000}, {0, 0}, {1, 1});
+    const auto ring = [](Mesh& mesh, int corners, Vector2 centre, float radius) {
+        std::vector<Vertex> around;
+        for (int corner = 0; corner < corners; ++corner) {
+            const float angle = 2 * Pi * static_cast<float>(corner) / static_cast<float>(corners) + 0.3f;
+            around.push_back({.position = Vector3(centre + radius * Vector2(std::cos(angle), std::sin(angle)), 0),
+                              .uv = {static_cast<float>(corner) / 7.f, 0.5f},
+                              .color = {0.2f, 0.4f, 0.6f, 0.8f}});
+        }
+        mesh.AddFace(around);
+    };
+    Mesh faces;
+    faces.AddQuad({25, 60}, {45, 80.3f}, {0.25f, 0.5f}, {0.75f, 1}, picture);            // Across the top edge.
+    faces.AddQuad({13.7f, 51.1f}, {66.1f, 75.9f}, {0, 0.125f}, {0.5f, 0.625f}, picture); // Wider: three edges.
+    faces.AddQuad({14.3f, 10.9f}, {31.7f, 33.3f}, {0, 0}, {1, 1});                       // Across a corner.
+    faces.AddQuad({30, 40}, {50, 50}, {0, 0}, {1, 1}, picture);                          // Inside.
+    faces.AddQuad({70, 40}, {90, 50}, {0, 0}, {1, 1}, picture);                          // Outside.
+    faces.AddQuad({0, 40}, {20, 50}, {0, 0}, {1, 1}, picture);                           // Touching the left edge.
+    faces.AddQuad({19, 20}, {22, 32}, {0, 0}, {1, 1}, picture); // Its box meets the window, the face the corner only.
+    ring(faces, 12, {60, 50}, 9.3f);                            // Too many corners for the stack.
+    ring(faces, 5, {40, 29}, 6.1f);
+    for (int step = 0; step < 12; ++step) {
+        const float y = 12.5f + 5.37f * static_cast<float>(step);
+        faces.AddQuad({14, y}, {66, y + 25.6f}, {0.25f, 0}, {0.5f, 0.25f}, picture);
+    }
+    MaskShape windowShape, screenShape;
+    windowShape.Set(window, Matrix(1));
+    screenShape.Set(screen, Matrix(1));
+    const MaskUse alone{.shape = &windowShape}, outer{.shape = &screenShape},
+        within{.shape = &windowShape, .outer = &outer};
+    DrawList underOne, underTwo;
+    for (auto [list, mask] : {std::pair{&underOne, &alone}, std::pair{&underTwo, &within}}) {
+        list->Reset({100, 100});
+        list->Add(faces, {.toScreen = Matrix(1), .tint = {1, 0.5f, 1, 1}, .masks = mask});
+    }
+
+    ASSERT_EQ(underOne.Vertices().size(), underTwo.Vertices().size());
+    EXPECT_GT(underOne.Vertices().size(), 60u);
+    EXPECT_EQ(std::memcmp(underOne.Vertices().data(), underTwo.Vertices().data(), underOne.Vertices().size_bytes()), 0);
+    ASSERT_EQ(underOne.Batches().size(), underTwo.Batches().size());
+    for (size_t index = 0; index < underOne.Batches().size(); ++index) {
+        const Batch &one = underOne.Batches()[index], &two = underTwo.Batches()[index];
+        EXPECT_TRUE(one.maskTexture == fade) << index;
+        EXPECT_EQ(one.textures, two.textures) << index;
+        EXPECT_EQ(std::vector<uint32_t>(one.indices.begin(), one.indices.end()),
+                  std::vector<uint32_t>(two.indices.begin(), two.indices.end()))
+            << index;
+    }
+    for (const ScreenVertex& corner : underOne.Vertices()) {
+        EXPECT_GE(corner.position.x, 20.f);
+        EXPECT_LE(corner.position.x, 60.f);
+        EXPECT_GE(corner.position.y, 30.f);
+        EXPECT_LE(corner.position.y, 70.f);
+        EXPECT_EQ(corner.mask, ScreenVertex::TextureMask);
+    }
 }
 
 // A mesh joins the batch of the mesh before it the short way only while it is drawn alike: another material, other
