@@ -99,6 +99,9 @@ Bitmap Bitmap::Halved() const {
 
 void Bitmap::Premultiply() {
     for (Pixel& pixel : pixels) {
+        if (pixel.a == 255) {
+            continue; // Opaque, as most of a backdrop is: its colours stay.
+        }
         const auto scaled = [&](int channel) { return static_cast<uint8_t>((channel * pixel.a + 127) / 255); };
         pixel = {scaled(pixel.r), scaled(pixel.g), scaled(pixel.b), pixel.a};
     }
