@@ -54,7 +54,7 @@ endif()
 # opens it ahead of that, as it loads a chain of further shared libraries.
 pkg_check_modules(shaper REQUIRED harfbuzz)
 
-pkg_check_modules(engine_libraries REQUIRED IMPORTED_TARGET sdl2 glesv2 egl imgui)
+pkg_check_modules(engine_libraries REQUIRED IMPORTED_TARGET sdl2 glesv2 egl imgui liblz4)
 find_library(BOX2D box2d REQUIRED)
 add_library(engine_dependencies INTERFACE)
 target_include_directories(engine_dependencies INTERFACE ${shaper_INCLUDE_DIRS})

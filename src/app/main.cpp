@@ -118,7 +118,10 @@ int main(int argc, char** argv) {
             std::cout << usage;
             return 0;
         }
-        // The main thread opens the window at once. Beside it, a thread finds the backdrop among the pages and starts
+        // The display is connected to before any other thread starts: the keyboard's compose table, which its input
+        // method reads a character at a time, takes half as long again to read once the process has a second thread.
+        Window::ConnectToDisplay();
+        // The main thread then opens the window. Beside it, a thread finds the backdrop among the pages and starts
         // its read, then decodes the window's icon; whatever it throws is thrown again where the icon is taken. The
         // pages are objects, which only one thread may make at a time: the game's own wait until it is done.
         std::future<Bitmap> icon = std::async(std::launch::async, [size = options.size] {

@@ -12,6 +12,8 @@ namespace {
 
 /// The packer keeps pictures apart down to an eighth of their size.
 constexpr TextureOptions PageOptions{.mipLevels = 3};
+/// Of a page's packed copies (Bitmap::EncodePacked), beside its PNG files.
+constexpr const char* PackedExtension = ".pixels";
 
 std::unordered_map<std::string, BakedPicture> ReadIndex() {
     const std::string folder = Content::BakedFolder() + "/art/";
@@ -22,13 +24,20 @@ std::unordered_map<std::string, BakedPicture> ReadIndex() {
     std::unordered_map<std::string, BakedPicture> pictures;
     Ref<Texture> page;
     for (std::string kind, name; index >> kind >> name;) {
-        if (kind == "page") {
+        if (kind == "page" || kind == "packed_page") {
             Vector2Int size;
             index >> size.x >> size.y;
-            const std::string path = folder + name, halfPath = path.substr(0, path.rfind('.')) + "_half.png";
-            page = Texture::CreateDeferred(
-                size, [path] { return Bitmap::Load(path); }, PageOptions,
-                [halfPath] { return Bitmap::Load(halfPath); });
+            const std::string stem = folder + name.substr(0, name.rfind('.'));
+            if (kind == "page") {
+                page = Texture::CreateDeferred(
+                    size, [path = stem + ".png"] { return Bitmap::Load(path); }, PageOptions,
+                    [path = stem + "_half.png"] { return Bitmap::Load(path); });
+            } else {
+                // A page that the first frame draws is read from its packed copies, which read many times faster.
+                page = Texture::CreateDeferred(
+                    size, [path = stem + PackedExtension] { return Bitmap::LoadPacked(path); }, PageOptions,
+                    [path = stem + "_half" + PackedExtension] { return Bitmap::LoadPacked(path); });
+            }
         } else {
             auto& [ownPage, rect, border, pivot] = pictures[name];
             ownPage = page;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <lz4.h>
+#include <lz4hc.h>
 #include <stb/stb_image.h>
 #include <zlib.h>
 
@@ -18,6 +20,21 @@ constexpr int Channels = 4;
 constexpr int MaxSide = 8192;
 constexpr std::string_view PngSignature = "\x89PNG\r\n\x1a\n";
 constexpr std::string_view JpegSignature = "\xff\xd8\xff";
+/// A packed picture: this, its width and height (4 bytes each, least significant first), then its LZ4 block.
+constexpr std::string_view PackedSignature = "BQPX";
+constexpr size_t PackedHeaderSize = PackedSignature.size() + 8;
+
+std::string LittleEndian(uint32_t value) {
+    return {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+}
+
+uint32_t ReadLittleEndian(std::string_view bytes) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    }
+    return value;
+}
 
 std::string BigEndian(uint32_t value) {
     return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
@@ -38,6 +55,12 @@ std::string Deflate(const std::string& data) {
     }
     packed.resize(size);
     return packed;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ostringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return std::move(bytes).str();
 }
 
 } // namespace
@@ -76,6 +99,9 @@ Bitmap Bitmap::Halved() const {
 
 void Bitmap::Premultiply() {
     for (Pixel& pixel : pixels) {
+        if (pixel.a == 255) {
+            continue; // Opaque, as most of a backdrop is: its colours stay.
+        }
         const auto scaled = [&](int channel) { return static_cast<uint8_t>((channel * pixel.a + 127) / 255); };
         pixel = {scaled(pixel.r), scaled(pixel.g), scaled(pixel.b), pixel.a};
     }
@@ -103,9 +129,7 @@ std::optional<Bitmap> Bitmap::Decode(std::string_view bytes) {
 }
 
 Bitmap Bitmap::Load(const std::string& path) {
-    std::ostringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    std::optional<Bitmap> bitmap = Decode(bytes.view());
+    std::optional<Bitmap> bitmap = Decode(ReadFile(path));
     if (!bitmap) {
         throw std::runtime_error(path + ": not a readable picture");
     }
@@ -130,6 +154,46 @@ void Bitmap::SavePng(const std::string& path) const {
     if (!(file << EncodePng()).flush()) {
         throw std::runtime_error(path + ": cannot be written");
     }
+}
+
+std::string Bitmap::EncodePacked() const {
+    const auto size = static_cast<int>(pixels.size() * Channels);
+    std::string packed(PackedHeaderSize + LZ4_compressBound(size), '\0');
+    const int written = LZ4_compress_HC(reinterpret_cast<const char*>(pixels.data()), packed.data() + PackedHeaderSize,
+                                        size, static_cast<int>(packed.size() - PackedHeaderSize), LZ4HC_CLEVEL_MAX);
+    if (written <= 0) {
+        throw std::runtime_error("Cannot pack a picture");
+    }
+    packed.resize(PackedHeaderSize + written);
+    packed.replace(0, PackedHeaderSize, std::string(PackedSignature) + LittleEndian(width) + LittleEndian(height));
+    return packed;
+}
+
+std::optional<Bitmap> Bitmap::DecodePacked(std::string_view bytes) {
+    if (bytes.size() < PackedHeaderSize || bytes.size() - PackedHeaderSize > INT_MAX ||
+        !bytes.starts_with(PackedSignature)) {
+        return std::nullopt;
+    }
+    const uint32_t width = ReadLittleEndian(bytes.substr(4)), height = ReadLittleEndian(bytes.substr(8));
+    if (width == 0 || height == 0 || width > MaxSide || height > MaxSide) {
+        return std::nullopt;
+    }
+    Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
+    const auto size = static_cast<int>(bitmap.pixels.size() * Channels);
+    const int read = LZ4_decompress_safe(bytes.data() + PackedHeaderSize, reinterpret_cast<char*>(bitmap.pixels.data()),
+                                         static_cast<int>(bytes.size() - PackedHeaderSize), size);
+    if (read != size) {
+        return std::nullopt;
+    }
+    return bitmap;
+}
+
+Bitmap Bitmap::LoadPacked(const std::string& path) {
+    std::optional<Bitmap> bitmap = DecodePacked(ReadFile(path));
+    if (!bitmap) {
+        throw std::runtime_error(path + ": not a readable packed picture");
+    }
+    return std::move(*bitmap);
 }
 
 } // namespace Engine

@@ -40,6 +40,13 @@ struct Bitmap {
     std::string EncodePng() const;
     /// Throws if the file cannot be written.
     void SavePng(const std::string& path) const;
+
+    /// The pixels as they lie, compressed by LZ4: about as small as a PNG of painted art, and read many times faster.
+    std::string EncodePacked() const;
+    /// From the bytes that EncodePacked gave; nothing if they are not those of a whole picture.
+    static std::optional<Bitmap> DecodePacked(std::string_view bytes);
+    /// Throws if the file cannot be read, or is not a packed picture.
+    static Bitmap LoadPacked(const std::string& path);
 };
 
 } // namespace Engine

@@ -40,6 +40,14 @@ std::vector<Bitmap> MipLevels(Bitmap pixels, int halvings) {
     return levels;
 }
 
+/// A picture that fills its page, as the large ones do, takes the page's pixels rather than a copy of them.
+Bitmap WholeOrCropped(Bitmap page, Vector2Int corner, Vector2Int size) {
+    if (corner == Vector2Int{} && size == Vector2Int{page.width, page.height}) {
+        return page;
+    }
+    return page.Cropped(corner.x, corner.y, size.x, size.y);
+}
+
 bool IsWhite(const Pixel& pixel) {
     return pixel.r == 255 && pixel.g == 255 && pixel.b == 255;
 }
@@ -78,14 +86,12 @@ std::unique_ptr<Texture> Texture::LoadAsset(const std::string& address) {
     texture->size = picture->rect.Size();
     texture->options.repeats = true;
     const Vector2Int corner = picture->rect.Min(), size = picture->rect.Size();
-    texture->load = [picture, corner, size] {
-        return picture->page->ReadPixels().Cropped(corner.x, corner.y, size.x, size.y);
-    };
+    texture->load = [picture, corner, size] { return WholeOrCropped(picture->page->ReadPixels(), corner, size); };
     // The half page's pixel (x, y) is the mean of the full page's 2 x 2 from (2x, 2y), so for a corner on even pixels
     // and a picture of at least 2 x 2, the crop of the half page is the crop's own first halving.
     if (picture->page->loadHalf && corner.x % 2 == 0 && corner.y % 2 == 0 && size.x >= 2 && size.y >= 2) {
         texture->loadHalf = [picture, corner, size] {
-            return picture->page->loadHalf().Cropped(corner.x / 2, corner.y / 2, size.x / 2, size.y / 2);
+            return WholeOrCropped(picture->page->loadHalf(), corner / 2, size / 2);
         };
     }
     return texture;

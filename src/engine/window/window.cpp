@@ -19,6 +19,8 @@ constexpr int UsualRefreshRate = 60;
 constexpr float UsualDotsPerInch = 96;
 
 void StartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return;
     // Fingers and the mouse are both handled, so neither may pose as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -50,6 +52,10 @@ GlSurface OpenSurface(const std::string& title, Vector2Int size) {
 }
 
 } // namespace
+
+void Window::ConnectToDisplay() {
+    StartVideo();
+}
 
 Window::Window(const std::string& title, Vector2Int size) : surface(OpenSurface(title, size)) {
     SDL_SetWindowMinimumSize(surface.Window(), SmallestSize.x, SmallestSize.y);

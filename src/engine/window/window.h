@@ -19,6 +19,9 @@ public:
     /// `size` shrinks, keeping its shape, if the display is too small for it. Throws DisplayError.
     Window(const std::string& title, Vector2Int size);
 
+    /// Connects to the display, which the window's opening otherwise does first. Throws DisplayError.
+    static void ConnectToDisplay();
+
     void SetIcon(const Bitmap& icon);
     Vector2Int PixelSize() const { return surface.PixelSize(); }
     bool IsMinimized() const { return minimized; }
