@@ -107,6 +107,7 @@ public:
     /// Runs `routine` up to its first wait.
     RoutineHandle Start(Routine routine);
     void StopAll();
+    bool IsEmpty() const { return fibers.empty(); }
 
 private:
     std::vector<std::shared_ptr<Fiber>> fibers;

@@ -251,12 +251,30 @@ void SceneGraph::WakeAndEnable(std::vector<Component*>& components) {
         SyncRunning(*component);
 }
 
+void SceneGraph::MarkInactive(SceneObject& object, std::vector<Component*>& affected) {
+    object.activeInHierarchy = false;
+    object.transform->subtreeVersion = hierarchyVersion;
+    // Only what switching off changes: a component that is not running and has no routines has nothing to stop or
+    // to tell, and none can start on an inactive object.
+    for (Component* component : object.components) {
+        if (component->running || !component->routines.IsEmpty())
+            affected.push_back(component);
+    }
+    for (const Transform* childTransform : object.transform->children) {
+        SceneObject& child = *childTransform->sceneObject;
+        if (child.activeInHierarchy)
+            MarkInactive(child, affected);
+    }
+}
+
 void SceneGraph::Deactivate(SceneObject& object) {
     ComponentList list;
     std::vector<Component*>& components = list.items;
-    MarkActive(object, false, components);
-    for (Component* component : components)
-        component->routines.StopAll();
+    MarkInactive(object, components);
+    for (Component* component : components) {
+        if (!component->routines.IsEmpty())
+            component->routines.StopAll();
+    }
     for (Component* component : components)
         SyncRunning(*component);
 }

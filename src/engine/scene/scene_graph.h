@@ -58,6 +58,7 @@ private:
     static void WakeAndEnable(std::vector<Component*>& components);
     static void Deactivate(SceneObject& object);
     static void MarkActive(SceneObject& object, bool active, std::vector<Component*>& affected);
+    static void MarkInactive(SceneObject& object, std::vector<Component*>& affected);
     static void Wake(Component& component);
     static void SendDestroy(Component& component);
     static void Unlink(Transform& transform);

@@ -128,6 +128,18 @@ TEST(Routines, ResumeInStartOrderAndStopWithTheirHost) {
     EXPECT_FALSE(host->StartRoutine(host->Tick("inactive", 0)));
 }
 
+TEST(Routines, OfADisabledComponentBelowStopWhenTheObjectAboveGoesOff) {
+    const Ref<SceneObject> top = SceneObject::Create("top");
+    const Ref<Host> host = SceneObject::Create("below", top->transform)->AddComponent<Host>();
+    host->StartRoutine(host->Tick("disabled", 100));
+    host->SetEnabled(false);
+    RunFrames();
+    EXPECT_EQ(TakeJournal(), "");
+
+    top->SetActive(false);
+    EXPECT_EQ(TakeJournal(), "~disabled");
+}
+
 TEST(Routines, WaitsForAPassResumeOnceEachUntilStoppedOrCancelled) {
     const Ref<Host> host = MakeHost();
     const Ref<Host> owner = MakeHost();
