@@ -63,6 +63,15 @@ std::string ReadFile(const std::string& path) {
     return std::move(bytes).str();
 }
 
+/// The picture that `decode` makes of the file's bytes; throws, naming the file and `kind`, if it makes none.
+Bitmap LoadWith(const std::string& path, std::optional<Bitmap> (*decode)(std::string_view), std::string_view kind) {
+    std::optional<Bitmap> bitmap = decode(ReadFile(path));
+    if (!bitmap) {
+        throw std::runtime_error(path + ": not a readable " + std::string(kind));
+    }
+    return std::move(*bitmap);
+}
+
 } // namespace
 
 Bitmap::Bitmap(int width, int height, Pixel fill)
@@ -129,11 +138,7 @@ std::optional<Bitmap> Bitmap::Decode(std::string_view bytes) {
 }
 
 Bitmap Bitmap::Load(const std::string& path) {
-    std::optional<Bitmap> bitmap = Decode(ReadFile(path));
-    if (!bitmap) {
-        throw std::runtime_error(path + ": not a readable picture");
-    }
-    return std::move(*bitmap);
+    return LoadWith(path, &Bitmap::Decode, "picture");
 }
 
 // Written here because stb's encoder takes ten times as long as zlib's quickest setting.
@@ -189,11 +194,7 @@ std::optional<Bitmap> Bitmap::DecodePacked(std::string_view bytes) {
 }
 
 Bitmap Bitmap::LoadPacked(const std::string& path) {
-    std::optional<Bitmap> bitmap = DecodePacked(ReadFile(path));
-    if (!bitmap) {
-        throw std::runtime_error(path + ": not a readable packed picture");
-    }
-    return std::move(*bitmap);
+    return LoadWith(path, &Bitmap::DecodePacked, "packed picture");
 }
 
 } // namespace Engine
