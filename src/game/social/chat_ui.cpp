@@ -228,6 +228,12 @@ void ChatUI::Queue(const ChatServiceMessage& message) {
 void ChatUI::Update() {
     if (!IsActiveUI())
         return;
+    const bool down = MurmexLogin::Exists() && MurmexLogin::Instance()->IsRecovering();
+    if (chatDownNotice && chatDownNotice->IsActiveSelf() != down) {
+        chatDownNotice->SetActive(down);
+        if (chatHistoryText)
+            chatHistoryText->sceneObject->SetActive(!down);
+    }
     if (!messageQueue.empty() && Time::Now() - lastMessageProcessTime >= messageProcessInterval) {
         while (!messageQueue.empty()) {
             lastMessageProcessTime = Time::Now();

@@ -148,6 +148,50 @@ Routine MurmexLogin::Initialize() {
         DebugLogs::AddError(LogName, "VL: Skipping channel join as Murmex failed to initialize");
     DebugLogs::Add(LogName, "VL: Initialization sequence complete - IsInitialized: {0}, IsInitializing: {1}",
                    isInitialized, isInitializing);
+    if ((!isInitialized || !IsChannelJoined(MainChannelName)) && !recovering.IsRunning())
+        recovering = StartRoutine(KeepSigningIn());
+}
+
+Routine MurmexLogin::KeepSigningIn() {
+    const Ref<MurmexLogin> self(this);
+    co_await ServiceRetryHandler::Instance().KeepTrying(
+        "Murmex.Recover", [self] { return self->SignInAndJoinOnce(); },
+        // A sign-out stops the routine; a new sign-in starts another.
+        [self] {
+            return self && self->recovering.IsRunning() &&
+                   !(self->isInitialized && self->IsChannelJoined(self->MainChannelName));
+        });
+}
+
+Task<> MurmexLogin::SignInAndJoinOnce() {
+    if (!SignIn().IsSignedIn() || !Chat().ServiceExists())
+        throw std::runtime_error("The game is not signed in yet");
+    if (isInitializing)
+        throw std::runtime_error("The chat is signing in elsewhere");
+    if (!isInitialized) {
+        isInitializing = true;
+        const Finally done([this] { isInitializing = false; });
+        if (!Chat().IsSignedIn()) {
+            co_await Chat().Initialize();
+            isLoggingOut = false;
+            co_await BQY::MurmexHelper::Login();
+        }
+        DebugLogs::Add(LogName, "VL: Murmex User Logged In Successfully");
+        ListenToSignIn();
+        isInitialized = true;
+    }
+    if (!IsChannelJoined(MainChannelName))
+        co_await JoinChatChannel(MainChannelName);
+    if (!IsChannelJoined(MainChannelName))
+        throw std::runtime_error("The chat channel could not be joined");
+}
+
+void MurmexLogin::ListenToSignIn() {
+    // Once per component: a later sign-in must not hear each notice twice.
+    Chat().signedIn.Remove(this, &MurmexLogin::OnMurmexLoggedIn);
+    Chat().signedOut.Remove(this, &MurmexLogin::OnMurmexLoggedOut);
+    Chat().signedIn.Add(this, &MurmexLogin::OnMurmexLoggedIn);
+    Chat().signedOut.Add(this, &MurmexLogin::OnMurmexLoggedOut);
 }
 
 Routine MurmexLogin::InitializeMurmex() {
@@ -279,11 +323,7 @@ Task<> MurmexLogin::InitializeAndSignIn() {
         std::rethrow_exception(failure);
     }
     DebugLogs::Add(LogName, "VL: Murmex User Logged In Successfully");
-    // Once per component: a later sign-in must not hear each notice twice.
-    Chat().signedIn.Remove(this, &MurmexLogin::OnMurmexLoggedIn);
-    Chat().signedOut.Remove(this, &MurmexLogin::OnMurmexLoggedOut);
-    Chat().signedIn.Add(this, &MurmexLogin::OnMurmexLoggedIn);
-    Chat().signedOut.Add(this, &MurmexLogin::OnMurmexLoggedOut);
+    ListenToSignIn();
     isInitialized = true;
 }
 
@@ -504,6 +544,7 @@ void MurmexLogin::OnMurmexLoggedOut() {
 
 Task<> MurmexLogin::Logout() {
     isLoggingOut = true;
+    recovering.Stop();
     if (!Chat().IsSignedIn())
         co_return;
     co_await LeaveAllChannels();
