@@ -447,6 +447,21 @@ void MurmexLogin::OnChannelMessageReceived(const ChatServiceMessage& message) {
 Task<bool> MurmexLogin::SendMessageToChannel(std::string channelName, std::string message) {
     co_await EnsureMurmexInitialized();
     const std::string masked = SwearWordFilter::Instance().ReplaceSwearWords(message);
+    if (Chat().IsSignedIn() && SignIn().IsSignedIn() && SignIn().PlayerName() != BQY::MurmexHelper::SignedInName()) {
+        // The chat took the name at its sign-in: a rename, here or on another device, needs a new one.
+        DebugLogs::Add(LogName, "VL: The player's name changed, signing in to the chat again");
+        std::string failure;
+        try {
+            co_await BQY::MurmexHelper::Logout();
+            co_await BQY::MurmexHelper::Login();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        if (!failure.empty())
+            DebugLogs::AddWarning(LogName, "VL: Signing in again under the new name failed: {0}", failure);
+        if (Chat().IsSignedIn() && !IsChannelJoined(MainChannelName))
+            co_await JoinChatChannel(MainChannelName);
+    }
     if (!Chat().IsSignedIn()) {
         DebugLogs::AddError(LogName, "VL: Cannot send message, user is not logged into Murmex");
         co_return false;
@@ -587,6 +602,7 @@ Task<> MurmexHelper::Login() {
         DebugLogs::Add(LogName, "VH: Attempting login with display name: {0}", displayName);
         co_await ServiceRetryHandler::Instance().ExecuteWithRetry(LoginRetry,
                                                                   [displayName] { return Chat().SignIn(displayName); });
+        signedInName = displayName;
         DebugLogs::Add(LogName, "VH: Murmex login successful");
     } catch (const std::exception&) {
         failure = std::current_exception();

@@ -116,6 +116,11 @@ public:
 
     static Task<> Login();
     static Task<> Logout();
+    /// The display name of the last sign-in, which goes with every message sent until the next.
+    static const std::string& SignedInName() { return signedInName; }
+
+private:
+    static inline std::string signedInName;
 };
 
 } // namespace BQY
