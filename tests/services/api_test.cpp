@@ -2,7 +2,7 @@
 // embedded store.
 
 #include "services/backend/api.h"
-#include "services/local/backend/crypto.h"
+#include "services/backend/crypto.h"
 #include "services/local/cloud/cloud_link.h"
 #include "support/services_fixture.h"
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "engine/data/json.h"
+#include "services/backend/cloud_store.h"
+#include "services/backend/leaderboard_store.h"
+#include "services/backend/purchase_ledger.h"
+#include "services/backend/social_store.h"
+#include "services/backend/stand_ins.h"
 #include "services/cloud/chat.h"
 #include "services/cloud/economy.h"
 #include "services/cloud/leaderboards.h"
-#include "services/local/backend/cloud_store.h"
-#include "services/local/backend/purchase_ledger.h"
-#include "services/local/backend/stand_ins.h"
-#include "services/local/leaderboards/leaderboard_store.h"
-#include "services/local/social/social_store.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "engine/base/format.h"
 #include "services/backend/api_parts.h"
-#include "services/local/cloud/condition.h"
+#include "services/backend/condition.h"
 
 #include <algorithm>
 

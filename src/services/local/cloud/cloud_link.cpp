@@ -2,7 +2,7 @@
 
 #include "engine/async/wait.h"
 #include "engine/base/time.h"
-#include "services/local/backend/attack_functions.h"
+#include "services/backend/attack_functions.h"
 #include "services/local/staging.h"
 
 namespace Services {

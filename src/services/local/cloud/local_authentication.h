@@ -1,7 +1,7 @@
 #pragma once
 
+#include "services/backend/cloud_store.h"
 #include "services/cloud/authentication.h"
-#include "services/local/backend/cloud_store.h"
 #include "services/local/cloud/back_end_link.h"
 
 namespace Services {

@@ -5,9 +5,9 @@
 #include "engine/base/log.h"
 #include "engine/base/text_utility.h"
 #include "services/backend/api.h"
+#include "services/backend/crypto.h"
 #include "services/device/storage.h"
 #include "services/local/activity.h"
-#include "services/local/backend/crypto.h"
 #include "services/local/device/local_http.h"
 #include "services/local/staging.h"
 
