@@ -210,8 +210,11 @@ Json EncodeError(const std::exception& error) {
     if (const auto* limited = dynamic_cast<const RateLimitedError*>(&error))
         encoded["retryAfter"] = limited->RetryAfter;
     if (const auto* board = dynamic_cast<const LeaderboardError*>(&error)) {
+        // Its message begins with the reason's name, which it is made with again.
+        const std::string prefix = Engine::EnumName(board->reason) + ": ";
+        const std::string_view message = error.what();
         encoded["reason"] = Engine::EnumName(board->reason);
-        encoded["message"] = std::string(error.what()).substr(Engine::EnumName(board->reason).size() + 2);
+        encoded["message"] = message.starts_with(prefix) ? message.substr(prefix.size()) : message;
     }
     if (dynamic_cast<const FriendsServiceError*>(&error))
         encoded["friends"] = true;
