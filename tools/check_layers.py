@@ -7,6 +7,9 @@ from pathlib import Path
 
 # A file may include from its own layer and from those before it.
 LAYERS = ["engine", "services", "game", "app"]
+# A part beside the layers, at the depth of the one it names: it may include from that layer and those before it, and
+# only it includes from itself.
+BESIDE = {"server": "services"}
 
 # A header of the game may include from its own folder and from those before it.
 GAME_FOLDERS = """core config online account sound binding menus effects hub board matching specials slots flyins
@@ -34,9 +37,11 @@ def include_breach(file, bracket, included):
         return f"the game may not include <{included}>" if layer == "game" and PLATFORM_HEADER.match(included) else None
 
     target = Path(included).parts
+    if target[0] in BESIDE:
+        return None if layer == target[0] else f"{layer} may not include from {target[0]}"
     if target[0] not in LAYERS:
         return f'"{included}" must be written from src/'
-    if LAYERS.index(target[0]) > LAYERS.index(layer):
+    if LAYERS.index(target[0]) > LAYERS.index(BESIDE.get(layer, layer)):
         return f"{layer} may not include from {target[0]}"
     if layer == "game" and target[:2] == ("services", "local"):
         return "the game may not include from services/local"
@@ -49,7 +54,7 @@ def include_breach(file, bracket, included):
 def breaches(root, file):
     """Yields (line number, reason)."""
     in_game = file.parts[0] == "game"
-    if file.parts[0] not in LAYERS or (in_game and file.parts[1] not in GAME_FOLDERS):
+    if file.parts[0] not in LAYERS + list(BESIDE) or (in_game and file.parts[1] not in GAME_FOLDERS):
         yield 1, "this folder has no place in the layer order"
         return
     for number, line in enumerate((root / file).read_text(encoding="utf-8").splitlines(), 1):

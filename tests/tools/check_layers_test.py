@@ -17,6 +17,11 @@ CASES = [  # file, line, allowed
     ("game/core/a.cpp", "int roll = std::rand();", False),
     ("game/core/a.cpp", "auto now = std::chrono::system_clock::now();", False),
     ("game/core/a.cpp", 'Operand("rand()"); // time(nullptr)', True),
+    ("server/a.cpp", '#include "services/errors.h"', True),
+    ("server/a.cpp", '#include "server/b.h"', True),
+    ("server/a.cpp", '#include "game/core/b.h"', False),
+    ("app/a.cpp", '#include "server/b.h"', False),
+    ("services/a.cpp", '#include "server/b.h"', False),
 ]
 
 for file, line, allowed in CASES:
