@@ -4,6 +4,7 @@
 
 #include <boost/asio/ip/address.hpp>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <libpq-fe.h>
 #include <sstream>
@@ -91,6 +92,9 @@ Settings ReadSettingsFile(const std::string& path, Settings settings) {
 
 Settings ParseCommandLine(std::span<const std::string_view> arguments) {
     Settings settings;
+    // From the environment, the connection string and its password stay out of the list of processes.
+    if (const char* database = std::getenv("BRISQUAY_DATABASE"))
+        settings.database = database;
     // The file first, wherever it stands, so that the options override it.
     for (std::size_t index = 0; index < arguments.size(); ++index)
         if (arguments[index] == "--config") {
@@ -125,7 +129,8 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
   --config FILE           a JSON object of these settings by their names ({"port": 443}); options override it
   --listen ADDRESS        the address to listen on (default 127.0.0.1)
   --port PORT             the port (default 8443; 0 takes a free one)
-  --database CONNINFO     the PostgreSQL connection string or URL
+  --database CONNINFO     the PostgreSQL connection string or URL; better in the environment as
+                          BRISQUAY_DATABASE, or in the settings file, where other users cannot list it
   --cert FILE, --key FILE the TLS certificate chain and private key, PEM; without them only a loopback address is
                           served, over plain HTTP
   --threads N             threads of the network front (default 4)

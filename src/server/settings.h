@@ -45,7 +45,8 @@ struct SettingsError : std::runtime_error {
 
 /// The settings file's members have the names of the long options: {"listen": "0.0.0.0", "port": 443, ...}.
 Settings ReadSettingsFile(const std::string& path, Settings settings = {});
-/// Reads `--config FILE` first, if given, and then the other options over it. Throws SettingsError.
+/// Reads BRISQUAY_DATABASE from the environment, then `--config FILE`, if given, and then the other options over it.
+/// Throws SettingsError.
 Settings ParseCommandLine(std::span<const std::string_view> arguments);
 std::string Usage();
 
