@@ -39,6 +39,8 @@ LibpqConnection::LibpqConnection(const std::string& text) : connection(PQconnect
         PQfinish(connection);
         throw Services::ServiceError(Services::ErrorKind::Database, message);
     }
+    // The server's own statements' notices ("table ... does not exist, skipping") tell nobody anything.
+    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
 }
 
 LibpqConnection::~LibpqConnection() {

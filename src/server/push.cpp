@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <unistd.h>
 
 namespace Server {
 
@@ -113,7 +114,9 @@ void NoticeListener::Run() {
     while (!isStopping()) {
         try {
             LibpqConnection listener(connection);
-            listener.Execute("SELECT pg_catalog.set_config('application_name', 'brisquay-server push', false)");
+            // Which server's listener it is, for whoever reads pg_stat_activity.
+            listener.Execute("SELECT pg_catalog.set_config('application_name', $1, false)",
+                             {"brisquay-server push " + std::to_string(getpid())});
             listener.Execute("LISTEN brisquay_changes");
             listening = true;
             wait = std::chrono::milliseconds(250);

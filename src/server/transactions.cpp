@@ -10,7 +10,8 @@ std::unique_ptr<LibpqPool> MakeLibpqPool(const std::string& connection, int size
 }
 
 LibpqPool::Lease Begin(LibpqPool& pool) {
-    {
+    // Each idle connection that was cut is dropped in turn; one opened now is the last to try.
+    for (;;) {
         auto lease = pool.Acquire();
         try {
             lease->Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
@@ -21,9 +22,6 @@ LibpqPool::Lease Begin(LibpqPool& pool) {
             lease.Discard();
         }
     }
-    auto lease = pool.Acquire();
-    lease->Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
-    return lease;
 }
 
 bool IsConflict(const std::exception& error) {
