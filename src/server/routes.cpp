@@ -153,7 +153,7 @@ Response Answer(const Routes& routes, const Request& request) {
     try {
         const std::string_view target = request.target();
         if (target == "/v1/health") {
-            if (request.method() != http::verb::get && request.method() != http::verb::head)
+            if (request.method() != http::verb::get)
                 return ErrorAnswer(405, "/v1/health takes GET", version, keepAlive);
             try {
                 return Make(200, routes.health ? routes.health() : Engine::Json::Object{{"status", "ok"}}, version,
