@@ -147,6 +147,98 @@ private:
     bool closed = false;
 };
 
+/// The push channel for a client without WebSockets: one response that never ends, a chunk an event, as
+/// `data: {"changed": "social"}` and a blank line. A comment line every while finds a client that went.
+template <class Stream>
+class EventStream : public PushSink, public std::enable_shared_from_this<EventStream<Stream>> {
+public:
+    EventStream(Stream&& stream, Place place, Front::State& state, std::string player)
+        : stream(std::move(stream)), place(std::move(place)), state(state), player(std::move(player)),
+          ping(this->stream.get_executor()) {}
+
+    ~EventStream() override { state.hub.Remove(player, this); }
+
+    void Start(unsigned version) {
+        auto header = std::make_shared<http::response<http::empty_body>>(http::status::ok, version);
+        header->set(http::field::content_type, "text/event-stream");
+        header->set(http::field::cache_control, "no-store");
+        header->keep_alive(false);
+        header->chunked(true);
+        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*header);
+        beast::get_lowest_layer(stream).expires_after(state.settings.limits.readTimeout);
+        writing = true;
+        http::async_write_header(
+            stream, *serializer,
+            [self = this->shared_from_this(), header, serializer](beast::error_code error, std::size_t) {
+                self->writing = false;
+                if (error)
+                    return;
+                self->state.hub.Add(self->player, self->shared_from_this());
+                self->Ping();
+                self->WriteNext();
+            });
+    }
+
+    void Send(std::shared_ptr<const std::string> message) override {
+        asio::post(stream.get_executor(), [self = this->shared_from_this(), message = std::move(message)] {
+            self->Queue("data: " + *message + "\n\n");
+        });
+    }
+
+private:
+    void Queue(std::string text) {
+        if (closed)
+            return;
+        if (static_cast<int>(queue.size()) >= state.settings.limits.pushQueue) {
+            closed = true;
+            ping.cancel();
+            beast::get_lowest_layer(stream).close();
+            return;
+        }
+        queue.push_back(std::move(text));
+        if (!writing)
+            WriteNext();
+    }
+
+    void Ping() {
+        ping.expires_after(std::chrono::seconds(25));
+        ping.async_wait([self = this->shared_from_this()](beast::error_code error) {
+            if (error || self->closed)
+                return;
+            self->Queue(": ping\n\n");
+            self->Ping();
+        });
+    }
+
+    void WriteNext() {
+        if (queue.empty() || closed)
+            return;
+        writing = true;
+        auto text = std::make_shared<std::string>(std::move(queue.front()));
+        queue.pop_front();
+        beast::get_lowest_layer(stream).expires_after(state.settings.limits.readTimeout);
+        asio::async_write(stream, http::make_chunk(asio::buffer(*text)),
+                          [self = this->shared_from_this(), text](beast::error_code error, std::size_t) {
+                              self->writing = false;
+                              if (error) {
+                                  self->closed = true;
+                                  self->ping.cancel();
+                                  return;
+                              }
+                              self->WriteNext();
+                          });
+    }
+
+    Stream stream;
+    Place place;
+    Front::State& state;
+    const std::string player;
+    asio::steady_timer ping;
+    std::deque<std::string> queue;
+    bool writing = false;
+    bool closed = false;
+};
+
 /// One connection's requests, one after another.
 template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
@@ -193,8 +285,8 @@ private:
             return; // The client went, or took too long: the stream is closed already.
 
         Request request = parser->release();
-        if (IsPushRequest(request))
-            return Upgrade(std::move(request));
+        if (PushFormOf(request) != PushForm::None)
+            return OpenPush(std::move(request));
         auto self = this->shared_from_this();
         asio::post(state.workers, [self, request = std::move(request)] {
             auto response = std::make_shared<Response>(Answer(self->state.routes, request));
@@ -222,7 +314,9 @@ private:
                           });
     }
 
-    void Upgrade(Request request) {
+    /// Takes the player from the session token (a call to the store, on the calls' threads) and hands the
+    /// connection to the push channel's form.
+    void OpenPush(Request request) {
         const auto token = BearerToken(request);
         if (!token || token->empty())
             return Write(std::make_shared<Response>(
@@ -239,9 +333,14 @@ private:
                 return;
             }
             asio::post(self->stream.get_executor(), [self, request = std::move(request), player]() mutable {
-                std::make_shared<PushSession<Stream>>(std::move(self->stream), std::move(self->place), self->state,
-                                                      player)
-                    ->Accept(std::move(request));
+                if (PushFormOf(request) == PushForm::WebSocket)
+                    std::make_shared<PushSession<Stream>>(std::move(self->stream), std::move(self->place), self->state,
+                                                          player)
+                        ->Accept(std::move(request));
+                else
+                    std::make_shared<EventStream<Stream>>(std::move(self->stream), std::move(self->place), self->state,
+                                                          player)
+                        ->Start(request.version());
             });
         });
     }

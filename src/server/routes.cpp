@@ -68,8 +68,15 @@ Response Call(const Routes& routes, const Request& request, const std::string& o
 
 } // namespace
 
-bool IsPushRequest(const Request& request) {
-    return request.target() == "/v1/push" && boost::beast::websocket::is_upgrade(request);
+PushForm PushFormOf(const Request& request) {
+    if (request.target() != "/v1/push" || request.method() != http::verb::get)
+        return PushForm::None;
+    if (boost::beast::websocket::is_upgrade(request))
+        return PushForm::WebSocket;
+    const auto accept = request.find(http::field::accept);
+    if (accept != request.end() && accept->value().find("text/event-stream") != std::string_view::npos)
+        return PushForm::EventStream;
+    return PushForm::None;
 }
 
 std::optional<std::string> BearerToken(const Request& request) {
@@ -163,7 +170,8 @@ Response Answer(const Routes& routes, const Request& request) {
             }
         }
         if (target == "/v1/push")
-            return ErrorAnswer(400, "/v1/push is a WebSocket: it takes GET with an Upgrade", version, keepAlive);
+            return ErrorAnswer(400, "/v1/push takes GET with an Upgrade to a WebSocket, or Accept: text/event-stream",
+                               version, keepAlive);
         if (!target.starts_with(CallPrefix))
             return ErrorAnswer(404, "There is nothing at this path", version, keepAlive);
         const std::string operation(target.substr(CallPrefix.size()));

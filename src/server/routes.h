@@ -32,8 +32,10 @@ struct Routes {
 /// The answer to a request that is not the push channel's upgrade. Never throws: a failure becomes an error answer.
 Response Answer(const Routes& routes, const Request& request);
 
-/// Whether this is a request for the push channel's WebSocket.
-bool IsPushRequest(const Request& request);
+/// How a request asks for the push channel: a WebSocket upgrade, or a response that streams the notices as events
+/// (`Accept: text/event-stream`) for a client without WebSockets.
+enum class PushForm { None, WebSocket, EventStream };
+PushForm PushFormOf(const Request& request);
 
 /// The token of "Authorization: Bearer TOKEN": empty when there is no such header, nullopt when it is malformed.
 std::optional<std::string> BearerToken(const Request& request);

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error || !parser.is_done())
             return 0;
         const auto request = parser.release();
-        if (!Server::IsPushRequest(request)) {
+        if (Server::PushFormOf(request) == Server::PushForm::None) {
             auto response = Server::Answer(routes, request);
             if (response.body().empty() || response.result_int() < 200)
                 __builtin_trap();

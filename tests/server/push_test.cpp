@@ -82,6 +82,28 @@ TEST_F(PushTest, ANoticeReachesThePlayersItConcernsWithinASecond) {
     EXPECT_EQ(ann.Next(), R"({"changed":"chat"})");
 }
 
+TEST_F(PushTest, AClientWithoutWebSocketsTakesTheNoticesAsAStreamOfEvents) {
+    Client stream(front->Port());
+    asio::write(stream.Socket(),
+                asio::buffer(std::string_view("GET /v1/push HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n"
+                                              "Authorization: Bearer player-dee\r\n\r\n")));
+    const auto readUntil = [&](std::string_view wanted) {
+        std::string received;
+        char chunk[1024];
+        boost::system::error_code error;
+        while (received.find(wanted) == std::string::npos && !error)
+            received.append(chunk, stream.Socket().read_some(asio::buffer(chunk), error));
+        return received;
+    };
+    const auto header = readUntil("\r\n\r\n");
+    EXPECT_TRUE(header.starts_with("HTTP/1.1 200")) << header;
+    EXPECT_NE(header.find("text/event-stream"), std::string::npos) << header;
+    WaitForSockets(1);
+    Notify(R"({"changed": "gifts", "players": ["dee"]})");
+    EXPECT_NE(readUntil("data: {\"changed\":\"gifts\"}\n\n").find("data: {\"changed\":\"gifts\"}\n\n"),
+              std::string::npos);
+}
+
 TEST_F(PushTest, RefusesAChannelWithoutAValidSessionToken) {
     for (const std::string token : {"", "not-a-player"}) {
         SCOPED_TRACE(token);
