@@ -35,6 +35,8 @@ bool Set(Settings& settings, std::string_view name, std::string_view value) {
         settings.certificate = value;
     else if (name == "key")
         settings.key = value;
+    else if (name == "environment")
+        settings.environment = value;
     else if (name == "threads")
         settings.threads = static_cast<int>(Whole(name, value, 1, 256));
     else if (name == "pool")
@@ -133,6 +135,7 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
                           BRISQUAY_DATABASE, or in the settings file, where other users cannot list it
   --cert FILE, --key FILE the TLS certificate chain and private key, PEM; without them only a loopback address is
                           served, over plain HTTP
+  --environment NAME      the back end's environment, production (the default) or dev
   --threads N             threads of the network front (default 4)
   --pool N                connections to the database, and threads running calls on them (default 8)
   --retries N             runs of a call again after a conflict with another transaction (default 5)
@@ -167,6 +170,8 @@ void Validate(const Settings& settings) {
                             settings.address);
     if (settings.database.empty())
         throw SettingsError("--database is needed");
+    if (settings.environment != "production" && settings.environment != "dev")
+        throw SettingsError("--environment is \"production\" or \"dev\", not \"" + settings.environment + "\"");
 }
 
 std::string DescribeDatabase(const std::string& connection) {

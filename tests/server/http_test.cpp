@@ -198,6 +198,10 @@ TEST(Settings, PlainHttpOnlyOnLoopbackAndAKeyPairWhole) {
         else
             EXPECT_THROW(Server::Validate(settings), Server::SettingsError);
     }
+    Server::Settings settings;
+    settings.database = "host=db";
+    settings.environment = "staging"; // No such configuration: the back end would serve none.
+    EXPECT_THROW(Server::Validate(settings), Server::SettingsError);
 }
 
 TEST(Settings, OptionsOverrideTheFileAndSecretsStayOutOfTheLog) {
