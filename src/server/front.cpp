@@ -33,16 +33,17 @@ struct Front::State {
     std::optional<ssl::context> tls;
     std::atomic<int> open = 0;
     std::atomic<bool> stopping = false;
-    asio::thread_pool workers;
-    // Last, so that the sessions its handlers hold go before what they use.
+    // After what the sessions use, so that the sessions that its handlers hold go first.
     asio::io_context network;
     tcp::acceptor acceptor{network};
     asio::steady_timer pause{network};
+    // After the network, so that the sessions that calls in its queue hold go while their sockets' context lives.
+    asio::thread_pool workers;
     std::vector<std::thread> threads;
 
     State(const Settings& settings, Routes routes, PushHub& hub)
-        : settings(settings), routes(std::move(routes)), hub(hub), workers(settings.poolSize),
-          network(settings.threads) {}
+        : settings(settings), routes(std::move(routes)), hub(hub), network(settings.threads),
+          workers(settings.poolSize) {}
 
     void Accept();
 };
