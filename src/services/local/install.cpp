@@ -1,9 +1,11 @@
 #include "services/local/install.h"
 
+#include "engine/async/worker.h"
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/offer_functions.h"
+#include "services/local/cloud/cloud_link.h"
 #include "services/local/cloud/local_ads.h"
 #include "services/local/cloud/local_cloud.h"
 #include "services/local/cloud/local_feature_flags.h"
@@ -50,15 +52,8 @@ void InstallDevice(const LocalOptions& options, const path& folder) {
     Install<LocalNotifications>(notifications);
 }
 
-void InstallLeaderboards(LocalAuthentication& signIn) {
-    const auto boards = make_shared<LeaderboardStore>(LoadLeaderboardDefinitions());
-    const auto leaderboards = make_shared<LocalLeaderboards>(signIn, boards, make_shared<StandIns>(StandIns::Load()));
-    Install<LocalLeaderboards>(leaderboards);
-    Install<Leaderboards>(leaderboards);
-}
-
-void InstallSocial(const std::shared_ptr<CloudLink>& link, const std::shared_ptr<LocalAuthentication>& signIn) {
-    const auto hub = make_shared<SocialHub>(link, signIn, StandIns::Load());
+void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_ptr<LocalAuthentication>& signIn) {
+    const auto hub = make_shared<SocialHub>(link, signIn);
     const auto friends = make_shared<LocalFriends>(hub, *signIn);
     const auto chat = make_shared<LocalChat>(hub, *signIn);
     hub->Attach(friends, chat);
@@ -68,10 +63,12 @@ void InstallSocial(const std::shared_ptr<CloudLink>& link, const std::shared_ptr
 }
 
 void InstallCloud(const path& file) {
-    const auto link = make_shared<CloudLink>(file);
+    const auto embedded = make_shared<CloudLink>(file, BackEndContent::Load());
+    Install<CloudLink>(embedded);
+    const std::shared_ptr<BackEndLink> link = embedded;
+    Install<BackEndLink>(link);
     const auto signIn = make_shared<LocalAuthentication>(*link);
-    const auto cloud = make_shared<LocalCloud>(*link, *signIn);
-    Install<CloudLink>(link);
+    const auto cloud = make_shared<LocalCloud>(*link);
     Install<Authentication>(signIn);
     Install<BackEnd>(cloud);
     Install<PlayerRecords>(cloud);
@@ -80,7 +77,9 @@ void InstallCloud(const path& file) {
     Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
     Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
     Install<AdNetwork>(make_shared<LocalAds>());
-    InstallLeaderboards(*signIn);
+    const auto leaderboards = make_shared<LocalLeaderboards>(*link);
+    Install<LocalLeaderboards>(leaderboards);
+    Install<Leaderboards>(leaderboards);
     InstallSocial(link, signIn);
 
     AddOfferFunctions();
