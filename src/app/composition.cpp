@@ -11,6 +11,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 #include "game/core/localized_string.h"
+#include "services/remote/remote_link.h"
 
 #include <malloc.h>
 
@@ -37,6 +38,22 @@ std::vector<Option> LaunchOptions::CommandLine() {
         {"--data", "DIR", "this device's folder", [this](const std::string& value) { services.dataFolder = value; }},
         {"--cloud", "FILE", "the back end's database (default: inside the data folder)",
          [this](const std::string& value) { services.cloudFile = value; }},
+        {"--server", "URL",
+         "play on this back-end server from now on, such as https://host:8443 (plain http only to this machine); "
+         "\"off\" goes back to the game's own back end",
+         [this](const std::string& value) {
+             if (value != Services::ServerOff) {
+                 try {
+                     Services::RemoteLink::CheckAddress(value);
+                 } catch (const std::invalid_argument& error) {
+                     throw UsageError(error.what());
+                 }
+             }
+             services.server = value;
+         }},
+        {"--server-ca", "FILE",
+         "trust the server's certificate if it chains to one in this PEM file, in place of the system's",
+         [this](const std::string& value) { services.serverCa = value; }},
         {"--install-link", "URL", "the invite link that this install came through, on its first launch",
          [this](const std::string& value) { services.installLink = value; }},
         {"--from-notification", "TITLE", "start as the player does who taps the notification of that title",

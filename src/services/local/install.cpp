@@ -21,6 +21,7 @@
 #include "services/local/leaderboards/local_leaderboards.h"
 #include "services/local/purchasing/local_purchasing.h"
 #include "services/local/social/local_social.h"
+#include "services/remote/remote_link.h"
 
 namespace Services {
 namespace {
@@ -62,10 +63,20 @@ void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_p
     Install<TextChat>(chat);
 }
 
-void InstallCloud(const path& file) {
+constexpr const char* ServerKey = "BackEndServer";
+constexpr const char* ServerCaKey = "BackEndServerCertificates";
+
+std::shared_ptr<BackEndLink> MakeLink(const path& file, const std::pair<std::string, std::string>& server) {
+    if (!server.first.empty()) {
+        Install<CloudLink>(nullptr);
+        return make_shared<RemoteLink>(ServerOptions{server.first, server.second});
+    }
     const auto embedded = make_shared<CloudLink>(file, BackEndContent::Load());
     Install<CloudLink>(embedded);
-    const std::shared_ptr<BackEndLink> link = embedded;
+    return embedded;
+}
+
+void InstallCloud(const std::shared_ptr<BackEndLink>& link) {
     Install<BackEndLink>(link);
     const auto signIn = make_shared<LocalAuthentication>(*link);
     const auto cloud = make_shared<LocalCloud>(*link);
@@ -115,6 +126,14 @@ bool Attempt(const std::function<void()>& write) {
 
 } // namespace
 
+std::pair<std::string, std::string> ChosenServer(const LocalOptions& options) {
+    if (options.server == ServerOff)
+        return {};
+    if (!options.server.empty())
+        return {options.server, options.serverCa.empty() ? "" : std::filesystem::absolute(options.serverCa).string()};
+    return {Prefs().GetString(ServerKey), Prefs().GetString(ServerCaKey)};
+}
+
 void InstallLocal(LocalOptions options) {
     const path folder = std::filesystem::absolute(options.dataFolder);
     InstallDevice(options, folder);
@@ -122,7 +141,16 @@ void InstallLocal(LocalOptions options) {
     const path cloudFile =
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
-    InstallCloud(cloudFile);
+    const std::pair<std::string, std::string> server = ChosenServer(options);
+    InstallCloud(MakeLink(cloudFile, server));
+    // Kept once the address proved usable, for the launches that name none.
+    if (server.first.empty()) {
+        Prefs().DeleteKey(ServerKey);
+        Prefs().DeleteKey(ServerCaKey);
+    } else {
+        Prefs().SetString(ServerKey, server.first);
+        Prefs().SetString(ServerCaKey, server.second);
+    }
     Get<LocalFiles>().Spare(folder / "telemetry"); // So is the analytics back end's.
     InstallTelemetry(folder / "telemetry");
     if (!options.installLink.empty())

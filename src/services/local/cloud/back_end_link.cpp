@@ -2,6 +2,7 @@
 
 #include "engine/base/time.h"
 #include "services/backend/api.h"
+#include "services/local/cloud/cloud_link.h"
 #include "services/local/staging.h"
 
 namespace Services {
@@ -20,6 +21,8 @@ std::pair<std::string, std::string> DateHeader() {
 }
 
 void Staging::SetServerClockOffset(Engine::TimeSpan offset) {
+    if (IsInstalled<BackEndLink>() && !IsInstalled<CloudLink>())
+        throw std::logic_error("A server keeps its own clock; the back end's clock is staged only in the game's own");
     serverClockOffset = offset;
 }
 
