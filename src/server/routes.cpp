@@ -3,6 +3,7 @@
 #include "engine/base/enums.h"
 #include "engine/base/log.h"
 #include "server/transactions.h"
+#include "services/backend/api.h"
 #include "services/errors.h"
 
 #include <boost/beast/http/field.hpp>
@@ -136,6 +137,14 @@ Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAli
     default: Engine::Log::Error("A back-end call failed: {0}", failure->what()); break;
     }
     auto body = ErrorBody(failure->kind, status, message);
+    if (message == failure->what()) {
+        // Passed on whole, with what its kind carries, so that the client throws the same error again.
+        Engine::Json encoded = Services::Api::EncodeError(*failure);
+        for (const char* member : {"message", "reason", "friends", "transport", "httpStatus"}) {
+            if (const auto* value = encoded.Find(member))
+                body["error"][member] = *value;
+        }
+    }
     if (const auto* limited = dynamic_cast<const Services::RateLimitedError*>(failure))
         body["error"]["retryAfter"] = limited->RetryAfter;
     if (const auto* invalid = dynamic_cast<const Services::ValidationError*>(failure)) {

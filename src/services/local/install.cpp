@@ -144,12 +144,10 @@ void InstallLocal(LocalOptions options) {
     const std::pair<std::string, std::string> server = ChosenServer(options);
     InstallCloud(MakeLink(cloudFile, server));
     // Kept once the address proved usable, for the launches that name none.
-    if (server.first.empty()) {
-        Prefs().DeleteKey(ServerKey);
-        Prefs().DeleteKey(ServerCaKey);
-    } else {
+    if (Prefs().GetString(ServerKey) != server.first || Prefs().GetString(ServerCaKey) != server.second) {
         Prefs().SetString(ServerKey, server.first);
         Prefs().SetString(ServerCaKey, server.second);
+        Prefs().SaveNow();
     }
     Get<LocalFiles>().Spare(folder / "telemetry"); // So is the analytics back end's.
     InstallTelemetry(folder / "telemetry");

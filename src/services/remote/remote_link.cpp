@@ -317,17 +317,14 @@ std::string RemoteLink::CheckAddress(const std::string& url) {
     };
     if (!IsWebAddress(url))
         refuse("must begin with https:// (or http:// to this machine) and hold no spaces");
+    if (url.find_first_of("?#") != std::string::npos)
+        refuse("must not hold a query or a fragment");
     const bool plain = StartsWithIgnoreCase(url, "http://");
-    std::string address = url;
-    while (address.ends_with('/'))
-        address.pop_back();
-    const size_t hostStart = address.find("://") + 3;
-    const size_t hostEnd = std::min(address.find_first_of("/?#", hostStart), address.size());
-    const std::string_view authority = std::string_view(address).substr(hostStart, hostEnd - hostStart);
+    const size_t hostStart = url.find("://") + 3;
+    const size_t hostEnd = std::min(url.find('/', hostStart), url.size());
+    const std::string_view authority = std::string_view(url).substr(hostStart, hostEnd - hostStart);
     if (authority.find('@') != std::string_view::npos)
         refuse("must not hold a user or a password");
-    if (hostEnd < address.size() && address[hostEnd] != '/')
-        refuse("must not hold a query or a fragment");
     // The host, without its port: "[::1]:8443", "127.0.0.1:8080", "example.com".
     std::string_view host = authority;
     if (host.starts_with('[')) {
@@ -339,7 +336,14 @@ std::string RemoteLink::CheckAddress(const std::string& url) {
         refuse("names no host");
     if (plain && !IsLoopbackHost(host))
         refuse("is plain http to a machine other than this one; only https carries a session token over a network");
+    std::string address = url;
+    while (address.ends_with('/'))
+        address.pop_back();
     return address;
+}
+
+bool RemoteLink::IsPushOpen() const {
+    return push && push->open;
 }
 
 int RemoteLink::CallsInFlight() {
@@ -403,7 +407,7 @@ Task<BackEndChanges> RemoteLink::NextChanges() {
     const double pauseEnds = Time::Real() + (push && push->open ? CallInSeconds : SlowPollSeconds);
     const auto noticed = [this] { return push && (push->social != seenSocial || push->written != seenWritten); };
     const auto moved = [this] { return push && (push->ended || bool(push->open) != pushWasOpen); };
-    while (!noticed() && !moved() && Time::Real() < pauseEnds && IsSignedIn() && !changes.written)
+    while (!noticed() && !moved() && Time::Real() < pauseEnds && IsSignedIn())
         co_await NextFrame();
 
     if (noticed()) {

@@ -47,6 +47,8 @@ public:
     /// or at the next call-in while it is open.
     Engine::Task<BackEndChanges> NextChanges() override;
 
+    /// Whether the server's push channel is open now.
+    bool IsPushOpen() const;
     /// Calls under way in any link, for a driver whose clock must not run past them.
     static int CallsInFlight();
 
