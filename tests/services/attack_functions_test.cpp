@@ -1,6 +1,7 @@
 #include "engine/data/json.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/cloud_store.h"
+#include "services/backend/limits.h"
 #include "services/backend/stand_ins.h"
 #include "support/services_fixture.h"
 
@@ -276,6 +277,10 @@ TEST_F(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) 
     AttackFunctions::TicketRules rules = AttackFunctions::CurrentTicketRules();
     rules.ticketsPerHour = 1'000'000; // Retries of a locked file take tickets too.
     AttackFunctions::SetTicketRules(rules);
+    // All in one second of the back end's clock, far faster than any player attacks.
+    Limits::Settings limits = Limits::Current();
+    limits.attack.most = 100 * Races;
+    Limits::Set(limits);
     const std::string bob = Player("bob", "Bob", 0);
     Player("ann", "Ann", 0);
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/random.h"
 #include "engine/data/content.h"
+#include "services/backend/limits.h"
 #include "services/backend/schema_parts.h"
 #include "services/backend/stand_ins.h"
 #include "services/errors.h"
@@ -249,6 +250,7 @@ std::string SocialAttackPlayer(Call& call) {
         throw RequestFailedError(ErrorCode::NotFound, "There is no player " + targetId);
 
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
+    Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
     const int64_t most = SpendTicket(call, MinigameOf(feature->AsString()), targetId);
     if (shieldUsed) {
         // A shield broken by an attack that the target has not acknowledged yet is already spent.
