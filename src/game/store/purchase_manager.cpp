@@ -414,18 +414,22 @@ Task<bool> PurchaseManagerIAP::SaveAccountNow() {
 
 Task<bool> PurchaseManagerIAP::SaveAccountOnceTaken() {
     const Ref<PurchaseManagerIAP> self = this;
-    for (double backoff = FirstSaveRetrySeconds; self && GLifetimeScope::Instance;
-         backoff = std::min(backoff * 2, LongestSaveRetrySeconds)) {
+    // Another player's saves hold nothing of this grant: it is then left to come again at the next launch.
+    const std::string player = PlayerAccountData::Instance().PlayerId();
+    const auto left = [&] {
+        return !self || !GLifetimeScope::Instance || PlayerAccountData::Instance().PlayerId() != player;
+    };
+    for (double backoff = FirstSaveRetrySeconds; !left(); backoff = std::min(backoff * 2, LongestSaveRetrySeconds)) {
         // A save of the game's own that the cloud takes in the meantime holds the grant as well.
         const int64_t taken = GLifetimeScope::Resolve<SaveMonitor>().SavesTaken();
         for (double waited = 0; waited < backoff; waited += 1) {
             co_await RealSeconds(1);
-            if (!self || !GLifetimeScope::Instance)
+            if (left())
                 co_return false;
             if (GLifetimeScope::Resolve<SaveMonitor>().SavesTaken() > taken)
                 co_return true;
         }
-        if (co_await SaveAccountNow())
+        if (co_await SaveAccountNow() && !left())
             co_return true;
     }
     co_return false;
