@@ -118,8 +118,7 @@ expect logged "The sign-in cannot start on this device" == 2
         data = self.copy()
         os.remove(os.path.join(data, "install_id"))
         os.makedirs(os.path.join(data, "install_id"))
-        log, _ = play(data, "start\nexpect wallet.Coins == 10000\n")
-        self.assertIn("The install id cannot be read", log)
+        play(data, 'start\nexpect wallet.Coins == 10000\nexpect logged "The install id cannot be read"\n')
 
     def test_a_mistyped_property_is_set_aside_and_the_rest_loads(self):
         data = self.copy()
@@ -129,9 +128,12 @@ expect logged "The sign-in cannot start on this device" == 2
                 value["data"] = "abc"
 
         edit_record(data, lambda record: edit_storage(record, "GamePropertyStorage", mistype))
-        log, answers = play(data, "start\nexpect wallet.Coins == 10000\nstate purchases\n")
+        _, answers = play(data, f"""start
+expect wallet.Coins == 10000
+expect logged "'abc' where {LEVEL} is kept"
+state purchases
+""")
         self.assertEqual(answers[-1][SKU], 2)
-        self.assertIn(f"'abc' where {LEVEL} is kept", log)
         record = record_of(data)
         aside = [key for key in record if key.startswith(f"GamePropertyStorage:{LEVEL}_Unreadable_")]
         self.assertEqual(len(aside), 1, sorted(record))
@@ -153,11 +155,16 @@ expect logged "The sign-in cannot start on this device" == 2
                 {"data": "-7"} if value["name"] == SKU else {}))
 
         edit_record(data, negative)
-        log, answers = play(data, "start\nexpect wallet.Coins == 0\nstate purchases\nstate properties\n")
+        _, answers = play(data, f"""start
+expect wallet.Coins == 0
+expect logged "-5 Coins"
+expect logged "below 0 for {LEVEL}"
+expect logged "below 0 for {SKU}"
+state purchases
+state properties
+""")
         self.assertEqual(answers[-2][SKU], 0)
         self.assertEqual(answers[-1][LEVEL], 0)
-        for told in ("-5 Coins", f"below 0 for {LEVEL}", f"below 0 for {SKU}"):
-            self.assertIn(told, log)
 
 
 unittest.main()
