@@ -324,6 +324,8 @@ Task<> CasinoManager::TryUpgradeBuilding(std::shared_ptr<CasinoDataElement> casi
                                                                      casinoElement->IsCompleted());
         CheckForNextCasinoPreload();
         OnBuildingUpgraded(buildingIndex);
+        // A purchase is written at once: a kill a moment later must neither lose the building nor its price.
+        GlobalEvents::Instance().onRequestImmediateSave.Invoke();
     } else {
         casinoElement->SetBuildingLevel(buildingIndex, std::min(level + 1, building.MaxLevel()));
     }
