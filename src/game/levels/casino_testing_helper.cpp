@@ -30,6 +30,9 @@ constexpr int MaxAreaLevels = GameboardLevelsAreaRewardsHelper::MaxAreaLevels;
 
 bool isInitialized = false;
 Ref<Component> hostInstance;
+// What the completion flow started in this process: the hand-over of the tutorial casino, the automatch tutorial.
+bool handOverStarted = false;
+bool automatchStarted = false;
 
 Ref<CasinoDatabase> Casinos() {
     return CasinoDatabase::Exists() ? CasinoDatabase::Instance() : nullptr;
@@ -525,6 +528,7 @@ void StartPlayerProfileTutorial() {
         Log::Info("✏️ StartPlayerProfileTutorial STEP 6: making the tutorial casino current");
         SetupTutorialBuildingLevelUpScenario();
         Log::Info("✏️ StartPlayerProfileTutorial STEP 7: starting the upgrade routine");
+        handOverStarted = true;
         StartUpgradeRoutine("StartPlayerProfileTutorial");
         return;
     }
@@ -539,8 +543,24 @@ void StartPlayerProfileTutorial() {
             manager->RedoPlayerLevelUpPanel();
         }
         Log::Info("✏️ StartPlayerProfileTutorial STEP 9: starting the automatch tutorial");
+        automatchStarted = true;
         manager->StartGameplayTutorialHelperMethod("Control", "automatch", false, 1);
     }
+}
+
+void StartPlayerProfileTutorialWhenBoardIsBack() {
+    const PlayerAccountData& account = PlayerAccountData::Instance();
+    if ((handOverStarted && automatchStarted) || account.TryGetBool("automatch-complete", false) ||
+        !account.TryGetBool("ftue-first-casino-completed", false))
+        return;
+    if (IsLevelUpThreshold()) {
+        if (handOverStarted)
+            return;
+    } else if (automatchStarted || !account.TryGetBool("player-profile-pt2-completed", false)) {
+        // The level-up ends the threshold; the automatch tutorial follows the profile's second part.
+        return;
+    }
+    StartPlayerProfileTutorial();
 }
 
 Routine TestTutorialCasinoUpgradeCoroutine() {
