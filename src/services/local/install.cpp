@@ -2,8 +2,8 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
-#include "services/local/backend/attack_functions.h"
-#include "services/local/backend/offer_functions.h"
+#include "services/backend/attack_functions.h"
+#include "services/backend/offer_functions.h"
 #include "services/local/cloud/local_ads.h"
 #include "services/local/cloud/local_cloud.h"
 #include "services/local/cloud/local_feature_flags.h"
