@@ -26,6 +26,7 @@ namespace {
 
 constexpr const char* FirstAreaPrefix = "VoreDadoziLevel";
 constexpr const char* SecondAreaPrefix = "DuvuvoZezeviLevel";
+constexpr const char* HandedOverKey = "tutorial-casino-handed-over";
 constexpr int MaxAreaLevels = GameboardLevelsAreaRewardsHelper::MaxAreaLevels;
 
 bool isInitialized = false;
@@ -516,6 +517,16 @@ void StartPlayerProfileTutorial() {
         return;
     const bool threshold = IsLevelUpThreshold();
     Log::Info("✏️ StartPlayerProfileTutorial STEP 3: level-up threshold={0}", threshold);
+    if (threshold && account.TryGetBool(HandedOverKey, false)) {
+        // A relaunch during the hand-over gives neither its flags nor its free level again: the profile goes on where
+        // it was, and the auto-match learnt before it is not taught again.
+        handOverStarted = true;
+        PlayerAccountData::Instance().SetBool("automatch", true);
+        const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
+        if (manager && !account.TryGetBool("player-profile-pt2-completed", false))
+            manager->StartGameplayTutorialHelperMethod("Control", "player-profile", false, 0);
+        return;
+    }
     if (threshold) {
         const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
         const Ref<SceneObject> building = manager ? manager->GetRegisteredGameObject("CanvasBuilding") : nullptr;
@@ -597,6 +608,8 @@ Routine TestTutorialCasinoUpgradeCoroutine() {
     co_await Seconds(0.1f);
     Log::Info("✏️ Upgrade routine STEP 10: upgrading building {0} without cost", lastBuilding);
     if (casino && lastBuilding >= 0) {
+        // Recorded with the free level, which the upgrade stores at once.
+        PlayerAccountData::Instance().SetBool(HandedOverKey, true);
         Task<> upgrade = UpgradeBuildingBypassingCost(casino, lastBuilding);
         Log::Info("✏️ Upgrade routine STEP 11: waiting for the upgrade");
         co_await Until([&upgrade] { return upgrade.IsDone(); });
