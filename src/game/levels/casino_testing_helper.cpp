@@ -6,6 +6,7 @@
 #include "game/casino/casino_database.h"
 #include "game/casino/casino_manager.h"
 #include "game/core/debug_logs.h"
+#include "game/core/global_events.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/icons_database.h"
 #include "game/levels/area_progress.h"
@@ -611,6 +612,7 @@ Routine TestTutorialCasinoUpgradeCoroutine() {
         // Recorded with the free level, which the upgrade stores at once.
         PlayerAccountData::Instance().SetBool(HandedOverKey, true);
         Task<> upgrade = UpgradeBuildingBypassingCost(casino, lastBuilding);
+        GlobalEvents::Instance().onRequestImmediateSave.Invoke();
         Log::Info("✏️ Upgrade routine STEP 11: waiting for the upgrade");
         co_await Until([&upgrade] { return upgrade.IsDone(); });
         Log::Info("✏️ Upgrade routine STEP 12: upgrade done");
