@@ -32,6 +32,11 @@ std::pair<std::string, std::string> ChosenServer(const LocalOptions& options);
 /// Hands a notification to the desktop's notification service, where it has one; LocalOptions::postNotification.
 void PostDesktopNotification(const std::string& title, const std::string& text);
 
+/// Claims the data folder for this process until it ends, with a lock that the system lets go of however it ends.
+/// False while another process has it; true again at once for the folder this process holds. A folder where no lock
+/// can be made is claimed with a warning, as nothing can be saved there anyway.
+bool ClaimDataFolder(const std::string& folder);
+
 /// Installs the desktop's device services, and the back end's clients over the embedded back end or a server, behind
 /// every accessor. Call it once. Throws std::invalid_argument for a server address that cannot be used.
 void InstallLocal(LocalOptions options);
