@@ -43,8 +43,7 @@ std::vector<Option> LaunchOptions::CommandLine() {
         {"--cloud", "FILE", "the back end's database (default: inside the data folder)",
          [this](const std::string& value) { services.cloudFile = value; }},
         {"--server", "URL",
-         "play on this back-end server from now on, such as https://host:8443 (plain http only to this machine); "
-         "\"off\" goes back to the game's own back end",
+         "play on this back-end server, also on later launches (https, or http to this machine); off: offline again",
          [this](const std::string& value) {
              if (value != Services::ServerOff) {
                  try {
@@ -56,7 +55,7 @@ std::vector<Option> LaunchOptions::CommandLine() {
              services.server = value;
          }},
         {"--server-ca", "FILE",
-         "trust the server's certificate if it chains to one in this PEM file, in place of the system's",
+         "trust the server's certificate by the authorities in this PEM file, not the system's",
          [this](const std::string& value) { services.serverCa = value; }},
         {"--install-link", "URL", "the invite link that this install came through, on its first launch",
          [this](const std::string& value) { services.installLink = value; }},
