@@ -5,6 +5,9 @@
 #include "engine/base/format.h"
 #include "server_fixture.h"
 #include "services/backend/api.h"
+#include "services/backend/attack_functions.h"
+#include "services/backend/limits.h"
+#include "services/backend/offer_functions.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/local/cloud/cloud_link.h"
@@ -66,6 +69,9 @@ class LoopbackServer {
 public:
     explicit LoopbackServer(const std::filesystem::path& folder, bool tls)
         : stores(BackEndContent::Load(), folder / "server.sqlite") {
+        Limits::Load();
+        AddOfferFunctions();
+        AddAttackFunctions();
         settings = ServerTests::LoopbackSettings();
         settings.limits.bodyBytes = 1 << 20;
         settings.limits.readTimeout = std::chrono::seconds(15);
@@ -286,4 +292,13 @@ TEST_F(RemoteLinkTest, TrustsOnlyACertificateThatChainsToItsAuthorities) {
     Await(SignIn().SignInAnonymously());
     EXPECT_TRUE(SignIn().IsSignedIn());
     EXPECT_THROW(Connect(server.Address(), (folder / "missing.pem").string()), std::invalid_argument);
+}
+
+TEST(ScratchServe, DISABLED_Serve) {
+    const std::filesystem::path folder = std::getenv("SCRATCH_FOLDER");
+    LoopbackServer server(folder, false);
+    std::printf("%s\n", server.Address().c_str());
+    std::fflush(stdout);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
 }

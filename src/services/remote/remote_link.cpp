@@ -41,6 +41,7 @@ std::atomic<int> callsInFlight = 0;
 struct Answer {
     long status = 0;
     std::string body;
+    std::string date; ///< Its Date header.
 };
 
 using Handle = std::unique_ptr<CURL, void (*)(CURL*)>;
@@ -118,8 +119,8 @@ struct RemoteLink::Transport {
         return list;
     }
 
-    /// One call, blocking. Throws what the server refused it with, or the service's outage.
-    Json Call(Service service, const std::string& operation, const std::string& token, const std::string& body) {
+    /// One call, blocking. Throws the service's outage when the server cannot be reached.
+    Answer Call(Service service, const std::string& operation, const std::string& token, const std::string& body) {
         const Curl& curl = Curl::Loaded();
         Handle handle = Take();
         const HeaderList headers = Prepare(handle.get(), "/v1/" + operation, token,
@@ -131,6 +132,8 @@ struct RemoteLink::Transport {
         Answer answer;
         Set(handle.get(), CURLOPT_WRITEFUNCTION, &OnBody);
         Set(handle.get(), CURLOPT_WRITEDATA, &answer);
+        Set(handle.get(), CURLOPT_HEADERFUNCTION, &OnHeader);
+        Set(handle.get(), CURLOPT_HEADERDATA, &answer);
 
         const CURLcode result = curl.easyPerform(handle.get());
         if (result == CURLE_OPERATION_TIMEDOUT)
@@ -139,7 +142,15 @@ struct RemoteLink::Transport {
             ThrowUnreachable(service, Describe(result));
         curl.easyGetinfo(handle.get(), CURLINFO_RESPONSE_CODE, &answer.status);
         GiveBack(std::move(handle));
-        return Read(service, answer);
+        return answer;
+    }
+
+    static size_t OnHeader(char* bytes, size_t, size_t count, Answer* answer) {
+        constexpr std::string_view Name = "date:";
+        const std::string_view line(bytes, count);
+        if (line.size() > Name.size() && StartsWithIgnoreCase(line, Name))
+            answer->date = Trim(std::string(line.substr(Name.size())));
+        return count;
     }
 
     static size_t OnBody(char* bytes, size_t, size_t count, Answer* answer) {
@@ -357,15 +368,18 @@ Task<Json> RemoteLink::Send(Service service, std::string operation, std::string 
         Counted() { ++callsInFlight; }
         ~Counted() { --callsInFlight; }
     } counted;
-    std::packaged_task<Json()> exchange(
+    std::packaged_task<Answer()> exchange(
         [transport = transport, service, operation = std::move(operation), token = std::move(token),
          text = body.IsNull() ? std::string() : body.Dump()] { return transport->Call(service, operation, token, text); });
-    std::future<Json> answer = exchange.get_future();
+    std::future<Answer> reply = exchange.get_future();
     std::thread(std::move(exchange)).detach();
     do {
         co_await NextFrame();
-    } while (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
-    co_return answer.get();
+    } while (reply.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
+    const Answer answer = reply.get();
+    if (const auto date = DateTime::Parse(answer.date))
+        FollowServerClock(*date);
+    co_return Transport::Read(service, answer);
 }
 
 void RemoteLink::OpenPush(const std::string& token) {

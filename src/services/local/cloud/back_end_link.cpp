@@ -26,6 +26,15 @@ void Staging::SetServerClockOffset(Engine::TimeSpan offset) {
     serverClockOffset = offset;
 }
 
+void BackEndLink::FollowServerClock(Engine::DateTime answered) {
+    // The date is the second that the answer began in: on average half a second before now. Within a little more, the
+    // clock is left alone, so that it does not step back and forth by the second.
+    constexpr double Tolerance = 2;
+    const Engine::DateTime estimate = answered.AddSeconds(0.5);
+    if (std::abs((estimate - ServerNow()).TotalSeconds()) > Tolerance)
+        serverClockOffset = estimate - Engine::Clock::UtcNow();
+}
+
 Engine::Task<Engine::Json> BackEndLink::Call(Service service, std::string operation, Engine::Json body) {
     const Api::Operation* known = Api::Find(operation);
     std::string token;
