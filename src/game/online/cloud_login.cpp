@@ -1,6 +1,7 @@
 #include "game/online/cloud_login.h"
 
 #include "engine/base/digest.h"
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/config/core_game_config.h"
 #include "game/config/core_strings.h"
@@ -115,12 +116,12 @@ std::optional<LoginType> CloudLogin::GetLoginProvider() {
 
 void CloudLogin::SetLoginProvider(LoginType provider) {
     Prefs().SetString(LoggedInLoginProviderKey, EnumName(provider));
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 void CloudLogin::ClearLoginProvider() {
     Prefs().DeleteKey(LoggedInLoginProviderKey);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 bool CloudLogin::IsFacebookLinked() {
