@@ -93,6 +93,13 @@ TEST(Tls, ServesHttpsWithTheKeyPairOfItsSettings) {
     const auto answer = plain.Raw("GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(answer.find("200"), std::string::npos);
     EXPECT_EQ(HealthOverTls(front.Port(), pair.certificate), R"(200 {"status":"ok"})");
+
+    // A client that never begins the handshake is closed once a request's time is up.
+    Client silent(front.Port());
+    const auto started = std::chrono::steady_clock::now();
+    silent.ReadToEnd();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+    EXPECT_EQ(HealthOverTls(front.Port(), pair.certificate), R"(200 {"status":"ok"})");
 }
 
 TEST(Tls, RefusesToStartWithAKeyPairThatDoesNotHoldTogether) {
