@@ -179,6 +179,7 @@ Task<bool> SaveMonitor::Save(bool force) {
     saveInFlight = sending;
     const bool saved = co_await sending;
     savePending |= !saved;
+    savesTaken += saved ? 1 : 0;
     co_return saved;
 }
 
