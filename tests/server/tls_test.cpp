@@ -2,6 +2,8 @@
 
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
@@ -93,6 +95,67 @@ TEST(Tls, ServesHttpsWithTheKeyPairOfItsSettings) {
     const auto answer = plain.Raw("GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(answer.find("200"), std::string::npos);
     EXPECT_EQ(HealthOverTls(front.Port(), pair.certificate), R"(200 {"status":"ok"})");
+
+    // A client that never begins the handshake is closed once a request's time is up.
+    Client silent(front.Port());
+    const auto started = std::chrono::steady_clock::now();
+    silent.ReadToEnd();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+    EXPECT_EQ(HealthOverTls(front.Port(), pair.certificate), R"(200 {"status":"ok"})");
+}
+
+TEST(Tls, ThePushChannelsWorkOverTls) {
+    const auto pair = SelfSigned("push");
+    auto settings = LoopbackSettings();
+    settings.certificate = pair.certificate;
+    settings.key = pair.key;
+    Server::PushHub hub;
+    Server::Front front(settings, EchoRoutes(), hub);
+    asio::io_context io;
+    ssl::context context(ssl::context::tls_client);
+    context.set_verify_mode(ssl::verify_peer);
+    context.load_verify_file(pair.certificate);
+    const auto connect = [&](beast::ssl_stream<beast::tcp_stream>& stream) {
+        beast::get_lowest_layer(stream).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), front.Port()));
+        TimeOut(beast::get_lowest_layer(stream).socket(), 5);
+        stream.handshake(ssl::stream_base::client);
+    };
+
+    namespace websocket = beast::websocket;
+    websocket::stream<beast::ssl_stream<beast::tcp_stream>> socket(io, context);
+    connect(socket.next_layer());
+    socket.set_option(websocket::stream_base::decorator(
+        [](websocket::request_type& request) { request.set(http::field::authorization, "Bearer player-ann"); }));
+    socket.handshake("localhost", "/v1/push");
+
+    beast::ssl_stream<beast::tcp_stream> events(io, context);
+    connect(events);
+    http::request<http::empty_body> request(http::verb::get, "/v1/push", 11);
+    request.set(http::field::host, "localhost");
+    request.set(http::field::accept, "text/event-stream");
+    request.set(http::field::authorization, "Bearer player-ann");
+    http::write(events, request);
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    http::read_header(events, buffer, parser);
+    EXPECT_EQ(parser.get().result_int(), 200u);
+
+    for (int tries = 0; tries < 200 && hub.Count() < 2; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    hub.Deliver(Server::Notice{"mail", {"ann"}});
+    beast::flat_buffer message;
+    socket.read(message);
+    EXPECT_EQ(beast::buffers_to_string(message.data()), R"({"changed":"mail"})");
+    std::string streamed;
+    auto take = [&](std::uint64_t, std::string_view body, beast::error_code&) {
+        streamed.append(body);
+        return body.size();
+    };
+    parser.on_chunk_body(take);
+    beast::error_code error;
+    while (streamed.find("\n\n") == std::string::npos && !error)
+        http::read_some(events, buffer, parser, error);
+    EXPECT_EQ(streamed, "data: {\"changed\":\"mail\"}\n\n");
 }
 
 TEST(Tls, RefusesToStartWithAKeyPairThatDoesNotHoldTogether) {
