@@ -273,6 +273,14 @@ TEST_F(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
     ExpectRefusal<RequestFailedError>(
         [&] { Call("records.drop", Json::Object(), token); },
         [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::NotFound); });
+    // The stand-ins for a platform's store and the identity providers run only where the stores offer them.
+    Get<CloudLink>().CallNow([](BackEndStores& stores, int64_t) { stores.offersStandIns = false; });
+    for (const char* standIn : {"store.record", "provider.issueToken"}) {
+        ExpectRefusal<RequestFailedError>(
+            [&] { Call(standIn, Json::Object{{"account", "a"}, {"provider", "apple"}, {"userId", "u"}}); },
+            [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::NotFound); });
+    }
+    Get<CloudLink>().CallNow([](BackEndStores& stores, int64_t) { stores.offersStandIns = true; });
     ExpectRefusal<AuthenticationError>(
         [&] { Call("records.load", Json::Object{{"visibility", "private"}}); },
         [](const AuthenticationError& error) { EXPECT_EQ(error.code, ErrorCode::Unauthorized); });

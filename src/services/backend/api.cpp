@@ -58,7 +58,7 @@ const Operation* Find(std::string_view name) {
 
 Json Run(BackEndStores& stores, std::string_view name, const Caller& caller, const Json& body) {
     const Operation* operation = Find(name);
-    if (!operation)
+    if (!operation || (operation->access == Access::StandIn && !stores.offersStandIns))
         throw RequestFailedError(ErrorCode::NotFound, Format("There is no operation {0}", name));
     return operation->handler(stores, caller, body);
 }

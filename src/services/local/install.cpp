@@ -65,28 +65,9 @@ void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_p
 void InstallCloud(const path& file) {
     const auto embedded = make_shared<CloudLink>(file, BackEndContent::Load());
     Install<CloudLink>(embedded);
-    const std::shared_ptr<BackEndLink> link = embedded;
-    Install<BackEndLink>(link);
-    const auto signIn = make_shared<LocalAuthentication>(*link);
-    const auto cloud = make_shared<LocalCloud>(*link);
-    Install<Authentication>(signIn);
-    Install<BackEnd>(cloud);
-    Install<PlayerRecords>(cloud);
-    Install<EconomyBalances>(cloud);
-    Install<RemoteSettingsClient>(make_shared<LocalRemoteSettings>(*link));
-    Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
-    Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
-    Install<AdNetwork>(make_shared<LocalAds>());
-    const auto leaderboards = make_shared<LocalLeaderboards>(*link);
-    Install<LocalLeaderboards>(leaderboards);
-    Install<Leaderboards>(leaderboards);
-    InstallSocial(link, signIn);
-
     AddOfferFunctions();
     AddAttackFunctions();
-    const auto purchasing = make_shared<LocalPurchasing>(*link);
-    Install<LocalPurchasing>(purchasing);
-    Install<PurchaseStore>(purchasing);
+    InstallCloudClients(embedded);
 }
 
 void InstallTelemetry(const path& folder) {
@@ -114,6 +95,27 @@ bool Attempt(const std::function<void()>& write) {
 }
 
 } // namespace
+
+void InstallCloudClients(const std::shared_ptr<BackEndLink>& link) {
+    Install<BackEndLink>(link);
+    const auto signIn = make_shared<LocalAuthentication>(*link);
+    const auto cloud = make_shared<LocalCloud>(*link);
+    Install<Authentication>(signIn);
+    Install<BackEnd>(cloud);
+    Install<PlayerRecords>(cloud);
+    Install<EconomyBalances>(cloud);
+    Install<RemoteSettingsClient>(make_shared<LocalRemoteSettings>(*link));
+    Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
+    Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
+    Install<AdNetwork>(make_shared<LocalAds>());
+    const auto leaderboards = make_shared<LocalLeaderboards>(*link);
+    Install<LocalLeaderboards>(leaderboards);
+    Install<Leaderboards>(leaderboards);
+    InstallSocial(link, signIn);
+    const auto purchasing = make_shared<LocalPurchasing>(*link);
+    Install<LocalPurchasing>(purchasing);
+    Install<PurchaseStore>(purchasing);
+}
 
 void InstallLocal(LocalOptions options) {
     const path folder = std::filesystem::absolute(options.dataFolder);
