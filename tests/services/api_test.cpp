@@ -328,7 +328,8 @@ TEST_F(BackEndApi, ARefusalCrossesAsTheSameError) {
     same(
         FriendsServiceError(FriendsService::Conflict, "already friends"),
         std::function([](const FriendsServiceError& error) { EXPECT_EQ(error.httpStatus, FriendsService::Conflict); }));
-    same(RateLimitedError(7), std::function([](const RateLimitedError& error) { EXPECT_EQ(error.RetryAfter, 7); }));
+    same(RateLimitedError(7, "ChatLine: at most 60 in 60 s"),
+         std::function([](const RateLimitedError& error) { EXPECT_EQ(error.RetryAfter, 7); }));
     same(AuthenticationError(ErrorCode::AlreadyLinked, "linked elsewhere"),
          std::function([](const AuthenticationError& error) { EXPECT_EQ(error.code, ErrorCode::AlreadyLinked); }));
     same(RequestFailedError(ErrorCode::Conflict, "changed"),

@@ -253,7 +253,7 @@ void Rethrow(const Json& encoded) {
     }
     case ErrorKind::RequestFailed: throw RequestFailedError(code, message);
     case ErrorKind::Authentication: throw AuthenticationError(code, message);
-    case ErrorKind::RateLimited: throw RateLimitedError(error.Count("retryAfter", 0));
+    case ErrorKind::RateLimited: throw RateLimitedError(error.Count("retryAfter", 0), message);
     case ErrorKind::Validation: {
         const Json::Array none;
         const Json::Array& details = error.Optional("details") ? error.Items("details") : none;

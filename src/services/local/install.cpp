@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
 #include "services/backend/attack_functions.h"
+#include "services/backend/limits.h"
 #include "services/backend/offer_functions.h"
 #include "services/local/cloud/cloud_link.h"
 #include "services/local/cloud/local_ads.h"
@@ -66,6 +67,7 @@ void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_p
 void InstallCloud(const path& file) {
     const auto embedded = make_shared<CloudLink>(file, BackEndContent::Load());
     Install<CloudLink>(embedded);
+    Limits::Load();
     AddOfferFunctions();
     AddAttackFunctions();
     InstallCloudClients(embedded);
