@@ -273,6 +273,14 @@ TEST_F(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
     ExpectRefusal<RequestFailedError>(
         [&] { Call("records.drop", Json::Object(), token); },
         [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::NotFound); });
+    // The stand-ins for a platform's store and the identity providers run only where the stores offer them.
+    Get<CloudLink>().CallNow([](BackEndStores& stores, int64_t) { stores.offersStandIns = false; });
+    for (const char* standIn : {"store.record", "provider.issueToken"}) {
+        ExpectRefusal<RequestFailedError>(
+            [&] { Call(standIn, Json::Object{{"account", "a"}, {"provider", "apple"}, {"userId", "u"}}); },
+            [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::NotFound); });
+    }
+    Get<CloudLink>().CallNow([](BackEndStores& stores, int64_t) { stores.offersStandIns = true; });
     ExpectRefusal<AuthenticationError>(
         [&] { Call("records.load", Json::Object{{"visibility", "private"}}); },
         [](const AuthenticationError& error) { EXPECT_EQ(error.code, ErrorCode::Unauthorized); });
@@ -320,7 +328,8 @@ TEST_F(BackEndApi, ARefusalCrossesAsTheSameError) {
     same(
         FriendsServiceError(FriendsService::Conflict, "already friends"),
         std::function([](const FriendsServiceError& error) { EXPECT_EQ(error.httpStatus, FriendsService::Conflict); }));
-    same(RateLimitedError(7), std::function([](const RateLimitedError& error) { EXPECT_EQ(error.RetryAfter, 7); }));
+    same(RateLimitedError(7, "ChatLine: at most 60 in 60 s"),
+         std::function([](const RateLimitedError& error) { EXPECT_EQ(error.RetryAfter, 7); }));
     same(AuthenticationError(ErrorCode::AlreadyLinked, "linked elsewhere"),
          std::function([](const AuthenticationError& error) { EXPECT_EQ(error.code, ErrorCode::AlreadyLinked); }));
     same(RequestFailedError(ErrorCode::Conflict, "changed"),

@@ -58,7 +58,7 @@ const Operation* Find(std::string_view name) {
 
 Json Run(BackEndStores& stores, std::string_view name, const Caller& caller, const Json& body) {
     const Operation* operation = Find(name);
-    if (!operation)
+    if (!operation || (operation->access == Access::StandIn && !stores.offersStandIns))
         throw RequestFailedError(ErrorCode::NotFound, Format("There is no operation {0}", name));
     return operation->handler(stores, caller, body);
 }
@@ -253,7 +253,7 @@ void Rethrow(const Json& encoded) {
     }
     case ErrorKind::RequestFailed: throw RequestFailedError(code, message);
     case ErrorKind::Authentication: throw AuthenticationError(code, message);
-    case ErrorKind::RateLimited: throw RateLimitedError(error.Count("retryAfter", 0));
+    case ErrorKind::RateLimited: throw RateLimitedError(error.Count("retryAfter", 0), message);
     case ErrorKind::Validation: {
         const Json::Array none;
         const Json::Array& details = error.Optional("details") ? error.Items("details") : none;

@@ -46,6 +46,8 @@ public:
     StandIns standIns;
     const StandInContent standInContent;
     std::map<std::string, Engine::Json, std::less<>> remoteSettings;
+    /// Whether the operations of Access::StandIn run here; otherwise they are unknown.
+    bool offersStandIns = false;
 };
 
 } // namespace Services
@@ -70,8 +72,8 @@ enum class Access {
     /// Anyone, without a token: the sign-in itself, the clock, the configuration.
     Anyone,
     /// What stands in for a platform's store and an outside identity provider, which act for a device's store account
-    /// or mint tokens. The embedded back end needs them; a server that players reach over a network must not offer
-    /// them.
+    /// or mint tokens. Only stores that offer them run them (BackEndStores::offersStandIns): the embedded back end
+    /// does; a server that players reach over a network must not.
     StandIn,
 };
 
@@ -87,7 +89,8 @@ struct Operation {
 const std::vector<Operation>& Operations();
 /// Null for an unknown name.
 const Operation* Find(std::string_view name);
-/// Runs an operation. An unknown one fails with ErrorCode::NotFound; a malformed body with a ValidationError.
+/// Runs an operation. An unknown one, or a stand-in's where the stores offer none, fails with ErrorCode::NotFound; a
+/// malformed body with a ValidationError.
 Engine::Json Run(BackEndStores& stores, std::string_view operation, const Caller& caller, const Engine::Json& body);
 
 /// Reads the members of an object, refusing one that is missing or of another type with a ValidationError that names

@@ -68,39 +68,19 @@ void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_p
 constexpr const char* ServerKey = "BackEndServer";
 constexpr const char* ServerCaKey = "BackEndServerCertificates";
 
-std::shared_ptr<BackEndLink> MakeLink(const path& file, const std::pair<std::string, std::string>& server) {
+/// The embedded back end on the file, or a link to the server, if one is named.
+void InstallCloud(const path& file, const std::pair<std::string, std::string>& server) {
     if (!server.first.empty()) {
         Install<CloudLink>(nullptr);
-        return make_shared<RemoteLink>(ServerOptions{server.first, server.second});
+        InstallCloudClients(make_shared<RemoteLink>(ServerOptions{server.first, server.second}));
+        return;
     }
     const auto embedded = make_shared<CloudLink>(file, BackEndContent::Load());
     Install<CloudLink>(embedded);
-    return embedded;
-}
-
-void InstallCloud(const std::shared_ptr<BackEndLink>& link) {
-    Install<BackEndLink>(link);
-    const auto signIn = make_shared<LocalAuthentication>(*link);
-    const auto cloud = make_shared<LocalCloud>(*link);
-    Install<Authentication>(signIn);
-    Install<BackEnd>(cloud);
-    Install<PlayerRecords>(cloud);
-    Install<EconomyBalances>(cloud);
-    Install<RemoteSettingsClient>(make_shared<LocalRemoteSettings>(*link));
-    Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
-    Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
-    Install<AdNetwork>(make_shared<LocalAds>());
-    const auto leaderboards = make_shared<LocalLeaderboards>(*link);
-    Install<LocalLeaderboards>(leaderboards);
-    Install<Leaderboards>(leaderboards);
-    InstallSocial(link, signIn);
-
     Limits::Load();
     AddOfferFunctions();
     AddAttackFunctions();
-    const auto purchasing = make_shared<LocalPurchasing>(*link);
-    Install<LocalPurchasing>(purchasing);
-    Install<PurchaseStore>(purchasing);
+    InstallCloudClients(embedded);
 }
 
 void InstallTelemetry(const path& folder) {
@@ -148,6 +128,27 @@ std::pair<std::string, std::string> ChosenServer(const LocalOptions& options) {
     return {Prefs().GetString(ServerKey), Prefs().GetString(ServerCaKey)};
 }
 
+void InstallCloudClients(const std::shared_ptr<BackEndLink>& link) {
+    Install<BackEndLink>(link);
+    const auto signIn = make_shared<LocalAuthentication>(*link);
+    const auto cloud = make_shared<LocalCloud>(*link);
+    Install<Authentication>(signIn);
+    Install<BackEnd>(cloud);
+    Install<PlayerRecords>(cloud);
+    Install<EconomyBalances>(cloud);
+    Install<RemoteSettingsClient>(make_shared<LocalRemoteSettings>(*link));
+    Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
+    Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
+    Install<AdNetwork>(make_shared<LocalAds>());
+    const auto leaderboards = make_shared<LocalLeaderboards>(*link);
+    Install<LocalLeaderboards>(leaderboards);
+    Install<Leaderboards>(leaderboards);
+    InstallSocial(link, signIn);
+    const auto purchasing = make_shared<LocalPurchasing>(*link);
+    Install<LocalPurchasing>(purchasing);
+    Install<PurchaseStore>(purchasing);
+}
+
 bool ClaimDataFolder(const std::string& dataFolder) {
     const path folder = std::filesystem::absolute(dataFolder).lexically_normal();
     ClaimedFolder& claimed = Claimed();
@@ -172,7 +173,7 @@ void InstallLocal(LocalOptions options) {
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
     const std::pair<std::string, std::string> server = ChosenServer(options);
-    InstallCloud(MakeLink(cloudFile, server));
+    InstallCloud(cloudFile, server);
     // Kept once the address proved usable, for the launches that name none.
     if (Prefs().GetString(ServerKey) != server.first || Prefs().GetString(ServerCaKey) != server.second) {
         Prefs().SetString(ServerKey, server.first);

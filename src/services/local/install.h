@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Services {
@@ -37,9 +38,13 @@ void PostDesktopNotification(const std::string& title, const std::string& text);
 /// can be made is claimed with a warning, as nothing can be saved there anyway.
 bool ClaimDataFolder(const std::string& folder);
 
+class BackEndLink;
+
 /// Installs the desktop's device services, and the back end's clients over the embedded back end or a server, behind
 /// every accessor. Call it once. Throws std::invalid_argument for a server address that cannot be used.
 void InstallLocal(LocalOptions options);
+/// Installs the clients of the cloud interfaces over a link to the back end, the embedded one or another.
+void InstallCloudClients(const std::shared_ptr<BackEndLink>& link);
 
 /// Blocks until preferences and data files are on disk. Pause and quit do this by themselves; call it once more
 /// after the last frame. A failure is logged, and gives false.

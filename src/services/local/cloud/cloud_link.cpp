@@ -7,6 +7,7 @@
 #include "services/local/staging.h"
 
 namespace Services {
+
 Engine::Task<Engine::Json> CloudLink::Send(Service service, std::string operation, std::string token,
                                            Engine::Json body) {
     co_await Reach(service);

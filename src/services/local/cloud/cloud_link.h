@@ -15,7 +15,9 @@ class CloudLink : public BackEndLink {
 public:
     static constexpr double PollSeconds = 0.5;
 
-    CloudLink(std::filesystem::path file, BackEndContent content) : stores(std::move(content), std::move(file)) {}
+    CloudLink(std::filesystem::path file, BackEndContent content) : stores(std::move(content), std::move(file)) {
+        stores.offersStandIns = true; // The game's own back end stands in for the platform's store and the providers.
+    }
 
     using BackEndLink::Call;
 
