@@ -54,8 +54,7 @@ std::vector<Option> LaunchOptions::CommandLine() {
              }
              services.server = value;
          }},
-        {"--server-ca", "FILE",
-         "trust the server's certificate by the authorities in this PEM file, not the system's",
+        {"--server-ca", "FILE", "trust the server's certificate by the authorities in this PEM file, not the system's",
          [this](const std::string& value) { services.serverCa = value; }},
         {"--install-link", "URL", "the invite link that this install came through, on its first launch",
          [this](const std::string& value) { services.installLink = value; }},

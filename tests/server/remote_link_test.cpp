@@ -64,7 +64,7 @@ int64_t SecondsNow() {
 }
 
 /// A server on loopback that runs the back end's operations against a file of its own, one call at a time, and
-/// tells every push channel of each social call.
+/// tells every push channel of each call of the friends and the chat.
 class LoopbackServer {
 public:
     explicit LoopbackServer(const std::filesystem::path& folder, bool tls)
@@ -101,7 +101,10 @@ private:
         Server::Routes routes;
         routes.dispatch = [this](const std::string& operation, const std::string& token, const Json& body) {
             const std::lock_guard lock(mutex);
-            return Api::Run(stores, operation, {token, SecondsNow(), "production"}, body);
+            Json result = Api::Run(stores, operation, {token, SecondsNow(), "production"}, body);
+            if (operation.starts_with("friends.") || operation.starts_with("chat."))
+                Tell("social");
+            return result;
         };
         routes.identify = [this](const std::string& token) {
             const std::lock_guard lock(mutex);
@@ -192,8 +195,7 @@ TEST_F(RemoteLinkTest, PlaysOnTheServerAndIsRefusedInTheEmbeddedBackEndsWords) {
     EXPECT_TRUE(IsInstalled<CloudLink>());
     Await(SignIn().SignInAnonymously());
     for (const auto& [operation, body] : calls)
-        embedded.push_back(
-            Refusal([&] { return Get<BackEndLink>().Call(Service::Functions, operation, body); }, wait));
+        embedded.push_back(Refusal([&] { return Get<BackEndLink>().Call(Service::Functions, operation, body); }, wait));
     EXPECT_EQ(remote, embedded);
     for (const std::string& refusal : remote)
         EXPECT_NE(refusal, "none");
@@ -292,13 +294,4 @@ TEST_F(RemoteLinkTest, TrustsOnlyACertificateThatChainsToItsAuthorities) {
     Await(SignIn().SignInAnonymously());
     EXPECT_TRUE(SignIn().IsSignedIn());
     EXPECT_THROW(Connect(server.Address(), (folder / "missing.pem").string()), std::invalid_argument);
-}
-
-TEST(ScratchServe, DISABLED_Serve) {
-    const std::filesystem::path folder = std::getenv("SCRATCH_FOLDER");
-    LoopbackServer server(folder, false);
-    std::printf("%s\n", server.Address().c_str());
-    std::fflush(stdout);
-    for (;;)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
 }

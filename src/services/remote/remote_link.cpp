@@ -165,8 +165,7 @@ struct RemoteLink::Transport {
         switch (result) {
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_CERTPROBLEM:
-            return "The server's certificate cannot be trusted: " + reason;
+        case CURLE_SSL_CERTPROBLEM: return "The server's certificate cannot be trusted: " + reason;
         case CURLE_WRITE_ERROR: return Format("The server's answer is larger than {0} bytes", LargestAnswer);
         default: return "The server cannot be reached: " + reason;
         }
@@ -196,7 +195,7 @@ struct RemoteLink::PushStream {
     std::atomic<bool> open = false;  ///< The server accepted it, and it has not ended.
     std::atomic<bool> ended = false; ///< Then `why` says how.
     std::atomic<uint64_t> social = 0, written = 0;
-    std::string why; ///< Written before `ended`.
+    std::string why;     ///< Written before `ended`.
     std::string pending; ///< The thread's alone: what came of an event that has not ended yet.
 
     static void Run(std::shared_ptr<Transport> transport, std::shared_ptr<PushStream> self, std::string token) {
@@ -215,8 +214,8 @@ private:
         Handle handle(curl.easyInit(), curl.easyCleanup);
         if (!handle)
             return "the HTTP client could not start";
-        const HeaderList headers =
-            transport.Prepare(handle.get(), "/v1/push", token, {"Accept: text/event-stream", "Cache-Control: no-cache"});
+        const HeaderList headers = transport.Prepare(handle.get(), "/v1/push", token,
+                                                     {"Accept: text/event-stream", "Cache-Control: no-cache"});
         // A stream that says nothing for a minute went quietly; the server's comment lines come every 25 seconds.
         Transport::Set(handle.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
         Transport::Set(handle.get(), CURLOPT_LOW_SPEED_TIME, PushSilenceSeconds);
@@ -368,9 +367,11 @@ Task<Json> RemoteLink::Send(Service service, std::string operation, std::string 
         Counted() { ++callsInFlight; }
         ~Counted() { --callsInFlight; }
     } counted;
-    std::packaged_task<Answer()> exchange(
-        [transport = transport, service, operation = std::move(operation), token = std::move(token),
-         text = body.IsNull() ? std::string() : body.Dump()] { return transport->Call(service, operation, token, text); });
+    std::packaged_task<Answer()> exchange([transport = transport, service, operation = std::move(operation),
+                                           token = std::move(token),
+                                           text = body.IsNull() ? std::string() : body.Dump()] {
+        return transport->Call(service, operation, token, text);
+    });
     std::future<Answer> reply = exchange.get_future();
     std::thread(std::move(exchange)).detach();
     do {

@@ -127,9 +127,9 @@ std::optional<std::string> PrivateRecord(Driver& driver, const std::string& play
                                  }));
     if (playerId != Services::SignIn().PlayerId())
         throw Failure("A server shows a player's private record only to that player, who is not the one signed in");
-    const Json record = Await(driver, Services::Get<Services::BackEndLink>().Call(
-                                          Services::Service::Load, "records.load",
-                                          Json::Object{{"visibility", "private"}}));
+    const Json record =
+        Await(driver, Services::Get<Services::BackEndLink>().Call(Services::Service::Load, "records.load",
+                                                                  Json::Object{{"visibility", "private"}}));
     const Json* value = record.IsObject() ? record.Find(key) : nullptr;
     return value ? std::optional(value->Dump()) : std::nullopt;
 }
