@@ -29,7 +29,8 @@ struct Settings {
     /// which it does only on a loopback address.
     std::string certificate;
     std::string key;
-    /// The back end's environment, whose remote configuration it serves: "production" or "dev". Callers never choose it.
+    /// The back end's environment, whose remote configuration it serves: "production" or "dev". Callers never choose
+    /// it.
     std::string environment = "production";
     int threads = 4;  ///< Threads of the network front.
     int poolSize = 8; ///< Connections to the database, and threads that run calls on them.
