@@ -1,7 +1,10 @@
 #include "game/objectives/objective_trackers.h"
 
+#include "engine/scene/frame_loop.h"
 #include "game/objectives/daily_objective_trackers.h"
+#include "game/objectives/objectives_databases.h"
 #include "game/objectives/player_objectives_data.h"
+#include "game/online/server_time.h"
 
 namespace Tarv {
 
@@ -27,13 +30,57 @@ void ObjectiveTrackerBase::SetProgress(int progress) {
     owner->Progress = progress;
 }
 
+namespace {
+
+/// When the player logged in last in this process: never before the objectives first start.
+std::optional<DateTime> lastLogin;
+/// The login trackers alive, which a login reaches.
+Event<> loggedIn;
+
+DateTime ServerNow() {
+    return ServerTime::Instance().GetServerTime();
+}
+
+} // namespace
+
+void ObjectiveTrackerLogin::NoteLogin() {
+    lastLogin = ServerNow();
+    loggedIn.Invoke();
+}
+
 void ObjectiveTrackerLogin::Init(ObjectiveOwnedElement& objective) {
     ObjectiveTrackerBase::Init(objective);
     GlobalEvents::Instance().onObjectivesInitialized.Add(this, &ObjectiveTrackerLogin::OnObjectivesInitialized);
+    loggedIn.Add(this, &ObjectiveTrackerLogin::CountLogin);
+    // An objective that comes while the game runs, such as the page of a day that began while it was away, counts
+    // the login that brought the player back on that day.
+    CountLogin();
 }
 
 void ObjectiveTrackerLogin::Destroy() {
     GlobalEvents::Instance().onObjectivesInitialized.Remove(this, &ObjectiveTrackerLogin::OnObjectivesInitialized);
+    loggedIn.Remove(this, &ObjectiveTrackerLogin::CountLogin);
+}
+
+void ObjectiveTrackerLogin::OnObjectivesInitialized() {
+    NoteLogin();
+}
+
+void ObjectiveTrackerLogin::CountLogin() {
+    if (!lastLogin || !owner)
+        return;
+    const DateTime now = ServerNow();
+    const int64_t day = lastLogin->Date().Ticks();
+    if (day == countedDay || now.Date().Ticks() != day)
+        return;
+    // A page of days counts only on its own day.
+    if (owner->SubPeriodIndex >= 0 && ObjectivesSchedule::Exists()) {
+        const auto schedule = ObjectivesSchedule::Instance()->TryFind(owner->ScheduleKey);
+        if (schedule && schedule->UseSubPeriods && owner->SubPeriodIndex != schedule->GetCurrentSubPeriodIndex())
+            return;
+    }
+    countedDay = day;
+    AddProgress(1);
 }
 
 std::vector<ObjectiveTrackerRegistry::Module> ObjectiveTrackerRegistry::RelevantModules() {
@@ -45,6 +92,11 @@ void ObjectiveTrackerRegistry::Initialize() {
         return;
     ObjectiveTrackerRegistry& registry = Instance();
     registry.RegisterAllTrackersFromRelevantAssemblies();
+    // Coming back to the front is a login as much as a start is.
+    Lifecycle::OnPause().Add(Owner::Forever(), [](bool paused) {
+        if (!paused && lastLogin)
+            ObjectiveTrackerLogin::NoteLogin();
+    });
     initialized = true;
     Log::Info("ObjectiveTrackerRegistry initialized with {0} trackers", registry._registeredTrackers.size());
 }

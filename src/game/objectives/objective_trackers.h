@@ -46,15 +46,26 @@ protected:
     ObjectiveOwnedElement* owner = nullptr; ///< The objective owns its tracker, so it outlives it.
 };
 
-/// Counts each start of the objectives after an account load.
+/// Counts the player's logins: a start of the objectives after an account load, or the game coming back to the front.
+/// A login counts once a day, and only for an objective whose time it falls in: a day's page counts the logins of its
+/// own day, not those of the days before or after it.
 class ObjectiveTrackerLogin : public ObjectiveTrackerBase {
 public:
     static ObjectiveTrackerAttribute Attribute() {
         return {"core.session.login", "Login", "Tracks when a player logs into the game"};
     }
+    /// The player is logged in now: at each start of the objectives, and each time the game comes back to the front.
+    static void NoteLogin();
+
     void Init(ObjectiveOwnedElement& objective) override;
     void Destroy() override;
-    void OnObjectivesInitialized() { AddProgress(1); }
+    void OnObjectivesInitialized();
+
+private:
+    /// Counts the latest login, unless it fell outside this objective's time or its day was counted.
+    void CountLogin();
+
+    int64_t countedDay = -1; ///< The server's date of the login counted last, in ticks.
 };
 
 /// Tracker classes by display name, filled once per process.
