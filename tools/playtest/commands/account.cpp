@@ -10,6 +10,7 @@
 #include "game/slots/vavuz_score_keeper.h"
 #include "game/startup/loading_screen.h"
 #include "game/startup/login_controller.h"
+#include "playtest/board.h"
 #include "playtest/driver.h"
 #include "playtest/screen.h"
 #include "services/local/staging.h"
@@ -109,9 +110,15 @@ void Start(Driver& driver, Arguments&, Json&) {
     if (!driver.RunUntil(hasArrived, StartPatienceSeconds))
         throw Failure(Format("The game did not start; the scenes are {0}", driver.StateField("scenes").Dump()));
     Tarv::DebugAlert::Instance().messages = {}; // Those of start-up would lie over the first screenshots.
+    // What the launch brings up, such as the day's reward or a tournament's result, the player taps on through.
+    driver.RunUntil([] { return BusyWith().empty() || HasPopupsToShow(); }, StartPatienceSeconds);
+    if (HasPopupsToShow())
+        Settle(driver);
     driver.Run("until idle");
     if (!driver.RunUntil([] { return !AreCoinsOnTheirWay(); }, StartPatienceSeconds))
         throw Failure("The coins that the board paid as it started never reached the wallet");
+    if (HasPopupsToShow())
+        Settle(driver);
 }
 PLAYTEST_COMMAND("start", "", Start);
 
