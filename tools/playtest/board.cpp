@@ -269,10 +269,14 @@ bool GuideIsTalking() {
     return std::ranges::any_of(bubbles, [](const Ref<SceneObject>& bubble) { return bubble && IsShown(*bubble); });
 }
 
-/// A card pack that something opened, a building over the board among them, or is about to open.
+/// A card pack that something opened, a building over the board among them, is on the screen.
 bool IsCardPackOpening() {
     const Ref<PopupSystemsManager> popups = PopupSystemsManager::Instance();
-    return popups && popups->IsCardPackOpeningActiveOrPending();
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
+    if (!popups || !manager)
+        return false;
+    const Ref<SceneObject> container = manager->GetRegisteredGameObject("PackContainer");
+    return popups->isPackOpeningInProgress || (container && container->IsActive());
 }
 
 } // namespace
@@ -295,8 +299,7 @@ bool IsDailyRewardDue() {
 
 bool HasPopupsToShow() {
     const Ref<PopupSystemsManager> popups = PopupSystemsManager::Instance();
-    return popups && (!popups->isPopupQueueEmpty() || popups->popupInProgress || AnyPopupOpen() ||
-                      popups->QueueEventAwardsPopup(true) || IsDailyRewardDue());
+    return popups && (AnyPopupOpen() || popups->QueueEventAwardsPopup(true) || IsDailyRewardDue());
 }
 
 GameBoard& TheBoard() {
@@ -434,6 +437,29 @@ void SwapCells(Driver& driver, GridPosition from, GridPosition to) {
 
 void MoveThingsOn(Driver& driver) {
     TouchWhatMovesThingsOn(driver);
+}
+
+void PlayThroughPopups(Driver& driver) {
+    // A popup that the queue holds back, such as one behind the guide's words, is left to come later.
+    constexpr double SecondsToOpen = 3;
+    const double start = Time::UnscaledNow();
+    double lastBusy = start, lastOpen = start, lastTouch = start;
+    while (Time::UnscaledNow() - lastBusy < QuietSeconds && Time::UnscaledNow() - lastOpen < SecondsToOpen) {
+        driver.Step();
+        const bool open = AnyPopupOpen() || IsCardPackOpening();
+        if (!open && !HasPopupsToShow())
+            continue;
+        if (Time::UnscaledNow() - start > PatienceSeconds)
+            throw Failure(Format("The popups never closed: [{0}]", Join(", ", OpenPopups())));
+        lastBusy = Time::UnscaledNow();
+        if (!open)
+            continue;
+        lastOpen = lastBusy;
+        if (lastBusy - lastTouch >= SecondsBetweenTouches) {
+            TouchWhatMovesThingsOn(driver);
+            lastTouch = lastBusy;
+        }
+    }
 }
 
 void Settle(Driver& driver) {
