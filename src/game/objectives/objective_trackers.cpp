@@ -32,7 +32,7 @@ void ObjectiveTrackerBase::SetProgress(int progress) {
 
 namespace {
 
-/// When the player logged in last in this process: never before the objectives first start.
+/// When the player logged in last in this process.
 std::optional<DateTime> lastLogin;
 /// The login trackers alive, which a login reaches.
 Event<> loggedIn;
@@ -46,6 +46,11 @@ DateTime ServerNow() {
 void ObjectiveTrackerLogin::NoteLogin() {
     lastLogin = ServerNow();
     loggedIn.Invoke();
+}
+
+void ObjectiveTrackerLogin::NoteReturn() {
+    if (lastLogin && lastLogin->Date() != ServerNow().Date())
+        NoteLogin();
 }
 
 void ObjectiveTrackerLogin::Init(ObjectiveOwnedElement& objective) {
@@ -63,17 +68,16 @@ void ObjectiveTrackerLogin::Destroy() {
 }
 
 void ObjectiveTrackerLogin::OnObjectivesInitialized() {
-    NoteLogin();
+    CountLogin();
 }
 
 void ObjectiveTrackerLogin::CountLogin() {
     if (!lastLogin || !owner)
         return;
-    const DateTime now = ServerNow();
     const int64_t day = lastLogin->Date().Ticks();
-    if (day == countedDay || now.Date().Ticks() != day)
+    if (day == countedDay || ServerNow().Date().Ticks() != day)
         return;
-    // A page of days counts only on its own day.
+    // A page of days counts only the logins of its own day.
     if (owner->SubPeriodIndex >= 0 && ObjectivesSchedule::Exists()) {
         const auto schedule = ObjectivesSchedule::Instance()->TryFind(owner->ScheduleKey);
         if (schedule && schedule->UseSubPeriods && owner->SubPeriodIndex != schedule->GetCurrentSubPeriodIndex())
@@ -92,10 +96,10 @@ void ObjectiveTrackerRegistry::Initialize() {
         return;
     ObjectiveTrackerRegistry& registry = Instance();
     registry.RegisterAllTrackersFromRelevantAssemblies();
-    // Coming back to the front is a login as much as a start is.
+    // Coming back to the front on another day is a login as much as a start is.
     Lifecycle::OnPause().Add(Owner::Forever(), [](bool paused) {
-        if (!paused && lastLogin)
-            ObjectiveTrackerLogin::NoteLogin();
+        if (!paused)
+            ObjectiveTrackerLogin::NoteReturn();
     });
     initialized = true;
     Log::Info("ObjectiveTrackerRegistry initialized with {0} trackers", registry._registeredTrackers.size());
