@@ -1,7 +1,7 @@
 // Times the embedded back end's leaderboard with 100,000 entries: a page, the range around a player, a submission.
 
-#include "services/local/backend/cloud_store.h"
-#include "services/local/leaderboards/leaderboard_store.h"
+#include "services/backend/cloud_store.h"
+#include "services/backend/leaderboard_store.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,11 +1,11 @@
 // Times a launch of the stand-in players' world: the first launch, which makes them in an empty back end, and a launch
 // into a back end of 100,000 players, where they look whether they are needed and then act for the first time.
 
-#include "services/local/backend/attack_functions.h"
-#include "services/local/backend/cloud_store.h"
-#include "services/local/backend/stand_ins.h"
-#include "services/local/leaderboards/leaderboard_store.h"
-#include "services/local/social/social_store.h"
+#include "services/backend/attack_functions.h"
+#include "services/backend/cloud_store.h"
+#include "services/backend/leaderboard_store.h"
+#include "services/backend/social_store.h"
+#include "services/backend/stand_ins.h"
 
 #include <algorithm>
 #include <chrono>

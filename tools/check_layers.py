@@ -7,6 +7,13 @@ from pathlib import Path
 
 # A file may include from its own layer and from those before it.
 LAYERS = ["engine", "services", "game", "app"]
+# The server stands beside the game at the services' depth: it may include from the engine, the services and itself,
+# and no other layer includes from it.
+SERVER = "server"
+SERVER_MAY_INCLUDE = {"engine", "services", SERVER}
+
+# The back end's rules speak to the abstract store only, never to the game's SQLite file or the server's PostgreSQL.
+STORE_HEADER = re.compile(r"sqlite3|libpq|postgres")
 
 # A header of the game may include from its own folder and from those before it.
 GAME_FOLDERS = """core config online account sound binding menus effects hub board matching specials slots flyins
@@ -30,12 +37,21 @@ STRING_OR_COMMENT = re.compile(r'"(\\.|[^"\\])*"|//.*')
 def include_breach(file, bracket, included):
     """Why `file`, a path below src/, may not include `included`; None if it may."""
     layer = file.parts[0]
+    in_back_end = file.parts[:2] == ("services", "backend")
     if bracket == "<":
+        if in_back_end and STORE_HEADER.match(included):
+            return f"the back end's rules may not include <{included}>; they use services/backend/database.h"
         return f"the game may not include <{included}>" if layer == "game" and PLATFORM_HEADER.match(included) else None
 
     target = Path(included).parts
-    if target[0] not in LAYERS:
+    if target[0] not in LAYERS + [SERVER]:
         return f'"{included}" must be written from src/'
+    if layer == SERVER:
+        return None if target[0] in SERVER_MAY_INCLUDE else f"the server may not include from {target[0]}"
+    if target[0] == SERVER:
+        return f"{layer} may not include from the server"
+    if in_back_end and target[:2] == ("services", "local"):
+        return "the back end's rules may not include from services/local"
     if LAYERS.index(target[0]) > LAYERS.index(layer):
         return f"{layer} may not include from {target[0]}"
     if layer == "game" and target[:2] == ("services", "local"):
@@ -49,7 +65,7 @@ def include_breach(file, bracket, included):
 def breaches(root, file):
     """Yields (line number, reason)."""
     in_game = file.parts[0] == "game"
-    if file.parts[0] not in LAYERS or (in_game and file.parts[1] not in GAME_FOLDERS):
+    if file.parts[0] not in LAYERS + [SERVER] or (in_game and file.parts[1] not in GAME_FOLDERS):
         yield 1, "this folder has no place in the layer order"
         return
     for number, line in enumerate((root / file).read_text(encoding="utf-8").splitlines(), 1):

@@ -1,7 +1,7 @@
 #include "engine/data/json.h"
-#include "services/local/backend/attack_functions.h"
-#include "services/local/backend/cloud_store.h"
-#include "services/local/backend/stand_ins.h"
+#include "services/backend/attack_functions.h"
+#include "services/backend/cloud_store.h"
+#include "services/backend/stand_ins.h"
 #include "support/services_fixture.h"
 
 #include <atomic>

@@ -1,6 +1,7 @@
-#include "services/local/backend/cloud_store.h"
-#include "services/local/backend/crypto.h"
+#include "services/backend/cloud_store.h"
+#include "services/backend/crypto.h"
 #include "services/local/storage/disk.h"
+#include "services/local/storage/sqlite_database.h"
 #include "support/services_fixture.h"
 
 #include <sys/wait.h>
@@ -156,11 +157,11 @@ TEST_F(Store, ACorruptNewerOrLockedFileFailsAndIsLeftAlone) {
     };
     Disk::Replace(file, std::string(4096, 'x'));
     expectUntouched();
-    Database(file).ExecuteScript("PRAGMA user_version = 99");
+    SqliteDatabase(file).ExecuteScript("PRAGMA user_version = 99");
     expectUntouched();
 
     const CloudStore::Caller caller = Guest("a");
-    Database other(file);
+    SqliteDatabase other(file);
     {
         const Database::Transaction lock(other, Database::Access::Write);
         EXPECT_THROW(store.Save(caller, Private, {{"key", "1"}}), ServiceError);

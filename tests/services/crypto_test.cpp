@@ -1,5 +1,5 @@
 #include "engine/base/digest.h"
-#include "services/local/backend/crypto.h"
+#include "services/backend/crypto.h"
 
 #include <set>
 

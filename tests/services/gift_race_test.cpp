@@ -1,5 +1,5 @@
-#include "services/local/backend/cloud_store.h"
-#include "services/local/social/social_store.h"
+#include "services/backend/cloud_store.h"
+#include "services/backend/social_store.h"
 #include "support/services_fixture.h"
 
 #include <atomic>

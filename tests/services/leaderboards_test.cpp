@@ -1,11 +1,12 @@
+#include "services/backend/database.h"
+#include "services/backend/leaderboard_store.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/back_end.h"
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/friends.h"
 #include "services/cloud/leaderboards.h"
-#include "services/local/leaderboards/leaderboard_store.h"
 #include "services/local/staging.h"
-#include "services/local/storage/database.h"
+#include "services/local/storage/sqlite_database.h"
 #include "support/services_fixture.h"
 
 using namespace Engine;
@@ -277,7 +278,7 @@ TEST_F(LeaderboardsTest, ADeletedAccountLeavesTheCountsAndANewerFileIsNotWritten
     EXPECT_EQ(page.entries.size(), 2u);
 
     Worker::Drain();
-    Database(folder / "cloud.sqlite").Execute("UPDATE schema_parts SET version = 99 WHERE name = 'leaderboards'");
+    SqliteDatabase(folder / "cloud.sqlite").Execute("UPDATE schema_parts SET version = 99 WHERE name = 'leaderboards'");
     Relaunch();
     Await(SignIn().SignInAnonymously());
     try {

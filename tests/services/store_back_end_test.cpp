@@ -1,9 +1,10 @@
 #include "engine/base/text_utility.h"
 #include "engine/data/json.h"
-#include "services/local/backend/cloud_store.h"
-#include "services/local/backend/offer_functions.h"
-#include "services/local/backend/purchase_ledger.h"
-#include "services/local/storage/database.h"
+#include "services/backend/cloud_store.h"
+#include "services/backend/database.h"
+#include "services/backend/offer_functions.h"
+#include "services/backend/purchase_ledger.h"
+#include "services/local/storage/sqlite_database.h"
 #include "support/services_fixture.h"
 
 using namespace Services;
@@ -141,7 +142,7 @@ TEST_F(StoreBackEnd, TheStarterPackSellsForItsTimeFromTheFirstCallAndNeverAgainO
 TEST_F(StoreBackEnd, ANewerLedgerOrOfferTableIsNeitherReadNorWritten) {
     const auto caller = Guest("a");
     {
-        Database file(folder / "world.sqlite");
+        SqliteDatabase file(folder / "world.sqlite");
         file.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL);"
                            "INSERT INTO schema_parts VALUES ('store', 2), ('offers', 2)");
     }
@@ -150,7 +151,7 @@ TEST_F(StoreBackEnd, ANewerLedgerOrOfferTableIsNeitherReadNorWritten) {
     EXPECT_THROW(Call(caller, "Starter_Pack"), ServiceError);
     EXPECT_THROW(Refer(Guest("b"), IdOf("a")), ServiceError);
 
-    Database file(folder / "world.sqlite");
+    SqliteDatabase file(folder / "world.sqlite");
     EXPECT_FALSE(
         file.QueryInteger("SELECT 1 FROM sqlite_master WHERE name IN ('store_transactions', 'starter_packs')"));
     EXPECT_EQ(file.QueryInteger("SELECT count(*) FROM schema_parts WHERE version = 2"), 2);

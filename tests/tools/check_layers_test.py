@@ -17,6 +17,15 @@ CASES = [  # file, line, allowed
     ("game/core/a.cpp", "int roll = std::rand();", False),
     ("game/core/a.cpp", "auto now = std::chrono::system_clock::now();", False),
     ("game/core/a.cpp", 'Operand("rand()"); // time(nullptr)', True),
+    ("server/postgres/a.cpp", '#include "services/backend/database.h"', True),
+    ("server/postgres/a.cpp", '#include "engine/base/log.h"', True),
+    ("server/a.cpp", '#include "game/core/b.h"', False),
+    ("server/a.cpp", '#include "app/b.h"', False),
+    ("services/local/a.cpp", '#include "server/postgres/b.h"', False),
+    ("app/a.cpp", '#include "server/b.h"', False),
+    ("services/backend/a.cpp", '#include "services/local/storage/sqlite_database.h"', False),
+    ("services/backend/a.cpp", "#include <sqlite3.h>", False),
+    ("services/local/a.cpp", '#include "services/backend/database.h"', True),
 ]
 
 for file, line, allowed in CASES:

@@ -2,7 +2,7 @@
 
 #include "engine/async/worker.h"
 #include "engine/base/date_time.h"
-#include "services/local/backend/cloud_store.h"
+#include "services/backend/cloud_store.h"
 #include "services/local/faults.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "services/local/cloud/local_authentication.h"
 
+#include "services/backend/crypto.h"
 #include "services/device/storage.h"
-#include "services/local/backend/crypto.h"
 
 namespace Services {
 namespace {

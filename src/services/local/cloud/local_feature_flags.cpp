@@ -1,7 +1,7 @@
 #include "services/local/cloud/local_feature_flags.h"
 
 #include "engine/base/text_utility.h"
-#include "services/local/backend/crypto.h"
+#include "services/backend/crypto.h"
 #include "services/local/cloud/condition.h"
 #include "services/local/staging.h"
 

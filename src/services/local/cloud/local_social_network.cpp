@@ -4,9 +4,9 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/text_utility.h"
+#include "services/backend/crypto.h"
 #include "services/device/storage.h"
 #include "services/local/activity.h"
-#include "services/local/backend/crypto.h"
 #include "services/local/cloud/cloud_link.h"
 #include "services/local/device/local_http.h"
 

@@ -4,12 +4,12 @@
 #include "engine/base/log.h"
 #include "engine/base/text_utility.h"
 #include "engine/base/time.h"
+#include "services/backend/crypto.h"
 #include "services/cloud/purchasing.h"
 #include "services/device/device.h"
 #include "services/device/storage.h"
 #include "services/errors.h"
 #include "services/local/activity.h"
-#include "services/local/backend/crypto.h"
 #include "services/local/faults.h"
 
 #include <algorithm>

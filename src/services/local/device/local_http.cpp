@@ -2,8 +2,8 @@
 
 #include "engine/async/wait.h"
 #include "engine/base/text_utility.h"
+#include "services/backend/crypto.h"
 #include "services/errors.h"
-#include "services/local/backend/crypto.h"
 #include "services/local/cloud/cloud_link.h"
 #include "services/local/device/portrait.h"
 #include "services/local/faults.h"

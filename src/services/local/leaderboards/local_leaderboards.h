@@ -1,9 +1,9 @@
 #pragma once
 
+#include "services/backend/leaderboard_store.h"
+#include "services/backend/stand_ins.h"
 #include "services/cloud/leaderboards.h"
-#include "services/local/backend/stand_ins.h"
 #include "services/local/cloud/local_authentication.h"
-#include "services/local/leaderboards/leaderboard_store.h"
 
 #include <memory>
 

@@ -10,9 +10,9 @@
 #include "engine/scene/template.h"
 #include "engine/text/label.h"
 #include "engine/ui/selectable.h"
+#include "services/backend/crypto.h"
 #include "services/device/device.h"
 #include "services/errors.h"
-#include "services/local/backend/crypto.h"
 #include "services/local/faults.h"
 
 #include <mutex>

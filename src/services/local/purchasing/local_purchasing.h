@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/scene/scene_object.h"
+#include "services/backend/purchase_ledger.h"
 #include "services/cloud/purchasing.h"
-#include "services/local/backend/purchase_ledger.h"
 #include "services/local/cloud/cloud_link.h"
 
 #include <map>

@@ -3,7 +3,7 @@
 #include "engine/async/wait.h"
 #include "engine/base/format.h"
 #include "engine/base/time.h"
-#include "services/local/backend/attack_functions.h"
+#include "services/backend/attack_functions.h"
 #include "services/local/leaderboards/local_leaderboards.h"
 
 namespace Services {

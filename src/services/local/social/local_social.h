@@ -1,10 +1,10 @@
 #pragma once
 
+#include "services/backend/social_store.h"
+#include "services/backend/stand_ins.h"
 #include "services/cloud/chat.h"
 #include "services/cloud/friends.h"
-#include "services/local/backend/stand_ins.h"
 #include "services/local/cloud/local_authentication.h"
-#include "services/local/social/social_store.h"
 
 #include <functional>
 #include <map>

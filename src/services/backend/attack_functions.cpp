@@ -1,10 +1,10 @@
-#include "services/local/backend/attack_functions.h"
+#include "services/backend/attack_functions.h"
 
 #include "engine/base/random.h"
 #include "engine/data/content.h"
+#include "services/backend/schema_parts.h"
+#include "services/backend/stand_ins.h"
 #include "services/errors.h"
-#include "services/local/backend/schema_parts.h"
-#include "services/local/backend/stand_ins.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/local/storage/database.h"
+#include "services/backend/database.h"
 
 #include <string>
 

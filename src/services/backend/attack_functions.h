@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/data/json.h"
-#include "services/local/backend/cloud_store.h"
+#include "services/backend/cloud_store.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "services/local/backend/stand_ins.h"
+#include "services/backend/stand_ins.h"
 
 #include "engine/base/random.h"
 #include "engine/data/content.h"
 #include "engine/data/json.h"
-#include "services/local/leaderboards/leaderboard_store.h"
+#include "services/backend/leaderboard_store.h"
 
 namespace Services {
 namespace {

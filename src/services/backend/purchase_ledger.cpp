@@ -1,9 +1,9 @@
-#include "services/local/backend/purchase_ledger.h"
+#include "services/backend/purchase_ledger.h"
 
 #include "engine/base/digest.h"
+#include "services/backend/crypto.h"
+#include "services/backend/schema_parts.h"
 #include "services/errors.h"
-#include "services/local/backend/crypto.h"
-#include "services/local/backend/schema_parts.h"
 
 namespace Services {
 namespace {

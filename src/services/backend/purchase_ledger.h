@@ -1,7 +1,7 @@
 #pragma once
 
+#include "services/backend/cloud_store.h"
 #include "services/cloud/purchasing.h"
-#include "services/local/backend/cloud_store.h"
 
 #include <optional>
 #include <string>

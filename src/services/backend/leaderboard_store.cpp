@@ -1,4 +1,4 @@
-#include "services/local/leaderboards/leaderboard_store.h"
+#include "services/backend/leaderboard_store.h"
 
 #include "engine/base/text_utility.h"
 #include "engine/data/content.h"

@@ -1,8 +1,8 @@
-#include "services/local/backend/offer_functions.h"
+#include "services/backend/offer_functions.h"
 
+#include "services/backend/cloud_store.h"
+#include "services/backend/schema_parts.h"
 #include "services/errors.h"
-#include "services/local/backend/cloud_store.h"
-#include "services/local/backend/schema_parts.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
-#include "services/local/social/social_store.h"
+#include "services/backend/social_store.h"
 
 #include "engine/base/format.h"
 #include "engine/base/random.h"
-#include "services/local/backend/stand_ins.h"
+#include "services/backend/stand_ins.h"
 
 namespace Services {
 namespace {

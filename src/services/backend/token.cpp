@@ -1,10 +1,10 @@
-#include "services/local/backend/token.h"
+#include "services/backend/token.h"
 
 #include "engine/base/digest.h"
 #include "engine/base/text_utility.h"
 #include "engine/data/json.h"
+#include "services/backend/crypto.h"
 #include "services/errors.h"
-#include "services/local/backend/crypto.h"
 
 namespace Services {
 namespace {

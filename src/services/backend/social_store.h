@@ -1,8 +1,8 @@
 #pragma once
 
+#include "services/backend/cloud_store.h"
 #include "services/cloud/chat.h"
 #include "services/cloud/friends.h"
-#include "services/local/backend/cloud_store.h"
 
 #include <set>
 #include <string>

@@ -1,5 +1,6 @@
-#include "services/local/storage/database.h"
+#include "services/local/storage/sqlite_database.h"
 
+#include "services/backend/cloud_store.h"
 #include "services/errors.h"
 #include "services/local/storage/disk.h"
 
@@ -37,7 +38,7 @@ int Bind(sqlite3_stmt* statement, int position, std::string_view value) {
 } // namespace
 
 /// Prepared statements not in use, by their literal: preparing a statement again costs more than running it.
-class Database::StatementCache {
+class SqliteDatabase::StatementCache {
 public:
     StatementCache() = default;
     StatementCache(const StatementCache&) = delete;
@@ -67,52 +68,53 @@ private:
     std::mutex mutex;
 };
 
-Database::Rows::Rows(StatementCache& cache, const char* text, sqlite3_stmt* prepared)
-    : statement(prepared, Return{&cache, text}) {}
+namespace {
 
-void Database::Rows::Return::operator()(sqlite3_stmt* statement) const {
-    cache->Keep(text, statement);
-}
+/// One statement's rows; hands the statement back to its database's cache when done.
+class SqliteCursor final : public Database::Cursor {
+public:
+    SqliteCursor(SqliteDatabase::StatementCache& cache, const char* text, sqlite3_stmt* statement)
+        : cache(cache), text(text), statement(statement) {}
+    SqliteCursor(const SqliteCursor&) = delete;
+    ~SqliteCursor() override { cache.Keep(text, statement); }
 
-bool Database::Rows::Next() {
-    const int result = sqlite3_step(statement.get());
-    if (result != SQLITE_ROW && result != SQLITE_DONE)
-        ThrowLastError(sqlite3_db_handle(statement.get()));
-    return result == SQLITE_ROW;
-}
+    bool Next() override {
+        const int result = sqlite3_step(statement);
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            ThrowLastError(sqlite3_db_handle(statement));
+        return result == SQLITE_ROW;
+    }
+    int64_t Integer(int column) const override { return sqlite3_column_int64(statement, column); }
+    double Real(int column) const override { return sqlite3_column_double(statement, column); }
+    bool IsNull(int column) const override { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
+    std::string Text(int column) const override {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string();
+    }
 
-int64_t Database::Rows::Integer(int column) const {
-    return sqlite3_column_int64(statement.get(), column);
-}
+private:
+    SqliteDatabase::StatementCache& cache;
+    const char* text;
+    sqlite3_stmt* statement;
+};
 
-double Database::Rows::Real(int column) const {
-    return sqlite3_column_double(statement.get(), column);
-}
+} // namespace
 
-bool Database::Rows::IsNull(int column) const {
-    return sqlite3_column_type(statement.get(), column) == SQLITE_NULL;
-}
-
-std::string Database::Rows::Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
-    return text ? std::string(text, sqlite3_column_bytes(statement.get(), column)) : std::string();
-}
-
-Database::Transaction::Transaction(Database& database, Access access) : database(database) {
+void SqliteDatabase::Begin(Access access) {
     // A writer takes its lock at once: upgrading a read lock later fails without waiting.
-    database.Execute(access == Access::Write ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
+    Execute(access == Access::Write ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
 }
 
-Database::Transaction::~Transaction() {
-    if (!sqlite3_get_autocommit(database.connection.get()))
-        sqlite3_exec(database.connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+void SqliteDatabase::RollBackIfOpen() noexcept {
+    if (!sqlite3_get_autocommit(connection.get()))
+        sqlite3_exec(connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void Database::Transaction::Commit() {
-    database.Execute("COMMIT");
+void SqliteDatabase::Commit() {
+    Execute("COMMIT");
 }
 
-Database::Database(const std::filesystem::path& file)
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& file)
     : connection(nullptr, sqlite3_close_v2), statements(std::make_unique<StatementCache>()) {
     // SQLite would create the file readable by everyone. Its side files copy the permissions.
     if (!exists(file))
@@ -127,11 +129,9 @@ Database::Database(const std::filesystem::path& file)
     ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL");
 }
 
-Database::Database(Database&&) noexcept = default;
-Database& Database::operator=(Database&&) noexcept = default;
-Database::~Database() = default;
+SqliteDatabase::~SqliteDatabase() = default;
 
-sqlite3_stmt* Database::Prepare(const char* text) {
+sqlite3_stmt* SqliteDatabase::Prepare(const char* text) {
     if (sqlite3_stmt* kept = statements->Take(text))
         return kept;
     sqlite3_stmt* statement = nullptr;
@@ -140,9 +140,9 @@ sqlite3_stmt* Database::Prepare(const char* text) {
     return statement;
 }
 
-Database::Rows Database::Query(Sql sql, Parameters parameters) {
+Database::Rows SqliteDatabase::Query(Sql sql, Parameters parameters) {
     sqlite3_stmt* statement = Prepare(sql.text);
-    Rows rows(*statements, sql.text, statement);
+    Rows rows(std::make_unique<SqliteCursor>(*statements, sql.text, statement));
     int position = 0;
     for (const auto& parameter : parameters) {
         if (std::visit([&](auto value) { return Bind(statement, ++position, value); }, parameter) != SQLITE_OK)
@@ -151,27 +151,40 @@ Database::Rows Database::Query(Sql sql, Parameters parameters) {
     return rows;
 }
 
-std::optional<std::string> Database::QueryText(Sql sql, Parameters parameters) {
-    Rows rows = Query(sql, parameters);
-    return rows.Next() ? std::optional(rows.Text(0)) : std::nullopt;
-}
-
-std::optional<int64_t> Database::QueryInteger(Sql sql, Parameters parameters) {
-    Rows rows = Query(sql, parameters);
-    return rows.Next() ? std::optional(rows.Integer(0)) : std::nullopt;
-}
-
-int Database::Execute(Sql sql, Parameters parameters) {
+int SqliteDatabase::Execute(Sql sql, Parameters parameters) {
     Query(sql, parameters).Next();
     return sqlite3_changes(connection.get());
 }
 
-void Database::ExecuteScript(Sql sql) {
+void SqliteDatabase::ExecuteScript(Sql sql) {
     if (sqlite3_exec(connection.get(), sql.text, nullptr, nullptr, nullptr) != SQLITE_OK)
         ThrowLastError(connection.get());
 }
 
-void Database::UseWriteAheadLog() {
+bool SqliteDatabase::HasTable(std::string_view name) {
+    return QueryInteger("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {name}).has_value();
+}
+
+std::optional<int64_t> SqliteDatabase::SchemaVersion() {
+    Rows file = Query("SELECT user_version, (SELECT count(*) FROM sqlite_master) FROM pragma_user_version");
+    file.Next();
+    if (file.Integer(0) == 0 && file.Integer(1) == 0)
+        return std::nullopt;
+    return file.Integer(0);
+}
+
+void SqliteDatabase::SetSchemaVersion(int64_t version) {
+    // A pragma takes no parameters; the version is a number of the back end's own.
+    const std::string statement = "PRAGMA user_version = " + std::to_string(version);
+    if (sqlite3_exec(connection.get(), statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        ThrowLastError(connection.get());
+}
+
+int64_t SqliteDatabase::OthersCommits() {
+    return QueryInteger("PRAGMA data_version").value();
+}
+
+void SqliteDatabase::BeginServing() {
     // This switch does not wait for a lock by itself, and two first launches can make it at the same moment.
     constexpr int PauseMilliseconds = 10;
     for (int waited = 0;; waited += sqlite3_sleep(PauseMilliseconds)) {
@@ -184,5 +197,8 @@ void Database::UseWriteAheadLog() {
     // In this mode a commit no longer waits for the disk; what is committed stays whole and in order.
     ExecuteScript("PRAGMA synchronous = NORMAL");
 }
+
+CloudStore::CloudStore(const std::filesystem::path& file)
+    : CloudStore([file] { return std::make_unique<SqliteDatabase>(file); }) {}
 
 } // namespace Services

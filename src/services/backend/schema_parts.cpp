@@ -1,4 +1,4 @@
-#include "services/local/backend/schema_parts.h"
+#include "services/backend/schema_parts.h"
 
 #include "services/errors.h"
 

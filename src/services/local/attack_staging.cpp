@@ -1,6 +1,6 @@
 // The driver's and the tests' hold on the attacks between players.
 
-#include "services/local/backend/attack_functions.h"
+#include "services/backend/attack_functions.h"
 #include "services/local/cloud/cloud_link.h"
 #include "services/local/staging.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/local/backend/cloud_store.h"
+#include "services/backend/cloud_store.h"
 
 #include <atomic>
 #include <string>

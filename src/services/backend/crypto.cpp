@@ -1,4 +1,4 @@
-#include "services/local/backend/crypto.h"
+#include "services/backend/crypto.h"
 
 #include "engine/base/digest.h"
 

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "engine/data/json.h"
+#include "services/backend/database.h"
+#include "services/backend/token.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/economy.h"
-#include "services/local/backend/token.h"
-#include "services/local/storage/database.h"
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -17,8 +18,9 @@
 
 namespace Services {
 
-/// The back end itself: accounts, records and balances in one SQLite file, which several processes may share.
-/// Each call blocks, and is one transaction. It learns who is calling from the access token and from nothing else.
+/// The back end itself: accounts, records and balances in one store (an SQLite file, which several processes of the
+/// game may share, or the server's PostgreSQL database). Each call blocks, and is one transaction. It learns who is
+/// calling from the access token and from nothing else.
 class CloudStore {
 public:
     struct Caller {
@@ -41,8 +43,13 @@ public:
     static constexpr int EconomyCallsPerWindow = 60;
     static constexpr int EconomyWindowSeconds = 60;
 
-    /// The file is first touched by a call, and tried again by the next if that failed.
-    explicit CloudStore(std::filesystem::path file) : file(std::move(file)) {}
+    /// Opens a connection to the store.
+    using Connector = std::function<std::unique_ptr<Database>()>;
+
+    /// The store is first touched by a call, and tried again by the next if that failed.
+    explicit CloudStore(Connector connect) : connect(std::move(connect)) {}
+    /// The embedded back end's SQLite file (made by services/local/storage).
+    explicit CloudStore(const std::filesystem::path& file);
     void Open();
 
     // A device proves itself by a secret, which stays bound to the account it signed in to last.
@@ -145,8 +152,8 @@ private:
     Items ItemsOf(const std::string& playerId, Visibility visibility);
     void CountEconomyCall(const std::string& playerId, int64_t now);
 
-    std::filesystem::path file;
-    std::optional<Database> database;
+    Connector connect;
+    std::unique_ptr<Database> database;
     uint64_t writesBegun = 0;
     std::string keptSecret; ///< The signing secret that `keptKeys` come from.
     std::map<std::string, std::string, std::less<>> keptKeys;

@@ -1,5 +1,5 @@
-#include "services/local/backend/cloud_store.h"
-#include "services/local/backend/crypto.h"
+#include "services/backend/cloud_store.h"
+#include "services/backend/crypto.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "services/local/backend/cloud_store.h"
+#include "services/backend/cloud_store.h"
 
-#include "services/local/backend/crypto.h"
+#include "services/backend/crypto.h"
 
 #include <map>
 
@@ -37,7 +37,6 @@ constexpr Database::Sql Schema = R"(
         currency TEXT NOT NULL,
         amount INTEGER NOT NULL,
         PRIMARY KEY (player, currency));
-    PRAGMA user_version = 1;
 )";
 
 constexpr int MaxItemsPerPage = 100;
@@ -55,18 +54,15 @@ std::map<std::string, CloudStore::Function>& Functions() {
     return functions;
 }
 
-/// False for an empty file. Throws for one that is not ours to write.
+/// False for an empty store. Throws for one that is not ours to write.
 bool HasSchema(Database& database) {
-    Database::Rows file = database.Query("SELECT user_version, (SELECT count(*) FROM sqlite_master) "
-                                         "FROM pragma_user_version");
-    file.Next();
-    const int64_t version = file.Integer(0);
+    const std::optional<int64_t> version = database.SchemaVersion();
     if (version == CloudStore::SchemaVersion)
         return true;
-    if (version == 0 && file.Integer(1) == 0)
+    if (!version)
         return false;
     throw ServiceError(ErrorKind::Database,
-                       "The database has schema version " + std::to_string(version) + ", which this game cannot use");
+                       "The database has schema version " + std::to_string(*version) + ", which this game cannot use");
 }
 
 int64_t IsPublic(Visibility visibility) {
@@ -78,15 +74,17 @@ int64_t IsPublic(Visibility visibility) {
 void CloudStore::Open() {
     if (database)
         return;
-    Database opened(file);
-    const bool isNew = !HasSchema(opened);
-    opened.UseWriteAheadLog();
+    std::unique_ptr<Database> opened = connect();
+    const bool isNew = !HasSchema(*opened);
+    opened->BeginServing();
     if (isNew) {
-        Database::Transaction transaction(opened, Access::Write);
+        Database::Transaction transaction(*opened, Access::Write);
+        opened->LockSchema();
         // Another process may have got there first.
-        if (!HasSchema(opened)) {
-            opened.ExecuteScript(Schema);
-            opened.Execute("INSERT INTO secrets VALUES ('signing', ?)", {Crypto::NewSecret()});
+        if (!HasSchema(*opened)) {
+            opened->ExecuteScript(Schema);
+            opened->SetSchemaVersion(SchemaVersion);
+            opened->Execute("INSERT INTO secrets VALUES ('signing', ?)", {Crypto::NewSecret()});
         }
         transaction.Commit();
     }
@@ -102,7 +100,7 @@ Database::Transaction CloudStore::Begin(Access access) {
 
 int64_t CloudStore::OthersCommits() {
     Open();
-    return database->QueryInteger("PRAGMA data_version").value();
+    return database->OthersCommits();
 }
 
 void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& items) {

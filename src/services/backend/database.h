@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace Services {
+
+/// One connection to the back end's store: an SQLite file inside the game, a PostgreSQL database behind the server.
+/// Failures throw a ServiceError of kind Database or Sql; a transaction that lost a race with another connection
+/// throws a RetryableConflict, after which the whole call may run again.
+///
+/// The back end's rules write one dialect that both stores run: `?` placeholders, `INSERT ... ON CONFLICT (...) DO
+/// NOTHING / DO UPDATE SET` (the updated table's columns named with the table), `RETURNING` for generated numbers,
+/// ordering by columns of their own. Tables are made with the types TEXT, INTEGER (64 bits), REAL (double) and
+/// `INTEGER PRIMARY KEY AUTOINCREMENT` for a number that is never handed out twice; each store reads those words in
+/// its own way.
+class Database {
+public:
+    /// Only a literal can be a statement, so values cannot get into one except as bound parameters.
+    struct Sql {
+        consteval Sql(const char* text) : text(text) {}
+        const char* text;
+    };
+    using Parameter = std::variant<int64_t, double, std::string_view>;
+    using Parameters = std::initializer_list<Parameter>;
+
+    /// What a store gives for the rows of one statement.
+    class Cursor {
+    public:
+        virtual ~Cursor() = default;
+        virtual bool Next() = 0;
+        virtual int64_t Integer(int column) const = 0;
+        virtual double Real(int column) const = 0;
+        virtual bool IsNull(int column) const = 0;
+        virtual std::string Text(int column) const = 0;
+    };
+
+    class Rows {
+    public:
+        explicit Rows(std::unique_ptr<Cursor> cursor) : cursor(std::move(cursor)) {}
+        /// Moves to the next row; false when there is none.
+        bool Next() { return cursor->Next(); }
+        int64_t Integer(int column) const { return cursor->Integer(column); }
+        double Real(int column) const { return cursor->Real(column); }
+        bool IsNull(int column) const { return cursor->IsNull(column); }
+        std::string Text(int column) const { return cursor->Text(column); }
+
+    private:
+        std::unique_ptr<Cursor> cursor;
+    };
+
+    /// A read may see a snapshot; a write holds what it read until it commits.
+    enum class Access { Read, Write };
+
+    /// Rolls back unless it is committed.
+    class Transaction {
+    public:
+        Transaction(Database& database, Access access) : database(database) { database.Begin(access); }
+        Transaction(const Transaction&) = delete;
+        ~Transaction() { database.RollBackIfOpen(); }
+        void Commit() { database.Commit(); }
+
+    private:
+        Database& database;
+    };
+
+    Database() = default;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    virtual ~Database() = default;
+
+    virtual Rows Query(Sql sql, Parameters parameters = {}) = 0;
+    /// The first column of the first row.
+    std::optional<std::string> QueryText(Sql sql, Parameters parameters = {}) {
+        Rows rows = Query(sql, parameters);
+        return rows.Next() ? std::optional(rows.Text(0)) : std::nullopt;
+    }
+    std::optional<int64_t> QueryInteger(Sql sql, Parameters parameters = {}) {
+        Rows rows = Query(sql, parameters);
+        return rows.Next() ? std::optional(rows.Integer(0)) : std::nullopt;
+    }
+    /// Gives the number of rows changed.
+    virtual int Execute(Sql sql, Parameters parameters = {}) = 0;
+    /// Several statements, without parameters.
+    virtual void ExecuteScript(Sql sql) = 0;
+
+    /// Whether the store has a table of that name.
+    virtual bool HasTable(std::string_view name) = 0;
+    /// The version of the store's schema as a whole: nothing for a store without any table, 0 for one with tables
+    /// but no version (not the back end's).
+    virtual std::optional<int64_t> SchemaVersion() = 0;
+    virtual void SetSchemaVersion(int64_t version) = 0;
+    /// Inside a write transaction that makes or upgrades tables: waits for any other connection doing the same.
+    virtual void LockSchema() = 0;
+    /// Counts up whenever another connection has committed since the last look, where the store can tell; inside a
+    /// transaction it holds for that transaction's view.
+    virtual int64_t OthersCommits() = 0;
+    /// Once the database is known to be the back end's, before its first write: the store may tune it.
+    virtual void BeginServing() {}
+
+protected:
+    virtual void Begin(Access access) = 0;
+    virtual void Commit() = 0;
+    /// Nothing when no transaction is open; never throws.
+    virtual void RollBackIfOpen() noexcept = 0;
+};
+
+} // namespace Services
