@@ -2,6 +2,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/random.h"
+#include "services/backend/limits.h"
 #include "services/backend/stand_ins.h"
 
 namespace Services {
@@ -101,10 +102,15 @@ ChatServiceMessage MessageOf(Database::Rows& rows) {
             .sentAt = rows.Integer(5)};
 }
 
-void CheckText(const std::string& text) {
+void CheckText(const std::string& senderName, const std::string& text) {
     if (IsTooLongForChat(text))
         throw RequestFailedError(ErrorCode::Invalid, Engine::Format("{0}: at most {1} characters", TextChat::TooLong,
                                                                     TextChat::MaxTextLength));
+    // The sender shows as a player's full name: the name, '#' and its number.
+    constexpr int64_t NumberBytes = 21;
+    const int64_t most = Limits::Current().nameBytes + NumberBytes;
+    if (std::ssize(senderName) > most)
+        throw ValidationError("senderName", "at most " + std::to_string(most) + " bytes");
 }
 
 /// True only for the first process that gets to an act.
@@ -220,6 +226,7 @@ void SocialStore::AddFriendAs(Database& database, int64_t now, const std::string
 void SocialStore::AddFriend(CloudStore& store, const Caller& caller, const std::string& other) {
     EnsureTables(store);
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        Limits::Count(database, player, Limits::Action::FriendRequest, caller.now);
         AddFriendAs(database, caller.now, player, other);
     });
 }
@@ -291,11 +298,12 @@ void SocialStore::SendAs(Database& database, int64_t now, const std::string& pla
 
 ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& caller, const std::string& channel,
                                               const std::string& senderName, const std::string& text) {
-    CheckText(text);
+    CheckText(senderName, text);
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (!database.QueryInteger("SELECT 1 FROM chat_members WHERE player = ? AND channel = ?", {player, channel}))
             throw RequestFailedError(ErrorCode::Invalid, "Not in the channel " + channel);
+        Limits::Count(database, player, Limits::Action::ChatLine, caller.now);
         database.Execute("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
                          "VALUES (?, ?, ?, '', ?, ?)",
                          {channel, player, senderName, text, caller.now});
@@ -308,11 +316,12 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
 
 ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& caller, const std::string& recipient,
                                            const std::string& senderName, const std::string& text) {
-    CheckText(text);
+    CheckText(senderName, text);
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (!IsPlayer(database, recipient))
             throw RequestFailedError(ErrorCode::NotFound, "There is no player " + recipient);
+        Limits::Count(database, player, Limits::Action::DirectMessage, caller.now);
         database.Execute("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
                          "VALUES ('', ?, ?, ?, ?, ?)",
                          {player, senderName, recipient, text, caller.now});
