@@ -149,8 +149,12 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n" << usage;
         return 2;
     } catch (const App::AlreadyRunning& refusal) {
-        // Logged already; shown too, for a player who started it from a launcher and sees no terminal.
-        Window::ShowMessage("Brisquay", refusal.what());
+        // Logged already; shown too, for a player who started it from a launcher and sees no terminal. The system's
+        // box does not wrap its text, which would run off a small screen: a sentence a line.
+        std::string text = refusal.what();
+        for (size_t end = text.find(". "); end != std::string::npos; end = text.find(". ", end))
+            text.replace(++end, 1, "\n");
+        Window::ShowMessage("Brisquay", text);
         return 1;
     } catch (const std::exception& error) {
         std::cerr << "Brisquay cannot run: " << error.what() << "\n";
