@@ -3,6 +3,8 @@
 #include "engine/base/log.h"
 #include "server/composition.h"
 #include "server/front.h"
+#include "server/push.h"
+#include "server/transactions.h"
 
 #include <csignal>
 #include <iostream>
@@ -39,12 +41,32 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     try {
-        auto pool = MakeLibpqPool(settings.database, settings.poolSize);
+        Services::StandIns::SetWanted(settings.standIns);
+        const auto content = Services::BackEndContent::Load();
+        auto stores = MakeStoresPool(content, DatabaseConnector(settings.database), settings.poolSize);
+        // The schema is made or upgraded before the first call. A database that is not up yet is not fatal: the calls
+        // fail cleanly until it is.
+        try {
+            stores->Acquire()->cloud.Open();
+        } catch (const Services::ServiceError& error) {
+            Engine::Log::Warning("The database is not ready, and calls fail until it is: {0}", error.what());
+        }
+        auto pool = MakeLibpqPool(settings.database, 2);
         PushHub hub;
         NoticeListener notices(settings.database, hub);
-        Front front(settings, BackEndRoutes(settings, *pool, notices), hub);
-        Scheduler scheduler(*pool, settings.retries, BackEndJobs(),
-                            std::chrono::duration_cast<std::chrono::milliseconds>(settings.schedulePeriod));
+        Routes routes = BackEndRoutes(settings, *stores);
+        routes.health = [health = routes.health, &notices] {
+            auto report = health();
+            report["push"] = notices.IsListening() ? "ok" : "reconnecting";
+            return report;
+        };
+        Front front(settings, std::move(routes), hub);
+        const auto period = settings.schedulePeriod;
+        Scheduler scheduler(
+            *pool, settings.retries,
+            BackEndJobs(std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database)),
+                        period),
+            std::chrono::duration_cast<std::chrono::milliseconds>(period) / 3);
         Engine::Log::Info("Serving {0} with {1} network threads and {2} connections to the database {3}",
                           front.Address(), settings.threads, settings.poolSize, DescribeDatabase(settings.database));
         std::cout << front.Address() << std::endl;

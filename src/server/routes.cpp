@@ -106,18 +106,18 @@ Response ErrorAnswer(unsigned status, const std::string& message, unsigned versi
 }
 
 Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAlive) {
-    const auto* failure = dynamic_cast<const Services::ServiceError*>(&error);
     if (IsConflict(error)) {
         Engine::Log::Warning("A call conflicted with others each time it ran: {0}", error.what());
         return Make(503, ErrorBody(ErrorKind::Database, 503, "The call met others at once; try again"), version,
                     keepAlive);
     }
+    const auto* failure = dynamic_cast<const Services::ServiceError*>(&error);
     if (!failure) {
         Engine::Log::Error("A back-end call failed: {0}", error.what());
         return Make(500, ErrorBody(ErrorKind::Other, 500, "The server failed to run the call"), version, keepAlive);
     }
     unsigned status = 500;
-    std::string message = failure->what();
+    std::optional<std::string> shown; // In place of the error's own message.
     switch (failure->kind) {
     case ErrorKind::RequestFailed:
     case ErrorKind::Authentication:
@@ -135,32 +135,20 @@ Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAli
         // What the store said names tables and columns: it goes to the log only.
         Engine::Log::Error("A back-end call failed in the store: {0}", failure->what());
         status = 503;
-        message = "The server cannot reach its records; try again";
+        shown = "The server cannot reach its records; try again";
         break;
-    default: Engine::Log::Error("A back-end call failed: {0}", failure->what()); break;
+    default:
+        Engine::Log::Error("A back-end call failed: {0}", failure->what());
+        shown = "The server failed to run the call";
+        break;
     }
-    auto body = ErrorBody(failure->kind, status, message);
-    if (message == failure->what()) {
-        // Passed on whole, with what its kind carries, so that the client throws the same error again.
-        Engine::Json encoded = Services::Api::EncodeError(*failure);
-        for (const char* member : {"message", "reason", "friends", "transport", "httpStatus"}) {
-            if (const auto* value = encoded.Find(member))
-                body["error"][member] = *value;
-        }
-    }
-    if (const auto* limited = dynamic_cast<const Services::RateLimitedError*>(failure))
-        body["error"]["retryAfter"] = limited->RetryAfter;
-    if (const auto* invalid = dynamic_cast<const Services::ValidationError*>(failure)) {
-        Engine::Json details = Engine::Json::Array{};
-        for (const auto& detail : invalid->details) {
-            Engine::Json messages = Engine::Json::Array{};
-            for (const auto& text : detail.messages)
-                messages.Push(text);
-            details.Push(Engine::Json::Object{{"field", detail.field}, {"messages", std::move(messages)}});
-        }
-        body["error"]["details"] = std::move(details);
-    }
-    auto response = Make(status, body, version, keepAlive);
+    // In the form the remote back end's client reads back into the same error.
+    Engine::Json encoded = Services::Api::EncodeError(error);
+    if (shown)
+        encoded["message"] = *shown;
+    if (!encoded.Contains("code"))
+        encoded["code"] = status;
+    auto response = Make(status, Engine::Json::Object{{"error", std::move(encoded)}}, version, keepAlive);
     if (const auto* limited = dynamic_cast<const Services::RateLimitedError*>(failure))
         response.set(http::field::retry_after, std::to_string(limited->RetryAfter));
     return response;

@@ -37,6 +37,10 @@ bool Set(Settings& settings, std::string_view name, std::string_view value) {
         settings.key = value;
     else if (name == "environment")
         settings.environment = value;
+    else if (name == "stand-ins" && (value == "on" || value == "off"))
+        settings.standIns = value == "on";
+    else if (name == "stand-ins")
+        throw SettingsError("--stand-ins takes on or off");
     else if (name == "threads")
         settings.threads = static_cast<int>(Whole(name, value, 1, 256));
     else if (name == "pool")
@@ -136,6 +140,7 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
   --cert FILE, --key FILE the TLS certificate chain and private key, PEM; without them only a loopback address is
                           served, over plain HTTP
   --environment NAME      the back end's environment, production (the default) or dev
+  --stand-ins on|off      stand-in players fill a young world and act in it (default on)
   --threads N             threads of the network front (default 4)
   --pool N                connections to the database, and threads running calls on them (default 8)
   --retries N             runs of a call again after a conflict with another transaction (default 5)
