@@ -193,6 +193,8 @@ TEST_F(RemoteLinkTest, PlaysOnTheServerAndIsRefusedInTheEmbeddedBackEndsWords) {
     EXPECT_EQ(remote, embedded);
     for (const std::string& refusal : remote)
         EXPECT_NE(refusal, "none");
+    Relaunch(); // "off" is kept too.
+    EXPECT_TRUE(IsInstalled<CloudLink>());
 }
 
 TEST_F(RemoteLinkTest, AnAbsentServerIsAnOutageThatEndsWithoutARelaunch) {
