@@ -233,8 +233,8 @@ TEST_F(RemoteLinkTest, ANoticeWakesTheWatchAtOnceAndAClosedChannelIsOpenedAgain)
     look(); // Takes the opening, if the first did not.
     const BackEndChanges social = noticed("social");
     EXPECT_TRUE(social.social && social.written);
-    const BackEndChanges other = noticed("records");
-    EXPECT_TRUE(!other.social && other.written);
+    const BackEndChanges all = noticed("all"); // After the server's notices were cut off for a while.
+    EXPECT_TRUE(all.social && all.written);
 
     // Without the server every look tells that all may have changed; once it is back, the channel opens again.
     server.Stop();
