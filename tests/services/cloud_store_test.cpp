@@ -1,5 +1,7 @@
 #include "services/backend/cloud_store.h"
 #include "services/backend/crypto.h"
+#include "services/backend/leaderboard_store.h"
+#include "services/backend/purchase_ledger.h"
 #include "services/local/storage/disk.h"
 #include "services/local/storage/sqlite_database.h"
 #include "support/services_fixture.h"
@@ -167,4 +169,87 @@ TEST_F(Store, ACorruptNewerOrLockedFileFailsAndIsLeftAlone) {
         EXPECT_THROW(store.Save(caller, Private, {{"key", "1"}}), ServiceError);
     }
     EXPECT_NO_THROW(store.Save(caller, Private, {{"key", "1"}}));
+}
+
+namespace {
+
+/// A back-end file as released games made it: schema version 1, leaderboards whose counts SQLite's triggers kept
+/// (version 2) and a ledger ordered by row numbers (version 1).
+void WriteReleasedFile(const std::filesystem::path& file) {
+    SqliteDatabase(file).ExecuteScript(R"(
+        CREATE TABLE secrets (name TEXT PRIMARY KEY, value TEXT NOT NULL);
+        CREATE TABLE players (number INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE, name TEXT UNIQUE,
+            last_seen INTEGER NOT NULL DEFAULT 0, economy_window_start INTEGER NOT NULL DEFAULT 0,
+            economy_calls INTEGER NOT NULL DEFAULT 0);
+        CREATE TABLE devices (secret_digest TEXT PRIMARY KEY,
+            player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE);
+        CREATE TABLE identities (provider TEXT NOT NULL, subject TEXT NOT NULL,
+            player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE, PRIMARY KEY (provider, subject));
+        CREATE TABLE records (player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+            is_public INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (player, is_public, key));
+        CREATE TABLE balances (player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+            currency TEXT NOT NULL, amount INTEGER NOT NULL, PRIMARY KEY (player, currency));
+        PRAGMA user_version = 1;
+        INSERT INTO secrets VALUES ('signing', 'an old secret'), ('receipts', 'an old receipt key');
+        INSERT INTO players (id, name) VALUES ('old-one', 'Old#1001'), ('old-two', 'Old#1002');
+        INSERT INTO records VALUES ('old-one', 0, 'coins', '5');
+
+        CREATE TABLE schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL);
+        CREATE TABLE leaderboard_scores (entry INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL,
+            version TEXT NOT NULL, player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE, score REAL NOT NULL,
+            metadata TEXT, updated INTEGER NOT NULL, UNIQUE (board, version, player));
+        CREATE INDEX leaderboard_order ON leaderboard_scores (board, version, score DESC, entry);
+        CREATE INDEX leaderboard_player ON leaderboard_scores (player);
+        CREATE TABLE leaderboard_counts (board TEXT NOT NULL, version TEXT NOT NULL, entries INTEGER NOT NULL,
+            changes INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (board, version));
+        CREATE TRIGGER leaderboard_entry_added AFTER INSERT ON leaderboard_scores BEGIN
+            INSERT INTO leaderboard_counts (board, version, entries, changes) VALUES (new.board, new.version, 1, 1)
+                ON CONFLICT DO UPDATE SET entries = entries + 1, changes = changes + 1;
+        END;
+        CREATE TRIGGER leaderboard_entry_removed AFTER DELETE ON leaderboard_scores BEGIN
+            UPDATE leaderboard_counts SET entries = entries - 1, changes = changes + 1
+                WHERE board = old.board AND version = old.version;
+        END;
+        INSERT INTO leaderboard_scores (board, version, player, score, updated) VALUES
+            ('PlayerXP_Global', 'initial', 'old-one', 50, 0), ('PlayerXP_Global', 'initial', 'old-two', 70, 0);
+        INSERT INTO schema_parts VALUES ('leaderboards', 2);
+
+        CREATE TABLE store_transactions (id TEXT PRIMARY KEY, account TEXT NOT NULL, product TEXT NOT NULL,
+            type TEXT NOT NULL, state INTEGER NOT NULL, receipt TEXT NOT NULL, created INTEGER NOT NULL,
+            refunded INTEGER NOT NULL DEFAULT 0);
+        CREATE INDEX store_transactions_of_account ON store_transactions (account, state);
+        INSERT INTO store_transactions VALUES ('LS-second', 'device', 'b', 'Consumable', 1, '{}', 10, 0),
+            ('LS-first', 'device', 'a', 'Consumable', 1, '{}', 10, 0);
+        INSERT INTO schema_parts VALUES ('store', 1);
+    )");
+}
+
+} // namespace
+
+TEST_F(Store, AFileOfAReleasedGameOpensAndIsUpgradedInPlaceOnce) {
+    WriteReleasedFile(file);
+    const std::string xp = "PlayerXP_Global";
+    LeaderboardStore boards({{xp}});
+    const CloudStore::Caller caller = Guest("a");
+    EXPECT_EQ(boards.AddScore(store, caller, xp, 60, std::nullopt, "").rank, 1);
+    EXPECT_EQ(boards.Page(store, caller, xp, 0, 10, false).total, 3) << "counted once, not by a trigger too";
+    store.DeleteAccount(caller);
+    const CloudStore::Caller other = Guest("b");
+    EXPECT_EQ(boards.AddScore(store, other, xp, 10, std::nullopt, "").rank, 2);
+    EXPECT_EQ(boards.Page(store, other, xp, 0, 10, false).total, 3);
+
+    PurchaseLedger ledger(store);
+    const auto added = ledger.Record("device", {"c", ProductType::Consumable}, true, 10);
+    const auto unfinished = ledger.Unfinished("device");
+    ASSERT_EQ(unfinished.size(), 3u);
+    EXPECT_EQ(unfinished[0].id, "LS-second");
+    EXPECT_EQ(unfinished[1].id, "LS-first");
+    EXPECT_EQ(unfinished[2].id, added.id);
+
+    SqliteDatabase upgraded(file);
+    EXPECT_EQ(upgraded.SchemaVersion(), 1);
+    EXPECT_EQ(upgraded.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 0);
+    EXPECT_EQ(upgraded.QueryText("SELECT value FROM records WHERE player = 'old-one'"), "5");
+    EXPECT_EQ(upgraded.QueryText("SELECT group_concat(name || version, ' ') FROM schema_parts ORDER BY name"),
+              "leaderboards3 store2");
 }

@@ -144,7 +144,7 @@ TEST_F(StoreBackEnd, ANewerLedgerOrOfferTableIsNeitherReadNorWritten) {
     {
         SqliteDatabase file(folder / "world.sqlite");
         file.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL);"
-                           "INSERT INTO schema_parts VALUES ('store', 2), ('offers', 2)");
+                           "INSERT INTO schema_parts VALUES ('store', 99), ('offers', 99)");
     }
     EXPECT_THROW(ledger.Record("account", coins, true, 0), ServiceError);
     EXPECT_THROW(ledger.Unfinished("account"), ServiceError);
@@ -154,11 +154,12 @@ TEST_F(StoreBackEnd, ANewerLedgerOrOfferTableIsNeitherReadNorWritten) {
     SqliteDatabase file(folder / "world.sqlite");
     EXPECT_FALSE(
         file.QueryInteger("SELECT 1 FROM sqlite_master WHERE name IN ('store_transactions', 'starter_packs')"));
-    EXPECT_EQ(file.QueryInteger("SELECT count(*) FROM schema_parts WHERE version = 2"), 2);
+    EXPECT_EQ(file.QueryInteger("SELECT count(*) FROM schema_parts WHERE version = 99"), 2);
 
     // A file from before the versions were recorded takes them on.
     file.ExecuteScript("DELETE FROM schema_parts");
     EXPECT_EQ(ledger.Record("account", coins, true, 0).state, State::Unfinished);
     EXPECT_EQ(Call(caller, "Starter_Pack")["availability"], Json(true));
-    EXPECT_EQ(file.QueryInteger("SELECT count(*) FROM schema_parts WHERE version = 1"), 2);
+    EXPECT_EQ(file.QueryInteger("SELECT version FROM schema_parts WHERE name = 'store'"), 2);
+    EXPECT_EQ(file.QueryInteger("SELECT version FROM schema_parts WHERE name = 'offers'"), 1);
 }

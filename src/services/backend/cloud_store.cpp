@@ -54,6 +54,11 @@ std::map<std::string, CloudStore::Function>& Functions() {
     return functions;
 }
 
+std::vector<CloudStore::Removal>& Removals() {
+    static std::vector<CloudStore::Removal> removals;
+    return removals;
+}
+
 /// False for an empty store. Throws for one that is not ours to write.
 bool HasSchema(Database& database) {
     const std::optional<int64_t> version = database.SchemaVersion();
@@ -111,8 +116,7 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
             throw ValidationError("key", "must not be empty");
         if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
             throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
-        database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET value = excluded.value",
-                          {player, IsPublic(visibility), key, value});
+        WriteRecord(player, visibility, key, value);
     }
     transaction.Commit();
 }
@@ -163,7 +167,7 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
 }
 
 CloudStore::Items CloudStore::ItemsOf(const std::string& playerId, Visibility visibility) {
-    auto rows = database->Query("SELECT key, value FROM records WHERE player = ? AND is_public = ? ORDER BY rowid",
+    auto rows = database->Query("SELECT key, value FROM records WHERE player = ? AND is_public = ? ORDER BY key",
                                 {playerId, IsPublic(visibility)});
     Items items;
     while (rows.Next())
@@ -204,7 +208,9 @@ int64_t CloudStore::ChangeBalance(const Caller& caller, const std::string& curre
     int64_t balance = 0;
     if (__builtin_add_overflow(held.value_or(0), change, &balance) || balance < 0)
         throw ValidationError("amount", "would take the balance out of range");
-    database->Execute("REPLACE INTO balances VALUES (?, ?, ?)", {player, currencyId, balance});
+    database->Execute("INSERT INTO balances VALUES (?, ?, ?) "
+                      "ON CONFLICT (player, currency) DO UPDATE SET amount = excluded.amount",
+                      {player, currencyId, balance});
     transaction.Commit();
     return balance;
 }
@@ -243,6 +249,16 @@ void CloudStore::AddFunction(const std::string& name, Function function) {
     Functions()[name] = std::move(function);
 }
 
+void CloudStore::OnRemovingPlayer(Removal work) {
+    Removals().push_back(std::move(work));
+}
+
+void CloudStore::RemovePlayer(const std::string& playerId) {
+    for (const Removal& removal : Removals())
+        removal(*database, playerId);
+    database->Execute("DELETE FROM players WHERE id = ?", {playerId});
+}
+
 Database& CloudStore::Connection() {
     Open();
     return *database;
@@ -256,7 +272,8 @@ std::optional<std::string> CloudStore::RecordOf(const std::string& playerId, Vis
 
 void CloudStore::WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
                              const std::string& value) {
-    database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET value = excluded.value",
+    database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) "
+                      "ON CONFLICT (player, is_public, key) DO UPDATE SET value = excluded.value",
                       {playerId, IsPublic(visibility), key, value});
 }
 
