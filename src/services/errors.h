@@ -51,6 +51,7 @@ public:
 namespace ErrorCode {
 constexpr int Invalid = 400;
 constexpr int Unauthorized = 401;
+constexpr int Forbidden = 403; ///< The caller is known, but may not do this now (an attack without its ticket).
 constexpr int NotFound = 404;
 constexpr int AlreadyLinked = 409; ///< The identity belongs to another account.
 constexpr int Conflict = 409;      ///< The value changed since the caller read it.
@@ -74,9 +75,8 @@ public:
 
 class RateLimitedError : public RequestFailedError {
 public:
-    explicit RateLimitedError(int retryAfter)
-        : RequestFailedError(ErrorCode::TooManyRequests, "Too many requests", ErrorKind::RateLimited),
-          RetryAfter(retryAfter) {}
+    explicit RateLimitedError(int retryAfter, const std::string& message = "Too many requests")
+        : RequestFailedError(ErrorCode::TooManyRequests, message, ErrorKind::RateLimited), RetryAfter(retryAfter) {}
 
     int RetryAfter; ///< Whole seconds.
 };

@@ -1,6 +1,7 @@
 #include "engine/data/json.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/cloud_store.h"
+#include "services/backend/limits.h"
 #include "services/backend/stand_ins.h"
 #include "support/services_fixture.h"
 
@@ -61,8 +62,18 @@ protected:
         });
         return id;
     }
+    /// The ticket that the game asks for as it opens a raid or a heist.
+    Json Ticket(const CloudStore::Caller& caller, const std::string& feature, int64_t bet = 1) {
+        return Call(caller, "SocialAttackTicket", Json::Object{{"featureType", feature}, {"betMultiplier", bet}});
+    }
+    /// An attack at the end of a round opened at the highest bet.
     Json Attack(const CloudStore::Caller& caller, const std::string& target, int64_t coins,
                 const std::string& feature = "VaultHeist", bool shield = false) {
+        Ticket(caller, feature, 100);
+        return Unticketed(caller, target, coins, feature, shield);
+    }
+    Json Unticketed(const CloudStore::Caller& caller, const std::string& target, int64_t coins,
+                    const std::string& feature = "VaultHeist", bool shield = false) {
         return Call(
             caller, "SocialAttackPlayer",
             Json::Object{
@@ -137,6 +148,97 @@ TEST_F(AttackBackEnd, RefusesWhatIsNoAttack) {
     EXPECT_EQ(CodeOf([&] { Attack(ann, bob, 10, "VaultHeist", true); }), ErrorCode::Invalid);
 }
 
+TEST_F(AttackBackEnd, AnAttackSpendsTheTicketOfItsRoundAndTakesAtMostWhatThatRoundCould) {
+    const std::string rich = Player("rich", "Rich", 0);
+    Player("mallory", "Mallory", 0);
+    const auto mallory = Guest("mallory");
+    const auto taken = [&] {
+        int64_t coins = 0;
+        for (const Json& record : InboxOf(store, Guest("rich")).first)
+            coins += record["coinsStolen"].AsInt();
+        return coins;
+    };
+
+    // The drain: three calls claiming 40,000,000 between them, with no round behind them, take nothing.
+    for (const int64_t claim : {15'000'000, 15'000'000, 10'000'000})
+        EXPECT_EQ(CodeOf([&] { Unticketed(mallory, rich, claim, "RaidMinigame"); }), ErrorCode::Forbidden);
+    EXPECT_EQ(taken(), 0);
+    // Behind three raids at the highest bet, each takes at most a tenth of the bankroll times the bet.
+    for (const int64_t claim : {15'000'000, 15'000'000, 10'000'000}) {
+        EXPECT_EQ(Ticket(mallory, "RaidMinigame", 100)["coinsMost"].AsInt(), 1'500'000);
+        EXPECT_EQ(Unticketed(mallory, rich, claim, "RaidMinigame")["coinsStolen"].AsInt(), 1'500'000);
+        // A ticket pays one attack.
+        EXPECT_EQ(CodeOf([&] { Unticketed(mallory, rich, claim, "RaidMinigame"); }), ErrorCode::Forbidden);
+    }
+    EXPECT_EQ(taken(), 4'500'000);
+
+    // What honest rounds take goes through whole: a raid at bet 3 on the start's bankroll of 100,000 takes 30,000, a
+    // first heist's tutorial bag of 100,000 takes 10,000, a heist that breaks a shield takes nothing. A bet above the
+    // highest counts as the highest; a heist's ticket does not pay a raid, nor a raid's a heist.
+    const struct {
+        std::string ticket;
+        int64_t bet;
+        std::string attack;
+        int64_t claim;
+        int64_t stolen; ///< -1: refused.
+    } rounds[] = {
+        {"RaidMinigame", 3, "RaidMinigame", 30'000, 30'000},
+        {"RaidMinigame", 3, "RaidMinigame", 100'000, 45'000},
+        {"RaidMinigame", 1000, "CasinoCashOut", 1 << 30, -1},
+        {"RaidMinigame", 1000, "RaidMinigame", 2'000'000, 1'500'000},
+        {"VaultHeist", 1, "VaultHeist", 10'000, 10'000},
+        {"VaultHeist", 100, "VaultHeist", 1'000'000, 15'000},
+        {"VaultHeist", 1, "RaidMinigame", 10'000, -1},
+        {"RaidMinigame", 1, "VaultHeist", 10'000, -1},
+        {"RaidMinigame", 100, "CasinoCashOut", 2'000'000, 1'500'000},
+    };
+    for (const auto& [ticket, bet, attack, claim, stolen] : rounds) {
+        Ticket(mallory, ticket, bet);
+        const int64_t before = taken();
+        if (stolen < 0) {
+            EXPECT_NE(CodeOf([&] { Unticketed(mallory, rich, claim, attack); }), 0) << ticket << " " << attack;
+            // The unspent ticket goes with the next round of its own minigame.
+            Unticketed(mallory, rich, 0, ticket);
+        } else
+            EXPECT_EQ(Unticketed(mallory, rich, claim, attack)["coinsStolen"].AsInt(), stolen) << ticket << claim;
+        EXPECT_EQ(taken() - before, std::max<int64_t>(0, stolen));
+    }
+    const std::string shielded = Player("shielded", "Shielded", 1);
+    Ticket(mallory, "VaultHeist");
+    EXPECT_EQ(Unticketed(mallory, shielded, 15'000, "VaultHeist", true)["coinsStolen"].AsInt(), 0);
+}
+
+TEST_F(AttackBackEnd, TicketsComeAtMostAsFastAsPlayAndKeepForTheirTime) {
+    Player("ann", "Ann", 0);
+    const std::string bob = Player("bob", "Bob", 0);
+    AttackFunctions::TicketRules rules = AttackFunctions::CurrentTicketRules();
+    rules.ticketsPerHour = 3;
+    rules.ticketSeconds = 600;
+    AttackFunctions::SetTicketRules(rules);
+    const auto at = [&](int64_t seconds) {
+        return CloudStore::Caller{store.SignInAsGuest("ann", Now + seconds).accessToken, Now + seconds};
+    };
+
+    for (const int64_t second : {0, 100, 200})
+        Ticket(at(second), "VaultHeist");
+    try {
+        Ticket(at(300), "RaidMinigame");
+        ADD_FAILURE() << "a fourth ticket within the hour";
+    } catch (const RateLimitedError& error) {
+        EXPECT_EQ(error.RetryAfter, 3600 - 300);
+        EXPECT_NE(std::string(error.what()).find("at most 3 an hour"), std::string::npos);
+    }
+    // Refused tickets do not count: the first one's hour over, one more comes.
+    Ticket(at(3600), "RaidMinigame");
+    EXPECT_EQ(CodeOf([&] { Ticket(at(3601), "RaidMinigame"); }), ErrorCode::TooManyRequests);
+
+    // The heist tickets of seconds 100 and 200 are past their 600 s; the raid's of 3,600 is good until 4,200.
+    EXPECT_EQ(CodeOf([&] { Unticketed(at(3601), bob, 10, "VaultHeist"); }), ErrorCode::Forbidden);
+    EXPECT_EQ(CodeOf([&] { Unticketed(at(4200), bob, 10, "RaidMinigame"); }), ErrorCode::Forbidden);
+    EXPECT_EQ(Unticketed(at(4199), bob, 10, "RaidMinigame")["coinsStolen"].AsInt(), 10);
+    EXPECT_EQ(CodeOf([&] { Ticket(at(0), "Plinko"); }), ErrorCode::Invalid);
+}
+
 TEST_F(AttackBackEnd, OnlyTheBackEndAppendsAndTheOwnerRewritesOnlyWhatItRead) {
     const std::string bob = Player("bob", "Bob", 0);
     Player("ann", "Ann", 0);
@@ -172,6 +274,13 @@ TEST_F(AttackBackEnd, OnlyTheBackEndAppendsAndTheOwnerRewritesOnlyWhatItRead) {
 
 TEST_F(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) {
     constexpr int Races = 1000;
+    AttackFunctions::TicketRules rules = AttackFunctions::CurrentTicketRules();
+    rules.ticketsPerHour = 1'000'000; // Retries of a locked file take tickets too.
+    AttackFunctions::SetTicketRules(rules);
+    // All in one second of the back end's clock, far faster than any player attacks.
+    Limits::Settings limits = Limits::Current();
+    limits.attack.most = 100 * Races;
+    Limits::Set(limits);
     const std::string bob = Player("bob", "Bob", 0);
     Player("ann", "Ann", 0);
 
@@ -184,6 +293,7 @@ TEST_F(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) 
             const auto ann = Guest("ann", process);
             for (int race = 1; race <= Races; ++race)
                 while (!Retried([&] {
+                    process.CallFunction(ann, "SocialAttackTicket", Json::Object{{"featureType", "VaultHeist"}});
                     process.CallFunction(
                         ann, "SocialAttackPlayer",
                         Json::Object{{"targetId", bob}, {"featureType", "VaultHeist"}, {"coinsStolen", race}});

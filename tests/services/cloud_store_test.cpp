@@ -250,6 +250,6 @@ TEST_F(Store, AFileOfAReleasedGameOpensAndIsUpgradedInPlaceOnce) {
     EXPECT_EQ(upgraded.SchemaVersion(), 1);
     EXPECT_EQ(upgraded.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 0);
     EXPECT_EQ(upgraded.QueryText("SELECT value FROM records WHERE player = 'old-one'"), "5");
-    EXPECT_EQ(upgraded.QueryText("SELECT group_concat(name || version, ' ') FROM schema_parts ORDER BY name"),
-              "leaderboards3 store2");
+    EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'"), 3);
+    EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'store'"), 2);
 }

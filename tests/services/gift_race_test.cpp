@@ -1,4 +1,5 @@
 #include "services/backend/cloud_store.h"
+#include "services/backend/limits.h"
 #include "services/backend/social_store.h"
 #include "support/services_fixture.h"
 
@@ -69,6 +70,10 @@ struct Friend {
 
 TEST_F(GiftRace, TwoFriendsGiftingEachOtherLoseNoGiftAndCollectNoneTwice) {
     constexpr int Races = 1000;
+    // All in one second of the back end's clock, far faster than any player gifts.
+    Limits::Settings limits = Limits::Current();
+    limits.directMessage.most = 100 * Races;
+    Limits::Set(limits);
     SocialStore social;
     const CloudStore::Caller ann{store.SignInAsGuest("ann", Now).accessToken, Now};
     const CloudStore::Caller bob{store.SignInAsGuest("bob", Now).accessToken, Now};

@@ -121,6 +121,60 @@ TEST_F(StoreBackEnd, AReferralCountsEachInviteeOnceForAKnownInviterOnly) {
     store.Save(dev, Visibility::Private, {{"referral_count", "\"9\""}});
 }
 
+TEST_F(StoreBackEnd, OnlyANewAccountCountsAsAReferralAndADeviceCountsOnlySoManyInAWhile) {
+    constexpr int64_t Day = 86400;
+    const OfferFunctions::ReferralRules rules = OfferFunctions::CurrentReferralRules();
+    ASSERT_EQ(rules.newAccountSeconds, Day);
+    ASSERT_EQ(rules.perDevice, 1);
+    ASSERT_EQ(rules.perDeviceSeconds, Day);
+    const auto countOf = [&](const std::string& device) {
+        for (const auto& [key, value] : store.Load(Guest(device, 10 * Day), Visibility::Private))
+            if (key == "referral_count")
+                return Json::Parse(Json::Parse(value).AsString()).AsInt();
+        return int64_t{0};
+    };
+    // A file of a game from before the back end kept when accounts were made: its accounts are of no known age.
+    const auto veteran = Guest("veteran", 100);
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        database.Execute("DROP TABLE account_births");
+        database.Execute("DELETE FROM schema_parts WHERE name = 'account_births'");
+    });
+    const auto older = Guest("older", 500);
+    const std::string inviter = store.SignInAsGuest("inviter", 1000).playerId;
+    store.SignInAsGuest("late", 1010);
+
+    const struct {
+        CloudStore::Caller caller;
+        std::string answer;
+    } cases[] = {
+        {{veteran.accessToken, 1100}, "Referral not counted: only a new account counts"},
+        {{older.accessToken, 1100}, "Referral not counted: only a new account counts"},
+        // An account of a day and more names its inviter too late.
+        {Guest("late", 1010 + Day + 1), "Referral not counted: only a new account counts"},
+        {Guest("phone", 2000), "Referral counted"},
+    };
+    for (const auto& [caller, answer] : cases)
+        EXPECT_EQ(Refer(caller, inviter), answer);
+    EXPECT_EQ(countOf("inviter"), 1);
+
+    // The phone's player deletes the account and signs in again: a fresh guest account on the same device, which
+    // counts only once the device's day is over.
+    const auto again = [&](int64_t now) {
+        store.DeleteAccount(Guest("phone", now));
+        return Guest("phone", now);
+    };
+    try {
+        Refer(again(2100), inviter);
+        ADD_FAILURE() << "a second referral from the device within its day";
+    } catch (const RateLimitedError& error) {
+        EXPECT_EQ(error.RetryAfter, 2000 + Day - 2100);
+        EXPECT_NE(std::string(error.what()).find("from this device: at most 1 in 86400 s"), std::string::npos);
+    }
+    EXPECT_EQ(countOf("inviter"), 1);
+    EXPECT_EQ(Refer(again(2000 + Day), inviter), "Referral counted");
+    EXPECT_EQ(countOf("inviter"), 2);
+}
+
 TEST_F(StoreBackEnd, TheStarterPackSellsForItsTimeFromTheFirstCallAndNeverAgainOnceClaimed) {
     const Json first = Call(Guest("a", 1000), "Starter_Pack");
     EXPECT_EQ(first["availability"], Json(true));

@@ -136,6 +136,8 @@ Task<> AttackRandomPlayer() {
     DebugAlert::ShowAlert("Attacking random player...");
     std::optional<std::string> error;
     try {
+        // As after a heist, which the back end hands a ticket for.
+        co_await SocialAttackService::Instance().OpenTicketAsync("VaultHeist", 1);
         const AttackResult result = co_await SocialAttackService::Instance().ExecuteRandomAttackAsync(
             /*coinsStolen=*/100, "VaultHeist", /*shieldUsed=*/false);
         if (result.WasSuccessful) {

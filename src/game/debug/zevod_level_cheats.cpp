@@ -96,6 +96,8 @@ Task<> AttackFirstTarget(AttackTargetType type, int32_t coinsStolen, std::string
         if (count >= 1) {
             const auto available = targets.GetAvailableTargets(type);
             if (!available.empty()) {
+                // As after a heist, which the back end hands a ticket for.
+                co_await SocialAttackService::Instance().OpenTicketAsync("VaultHeist", 1);
                 const AttackResult result = co_await targets.ExecuteAttackAsync(
                     type, available.front().PlayerId, coinsStolen, "VaultHeist", /*shieldUsed=*/false);
                 DebugAlert::ShowAlert(label + " Attack Result: " + (result.WasSuccessful ? "Success" : "Failed"));
@@ -111,6 +113,7 @@ Task<> AttackFirstTarget(AttackTargetType type, int32_t coinsStolen, std::string
 Task<> AttackRandomTarget() {
     std::optional<std::string> error;
     try {
+        co_await SocialAttackService::Instance().OpenTicketAsync("VaultHeist", 1);
         const AttackResult result = co_await AttackTargetSelectionService::Instance().ExecuteAttackAsync(
             AttackTargetType::Random, "", 2000, "VaultHeist", /*shieldUsed=*/false);
         DebugAlert::ShowAlert(std::string("Random Attack Result: ") + (result.WasSuccessful ? "Success" : "Failed"));

@@ -18,6 +18,7 @@
 #include "game/menus/prefab_state_machine.h"
 #include "game/minigames/attacks/adaptor_social_attack_panel.h"
 #include "game/minigames/attacks/social_attack_executor.h"
+#include "game/minigames/attacks/social_attack_service.h"
 #include "game/minigames/heist/vault_doors.h"
 #include "game/minigames/vault_heist_config.h"
 #include "game/slots/bonus/gold_bag.h"
@@ -173,6 +174,8 @@ void AdaptorVaultHeistMinigame::OnEnable() {
         // found, which may take a slow network's retries: until the doors open on them they are not on show.
         Effects::SetActive(miniGame, false);
         bagsDealt = false;
+        // The back end lets the attack at the end of the heist through on this ticket.
+        Tarv::SocialAttackService::Instance().OpenTicketAsync("VaultHeist", 1);
         SetupSocialAttackButtons();
         Note("Setup social attack buttons");
     } catch (const std::exception& error) {

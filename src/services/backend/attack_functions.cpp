@@ -2,6 +2,7 @@
 
 #include "engine/base/random.h"
 #include "engine/data/content.h"
+#include "services/backend/limits.h"
 #include "services/backend/schema_parts.h"
 #include "services/backend/stand_ins.h"
 #include "services/errors.h"
@@ -9,7 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <mutex>
+#include <stdexcept>
 
 namespace Services {
 namespace {
@@ -22,6 +26,27 @@ using Call = CloudStore::FunctionCall;
 using namespace AttackFunctions;
 
 std::atomic<int64_t> maxCoinsStolen = DefaultMaxCoinsStolen;
+std::mutex rulesLock;
+TicketRules ticketRules;
+
+constexpr int64_t HourSeconds = 3600;
+
+/// The tickets handed out, kept while they count towards the hour's or may still be spent.
+void PrepareTickets(Database& database) {
+    PrepareSchemaPart(database, "attack_tickets", 1,
+                      "CREATE TABLE IF NOT EXISTS attack_tickets ("
+                      "player TEXT NOT NULL, serial BIGINT NOT NULL, feature TEXT NOT NULL, bet BIGINT NOT NULL, "
+                      "issued_at BIGINT NOT NULL, spent_at BIGINT, target TEXT, PRIMARY KEY (player, serial))");
+}
+
+/// The minigame of a feature type that an attack names, as tickets name it; empty for none.
+std::string MinigameOf(const std::string& featureType) {
+    if (featureType == "VaultHeist")
+        return featureType;
+    if (featureType == "RaidMinigame" || featureType == "CasinoCashOut")
+        return "RaidMinigame";
+    return "";
+}
 
 /// The keys of the attacker's public record that travel with an attack.
 constexpr const char* SnapshotKeys[] = {"playerName", "profileImageUrl", "avatarFilename",
@@ -50,10 +75,10 @@ Json ParsedOr(const std::string& text, Json otherwise) {
     }
 }
 
-/// A player's public record as key and value, in the order written.
+/// A player's public record as key and value, by key.
 std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const std::string& playerId) {
     auto rows = store.Connection().Query(
-        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 ORDER BY rowid", {playerId});
+        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 ORDER BY key", {playerId});
     std::vector<std::pair<std::string, Json>> record;
     while (rows.Next())
         record.emplace_back(rows.Text(0), ParsedOr(rows.Text(1), Json()));
@@ -138,6 +163,68 @@ std::string GetActivePlayers(Call& call) {
     return Json(Json::Object{{"players", std::move(players)}}).Dump();
 }
 
+std::string SocialAttackTicket(Call& call) {
+    const Json& parameters = call.parameters;
+    const Json* feature = parameters.IsObject() ? parameters.Find("featureType") : nullptr;
+    const std::string minigame = feature && feature->IsString() ? MinigameOf(feature->AsString()) : "";
+    if (minigame.empty())
+        throw ValidationError("featureType", "must be VaultHeist or RaidMinigame");
+    const TicketRules rules = CurrentTicketRules();
+    const int64_t bet = Clamped(parameters, "betMultiplier", 1, 1, rules.betMultiplierMost);
+
+    Database& database = call.store.Connection();
+    PrepareTickets(database);
+    database.Execute("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ?",
+                     {call.playerId, call.now - std::max(HourSeconds, rules.ticketSeconds)});
+    std::vector<int64_t> issued;
+    for (auto rows = database.Query(
+             "SELECT issued_at FROM attack_tickets WHERE player = ? AND issued_at > ? ORDER BY issued_at",
+             {call.playerId, call.now - HourSeconds});
+         rows.Next();)
+        issued.push_back(rows.Integer(0));
+    if (std::ssize(issued) >= rules.ticketsPerHour) {
+        const int64_t freeAt = issued.empty()
+                                   ? call.now + HourSeconds
+                                   : issued[issued.size() - static_cast<size_t>(rules.ticketsPerHour)] + HourSeconds;
+        throw RateLimitedError(static_cast<int>(std::max<int64_t>(1, freeAt - call.now)),
+                               "Too many raids and heists: at most " + std::to_string(rules.ticketsPerHour) +
+                                   " an hour");
+    }
+    const int64_t serial =
+        database
+            .QueryInteger("SELECT COALESCE(MAX(serial), 0) + 1 FROM attack_tickets WHERE player = ?", {call.playerId})
+            .value_or(1);
+    database.Execute("INSERT INTO attack_tickets (player, serial, feature, bet, issued_at) VALUES (?, ?, ?, ?, ?)",
+                     {call.playerId, serial, minigame, bet, call.now});
+    return Json(Json::Object{{"ok", true},
+                             {"coinsMost", std::min(MaxCoinsStolen(), MostCoinsOfRound(rules, minigame, bet))},
+                             {"expiresAt", call.now + rules.ticketSeconds}})
+        .Dump();
+}
+
+/// Spends the caller's newest good ticket of the minigame on `targetId`, and gives the most coins its round could
+/// take. Refuses an attack without one.
+int64_t SpendTicket(Call& call, const std::string& minigame, const std::string& targetId) {
+    const TicketRules rules = CurrentTicketRules();
+    Database& database = call.store.Connection();
+    PrepareTickets(database);
+    int64_t serial = 0, bet = 1;
+    {
+        auto rows = database.Query("SELECT serial, bet FROM attack_tickets WHERE player = ? AND feature = ? AND "
+                                   "spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
+                                   "ORDER BY issued_at DESC, serial DESC LIMIT 1",
+                                   {call.playerId, minigame, call.now - rules.ticketSeconds, call.now});
+        if (!rows.Next())
+            throw RequestFailedError(ErrorCode::Forbidden,
+                                     "No attack ticket: an attack follows a raid or a heist, one attack each");
+        serial = rows.Integer(0);
+        bet = rows.Integer(1);
+    }
+    database.Execute("UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = ?",
+                     {call.now, targetId, call.playerId, serial});
+    return MostCoinsOfRound(rules, minigame, bet);
+}
+
 std::string SocialAttackPlayer(Call& call) {
     const Json& parameters = call.parameters;
     const Json* target = parameters.IsObject() ? parameters.Find("targetId") : nullptr;
@@ -163,6 +250,8 @@ std::string SocialAttackPlayer(Call& call) {
         throw RequestFailedError(ErrorCode::NotFound, "There is no player " + targetId);
 
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
+    Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
+    const int64_t most = SpendTicket(call, MinigameOf(feature->AsString()), targetId);
     if (shieldUsed) {
         // A shield broken by an attack that the target has not acknowledged yet is already spent.
         const auto record = PublicRecord(call.store, targetId);
@@ -174,7 +263,7 @@ std::string SocialAttackPlayer(Call& call) {
             throw ValidationError("shieldUsed", "the target has no shield left");
     }
 
-    const int64_t taken = shieldUsed ? 0 : *coins;
+    const int64_t taken = shieldUsed ? 0 : std::min(*coins, most);
     const int64_t count = Append(call.store, {.attackerId = call.playerId,
                                               .targetId = targetId,
                                               .featureType = feature->AsString(),
@@ -194,7 +283,7 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
         return INT64_MAX;
     return store.AsBackEnd(Database::Access::Write, [&](Database& database) {
         int64_t nextRaid = INT64_MAX;
-        if (!database.QueryInteger("SELECT 1 FROM sqlite_master WHERE name = 'stand_ins'"))
+        if (!database.HasTable("stand_ins"))
             return nextRaid;
         std::vector<std::pair<std::string, int64_t>> standIns;
         for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
@@ -208,7 +297,7 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
         for (auto rows = database.Query(
                  "SELECT p.id FROM players p JOIN records r ON r.player = p.id AND r.is_public = 1 AND "
                  "r.key = 'ftue-first-casino-completed' AND r.value = 'true' WHERE p.last_seen >= ? AND p.id IN "
-                 "(SELECT player FROM devices) AND p.id NOT IN (SELECT player FROM stand_ins)",
+                 "(SELECT player FROM devices) AND p.id NOT IN (SELECT player FROM stand_ins) ORDER BY p.number",
                  {now - AboutSeconds});
              rows.Next();)
             around.push_back(rows.Text(0));
@@ -217,7 +306,7 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
             const auto shift = static_cast<int64_t>(salt % RaidPeriodSeconds);
             const int64_t period = (now + shift) / RaidPeriodSeconds;
             nextRaid = std::min(nextRaid, (period + 1) * RaidPeriodSeconds - shift);
-            if (!database.Execute("INSERT OR IGNORE INTO stand_in_raids VALUES (?, ?)", {target, period}))
+            if (!database.Execute("INSERT INTO stand_in_raids VALUES (?, ?) ON CONFLICT DO NOTHING", {target, period}))
                 continue;
             const uint64_t roll = MixBits(salt ^ static_cast<uint64_t>(period));
             // About one period in three.
@@ -240,9 +329,42 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
 
 void AddAttackFunctions() {
     const Json settings = Engine::Content::ReadJson("cloud/functions.json");
-    AttackFunctions::SetMaxCoinsStolen(settings["SocialAttackPlayer"]["maxCoinsStolen"].AsInt());
+    const Json& attack = settings["SocialAttackPlayer"];
+    AttackFunctions::SetMaxCoinsStolen(attack["maxCoinsStolen"].AsInt());
+    const Json& round = attack["mostOfARound"];
+    SetTicketRules({.stolenShare = round["stolenShare"].AsDouble(),
+                    .raidBankrollMost = round["raidBankroll"].AsInt(),
+                    .heistLootMost = round["heistLoot"].AsInt(),
+                    .betMultiplierMost = round["betMultiplier"].AsInt(),
+                    .ticketsPerHour = attack["ticketsPerHour"].AsInt(),
+                    .ticketSeconds = attack["ticketSeconds"].AsInt()});
     CloudStore::AddFunction("GetActivePlayers", GetActivePlayers);
+    CloudStore::AddFunction("SocialAttackTicket", SocialAttackTicket);
     CloudStore::AddFunction("SocialAttackPlayer", SocialAttackPlayer);
+}
+
+void AttackFunctions::SetTicketRules(const TicketRules& rules) {
+    if (!(rules.stolenShare >= 0) || rules.raidBankrollMost < 0 || rules.heistLootMost < 0 ||
+        rules.betMultiplierMost < 1 || rules.ticketsPerHour < 0 || rules.ticketSeconds < 1)
+        throw std::invalid_argument("The attack tickets' settings are out of range");
+    const std::scoped_lock lock(rulesLock);
+    ticketRules = rules;
+}
+
+AttackFunctions::TicketRules AttackFunctions::CurrentTicketRules() {
+    const std::scoped_lock lock(rulesLock);
+    return ticketRules;
+}
+
+int64_t AttackFunctions::MostCoinsOfRound(const TicketRules& rules, const std::string& featureType,
+                                          int64_t betMultiplier) {
+    const std::string minigame = MinigameOf(featureType);
+    const int64_t loot = minigame == "RaidMinigame"
+                             ? rules.raidBankrollMost * std::clamp<int64_t>(betMultiplier, 1, rules.betMultiplierMost)
+                             : rules.heistLootMost;
+    // As the game takes its share of the loot: in single precision, to the nearest coin, halves to even.
+    const float share = static_cast<float>(loot) * static_cast<float>(rules.stolenShare);
+    return static_cast<int64_t>(std::nearbyint(static_cast<double>(share)));
 }
 
 void AttackFunctions::SetMaxCoinsStolen(int64_t most) {

@@ -8,8 +8,8 @@
 
 namespace Services {
 
-/// Makes "GetActivePlayers" and "SocialAttackPlayer" callable on the back end, with the cap on coins that
-/// content/cloud/functions.json sets. On the main thread; calling it again changes nothing.
+/// Makes "GetActivePlayers", "SocialAttackTicket" and "SocialAttackPlayer" callable on the back end, with the rules
+/// that content/cloud/functions.json sets. On the main thread; calling it again reads the settings again.
 void AddAttackFunctions();
 
 namespace AttackFunctions {
@@ -20,6 +20,24 @@ constexpr int64_t DefaultMaxCoinsStolen = 15'000'000;
 /// The most coins one attack may take. Never below DefaultMaxCoinsStolen.
 void SetMaxCoinsStolen(int64_t most);
 int64_t MaxCoinsStolen();
+
+/// What an attack may take. The game asks for a ticket ("SocialAttackTicket") as it opens a raid or a heist; the
+/// attack at its end ("SocialAttackPlayer") spends the caller's newest unspent ticket of that minigame, and takes at
+/// most what the round could take by the minigames' rules: the share of the attacker's loot that the game sends,
+/// where a heist's loot is at most `heistLootMost` and a raid's the bankroll `raidBankrollMost` times the round's bet
+/// (at most `betMultiplierMost`). A heist that breaks a shield takes nothing.
+struct TicketRules {
+    double stolenShare = 0.1;
+    int64_t raidBankrollMost = 150'000;
+    int64_t heistLootMost = 150'000;
+    int64_t betMultiplierMost = 100;
+    int64_t ticketsPerHour = 240; ///< Of one player, counted over the last hour.
+    int64_t ticketSeconds = 3600; ///< How long an unspent ticket stays good.
+};
+void SetTicketRules(const TicketRules& rules);
+TicketRules CurrentTicketRules();
+/// The most coins a raid ("RaidMinigame") or heist ("VaultHeist") round at `betMultiplier` could take.
+int64_t MostCoinsOfRound(const TicketRules& rules, const std::string& featureType, int64_t betMultiplier);
 
 struct Attack {
     std::string attackerId;

@@ -1,6 +1,7 @@
 #include "services/backend/cloud_store.h"
 
 #include "services/backend/crypto.h"
+#include "services/backend/limits.h"
 
 #include <map>
 
@@ -114,6 +115,7 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
     for (const auto& [key, value] : items) {
         if (key.empty())
             throw ValidationError("key", "must not be empty");
+        Limits::CheckRecord(key, value);
         if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
             throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
         WriteRecord(player, visibility, key, value);
@@ -147,6 +149,7 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
     const std::string player = Authenticate(caller);
     if (key.empty())
         throw ValidationError("key", "must not be empty");
+    Limits::CheckRecord(key, value);
     // The owner may rewrite its own inbox, as it acknowledges what it read; the other owned keys stay the back end's.
     if (key != "incomingAttacks" && IsOwnedByBackEnd(key, caller.environment))
         throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);

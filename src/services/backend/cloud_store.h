@@ -146,7 +146,8 @@ private:
     const std::string& SigningKey(std::string_view issuer);
     /// The caller's player id.
     std::string Authenticate(const Caller& caller);
-    std::string CreatePlayer();
+    /// A new account, made at `bornAt` by a sign-in; none for one that the back end makes by itself.
+    std::string CreatePlayer(std::optional<int64_t> bornAt);
     void RemovePlayer(const std::string& playerId);
     Session StartSession(const std::string& playerId, const std::string& deviceSecret, int64_t now);
     std::optional<std::string> PlayerOfDevice(const std::string& deviceSecret);

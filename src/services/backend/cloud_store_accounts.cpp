@@ -1,5 +1,6 @@
 #include "services/backend/cloud_store.h"
 #include "services/backend/crypto.h"
+#include "services/backend/limits.h"
 
 #include <algorithm>
 
@@ -11,7 +12,6 @@ using Access = Database::Access;
 constexpr std::string_view BackEndIssuer = "back-end";
 constexpr int64_t SessionSeconds = 3600;
 constexpr size_t PlayerIdLength = 28;
-constexpr size_t MaxNameBytes = 100;
 constexpr int FirstNameSuffix = 1000;
 
 std::string_view IssuerOf(Provider provider) {
@@ -25,7 +25,7 @@ std::string_view IssuerOf(Provider provider) {
 
 bool IsValidName(const std::string& name) {
     const auto isForbidden = [](unsigned char letter) { return letter <= ' ' || letter == '#'; };
-    return !name.empty() && name.size() <= MaxNameBytes && std::ranges::none_of(name, isForbidden);
+    return !name.empty() && std::ssize(name) <= Limits::Current().nameBytes && std::ranges::none_of(name, isForbidden);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ bool IsValidName(const std::string& name) {
 CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now) {
     auto transaction = Begin(Access::Write);
     const auto known = PlayerOfDevice(deviceSecret);
-    const Session session = StartSession(known ? *known : CreatePlayer(), deviceSecret, now);
+    const Session session = StartSession(known ? *known : CreatePlayer(now), deviceSecret, now);
     transaction.Commit();
     return session;
 }
@@ -44,7 +44,7 @@ CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string&
     const std::string subject = SubjectOf(provider, token, now);
     auto player = PlayerOfIdentity(provider, subject);
     if (!player) {
-        player = CreatePlayer();
+        player = CreatePlayer(now);
         database->Execute("INSERT INTO identities VALUES (?, ?, ?)", {IssuerOf(provider), subject, *player});
     }
     const Session session = StartSession(*player, deviceSecret, now);
@@ -110,7 +110,8 @@ std::string CloudStore::Rename(const Caller& caller, const std::string& name) {
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
     if (!IsValidName(name))
-        throw ValidationError("name", "must be short, and free of white space and '#'");
+        throw ValidationError("name", "must be at most " + std::to_string(Limits::Current().nameBytes) +
+                                          " bytes, and free of white space and '#'");
     const std::string fullName = AssignName(player, name);
     transaction.Commit();
     return fullName;
@@ -155,17 +156,18 @@ std::string CloudStore::SubjectOf(Provider provider, const std::string& token, i
     return VerifyToken(token, SigningKey(IssuerOf(provider)), IssuerOf(provider), now).subject;
 }
 
-std::string CloudStore::CreatePlayer() {
+std::string CloudStore::CreatePlayer(std::optional<int64_t> bornAt) {
     // Ids are public and decide experiment buckets. Deriving them from a number that is never reused keeps them
     // unique, and the same in every replay of a run.
     const int64_t number = database->QueryInteger("INSERT INTO players DEFAULT VALUES RETURNING number").value();
     const std::string id = Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
     database->Execute("UPDATE players SET id = ? WHERE number = ?", {id, number});
+    Limits::RecordBirth(*database, id, bornAt);
     return id;
 }
 
 std::string CloudStore::AddNamedPlayer(const std::string& name) {
-    const std::string player = CreatePlayer();
+    const std::string player = CreatePlayer(std::nullopt);
     AssignName(player, name);
     return player;
 }

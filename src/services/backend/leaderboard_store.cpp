@@ -3,6 +3,7 @@
 #include "engine/base/text_utility.h"
 #include "engine/data/content.h"
 #include "services/backend/crypto.h"
+#include "services/backend/limits.h"
 #include "services/backend/schema_parts.h"
 
 #include <algorithm>
@@ -350,6 +351,11 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
     const std::string version = VersionOf(definition, versionId, caller.now, true);
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        try {
+            Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
+        } catch (const RateLimitedError& error) {
+            Refuse(LeaderboardReason::TooManyRequests, error.what());
+        }
         auto row = RowOf(database, board, version, player);
         // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
         if (!row || score > row->score) {

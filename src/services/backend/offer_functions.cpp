@@ -1,10 +1,13 @@
 #include "services/backend/offer_functions.h"
 
+#include "engine/data/content.h"
 #include "services/backend/cloud_store.h"
+#include "services/backend/limits.h"
 #include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
 #include <mutex>
+#include <stdexcept>
 
 namespace Services {
 namespace {
@@ -14,6 +17,7 @@ using Call = CloudStore::FunctionCall;
 
 std::mutex stagedLock;
 std::optional<Json> stagedStarterPack;
+OfferFunctions::ReferralRules referralRules;
 
 void EnsureTables(Database& database) {
     PrepareSchemaPart(database, "offers", 1, R"(
@@ -47,7 +51,7 @@ std::string StarterPack(Call& call) {
     }
     Database& database = call.store.Connection();
     EnsureTables(database);
-    database.Execute("INSERT OR IGNORE INTO starter_packs VALUES (?, ?)", {call.playerId, call.now});
+    database.Execute("INSERT INTO starter_packs VALUES (?, ?) ON CONFLICT DO NOTHING", {call.playerId, call.now});
     const int64_t firstCall =
         database.QueryInteger("SELECT first_call FROM starter_packs WHERE player = ?", {call.playerId})
             .value_or(call.now);
@@ -91,8 +95,42 @@ std::string ReferralLink(Call& call) {
 
     Database& database = call.store.Connection();
     EnsureTables(database);
-    if (!database.Execute("INSERT OR IGNORE INTO referrals VALUES (?, ?, ?)", {call.playerId, inviter, call.now}))
+    if (database.QueryInteger("SELECT 1 FROM referrals WHERE invitee = ?", {call.playerId}))
         return "Referral already counted";
+    // Only an account made since the link: after its inviter's, and not long before it names them.
+    const OfferFunctions::ReferralRules rules = OfferFunctions::CurrentReferralRules();
+    const std::optional<int64_t> bornAt = Limits::BornAt(database, call.playerId);
+    const std::optional<int64_t> inviterBornAt = Limits::BornAt(database, inviter);
+    if (!bornAt || call.now - *bornAt > rules.newAccountSeconds || (inviterBornAt && *inviterBornAt > *bornAt))
+        return "Referral not counted: only a new account counts";
+    // However many accounts a device makes, it counts only so many in a while.
+    PrepareSchemaPart(database, "referral_devices", 1,
+                      "CREATE TABLE IF NOT EXISTS referral_devices (device TEXT NOT NULL, invitee TEXT NOT NULL, "
+                      "counted_at BIGINT NOT NULL, PRIMARY KEY (device, invitee))");
+    const int64_t since = call.now - rules.perDeviceSeconds;
+    database.Execute("DELETE FROM referral_devices WHERE counted_at <= ?", {since});
+    const int64_t fromDevice =
+        database
+            .QueryInteger("SELECT count(*) FROM referral_devices WHERE counted_at > ? AND device IN "
+                          "(SELECT secret_digest FROM devices WHERE player = ?)",
+                          {since, call.playerId})
+            .value_or(0);
+    if (fromDevice >= rules.perDevice) {
+        const int64_t freeAt = database
+                                   .QueryInteger("SELECT min(counted_at) FROM referral_devices WHERE device IN "
+                                                 "(SELECT secret_digest FROM devices WHERE player = ?)",
+                                                 {call.playerId})
+                                   .value_or(call.now) +
+                               rules.perDeviceSeconds;
+        throw RateLimitedError(static_cast<int>(std::max<int64_t>(1, freeAt - call.now)),
+                               "Too many referrals from this device: at most " + std::to_string(rules.perDevice) +
+                                   " in " + std::to_string(rules.perDeviceSeconds) + " s");
+    }
+    database.Execute("INSERT INTO referral_devices (device, invitee, counted_at) "
+                     "SELECT secret_digest, ?, ? FROM devices WHERE player = ?",
+                     {call.playerId, call.now, call.playerId});
+    database.Execute("INSERT INTO referrals (invitee, inviter, counted_at) VALUES (?, ?, ?)",
+                     {call.playerId, inviter, call.now});
     const int64_t count = StoredCount(call.store.RecordOf(inviter, Visibility::Private, "referral_count")) + 1;
     call.store.WriteRecord(inviter, Visibility::Private, "referral_count", Json(std::to_string(count)).Dump());
     return "Referral counted";
@@ -101,8 +139,25 @@ std::string ReferralLink(Call& call) {
 } // namespace
 
 void AddOfferFunctions() {
+    const Json settings = Engine::Content::ReadJson("cloud/functions.json");
+    const Json& referral = settings["referralLink"];
+    OfferFunctions::SetReferralRules({.newAccountSeconds = referral["newAccountSeconds"].AsInt(),
+                                      .perDevice = referral["perDevice"]["most"].AsInt(),
+                                      .perDeviceSeconds = referral["perDevice"]["seconds"].AsInt()});
     CloudStore::AddFunction("Starter_Pack", StarterPack);
     CloudStore::AddFunction("referralLink", ReferralLink);
+}
+
+void OfferFunctions::SetReferralRules(const ReferralRules& rules) {
+    if (rules.newAccountSeconds < 0 || rules.perDevice < 0 || rules.perDeviceSeconds < 1)
+        throw std::invalid_argument("The referral's settings are out of range");
+    const std::scoped_lock lock(stagedLock);
+    referralRules = rules;
+}
+
+OfferFunctions::ReferralRules OfferFunctions::CurrentReferralRules() {
+    const std::scoped_lock lock(stagedLock);
+    return referralRules;
 }
 
 void OfferFunctions::StageStarterPack(std::optional<Json> record) {

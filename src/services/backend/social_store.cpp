@@ -2,6 +2,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/random.h"
+#include "services/backend/limits.h"
 #include "services/backend/schema_parts.h"
 #include "services/backend/stand_ins.h"
 
@@ -213,6 +214,7 @@ void SocialStore::AddFriendAs(Database& database, int64_t now, const std::string
 void SocialStore::AddFriend(CloudStore& store, const Caller& caller, const std::string& other) {
     EnsureTables(store);
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        Limits::Count(database, player, Limits::Action::FriendRequest, caller.now);
         AddFriendAs(database, caller.now, player, other);
     });
 }
@@ -289,6 +291,7 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (!database.QueryInteger("SELECT 1 FROM chat_members WHERE player = ? AND channel = ?", {player, channel}))
             throw RequestFailedError(ErrorCode::Invalid, "Not in the channel " + channel);
+        Limits::Count(database, player, Limits::Action::ChatLine, caller.now);
         const int64_t id =
             database
                 .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
@@ -308,6 +311,7 @@ ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& call
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (!IsPlayer(database, recipient))
             throw RequestFailedError(ErrorCode::NotFound, "There is no player " + recipient);
+        Limits::Count(database, player, Limits::Action::DirectMessage, caller.now);
         const int64_t id =
             database
                 .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "

@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
 #include "services/backend/attack_functions.h"
+#include "services/backend/limits.h"
 #include "services/backend/offer_functions.h"
 #include "services/local/cloud/local_ads.h"
 #include "services/local/cloud/local_cloud.h"
@@ -83,6 +84,7 @@ void InstallCloud(const path& file) {
     InstallLeaderboards(*signIn);
     InstallSocial(link, signIn);
 
+    Limits::Load();
     AddOfferFunctions();
     AddAttackFunctions();
     const auto purchasing = make_shared<LocalPurchasing>(*link);

@@ -124,6 +124,8 @@ TEST_F(Attacks, ARaidOnARealOpponentReachesTheirInboxAndTheyAreNotDrawnAgain) {
     EXPECT_EQ(target->PlayerName, "Ann");
     EXPECT_EQ(target->GetDisplayText(MinigameType::RaidMinigame), "Attacking Ann's Casino");
 
+    // The raid opened at the highest bet, which the back end gives the attack's ticket for.
+    Await(SocialAttackService::Instance().OpenTicketAsync("RaidMinigame", 100));
     Await(SocialAttackExecutor::ExecuteAttackIfApplicableAsync("RaidMinigame", 3'000'000, false));
     const Json inbox = Staging::AttacksOn(ann);
     ASSERT_EQ(inbox.AsArray().size(), 1u);
@@ -147,6 +149,8 @@ TEST_F(Attacks, AFailedAttackKeepsItsTargetAndRevengeTargetsLeaveOnlyOnSuccess) 
     Await(SocialAttackInboxService::Instance().FetchSocialAttackMessagesAsync(true));
     ASSERT_EQ(RevengeAttackTrackingService::Instance().GetRevengeTargets().size(), 1u);
 
+    // A heist opened: its ticket pays the one attack that reaches the back end.
+    Await(SocialAttackService::Instance().OpenTicketAsync("VaultHeist", 1));
     Run("allow \"Attack failed\"");
     Run("allow \"Attack execution failed\"");
     Run("fail functions error");

@@ -84,6 +84,19 @@ Task<AttackResult> SocialAttackService::ExecuteAttackAsync(std::string targetPla
     co_return AttackResult::CreateFailure(failure);
 }
 
+Task<> SocialAttackService::OpenTicketAsync(std::string featureType, int32_t betMultiplier) {
+    std::string failure;
+    try {
+        const Json arguments = Json::Object{{"featureType", featureType}, {"betMultiplier", betMultiplier}};
+        co_await ServiceRetryHandler::Instance().ExecuteWithRetry(
+            RetryPolicyKey, [arguments] { return Services::Cloud().CallFunction(TicketFunction, arguments); });
+        co_return;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    DebugLogs::AddWarning(LogCategory, "No attack ticket for the {0}: {1}", featureType, failure);
+}
+
 Task<AttackResult> SocialAttackService::ExecuteRandomAttackAsync(int32_t coinsStolen, std::string featureType,
                                                                  bool shieldUsed) {
     if (!ActivePlayersService::Instance().HasActivePlayers())

@@ -9,6 +9,8 @@ namespace Tarv {
 class SocialAttackService : public Singleton<SocialAttackService> {
 public:
     static constexpr const char* CloudFunction = "SocialAttackPlayer";
+    /// Hands out the ticket that the attack at the end of a raid or heist spends.
+    static constexpr const char* TicketFunction = "SocialAttackTicket";
     static constexpr const char* RetryPolicyKey = "CloudCode.SocialAttackPlayer";
     static constexpr const char* LogCategory = "SocialAttack";
 
@@ -20,6 +22,10 @@ public:
     /// is a failure result.
     Task<AttackResult> ExecuteAttackAsync(std::string targetPlayerId, int32_t coinsStolen, std::string featureType,
                                           bool shieldUsed);
+    /// Asks the back end for the ticket of the raid ("RaidMinigame") or heist ("VaultHeist") that opens now, at the bet
+    /// it is played at; the back end lets one attack through for each. Never fails: a refusal is logged, and the round
+    /// plays on.
+    Task<> OpenTicketAsync(std::string featureType, int32_t betMultiplier);
     /// Fails with std::logic_error when nobody can be attacked.
     Task<AttackResult> ExecuteRandomAttackAsync(int32_t coinsStolen, std::string featureType, bool shieldUsed);
 

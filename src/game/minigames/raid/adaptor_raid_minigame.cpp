@@ -18,6 +18,7 @@
 #include "game/menus/prefab_state_machine.h"
 #include "game/minigames/attacks/adaptor_social_attack_panel.h"
 #include "game/minigames/attacks/social_attack_executor.h"
+#include "game/minigames/attacks/social_attack_service.h"
 #include "game/minigames/vault_heist_config.h"
 #include "game/slots/payout_tables.h"
 #include "game/slots/vavuz_score_keeper.h"
@@ -81,6 +82,8 @@ void AdaptorRaidMinigame::OnEnable() {
     // The choices take picks only once the opponent is found, which may take a slow network's retries: until the
     // intro reveals them they are not on show, nor is the header whose buttons have nothing to choose from yet.
     HideAnimationElements();
+    // The back end lets the attack at the end of the raid through on this ticket.
+    Tarv::SocialAttackService::Instance().OpenTicketAsync("RaidMinigame", BetMultiplier());
     SetupSocialAttackButtons();
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/base/enums.h"
+#include "services/backend/database.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Services::Limits {
+
+/// What a player may do only so often. Each is counted in the database, so that every process and server that shares
+/// it holds the player to one count.
+ENUM(Action, ChatLine, DirectMessage, FriendRequest, Attack, ScoreSubmission);
+
+struct Rate {
+    int64_t most = 0;    ///< Calls in one window.
+    int64_t seconds = 1; ///< The window's length.
+};
+
+/// The back end's limits, which content/cloud/limits.json sets.
+struct Settings {
+    Rate chatLine{60, 60};
+    Rate directMessage{120, 60}; ///< Gifts go to friends as direct messages.
+    Rate friendRequest{60, 60};  ///< Requests made and accepted.
+    Rate attack{30, 60};
+    Rate scoreSubmission{240, 60};
+    int64_t recordKeyBytes = 128;
+    int64_t recordValueBytes = 1 << 20; ///< Of a record's one value, as its JSON text.
+    int64_t nameBytes = 100;
+};
+
+/// Reads content/cloud/limits.json. On the main thread, before the back end's first call.
+void Load();
+void Set(const Settings& settings);
+Settings Current();
+Rate RateOf(const Settings& settings, Action action);
+
+/// Counts one `action` of `player` in its window. When the window is full it refuses with a RateLimitedError that
+/// names the action, its limit and when the next window opens. Inside the call's write transaction, which a refusal
+/// rolls back.
+void Count(Database& database, const std::string& player, Action action, int64_t now);
+
+/// Refuses a record's key or value beyond its size with a ValidationError.
+void CheckRecord(const std::string& key, const std::string& value);
+
+/// Keeps the back end's second at which an account was made. Accounts made before the back end kept it, and those
+/// that it makes itself (bornAt empty), have none. Inside a write transaction.
+void RecordBirth(Database& database, const std::string& player, std::optional<int64_t> bornAt);
+/// When the account was made; nothing for one of unknown age.
+std::optional<int64_t> BornAt(Database& database, const std::string& player);
+
+} // namespace Services::Limits

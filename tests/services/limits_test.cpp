@@ -1,0 +1,145 @@
+#include "engine/data/json.h"
+#include "services/backend/attack_functions.h"
+#include "services/backend/cloud_store.h"
+#include "services/backend/leaderboard_store.h"
+#include "services/backend/limits.h"
+#include "services/backend/social_store.h"
+#include "services/cloud/chat.h"
+#include "support/services_fixture.h"
+
+#include <functional>
+
+using namespace Services;
+using Engine::Json;
+using Limits::Action;
+
+namespace {
+
+constexpr int64_t Now = 1'800'000'040; // 40 s into a minute.
+constexpr const char* Global = SocialStore::GlobalChannel;
+constexpr const char* Xp = "PlayerXP_Global";
+
+class BackEndLimits : public ServicesFixture {
+protected:
+    BackEndLimits() { AddAttackFunctions(); }
+    ~BackEndLimits() override { Limits::Load(); }
+
+    CloudStore::Caller Guest(const std::string& device, int64_t now = Now) {
+        return {store.SignInAsGuest(device, now).accessToken, now};
+    }
+    std::string IdOf(const std::string& device) { return store.SignInAsGuest(device, Now).playerId; }
+    /// The refusal's message; empty for none.
+    static std::string RefusalOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const RequestFailedError& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    const std::filesystem::path file = folder / "world.sqlite";
+    CloudStore store{file};
+    SocialStore social;
+    LeaderboardStore boards{{{Xp}}};
+};
+
+} // namespace
+
+TEST_F(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow) {
+    Limits::Settings limits = Limits::Current();
+    for (Limits::Rate* rate :
+         {&limits.chatLine, &limits.directMessage, &limits.friendRequest, &limits.attack, &limits.scoreSubmission})
+        *rate = {.most = 3, .seconds = 60};
+    Limits::Set(limits);
+    std::vector<std::string> others;
+    for (int other = 0; other < 8; ++other)
+        others.push_back(IdOf("other " + std::to_string(other)));
+    for (const std::string device : {"ann", "bob"})
+        social.JoinChannel(store, Guest(device), Global);
+
+    // The fourth call of each in one minute is refused, through another connection to the file too, as another
+    // server's would be; Bob's own count is untouched; the next minute takes Ann's calls again.
+    const struct {
+        std::string what;
+        std::function<void(CloudStore&, const CloudStore::Caller&, int call)> call;
+    } actions[] = {{"chat lines", [&](CloudStore& on, const auto& caller,
+                                      int) { social.SendToChannel(on, caller, Global, "Ann", "Hi"); }},
+                   {"messages and gifts", [&](CloudStore& on, const auto& caller,
+                                              int) { social.SendDirect(on, caller, others[0], "Ann", "Gift"); }},
+                   {"friend requests", [&](CloudStore& on, const auto& caller,
+                                           int call) { social.AddFriend(on, caller, others.at(call)); }},
+                   {"attacks",
+                    [&](CloudStore& on, const auto& caller, int) {
+                        on.CallFunction(caller, "SocialAttackTicket", Json::Object{{"featureType", "VaultHeist"}});
+                        on.CallFunction(caller, "SocialAttackPlayer",
+                                        Json::Object{{"targetId", others[0]}, {"featureType", "VaultHeist"}});
+                    }},
+                   {"scores", [&](CloudStore& on, const auto& caller, int call) {
+                        boards.AddScore(on, caller, Xp, call, std::nullopt, "");
+                    }}};
+    CloudStore otherServer(file);
+    int round = 0;
+    for (const auto& [what, call] : actions) {
+        const int64_t now = Now + 3600 * round++; // Each in an hour of its own, for the friend requests' sake.
+        for (int made = 0; made < 3; ++made)
+            call(store, Guest("ann", now), made);
+        const std::string refusal = RefusalOf([&] { call(otherServer, Guest("ann", now + 19), 3); });
+        EXPECT_NE(refusal.find("Too many " + what + ": at most 3 in 60 s"), std::string::npos) << refusal;
+        try {
+            call(otherServer, Guest("ann", now + 19), 3);
+        } catch (const RateLimitedError& error) {
+            EXPECT_EQ(error.RetryAfter, 1) << what; // The minute ends at 60 s.
+            EXPECT_EQ(error.code, ErrorCode::TooManyRequests);
+        } catch (const LeaderboardError& error) {
+            EXPECT_EQ(error.reason, LeaderboardReason::TooManyRequests) << what;
+        }
+        EXPECT_EQ(RefusalOf([&] { call(store, Guest("bob", now), 4); }), "") << what;
+        EXPECT_EQ(RefusalOf([&] { call(otherServer, Guest("ann", now + 20), 5); }), "") << what;
+    }
+}
+
+TEST_F(BackEndLimits, ARecordANameOrAChatLineBeyondItsSizeIsRefusedByName) {
+    Limits::Settings limits = Limits::Current();
+    limits.recordKeyBytes = 8;
+    limits.recordValueBytes = 16;
+    limits.nameBytes = 5;
+    Limits::Set(limits);
+    const auto ann = Guest("ann");
+    social.JoinChannel(store, ann, Global);
+    const std::string sixteen = Json(std::string(14, 'x')).Dump();
+
+    const struct {
+        std::function<void()> call;
+        std::string refusal;
+    } cases[] = {
+        {[&] { store.Save(ann, Visibility::Public, {{"12345678", sixteen}}); }, ""},
+        {[&] { store.Save(ann, Visibility::Private, {{"key", sixteen + " "}}); }, "value: at most 16 bytes"},
+        {[&] { store.Save(ann, Visibility::Public, {{"123456789", "1"}}); }, "key: at most 8 bytes"},
+        {[&] { store.SaveIfUnchanged(ann, "key", std::nullopt, sixteen + " "); }, "value: at most 16 bytes"},
+        {[&] { store.Rename(ann, "Annie"); }, ""},
+        {[&] { store.Rename(ann, "Annika"); }, "name: must be at most 5 bytes, and free of white space and '#'"},
+        {[&] { social.SendToChannel(store, ann, Global, "Ann", std::string(TextChat::MaxTextLength, 'x')); }, ""},
+        {[&] { social.SendToChannel(store, ann, Global, "Ann", std::string(TextChat::MaxTextLength + 1, 'x')); },
+         "Message text too long: at most 200 characters"},
+        {[&] { social.SendDirect(store, ann, IdOf("bob"), "Ann", std::string(TextChat::MaxTextLength + 1, 'x')); },
+         "Message text too long: at most 200 characters"},
+    };
+    for (const auto& [call, refusal] : cases)
+        EXPECT_EQ(RefusalOf(call), refusal);
+    // Nothing refused was kept.
+    EXPECT_EQ(store.Load(ann, Visibility::Private), CloudStore::Items{});
+    EXPECT_EQ(store.Load(ann, Visibility::Public), (CloudStore::Items{{"12345678", sixteen}}));
+}
+
+TEST_F(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused) {
+    Limits::Load();
+    const Limits::Settings shipped = Limits::Current();
+    EXPECT_EQ(shipped.chatLine.most, 60);
+    EXPECT_EQ(shipped.scoreSubmission.seconds, 60);
+    EXPECT_EQ(shipped.recordValueBytes, 1 << 20);
+    Limits::Settings wrong = shipped;
+    wrong.attack.seconds = 0;
+    EXPECT_THROW(Limits::Set(wrong), std::invalid_argument);
+    EXPECT_EQ(Limits::Current().attack.seconds, shipped.attack.seconds);
+}
