@@ -68,8 +68,7 @@ void InstallSocial(const std::shared_ptr<CloudLink>& link, const std::shared_ptr
     Install<TextChat>(chat);
 }
 
-void InstallCloud(const path& file) {
-    const auto link = make_shared<CloudLink>(file);
+void InstallCloud(const std::shared_ptr<CloudLink>& link) {
     const auto signIn = make_shared<LocalAuthentication>(*link);
     const auto cloud = make_shared<LocalCloud>(*link, *signIn);
     Install<CloudLink>(link);
@@ -125,7 +124,7 @@ void InstallLocal(LocalOptions options) {
     const path cloudFile =
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
-    InstallCloud(cloudFile);
+    InstallCloud(options.cloudStore ? make_shared<CloudLink>(options.cloudStore) : make_shared<CloudLink>(cloudFile));
     Get<LocalFiles>().Spare(folder / "telemetry"); // So is the analytics back end's.
     InstallTelemetry(folder / "telemetry");
     if (!options.installLink.empty())

@@ -17,7 +17,8 @@ std::pair<std::string, std::string> DateHeader();
 /// This process's line to the back end. The store is only ever touched on the worker.
 class CloudLink {
 public:
-    explicit CloudLink(std::filesystem::path file) : store(std::move(file)) {}
+    explicit CloudLink(const std::filesystem::path& file) : store(file) {}
+    explicit CloudLink(CloudStore::Connector connect) : store(std::move(connect)) {}
 
     /// Runs `work(store, now)` there, unless a fault stands in the way.
     template <class Work>
