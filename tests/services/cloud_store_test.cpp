@@ -1,3 +1,4 @@
+#include "server/postgres/retries.h"
 #include "services/backend/cloud_store.h"
 #include "services/backend/crypto.h"
 #include "services/backend/leaderboard_store.h"
@@ -14,16 +15,31 @@ using Items = CloudStore::Items;
 
 namespace {
 
-class Store : public ServicesFixture {
+class StoreTest : public ServicesFixture {
 protected:
+    explicit StoreTest(StoreKind kind) : ServicesFixture(kind) {}
+
     CloudStore::Caller Guest(const std::string& device) { return {store.SignInAsGuest(device, 0).accessToken}; }
     std::string IdOf(const std::string& device) { return store.SignInAsGuest(device, 0).playerId; }
     std::string Token(Provider provider, const std::string& user) {
         return store.IssueProviderToken(provider, {.subject = user, .expiresAt = 100});
     }
 
-    const std::filesystem::path file = folder / "world.sqlite";
-    CloudStore store{file};
+    const std::filesystem::path file = folder / "world.sqlite"; ///< The SQLite store's.
+    CloudStore store{StoreOf("world")};
+};
+
+/// On either store.
+class Store : public StoreTest, public testing::WithParamInterface<StoreKind> {
+protected:
+    Store() : StoreTest(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(Stores, Store, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
+
+/// On SQLite's file alone.
+class SqliteStore : public StoreTest {
+protected:
+    SqliteStore() : StoreTest(StoreKind::Sqlite) {}
 };
 
 int RefusalOf(const std::function<void()>& call) {
@@ -37,12 +53,16 @@ int RefusalOf(const std::function<void()>& call) {
 
 } // namespace
 
-TEST_F(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
-    const Items hostile{{"'; DROP TABLE records; --", std::string("\"%_\0' OR 1=1", 12)}};
+TEST_P(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
+    // PostgreSQL keeps no NUL in a text: its store refuses one, where SQLite's keeps it.
+    const std::string nul = GetParam() == StoreKind::Sqlite ? std::string(1, '\0') : "";
+    const Items hostile{{"'; DROP TABLE records; --", "\"%_" + nul + "' OR 1=1 ? $1"}};
     store.Save(Guest("a"), Private, hostile);
+    if (GetParam() == StoreKind::Postgres)
+        EXPECT_THROW(store.Save(Guest("a"), Private, {{"nul", std::string(1, '\0')}}), ServiceError);
     store.Save(Guest("a"), Public, {{"name", "A"}});
 
-    CloudStore otherProcess(file);
+    CloudStore otherProcess(StoreOf("world"));
     const CloudStore::Caller b = Guest("b");
     EXPECT_EQ(otherProcess.LoadPublic(b, IdOf("a")), (Items{{"name", "A"}}));
     EXPECT_TRUE(otherProcess.LoadPublic(b, "' OR '1'='1").empty());
@@ -60,7 +80,7 @@ TEST_F(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
     EXPECT_EQ(store.Load(Guest("a"), Public), (Items{{"name", "A"}}));
 }
 
-TEST_F(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {
+TEST_P(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {
     const std::string token = Token(Provider::Facebook, "user");
     store.Link(Guest("a"), Provider::Facebook, token, LinkMode::OnlyIfFree);
     EXPECT_EQ(RefusalOf([&] { store.Link(Guest("b"), Provider::Facebook, token, LinkMode::OnlyIfFree); }),
@@ -84,7 +104,7 @@ TEST_F(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {
 }
 
 // Each call checks the token anew, though the keys and the token last read are kept between calls.
-TEST_F(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
+TEST_P(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     CloudStore::Caller a = Guest("a");
     const std::string provider = Token(Provider::Google, "user");
     store.Save(a, Private, {{"coins", "1"}});
@@ -96,7 +116,7 @@ TEST_F(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     EXPECT_EQ(store.Load(a, Private), (Items{{"coins", "1"}}));
 
     // Another back end, with its own secret, knows neither the token nor the player.
-    CloudStore elsewhere(folder / "elsewhere.sqlite");
+    CloudStore elsewhere(StoreOf("elsewhere"));
     EXPECT_EQ(elsewhere.Load({elsewhere.SignInAsGuest("a", 0).accessToken}, Private), Items{});
     EXPECT_EQ(RefusalOf([&] { elsewhere.Load(a, Private); }), ErrorCode::Unauthorized);
 
@@ -109,7 +129,7 @@ TEST_F(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     EXPECT_EQ(store.SignInWith(Provider::Google, Token(Provider::Google, "user"), "b", 0).accessToken.empty(), false);
 }
 
-TEST_F(Store, BalancesArePagedCheckedAndRateLimited) {
+TEST_P(Store, BalancesArePagedCheckedAndRateLimited) {
     CloudStore::Caller caller = Guest("a");
     for (const char* currency : {"C", "A", "B"})
         store.ChangeBalance(caller, currency, 5);
@@ -132,12 +152,14 @@ TEST_F(Store, BalancesArePagedCheckedAndRateLimited) {
     EXPECT_EQ(store.ChangeBalance(caller, "A", -5), 0);
 }
 
-TEST_F(Store, ProcessesThatStartTogetherAllGetAnAccount) {
+TEST_P(Store, ProcessesThatStartTogetherAllGetAnAccount) {
     constexpr int Players = 4;
     for (int player = 0; player < Players; ++player) {
         if (fork() == 0) {
             try {
-                store.Save(Guest(std::to_string(player)), Private, {{"who", std::to_string(player)}});
+                // The serializable store may have one conflict with another, as the server would retry it.
+                Server::RunWithRetries(
+                    [&] { store.Save(Guest(std::to_string(player)), Private, {{"who", std::to_string(player)}}); }, 50);
             } catch (const ServiceError& error) {
                 std::fprintf(stderr, "%s\n", error.what());
             }
@@ -150,7 +172,21 @@ TEST_F(Store, ProcessesThatStartTogetherAllGetAnAccount) {
         EXPECT_EQ(store.Load(Guest(std::to_string(player)), Private), (Items{{"who", std::to_string(player)}}));
 }
 
-TEST_F(Store, ACorruptNewerOrLockedFileFailsAndIsLeftAlone) {
+TEST_P(Store, ANewerStoreIsRefusedAndNeverWritten) {
+    const auto database = StoreOf("world")();
+    database->ExecuteScript("CREATE TABLE kept (n INTEGER)");
+    database->SetSchemaVersion(CloudStore::SchemaVersion + 1);
+    try {
+        Guest("a");
+        ADD_FAILURE() << "A newer store was used";
+    } catch (const ServiceError& error) {
+        EXPECT_EQ(error.kind, ErrorKind::Database) << error.what();
+    }
+    EXPECT_FALSE(database->HasTable("players"));
+    EXPECT_EQ(database->SchemaVersion(), CloudStore::SchemaVersion + 1);
+}
+
+TEST_F(SqliteStore, ACorruptNewerOrLockedFileFailsAndIsLeftAlone) {
     const auto expectUntouched = [&] {
         const auto before = Disk::Read(file);
         EXPECT_THROW(Guest("a"), ServiceError);
@@ -226,7 +262,7 @@ void WriteReleasedFile(const std::filesystem::path& file) {
 
 } // namespace
 
-TEST_F(Store, AFileOfAReleasedGameOpensAndIsUpgradedInPlaceOnce) {
+TEST_F(SqliteStore, AFileOfAReleasedGameOpensAndIsUpgradedInPlaceOnce) {
     WriteReleasedFile(file);
     const std::string xp = "PlayerXP_Global";
     LeaderboardStore boards({{xp}});

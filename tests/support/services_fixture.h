@@ -53,7 +53,7 @@ inline StoreConnector (*sqlite)(const std::filesystem::path& file) = nullptr;
 /// The local services in a data folder of the test's own, on a virtual clock, and their back end on the store named.
 class ServicesFixture : public testing::Test {
 protected:
-    explicit ServicesFixture(StoreKind store = StoreKind::Sqlite) : store(store) { Relaunch(); }
+    explicit ServicesFixture(StoreKind storeKind = StoreKind::Sqlite) : storeKind(storeKind) { Relaunch(); }
     ~ServicesFixture() override {
         Engine::Worker::Drain();
         std::filesystem::remove_all(folder);
@@ -62,20 +62,20 @@ protected:
     /// New services over the same folder, as after a launch. No call may be under way.
     void Relaunch() {
         Services::InstallLocal(
-            {.dataFolder = folder, .cloudStore = store == StoreKind::Postgres ? StoreOf("cloud") : nullptr});
+            {.dataFolder = folder, .cloudStore = storeKind == StoreKind::Postgres ? StoreOf("cloud") : nullptr});
     }
 
     /// A back-end store of this test's own: the file name.sqlite of the folder, or a schema of the test cluster's
     /// database. Processes forked from the test share it.
     StoreConnector StoreOf(const std::string& name) const {
-        const auto open = store == StoreKind::Postgres ? TestStores::postgres : nullptr;
-        if (store == StoreKind::Postgres)
+        const auto open = storeKind == StoreKind::Postgres ? TestStores::postgres : nullptr;
+        if (storeKind == StoreKind::Postgres)
             return open ? open(schemas + name) : throw std::runtime_error("These tests have no PostgreSQL store");
         return TestStores::sqlite ? TestStores::sqlite(folder / (name + ".sqlite"))
                                   : throw std::runtime_error("These tests have no SQLite store");
     }
 
-    const StoreKind store;
+    const StoreKind storeKind;
 
     /// Runs frames until the task ends; gives its value or throws its error.
     template <class T>

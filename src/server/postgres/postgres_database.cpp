@@ -149,7 +149,16 @@ void PostgresDatabase::Connect() {
     PQsetNoticeProcessor(connection.get(), [](void*, const char*) {}, nullptr);
     Checked(Result(PQexec(connection.get(), "SET client_min_messages = warning"), PQclear));
     if (!schema.empty()) {
-        const std::string use = "CREATE SCHEMA IF NOT EXISTS \"" + schema + "\"; SET search_path TO \"" + schema + "\"";
+        // Two connections may make it at once; the lock has one wait for the other.
+        const std::string make = "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(SchemaLock) +
+                                 "); CREATE SCHEMA IF NOT EXISTS \"" + schema + "\"; COMMIT";
+        try {
+            Checked(Result(PQexec(connection.get(), make.c_str()), PQclear));
+        } catch (...) {
+            PQclear(PQexec(connection.get(), "ROLLBACK"));
+            throw;
+        }
+        const std::string use = "SET search_path TO \"" + schema + "\"";
         Checked(Result(PQexec(connection.get(), use.c_str()), PQclear));
     }
 }
@@ -255,7 +264,8 @@ void PostgresDatabase::LockSchema() {
 }
 
 int64_t PostgresDatabase::OthersCommits() {
-    return QueryInteger("SELECT pg_snapshot_xmax(pg_current_snapshot())::text").value_or(0);
+    countsOwnCommits = true;
+    return QueryInteger("SELECT pg_snapshot_xmax(pg_current_snapshot())::text").value_or(0) - ownTransactionNumbers;
 }
 
 void PostgresDatabase::Begin(Access) {
@@ -275,6 +285,10 @@ void PostgresDatabase::Begin(Access) {
 void PostgresDatabase::Commit() {
     if (!inTransaction)
         throw ServiceError(ErrorKind::Database, "Database failure: no transaction to commit");
+    if (countsOwnCommits) {
+        Rows taken = Query("SELECT pg_current_xact_id_if_assigned()::text");
+        ownTransactionNumbers += taken.Next() && !taken.IsNull(0);
+    }
     inTransaction = false;
     const Result result = Checked(Result(PQexec(connection.get(), "COMMIT"), PQclear));
     // A transaction that had failed ends so, without an error of its own.

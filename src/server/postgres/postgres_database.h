@@ -35,7 +35,8 @@ public:
     void SetSchemaVersion(int64_t version) override;
     /// A lock of the database's own until the transaction ends.
     void LockSchema() override;
-    /// The database's next transaction number, in this transaction's snapshot.
+    /// The database's next transaction number in this transaction's snapshot, less those that this connection took.
+    /// Once asked, each commit asks whether it took one: the server, which never asks, pays nothing for it.
     int64_t OthersCommits() override;
 
     /// The statement as PostgreSQL reads it.
@@ -61,6 +62,8 @@ private:
     /// Whether a transaction was begun and not yet ended. A connection lost meanwhile is not made again until it ends:
     /// the rest of the transaction would run outside it.
     bool inTransaction = false;
+    bool countsOwnCommits = false;
+    int64_t ownTransactionNumbers = 0;
     /// Prepared statements by their literal and their parameters' types.
     std::map<std::pair<const char*, std::string>, std::string> prepared;
 };

@@ -11,29 +11,29 @@ namespace {
 using Access = Database::Access;
 
 constexpr Database::Sql Schema = R"(
-    CREATE TABLE secrets (name TEXT PRIMARY KEY, value TEXT NOT NULL);
-    CREATE TABLE players (
+    CREATE TABLE IF NOT EXISTS secrets (name TEXT PRIMARY KEY, value TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS players (
         number INTEGER PRIMARY KEY AUTOINCREMENT,
         id TEXT UNIQUE,
         name TEXT UNIQUE,
         last_seen INTEGER NOT NULL DEFAULT 0,
         economy_window_start INTEGER NOT NULL DEFAULT 0,
         economy_calls INTEGER NOT NULL DEFAULT 0);
-    CREATE TABLE devices (
+    CREATE TABLE IF NOT EXISTS devices (
         secret_digest TEXT PRIMARY KEY,
         player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE);
-    CREATE TABLE identities (
+    CREATE TABLE IF NOT EXISTS identities (
         provider TEXT NOT NULL,
         subject TEXT NOT NULL,
         player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
         PRIMARY KEY (provider, subject));
-    CREATE TABLE records (
+    CREATE TABLE IF NOT EXISTS records (
         player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
         is_public INTEGER NOT NULL,
         key TEXT NOT NULL,
         value TEXT NOT NULL,
         PRIMARY KEY (player, is_public, key));
-    CREATE TABLE balances (
+    CREATE TABLE IF NOT EXISTS balances (
         player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
         currency TEXT NOT NULL,
         amount INTEGER NOT NULL,
@@ -86,11 +86,12 @@ void CloudStore::Open() {
     if (isNew) {
         Database::Transaction transaction(*opened, Access::Write);
         opened->LockSchema();
-        // Another process may have got there first.
+        // Another process may have got there first, and a transaction's snapshot may not show it: then what it made
+        // stays, or the transaction conflicts with it.
         if (!HasSchema(*opened)) {
             opened->ExecuteScript(Schema);
             opened->SetSchemaVersion(SchemaVersion);
-            opened->Execute("INSERT INTO secrets VALUES ('signing', ?)", {Crypto::NewSecret()});
+            opened->Execute("INSERT INTO secrets VALUES ('signing', ?) ON CONFLICT DO NOTHING", {Crypto::NewSecret()});
         }
         transaction.Commit();
     }
