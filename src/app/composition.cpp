@@ -32,6 +32,10 @@ void KeepLargeBuffersApart() {
 
 } // namespace
 
+AlreadyRunning::AlreadyRunning()
+    : std::runtime_error("Brisquay is already running with this player's data. Go on playing in the open game, or "
+                         "close it before you start Brisquay again.") {}
+
 std::vector<Option> LaunchOptions::CommandLine() {
     return {
         {"--data", "DIR", "this device's folder", [this](const std::string& value) { services.dataFolder = value; }},
@@ -65,7 +69,16 @@ void ReadFirstSceneAhead() {
     AudioClip::ReadFormatsAhead();
 }
 
+void ClaimDataFolder(const LaunchOptions& options) {
+    if (!Services::ClaimDataFolder(options.services.dataFolder)) {
+        const AlreadyRunning refusal;
+        Log::Error("{0} (the data folder {1} is in use)", refusal.what(), options.services.dataFolder);
+        throw refusal;
+    }
+}
+
 void Compose(const LaunchOptions& options) {
+    ClaimDataFolder(options);
     KeepLargeBuffersApart();
     DateTime::SetLocalOffset(Clock::UtcOffset());
     Screen::SetWindowSize(options.size.x, options.size.y);

@@ -7,6 +7,12 @@
 /// How the game is put together, for the game's executable and the playtest driver alike.
 namespace App {
 
+/// A second copy of the game on the data of a player whom one already plays. It has written nothing.
+class AlreadyRunning : public std::runtime_error {
+public:
+    AlreadyRunning();
+};
+
 struct LaunchOptions {
     /// The command-line options that set these.
     std::vector<Option> CommandLine();
@@ -23,7 +29,10 @@ void ReadBackdropAhead(Engine::Vector2Int windowSize);
 /// on threads of their own, for `LoadFirstScene` to take. The threads read content and make no objects, so they may run
 /// beside `ReadBackdropAhead`.
 void ReadFirstSceneAhead();
-/// Chooses the services and sizes the screen. The clock must be chosen first.
+/// Claims the data folder for this process, before anything is written to it; again for the same folder, nothing.
+/// Throws AlreadyRunning while another process has it.
+void ClaimDataFolder(const LaunchOptions& options);
+/// Claims the data folder, chooses the services and sizes the screen. The clock must be chosen first.
 void Compose(const LaunchOptions& options);
 void LoadFirstScene();
 /// The scenes, then the developer's screens over them. Needs a current OpenGL context.

@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
             std::cout << usage;
             return 0;
         }
+        // Before anything opens: a second copy of the game on the same player's data leaves at once, writing nothing.
+        App::ClaimDataFolder(options);
         // The display is connected to before any other thread starts: the keyboard's compose table, which its input
         // method reads a character at a time, takes half as long again to read once the process has a second thread.
         Window::ConnectToDisplay();
@@ -153,6 +155,10 @@ int main(int argc, char** argv) {
     } catch (const App::UsageError& error) {
         std::cerr << error.what() << "\n" << usage;
         return 2;
+    } catch (const App::AlreadyRunning& refusal) {
+        // Logged already; shown too, for a player who started it from a launcher and sees no terminal.
+        Window::ShowMessage("Brisquay", refusal.what());
+        return 1;
     } catch (const std::exception& error) {
         std::cerr << "Brisquay cannot run: " << error.what() << "\n";
         return 1;

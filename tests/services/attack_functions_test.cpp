@@ -159,7 +159,11 @@ TEST_P(AttackBackEnd, AnAttackSpendsTheTicketOfItsRoundAndTakesAtMostWhatThatRou
         return coins;
     };
 
-    // The drain: three calls claiming 40,000,000 between them, with no round behind them, take nothing.
+    // The drain: a claim of 40,000,000 is past any round's; three calls claiming 40,000,000 between them, with no
+    // round behind them, take nothing.
+    Ticket(mallory, "RaidMinigame", 100);
+    EXPECT_EQ(CodeOf([&] { Unticketed(mallory, rich, 40'000'000, "RaidMinigame"); }), ErrorCode::Invalid);
+    Unticketed(mallory, rich, 0, "RaidMinigame");
     for (const int64_t claim : {15'000'000, 15'000'000, 10'000'000})
         EXPECT_EQ(CodeOf([&] { Unticketed(mallory, rich, claim, "RaidMinigame"); }), ErrorCode::Forbidden);
     EXPECT_EQ(taken(), 0);

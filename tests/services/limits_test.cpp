@@ -124,6 +124,10 @@ TEST_P(BackEndLimits, ARecordANameOrAChatLineBeyondItsSizeIsRefusedByName) {
          "Message text too long: at most 200 characters"},
         {[&] { social.SendDirect(store, ann, IdOf("bob"), "Ann", std::string(TextChat::MaxTextLength + 1, 'x')); },
          "Message text too long: at most 200 characters"},
+        // The name the line goes out under is a full name: at most the name, '#' and 20 digits.
+        {[&] { social.SendToChannel(store, ann, Global, "Annie#" + std::string(20, '1'), "Hi"); }, ""},
+        {[&] { social.SendToChannel(store, ann, Global, "Annie#" + std::string(21, '1'), "Hi"); },
+         "senderName: at most 26 bytes"},
     };
     for (const auto& [call, refusal] : cases)
         EXPECT_EQ(RefusalOf(call), refusal);

@@ -120,6 +120,10 @@ void Window::Present() {
     SDL_GL_SwapWindow(surface.Window());
 }
 
+void Window::ShowMessage(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+}
+
 void Window::SetClipboard(const std::string& text) {
     SDL_SetClipboardText(text.c_str());
 }

@@ -35,6 +35,8 @@ public:
     /// Shows the window with its first frame.
     void Present();
     static void SetClipboard(const std::string& text);
+    /// A message in a small window of its own, until the player closes it; nothing where there is no display.
+    static void ShowMessage(const std::string& title, const std::string& text);
     /// Sleeps away the rest of this frame.
     void WaitForNextFrame(int framesPerSecond);
 

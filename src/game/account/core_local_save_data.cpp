@@ -2,6 +2,7 @@
 
 #include "engine/data/serialise.h"
 #include "engine/data/strings.h"
+#include "game/account/device_saving.h"
 #include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
 #include "game/debug/debug_main.h"
@@ -66,7 +67,7 @@ void CoreLocalSaveData::Save() const {
     Prefs().SetString(UnbrokenStartKey, lastUnbrokenSessionStart.ToString());
     Prefs().SetString(FavoritesKey, ToJsonText(favoriteCommands));
     Prefs().SetString(LocaleKey, PlayerLocale);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     DebugLogs::Add("Session", "Local save data saved");
 }
 

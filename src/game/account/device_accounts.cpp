@@ -1,6 +1,7 @@
 #include "game/account/device_accounts.h"
 
 #include "engine/data/serialise.h"
+#include "game/account/device_saving.h"
 #include "services/device/device.h"
 #include "services/device/storage.h"
 
@@ -30,12 +31,12 @@ std::optional<DeviceAccountDataCache> PersistAllTimePlayerIds(const std::string&
     DeviceAccountDataCache cache = ReadFile();
     if (!cache.Add({playerId, Services::Device().UniqueId()}))
         return std::nullopt;
-    Services::Files().Write(StringKey_AllTimePlayerIdsFilename, ToJsonText(cache, JsonForm::Mapped));
+    DeviceSaving::Write(StringKey_AllTimePlayerIdsFilename, ToJsonText(cache, JsonForm::Mapped));
     return cache;
 }
 
 void ClearAllTimePlayerIds() {
-    Services::Files().Delete(StringKey_AllTimePlayerIdsFilename);
+    DeviceSaving::Delete(StringKey_AllTimePlayerIdsFilename);
 }
 
 } // namespace PlayerAccountPersistenceHelper

@@ -67,6 +67,33 @@ struct RecordReader {
     CloudRecord& unreadable;
 };
 
+/// Takes out of a loaded storage each value that does not read as its type, and sets it aside as an unreadable key
+/// is, under the storage's key and its name: the rest loads.
+template <class Storage>
+void SetAsideMistyped(std::string_view key, std::optional<Storage>& storage, CloudRecord& unreadable) {
+    if (!storage)
+        return;
+    for (const auto& record : storage->TakeMistyped()) {
+        Log::Warning("The saved {0} holds '{1}' where {2} is kept, which is not a {3}; it is set aside", key,
+                     record.data, record.name, record.type);
+        unreadable[Format("{0}:{1}", key, record.name)] = ToJsonText(record);
+    }
+}
+
+/// A count below 0, which no play makes, is read as 0.
+template <class Storage>
+void RaiseNegativeCounts(std::string_view key, std::optional<Storage>& storage,
+                         const std::function<bool(const std::string&)>& isCount) {
+    if (!storage)
+        return;
+    for (const std::string& name : storage->RaiseNegativeCounts(isCount))
+        Log::Warning("The saved {0} holds a count below 0 for {1}; it is read as 0", key, name);
+}
+
+bool IsBuildingLevel(const std::string& name) {
+    return name.starts_with("Casino_") && name.ends_with("_Level") && name.find("_Building_") != std::string::npos;
+}
+
 } // namespace
 
 std::string PersistedAccountData::Loggable(std::string_view key, std::string_view value) {
@@ -144,6 +171,18 @@ bool PersistedAccountData::DeserializeFromCloudSave(const CloudRecord& remoteDat
     read.Decode("LocalInterstitialHistory", "LocalInterstitialHistory", LocalInterstitialHistory,
                 LocalInterstitialHistoryDeserialized, JsonForm::Mapped);
     read.Decode("Objectives", "Objectives", Objectives, ObjectivesDeserialized);
+    SetAsideMistyped("GamePropertyStorage", GamePropertiesDeserialized, Unreadable);
+    SetAsideMistyped("PurchasesStorage", PurchasesDeserialized, Unreadable);
+    RaiseNegativeCounts("GamePropertyStorage", GamePropertiesDeserialized, IsBuildingLevel);
+    RaiseNegativeCounts("PurchasesStorage", PurchasesDeserialized, [](const std::string&) { return true; });
+    if (CloudWalletDeserialized) {
+        for (Wallet::Deposit& deposit : CloudWalletDeserialized->Deposits) {
+            if (deposit.Amount < 0) {
+                Log::Warning("The saved wallet holds {0} {1}; it is read as 0", deposit.Amount, deposit.Type);
+                deposit.Amount = 0;
+            }
+        }
+    }
     read.Text("AccountIds", AccountIds);
     read.Text("FbRewardsGrantDate", FbRewardsGrantDate);
     read.Text("FacebookUserId", FacebookUserId);

@@ -166,6 +166,44 @@ void SimplePropertiesStorageBase<Record>::CheatClear(std::string_view prefix) {
     data.RemoveWhere([prefix](const Record& record) { return record.name.starts_with(prefix); });
 }
 
+template <class Record>
+std::vector<Record> SimplePropertiesStorageBase<Record>::TakeMistyped() {
+    using enum PropertyType;
+    const auto reads = [](const Record& record) {
+        if (record.type == TagOf(Bool))
+            return ParseBool(record.data).has_value();
+        if (record.type == TagOf(Int))
+            return ParseInt(record.data).has_value();
+        if (record.type == TagOf(Long))
+            return ParseLong(record.data).has_value();
+        if (record.type == TagOf(Float))
+            return ParseFloat(record.data).has_value();
+        return true;
+    };
+    std::vector<Record> mistyped;
+    for (const Record& record : data) {
+        if (!reads(record))
+            mistyped.push_back(record);
+    }
+    for (const Record& record : mistyped)
+        data.Remove(record);
+    return mistyped;
+}
+
+template <class Record>
+std::vector<std::string>
+SimplePropertiesStorageBase<Record>::RaiseNegativeCounts(const std::function<bool(const std::string&)>& isCount) {
+    std::vector<std::string> raised;
+    for (const Record& record : data) {
+        const bool whole = record.type == TagOf(PropertyType::Int) || record.type == TagOf(PropertyType::Long);
+        if (whole && ParseLong(record.data).value_or(0) < 0 && isCount(record.name)) {
+            record.data = "0";
+            raised.push_back(record.name);
+        }
+    }
+    return raised;
+}
+
 template class SimplePropertiesStorageBase<SerializedPropertyBase>;
 template class SimplePropertiesStorageBase<TimestampedSerializedProperty>;
 

@@ -98,6 +98,11 @@ public:
     void CheatClear(std::string_view prefix);
     void Clear() { data.Clear(); }
 
+    /// Takes out every value whose text does not read as its type, as a loaded record may hold, and gives them.
+    std::vector<Record> TakeMistyped();
+    /// Puts every whole number below 0 whose name `isCount` takes back to 0, without an event, and gives their names.
+    std::vector<std::string> RaiseNegativeCounts(const std::function<bool(const std::string&)>& isCount);
+
     /// Raised by the setters only.
     Event<const Record&> OnPropertyChanged;
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/container.h"
 #include "game/account/coin_history/coin_history_tracker.h"
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
 #include "game/casino/player_xp_leaderboard_service.h"
@@ -178,6 +179,7 @@ Task<bool> SaveMonitor::Save(bool force) {
     saveInFlight = sending;
     const bool saved = co_await sending;
     savePending |= !saved;
+    savesTaken += saved ? 1 : 0;
     co_return saved;
 }
 
@@ -318,7 +320,7 @@ void SaveMonitor::SaveSessionTime() {
 
 void SaveMonitor::NewAccountResetSessionTime() {
     Services::Prefs().SetFloat(SaveMonitor::TOTAL_SESSION_TIME_KEY, 0);
-    Services::Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     ServerTime::Instance().InitializeSessionTime(0);
     DebugLogs::Add("Session", "Session time reset for new account");
 }

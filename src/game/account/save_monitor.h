@@ -41,6 +41,8 @@ public:
     Task<bool> Save(bool force);
     /// A forced save, which works before `Initialize` too.
     Task<bool> AwaitableSave() { return Save(true); }
+    /// Counts the saves that the cloud took; one that rises holds everything changed before the save it counts began.
+    int64_t SavesTaken() const { return savesTaken; }
     void SaveImmediately();
     /// Writes the keys to the player's record in batches, with retries.
     static Task<> Save(OrderedMap<std::string, std::string> playerAccountDataDictionary);
@@ -82,6 +84,7 @@ private:
     SessionRestartManager* sessionRestartManager = nullptr;
     PublicPlayerRecord publicRecord;
     Task<> saveInFlight;
+    int64_t savesTaken = 0;
     int64_t playerAccountDataVersion = 0;
     int64_t LocalIntersititalVersion = 0;
     double lastSaveTime = 0; ///< Unscaled time at which a save last started or ended.

@@ -1,5 +1,7 @@
 #include "game/cards/pack_opening_view.h"
 
+#include <map>
+
 #include "engine/animation/animator.h"
 #include "engine/scene/register.h"
 #include "engine/ui/selectable.h"
@@ -196,14 +198,20 @@ Task<> PackOpeningView::SpawnCards(PackTier tier) {
     // The background takes the taps that bring the remaining cards out at once.
     SetCloseButtonInteractable(true);
     const Ref<CardDatabase> database = CardDatabase::Instance();
-    // A card drawn twice in one pack is new only the first time it shows; the second is already a duplicate.
+    // New is what this pack brings for the first time: a card drawn twice in it is new only the first time it shows,
+    // and a card owned before it (its flag stays up until the collection shows it) is a duplicate.
+    std::map<std::string, int> drawn;
+    for (const CardPointer& card : cards)
+        ++drawn[card->id];
     std::set<std::string> shownNew;
     for (const CardPointer& card : cards) {
         if (!self)
             co_return;
         if (_cardPrefab && _cardsContainer) {
             const Ref<SceneObject> shown = Instantiate(_cardPrefab, _cardsContainer);
-            const bool isNew = database->IsCardNew(*card) && shownNew.insert(card->id).second;
+            const auto collection = database->GetCollectionForCard(*card);
+            const bool ownedBefore = collection && collection->GetCardCount(*card) > drawn[card->id];
+            const bool isNew = database->IsCardNew(*card) && !ownedBefore && shownNew.insert(card->id).second;
             if (const auto view = shown->GetComponent<CardView>())
                 view->SetCard(card, isNew, database->IsSeasonalCard(*card));
         }

@@ -324,6 +324,8 @@ Task<> CasinoManager::TryUpgradeBuilding(std::shared_ptr<CasinoDataElement> casi
                                                                      casinoElement->IsCompleted());
         CheckForNextCasinoPreload();
         OnBuildingUpgraded(buildingIndex);
+        // A purchase is written at once: a kill a moment later must neither lose the building nor its price.
+        GlobalEvents::Instance().onRequestImmediateSave.Invoke();
     } else {
         casinoElement->SetBuildingLevel(buildingIndex, std::min(level + 1, building.MaxLevel()));
     }
@@ -458,21 +460,29 @@ void CasinoManager::HandlePlayerLevelUpSave() {
 void CasinoManager::OnGoTONextCasinoButtonPressed() {
     Account().AddToWallet(GameCurrencies::Moves, NextCasinoMoves, "Moves", "NextCasinoButton", "BuildingScene");
     if (Account().GetBool(PlayerProfileCompletedKey)) {
-        // The panel names the casino it celebrates; the current index may have moved on while it stayed up.
-        int completed = currentCasinoIndex;
-        if (CasinoCompletedPanel) {
-            if (const auto panel = CasinoCompletedPanel->GetComponent<CasinoCompletedPanelAdaptor>();
-                panel && panel->ShownCasinoIndex() >= 0)
-                completed = panel->ShownCasinoIndex();
-        }
-        const int last = CasinoDatabase::Exists() ? Count(CasinoDatabase::Instance()->CasinoOrder()) - 1 : 0;
-        StartRoutine(ShowUnlockSequence(std::min(completed + 1, last)));
+        ShowNextCasino();
         return;
     }
     if (CasinoCompletedPanel)
         CasinoCompletedPanel->SetActive(false);
-    if (Manager::Exists())
-        Manager::Instance()->onCasinoUnlockedPanelButtonPressed.Invoke();
+    if (Manager::Exists()) {
+        const Ref<Manager> manager = Manager::Instance();
+        // The guide's step that takes over from here listens from the press on.
+        manager->StartGameplayTutorialHelperMethod("Control", "next-casino", true, 0);
+        manager->onCasinoUnlockedPanelButtonPressed.Invoke();
+    }
+}
+
+void CasinoManager::ShowNextCasino() {
+    // The panel names the casino it celebrates; the current index may have moved on while it stayed up.
+    int completed = currentCasinoIndex;
+    if (CasinoCompletedPanel) {
+        if (const auto panel = CasinoCompletedPanel->GetComponent<CasinoCompletedPanelAdaptor>();
+            panel && panel->ShownCasinoIndex() >= 0)
+            completed = panel->ShownCasinoIndex();
+    }
+    const int last = CasinoDatabase::Exists() ? Count(CasinoDatabase::Instance()->CasinoOrder()) - 1 : 0;
+    StartRoutine(ShowUnlockSequence(std::min(completed + 1, last)));
 }
 
 Routine CasinoManager::ShowUnlockSequence(int casinoIndex) {

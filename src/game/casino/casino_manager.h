@@ -54,6 +54,8 @@ public:
     void OnLevelUpPanelClosed();
     void HandlePlayerLevelUpSave();
     void OnGoTONextCasinoButtonPressed();
+    /// Across the map to the casino after the finished one the completed panel names.
+    void ShowNextCasino();
     Routine ShowUnlockSequence(int casinoIndex);
     void CheckForNextCasinoPreload();
     void OnBuildingUpgraded(int buildingIndex);

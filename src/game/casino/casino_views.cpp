@@ -74,6 +74,8 @@ void CasinoView::UpdateVisuals() {
             if (const Ref<Sprite> picture = StateImage(casinoData->Buildings[index], level - 1))
                 view->BuildingImage->sprite = picture;
         }
+        if (view->PlotImage && IsValidIndex(casinoData->Buildings, index))
+            view->PlotImage->SetEnabled(level < casinoData->Buildings[index].MaxLevel());
     }
     if (canvasGroup) {
         const bool unlocked = casinoData->IsUnlocked();

@@ -16,11 +16,12 @@ namespace Tarv::BQY {
 
 /// One building's picture in a casino's view. The children of the picture mark where an upgrade's smoke appears.
 class CasinoBuildingView : public Component {
-    FIELDS(BuildingIndex, BuildingImage)
+    FIELDS(BuildingIndex, BuildingImage, PlotImage)
 
 public:
     int BuildingIndex = 0; ///< For authors; views match buildings by their place in the list.
     Ref<Image> BuildingImage;
+    Ref<Image> PlotImage; ///< The lot and its scaffolding, cleared away once the building stands at its top.
 };
 
 /// How a building looks at a level, as authored.

@@ -3,6 +3,7 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/register.h"
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
 #include "game/board/level/level.h"
@@ -83,7 +84,7 @@ void StoreCasino(const std::string& name) {
     if (name == StoredCasino())
         return;
     Services::Prefs().SetString(GameboardManager::CASINO_NAME_KEY, name);
-    Services::Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 Ref<Sprite> Icon(std::string_view name) {

@@ -6,6 +6,7 @@
 #include "game/casino/casino_database.h"
 #include "game/casino/casino_manager.h"
 #include "game/core/debug_logs.h"
+#include "game/core/global_events.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/icons_database.h"
 #include "game/levels/area_progress.h"
@@ -26,10 +27,14 @@ namespace {
 
 constexpr const char* FirstAreaPrefix = "VoreDadoziLevel";
 constexpr const char* SecondAreaPrefix = "DuvuvoZezeviLevel";
+constexpr const char* HandedOverKey = "tutorial-casino-handed-over";
 constexpr int MaxAreaLevels = GameboardLevelsAreaRewardsHelper::MaxAreaLevels;
 
 bool isInitialized = false;
 Ref<Component> hostInstance;
+// What the completion flow started in this process: the hand-over of the tutorial casino, the automatch tutorial.
+bool handOverStarted = false;
+bool automatchStarted = false;
 
 Ref<CasinoDatabase> Casinos() {
     return CasinoDatabase::Exists() ? CasinoDatabase::Instance() : nullptr;
@@ -513,6 +518,16 @@ void StartPlayerProfileTutorial() {
         return;
     const bool threshold = IsLevelUpThreshold();
     Log::Info("✏️ StartPlayerProfileTutorial STEP 3: level-up threshold={0}", threshold);
+    if (threshold && account.TryGetBool(HandedOverKey, false)) {
+        // A relaunch during the hand-over gives neither its flags nor its free level again: the profile goes on where
+        // it was, and the auto-match learnt before it is not taught again.
+        handOverStarted = true;
+        PlayerAccountData::Instance().SetBool("automatch", true);
+        const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
+        if (manager && !account.TryGetBool("player-profile-pt2-completed", false))
+            manager->StartGameplayTutorialHelperMethod("Control", "player-profile", false, 0);
+        return;
+    }
     if (threshold) {
         const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
         const Ref<SceneObject> building = manager ? manager->GetRegisteredGameObject("CanvasBuilding") : nullptr;
@@ -525,6 +540,7 @@ void StartPlayerProfileTutorial() {
         Log::Info("✏️ StartPlayerProfileTutorial STEP 6: making the tutorial casino current");
         SetupTutorialBuildingLevelUpScenario();
         Log::Info("✏️ StartPlayerProfileTutorial STEP 7: starting the upgrade routine");
+        handOverStarted = true;
         StartUpgradeRoutine("StartPlayerProfileTutorial");
         return;
     }
@@ -539,8 +555,24 @@ void StartPlayerProfileTutorial() {
             manager->RedoPlayerLevelUpPanel();
         }
         Log::Info("✏️ StartPlayerProfileTutorial STEP 9: starting the automatch tutorial");
+        automatchStarted = true;
         manager->StartGameplayTutorialHelperMethod("Control", "automatch", false, 1);
     }
+}
+
+void StartPlayerProfileTutorialWhenBoardIsBack() {
+    const PlayerAccountData& account = PlayerAccountData::Instance();
+    if ((handOverStarted && automatchStarted) || account.TryGetBool("automatch-complete", false) ||
+        !account.TryGetBool("ftue-first-casino-completed", false))
+        return;
+    if (IsLevelUpThreshold()) {
+        if (handOverStarted)
+            return;
+    } else if (automatchStarted || !account.TryGetBool("player-profile-pt2-completed", false)) {
+        // The level-up ends the threshold; the automatch tutorial follows the profile's second part.
+        return;
+    }
+    StartPlayerProfileTutorial();
 }
 
 Routine TestTutorialCasinoUpgradeCoroutine() {
@@ -577,7 +609,10 @@ Routine TestTutorialCasinoUpgradeCoroutine() {
     co_await Seconds(0.1f);
     Log::Info("✏️ Upgrade routine STEP 10: upgrading building {0} without cost", lastBuilding);
     if (casino && lastBuilding >= 0) {
+        // Recorded with the free level, which the upgrade stores at once.
+        PlayerAccountData::Instance().SetBool(HandedOverKey, true);
         Task<> upgrade = UpgradeBuildingBypassingCost(casino, lastBuilding);
+        GlobalEvents::Instance().onRequestImmediateSave.Invoke();
         Log::Info("✏️ Upgrade routine STEP 11: waiting for the upgrade");
         co_await Until([&upgrade] { return upgrade.IsDone(); });
         Log::Info("✏️ Upgrade routine STEP 12: upgrade done");

@@ -62,6 +62,9 @@ void DoesCasinoTutorialNeedToBeCompleted(const Ref<SceneObject>& sceneObject);
 
 /// The first casino's completion flow, each time the board starts in slot mode.
 void StartPlayerProfileTutorial();
+/// The same flow when the board is back in front within a sitting (the building screen lies over a board that never
+/// starts again): each of its two parts at most once a process, and never while one of them is under way.
+void StartPlayerProfileTutorialWhenBoardIsBack();
 void SetupTutorialFlags(bool a, bool b, bool c);
 void SetupTutorialBuildingLevelUpScenario();
 Routine TestTutorialCasinoUpgradeCoroutine();

@@ -4,6 +4,7 @@
 #include "engine/scene/register.h"
 #include "engine/scene/template.h"
 #include "game/account/award_visuals.h"
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/account/save_monitor.h"
 #include "game/board/board_scene.h"
@@ -699,7 +700,7 @@ void ObjectiveManager::ResetCurrentObjectives() {
 void ObjectiveManager::ResetAllObjectives() {
     Services::Prefs().SetInt("TotalLifetimeObjectivesCreatedCount", 0);
     Services::Prefs().SetInt("TotalLifetimeObjectivesCompletedCount", 0);
-    Services::Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     if (!objectivesDatabase)
         return;
     for (const auto& category : objectivesDatabase->objectiveCategories) {

@@ -1,6 +1,7 @@
 #include "game/online/apple_sign_in.h"
 
 #include "engine/scene/register.h"
+#include "game/account/device_saving.h"
 #include "game/core/debug_logs.h"
 #include "game/menus/system_popups.h"
 #include "game/online/cloud_login.h"
@@ -41,7 +42,7 @@ Task<bool> AppleSignInManager::ProcessAppleIDToken(std::string idToken) {
 
     IsSignedIn = true;
     Prefs().SetInt(AppleSignInInitializedKey, 1);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     OnAppleSignInSuccess.Invoke();
     GlobalEvents::Instance().onAppleLogin.Invoke(true);
     DebugLogs::Add("Startup", "Apple ID authentication successful");
@@ -70,7 +71,7 @@ void AppleSignInManager::SignOut() {
     AppleIDToken.clear();
     IsSignedIn = false;
     Prefs().DeleteKey(AppleSignInInitializedKey);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     GlobalEvents::Instance().onAppleLogout.Invoke();
     DebugLogs::Add("Startup", "Apple Sign In signed out");
 }

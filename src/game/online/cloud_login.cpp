@@ -1,6 +1,7 @@
 #include "game/online/cloud_login.h"
 
 #include "engine/base/digest.h"
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/config/core_game_config.h"
 #include "game/config/core_strings.h"
@@ -115,12 +116,12 @@ std::optional<LoginType> CloudLogin::GetLoginProvider() {
 
 void CloudLogin::SetLoginProvider(LoginType provider) {
     Prefs().SetString(LoggedInLoginProviderKey, EnumName(provider));
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 void CloudLogin::ClearLoginProvider() {
     Prefs().DeleteKey(LoggedInLoginProviderKey);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 bool CloudLogin::IsFacebookLinked() {
@@ -157,6 +158,7 @@ Task<bool> CloudLogin::SignInAnonymouslyAsync() {
         co_await CallCloud("CloudLogin.SignInAnonymously", [] { return SignIn().SignInAnonymously(); });
     } catch (const std::exception& error) {
         DebugLogs::Add("Startup", "Anonymous sign-in failed: {0}", error);
+        ShowDeviceFaultIfAny(error);
         co_return false;
     }
     DebugLogs::Add("Startup", "Signed in anonymously.");
@@ -346,6 +348,28 @@ void CloudLogin::SetServerTimeFromAuthToken() {
     } catch (const std::exception& error) {
         DebugLogs::AddError("Startup", "Error getting server time from authentication token: {0}", error);
     }
+}
+
+void CloudLogin::ShowDeviceFaultIfAny(const std::exception& error) {
+    // What this device cannot read or write stays so however often the player tries: say so, and what helps.
+    const ErrorKind kind = KindOf(error);
+    const char* message = IsKindOf(kind, ErrorKind::Database) ? "core.DeviceDataUnreadableMessage"
+                          : IsKindOf(kind, ErrorKind::Io) || kind == ErrorKind::UnauthorizedAccess
+                              ? "core.DeviceCannotSaveMessage"
+                              : nullptr;
+    if (!message)
+        return;
+    Log::Error("The sign-in cannot start on this device: {0}", error);
+    ShowOverLoginScreen(SerializableLocalizedString::GetStringFromStringKey(message));
+}
+
+Task<> CloudLogin::ShowOverLoginScreen(std::string message) {
+    // The sign-in ran behind the loading screen, which gives way to the login screen once it has failed.
+    co_await NextFrame();
+    while (LoadingScreen::Exists() && LoadingScreen::Instance()->IsOnScreen())
+        co_await NextFrame();
+    if (SystemPopups::Exists())
+        SystemPopups::Instance()->ShowPopupOk(message);
 }
 
 void CloudLogin::ShowFacebookLoginFailed() {

@@ -58,6 +58,9 @@ public:
     void SetupEvents();
     static void SetServerTimeFromAuthToken();
     static void ShowFacebookLoginFailed();
+    /// Logs and tells the player of a sign-in that failed on this device's own storage; nothing for another failure.
+    static void ShowDeviceFaultIfAny(const std::exception& error);
+    static Task<> ShowOverLoginScreen(std::string message);
 
     std::string Token;
     /// A link ended on another account. Nothing is saved until that one has been loaded.

@@ -1,5 +1,6 @@
 #include "game/online/facebook_manager.h"
 
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
 #include "game/core/debug_logs.h"
@@ -46,7 +47,7 @@ void StoreLimitedLogin() {
         Log::Info("User Name: {0}, User ID: {0}, User Email: {0}, Profile Pic URL: {0}", Hidden);
         Prefs().SetString(FacebookManager::FBLimitedProfileURL, profile->pictureUrl);
     }
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 std::string LimitedUserId() {
@@ -267,14 +268,14 @@ void FacebookManager::DispatchFacebookLoginEventIfNotSent() {
         return;
     GlobalEvents::Instance().onFacebookLogin.Invoke(true);
     Prefs().SetInt(FirstLoginEventKey, 1);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 void FacebookManager::Logout() {
     Facebook().LogOut();
     Prefs().DeleteKey(LimitedLoginKey);
     Prefs().DeleteKey(FBLimitedProfileURL);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     AvatarManager::Instance().SetAvatar(nullptr, "", "");
     GlobalEvents::Instance().onFacebookLogout.Invoke();
 }

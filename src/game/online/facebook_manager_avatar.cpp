@@ -27,7 +27,7 @@ Task<Ref<Sprite>> DownloadSprite(std::string url) {
     std::optional<Bitmap> picture = Bitmap::Decode(response.body);
     if (!picture)
         throw std::runtime_error("The reply is not a picture");
-    co_return Sprite::Create(Texture::Create(std::move(*picture)));
+    co_return AvatarManager::RoundAvatarSprite(std::move(*picture));
 }
 
 Task<> UpdateAvatarManagerCache(std::string playerId, std::string url) {

@@ -107,4 +107,24 @@ Task<> ServiceRetryHandler::Execute(std::string serviceName, std::function<Task<
     }
 }
 
+Task<bool> ServiceRetryHandler::KeepTrying(std::string serviceName, std::function<Task<>()> attempt,
+                                           std::function<bool()> wanted) {
+    for (int failed = 1;; ++failed) {
+        const int delayMs = RecoveryPolicy.DelayMsAfter(failed);
+        DebugLogs::Add("ServiceRetry", "Service {0} is down, trying again in {1}ms", serviceName, delayMs);
+        co_await RealSeconds(delayMs / 1000.0);
+        if (!wanted())
+            co_return false;
+        std::string failure;
+        try {
+            co_await ServicePerformanceMonitor::Instance().MonitorServiceCall(serviceName, attempt);
+            DebugLogs::Add("ServiceRetry", "Service {0} is up again after {1} more attempts", serviceName, failed);
+            co_return true;
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        DebugLogs::Add("ServiceRetry", "Service {0} is still down: {1}", serviceName, failure);
+    }
+}
+
 } // namespace Tarv

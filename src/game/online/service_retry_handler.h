@@ -41,6 +41,14 @@ public:
         co_return attempt.Result();
     }
 
+    /// For a service that stayed down after its retries: tries it again, one attempt at a time, until an attempt
+    /// succeeds (true) or `wanted` turns false before one (false). The waits between attempts grow as the policy's
+    /// do, from `RecoveryPolicy`'s first delay to its longest, so that a service that answers again is up within a
+    /// few seconds. Failures are noted under "ServiceRetry", never raised or logged as errors.
+    Task<bool> KeepTrying(std::string serviceName, std::function<Task<>()> attempt, std::function<bool()> wanted);
+
+    RetryPolicy RecoveryPolicy{.InitialDelayMs = 1000, .BackoffMultiplier = 2, .MaxDelayMs = 4000};
+
     /// Deprecated: see ServicePerformanceMonitor::SimulateNetworkIssues.
     void ForceFailures(bool enable, float failureRate);
 

@@ -1,3 +1,4 @@
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/config/common_settings.h"
 #include "game/core/debug_logs.h"
@@ -16,7 +17,7 @@ void VavuzScoreKeeper::SetBetMultiplier(int multiplier) {
 
 void VavuzScoreKeeper::SaveBetMultiplier() {
     Prefs().SetInt(BET_MULTIPLIER_SAVE_KEY, betMultiplier);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     DebugLogs::Add("Session", "Saved bet multiplier: {0}", betMultiplier);
 }
 
@@ -69,6 +70,6 @@ void VavuzScoreKeeper::ValidateRestoredBetMultiplier() {
 
 void VavuzScoreKeeper::ClearSavedBetMultiplier() {
     Prefs().DeleteKey(BET_MULTIPLIER_SAVE_KEY);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     DebugLogs::Add("Session", "Cleared the saved bet multiplier");
 }

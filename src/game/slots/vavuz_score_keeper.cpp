@@ -1,6 +1,7 @@
 #include "game/slots/vavuz_score_keeper.h"
 
 #include "engine/scene/register.h"
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/board/board_scene.h"
 #include "game/core/debug_logs.h"
@@ -34,7 +35,7 @@ constexpr const char* CounterSave = "SaveLifetimeCounters";
 void Increment(const char* key) {
     Prefs().SetInt(key, SaturatingAdd(Prefs().GetInt(key), 1));
     if (!DelayedCalls::IsPending(Owner::Forever(), CounterSave))
-        DelayedCalls::Add(Owner::Forever(), CounterSaveSeconds, [] { Prefs().Save(); },
+        DelayedCalls::Add(Owner::Forever(), CounterSaveSeconds, [] { Tarv::DeviceSaving::SavePreferences(); },
                           {.name = CounterSave, .timing = Timing::Unscaled});
 }
 

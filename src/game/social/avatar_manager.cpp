@@ -17,6 +17,8 @@
 #include "services/device/http.h"
 #include "services/device/storage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace Tarv {
@@ -43,7 +45,7 @@ Ref<Sprite> SpriteFromBytes(std::string_view bytes) {
     std::optional<Bitmap> picture = Bitmap::Decode(bytes);
     if (!picture || picture->width > AvatarManager::MaxPictureSide || picture->height > AvatarManager::MaxPictureSide)
         return nullptr;
-    return Sprite::Create(Texture::Create(std::move(*picture)));
+    return AvatarManager::RoundAvatarSprite(std::move(*picture));
 }
 
 std::string LocalPlayerId() {
@@ -51,6 +53,28 @@ std::string LocalPlayerId() {
 }
 
 } // namespace
+
+Bitmap AvatarManager::RoundAvatarPicture(const Bitmap& picture) {
+    const int side = std::min(picture.width, picture.height);
+    Bitmap round = picture.Cropped((picture.width - side) / 2, (picture.height - side) / 2, side, side);
+    // Coverage of each pixel by the inscribed circle, a pixel wide at the edge so that it does not look jagged.
+    const float radius = side / 2.0f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = x + 0.5f - radius, dy = y + 0.5f - radius;
+            const float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            Pixel& pixel = round.At(x, y);
+            pixel.a = static_cast<uint8_t>(std::lround(pixel.a * coverage));
+        }
+    }
+    return round;
+}
+
+Ref<Sprite> AvatarManager::RoundAvatarSprite(Bitmap picture) {
+    if (std::min(picture.width, picture.height) < 1)
+        return nullptr;
+    return Sprite::Create(Texture::Create(RoundAvatarPicture(picture)));
+}
 
 AvatarManager& AvatarManager::Instance() {
     if (!_instance) {
@@ -334,7 +358,7 @@ Task<Ref<Sprite>> AvatarManager::LoadSpriteFromUrl(std::string url, std::string 
         } catch (const std::exception& error) {
             Log::Error("Failed to cache avatar image: {0}", error);
         }
-        co_return Sprite::Create(Texture::Create(std::move(*picture)));
+        co_return RoundAvatarSprite(std::move(*picture));
     } catch (const std::exception& error) {
         Log::Error("Exception during image download: {0}", error);
         co_return nullptr;

@@ -5,6 +5,7 @@
 #include <map>
 
 namespace Engine {
+struct Bitmap;
 class Image;
 } // namespace Engine
 
@@ -48,6 +49,11 @@ public:
     static constexpr size_t MaxFileNameLength = 100;
 
     /// Makes the manager's object the first time it is asked for.
+    /// A downloaded picture as an avatar: the middle square of it, round, as the built-in avatars are, so that it
+    /// fits the round frames it is shown in.
+    static Ref<Sprite> RoundAvatarSprite(Engine::Bitmap picture);
+    static Engine::Bitmap RoundAvatarPicture(const Engine::Bitmap& picture);
+
     static AvatarManager& Instance();
     static bool Exists() { return static_cast<bool>(_instance); }
     static void EnsureInitialized() { Instance(); }

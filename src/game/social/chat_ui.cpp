@@ -10,9 +10,11 @@
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
 #include "game/core/debug_logs.h"
+#include "game/core/localized_string.h"
 #include "game/menus/prefab_state_machine.h"
 #include "game/online/service_retry_handler.h"
 #include "game/social/avatar_manager.h"
+#include "game/social/friends_service.h"
 #include "game/social/popup_source_tracker.h"
 #include "game/social/swear_word_filter.h"
 
@@ -228,6 +230,12 @@ void ChatUI::Queue(const ChatServiceMessage& message) {
 void ChatUI::Update() {
     if (!IsActiveUI())
         return;
+    const bool down = MurmexLogin::Exists() && MurmexLogin::Instance()->IsRecovering();
+    if (chatDownNotice && chatDownNotice->IsActiveSelf() != down) {
+        chatDownNotice->SetActive(down);
+        if (chatHistoryText)
+            chatHistoryText->sceneObject->SetActive(!down);
+    }
     if (!messageQueue.empty() && Time::Now() - lastMessageProcessTime >= messageProcessInterval) {
         while (!messageQueue.empty()) {
             lastMessageProcessTime = Time::Now();
@@ -276,8 +284,13 @@ bool ChatUI::AppendChatMessage(const ChatServiceMessage& message) {
         adaptor->senderplayerid = message.senderPlayerId;
         if (adaptor->messageText)
             adaptor->messageText->SetText(SwearWordFilter::Instance().ReplaceSwearWords(message.text));
-        if (adaptor->nameText)
-            adaptor->nameText->SetText(message.senderDisplayName);
+        if (adaptor->nameText) {
+            // A player who has not chosen a name reads as everywhere else: "You" on their own rows.
+            const std::string name = !message.senderDisplayName.empty() ? message.senderDisplayName
+                                     : own ? SerializableLocalizedString::GetStringFromStringKey("friends_you")
+                                           : std::string(FriendsRequestsService::UnknownPlayer);
+            adaptor->nameText->SetText(name);
+        }
     }
     while (viewPort->ChildCount() > std::max(chatHistoryLength, 0))
         DestroyImmediate(viewPort->GetChild(0)->sceneObject);

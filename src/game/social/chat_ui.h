@@ -36,8 +36,8 @@ public:
 class ChatUI : public Component {
 public:
     FIELDS(messageInputField, sendButton, chatHistoryText, scrollView, viewPort, beltChat, tooBigMessagePanel,
-           chatHistoryLength, characterCountLimit, loadingChatTextMessage, isBeltChat, messagePrefab, messagePrefab2,
-           defaultAvatar)
+           chatHistoryLength, characterCountLimit, loadingChatTextMessage, chatDownNotice, isBeltChat, messagePrefab,
+           messagePrefab2, defaultAvatar)
 
     static constexpr const char* LogName = "Chat";
 
@@ -59,6 +59,8 @@ public:
     int chatHistoryLength = 15;
     int characterCountLimit = 30; ///< In UTF-16 code units.
     std::string loadingChatTextMessage = "Loading chat history...";
+    /// Shown over the history while the chat cannot be reached and is tried again.
+    Ref<SceneObject> chatDownNotice;
     bool isBeltChat = false;
     Ref<Template> messagePrefab;  ///< Other players' messages.
     Ref<Template> messagePrefab2; ///< The player's own.

@@ -32,6 +32,7 @@ REGISTER_CALLABLE(AdaptorFriendsPanel, CheckRequests);
 REGISTER_CALLABLE(AdaptorFriendsPanel, ShowAddFriendsPopup);
 REGISTER_CALLABLE(AdaptorFriendsPanel, CloseOtherPlayerPopup);
 REGISTER_CALLABLE(AdaptorFriendsPanel, ReloadAvatars);
+REGISTER_COMPONENT(FriendsServiceNotice);
 
 namespace {
 
@@ -254,6 +255,12 @@ void AdaptorFriendsPanel::CatchUpWithService() {
     std::optional<Relations> now = ReadRelations();
     if (!now || now == shownRelations)
         return;
+    if (!shownRelations) {
+        // The service came up while the screen showed: everything it shows stands on it.
+        shownRelations = std::move(now);
+        ShowAll(this);
+        return;
+    }
     const Relations before = shownRelations.value_or(Relations{});
     shownRelations = std::move(now);
     ShowChanges(before, *shownRelations);
@@ -291,6 +298,10 @@ void AdaptorFriendsPanel::OnDestroy() {
 }
 
 Task<> AdaptorFriendsPanel::ShowAll(Ref<AdaptorFriendsPanel> panel) {
+    // While the service is down there is nothing to read; the screen's notice says so, and its following of the
+    // service fills it when the service is up.
+    if (!Services::CloudFriends().IsInitialized())
+        co_return;
     co_await panel->InitializeFriendsLeaderboard();
     if (!panel)
         co_return;
@@ -487,6 +498,13 @@ void AdaptorFriendsPanel::ReloadAvatars() {
 void AdaptorFriendsPanel::CloseOtherPlayerPopup() {
     if (otherPlayerPopup)
         otherPlayerPopup->SetActive(false);
+}
+
+void FriendsServiceNotice::Update() {
+    const Ref<SceneObject> target = targetObject ? targetObject : sceneObject;
+    const bool down = !Services::CloudFriends().IsInitialized();
+    if (target->IsActiveSelf() != down)
+        target->SetActive(down);
 }
 
 } // namespace Tarv

@@ -130,4 +130,14 @@ private:
     std::optional<Relations> shownRelations;
 };
 
+/// Shows its target while the friends service cannot be reached, and hides it once the service is up.
+class FriendsServiceNotice : public Component {
+    FIELDS(targetObject)
+
+public:
+    void Update() override;
+
+    Ref<SceneObject> targetObject;
+};
+
 } // namespace Tarv

@@ -225,7 +225,22 @@ Task<> FriendsServiceUtil::InitializeFriendsServiceAsync() {
     if (failure) {
         Log::Error("Unable to initialise friends service.");
         GlobalEvents::Instance().onInitializationError.Invoke("FriendServiceInit_Failed", *failure);
+        KeepStartingInBackground();
     }
+}
+
+void FriendsServiceUtil::KeepStartingInBackground() {
+    if (IsRecovering() || _friendsServiceInitialized)
+        return;
+    const int session = _recoveringSession = _session;
+    [](int session) -> Task<> {
+        const bool up = co_await ServiceRetryHandler::Instance().KeepTrying(
+            RetryName, &InitializeAsync, [session] { return session == _session && !_friendsServiceInitialized; });
+        if (_recoveringSession == session)
+            _recoveringSession = -1;
+        if (up)
+            Log::Info("Friends service is up again.");
+    }(session);
 }
 
 Task<> FriendsServiceUtil::InitializeAsync() {
@@ -274,6 +289,7 @@ Task<bool> FriendsServiceUtil::EnsurePlayerInFriendsLeaderboard(std::string lead
 void FriendsServiceUtil::ResetFriendsServiceState() {
     _friendsServiceInitialized = false;
     _playerAddedToFriendsLeaderboard = false;
+    ++_session;
     DebugLogs::Add("FriendsService", "Friends service state reset for session restart");
 }
 

@@ -74,6 +74,12 @@ public:
     /// One start of the cloud service, as the game scene's initialiser runs it under its own retries. It sets the
     /// ready flag too, so that after a session restart the friends features come back with the scene.
     static Task<> InitializeAsync();
+    /// After a start whose retries gave up: starts the cloud service again and again, with growing waits, until it
+    /// answers, so that the friends features come back by themselves. One such run at a time, none past a session
+    /// restart.
+    static void KeepStartingInBackground();
+    /// A run of KeepStartingInBackground is waiting for the service.
+    static bool IsRecovering() { return _recoveringSession == _session; }
 
     static bool IsFriendsServiceInitialized() { return _friendsServiceInitialized; }
     static bool IsPlayerAddedToFriendsLeaderboard() { return _playerAddedToFriendsLeaderboard; }
@@ -102,6 +108,8 @@ public:
 private:
     static inline bool _friendsServiceInitialized = false;
     static inline bool _playerAddedToFriendsLeaderboard = false;
+    static inline int _session = 0;
+    static inline int _recoveringSession = -1;
 };
 
 } // namespace Tarv

@@ -3,6 +3,7 @@
 #include "engine/base/guard.h"
 #include "engine/data/serialise.h"
 #include "engine/scene/register.h"
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/account/save_monitor.h"
 #include "game/core/debug_logs.h"
@@ -100,7 +101,7 @@ Json ToJsonConsumed(const std::vector<MailboxManager::ConsumedMessage>& records)
 /// Claims that the cloud has not heard of yet, kept on the device.
 std::vector<MailboxManager::ConsumedMessage> Pending() {
     try {
-        return ConsumedOf(Json::Parse(Files().Read(MailboxLocalData::PendingFileName).value_or("null")));
+        return ConsumedOf(Json::Parse(DeviceSaving::Read(MailboxLocalData::PendingFileName).value_or("null")));
     } catch (const std::exception& error) {
         Log::Error("Claimed mail kept on this device is unreadable: {0}", error);
         return {};
@@ -109,9 +110,9 @@ std::vector<MailboxManager::ConsumedMessage> Pending() {
 
 void SetPending(const std::vector<MailboxManager::ConsumedMessage>& records) {
     if (records.empty())
-        Files().Delete(MailboxLocalData::PendingFileName);
+        DeviceSaving::Delete(MailboxLocalData::PendingFileName);
     else
-        Files().Write(MailboxLocalData::PendingFileName, ToJsonConsumed(records).Dump());
+        DeviceSaving::Write(MailboxLocalData::PendingFileName, ToJsonConsumed(records).Dump());
 }
 
 bool IsIn(const std::vector<std::string>& ids, const std::string& id) {
@@ -149,11 +150,11 @@ Task<bool> SaveAccountNow() {
 
 /// A file that cannot be used is kept under another name before anything replaces it.
 void SetAside(const std::string& name, const std::string& reason) {
-    const std::optional<std::string> text = Files().Read(name);
+    const std::optional<std::string> text = DeviceSaving::Read(name);
     if (!text)
         return;
     const std::string aside = name + "." + reason;
-    Files().Write(aside, *text);
+    DeviceSaving::Write(aside, *text);
     DebugLogs::Add(LogName, "Mailbox data set aside as {0}", Files().PathOf(aside));
 }
 
@@ -228,24 +229,24 @@ void MailboxLocalData::SaveToLocal() {
         Json list = Json::Array();
         for (const auto& message : messages)
             list.Push(ToJsonMessage(*message));
-        Files().Write(MailboxFileName, list.Dump(2));
+        DeviceSaving::Write(MailboxFileName, list.Dump(2));
         if (Services::SignIn().IsSignedIn())
-            Files().Write(OwnerFileName, Services::SignIn().PlayerId());
+            DeviceSaving::Write(OwnerFileName, Services::SignIn().PlayerId());
     } catch (const std::exception& error) {
         DebugLogs::AddError(LogName, "Failed to save mailbox data: {0}", error.what());
     }
 }
 
 void MailboxLocalData::KeepFor(const std::string& playerId) {
-    const std::optional<std::string> owner = Files().Read(OwnerFileName);
+    const std::optional<std::string> owner = DeviceSaving::Read(OwnerFileName);
     if (owner && *owner != playerId) {
         DebugLogs::Add(LogName, "The mailbox on this device is another player's; starting empty");
         SetAside(MailboxFileName, "previous");
-        Files().Delete(PendingFileName);
+        DeviceSaving::Delete(PendingFileName);
         messages.clear();
         SaveToLocal();
     }
-    Files().Write(OwnerFileName, playerId);
+    DeviceSaving::Write(OwnerFileName, playerId);
 }
 
 // The manager.

@@ -148,6 +148,50 @@ Routine MurmexLogin::Initialize() {
         DebugLogs::AddError(LogName, "VL: Skipping channel join as Murmex failed to initialize");
     DebugLogs::Add(LogName, "VL: Initialization sequence complete - IsInitialized: {0}, IsInitializing: {1}",
                    isInitialized, isInitializing);
+    if ((!isInitialized || !IsChannelJoined(MainChannelName)) && !recovering.IsRunning())
+        recovering = StartRoutine(KeepSigningIn());
+}
+
+Routine MurmexLogin::KeepSigningIn() {
+    const Ref<MurmexLogin> self(this);
+    co_await ServiceRetryHandler::Instance().KeepTrying(
+        "Murmex.Recover", [self] { return self->SignInAndJoinOnce(); },
+        // A sign-out stops the routine; a new sign-in starts another.
+        [self] {
+            return self && self->recovering.IsRunning() &&
+                   !(self->isInitialized && self->IsChannelJoined(self->MainChannelName));
+        });
+}
+
+Task<> MurmexLogin::SignInAndJoinOnce() {
+    if (!SignIn().IsSignedIn() || !Chat().ServiceExists())
+        throw std::runtime_error("The game is not signed in yet");
+    if (isInitializing)
+        throw std::runtime_error("The chat is signing in elsewhere");
+    if (!isInitialized) {
+        isInitializing = true;
+        const Finally done([this] { isInitializing = false; });
+        if (!Chat().IsSignedIn()) {
+            co_await Chat().Initialize();
+            isLoggingOut = false;
+            co_await BQY::MurmexHelper::Login();
+        }
+        DebugLogs::Add(LogName, "VL: Murmex User Logged In Successfully");
+        ListenToSignIn();
+        isInitialized = true;
+    }
+    if (!IsChannelJoined(MainChannelName))
+        co_await JoinChatChannel(MainChannelName);
+    if (!IsChannelJoined(MainChannelName))
+        throw std::runtime_error("The chat channel could not be joined");
+}
+
+void MurmexLogin::ListenToSignIn() {
+    // Once per component: a later sign-in must not hear each notice twice.
+    Chat().signedIn.Remove(this, &MurmexLogin::OnMurmexLoggedIn);
+    Chat().signedOut.Remove(this, &MurmexLogin::OnMurmexLoggedOut);
+    Chat().signedIn.Add(this, &MurmexLogin::OnMurmexLoggedIn);
+    Chat().signedOut.Add(this, &MurmexLogin::OnMurmexLoggedOut);
 }
 
 Routine MurmexLogin::InitializeMurmex() {
@@ -279,11 +323,7 @@ Task<> MurmexLogin::InitializeAndSignIn() {
         std::rethrow_exception(failure);
     }
     DebugLogs::Add(LogName, "VL: Murmex User Logged In Successfully");
-    // Once per component: a later sign-in must not hear each notice twice.
-    Chat().signedIn.Remove(this, &MurmexLogin::OnMurmexLoggedIn);
-    Chat().signedOut.Remove(this, &MurmexLogin::OnMurmexLoggedOut);
-    Chat().signedIn.Add(this, &MurmexLogin::OnMurmexLoggedIn);
-    Chat().signedOut.Add(this, &MurmexLogin::OnMurmexLoggedOut);
+    ListenToSignIn();
     isInitialized = true;
 }
 
@@ -407,6 +447,21 @@ void MurmexLogin::OnChannelMessageReceived(const ChatServiceMessage& message) {
 Task<bool> MurmexLogin::SendMessageToChannel(std::string channelName, std::string message) {
     co_await EnsureMurmexInitialized();
     const std::string masked = SwearWordFilter::Instance().ReplaceSwearWords(message);
+    if (Chat().IsSignedIn() && SignIn().IsSignedIn() && SignIn().PlayerName() != BQY::MurmexHelper::SignedInName()) {
+        // The chat took the name at its sign-in: a rename, here or on another device, needs a new one.
+        DebugLogs::Add(LogName, "VL: The player's name changed, signing in to the chat again");
+        std::string failure;
+        try {
+            co_await BQY::MurmexHelper::Logout();
+            co_await BQY::MurmexHelper::Login();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        if (!failure.empty())
+            DebugLogs::AddWarning(LogName, "VL: Signing in again under the new name failed: {0}", failure);
+        if (Chat().IsSignedIn() && !IsChannelJoined(MainChannelName))
+            co_await JoinChatChannel(MainChannelName);
+    }
     if (!Chat().IsSignedIn()) {
         DebugLogs::AddError(LogName, "VL: Cannot send message, user is not logged into Murmex");
         co_return false;
@@ -504,6 +559,7 @@ void MurmexLogin::OnMurmexLoggedOut() {
 
 Task<> MurmexLogin::Logout() {
     isLoggingOut = true;
+    recovering.Stop();
     if (!Chat().IsSignedIn())
         co_return;
     co_await LeaveAllChannels();
@@ -546,6 +602,7 @@ Task<> MurmexHelper::Login() {
         DebugLogs::Add(LogName, "VH: Attempting login with display name: {0}", displayName);
         co_await ServiceRetryHandler::Instance().ExecuteWithRetry(LoginRetry,
                                                                   [displayName] { return Chat().SignIn(displayName); });
+        signedInName = displayName;
         DebugLogs::Add(LogName, "VH: Murmex login successful");
     } catch (const std::exception&) {
         failure = std::current_exception();

@@ -53,6 +53,8 @@ public:
     /// Whether the channel is joined and holds a line, without copying its buffer.
     bool HasMessages(const std::string& channelName) const;
     bool IsInitialized() const { return isInitialized; }
+    /// The start-up did not get into the main channel, and the chat is being tried again in the background.
+    bool IsRecovering() const { return recovering.IsRunning(); }
     /// A check of the cloud sign-in that nothing starts.
     Routine WaitForAuthentication();
 
@@ -69,6 +71,12 @@ private:
     Routine InitializeMurmex();
     Routine JoinMainChannel();
     Task<> InitializeAndSignIn();
+    /// Tries the sign-in and the main channel again, with growing waits, until both are done or the player signs
+    /// out: a chat that was down at launch comes back by itself.
+    Routine KeepSigningIn();
+    /// One quiet try of what is still missing: the sign-in, then the main channel. Fails while either is missing.
+    Task<> SignInAndJoinOnce();
+    void ListenToSignIn();
     void OnChannelMessageReceived(const ChatServiceMessage& message);
     void OnChannelLeft(const std::string& channelName);
     void OnMurmexLoggedIn();
@@ -86,6 +94,7 @@ private:
     /// The service signed out by itself while signed in: at its next sign-in the main channel is joined again.
     bool rejoinMainChannel = false;
     std::shared_ptr<CompletionSource<>> leaveChannelCompletionSource;
+    RoutineHandle recovering;
 };
 
 /// The process-wide history of the global chat: the newest messages received, oldest first, never saved.
@@ -107,6 +116,11 @@ public:
 
     static Task<> Login();
     static Task<> Logout();
+    /// The display name of the last sign-in, which goes with every message sent until the next.
+    static const std::string& SignedInName() { return signedInName; }
+
+private:
+    static inline std::string signedInName;
 };
 
 } // namespace BQY

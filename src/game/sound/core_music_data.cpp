@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/base/text_utility.h"
 #include "engine/data/serialise.h"
+#include "game/account/device_saving.h"
 #include "game/sound/audio_log.h"
 #include "services/device/storage.h"
 
@@ -137,7 +138,7 @@ void CoreMusicPlaybackState::SaveMusicPlaybackState(const std::string& musicId, 
               clipTime);
     Prefs().SetString(musicId + ClipKeySuffix, uniqueId);
     Prefs().SetFloat(musicId + ClipTimeKeySuffix, clipTime);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     Log::Info("Playback state saved successfully.");
 }
 

@@ -1,6 +1,7 @@
 #include "game/sound/core_mute_manager.h"
 
 #include "engine/base/maths.h"
+#include "game/account/device_saving.h"
 #include "game/sound/audio_log.h"
 #include "services/device/storage.h"
 
@@ -15,12 +16,12 @@ constexpr float DefaultMusicVolume = 0.6f;
 
 void StoreSwitch(const char* key, bool muted) {
     Prefs().SetInt(key, muted ? 0 : 1);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 void StoreVolume(const char* key, float volume) {
     Prefs().SetFloat(key, volume);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 } // namespace

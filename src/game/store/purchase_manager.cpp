@@ -28,6 +28,9 @@ namespace {
 constexpr const char* Purchasing = "Purchasing";
 constexpr const char* Startup = "Startup";
 constexpr float AccountWaitSeconds = 5;
+/// How long an unsaved grant first waits for a save before it asks for one itself; each failed one doubles it.
+constexpr double FirstSaveRetrySeconds = 2;
+constexpr double LongestSaveRetrySeconds = 60;
 
 std::set<std::string> ReadGrantedTransactions() {
     PlayerAccountData& account = PlayerAccountData::Instance();
@@ -317,7 +320,10 @@ Task<> PurchaseManagerIAP::GrantTransaction(std::shared_ptr<Services::Product> p
         co_return;
     if (!saved) {
         DebugLogs::AddWarning(Purchasing, "The grant of transaction {0} is not saved yet; it stays unfinished", id);
-        co_return;
+        // It is finished as soon as the cloud takes a save again; a relaunch before then has it delivered again.
+        if (!co_await SaveAccountOnceTaken() || !self)
+            co_return;
+        DebugLogs::Add(Purchasing, "The grant of transaction {0} is saved now; it is finished", id);
     }
     Services::Purchasing().ConfirmPendingPurchase(*product);
     LogPurchase({.itemName = sku,
@@ -404,6 +410,29 @@ Task<bool> PurchaseManagerIAP::SaveAccountNow() {
     if (!GLifetimeScope::Instance)
         co_return false;
     co_return co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
+}
+
+Task<bool> PurchaseManagerIAP::SaveAccountOnceTaken() {
+    const Ref<PurchaseManagerIAP> self = this;
+    // Another player's saves hold nothing of this grant: it is then left to come again at the next launch.
+    const std::string player = PlayerAccountData::Instance().PlayerId();
+    const auto left = [&] {
+        return !self || !GLifetimeScope::Instance || PlayerAccountData::Instance().PlayerId() != player;
+    };
+    for (double backoff = FirstSaveRetrySeconds; !left(); backoff = std::min(backoff * 2, LongestSaveRetrySeconds)) {
+        // A save of the game's own that the cloud takes in the meantime holds the grant as well.
+        const int64_t taken = GLifetimeScope::Resolve<SaveMonitor>().SavesTaken();
+        for (double waited = 0; waited < backoff; waited += 1) {
+            co_await RealSeconds(1);
+            if (left())
+                co_return false;
+            if (GLifetimeScope::Resolve<SaveMonitor>().SavesTaken() > taken)
+                co_return true;
+        }
+        if (co_await SaveAccountNow() && !left())
+            co_return true;
+    }
+    co_return false;
 }
 
 void PurchaseManagerIAP::HideProcessing() {

@@ -132,6 +132,9 @@ private:
     void RememberGranted(const std::string& transactionId);
     /// Whether the account, with all it was granted, is now in the cloud.
     static Task<bool> SaveAccountNow();
+    /// Waits, with a retry that backs off, until the cloud has taken a save begun after now. False if the game left
+    /// the account first.
+    Task<bool> SaveAccountOnceTaken();
     void HideProcessing();
 
     bool controller = false;

@@ -18,6 +18,7 @@
 #include "game/slots/payout_tables.h"
 #include "game/slots/vavuz_score_keeper.h"
 #include "game/tutorials/gameplay_tutorials_database.h"
+#include "game/tutorials/scene_waits.h"
 
 REGISTER_COMPONENT(FTUE_TutorialManagerGameBoardHelper);
 // The pause screen's close button ends the pause button's tutorial.
@@ -62,6 +63,28 @@ void FTUE_TutorialManagerGameBoardHelper::OnDisable() {
         manager->onGameboardStarted.Remove(this, &FTUE_TutorialManagerGameBoardHelper::OnGameboardStarted);
         manager->onVavuzBombExploded.Remove(this, &FTUE_TutorialManagerGameBoardHelper::OnVavuzBombExploded);
     }
+}
+
+// ---- The board back in front
+
+// The building screen lies over the board, which does not start again when it closes: the first casino's completion
+// flow also runs at the board's idle moments with nothing over it.
+void FTUE_TutorialManagerGameBoardHelper::Update() {
+    sinceBoardCheck += Time::UnscaledDelta();
+    if (sinceBoardCheck < 0.5)
+        return;
+    sinceBoardCheck = 0;
+    const Ref<Manager> manager = SceneManager();
+    if (!manager || manager->currentGameMode == Manager::MatchingMechanics::TurnBased || manager->HasActivePopups() ||
+        manager->CheckForTutorialInProgress() || !Tarv::WaitForGameboardIdle::BoardIsIdle())
+        return;
+    if (const Ref<SceneObject> building = manager->GetRegisteredGameObject("CanvasBuilding");
+        building && building->IsActive())
+        return;
+    Tarv::BQY::CasinoTestingHelper::StartPlayerProfileTutorialWhenBoardIsBack();
+    const PlayerAccountData& account = PlayerAccountData::Instance();
+    if (account.GetBool("player-profile-pt2-completed") && !account.GetBool("ftue-player-profile-completed2"))
+        HandlePostPlayerProfileTutorial();
 }
 
 // ---- Each board start

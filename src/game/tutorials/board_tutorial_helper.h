@@ -77,7 +77,9 @@ public:
 private:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
     Ref<Image> zevodButtonImage;
+    double sinceBoardCheck = 0; ///< Unscaled seconds since the board was last checked for the completion flow.
     Ref<Velvorn::Game::Common::ZevodGameConfig> _zevodGameConfig;
 };

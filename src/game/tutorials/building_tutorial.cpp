@@ -8,6 +8,7 @@
 #include "game/account/currency_configs.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
+#include "game/casino/casino_database.h"
 #include "game/casino/casino_manager.h"
 #include "game/config/core_game_config.h"
 #include "game/core/debug_logs.h"
@@ -38,6 +39,7 @@ namespace {
 constexpr std::string_view SaveKey = "FTUE_TutorialSave2";
 constexpr std::string_view ExperimentRule = "ftue-zevod3";
 constexpr std::string_view CheckpointKey = "building-tutorial-started-checkpoint";
+constexpr std::string_view ResetDoneKey = "building-tutorial-reset-done";
 constexpr std::string_view CheckpointCompleteKey = "building-tutorial-started-checkpoint-complete";
 constexpr std::string_view StepLabel = "BuildingTutorialText_BuildingSceneFirst";
 constexpr int UpgradeButtonCount = 5;
@@ -176,6 +178,8 @@ void DialoguePopupText::StartBuildingTutorial() {
 }
 
 void DialoguePopupText::PrepareWalkThrough() {
+    // The walk-through starts over after a relaunch; the Entrance's levels bought before it count towards its three.
+    buildButtonPressCount = std::min(EntranceLevel(), 3);
     if (buildingButtons)
         buildingButtons->SetActive(false);
     SetBackButtonActive(false);
@@ -224,6 +228,7 @@ void DialoguePopupText::CheckFTUE(bool ignoreFtueZevod3) {
         DebugLogs::Add("Tutorial",
                        "🔧 ignoreFtueZevod3=true, so resetting FTUE_TutorialSave2 to false to allow FTUE to run...");
         account.SetBool(SaveKey, false);
+        account.SetBool(ResetDoneKey, false);
         DebugLogs::Add("Tutorial", "✅ FTUE_TutorialSave2 reset to false, proceeding with FTUE...");
     }
     DebugLogs::Add("Tutorial", "✅ FTUE_TutorialSave2 does not exist, proceeding with FTUE...");
@@ -362,6 +367,9 @@ void DialoguePopupText::RunStep(int32_t step) {
                       if (const Ref<Canvas> flyIns = RegisteredCanvas(FlyInsKey); flyIns && !flyInsModeBefore)
                           flyInsModeBefore = flyIns->Mode();
                       SetRegisteredCanvasMode(FlyInsKey, RenderMode::ScreenSpaceOverlay);
+                      // An Entrance already raised three times before a relaunch has nothing left to tap for.
+                      if (buildButtonPressCount >= 3)
+                          CallAfter(0.5, [this] { FinishEntranceBuilds(); }, {.timing = Timing::Unscaled});
                   },
                   {.timing = Timing::Unscaled});
         break;
@@ -434,11 +442,22 @@ void DialoguePopupText::OnBuildButtonPressed() {
         manager->onBuildingCanvasUpgradeButtonPressed.Invoke();
     if (buildButtonPressCount < 3)
         return;
-    if (manager)
+    FinishEntranceBuilds();
+}
+
+void DialoguePopupText::FinishEntranceBuilds() {
+    if (const Ref<Manager> manager = TheManager())
         manager->autoProgressModalSequence.Invoke();
     DebugLogs::Add("Tutorial", "Build Button Press threshold reached - Calling BuildingTutorialText");
     BuildingTutorialText();
     buildButtonPressCount = 0;
+}
+
+int DialoguePopupText::EntranceLevel() {
+    if (!CasinoDatabase::Exists())
+        return 0;
+    const auto casino = CasinoDatabase::Instance()->GetCasinoByIndex(0);
+    return casino && !casino->Buildings.empty() ? casino->GetBuildingLevel(0) : 0;
 }
 
 // ---- Helpers
@@ -514,6 +533,11 @@ void DialoguePopupText::ResetFirstTutorialState() {
     PlayerAccountData& account = Account();
     if (doOnceResetCasino || account.TryGetBool(SaveKey, false))
         return;
+    doOnceResetCasino = true;
+    // Once for the account: a walk-through that starts over after a relaunch keeps what was bought before it, paid.
+    if (account.TryGetBool(ResetDoneKey, false))
+        return;
+    account.SetBool(ResetDoneKey, true);
     const CurrencyName coins(GameCurrencies::Coins);
     const int64_t initial = CoreGameConfig::Instance()->Currencies.Current()->GetCurrencyInit(coins);
     const int64_t difference = initial - account.wallet.Get(coins);
@@ -522,7 +546,6 @@ void DialoguePopupText::ResetFirstTutorialState() {
         Task<> credit = account.AddToWallet(coins, difference, "BuildingScene FTUE", "", "", false, {});
         DebugLogs::Add("Tutorial", "Adjusted coins by {0} to reach exactly {1}", difference, initial);
     }
-    doOnceResetCasino = true;
     if (CasinoManager::Exists())
         CasinoManager::Instance()->ResetAllCasinos();
 }

@@ -39,6 +39,10 @@ public:
     void BuildingTutorialText_BuildingSceneFirst(bool ignoreFtueZevod3);
 
     void OnBuildButtonPressed();
+    /// The Entrance's three builds are done: the walk-through goes on.
+    void FinishEntranceBuilds();
+    /// The tutorial casino's Entrance, as saved.
+    static int EntranceLevel();
     void OnModalSequenceCompleted();
     void CheckStepCountEight();
 

@@ -3,6 +3,7 @@
 #include "engine/data/serialise.h"
 #include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
+#include "game/casino/casino_manager.h"
 #include "game/core/game_events.h"
 #include "game/hub/game_manager.h"
 #include "game/slots/vavuz_score_keeper.h"
@@ -14,6 +15,7 @@ namespace Tarv {
 REGISTER_KIND(ITutorialAction, TriggerFreeCoinsMinigameAction, "Tarv.TriggerFreeCoinsMinigameAction");
 REGISTER_KIND(ITutorialAction, SetTapBoostsDisabledAction, "Tarv.SetTapBoostsDisabledAction");
 REGISTER_KIND(ITutorialAction, CheckPlayerLevelUpAction, "Tarv.CheckPlayerLevelUpAction");
+REGISTER_KIND(ITutorialAction, ShowNextCasinoAction, "Tarv.ShowNextCasinoAction");
 REGISTER_KIND(ITutorialAction, SendTrackwellFTUECompletedEvent, "Tarv.SendTrackwellFTUECompletedEvent");
 REGISTER_KIND(ITutorialAction, ClearAllProcessingTutorials, "Tarv.ClearAllProcessingTutorials");
 REGISTER_KIND(ITutorialAction, InvokeCheckTutorialStepCount8, "Tarv.InvokeCheckTutorialStepCount8");
@@ -67,6 +69,11 @@ void CheckPlayerLevelUpAction::ExecuteImmediate() {
     Log::Info("[GameManagerVavuzZevod3]: Executing CheckPlayerLevelUpAction");
     if (const Ref<GameManagerVavuzZevod3> manager = Manager())
         manager->CheckPlayerLevelUpCheat();
+}
+
+void ShowNextCasinoAction::ExecuteImmediate() {
+    if (BQY::CasinoManager::Exists())
+        BQY::CasinoManager::Instance()->ShowNextCasino();
 }
 
 void SendTrackwellFTUECompletedEvent::ExecuteImmediate() {

@@ -28,6 +28,12 @@ public:
     void ExecuteImmediate() override;
 };
 
+/// Takes the building screen across the map to the casino after the finished one on show.
+class ShowNextCasinoAction : public GameplayTutorialAction {
+public:
+    void ExecuteImmediate() override;
+};
+
 /// Tells the install-attribution service that the new player's tutorial is over.
 class SendTrackwellFTUECompletedEvent : public GameplayTutorialAction {
 public:

@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace Services {
 namespace {
@@ -126,9 +127,13 @@ std::string ReferralLink(Call& call) {
                                "Too many referrals from this device: at most " + std::to_string(rules.perDevice) +
                                    " in " + std::to_string(rules.perDeviceSeconds) + " s");
     }
-    database.Execute("INSERT INTO referral_devices (device, invitee, counted_at) "
-                     "SELECT secret_digest, ?, ? FROM devices WHERE player = ?",
-                     {call.playerId, call.now, call.playerId});
+    std::vector<std::string> devices;
+    for (auto rows = database.Query("SELECT secret_digest FROM devices WHERE player = ?", {call.playerId});
+         rows.Next();)
+        devices.push_back(rows.Text(0));
+    for (const std::string& device : devices)
+        database.Execute("INSERT INTO referral_devices (device, invitee, counted_at) VALUES (?, ?, ?)",
+                         {device, call.playerId, call.now});
     database.Execute("INSERT INTO referrals (invitee, inviter, counted_at) VALUES (?, ?, ?)",
                      {call.playerId, inviter, call.now});
     const int64_t count = StoredCount(call.store.RecordOf(inviter, Visibility::Private, "referral_count")) + 1;

@@ -102,10 +102,15 @@ ChatServiceMessage MessageOf(Database::Rows& rows) {
             .sentAt = rows.Integer(5)};
 }
 
-void CheckText(const std::string& text) {
+void CheckText(const std::string& senderName, const std::string& text) {
     if (IsTooLongForChat(text))
         throw RequestFailedError(ErrorCode::Invalid, Engine::Format("{0}: at most {1} characters", TextChat::TooLong,
                                                                     TextChat::MaxTextLength));
+    // The sender shows as a player's full name: the name, '#' and its number.
+    constexpr int64_t NumberBytes = 21;
+    const int64_t most = Limits::Current().nameBytes + NumberBytes;
+    if (std::ssize(senderName) > most)
+        throw ValidationError("senderName", "at most " + std::to_string(most) + " bytes");
 }
 
 /// True only for the first process that gets to an act.
@@ -286,7 +291,7 @@ void SocialStore::SendAs(Database& database, int64_t now, const std::string& pla
 
 ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& caller, const std::string& channel,
                                               const std::string& senderName, const std::string& text) {
-    CheckText(text);
+    CheckText(senderName, text);
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (!database.QueryInteger("SELECT 1 FROM chat_members WHERE player = ? AND channel = ?", {player, channel}))
@@ -306,7 +311,7 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
 
 ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& caller, const std::string& recipient,
                                            const std::string& senderName, const std::string& text) {
-    CheckText(text);
+    CheckText(senderName, text);
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (!IsPlayer(database, recipient))

@@ -20,6 +20,7 @@
 #include "services/local/leaderboards/local_leaderboards.h"
 #include "services/local/purchasing/local_purchasing.h"
 #include "services/local/social/local_social.h"
+#include "services/local/storage/folder_lock.h"
 
 namespace Services {
 namespace {
@@ -115,11 +116,38 @@ bool Attempt(const std::function<void()>& write) {
     }
 }
 
+/// The data folder that this process holds, and its lock.
+struct ClaimedFolder {
+    path folder;
+    std::unique_ptr<FolderLock> lock;
+};
+
+ClaimedFolder& Claimed() {
+    static ClaimedFolder claimed;
+    return claimed;
+}
+
 } // namespace
+
+bool ClaimDataFolder(const std::string& dataFolder) {
+    const path folder = std::filesystem::absolute(dataFolder).lexically_normal();
+    ClaimedFolder& claimed = Claimed();
+    if (claimed.lock && claimed.folder == folder)
+        return true;
+    auto lock = std::make_unique<FolderLock>(folder);
+    if (!lock->Held())
+        return false;
+    if (!lock->Problem().empty())
+        Log::Warning("The data folder {0} cannot be locked ({1}); nothing keeps a second copy of the game off it",
+                     folder.string(), lock->Problem());
+    claimed = {folder, std::move(lock)};
+    return true;
+}
 
 void InstallLocal(LocalOptions options) {
     const path folder = std::filesystem::absolute(options.dataFolder);
     InstallDevice(options, folder);
+    Get<LocalFiles>().Spare(folder / FolderLock::FileName); // It belongs to the process, not to the player.
     StandIns::SetWanted(options.standIns);
     const path cloudFile =
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);

@@ -25,6 +25,11 @@ struct LocalOptions {
 /// Hands a notification to the desktop's notification service, where it has one; LocalOptions::postNotification.
 void PostDesktopNotification(const std::string& title, const std::string& text);
 
+/// Claims the data folder for this process until it ends, with a lock that the system lets go of however it ends.
+/// False while another process has it; true again at once for the folder this process holds. A folder where no lock
+/// can be made is claimed with a warning, as nothing can be saved there anyway.
+bool ClaimDataFolder(const std::string& folder);
+
 /// Installs the embedded back end and the desktop's device services behind every accessor. Call it once.
 void InstallLocal(LocalOptions options);
 

@@ -1,3 +1,4 @@
+#include "engine/render/bitmap.h"
 #include "engine/render/canvas.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
@@ -46,6 +47,22 @@ TEST(ProfileTiers, FollowEachFortyEightXpUpToDiamond) {
     EXPECT_TRUE(AdaptorPlayerProfile::ValidateCardBackgroundData(cards));
     cards.pop_back();
     EXPECT_FALSE(AdaptorPlayerProfile::ValidateCardBackgroundData(cards));
+}
+
+TEST(AvatarPictures, ADownloadedPictureIsCutToTheRoundOfItsMiddleSquare) {
+    // A wide picture, opaque everywhere: a square photo would overflow the round frames it is shown in.
+    Engine::Bitmap wide(60, 40, {200, 100, 50, 255});
+    wide.At(9, 20) = {0, 0, 0, 255}; // Outside the middle square.
+    const Engine::Bitmap round = AvatarManager::RoundAvatarPicture(wide);
+    ASSERT_EQ(round.width, 40);
+    ASSERT_EQ(round.height, 40);
+    EXPECT_EQ(round.At(20, 20), (Engine::Pixel{200, 100, 50, 255}));
+    for (const auto [x, y] : {std::pair{0, 0}, {39, 0}, {0, 39}, {39, 39}, {3, 3}})
+        EXPECT_EQ(round.At(x, y).a, 0) << x << "," << y;
+    // The edge of the circle is soft, and the circle touches the middle of each side.
+    EXPECT_GT(round.At(0, 20).a, 0);
+    EXPECT_LT(round.At(0, 20).a, 255);
+    EXPECT_EQ(round.At(0, 20).r, 200);
 }
 
 TEST(ProfileNames, LoseTheirSpacesAndStopAtTwentyFourUnitsAsTyped) {

@@ -92,8 +92,9 @@ TEST_F(BuildingTutorial, ARicherPlayerKeepsTheirCoinsAndTheCasinosStartOver) {
     EXPECT_FALSE(Holds(R"(logged "Adjusted coins by")")) << "a richer player's coins are not adjusted";
     EXPECT_EQ(dialogue->stepCount, 2);
 
-    // A poorer player is brought up to the first coins, once.
+    // A poorer player, in an account whose walk-through never started, is brought up to the first coins.
     Run("set wallet Coins 100");
+    Account().SetBool("building-tutorial-reset-done", false);
     dialogue->doOnceResetCasino = false;
     dialogue->BuildingTutorialText();
     Run("wait 0.1");
@@ -101,6 +102,15 @@ TEST_F(BuildingTutorial, ARicherPlayerKeepsTheirCoinsAndTheCasinosStartOver) {
     EXPECT_EQ(Account().wallet.Get(coinsName), initial);
     EXPECT_TRUE(
         Holds(Engine::Format(R"(logged "Adjusted coins by {0} to reach exactly {1}")", initial - 100, initial)));
+
+    // Started over in a later process, the walk-through neither tops the coins up again nor resets the casinos.
+    Run("set wallet Coins 100");
+    Run("set property Casino_0_Building_0_Level 1");
+    dialogue->doOnceResetCasino = false;
+    dialogue->BuildingTutorialText();
+    Run("wait 0.1");
+    EXPECT_EQ(Account().wallet.Get(coinsName), 100);
+    EXPECT_EQ(Account().TryGetInt("Casino_0_Building_0_Level", 0), 1);
 }
 
 TEST_F(BuildingTutorial, AForcedCheckClearsTheFlagAndSchedulesAStep) {

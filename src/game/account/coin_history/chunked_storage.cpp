@@ -2,6 +2,7 @@
 #include "game/board/zevod_source.h"
 
 #include "engine/data/serialise.h"
+#include "game/account/device_saving.h"
 #include "services/device/storage.h"
 
 namespace Tarv::BQY {
@@ -180,7 +181,7 @@ ChunkedCoinHistoryStorage::ChunkMetadata ChunkedCoinHistoryStorage::LoadMetadata
 
 void ChunkedCoinHistoryStorage::SaveMetadata() {
     Prefs().SetString(METADATA_KEY, ToJsonText(GetCachedMetadata()));
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
     metadataDirty = false;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base/digest.h"
 #include "engine/base/gzip.h"
 #include "engine/data/serialise.h"
+#include "game/account/device_saving.h"
 #include "services/device/storage.h"
 
 namespace Tarv::BQY {
@@ -95,7 +96,7 @@ void CoinHistoryStorageManager::ClearHistory() {
     data.clear();
     Prefs().DeleteKey(HISTORY_SAVE_KEY);
     Prefs().DeleteKey(HISTORY_SAVE_KEY_COMPRESSED);
-    Prefs().Save();
+    Tarv::DeviceSaving::SavePreferences();
 }
 
 std::optional<std::string> CoinHistoryStorageManager::CompressString(std::string_view text) {

@@ -30,6 +30,7 @@ private:
         } catch (const std::exception& error) {
             Log::Error("Unable to initialise friends service.");
             GlobalEvents::Instance().onInitializationError.Invoke("FriendServiceInit_Failed", error.what());
+            FriendsServiceUtil::KeepStartingInBackground();
         }
     }
 };

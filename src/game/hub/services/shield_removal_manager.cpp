@@ -1,6 +1,7 @@
 #include "game/hub/services/shield_removal_manager.h"
 
 #include "engine/scene/register.h"
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/online/server_time.h"
 #include "services/device/storage.h"
@@ -45,7 +46,7 @@ void ShieldRemovalManager::OnPause(bool paused) {
 void ShieldRemovalManager::SaveCurrentPlayTime() {
     if (const std::optional<DateTime> now = Now()) {
         Services::Prefs().SetString(LastPlayTimeKey, now->ToString("o"));
-        Services::Prefs().Save();
+        Tarv::DeviceSaving::SavePreferences();
     }
 }
 

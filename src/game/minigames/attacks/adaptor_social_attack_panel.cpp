@@ -6,6 +6,7 @@
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/selectable.h"
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
 #include "game/binding/adaptor_list.h"
@@ -334,11 +335,17 @@ void AdaptorSocialAttackListItem::Start() {
         attackButton->OnSuccess.RemoveAll(this);
         attackButton->OnSuccess.Add(this, &AdaptorSocialAttackListItem::OnAttackClicked);
     }
+    if (profileButton) {
+        profileButton->onClick.RemoveAll(this);
+        profileButton->onClick.Add(this, &AdaptorSocialAttackListItem::OnProfileClicked);
+    }
 }
 
 void AdaptorSocialAttackListItem::OnDestroy() {
     if (attackButton)
         attackButton->OnSuccess.RemoveAll(this);
+    if (profileButton)
+        profileButton->onClick.RemoveAll(this);
 }
 
 void AdaptorSocialAttackListItem::Adapt(const DataPointer& element) {
@@ -401,6 +408,11 @@ void AdaptorSocialAttackListItem::OnAttackClicked() {
     GlobalEvents::Instance().onUIEvent.Invoke(
         GlobalEvents::UIEvent("SocialAttackPanel", "ListItem", action, currentTargetData->PlayerId));
     hostPanel->OnAttackTargetChangeRequested(currentTargetData, avatarImage);
+}
+
+void AdaptorSocialAttackListItem::OnProfileClicked() {
+    if (currentTargetData && hostPanel)
+        hostPanel->OnProfileRequested(currentTargetData);
 }
 
 Task<> SocialAttackDooberAnimator::PlayDooberAnimation(Ref<Image> source, Ref<Image> target) {

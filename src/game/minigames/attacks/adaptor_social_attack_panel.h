@@ -5,6 +5,7 @@
 #include "game/minigames/attacks/social_attack_target_service.h"
 
 namespace Engine {
+class Button;
 class Image;
 class Label;
 class RectTransform;
@@ -148,8 +149,8 @@ private:
 
 /// One row of the attack target panel's list.
 class AdaptorSocialAttackListItem : public AdaptorDynamicBase {
-    DERIVED_FIELDS(AdaptorDynamicBase, avatarImage, playerNameText, additionalInfoText, attackButton, attackButtonText,
-                   selectionHighlight, revengeButtonColor, randomButtonColor, friendButtonColor)
+    DERIVED_FIELDS(AdaptorDynamicBase, avatarImage, playerNameText, additionalInfoText, attackButton, profileButton,
+                   attackButtonText, selectionHighlight, revengeButtonColor, randomButtonColor, friendButtonColor)
 
 public:
     static constexpr const char* LogCategory = "SocialAttackListItem";
@@ -158,11 +159,13 @@ public:
     void Start() override;
     void OnDestroy() override;
     void OnAttackClicked();
+    void OnProfileClicked();
 
     Ref<Image> avatarImage;
     Ref<Label> playerNameText;
     Ref<Label> additionalInfoText;
     Ref<DynamicButtonScript> attackButton;
+    Ref<Button> profileButton;
     Ref<Label> attackButtonText;
     Ref<SceneObject> selectionHighlight;
     Color revengeButtonColor{1, 0.3f, 0.3f, 1};

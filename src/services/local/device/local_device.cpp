@@ -2,6 +2,7 @@
 
 #include "engine/async/wait.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/frame_loop.h"
 #include "services/device/http.h"
@@ -70,8 +71,16 @@ bool LaunchBrowser(std::string url) {
 LocalDevice::LocalDevice(LocalOptions options) : options(std::move(options)), facts(GatherFacts()) {}
 
 std::string LocalDevice::UniqueId() {
-    if (uniqueId.empty())
+    if (!uniqueId.empty())
+        return uniqueId;
+    try {
         uniqueId = Files().Read(InstallIdFile).value_or("");
+    } catch (const std::exception& error) {
+        // As good as none, but what stands in its place is left alone: this run goes on with an id of its own.
+        Log::Warning("The install id cannot be read, and this run goes on with a new one: {0}", error);
+        uniqueId = NewGuid();
+        return uniqueId;
+    }
     if (uniqueId.empty()) {
         uniqueId = NewGuid();
         Files().Write(InstallIdFile, uniqueId);
