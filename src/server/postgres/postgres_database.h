@@ -35,8 +35,9 @@ public:
     void SetSchemaVersion(int64_t version) override;
     /// A lock of the database's own until the transaction ends.
     void LockSchema() override;
-    /// The database's next transaction number in this transaction's snapshot, less those that this connection took.
-    /// Once asked, each commit asks whether it took one: the server, which never asks, pays nothing for it.
+    /// The cluster's next transaction number in this transaction's snapshot, less those that this connection took: it
+    /// counts the writes of every database and schema of the cluster. Once asked, each commit asks whether it took
+    /// one: the server, which never asks, pays nothing for it.
     int64_t OthersCommits() override;
 
     /// The statement as PostgreSQL reads it.
