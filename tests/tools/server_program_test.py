@@ -15,7 +15,12 @@ import urllib.request
 from pathlib import Path
 
 SERVER = sys.argv.pop(1)
-DATABASE = (Path(sys.argv.pop(1)) / "connection").read_text().strip()
+CLUSTER = (Path(sys.argv.pop(1)) / "connection").read_text().strip()
+# A schema of this test's own, made afresh: the back end's store takes no schema that holds others' tables.
+subprocess.run(["/usr/lib/postgresql/15/bin/psql", CLUSTER, "-q", "-v", "ON_ERROR_STOP=1"],
+               input="DROP SCHEMA IF EXISTS server_program CASCADE; CREATE SCHEMA server_program;",
+               capture_output=True, text=True, timeout=30, check=True)
+DATABASE = CLUSTER + "?options=-csearch_path%3Dserver_program"
 
 
 def run(*arguments, environment=None):

@@ -6,9 +6,13 @@
 
 namespace Services {
 
+class Database;
+
 struct LocalOptions {
     std::string dataFolder; ///< This device's files. Created if need be.
     std::string cloudFile;  ///< The back end's database; empty for one inside the data folder.
+    /// Opens the back end's store in place of `cloudFile`: tests run the embedded back end on PostgreSQL so.
+    std::function<std::unique_ptr<Database>()> cloudStore;
     /// A back-end server's address, kept in the preferences for the launches after; empty for the one kept there, and
     /// ServerOff (or none kept) for the embedded back end.
     std::string server;
