@@ -328,6 +328,9 @@ Task<> CasinoManager::TryUpgradeBuilding(std::shared_ptr<CasinoDataElement> casi
         GlobalEvents::Instance().onRequestImmediateSave.Invoke();
     } else {
         casinoElement->SetBuildingLevel(buildingIndex, std::min(level + 1, building.MaxLevel()));
+        // No event tells the buttons and the count of the free level: they show it before the casino is called done.
+        if (UpgradeButtonView && currentCasinoData == casinoElement)
+            UpgradeButtonView->UpdateUI(currentCasinoData);
     }
 
     if (activeView)

@@ -240,7 +240,10 @@ void CasinoUpgradeView::UpdateUI(std::shared_ptr<CasinoDataElement> casinoData) 
         const CasinoBuildingData& building = currentCasino->Buildings[index];
         const int level = currentCasino->GetBuildingLevel(index);
         const int levels = building.MaxLevel();
-        button->sceneObject->SetActive(true);
+        // A building with no levels to build has no button: nothing stands there to call finished.
+        button->sceneObject->SetActive(levels > 0);
+        if (levels == 0)
+            continue;
         button->SetInteractable(level < levels);
         button->SetBuildingName(building.BuildingDisplayName);
         button->SetLevel(level, levels, currentCasino->CasinoIndex);
