@@ -295,6 +295,8 @@ bool CasinoManager::CanUpgrade(const CasinoDataElement& casinoElement, int build
     const int level = casinoElement.GetBuildingLevel(buildingIndex);
     if (level >= casinoElement.Buildings[buildingIndex].MaxLevel())
         return false;
+    if (!casinoElement.Buildings[buildingIndex].Upgrades[level].IsForSale())
+        return false;
     return Account().wallet.CanAfford(casinoElement.GetUpgradeCostWallet(buildingIndex, level));
 }
 

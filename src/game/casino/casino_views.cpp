@@ -240,9 +240,11 @@ void CasinoUpgradeView::UpdateUI(std::shared_ptr<CasinoDataElement> casinoData) 
         const CasinoBuildingData& building = currentCasino->Buildings[index];
         const int level = currentCasino->GetBuildingLevel(index);
         const int levels = building.MaxLevel();
-        // A building with no levels to build has no button: nothing stands there to call finished.
-        button->sceneObject->SetActive(levels > 0);
-        if (levels == 0)
+        // A building with no levels to build has no button: nothing stands there to call finished. Nor has one whose
+        // next level is given rather than sold, until it is given.
+        const bool given = level < levels && !building.Upgrades[level].IsForSale();
+        button->sceneObject->SetActive(levels > 0 && !given);
+        if (levels == 0 || given)
             continue;
         button->SetInteractable(level < levels);
         button->SetBuildingName(building.BuildingDisplayName);
