@@ -404,7 +404,7 @@ void MoveThingsOn(Driver& driver) {
     TouchWhatMovesThingsOn(driver);
 }
 
-void Settle(Driver& driver) {
+void Settle(Driver& driver, const std::function<bool()>& answer) {
     const double start = Time::UnscaledNow();
     double lastBusy = start;
     double lastTouch = start;
@@ -418,7 +418,8 @@ void Settle(Driver& driver) {
                                  Join("/", BoardLetters())));
         }
         if (Time::UnscaledNow() - lastTouch >= SecondsBetweenTouches) {
-            TouchWhatMovesThingsOn(driver);
+            if (!answer || !answer())
+                TouchWhatMovesThingsOn(driver);
             lastTouch = Time::UnscaledNow();
         }
         lastBusy = Time::UnscaledNow();
