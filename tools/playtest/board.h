@@ -25,9 +25,14 @@ bool AnyPopupOpen();
 
 void TapCell(Driver& driver, GridPosition cell);
 void SwapCells(Driver& driver, GridPosition from, GridPosition to);
-/// Plays through whatever comes up until the game has been idle for a second. Throws Failure if it never is. `answer`,
-/// if given, has the first go at each of its touches, for what asks more of a player than a tap, and says whether it
-/// touched anything.
+/// Whether the game has a popup to show a player now: one open, a prize that an event holds for the player, or the
+/// day's reward to claim.
+bool HasPopupsToShow();
+/// Taps on through the popups that come, as long as `HasPopupsToShow`, and leaves the guide's words alone.
+void PlayThroughPopups(Driver& driver);
+/// Plays through whatever comes up, a card pack that a building opened over the board included, until the game has
+/// been idle for a second. Throws Failure if it never is. `answer`, if given, has the first go at each of its touches,
+/// for what asks more of a player than a tap, and says whether it touched anything.
 void Settle(Driver& driver, const std::function<bool()>& answer = {});
 /// One touch of those that settling makes: moves on, or closes, whatever popup covers the board.
 void MoveThingsOn(Driver& driver);

@@ -567,6 +567,10 @@ void AdaptorIncomingRequestListElement::AcceptRequest() {
 }
 
 void AdaptorIncomingRequestListElement::DeclineRequest() {
+    // Not suggested from the moment the player declines.
+    FriendsRequestsService::NoteDeclined(playerId);
+    if (owner)
+        owner->DropSuggestionsOf({playerId});
     const Ref<AdaptorIncomingRequestListElement> self = this;
     DeclineFriendRequest(std::nullopt, [self] {
         if (self)
