@@ -1,6 +1,7 @@
 #include "app/composition.h"
 
 #include "engine/audio/audio_clip.h"
+#include "engine/base/format.h"
 #include "engine/base/time.h"
 #include "engine/data/strings.h"
 #include "engine/debug_draw/debug_draw.h"
@@ -13,6 +14,8 @@
 #include "game/core/localized_string.h"
 
 #include <malloc.h>
+
+#include <cstdlib>
 
 namespace App {
 
@@ -31,6 +34,19 @@ void KeepLargeBuffersApart() {
 }
 
 } // namespace
+
+LaunchOptions::LaunchOptions(std::string dataFolder) {
+    services.dataFolder = std::move(dataFolder);
+    // Other players fill a young world, as they would a busy one.
+    services.standIns = true;
+}
+
+std::string DefaultDataFolder() {
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome == '/')
+        return Format("{0}/brisquay", dataHome);
+    const char* home = std::getenv("HOME");
+    return Format("{0}/.local/share/brisquay", home ? home : ".");
+}
 
 AlreadyRunning::AlreadyRunning()
     : std::runtime_error("Brisquay is already running with this player's data. Go on playing in the open game, or "

@@ -13,13 +13,22 @@ public:
     AlreadyRunning();
 };
 
+/// How the game launches. What it holds from the start is the game as players get it, for the executable and the
+/// playtest driver alike; it has a constructor, so that no initializer can leave one of these defaults out.
 struct LaunchOptions {
+    LaunchOptions() : LaunchOptions(std::string()) {}
+    /// The game's defaults, its device's files in `dataFolder`.
+    explicit LaunchOptions(std::string dataFolder);
+
     /// The command-line options that set these.
     std::vector<Option> CommandLine();
 
-    Services::LocalOptions services{.standIns = true};
+    Services::LocalOptions services;
     Engine::Vector2Int size{540, 960};
 };
+
+/// Where the executable keeps this device's files unless its command line says otherwise.
+std::string DefaultDataFolder();
 
 /// Starts reading the launch screen's backdrop, the largest page of the first frame, on a thread of its own, so that
 /// it is read while the window and the graphics driver open. Needs no window, and may be called from a thread other

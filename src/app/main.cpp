@@ -24,13 +24,6 @@ namespace {
 
 constexpr int MinimizedFrameRate = 10;
 
-std::string DefaultDataFolder() {
-    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome == '/')
-        return Format("{0}/brisquay", dataHome);
-    const char* home = std::getenv("HOME");
-    return Format("{0}/.local/share/brisquay", home ? home : ".");
-}
-
 /// The game in a window, from launch until it is closed.
 class DesktopGame : public Object {
 public:
@@ -104,7 +97,7 @@ private:
 
 int main(int argc, char** argv) {
     Lifecycle::arguments.assign(argv + 1, argv + argc);
-    App::LaunchOptions options{.services = {.dataFolder = DefaultDataFolder()}};
+    App::LaunchOptions options(App::DefaultDataFolder());
     bool wantsHelp = false;
     std::vector<App::Option> known = options.CommandLine();
     known.push_back({"--help", "", "shows this text", [&](const std::string&) { wantsHelp = true; }});
@@ -156,8 +149,12 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n" << usage;
         return 2;
     } catch (const App::AlreadyRunning& refusal) {
-        // Logged already; shown too, for a player who started it from a launcher and sees no terminal.
-        Window::ShowMessage("Brisquay", refusal.what());
+        // Logged already; shown too, for a player who started it from a launcher and sees no terminal. The system's
+        // box does not wrap its text, which would run off a small screen: a sentence a line.
+        std::string text = refusal.what();
+        for (size_t end = text.find(". "); end != std::string::npos; end = text.find(". ", end))
+            text.replace(++end, 1, "\n");
+        Window::ShowMessage("Brisquay", text);
         return 1;
     } catch (const std::exception& error) {
         std::cerr << "Brisquay cannot run: " << error.what() << "\n";

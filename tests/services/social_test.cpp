@@ -3,6 +3,7 @@
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/friends.h"
 #include "services/cloud/leaderboards.h"
+#include "services/local/cloud/cloud_link.h"
 #include "services/local/social/local_social.h"
 #include "services/local/staging.h"
 #include "support/services_fixture.h"
@@ -75,7 +76,7 @@ protected:
     /// The write transactions that this process has begun on the back end.
     uint64_t WritesBegun() {
         uint64_t writes = 0;
-        Get<SocialHub>().Link().CallNow([&](CloudStore& store, int64_t) { writes = store.WritesBegun(); });
+        Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t) { writes = stores.cloud.WritesBegun(); });
         return writes;
     }
 

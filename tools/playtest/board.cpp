@@ -10,12 +10,16 @@
 #include "game/hub/dialogue/modal_dialog_bubble_controller.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/game_scene.h"
+#include "game/hub/popups/popup_systems_manager.h"
 #include "game/hub/services/slot_reel_registry.h"
 #include "game/matching/cascades/board_states.h"
 #include "game/matching/cascades/cascade_manager.h"
 #include "game/menus/kit/popup.h"
 #include "game/menus/unified_popup_behaviour.h"
+#include "game/objectives/daily_login_reward.h"
 #include "game/slots/vavuz_score_keeper.h"
+#include "game/store/subscriptions.h"
+#include "game/tutorials/unlockables_database.h"
 #include "playtest/driver.h"
 #include "playtest/screen.h"
 
@@ -265,7 +269,38 @@ bool GuideIsTalking() {
     return std::ranges::any_of(bubbles, [](const Ref<SceneObject>& bubble) { return bubble && IsShown(*bubble); });
 }
 
+/// A card pack that something opened, a building over the board among them, is on the screen.
+bool IsCardPackOpening() {
+    const Ref<PopupSystemsManager> popups = PopupSystemsManager::Instance();
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready();
+    if (!popups || !manager)
+        return false;
+    const Ref<SceneObject> container = manager->GetRegisteredGameObject("PackContainer");
+    return popups->isPackOpeningInProgress || (container && container->IsActive());
+}
+
 } // namespace
+
+namespace {
+
+/// The day's reward waits to be claimed: its sticker is on the screen, and queues its popup in a moment.
+bool IsDailyRewardDue() {
+    for (const auto& sticker : Scenes::FindComponents<Tarv::BQY::AdaptorDailyRewardsSticker>()) {
+        if (!sticker->IsActiveAndEnabled() || !Tarv::UnlockablesDatabase::IsUnlocked(sticker->unlockablesKey))
+            continue;
+        const auto subscription = Tarv::StoreSubscriptionDatabase::GetSubscription(sticker->subscriptionKey);
+        if (subscription && subscription->HasSubscriptionStarted() && subscription->NeedClaimDailyReward())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool HasPopupsToShow() {
+    const Ref<PopupSystemsManager> popups = PopupSystemsManager::Instance();
+    return popups && (AnyPopupOpen() || popups->QueueEventAwardsPopup(true) || IsDailyRewardDue());
+}
 
 GameBoard& TheBoard() {
     const Ref<GameBoard> board = BoardScene::Board();
@@ -404,13 +439,36 @@ void MoveThingsOn(Driver& driver) {
     TouchWhatMovesThingsOn(driver);
 }
 
+void PlayThroughPopups(Driver& driver) {
+    // A popup that the queue holds back, such as one behind the guide's words, is left to come later.
+    constexpr double SecondsToOpen = 3;
+    const double start = Time::UnscaledNow();
+    double lastBusy = start, lastOpen = start, lastTouch = start;
+    while (Time::UnscaledNow() - lastBusy < QuietSeconds && Time::UnscaledNow() - lastOpen < SecondsToOpen) {
+        driver.Step();
+        const bool open = AnyPopupOpen() || IsCardPackOpening();
+        if (!open && !HasPopupsToShow())
+            continue;
+        if (Time::UnscaledNow() - start > PatienceSeconds)
+            throw Failure(Format("The popups never closed: [{0}]", Join(", ", OpenPopups())));
+        lastBusy = Time::UnscaledNow();
+        if (!open)
+            continue;
+        lastOpen = lastBusy;
+        if (lastBusy - lastTouch >= SecondsBetweenTouches) {
+            TouchWhatMovesThingsOn(driver);
+            lastTouch = lastBusy;
+        }
+    }
+}
+
 void Settle(Driver& driver) {
     const double start = Time::UnscaledNow();
     double lastBusy = start;
     double lastTouch = start;
     while (Time::UnscaledNow() - lastBusy < QuietSeconds) {
         driver.Step();
-        if (BusyWith().empty() && !GuideIsTalking())
+        if (BusyWith().empty() && !GuideIsTalking() && !IsCardPackOpening())
             continue;
         if (Time::UnscaledNow() - start > PatienceSeconds) {
             throw Failure(Format("Still busy with {0}; popups: [{1}]; locks: {2}; board: {3}", BusyWith(),

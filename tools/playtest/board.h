@@ -23,7 +23,13 @@ bool AnyPopupOpen();
 
 void TapCell(Driver& driver, GridPosition cell);
 void SwapCells(Driver& driver, GridPosition from, GridPosition to);
-/// Plays through whatever comes up until the game has been idle for a second. Throws Failure if it never is.
+/// Whether the game has a popup to show a player now: one open, a prize that an event holds for the player, or the
+/// day's reward to claim.
+bool HasPopupsToShow();
+/// Taps on through the popups that come, as long as `HasPopupsToShow`, and leaves the guide's words alone.
+void PlayThroughPopups(Driver& driver);
+/// Plays through whatever comes up, a card pack that a building opened over the board included, until the game has
+/// been idle for a second. Throws Failure if it never is.
 void Settle(Driver& driver);
 /// One touch of those that settling makes: moves on, or closes, whatever popup covers the board.
 void MoveThingsOn(Driver& driver);

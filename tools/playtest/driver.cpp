@@ -39,9 +39,9 @@ Driver::Driver(const DriverOptions& options)
     Random::Seed(options.seed);
     for (const std::string& overlay : options.overlays)
         Content::SetOverlay(overlay);
-    // The world is quiet until a scenario asks for stand-ins.
     App::LaunchOptions launch = options.launch;
-    launch.services.standIns = false;
+    if (!options.asLaunched)
+        launch.services.standIns = false;
     App::Compose(launch);
     // Nothing is drawn on a virtual clock unless the game asks for a picture of its own frame.
     FrameLoop::On(Phase::Draw).Add(Owner::Forever(), [this] {

@@ -20,6 +20,9 @@ struct DriverOptions {
     /// A script that does not say it reads lines that only a debug build logs fails on a debug build if what it looks
     /// for in the log holds only thanks to them: on the build that players get it would not.
     bool checkLinesInEveryBuild = false;
+    /// The game as the executable launches it, with the stand-in players that fill its world. Otherwise the world is
+    /// quiet until a script asks for stand-ins.
+    bool asLaunched = false;
 };
 
 /// The real game without a window, on a virtual clock. There is one in a process. The first scene is loaded when a

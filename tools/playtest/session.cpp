@@ -49,6 +49,10 @@ std::vector<App::Option> SessionOptions::CommandLine() {
              [this](const std::string& value) { driver.overlays.push_back(overlayBase / value); }},
             {"--screenshots", "DIR", "where a screenshot named by a relative path goes (the temporary folder)",
              [this](const std::string& value) { driver.screenshots = value; }},
+            {"--as-launched", "",
+             "the game as its executable launches it, stand-in players and all; otherwise they come only when the "
+             "script sets them on",
+             [this](const std::string&) { driver.asLaunched = true; }},
             {"--strict", "", "an unexpected error in the log fails a script, as an exception does",
              [this](const std::string&) { strict = true; }},
             {"--quiet", "", "prints only warnings and worse of the log", [this](const std::string&) { quiet = true; }},

@@ -1,6 +1,7 @@
 #include "game/account/device_saving.h"
 
 #include "engine/scene/scenes.h"
+#include "game/core/localized_string.h"
 #include "game/menus/system_popups.h"
 #include "game/startup/loading_screen.h"
 #include "services/device/storage.h"
@@ -82,7 +83,7 @@ void DeviceSaving::TellPlayerOnce() {
     if (popups->popupContainer && popups->popupContainer->IsActiveSelf())
         return;
     told = true;
-    SystemPopups::Instance()->ShowPopupOk(CannotSaveText);
+    SystemPopups::Instance()->ShowPopupOk(SerializableLocalizedString::GetStringFromStringKey(CannotSaveKey));
 }
 
 Task<> DeviceSaving::RetryWhileFailing() {

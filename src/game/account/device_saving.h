@@ -13,9 +13,8 @@ namespace Tarv {
 class DeviceSaving {
 public:
     static constexpr double RetrySeconds = 30;
-    static constexpr const char* CannotSaveText =
-        "This device can't save right now. Free some space on it if it is full: the game goes on, and keeps trying "
-        "to save.";
+    /// The string table's key of what the player is told.
+    static constexpr const char* CannotSaveKey = "core.DeviceSavingFailedMessage";
 
     /// Starts the preferences' save, as `Preferences::Save` does.
     static void SavePreferences();

@@ -1,7 +1,10 @@
 #include "game/objectives/objective_trackers.h"
 
+#include "engine/scene/frame_loop.h"
 #include "game/objectives/daily_objective_trackers.h"
+#include "game/objectives/objectives_databases.h"
 #include "game/objectives/player_objectives_data.h"
+#include "game/online/server_time.h"
 
 namespace Tarv {
 
@@ -27,13 +30,61 @@ void ObjectiveTrackerBase::SetProgress(int progress) {
     owner->Progress = progress;
 }
 
+namespace {
+
+/// When the player logged in last in this process.
+std::optional<DateTime> lastLogin;
+/// The login trackers alive, which a login reaches.
+Event<> loggedIn;
+
+DateTime ServerNow() {
+    return ServerTime::Instance().GetServerTime();
+}
+
+} // namespace
+
+void ObjectiveTrackerLogin::NoteLogin() {
+    lastLogin = ServerNow();
+    loggedIn.Invoke();
+}
+
+void ObjectiveTrackerLogin::NoteReturn() {
+    if (lastLogin && lastLogin->Date() != ServerNow().Date())
+        NoteLogin();
+}
+
 void ObjectiveTrackerLogin::Init(ObjectiveOwnedElement& objective) {
     ObjectiveTrackerBase::Init(objective);
     GlobalEvents::Instance().onObjectivesInitialized.Add(this, &ObjectiveTrackerLogin::OnObjectivesInitialized);
+    loggedIn.Add(this, &ObjectiveTrackerLogin::CountLogin);
+    // An objective that comes while the game runs, such as the page of a day that began while it was away, counts
+    // the login that brought the player back on that day.
+    CountLogin();
 }
 
 void ObjectiveTrackerLogin::Destroy() {
     GlobalEvents::Instance().onObjectivesInitialized.Remove(this, &ObjectiveTrackerLogin::OnObjectivesInitialized);
+    loggedIn.Remove(this, &ObjectiveTrackerLogin::CountLogin);
+}
+
+void ObjectiveTrackerLogin::OnObjectivesInitialized() {
+    CountLogin();
+}
+
+void ObjectiveTrackerLogin::CountLogin() {
+    if (!lastLogin || !owner)
+        return;
+    const int64_t day = lastLogin->Date().Ticks();
+    if (day == countedDay || ServerNow().Date().Ticks() != day)
+        return;
+    // A page of days counts only the logins of its own day.
+    if (owner->SubPeriodIndex >= 0 && ObjectivesSchedule::Exists()) {
+        const auto schedule = ObjectivesSchedule::Instance()->TryFind(owner->ScheduleKey);
+        if (schedule && schedule->UseSubPeriods && owner->SubPeriodIndex != schedule->GetCurrentSubPeriodIndex())
+            return;
+    }
+    countedDay = day;
+    AddProgress(1);
 }
 
 std::vector<ObjectiveTrackerRegistry::Module> ObjectiveTrackerRegistry::RelevantModules() {
@@ -45,6 +96,11 @@ void ObjectiveTrackerRegistry::Initialize() {
         return;
     ObjectiveTrackerRegistry& registry = Instance();
     registry.RegisterAllTrackersFromRelevantAssemblies();
+    // Coming back to the front on another day is a login as much as a start is.
+    Lifecycle::OnPause().Add(Owner::Forever(), [](bool paused) {
+        if (!paused)
+            ObjectiveTrackerLogin::NoteReturn();
+    });
     initialized = true;
     Log::Info("ObjectiveTrackerRegistry initialized with {0} trackers", registry._registeredTrackers.size());
 }

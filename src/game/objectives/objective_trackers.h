@@ -46,15 +46,28 @@ protected:
     ObjectiveOwnedElement* owner = nullptr; ///< The objective owns its tracker, so it outlives it.
 };
 
-/// Counts each start of the objectives after an account load.
+/// Counts the player's logins: a start of the objectives after an account load, or the game coming back to the front on
+/// another day than the last login's. Logins count once a day, and only for an objective whose time they fall in: a
+/// day's page counts the login of its own day, not those of the days before or after it.
 class ObjectiveTrackerLogin : public ObjectiveTrackerBase {
 public:
     static ObjectiveTrackerAttribute Attribute() {
         return {"core.session.login", "Login", "Tracks when a player logs into the game"};
     }
+    /// The player logs in now: the objectives start after an account load.
+    static void NoteLogin();
+    /// The game came back to the front: a login when the day changed since the last one.
+    static void NoteReturn();
+
     void Init(ObjectiveOwnedElement& objective) override;
     void Destroy() override;
-    void OnObjectivesInitialized() { AddProgress(1); }
+    void OnObjectivesInitialized();
+
+private:
+    /// Counts the latest login, unless its day was counted or it fell outside this objective's time.
+    void CountLogin();
+
+    int64_t countedDay = -1; ///< The server's date of the login counted last, in ticks.
 };
 
 /// Tracker classes by display name, filled once per process.

@@ -151,6 +151,7 @@ void PlayerObjectivesData::OnPlayerDataLoaded() {
     ObjectiveTrackerRegistry::Initialize();
     InitializeAllObjectives();
     ObjectivesScheduleBuilder::SessionInit();
+    ObjectiveTrackerLogin::NoteLogin();
     GlobalEvents::Instance().onObjectivesInitialized.Invoke();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scenes.h"
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/core/debug_logs.h"
 #include "game/hub/game_manager.h"
@@ -134,11 +135,8 @@ void AvatarManager::LoadCache() {
 }
 
 void AvatarManager::SaveCache() {
-    try {
-        Files().WriteNow(CacheFileName, ToJsonText(cache));
-    } catch (const std::exception& error) {
-        Log::Error("Failed to save avatar cache: {0}", error);
-    }
+    // A device that cannot save the index now saves it later; until then a picture is found again by downloading it.
+    DeviceSaving::Write(CacheFileName, ToJsonText(cache));
 }
 
 AvatarCacheEntry* AvatarManager::FindEntry(const std::string& playerId) {
@@ -370,12 +368,9 @@ Task<Ref<Sprite>> AvatarManager::RefreshAvatar(std::string playerId, std::option
     EnsureInitialized();
     loadedSprites.erase(playerId);
     if (AvatarCacheEntry* entry = FindEntry(playerId)) {
-        try {
-            if (!entry->ImageUrl.empty() && Files().Exists(GetCachedImagePath(entry->ImageUrl)))
-                Files().Delete(GetCachedImagePath(entry->ImageUrl));
-        } catch (const std::exception& error) {
-            Log::Warning("Failed to delete cached avatar during refresh: {0}", error);
-        }
+        // A device that cannot delete it now does so later.
+        if (!entry->ImageUrl.empty() && Files().Exists(GetCachedImagePath(entry->ImageUrl)))
+            DeviceSaving::Delete(GetCachedImagePath(entry->ImageUrl));
         if (!profileImageUrl && !avatarFilename) {
             std::erase_if(cache.Entries, [&](const AvatarCacheEntry& e) { return e.PlayerId == playerId; });
         } else {
@@ -505,12 +500,8 @@ void AvatarManager::CleanupCache() {
     for (const AvatarCacheEntry& entry : cache.Entries) {
         if (!expired(entry))
             continue;
-        try {
-            if (!entry.ImageUrl.empty() && Files().Exists(GetCachedImagePath(entry.ImageUrl)))
-                Files().Delete(GetCachedImagePath(entry.ImageUrl));
-        } catch (const std::exception& error) {
-            Log::Warning("Failed to delete cached avatar: {0}", error);
-        }
+        if (!entry.ImageUrl.empty() && Files().Exists(GetCachedImagePath(entry.ImageUrl)))
+            DeviceSaving::Delete(GetCachedImagePath(entry.ImageUrl));
         loadedSprites.erase(entry.PlayerId);
     }
     std::erase_if(cache.Entries, expired);

@@ -273,6 +273,8 @@ void AdaptorFriendsPanel::ShowChanges(const Relations& before, const Relations& 
         DropSuggestionsOf(now.friends);
     }
     if (before.incoming != now.incoming) {
+        // A player whose request was just declined is not suggested either.
+        DropSuggestionsOf({FriendsRequestsService::DeclinedIds().begin(), FriendsRequestsService::DeclinedIds().end()});
         CreateIncomingRequestsUI();
         CheckRequests();
         for (const Ref<CheckFriendRequests>& alert : GetComponentsInChildren<CheckFriendRequests>())

@@ -95,6 +95,9 @@ public:
     /// the service would a moment later: a request accepted here makes a friend row and leaves the suggestions.
     void CatchUpWithService();
 
+    /// Takes the rows of these players off the suggestions.
+    void DropSuggestionsOf(const std::vector<std::string>& playerIds);
+
 private:
     /// The other players of the service's three lists.
     struct Relations {
@@ -111,7 +114,6 @@ private:
     Routine FollowService();
     /// Rebuilds what moved on between the two readings.
     void ShowChanges(const Relations& before, const Relations& now);
-    void DropSuggestionsOf(const std::vector<std::string>& playerIds);
     static Task<> ShowAll(Ref<AdaptorFriendsPanel> panel);
     static Task<> GlobalFromButton(Ref<AdaptorFriendsPanel> panel, bool refresh);
 

@@ -5,6 +5,7 @@
 #include "engine/text/label.h"
 #include "engine/ui/selectable.h"
 #include "game/account/currencies.h"
+#include "game/account/device_saving.h"
 #include "game/account/persistent_data.h"
 #include "game/account/player_account_data.h"
 #include "game/casino/player_xp_leaderboard_service.h"
@@ -271,7 +272,7 @@ void AdaptorFriendsListElement::LoadLastGiftSentTime() {
 
 void AdaptorFriendsListElement::SaveLastGiftSentTime() {
     Services::Prefs().SetString(LastGiftSentTimeKey + playerId, lastGiftSentTime.ToIso());
-    Services::Prefs().SaveNow();
+    DeviceSaving::SavePreferences();
 }
 
 void AdaptorFriendsListElement::CheckGiftCooldown() {
@@ -304,8 +305,9 @@ Task<> AdaptorFriendsListElement::SendGiftTo(Ref<AdaptorFriendsListElement> row,
     Log::Info("Message sent to player {0}", friendId);
     const DateTime now = ServerTime::Instance().GetServerTime();
     // The row may be gone; the wait belongs to the friend, so it is kept either way.
+    // The gift is sent: a device that cannot save it now keeps it in play and saves it later.
     Services::Prefs().SetString(LastGiftSentTimeKey + friendId, now.ToIso());
-    Services::Prefs().SaveNow();
+    DeviceSaving::SavePreferences();
     if (row) {
         row->lastGiftSentTime = now;
         row->CheckGiftCooldown();
@@ -565,6 +567,10 @@ void AdaptorIncomingRequestListElement::AcceptRequest() {
 }
 
 void AdaptorIncomingRequestListElement::DeclineRequest() {
+    // Not suggested from the moment the player declines.
+    FriendsRequestsService::NoteDeclined(playerId);
+    if (owner)
+        owner->DropSuggestionsOf({playerId});
     const Ref<AdaptorIncomingRequestListElement> self = this;
     DeclineFriendRequest(std::nullopt, [self] {
         if (self)

@@ -185,7 +185,26 @@ Task<bool> FriendsRequestsService::AcceptFriendRequestAsync(std::string playerId
                std::move(playerId));
 }
 
+namespace {
+
+std::set<std::string>& Declined() {
+    static std::set<std::string> declined;
+    return declined;
+}
+
+} // namespace
+
+const std::set<std::string>& FriendsRequestsService::DeclinedIds() {
+    return Declined();
+}
+
+void FriendsRequestsService::NoteDeclined(const std::string& playerId) {
+    if (!playerId.empty())
+        Declined().insert(playerId);
+}
+
 Task<bool> FriendsRequestsService::DeclineFriendRequestAsync(std::string playerId) {
+    NoteDeclined(playerId);
     return Run(&Services::FriendsService::DeleteIncomingFriendRequest,
                {"Declining friend request from player: ", "Successfully declined friend request from player: ",
                 "Failed to decline friend request from "},

@@ -4,6 +4,8 @@
 #include "game/online/friend_data.h"
 #include "game/social/friends_suggestions.h"
 
+#include <set>
+
 namespace Tarv {
 
 /// The local player's friends and friend requests, as plain records, and the changes the player makes to them.
@@ -32,6 +34,10 @@ public:
     static Task<bool> SendFriendRequestAsync(std::string playerId);
     static Task<bool> AcceptFriendRequestAsync(std::string playerId);
     static Task<bool> DeclineFriendRequestAsync(std::string playerId);
+    /// The players whose requests the player declined since the game started: not suggested again.
+    static const std::set<std::string>& DeclinedIds();
+    /// The player declines this player's request now.
+    static void NoteDeclined(const std::string& playerId);
     static Task<bool> CancelFriendRequestAsync(std::string playerId);
     static Task<bool> RemoveFriendAsync(std::string playerId);
     static Task<bool> DeleteFriendAsync(std::string playerId);

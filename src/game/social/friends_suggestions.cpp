@@ -192,7 +192,9 @@ FriendsSuggestionsService::Rows FriendsSuggestionsService::FilterSuggestedFriend
                              : row.Name.empty()               ? "has empty Name"
                              : pending.contains(row.PlayerId) ? "already has pending friend request"
                              : friends.contains(row.PlayerId) ? "is already a friend"
-                                                              : nullptr;
+                             : FriendsRequestsService::DeclinedIds().contains(row.PlayerId)
+                                 ? "was declined by the player"
+                                 : nullptr;
         if (reason) {
             DebugLogs::Add(log, "Player {0}/{1}: ❌ FILTERED OUT - PlayerID: {2}, Name: {3}, Reason: {4}", n, total,
                            OrNull(row.PlayerId), OrNull(row.Name), reason);

@@ -25,7 +25,8 @@ std::string Staging::StageAttack(const std::string& attacker, const std::string&
     if (featureType != "VaultHeist" && featureType != "RaidMinigame")
         throw std::invalid_argument("An attack comes by VaultHeist or RaidMinigame");
     std::string attackerId;
-    Get<CloudLink>().CallNow([&](CloudStore& store, int64_t now) {
+    Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t now) {
+        CloudStore& store = stores.cloud;
         store.AsBackEnd(Access::Write, [&](Database& database) {
             attackerId = PlayerCalled(database, attacker);
             AttackFunctions::Append(store, {.attackerId = attackerId,
@@ -41,7 +42,8 @@ std::string Staging::StageAttack(const std::string& attacker, const std::string&
 
 Engine::Json Staging::AttacksOn(const std::string& playerId) {
     Engine::Json::Array records;
-    Get<CloudLink>().CallNow([&](CloudStore& store, int64_t) {
+    Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t) {
+        CloudStore& store = stores.cloud;
         store.AsBackEnd(Access::Read, [&](Database& database) {
             records = AttackFunctions::Inbox(store, PlayerCalled(database, playerId));
         });

@@ -1,10 +1,12 @@
 #include "services/local/install.h"
 
+#include "engine/async/worker.h"
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/limits.h"
 #include "services/backend/offer_functions.h"
+#include "services/local/cloud/cloud_link.h"
 #include "services/local/cloud/local_ads.h"
 #include "services/local/cloud/local_cloud.h"
 #include "services/local/cloud/local_feature_flags.h"
@@ -52,15 +54,8 @@ void InstallDevice(const LocalOptions& options, const path& folder) {
     Install<LocalNotifications>(notifications);
 }
 
-void InstallLeaderboards(LocalAuthentication& signIn) {
-    const auto boards = make_shared<LeaderboardStore>(LoadLeaderboardDefinitions());
-    const auto leaderboards = make_shared<LocalLeaderboards>(signIn, boards, make_shared<StandIns>(StandIns::Load()));
-    Install<LocalLeaderboards>(leaderboards);
-    Install<Leaderboards>(leaderboards);
-}
-
-void InstallSocial(const std::shared_ptr<CloudLink>& link, const std::shared_ptr<LocalAuthentication>& signIn) {
-    const auto hub = make_shared<SocialHub>(link, signIn, StandIns::Load());
+void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_ptr<LocalAuthentication>& signIn) {
+    const auto hub = make_shared<SocialHub>(link, signIn);
     const auto friends = make_shared<LocalFriends>(hub, *signIn);
     const auto chat = make_shared<LocalChat>(hub, *signIn);
     hub->Attach(friends, chat);
@@ -69,27 +64,14 @@ void InstallSocial(const std::shared_ptr<CloudLink>& link, const std::shared_ptr
     Install<TextChat>(chat);
 }
 
-void InstallCloud(const std::shared_ptr<CloudLink>& link) {
-    const auto signIn = make_shared<LocalAuthentication>(*link);
-    const auto cloud = make_shared<LocalCloud>(*link, *signIn);
-    Install<CloudLink>(link);
-    Install<Authentication>(signIn);
-    Install<BackEnd>(cloud);
-    Install<PlayerRecords>(cloud);
-    Install<EconomyBalances>(cloud);
-    Install<RemoteSettingsClient>(make_shared<LocalRemoteSettings>(*link));
-    Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
-    Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
-    Install<AdNetwork>(make_shared<LocalAds>());
-    InstallLeaderboards(*signIn);
-    InstallSocial(link, signIn);
-
+void InstallCloud(const path& file, const LocalOptions& options) {
+    const auto embedded = options.cloudStore ? make_shared<CloudLink>(options.cloudStore, BackEndContent::Load())
+                                             : make_shared<CloudLink>(file, BackEndContent::Load());
+    Install<CloudLink>(embedded);
     Limits::Load();
     AddOfferFunctions();
     AddAttackFunctions();
-    const auto purchasing = make_shared<LocalPurchasing>(*link);
-    Install<LocalPurchasing>(purchasing);
-    Install<PurchaseStore>(purchasing);
+    InstallCloudClients(embedded);
 }
 
 void InstallTelemetry(const path& folder) {
@@ -129,6 +111,27 @@ ClaimedFolder& Claimed() {
 
 } // namespace
 
+void InstallCloudClients(const std::shared_ptr<BackEndLink>& link) {
+    Install<BackEndLink>(link);
+    const auto signIn = make_shared<LocalAuthentication>(*link);
+    const auto cloud = make_shared<LocalCloud>(*link);
+    Install<Authentication>(signIn);
+    Install<BackEnd>(cloud);
+    Install<PlayerRecords>(cloud);
+    Install<EconomyBalances>(cloud);
+    Install<RemoteSettingsClient>(make_shared<LocalRemoteSettings>(*link));
+    Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
+    Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());
+    Install<AdNetwork>(make_shared<LocalAds>());
+    const auto leaderboards = make_shared<LocalLeaderboards>(*link);
+    Install<LocalLeaderboards>(leaderboards);
+    Install<Leaderboards>(leaderboards);
+    InstallSocial(link, signIn);
+    const auto purchasing = make_shared<LocalPurchasing>(*link);
+    Install<LocalPurchasing>(purchasing);
+    Install<PurchaseStore>(purchasing);
+}
+
 bool ClaimDataFolder(const std::string& dataFolder) {
     const path folder = std::filesystem::absolute(dataFolder).lexically_normal();
     ClaimedFolder& claimed = Claimed();
@@ -152,7 +155,7 @@ void InstallLocal(LocalOptions options) {
     const path cloudFile =
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
-    InstallCloud(options.cloudStore ? make_shared<CloudLink>(options.cloudStore) : make_shared<CloudLink>(cloudFile));
+    InstallCloud(cloudFile, options);
     Get<LocalFiles>().Spare(folder / "telemetry"); // So is the analytics back end's.
     InstallTelemetry(folder / "telemetry");
     if (!options.installLink.empty())

@@ -30,8 +30,12 @@ void PostDesktopNotification(const std::string& title, const std::string& text);
 /// can be made is claimed with a warning, as nothing can be saved there anyway.
 bool ClaimDataFolder(const std::string& folder);
 
+class BackEndLink;
+
 /// Installs the embedded back end and the desktop's device services behind every accessor. Call it once.
 void InstallLocal(LocalOptions options);
+/// Installs the clients of the cloud interfaces over a link to the back end, the embedded one or another.
+void InstallCloudClients(const std::shared_ptr<BackEndLink>& link);
 
 /// Blocks until preferences and data files are on disk. Pause and quit do this by themselves; call it once more
 /// after the last frame. A failure is logged, and gives false.

@@ -16,7 +16,9 @@ class DeviceSavingTest : public GameTest {
 protected:
     bool Told() {
         return SystemPopups::Exists() && SystemPopups::Instance()->popupContainer->IsActiveSelf() &&
-               SystemPopups::Instance()->descriptionLabel->PlainText() == DeviceSaving::CannotSaveText;
+               SystemPopups::Instance()->descriptionLabel->PlainText() ==
+                   "This device can't save right now. Free some space on it if it is full: the game goes on, and keeps "
+                   "trying to save.";
     }
     std::string PreferencesOnDisk() {
         std::ifstream file(Services::Files().PathOf("preferences.json"));

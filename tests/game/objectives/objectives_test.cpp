@@ -112,17 +112,24 @@ TEST_F(Objectives, TheSavedListKeepsItsFieldsInOrderWithTheTypeAsANumberAndComes
     EXPECT_EQ(read.Elements[1]->Type, ObjectiveScheduleType::FloatingWeekly);
 }
 
-TEST_F(Objectives, ALoginObjectiveOfGoalThreeCompletesOnTheThirdStart) {
+TEST_F(Objectives, ALoginObjectiveOfGoalThreeCompletesOnTheThirdDaysStart) {
     LogIn();
     Owned().ForceClear();
     Define("login-3", "Login", 3, 100);
     const auto login = Owned().AddObjective("login-3", ObjectiveScheduleType::Achievement);
     completed.clear();
+    // Starts on one day are one login.
     for (int start = 0; start < 3; ++start)
         Owned().OnPlayerDataLoaded();
+    EXPECT_EQ(login->Progress, 1);
+    for (int day = 1; day <= 2; ++day) {
+        SetClock(Noon + TimeSpan::FromDays(day));
+        Owned().OnPlayerDataLoaded();
+    }
     EXPECT_EQ(login->Progress, 3);
     EXPECT_TRUE(login->IsReadyToCollect());
-    EXPECT_EQ(completed, std::vector<std::string>{"login-3"});
+    // The days' own login objectives complete on theirs too.
+    EXPECT_EQ(std::ranges::count(completed, "login-3"), 1);
 }
 
 TEST_F(Objectives, TheWeekFillsDayByDayAndItsEndMailsWhatWasLeftAndStartsAgain) {

@@ -10,6 +10,7 @@
 #include "game/slots/vavuz_score_keeper.h"
 #include "game/startup/loading_screen.h"
 #include "game/startup/login_controller.h"
+#include "playtest/board.h"
 #include "playtest/driver.h"
 #include "playtest/screen.h"
 #include "services/local/staging.h"
@@ -20,6 +21,8 @@ namespace {
 using Tarv::PlayerAccountData;
 
 constexpr double StartPatienceSeconds = 120;
+/// How long a popup that the launch opened may take to go by itself before the player taps on.
+constexpr double SecondsForPopupsToGo = 10;
 /// More than any table of scripted payouts is long.
 constexpr int VeteranSpins = 1000;
 
@@ -109,9 +112,15 @@ void Start(Driver& driver, Arguments&, Json&) {
     if (!driver.RunUntil(hasArrived, StartPatienceSeconds))
         throw Failure(Format("The game did not start; the scenes are {0}", driver.StateField("scenes").Dump()));
     Tarv::DebugAlert::Instance().messages = {}; // Those of start-up would lie over the first screenshots.
+    // What the launch brings up and a player taps on, such as the day's reward or a tournament's result, is tapped
+    // on; what goes by itself, such as the board's goals, is left to go.
+    if (!driver.RunUntil([] { return BusyWith().empty(); }, SecondsForPopupsToGo) && AnyPopupOpen())
+        PlayThroughPopups(driver);
     driver.Run("until idle");
     if (!driver.RunUntil([] { return !AreCoinsOnTheirWay(); }, StartPatienceSeconds))
         throw Failure("The coins that the board paid as it started never reached the wallet");
+    if (HasPopupsToShow())
+        PlayThroughPopups(driver);
 }
 PLAYTEST_COMMAND("start", "", Start);
 

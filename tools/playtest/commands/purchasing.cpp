@@ -12,6 +12,7 @@
 #include "services/backend/crypto.h"
 #include "services/backend/offer_functions.h"
 #include "services/cloud/back_end.h"
+#include "services/local/cloud/cloud_link.h"
 #include "services/local/cloud/local_ads.h"
 #include "services/local/cloud/local_telemetry.h"
 #include "services/local/device/local_notifications.h"

@@ -5,9 +5,11 @@
 #include "engine/base/text_utility.h"
 #include "engine/base/time.h"
 #include "engine/render/image.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/label.h"
 #include "engine/ui/pointer_events.h"
+#include "game/board/board_scene.h"
 #include "game/board/tiles/tile.h"
 #include "game/effects/fades/sprite_faders.h"
 #include "game/tutorials/masks.h"
@@ -95,6 +97,40 @@ std::optional<GridPosition> CellOf(Ref<Transform> transform) {
     return tile ? std::optional(tile->Cell()) : std::nullopt;
 }
 
+/// Where the glove's fingertip is in its picture, as a share of it from its bottom left corner.
+constexpr Vector2 Fingertip{0.41f, 0.88f};
+
+/// The cell whose gem lies under `point` of the world, as a touch there finds it.
+std::optional<GridPosition> CellAt(Vector3 point) {
+    const Ref<GameBoard> board = Velvorn::Game::Common::BoardScene::Board();
+    if (!board || board->tilePositions.empty() || board->Width() <= 0)
+        return std::nullopt;
+    int nearest = 0;
+    for (int index = 1; index < Count(board->tilePositions); ++index) {
+        if (glm::distance(board->tilePositions[index], point) < glm::distance(board->tilePositions[nearest], point))
+            nearest = index;
+    }
+    if (glm::distance(board->tilePositions[nearest], point) >= board->tileW * 0.5f)
+        return std::nullopt;
+    return GridPosition(nearest % board->Width(), nearest / board->Width());
+}
+
+/// The cells that the hand's fingertip is over where its glide starts and where it ends, as the player sees them.
+Json FingertipCells(const LoopingLerpAndFade& hand) {
+    const Ref<SpriteRenderer> picture = hand.spriteRenderer;
+    if (!picture || !picture->sprite)
+        return Json();
+    const Rect bounds = picture->sprite->Bounds();
+    const Vector3 tipNow = picture->transform->LocalToWorld() * glm::vec4(bounds.x + Fingertip.x * bounds.width,
+                                                                          bounds.y + Fingertip.y * bounds.height, 0, 1);
+    const Vector3 at = hand.transform->Position();
+    const std::optional<GridPosition> from = CellAt(tipNow + hand.GlideStart() - at);
+    const std::optional<GridPosition> to = CellAt(tipNow + hand.GlideEnd() - at);
+    if (!from || !to)
+        return Json();
+    return Json::Array{from->x, from->y, to->x, to->y};
+}
+
 /// The guide's bubble on show, either kind: a dialogue's, which its "Dim" moves on, or a narration's, which its
 /// "Catcher" does.
 struct Bubble {
@@ -119,7 +155,7 @@ Bubble BubbleOnShow() {
 
 /// `bubble`: the guide's words on show; `pointsAt`: what its gloves point at, as `tap` takes it; `masked`: the ID of
 /// the button a mask lets through (tapped through the mask's `Hole/Tap`); `swap`: the cells the board's hand glides
-/// from and to.
+/// from and to; `fingertip`: the cells its fingertip glides from and to, as the player sees them.
 Json ReadTutorial(Driver&) {
     Json tutorial = Json::Object{};
     tutorial["bubble"] = BubbleOnShow().text;
@@ -137,11 +173,13 @@ Json ReadTutorial(Driver&) {
     tutorial["masked"] = masks && masks->IsMasking() ? masks->CurrentFocusedButtonWrapper.ID : "";
 
     tutorial["swap"] = Json();
+    tutorial["fingertip"] = Json();
     for (const Ref<LoopingLerpAndFade>& hand :
          ComponentSearch{nullptr, ComponentSearch::Scope::AllScenes}.All<LoopingLerpAndFade>()) {
         const std::optional<GridPosition> from = CellOf(hand->startPosition), to = CellOf(hand->endPosition);
         if (hand->IsActiveAndEnabled() && from && to) {
             tutorial["swap"] = Json::Array{from->x, from->y, to->x, to->y};
+            tutorial["fingertip"] = FingertipCells(*hand);
             break;
         }
     }

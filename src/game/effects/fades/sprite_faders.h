@@ -33,6 +33,9 @@ public:
     void OnDisable() override;
     void Update() override;
     void ManuallyStartStart(Ref<Transform> from, Ref<Transform> to, float xOffset, float yOffset);
+    /// Where each glide starts and ends, in the world.
+    Vector3 GlideStart() const { return start; }
+    Vector3 GlideEnd() const { return end; }
 
     Ref<Transform> startPosition;
     Ref<Transform> endPosition;

@@ -4,6 +4,7 @@
 
 #include "game/core/debug_logs.h"
 #include "game/core/localized_string.h"
+#include "game/core/number_text.h"
 #include "game/events/event_awards.h"
 #include "game/events/leaderboard_elements.h"
 #include "game/events/leaderboards/leaderboard_vantel_service.h"
@@ -191,11 +192,12 @@ public:
             DebugLogs::Add(LogName, "The placement mail {0} was posted already", id);
             return;
         }
-        const SerializableLocalizedString::Parameters parameters = {{"rank", std::to_string(displayed)},
-                                                                    {"awardCount", std::to_string(awards.Count())},
-                                                                    {"score", std::to_string(score)}};
+        // "You finished 3rd": the place reads as a place.
+        const std::string place = FormatOrdinal(displayed);
+        const SerializableLocalizedString::Parameters parameters = {
+            {"rank", place}, {"awardCount", std::to_string(awards.Count())}, {"score", std::to_string(score)}};
         std::string text = rolloverContent.GetLocalizedString(parameters);
-        text = ReplaceAll(ReplaceAll(text, "{1}", std::to_string(displayed)), "{2}", std::to_string(score));
+        text = ReplaceAll(ReplaceAll(text, "{1}", place), "{2}", std::to_string(score));
         EventLeaderboardSupport::PostPlacementMail(eventTypeId, displayed, std::move(id),
                                                    rolloverSubject.GetLocalizedString(parameters), std::move(text),
                                                    awards, themeKey, score);

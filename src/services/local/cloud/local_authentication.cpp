@@ -1,13 +1,14 @@
 #include "services/local/cloud/local_authentication.h"
 
+#include "services/backend/api.h"
 #include "services/backend/crypto.h"
 #include "services/device/storage.h"
 
 namespace Services {
 namespace {
 
+using Engine::Json;
 using Engine::Task;
-using Caller = CloudStore::Caller;
 
 constexpr const char* SecretFile = "credentials/device_secret";
 /// A second copy: a guest whose secret is damaged would otherwise lose the account for good.
@@ -37,20 +38,17 @@ Task<std::string> DeviceSecret() {
 } // namespace
 
 Task<> LocalAuthentication::SignInAnonymously() {
-    return SignInBy(&CloudStore::SignInAsGuest);
+    return SignInBy("signIn.guest", Json::Object());
 }
 
 Task<> LocalAuthentication::SignInWith(Provider provider, std::string token) {
-    return SignInBy([=](CloudStore& store, const std::string& secret, int64_t now) {
-        return store.SignInWith(provider, token, secret, now);
-    });
+    return SignInBy("signIn.provider", Json::Object{{"provider", Api::WordOf(provider)}, {"token", token}});
 }
 
-Task<> LocalAuthentication::SignInBy(SignInCall call) {
+Task<> LocalAuthentication::SignInBy(std::string operation, Json body) {
     try {
-        const std::string secret = co_await DeviceSecret();
-        session = co_await link.Call(Service::SignIn,
-                                     [=](CloudStore& store, int64_t now) { return call(store, secret, now); });
+        body["deviceSecret"] = co_await DeviceSecret();
+        session = Api::Decode<CloudStore::Session>(co_await link.Call(Service::SignIn, operation, body));
     } catch (const RequestFailedError& error) {
         signInFailed.Invoke(error);
         throw;
@@ -59,17 +57,17 @@ Task<> LocalAuthentication::SignInBy(SignInCall call) {
 }
 
 Task<> LocalAuthentication::Link(Provider provider, std::string token, LinkMode mode) {
-    return CallAsPlayer(Service::SignIn,
-                        [=](CloudStore& store, const Caller& caller) { store.Link(caller, provider, token, mode); });
+    co_await link.Call(
+        Service::SignIn, "account.link",
+        Json::Object{{"provider", Api::WordOf(provider)}, {"token", token}, {"mode", Api::WordOf(mode)}});
 }
 
 Task<> LocalAuthentication::Unlink(Provider provider) {
-    return CallAsPlayer(Service::SignIn,
-                        [=](CloudStore& store, const Caller& caller) { store.Unlink(caller, provider); });
+    co_await link.Call(Service::SignIn, "account.unlink", Json::Object{{"provider", Api::WordOf(provider)}});
 }
 
 Task<> LocalAuthentication::DeleteAccount() {
-    return CallAsPlayer(Service::SignIn, [](CloudStore& store, const Caller& caller) { store.DeleteAccount(caller); });
+    co_await link.Call(Service::SignIn, "account.delete");
 }
 
 void LocalAuthentication::SignOut(Credentials credentials) {
@@ -84,21 +82,22 @@ void LocalAuthentication::SignOut(Credentials credentials) {
 }
 
 Task<std::string> LocalAuthentication::FetchPlayerName(IfUnnamed ifUnnamed) {
-    return RememberName(CallAsPlayer(
-        Service::SignIn, [=](CloudStore& store, const Caller& caller) { return store.PlayerName(caller, ifUnnamed); }));
+    return RememberName(
+        link.Call(Service::SignIn, "account.name", Json::Object{{"ifUnnamed", Api::WordOf(ifUnnamed)}}));
 }
 
 Task<std::string> LocalAuthentication::UpdatePlayerName(std::string name) {
-    return RememberName(CallAsPlayer(
-        Service::SignIn, [=](CloudStore& store, const Caller& caller) { return store.Rename(caller, name); }));
+    return RememberName(link.Call(Service::SignIn, "account.rename", Json::Object{{"name", name}}));
 }
 
-Task<std::string> LocalAuthentication::RememberName(Task<std::string> call) {
+Task<std::string> LocalAuthentication::RememberName(Task<Json> call) {
     const std::string player = session.playerId;
-    const std::string name = co_await call;
+    const Json name = co_await call;
+    if (!name.IsString())
+        throw ValidationError("name", "must be a string");
     if (session.playerId == player)
-        session.playerName = name;
-    co_return name;
+        session.playerName = name.AsString();
+    co_return name.AsString();
 }
 
 Task<std::string> LocalAuthentication::FreshToken() {
@@ -106,15 +105,17 @@ Task<std::string> LocalAuthentication::FreshToken() {
         co_return session.accessToken;
 
     const std::string player = session.playerId;
-    const std::string secret = StoredSecret();
-    const auto renewed = co_await link.Call(
-        Service::SignIn, [=](CloudStore& store, int64_t now) { return store.Renew(secret, player, now); });
+    const Json renewed = co_await link.Call(Service::SignIn, "signIn.renew",
+                                            Json::Object{{"deviceSecret", StoredSecret()}, {"playerId", player}});
+    std::optional<CloudStore::Session> fresh;
+    if (!renewed.IsNull())
+        fresh = Api::Decode<CloudStore::Session>(renewed);
     if (session.playerId == player) {
-        session = renewed.value_or(CloudStore::Session());
-        if (!renewed)
+        session = fresh.value_or(CloudStore::Session());
+        if (!fresh)
             expired.Invoke();
     }
-    co_return renewed ? renewed->accessToken : "";
+    co_return fresh ? fresh->accessToken : "";
 }
 
 } // namespace Services

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "services/backend/cloud_store.h"
 #include "services/cloud/authentication.h"
-#include "services/local/cloud/cloud_link.h"
+#include "services/local/cloud/back_end_link.h"
 
 namespace Services {
 
 /// Holds the sign-in, and makes the calls that need one. The device's secret is a file of its own in the data
-/// folder, so that losing the preferences does not lose the account.
-class LocalAuthentication : public Authentication {
+/// folder, so that losing the preferences does not lose the account. The link's calls are made as the player signed
+/// in here.
+class LocalAuthentication : public Authentication, public LinkSession {
 public:
-    explicit LocalAuthentication(CloudLink& link) : link(link) {}
+    explicit LocalAuthentication(BackEndLink& link) : link(link) { link.SetSession(*this); }
 
     Engine::Task<> SignInAnonymously() override;
     Engine::Task<> SignInWith(Provider provider, std::string token) override;
@@ -24,24 +26,14 @@ public:
     std::string PlayerId() const override { return session.playerId; }
     std::string PlayerName() const override { return session.playerName; }
     std::string AccessToken() const override { return session.accessToken; }
-
-    /// Runs `work(store, caller)` for the player who is signed in now, even if another signs in meanwhile.
-    template <class Work>
-    Engine::Task<std::invoke_result_t<Work, CloudStore&, CloudStore::Caller>> CallAsPlayer(Service service, Work work) {
-        const std::string token = co_await FreshToken();
-        co_return co_await link.Call(service, [work = std::move(work), token](CloudStore& store, int64_t now) {
-            return work(store, {token, now});
-        });
-    }
+    Engine::Task<std::string> FreshToken() override;
 
 private:
-    using SignInCall = std::function<CloudStore::Session(CloudStore&, const std::string& deviceSecret, int64_t now)>;
+    /// Signs in by the operation, whose body gets the device's secret.
+    Engine::Task<> SignInBy(std::string operation, Engine::Json body);
+    Engine::Task<std::string> RememberName(Engine::Task<Engine::Json> call);
 
-    Engine::Task<> SignInBy(SignInCall call);
-    Engine::Task<std::string> FreshToken();
-    Engine::Task<std::string> RememberName(Engine::Task<std::string> call);
-
-    CloudLink& link;
+    BackEndLink& link;
     CloudStore::Session session;
 };
 

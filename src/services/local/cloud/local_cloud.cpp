@@ -1,104 +1,83 @@
 #include "services/local/cloud/local_cloud.h"
 
+#include "services/backend/api.h"
+
 namespace Services {
 namespace {
 
 using namespace Engine;
-using Caller = CloudStore::Caller;
 
-CloudStore::Items ItemsOf(const Json& record) {
-    CloudStore::Items items;
-    for (const auto& [key, value] : record.AsObject())
-        items.emplace_back(key, value.Dump());
-    return items;
-}
-
-Json RecordOf(const CloudStore::Items& items) {
-    Json::Object record;
-    for (const auto& [key, text] : items)
-        record.emplace_back(key, Json::Parse(text));
-    return record;
-}
-
-Caller InEnvironment(Caller caller, const std::string& environment) {
-    caller.environment = environment;
-    return caller;
+/// What an operation gives that should be a value of that type.
+const Json& Expect(const Json& result, bool holds, const char* what) {
+    if (!holds)
+        throw ValidationError("result", std::string("must be ") + what);
+    return result;
 }
 
 } // namespace
 
 Task<> LocalCloud::Initialize(std::string environment) {
-    link.environment = std::move(environment);
-    return link.Call(Service::Init, [](CloudStore& store, int64_t) { store.Open(); });
+    link.ChooseEnvironment(std::move(environment));
+    co_await link.Call(Service::Init, "backEnd.open");
 }
 
 Task<std::string> LocalCloud::CallFunction(std::string name, Json parameters) {
-    return signIn.CallAsPlayer(Service::Functions,
-                               [=, environment = link.environment](CloudStore& store, const Caller& caller) {
-                                   if (!parameters.IsObject() && !parameters.IsNull())
-                                       throw ValidationError("parameters", "must be an object");
-                                   return store.CallFunction(InEnvironment(caller, environment), name, parameters);
-                               });
+    const Json result = co_await link.Call(Service::Functions, "functions.call",
+                                           Json::Object{{"name", name}, {"parameters", std::move(parameters)}});
+    co_return Expect(result, result.IsString(), "a string").AsString();
 }
 
 Task<DateTime> LocalCloud::FetchServerTime() {
-    return link.Call(Service::Time, [](CloudStore&, int64_t now) { return DateTime::FromUnixSeconds(now); });
+    const Json now = co_await link.Call(Service::Time, "backEnd.time");
+    co_return DateTime::FromUnixSeconds(Expect(now, now.IsInteger(), "an integer").AsInt());
 }
 
 Task<> LocalCloud::Save(Json items, Visibility visibility) {
-    return signIn.CallAsPlayer(Service::Save, [items = std::move(items), visibility, environment = link.environment](
-                                                  CloudStore& store, const Caller& caller) {
-        store.Save(InEnvironment(caller, environment), visibility, ItemsOf(items));
-    });
+    co_await link.Call(Service::Save, "records.save",
+                       Json::Object{{"visibility", Api::WordOf(visibility)}, {"items", std::move(items)}});
 }
 
 Task<Json> LocalCloud::LoadAll(Visibility visibility) {
-    return signIn.CallAsPlayer(Service::Load, [=](CloudStore& store, const Caller& caller) {
-        return RecordOf(store.Load(caller, visibility));
-    });
+    Json record =
+        co_await link.Call(Service::Load, "records.load", Json::Object{{"visibility", Api::WordOf(visibility)}});
+    co_return std::move(Expect(record, record.IsObject(), "an object"));
 }
 
 Task<Json> LocalCloud::LoadPublic(std::string playerId) {
-    return signIn.CallAsPlayer(Service::Load, [=](CloudStore& store, const Caller& caller) {
-        return RecordOf(store.LoadPublic(caller, playerId));
-    });
+    Json record = co_await link.Call(Service::Load, "records.loadPublic", Json::Object{{"playerId", playerId}});
+    co_return std::move(Expect(record, record.IsObject(), "an object"));
 }
 
 Task<> LocalCloud::Delete(std::string key, Visibility visibility) {
-    return signIn.CallAsPlayer(Service::Save,
-                               [=](CloudStore& store, const Caller& caller) { store.Delete(caller, visibility, key); });
+    co_await link.Call(Service::Save, "records.delete",
+                       Json::Object{{"visibility", Api::WordOf(visibility)}, {"key", key}});
 }
 
 Task<> LocalCloud::SaveIfUnchanged(std::string key, std::optional<Json> lastRead, Json value) {
-    std::optional<std::string> read;
+    Json body = Json::Object{{"key", key}, {"value", std::move(value)}};
     if (lastRead)
-        read = lastRead->Dump();
-    return signIn.CallAsPlayer(Service::Save, [=, environment = link.environment,
-                                               text = value.Dump()](CloudStore& store, const Caller& caller) {
-        store.SaveIfUnchanged(InEnvironment(caller, environment), key, read, text);
-    });
+        body["lastRead"] = std::move(*lastRead);
+    co_await link.Call(Service::Save, "records.saveIfUnchanged", std::move(body));
 }
 
 Task<BalancesPage> LocalCloud::GetBalances(int itemsPerPage, std::string afterCurrencyId) {
-    return signIn.CallAsPlayer(Service::Economy, [=](CloudStore& store, const Caller& caller) {
-        return store.Balances(caller, itemsPerPage, afterCurrencyId);
-    });
+    co_return Api::Decode<BalancesPage>(
+        co_await link.Call(Service::Economy, "economy.balances",
+                           Json::Object{{"itemsPerPage", itemsPerPage}, {"after", afterCurrencyId}}));
 }
 
 Task<int64_t> LocalCloud::IncrementBalance(std::string currencyId, int64_t amount) {
-    return ChangeBalance(std::move(currencyId), amount, +1);
+    return ChangeBalance("economy.increment", std::move(currencyId), amount);
 }
 
 Task<int64_t> LocalCloud::DecrementBalance(std::string currencyId, int64_t amount) {
-    return ChangeBalance(std::move(currencyId), amount, -1);
+    return ChangeBalance("economy.decrement", std::move(currencyId), amount);
 }
 
-Task<int64_t> LocalCloud::ChangeBalance(std::string currencyId, int64_t amount, int sign) {
-    return signIn.CallAsPlayer(Service::Economy, [=](CloudStore& store, const Caller& caller) {
-        if (amount < 0)
-            throw ValidationError("amount", "must not be negative");
-        return store.ChangeBalance(caller, currencyId, sign * amount);
-    });
+Task<int64_t> LocalCloud::ChangeBalance(std::string operation, std::string currencyId, int64_t amount) {
+    const Json balance =
+        co_await link.Call(Service::Economy, operation, Json::Object{{"currencyId", currencyId}, {"amount", amount}});
+    co_return Expect(balance, balance.IsInteger(), "an integer").AsInt();
 }
 
 } // namespace Services

@@ -3,14 +3,15 @@
 #include "services/cloud/back_end.h"
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/economy.h"
-#include "services/local/cloud/local_authentication.h"
+#include "services/local/cloud/back_end_link.h"
 
 namespace Services {
 
-/// The client side of records, balances and functions: each call is one call of the store, as the signed-in player.
+/// The client side of records, balances and functions: each call is one operation of the back end, as the signed-in
+/// player.
 class LocalCloud : public BackEnd, public PlayerRecords, public EconomyBalances {
 public:
-    LocalCloud(CloudLink& link, LocalAuthentication& signIn) : link(link), signIn(signIn) {}
+    explicit LocalCloud(BackEndLink& link) : link(link) {}
 
     Engine::Task<> Initialize(std::string environment) override;
     Engine::Task<std::string> CallFunction(std::string name, Engine::Json parameters) override;
@@ -27,10 +28,9 @@ public:
     Engine::Task<int64_t> DecrementBalance(std::string currencyId, int64_t amount) override;
 
 private:
-    Engine::Task<int64_t> ChangeBalance(std::string currencyId, int64_t amount, int sign);
+    Engine::Task<int64_t> ChangeBalance(std::string operation, std::string currencyId, int64_t amount);
 
-    CloudLink& link;
-    LocalAuthentication& signIn;
+    BackEndLink& link;
 };
 
 } // namespace Services

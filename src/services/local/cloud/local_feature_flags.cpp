@@ -1,8 +1,8 @@
 #include "services/local/cloud/local_feature_flags.h"
 
 #include "engine/base/text_utility.h"
+#include "services/backend/condition.h"
 #include "services/backend/crypto.h"
-#include "services/local/cloud/condition.h"
 #include "services/local/staging.h"
 
 #include <set>

@@ -4,11 +4,12 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/text_utility.h"
+#include "services/backend/api.h"
 #include "services/backend/crypto.h"
 #include "services/device/storage.h"
 #include "services/local/activity.h"
-#include "services/local/cloud/cloud_link.h"
 #include "services/local/device/local_http.h"
+#include "services/local/staging.h"
 
 namespace Services {
 namespace {
@@ -92,9 +93,9 @@ Task<SocialLoginResult> LocalSocialNetwork::ShowLogin(std::vector<std::string> p
 Task<> LocalSocialNetwork::GrantLogin(std::vector<std::string> permissions, std::string nonce) {
     if (!initialized)
         throw std::logic_error("The social network is not initialised");
-    const DateTime expiry = ServerNow().AddSeconds(CloudLink::ProviderTokenSeconds);
+    const DateTime expiry = ServerNow().AddSeconds(Api::ProviderTokenSeconds);
     const std::string user = co_await UserOfThisDevice();
-    const std::string token = co_await link.IssueProviderToken(Provider::Facebook, user, nonce);
+    const std::string token = co_await IssueProviderToken(link, Provider::Facebook, user, nonce);
 
     const Json saved = Json::Object{{"token", token},
                                     {"user", user},
@@ -146,9 +147,9 @@ std::optional<SocialProfile> LocalSocialNetwork::CurrentProfile() const {
 Task<GraphResult> LocalSocialNetwork::Graph(std::string path) {
     const std::string token = login ? login->token.text : "";
     try {
-        const TokenClaims claims = co_await link.Call(Service::Facebook, [token](CloudStore& store, int64_t now) {
-            return store.VerifyProviderToken(Provider::Facebook, token, now);
-        });
+        const TokenClaims claims = Api::Decode<TokenClaims>(
+            co_await link.Call(Service::Facebook, "provider.verifyToken",
+                               Json::Object{{"provider", Api::WordOf(Provider::Facebook)}, {"token", token}}));
         co_return AnswerGraph(path, ProfileOf(claims.subject));
     } catch (const ServiceError& error) {
         co_return GraphResult{.error = error.what()};
@@ -160,7 +161,8 @@ Task<ShareLinkResult> LocalSocialNetwork::ShareLink(std::string contentUrl, std:
     if (!IsWebAddress(contentUrl))
         throw std::invalid_argument("Not a web address: " + contentUrl);
     try {
-        co_await link.Call(Service::Facebook, [](CloudStore&, int64_t) { return 0; });
+        co_await Reach(Service::Facebook);
+        co_await NextFrame();
     } catch (const ServiceError& error) {
         // The player backing out of the share is no error.
         if (error.kind == ErrorKind::Cancellation)
@@ -172,6 +174,20 @@ Task<ShareLinkResult> LocalSocialNetwork::ShareLink(std::string contentUrl, std:
     RecordActivity(Staging::Channel::Social, contentUrl,
                    Json::Object{{"title", title}, {"description", description}, {"photo", photoUrl}});
     co_return ShareLinkResult{.postId = Format("post-{0}", ++sharedPosts)};
+}
+
+Task<std::string> IssueProviderToken(BackEndLink& link, Provider provider, std::string userId, std::string nonce) {
+    const Service service = provider == Provider::Facebook ? Service::Facebook : Service::Network;
+    const Json token =
+        co_await link.Call(service, "provider.issueToken",
+                           Json::Object{{"provider", Api::WordOf(provider)}, {"userId", userId}, {"nonce", nonce}});
+    if (!token.IsString())
+        throw ValidationError("token", "must be a string");
+    co_return token.AsString();
+}
+
+Task<std::string> Staging::IssueProviderToken(Provider provider, std::string userId) {
+    return Services::IssueProviderToken(Get<BackEndLink>(), provider, std::move(userId));
 }
 
 void Staging::SetSocialUser(const std::string& userId) {

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "services/cloud/authentication.h"
 #include "services/cloud/social_login.h"
+#include "services/local/cloud/back_end_link.h"
 
 namespace Services {
 
-class CloudLink;
+/// A token of the stand-in identity provider, for that user. Without a nonce it carries a random one.
+Engine::Task<std::string> IssueProviderToken(BackEndLink& link, Provider provider, std::string userId,
+                                             std::string nonce = "");
 
 /// A social network with one user per device, who agrees to every login unless a fault says otherwise.
 class LocalSocialNetwork : public SocialNetwork {
 public:
-    explicit LocalSocialNetwork(CloudLink& link) : link(link) {}
+    explicit LocalSocialNetwork(BackEndLink& link) : link(link) {}
 
     Engine::Task<> Initialize() override;
     bool IsInitialized() const override { return initialized; }
@@ -36,7 +40,7 @@ private:
     Engine::Task<> GrantLogin(std::vector<std::string> permissions, std::string nonce);
     void RestoreLogin();
 
-    CloudLink& link;
+    BackEndLink& link;
     bool initialized = false;
     std::optional<Login> login;
     int sharedPosts = 0;

@@ -83,9 +83,19 @@ std::string LocalDevice::UniqueId() {
     }
     if (uniqueId.empty()) {
         uniqueId = NewGuid();
-        Files().Write(InstallIdFile, uniqueId);
+        KeepInstallId(uniqueId);
     }
     return uniqueId;
+}
+
+// A device that cannot save (a full disk, a folder that cannot be written) keeps the id for this run only: the next
+// launch that finds no file makes another.
+Engine::Task<> LocalDevice::KeepInstallId(std::string id) {
+    try {
+        co_await Files().Write(InstallIdFile, std::move(id));
+    } catch (const std::exception& error) {
+        Log::Warning("The install id cannot be saved on this device: {0}", error);
+    }
 }
 
 void LocalDevice::CopyToClipboard(const std::string& text) {

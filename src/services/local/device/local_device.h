@@ -18,6 +18,8 @@ public:
     bool OpenLink(const std::string& url) override;
 
 private:
+    static Engine::Task<> KeepInstallId(std::string id);
+
     LocalOptions options;
     DeviceFacts facts;
     std::string uniqueId;

@@ -1,84 +1,68 @@
 #include "services/local/leaderboards/local_leaderboards.h"
 
-#include "engine/base/format.h"
+#include "services/backend/api.h"
 
 namespace Services {
-namespace {
 
 using namespace Engine;
-using Caller = CloudStore::Caller;
 
-/// The text that the back end keeps: a flat object, small enough; nothing for none.
-std::optional<std::string> MetadataText(const Json& metadata) {
-    if (metadata.IsNull())
-        return std::nullopt;
-    if (!metadata.IsObject())
-        throw LeaderboardError(LeaderboardReason::InvalidArgument, "Metadata must be an object");
-    for (const auto& [key, value] : metadata.AsObject()) {
-        if (value.IsObject() || value.IsArray())
-            throw LeaderboardError(LeaderboardReason::InvalidArgument, "Metadata must be flat: " + key + " is not");
-    }
-    std::string text = metadata.Dump();
-    if (std::ssize(text) > Leaderboards::MaxMetadataBytes)
-        throw LeaderboardError(LeaderboardReason::InvalidArgument,
-                               Format("Metadata must not exceed {0} bytes", Leaderboards::MaxMetadataBytes));
-    return text;
+Task<Json> LocalLeaderboards::Call(std::string operation, std::string leaderboardId, Json body) {
+    if (body.IsNull())
+        body = Json::Object();
+    body["leaderboardId"] = std::move(leaderboardId);
+    return link.Call(Service::Leaderboards, std::move(operation), std::move(body));
 }
-
-} // namespace
 
 Task<LeaderboardEntry> LocalLeaderboards::AddPlayerScore(std::string leaderboardId, double score,
                                                          AddScoreOptions options) {
-    return Call([=](LeaderboardStore& boards, CloudStore& store, const Caller& caller) {
-        return boards.AddScore(store, caller, leaderboardId, score, MetadataText(options.metadata), options.versionId);
-    });
+    co_return Api::Decode<LeaderboardEntry>(co_await Call(
+        "leaderboards.addScore", leaderboardId,
+        Json::Object{{"score", score}, {"metadata", options.metadata}, {"versionId", options.versionId}}));
 }
 
 Task<LeaderboardEntry> LocalLeaderboards::GetPlayerScore(std::string leaderboardId) {
-    return Call([=](LeaderboardStore& boards, CloudStore& store, const Caller& caller) {
-        return boards.PlayerScore(store, caller, leaderboardId);
-    });
+    co_return Api::Decode<LeaderboardEntry>(co_await Call("leaderboards.playerScore", leaderboardId));
 }
 
 Task<LeaderboardPage> LocalLeaderboards::GetScores(std::string leaderboardId, int offset, int limit,
                                                    bool includeMetadata) {
-    return Call([=](LeaderboardStore& boards, CloudStore& store, const Caller& caller) {
-        return boards.Page(store, caller, leaderboardId, offset, limit, includeMetadata);
-    });
+    co_return Api::Decode<LeaderboardPage>(
+        co_await Call("leaderboards.page", leaderboardId,
+                      Json::Object{{"offset", offset}, {"limit", limit}, {"includeMetadata", includeMetadata}}));
 }
 
 Task<LeaderboardScores> LocalLeaderboards::GetPlayerRange(std::string leaderboardId, int rangeLimit,
                                                           bool includeMetadata) {
-    return Call([=](LeaderboardStore& boards, CloudStore& store, const Caller& caller) {
-        return boards.Range(store, caller, leaderboardId, rangeLimit, includeMetadata);
-    });
+    co_return Api::Decode<LeaderboardScores>(
+        co_await Call("leaderboards.range", leaderboardId,
+                      Json::Object{{"rangeLimit", rangeLimit}, {"includeMetadata", includeMetadata}}));
 }
 
 Task<LeaderboardScoresByIds> LocalLeaderboards::GetScoresByPlayerIds(std::string leaderboardId,
                                                                      std::vector<std::string> playerIds,
                                                                      bool includeMetadata) {
-    return Call([=](LeaderboardStore& boards, CloudStore& store, const Caller& caller) {
-        return boards.ByIds(store, caller, leaderboardId, playerIds, includeMetadata);
-    });
+    Json ids = Json::Array();
+    for (const std::string& id : playerIds)
+        ids.Push(id);
+    co_return Api::Decode<LeaderboardScoresByIds>(
+        co_await Call("leaderboards.byPlayerIds", leaderboardId,
+                      Json::Object{{"playerIds", ids}, {"includeMetadata", includeMetadata}}));
 }
 
 Task<LeaderboardVersions> LocalLeaderboards::GetVersions(std::string leaderboardId, int limit) {
-    return Call([=](LeaderboardStore& boards, CloudStore& store, const Caller& caller) {
-        return boards.Versions(store, caller, leaderboardId, limit);
-    });
+    co_return Api::Decode<LeaderboardVersions>(
+        co_await Call("leaderboards.versions", leaderboardId, Json::Object{{"limit", limit}}));
 }
 
 Task<LeaderboardVersionEntry> LocalLeaderboards::GetVersionPlayerScore(std::string leaderboardId,
                                                                        std::string versionId) {
-    return Call([=](LeaderboardStore& boards, CloudStore& store, const Caller& caller) {
-        return boards.VersionPlayerScore(store, caller, leaderboardId, versionId);
-    });
+    co_return Api::Decode<LeaderboardVersionEntry>(
+        co_await Call("leaderboards.versionPlayerScore", leaderboardId, Json::Object{{"versionId", versionId}}));
 }
 
 Task<LeaderboardPage> LocalLeaderboards::GetVersionScores(std::string leaderboardId, std::string versionId) {
-    return Call([=](LeaderboardStore& boards, CloudStore& store, const Caller& caller) {
-        return boards.VersionScores(store, caller, leaderboardId, versionId);
-    });
+    co_return Api::Decode<LeaderboardPage>(
+        co_await Call("leaderboards.versionScores", leaderboardId, Json::Object{{"versionId", versionId}}));
 }
 
 } // namespace Services

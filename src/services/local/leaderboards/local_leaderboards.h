@@ -1,20 +1,14 @@
 #pragma once
 
-#include "services/backend/leaderboard_store.h"
-#include "services/backend/stand_ins.h"
 #include "services/cloud/leaderboards.h"
-#include "services/local/cloud/local_authentication.h"
-
-#include <memory>
+#include "services/local/cloud/back_end_link.h"
 
 namespace Services {
 
 /// The client side of the leaderboards: each call is one call of the back end, as the signed-in player.
 class LocalLeaderboards : public Leaderboards {
 public:
-    LocalLeaderboards(LocalAuthentication& signIn, std::shared_ptr<LeaderboardStore> boards,
-                      std::shared_ptr<StandIns> standIns)
-        : signIn(signIn), boards(std::move(boards)), standIns(std::move(standIns)) {}
+    explicit LocalLeaderboards(BackEndLink& link) : link(link) {}
 
     Engine::Task<LeaderboardEntry> AddPlayerScore(std::string leaderboardId, double score,
                                                   AddScoreOptions options) override;
@@ -30,24 +24,11 @@ public:
                                                                 std::string versionId) override;
     Engine::Task<LeaderboardPage> GetVersionScores(std::string leaderboardId, std::string versionId) override;
 
-    /// The back end's side, for the driver's staging. Only on the worker.
-    LeaderboardStore& Store() { return *boards; }
-    StandIns& Players() { return *standIns; }
-
 private:
-    /// Runs `work(boards, store, caller)` as the signed-in player, after the stand-ins had their chance to fill.
-    template <class Work>
-    auto Call(Work work) {
-        return signIn.CallAsPlayer(Service::Leaderboards, [work, boards = boards, standIns = standIns](
-                                                              CloudStore& store, const CloudStore::Caller& caller) {
-            standIns->Fill(store, *boards, caller.now);
-            return work(*boards, store, caller);
-        });
-    }
+    /// Runs the operation on the leaderboard as the signed-in player.
+    Engine::Task<Engine::Json> Call(std::string operation, std::string leaderboardId, Engine::Json body = nullptr);
 
-    LocalAuthentication& signIn;
-    std::shared_ptr<LeaderboardStore> boards;
-    std::shared_ptr<StandIns> standIns;
+    BackEndLink& link;
 };
 
 } // namespace Services

@@ -10,6 +10,7 @@
 #include "engine/scene/template.h"
 #include "engine/text/label.h"
 #include "engine/ui/selectable.h"
+#include "services/backend/api.h"
 #include "services/backend/crypto.h"
 #include "services/device/device.h"
 #include "services/errors.h"
@@ -75,9 +76,8 @@ Task<> LocalPurchasing::Start(std::vector<ProductDefinition> definitions) {
     std::vector<Entry> unfinished;
     try {
         co_await Reach(Service::Purchasing);
-        unfinished = co_await link.Call(Service::Purchasing, [account = StoreAccount()](CloudStore& store, int64_t) {
-            return PurchaseLedger(store).Unfinished(account);
-        });
+        unfinished = Api::Decode<std::vector<Entry>>(
+            co_await link.Call(Service::Purchasing, "store.unfinished", Json::Object{{"account", StoreAccount()}}));
     } catch (const std::exception& error) {
         isInitialized = false;
         initializeFailed.Invoke(InitializationFailureReason::PurchasingUnavailable, error.what());
@@ -149,10 +149,11 @@ Task<> LocalPurchasing::Purchase(std::string productId) {
     const ProductDefinition definition{product->id, product->type};
     bool open = false;
     try {
-        open =
-            co_await link.Call(Service::Purchasing, [account = StoreAccount(), productId](CloudStore& store, int64_t) {
-                return PurchaseLedger(store).HasOpenTransaction(account, productId);
-            });
+        const Json found = co_await link.Call(Service::Purchasing, "store.hasOpenTransaction",
+                                              Json::Object{{"account", StoreAccount()}, {"productId", productId}});
+        if (!found.IsBool())
+            throw ValidationError("result", "must be true or false");
+        open = found.AsBool();
     } catch (const std::exception& error) {
         Fail(productId, PurchaseFailureReason::PurchasingUnavailable, error.what());
         co_return;
@@ -178,11 +179,11 @@ Task<> LocalPurchasing::Purchase(std::string productId) {
     }
     Entry entry;
     try {
-        entry = co_await link.Call(
-            Service::Purchasing,
-            [account = StoreAccount(), definition, paid = outcome != Outcome::Pending](CloudStore& store, int64_t now) {
-                return PurchaseLedger(store).Record(account, definition, paid, now);
-            });
+        entry = Api::Decode<Entry>(co_await link.Call(Service::Purchasing, "store.record",
+                                                      Json::Object{{"account", StoreAccount()},
+                                                                   {"productId", definition.id},
+                                                                   {"type", Api::WordOf(definition.type)},
+                                                                   {"paid", outcome != Outcome::Pending}}));
     } catch (const std::exception& error) {
         Fail(productId, PurchaseFailureReason::PurchasingUnavailable, error.what());
         co_return;
@@ -236,9 +237,9 @@ void LocalPurchasing::ConfirmPendingPurchase(const Product& purchase) {
         return;
     [](LocalPurchasing* self, Product finished) -> Task<> {
         try {
-            co_await self->link.Call(Service::Purchasing,
-                                     [account = self->StoreAccount(), id = finished.transactionID](
-                                         CloudStore& store, int64_t) { PurchaseLedger(store).Finish(account, id); });
+            co_await self->link.Call(
+                Service::Purchasing, "store.finish",
+                Json::Object{{"account", self->StoreAccount()}, {"transactionId", finished.transactionID}});
         } catch (const std::exception& error) {
             // It stays unfinished, so it comes again at the next initialisation.
             Log::Warning("The store could not finish transaction {0}: {1}", finished.transactionID, error);
@@ -251,10 +252,11 @@ void LocalPurchasing::ConfirmPendingPurchase(const Product& purchase) {
 Task<bool> LocalPurchasing::RestoreTransactions() {
     std::pair<std::vector<Entry>, std::vector<Entry>> found;
     try {
-        found = co_await link.Call(Service::Purchasing, [account = StoreAccount()](CloudStore& store, int64_t) {
-            PurchaseLedger ledger(store);
-            return std::pair{ledger.Unfinished(account), ledger.Owned(account)};
-        });
+        const Json restored =
+            co_await link.Call(Service::Purchasing, "store.restore", Json::Object{{"account", StoreAccount()}});
+        const Api::Reader result(restored, "result");
+        found = {Api::Decode<std::vector<Entry>>(result.Value("unfinished")),
+                 Api::Decode<std::vector<Entry>>(result.Value("owned"))};
     } catch (const std::exception& error) {
         Log::Warning("The store could not restore purchases: {0}", error);
         co_return false;
@@ -267,24 +269,20 @@ Task<bool> LocalPurchasing::RestoreTransactions() {
 }
 
 Task<> LocalPurchasing::ValidateReceipt(std::string productId, std::string receipt) {
-    return link.Call(Service::Purchasing, [productId, receipt](CloudStore& store, int64_t) {
-        PurchaseLedger(store).Validate(productId, receipt);
-    });
+    co_await link.Call(Service::Purchasing, "purchases.validate",
+                       Json::Object{{"productId", productId}, {"receipt", receipt}});
 }
 
 Task<> LocalPurchasing::SettlePayments() {
-    const std::vector<Entry> settled =
-        co_await link.Call(Service::Purchasing, [account = StoreAccount()](CloudStore& store, int64_t) {
-            return PurchaseLedger(store).SettlePayments(account);
-        });
+    const auto settled = Api::Decode<std::vector<Entry>>(
+        co_await link.Call(Service::Purchasing, "store.settlePayments", Json::Object{{"account", StoreAccount()}}));
     for (const Entry& entry : settled)
         Deliver(entry);
 }
 
 Task<std::vector<Entry>> LocalPurchasing::Transactions() {
-    return link.Call(Service::Purchasing, [account = StoreAccount()](CloudStore& store, int64_t) {
-        return PurchaseLedger(store).All(account);
-    });
+    co_return Api::Decode<std::vector<Entry>>(
+        co_await link.Call(Service::Purchasing, "store.transactions", Json::Object{{"account", StoreAccount()}}));
 }
 
 void Staging::StagePurchaseOutcome(std::string_view outcome) {
@@ -309,9 +307,8 @@ void Staging::TamperNextReceipt() {
 }
 
 Task<> Staging::RefundPurchase(std::string transactionId) {
-    return Get<CloudLink>().Call(Service::Purchasing, [transactionId](CloudStore& store, int64_t) {
-        PurchaseLedger(store).Refund(transactionId);
-    });
+    co_await Get<BackEndLink>().Call(Service::Purchasing, "store.refund",
+                                     Json::Object{{"transactionId", transactionId}});
 }
 
 } // namespace Services

@@ -3,7 +3,7 @@
 #include "engine/scene/scene_object.h"
 #include "services/backend/purchase_ledger.h"
 #include "services/cloud/purchasing.h"
-#include "services/local/cloud/cloud_link.h"
+#include "services/local/cloud/back_end_link.h"
 
 #include <map>
 
@@ -13,7 +13,7 @@ namespace Services {
 /// end, under this device's store account; nothing is paid, and a price is only text.
 class LocalPurchasing : public PurchaseStore {
 public:
-    explicit LocalPurchasing(CloudLink& link) : link(link) {}
+    explicit LocalPurchasing(BackEndLink& link) : link(link) {}
 
     std::shared_ptr<ProductCatalog> LoadDefaultCatalog() override;
     void Initialize(std::vector<ProductDefinition> products) override;
@@ -41,7 +41,7 @@ private:
     void Deliver(const PurchaseLedger::Entry& entry);
     void Fail(const std::string& productId, PurchaseFailureReason reason, const std::string& message);
 
-    CloudLink& link;
+    BackEndLink& link;
     std::string storeAccount;
     std::shared_ptr<ProductCatalog> catalog;
     std::map<std::string, std::shared_ptr<Product>> products;

@@ -3,14 +3,12 @@
 #include "engine/async/wait.h"
 #include "engine/base/format.h"
 #include "engine/base/time.h"
-#include "services/backend/attack_functions.h"
-#include "services/local/leaderboards/local_leaderboards.h"
+#include "services/backend/api.h"
 
 namespace Services {
 namespace {
 
 using namespace Engine;
-using Caller = CloudStore::Caller;
 
 [[noreturn]] void ThrowNotReady(const char* what) {
     throw ServiceError(ErrorKind::Other, what);
@@ -34,70 +32,22 @@ void SocialHub::Watch(const std::shared_ptr<SocialHub>& self) {
 
 Task<> SocialHub::Run(std::shared_ptr<SocialHub> self) {
     while (!self->friends.expired() || !self->chat.expired()) {
-        co_await RealSeconds(PollSeconds);
-        if (!self->signIn->IsSignedIn())
-            continue;
-        bool failed = false;
         try {
-            co_await self->PollOnce();
+            const BackEndChanges changes = co_await self->link->NextChanges();
+            if (self->signIn->IsSignedIn())
+                co_await self->Follow(changes);
         } catch (const std::exception&) {
-            failed = true; // The back end may be away for a while; the next poll tries again.
+            // The back end may be away for a while; the next look tries again.
         }
-        (void)failed;
     }
     self->watching = false;
 }
 
-bool SocialHub::Turns::TakeIfDue(SocialStore& social, CloudStore& store, const SocialStore::Look& look,
-                                 const StandInContent& content, int64_t now) {
-    if (!StandIns::IsWanted()) {
-        taken = false;
-        return false;
-    }
-    if (taken && now < dueAt && look.othersCommits == othersCommits && store.WritesBegun() == writesBegun)
-        return false;
-    int64_t nextDue = INT64_MAX;
-    if (IsInstalled<LocalLeaderboards>()) {
-        auto& leaderboards = Get<LocalLeaderboards>();
-        leaderboards.Players().Fill(store, leaderboards.Store(), now);
-        nextDue = leaderboards.Players().Play(store, leaderboards.Store(), now);
-    }
-    nextDue =
-        std::min({nextDue, social.ActForStandIns(store, content, now), AttackFunctions::RaidAsStandIns(store, now)});
-    // What they wrote themselves is no reason for another turn.
-    *this = {.taken = true, .dueAt = nextDue, .othersCommits = look.othersCommits, .writesBegun = store.WritesBegun()};
-    return true;
-}
-
-Task<> SocialHub::PollOnce() {
-    const bool callIn = Time::Real() - lastCallIn >= CallInSeconds;
-    if (callIn)
-        lastCallIn = Time::Real();
-    struct Seen {
-        SocialStore::Look look;
-        uint64_t writesBegun = 0;
-        int64_t now = 0;
-    };
-    const Seen seen =
-        co_await Call(Service::Friends, [callIn, content = standIns,
-                                         turns = turns](SocialStore& social, CloudStore& store, const Caller& caller) {
-            if (callIn)
-                social.CallIn(store, caller);
-            SocialStore::Look look = social.LookAtChanges(store);
-            if (turns->TakeIfDue(social, store, look, *content, caller.now))
-                look.version = social.Version(store);
-            return Seen{look, store.WritesBegun(), caller.now};
-        });
-    const bool changed = seen.look.version != seenVersion;
-    // Any other write may be a presence, which the counter leaves out.
-    const bool written = changed || seen.look.othersCommits != seenCommits || seen.writesBegun != seenWrites;
-    seenVersion = seen.look.version;
-    seenCommits = seen.look.othersCommits;
-    seenWrites = seen.writesBegun;
+Task<> SocialHub::Follow(const BackEndChanges& changes) {
     if (const auto client = friends.lock();
-        client && client->IsInitialized() && (written || seen.now >= client->PresenceChangesAt()))
+        client && client->IsInitialized() && (changes.written || changes.now >= client->PresenceChangesAt()))
         co_await client->Refresh();
-    if (const auto client = chat.lock(); client && changed && client->IsSignedIn())
+    if (const auto client = chat.lock(); client && changes.social && client->IsSignedIn())
         co_await client->Deliver();
 }
 
@@ -108,10 +58,7 @@ Task<> LocalFriends::Initialize() {
         co_await NextFrame();
         throw AuthenticationError(ErrorCode::Unauthorized, "The friends service needs a sign-in");
     }
-    lists = co_await hub->Call(Service::Friends, [](SocialStore& social, CloudStore& store, const Caller& caller) {
-        social.CallIn(store, caller);
-        return social.Lists(store, caller);
-    });
+    lists = Api::Decode<FriendLists>(co_await hub->Call(Service::Friends, "friends.start"));
     initialized = true;
     hub->Watch(hub);
 }
@@ -127,10 +74,7 @@ const FriendLists& LocalFriends::Lists() const {
 }
 
 Task<> LocalFriends::Refresh() {
-    FriendLists fetched =
-        co_await hub->Call(Service::Friends, [](SocialStore& social, CloudStore& store, const Caller& caller) {
-            return social.Lists(store, caller);
-        });
+    FriendLists fetched = Api::Decode<FriendLists>(co_await hub->Call(Service::Friends, "friends.lists"));
     if (fetched.playerId == signIn.PlayerId())
         lists = std::move(fetched);
 }
@@ -143,37 +87,26 @@ Task<> LocalFriends::ForceRefresh() {
     co_await Refresh();
 }
 
-Task<> LocalFriends::Change(std::function<void(SocialStore&, CloudStore&, const Caller&)> change) {
-    co_await hub->Call(Service::Friends, [change](SocialStore& social, CloudStore& store, const Caller& caller) {
-        change(social, store, caller);
-        return 0;
-    });
+Task<> LocalFriends::Change(std::string operation, std::string playerId) {
+    co_await hub->Call(Service::Friends, operation, Json::Object{{"playerId", playerId}});
     if (initialized)
         co_await Refresh();
 }
 
 Task<> LocalFriends::AddFriend(std::string playerId) {
-    return Change([playerId](SocialStore& social, CloudStore& store, const Caller& caller) {
-        social.AddFriend(store, caller, playerId);
-    });
+    return Change("friends.add", std::move(playerId));
 }
 
 Task<> LocalFriends::DeleteFriend(std::string playerId) {
-    return Change([playerId](SocialStore& social, CloudStore& store, const Caller& caller) {
-        social.DeleteFriend(store, caller, playerId);
-    });
+    return Change("friends.delete", std::move(playerId));
 }
 
 Task<> LocalFriends::DeleteIncomingFriendRequest(std::string playerId) {
-    return Change([playerId](SocialStore& social, CloudStore& store, const Caller& caller) {
-        social.DeleteIncoming(store, caller, playerId);
-    });
+    return Change("friends.deleteIncoming", std::move(playerId));
 }
 
 Task<> LocalFriends::DeleteOutgoingFriendRequest(std::string playerId) {
-    return Change([playerId](SocialStore& social, CloudStore& store, const Caller& caller) {
-        social.DeleteOutgoing(store, caller, playerId);
-    });
+    return Change("friends.deleteOutgoing", std::move(playerId));
 }
 
 // Chat.
@@ -202,10 +135,7 @@ Task<> LocalChat::SignIn(std::string name) {
             ThrowNotReady("The chat is not initialized");
         throw AuthenticationError(ErrorCode::Unauthorized, "The chat needs a cloud sign-in");
     }
-    chatPlayer = co_await hub->Call(Service::Chat, [](SocialStore& social, CloudStore& store, const Caller& caller) {
-        social.CallIn(store, caller);
-        return social.Lists(store, caller).playerId;
-    });
+    chatPlayer = Api::Reader(co_await hub->Call(Service::Chat, "chat.signIn"), "result").Text("playerId");
     displayName = name;
     joined.clear();
     hub->Watch(hub);
@@ -234,20 +164,15 @@ Task<> LocalChat::SignOut() {
 
 Task<> LocalChat::JoinGroupChannel(std::string channelName) {
     co_await CheckSignedIn();
-    const auto [player, newest] =
-        co_await hub->Call(Service::Chat, [channelName](SocialStore& social, CloudStore& store, const Caller& caller) {
-            return social.JoinChannel(store, caller, channelName);
-        });
-    if (player == chatPlayer)
-        joined.try_emplace(channelName, newest);
+    const Json joinedAs = co_await hub->Call(Service::Chat, "chat.join", Json::Object{{"channel", channelName}});
+    const Api::Reader result(joinedAs, "result");
+    if (result.Text("playerId") == chatPlayer)
+        joined.try_emplace(channelName, result.Integer("newestId"));
 }
 
 Task<> LocalChat::LeaveChannel(std::string channelName) {
     co_await CheckSignedIn();
-    co_await hub->Call(Service::Chat, [channelName](SocialStore& social, CloudStore& store, const Caller& caller) {
-        social.LeaveChannel(store, caller, channelName);
-        return 0;
-    });
+    co_await hub->Call(Service::Chat, "chat.leave", Json::Object{{"channel", channelName}});
     joined.erase(channelName);
     channelLeft.Invoke(channelName);
 }
@@ -263,51 +188,37 @@ std::vector<std::string> LocalChat::JoinedChannels() const {
 
 Task<> LocalChat::SendChannelTextMessage(std::string channelName, std::string text) {
     co_await CheckSignedIn();
-    co_await hub->Call(Service::Chat, [channelName, text, name = displayName](SocialStore& social, CloudStore& store,
-                                                                              const Caller& caller) {
-        return social.SendToChannel(store, caller, channelName, name, text);
-    });
+    co_await hub->Call(Service::Chat, "chat.send",
+                       Json::Object{{"channel", channelName}, {"senderName", displayName}, {"text", text}});
     Deliver(); // The sender's own message comes back to it too, without waiting for the next poll.
 }
 
 Task<std::vector<ChatServiceMessage>> LocalChat::FetchChannelHistory(std::string channelName, int count) {
     co_await CheckSignedIn();
-    co_return co_await hub->Call(Service::Chat,
-                                 [channelName, count](SocialStore& social, CloudStore& store, const Caller& caller) {
-                                     return social.ChannelHistory(store, caller, channelName, count);
-                                 });
+    co_return Api::Decode<std::vector<ChatServiceMessage>>(co_await hub->Call(
+        Service::Chat, "chat.channelHistory", Json::Object{{"channel", channelName}, {"count", count}}));
 }
 
 Task<> LocalChat::SendDirectTextMessage(std::string playerId, std::string text) {
     co_await CheckSignedIn();
-    co_await hub->Call(Service::Chat, [playerId, text, name = displayName](SocialStore& social, CloudStore& store,
-                                                                           const Caller& caller) {
-        return social.SendDirect(store, caller, playerId, name, text);
-    });
+    co_await hub->Call(Service::Chat, "chat.sendDirect",
+                       Json::Object{{"playerId", playerId}, {"senderName", displayName}, {"text", text}});
 }
 
 Task<std::vector<ChatServiceMessage>> LocalChat::FetchDirectMessageHistory(std::string playerId, int count) {
     co_await CheckSignedIn();
-    co_return co_await hub->Call(Service::Chat,
-                                 [playerId, count](SocialStore& social, CloudStore& store, const Caller& caller) {
-                                     return social.DirectHistory(store, caller, playerId, count);
-                                 });
+    co_return Api::Decode<std::vector<ChatServiceMessage>>(co_await hub->Call(
+        Service::Chat, "chat.directHistory", Json::Object{{"playerId", playerId}, {"count", count}}));
 }
 
 Task<> LocalChat::BlockPlayer(std::string playerId) {
     co_await CheckSignedIn();
-    co_await hub->Call(Service::Chat, [playerId](SocialStore& social, CloudStore& store, const Caller& caller) {
-        social.Block(store, caller, playerId, true);
-        return 0;
-    });
+    co_await hub->Call(Service::Chat, "chat.block", Json::Object{{"playerId", playerId}, {"blocked", true}});
 }
 
 Task<> LocalChat::UnblockPlayer(std::string playerId) {
     co_await CheckSignedIn();
-    co_await hub->Call(Service::Chat, [playerId](SocialStore& social, CloudStore& store, const Caller& caller) {
-        social.Block(store, caller, playerId, false);
-        return 0;
-    });
+    co_await hub->Call(Service::Chat, "chat.block", Json::Object{{"playerId", playerId}, {"blocked", false}});
 }
 
 Task<> LocalChat::Deliver() {
@@ -321,17 +232,15 @@ Task<> LocalChat::Deliver() {
         if (!IsSignedIn() || joined.empty())
             break;
         int64_t after = INT64_MAX;
-        std::set<std::string> channels;
+        Json channels = Json::Array();
         for (const auto& [channel, last] : joined) {
             after = std::min(after, last);
-            channels.insert(channel);
+            channels.Push(channel);
         }
         std::vector<ChatServiceMessage> messages;
         try {
-            messages = co_await hub->Call(
-                Service::Chat, [after, channels](SocialStore& social, CloudStore& store, const Caller& caller) {
-                    return social.ChannelMessagesAfter(store, caller, after, channels);
-                });
+            messages = Api::Decode<std::vector<ChatServiceMessage>>(co_await hub->Call(
+                Service::Chat, "chat.messagesAfter", Json::Object{{"afterId", after}, {"channels", channels}}));
         } catch (const std::exception&) {
             break; // The next poll tries again.
         }

@@ -15,66 +15,31 @@ namespace Services {
 class LocalFriends;
 class LocalChat;
 
-/// This process's watch on the friends' and chat's tables. Every half second it reads the back end's change counters
-/// alone, off the main thread, in one read transaction; only when another process (or this one) changed something
-/// do the clients fetch what changed. It also keeps the player's presence fresh, and gives the stand-ins their turn
-/// when the clock or a write can have brought them something to do, and only then.
+/// This process's watch on the friends and the chat: the link tells what changed on the back end (the embedded one
+/// looks every half second), and only then do the clients fetch what changed.
 class SocialHub {
 public:
-    static constexpr double PollSeconds = 0.5;
-    static constexpr int64_t CallInSeconds = 30;
+    SocialHub(std::shared_ptr<BackEndLink> link, std::shared_ptr<LocalAuthentication> signIn)
+        : link(std::move(link)), signIn(std::move(signIn)) {}
 
-    SocialHub(std::shared_ptr<CloudLink> link, std::shared_ptr<LocalAuthentication> signIn, StandInContent standIns)
-        : link(std::move(link)), signIn(std::move(signIn)),
-          standIns(std::make_shared<const StandInContent>(std::move(standIns))) {}
-
-    /// Runs `work(social, store, caller)` on the worker as the signed-in player.
-    template <class Work>
-    auto Call(Service service, Work work) {
-        return signIn->CallAsPlayer(service,
-                                    [work, social = social](CloudStore& store, const CloudStore::Caller& caller) {
-                                        return work(*social, store, caller);
-                                    });
+    /// Runs an operation as the signed-in player.
+    Engine::Task<Engine::Json> Call(Service service, std::string operation, Engine::Json body = nullptr) {
+        return link->Call(service, std::move(operation), std::move(body));
     }
 
     /// Starts the watch, once; it ends when neither client is left.
     void Watch(const std::shared_ptr<SocialHub>& self);
     void Attach(std::weak_ptr<LocalFriends> friends, std::weak_ptr<LocalChat> chat);
 
-    /// For the driver: the back end's side, only on the worker.
-    SocialStore& Store() { return *social; }
-    CloudLink& Link() { return *link; }
-    const StandInContent& StandInsContent() const { return *standIns; }
-
 private:
-    /// When the stand-ins take their next turn: once the clock brings something, or anything was written since
-    /// their last. Only the worker touches it.
-    struct Turns {
-        bool taken = false; ///< Since they were last switched on.
-        int64_t dueAt = 0;
-        int64_t othersCommits = 0;
-        uint64_t writesBegun = 0;
-
-        /// Gives them the turn if it is due; tells whether it was.
-        bool TakeIfDue(SocialStore& social, CloudStore& store, const SocialStore::Look& look,
-                       const StandInContent& content, int64_t now);
-    };
-
     static Engine::Task<> Run(std::shared_ptr<SocialHub> self);
-    Engine::Task<> PollOnce();
+    Engine::Task<> Follow(const BackEndChanges& changes);
 
-    std::shared_ptr<CloudLink> link;
+    std::shared_ptr<BackEndLink> link;
     std::shared_ptr<LocalAuthentication> signIn;
-    std::shared_ptr<SocialStore> social = std::make_shared<SocialStore>();
-    /// Never changed, and shared with each poll's work on the worker rather than copied for it.
-    std::shared_ptr<const StandInContent> standIns;
     std::weak_ptr<LocalFriends> friends;
     std::weak_ptr<LocalChat> chat;
-    std::shared_ptr<Turns> turns = std::make_shared<Turns>();
     bool watching = false;
-    int64_t seenVersion = -1, seenCommits = -1;
-    uint64_t seenWrites = 0;
-    double lastCallIn = -1e9;
 };
 
 class LocalFriends : public FriendsService {
@@ -100,7 +65,7 @@ public:
 
 private:
     const FriendLists& Lists() const;
-    Engine::Task<> Change(std::function<void(SocialStore&, CloudStore&, const CloudStore::Caller&)> change);
+    Engine::Task<> Change(std::string operation, std::string playerId);
 
     std::shared_ptr<SocialHub> hub;
     LocalAuthentication& signIn;

@@ -1,6 +1,6 @@
 // The driver's and the tests' hold on the friends, the chat and the other players.
 
-#include "services/local/social/local_social.h"
+#include "services/local/cloud/cloud_link.h"
 #include "services/local/staging.h"
 
 namespace Services {
@@ -9,8 +9,8 @@ namespace {
 using namespace Engine;
 using Access = Database::Access;
 
-SocialHub& Hub() {
-    return Get<SocialHub>();
+CloudLink& Link() {
+    return Get<CloudLink>();
 }
 
 std::string PlayerCalled(Database& database, const std::string& name) {
@@ -30,14 +30,14 @@ void Delete(Database& database, const std::string& from, const std::string& to) 
 
 void Staging::ActAs(const std::string& name, const std::string& act, const std::string& playerId,
                     const std::string& text) {
-    SocialHub& hub = Hub();
-    hub.Link().CallNow([&](CloudStore& store, int64_t now) {
-        hub.Store().Version(store); // Makes the tables.
+    Link().CallNow([&](BackEndStores& stores, int64_t now) {
+        CloudStore& store = stores.cloud;
+        stores.social.Version(store); // Makes the tables.
         store.AsBackEnd(Access::Write, [&](Database& database) {
             const std::string actor = PlayerCalled(database, name);
             const bool towards = act != "post" && act != "online" && act != "offline" && act != "xp" && act != "casino";
             const std::string other = towards && !playerId.empty() ? PlayerCalled(database, playerId) : "";
-            SocialStore& social = hub.Store();
+            SocialStore& social = stores.social;
             if (act == "request" || act == "accept")
                 social.AddFriendAs(database, now, actor, other);
             else if (act == "decline")
@@ -50,7 +50,7 @@ void Staging::ActAs(const std::string& name, const std::string& act, const std::
             else if (act == "message")
                 social.SendAs(database, now, actor, "", other, text);
             else if (act == "gift")
-                social.SendAs(database, now, actor, "", other, text.empty() ? hub.StandInsContent().giftText : text);
+                social.SendAs(database, now, actor, "", other, text.empty() ? stores.standInContent.giftText : text);
             else if (act == "block" || act == "unblock")
                 social.BlockAs(database, actor, other, act == "block");
             else if (act == "online" || act == "offline")
@@ -72,7 +72,8 @@ void Staging::ActAs(const std::string& name, const std::string& act, const std::
 std::string Staging::SetRivalAccount(const std::string& name, int xp, int shields, bool firstCasinoDone,
                                      int64_t lastSeenSecondsAgo) {
     std::string rival;
-    Hub().Link().CallNow([&](CloudStore& store, int64_t now) {
+    Link().CallNow([&](BackEndStores& stores, int64_t now) {
+        CloudStore& store = stores.cloud;
         store.AsBackEnd(Access::Write, [&](Database& database) {
             rival = database
                         .QueryText("SELECT id FROM players WHERE substr(name, 1, length(?) + 1) = ? || '#' "
@@ -105,9 +106,9 @@ std::string Staging::SetRivalAccount(const std::string& name, int xp, int shield
 
 Json Staging::InboxOf(const std::string& playerId) {
     Json inbox = Json::Array();
-    SocialHub& hub = Hub();
-    hub.Link().CallNow([&](CloudStore& store, int64_t) {
-        hub.Store().Version(store);
+    Link().CallNow([&](BackEndStores& stores, int64_t) {
+        CloudStore& store = stores.cloud;
+        stores.social.Version(store);
         store.AsBackEnd(Access::Read, [&](Database& database) {
             const std::string player = PlayerCalled(database, playerId);
             for (auto rows = database.Query("SELECT id, sender, sender_name, text FROM chat_messages "
@@ -125,7 +126,8 @@ Json Staging::InboxOf(const std::string& playerId) {
 
 void Staging::SetBackEndRecord(const std::string& playerId, const std::string& key, const std::string& jsonText) {
     const Json value = Json::Parse(jsonText); // Only JSON goes into a record.
-    Hub().Link().CallNow([&](CloudStore& store, int64_t) {
+    Link().CallNow([&](BackEndStores& stores, int64_t) {
+        CloudStore& store = stores.cloud;
         store.AsBackEnd(Access::Write, [&](Database& database) {
             store.WriteRecord(PlayerCalled(database, playerId), Visibility::Private, key, value.Dump());
         });

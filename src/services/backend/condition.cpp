@@ -1,4 +1,4 @@
-#include "services/local/cloud/condition.h"
+#include "services/backend/condition.h"
 
 #include <algorithm>
 

@@ -1,0 +1,107 @@
+// Friends, presence and the chat.
+
+#include "services/backend/api_parts.h"
+
+namespace Services::Api {
+namespace {
+
+using Engine::Json;
+
+using Change = void (SocialStore::*)(CloudStore&, const Caller&, const std::string&);
+
+template <Change change>
+Json ChangeFriends(BackEndStores& stores, const Caller& caller, const Json& json) {
+    (stores.social.*change)(stores.cloud, caller, Reader(json).Text("playerId"));
+    return nullptr;
+}
+
+const Operation Table[] = {
+    // The client called in: the caller counts as online for a while.
+    {"social.callIn", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         Reader{json};
+         stores.social.CallIn(stores.cloud, caller);
+         return nullptr;
+     }},
+
+    // Friends. A client that starts calls in, and gets the lists.
+    {"friends.start", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         Reader{json};
+         stores.social.CallIn(stores.cloud, caller);
+         return Encode(stores.social.Lists(stores.cloud, caller));
+     }},
+    {"friends.lists", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         Reader{json};
+         return Encode(stores.social.Lists(stores.cloud, caller));
+     }},
+    // Sends a request, or accepts the other player's.
+    {"friends.add", Access::Player, ChangeFriends<&SocialStore::AddFriend>},
+    {"friends.delete", Access::Player, ChangeFriends<&SocialStore::DeleteFriend>},
+    {"friends.deleteIncoming", Access::Player, ChangeFriends<&SocialStore::DeleteIncoming>},
+    {"friends.deleteOutgoing", Access::Player, ChangeFriends<&SocialStore::DeleteOutgoing>},
+
+    // The chat. Its sign-in calls in, and gives whom it signed in as.
+    {"chat.signIn", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         Reader{json};
+         stores.social.CallIn(stores.cloud, caller);
+         return Json::Object{{"playerId", stores.social.Lists(stores.cloud, caller).playerId}};
+     }},
+    // Gives the caller's id, and the newest message's id, from which a new client delivers.
+    {"chat.join", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const auto [player, newest] = stores.social.JoinChannel(stores.cloud, caller, Reader(json).Text("channel"));
+         return Json::Object{{"playerId", player}, {"newestId", newest}};
+     }},
+    {"chat.leave", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         stores.social.LeaveChannel(stores.cloud, caller, Reader(json).Text("channel"));
+         return nullptr;
+     }},
+    {"chat.send", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         return Encode(stores.social.SendToChannel(stores.cloud, caller, body.Text("channel"),
+                                                   body.Text("senderName", ""), body.Text("text")));
+     }},
+    {"chat.sendDirect", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         return Encode(stores.social.SendDirect(stores.cloud, caller, body.Text("playerId"),
+                                                body.Text("senderName", ""), body.Text("text")));
+     }},
+    // The caller's messages after "afterId" in the channels named, without those of players it blocked.
+    {"chat.messagesAfter", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         const std::vector<std::string> channels = body.Texts("channels");
+         return Encode(stores.social.ChannelMessagesAfter(stores.cloud, caller, body.Integer("afterId"),
+                                                          {channels.begin(), channels.end()}));
+     }},
+    {"chat.channelHistory", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         return Encode(stores.social.ChannelHistory(stores.cloud, caller, body.Text("channel"), body.Count("count")));
+     }},
+    {"chat.directHistory", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         return Encode(stores.social.DirectHistory(stores.cloud, caller, body.Text("playerId"), body.Count("count")));
+     }},
+    {"chat.block", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         stores.social.Block(stores.cloud, caller, body.Text("playerId"), body.Flag("blocked"));
+         return nullptr;
+     }},
+};
+
+} // namespace
+
+void AddSocialOperations(std::vector<Operation>& operations) {
+    operations.insert(operations.end(), std::begin(Table), std::end(Table));
+}
+
+} // namespace Services::Api
