@@ -1,7 +1,5 @@
 #include "server/transactions.h"
 
-#include "services/errors.h"
-
 #include <random>
 
 namespace Server {
@@ -27,7 +25,6 @@ LibpqPool::Lease Begin(LibpqPool& pool) {
 }
 
 bool IsConflict(const std::exception& error) {
-    // The server's own connections say so by their error; the back end's store by a RetryableConflict.
     const auto* refused = dynamic_cast<const SqlError*>(&error);
     return (refused && refused->IsConflict()) || dynamic_cast<const Services::RetryableConflict*>(&error);
 }
