@@ -25,6 +25,9 @@ LibpqPool::Lease Begin(LibpqPool& pool) {
 }
 
 bool IsConflict(const std::exception& error) {
+    // The server's own connections say so with the SQLSTATE; the back end's store throws a RetryableConflict.
+    if (dynamic_cast<const Services::RetryableConflict*>(&error))
+        return true;
     const auto* refused = dynamic_cast<const SqlError*>(&error);
     return refused && refused->IsConflict();
 }
