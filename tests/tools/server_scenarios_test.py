@@ -29,7 +29,10 @@ class Game(Playtest):
 
     def __init__(self, folder, name, server):
         self.data = os.path.join(folder, name)
-        self.log_file = self.data + ".log"
+        launches = 1
+        while os.path.exists(f"{self.data}.{launches}.log"):
+            launches += 1
+        self.log_file = f"{self.data}.{launches}.log"  # One for each process that plays on this device.
         self.address = server.address
         with open(self.log_file, "w") as log:
             super().__init__(PLAYTEST, "--strict", "--data", self.data, "--server", server.address, log=log)
@@ -198,6 +201,155 @@ expect wallet.Coins == %d
 """ % (coins + 700, coins + 700))
         self.assertIn("server-mail", self.database.query(
             "SELECT value FROM records WHERE player = :'player' AND key = 'ConsumedMailbox'", player=player))
+
+
+    def away(self, game):
+        """The player quits and was last seen an hour ago, so that others may attack them."""
+        player = game.state("playerId")
+        game.__exit__()
+        self.database.query("UPDATE players SET last_seen = last_seen - 3600 WHERE id = :'player'", player=player)
+        return player
+
+    def attacks_on(self, player):
+        rows = self.database.query("SELECT value FROM records WHERE player = :'player' AND key = 'incomingAttacks'",
+                                   player=player).strip()
+        return json.loads(json.loads(rows)) if rows else []
+
+    def test_a_raid_and_its_revenge_move_the_coins_once(self):
+        server = self.server()
+        bea = self.game("bea", server)
+        bea.run("""start
+set name Bea
+stage veteran
+set wallet Shields 0
+set wallet Coins 500000
+until idle within 20
+wait 5
+""")
+        bea_id = self.away(bea)
+
+        abe = self.game("abe", server)
+        abe.run("""start
+set name Abe
+stage veteran
+set wallet Shields 0
+set wallet Coins 1000
+set wallet Moves 100
+until idle within 20
+set property VaultHeistMaxValue 1000000
+set property forced_payout_type "RaidMinigame"
+swap-any
+until shown RaidMiniGame within 20
+wait 6
+tap Choice1
+wait 3
+tap Choice2
+wait 3
+tap Choice3
+until tappable Ok within 15
+wait 3
+tap Ok
+until not shown RaidMiniGame within 10
+until logged "via RaidMinigame and stole" within 10
+until idle within 20
+wait 5
+""")
+        raids = self.attacks_on(bea_id)
+        self.assertEqual(len(raids), 1, raids)
+        abe_id = self.away(abe)
+
+        # The raided player hears of it at launch and loses the coins once, also over a relaunch.
+        bea = self.game("bea", server)
+        bea.run("""start
+until shown SocialAttackMessageRow within 60
+until not shown LoadingScreen within 30
+wait 1
+""")
+        before = bea.state("wallet.Coins")
+        bea.run("""tap Close
+until logged "Added revenge target" within 10
+wait 5
+""")
+        after = bea.state("wallet.Coins")
+        self.assertEqual(before - after, raids[0]["coinsStolen"])
+        self.assertEqual(raids[0]["attackerId"], abe_id)
+        bea.run("""relaunch
+start
+wait 10
+expect not shown SocialAttackMessageRow
+expect wallet.Coins == %d
+""" % after)
+
+        # Revenge: a heist on the raider from the revenge list, whose coins go once too.
+        bea.run("""set wallet Moves 100
+until idle within 20
+set property forced_payout_type "AttackMinigame"
+swap-any
+until shown VaultHeistPopup within 20
+until not shown Doors within 10
+until tappable Revenge within 10
+tap Revenge
+until shown AttackTargetRow/Attack within 5
+wait 1
+tap 398 281
+wait 1
+expect text Opponent/Caption == "Abe"
+until tappable Bag1 within 10
+tap Bag1
+until shown AttackWinPopup within 15
+settle
+until not shown VaultHeistPopup within 20
+until logged "Removed revenge target" within 5
+until idle within 20
+wait 5
+""")
+        revenge = self.attacks_on(abe_id)
+        self.assertEqual([each["attackerId"] for each in revenge], [bea_id], revenge)
+        abe = self.game("abe", server)
+        abe.run("""start
+until shown SocialAttackMessageRow within 60
+until not shown LoadingScreen within 30
+wait 1
+""")
+        before = abe.state("wallet.Coins")
+        abe.run("""tap Close
+until logged "Added revenge target" within 10
+wait 5
+relaunch
+start
+wait 10
+expect not shown SocialAttackMessageRow
+""")
+        self.assertEqual(before - abe.state("wallet.Coins"), revenge[0]["coinsStolen"])
+
+
+    def test_a_tournament_ranks_three_players(self):
+        server = self.server()
+        games = {}
+        for name, score in (("Ann", 60), ("Bob", 90), ("Cat", 75)):
+            game = games[name] = self.game(name.lower(), server)
+            game.run(f"""start
+set name {name}
+stage veteran
+set property UNLOCK_competitive-event true
+until events.Competitive.status == "Valid" within 40
+event add Competitive {score}
+wait 3
+""")
+        # At its next launch each sees the three ranked by their scores (from 0), its own row among them.
+        for name, game in games.items():
+            game.run("""relaunch
+start
+until events.Competitive.status == "Valid" within 40
+wait 3
+tap CompetitiveEventButton/Content
+until shown CompetitiveLeaderboardRow within 5
+wait 1
+""")
+            rows = [(row["name"].split("#")[0], row["score"], row["rank"], row["local"])
+                    for row in game.state("gameCheats.leaderboard")]
+            self.assertEqual(rows, [(other, score, rank, other == name) for rank, (other, score) in
+                                    enumerate((("Bob", 90), ("Cat", 75), ("Ann", 60)))], name)
 
 
 if __name__ == "__main__":
