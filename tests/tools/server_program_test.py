@@ -12,10 +12,22 @@ import sys
 import unittest
 import urllib.error
 import urllib.request
-from pathlib import Path
+
+from server_harness import Database
 
 SERVER = sys.argv.pop(1)
-DATABASE = (Path(sys.argv.pop(1)) / "connection").read_text().strip()
+# A database of its own: the server's other tests make tables of theirs in the cluster's, which the back end would
+# rightly refuse as a database it did not make.
+OWN = Database(sys.argv.pop(1))
+DATABASE = OWN.connection
+
+
+def setUpModule():
+    OWN.__enter__()
+
+
+def tearDownModule():
+    OWN.__exit__()
 
 
 def run(*arguments, environment=None):
