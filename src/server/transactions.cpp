@@ -1,5 +1,7 @@
 #include "server/transactions.h"
 
+#include "services/errors.h"
+
 #include <random>
 
 namespace Server {
@@ -25,11 +27,9 @@ LibpqPool::Lease Begin(LibpqPool& pool) {
 }
 
 bool IsConflict(const std::exception& error) {
-    // The server's own connections say so with the SQLSTATE; the back end's store throws a RetryableConflict.
-    if (dynamic_cast<const Services::RetryableConflict*>(&error))
-        return true;
+    // The server's own connections say so by their error; the back end's store by a RetryableConflict.
     const auto* refused = dynamic_cast<const SqlError*>(&error);
-    return refused && refused->IsConflict();
+    return (refused && refused->IsConflict()) || dynamic_cast<const Services::RetryableConflict*>(&error);
 }
 
 bool IsUnreachable(const std::exception& error) {

@@ -3,6 +3,8 @@
 // channel's notices, and the checks of the address and the certificate.
 
 #include "engine/base/format.h"
+#include "server/composition.h"
+#include "server/postgres/postgres_database.h"
 #include "server_fixture.h"
 #include "services/backend/api.h"
 #include "services/backend/attack_functions.h"
@@ -58,17 +60,19 @@ std::pair<std::string, std::string> SelfSigned(const std::filesystem::path& fold
     return files;
 }
 
-int64_t SecondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-/// A server on loopback that runs the back end's operations against a file of its own, one call at a time, and
-/// tells every push channel of each call of the friends and the chat.
+/// brisquay-server's routes and front on loopback, over its pool of the back end's stores on the test cluster.
+/// Change notices come from the server's watch of the database; the front here tells every push channel of each call
+/// of the friends and the chat itself, so that the tests do not wait on the watch's period.
 class LoopbackServer {
 public:
     explicit LoopbackServer(const std::filesystem::path& folder, bool tls)
-        : stores(BackEndContent::Load(), folder / "server.sqlite") {
+        : pool(Server::MakeStoresPool(
+              BackEndContent::Load(),
+              [connection = ServerTests::TestDatabase()] {
+                  // A schema of these tests' own, apart from the tables that the server's other tests make.
+                  return std::make_unique<Server::PostgresDatabase>(connection, "remote_link");
+              },
+              2)) {
         Limits::Load();
         AddOfferFunctions();
         AddAttackFunctions();
@@ -98,24 +102,20 @@ public:
 
 private:
     Server::Routes Routes() {
-        Server::Routes routes;
-        routes.dispatch = [this](const std::string& operation, const std::string& token, const Json& body) {
-            const std::lock_guard lock(mutex);
-            Json result = Api::Run(stores, operation, {token, SecondsNow(), "production"}, body);
+        Server::Routes routes = Server::BackEndRoutes(settings, *pool);
+        routes.dispatch = [this, dispatch = routes.dispatch](const std::string& operation, const std::string& token,
+                                                             const Json& body) {
+            if (operation == "test.storeDown")
+                throw ServiceError(ErrorKind::Sql, "relation \"records\" does not exist");
+            Json result = dispatch(operation, token, body);
             if (operation.starts_with("friends.") || operation.starts_with("chat."))
                 Tell("social");
             return result;
         };
-        routes.identify = [this](const std::string& token) {
-            const std::lock_guard lock(mutex);
-            return stores.cloud.AsPlayer({token, SecondsNow(), "production"}, Database::Access::Read,
-                                         [](Database&, const std::string& player) { return player; });
-        };
         return routes;
     }
 
-    std::mutex mutex;
-    BackEndStores stores;
+    std::unique_ptr<Server::StoresPool> pool;
     Server::PushHub hub;
     std::optional<Server::Front> front;
 };
@@ -199,6 +199,8 @@ TEST_F(RemoteLinkTest, PlaysOnTheServerAndIsRefusedInTheEmbeddedBackEndsWords) {
     EXPECT_EQ(remote, embedded);
     for (const std::string& refusal : remote)
         EXPECT_NE(refusal, "none");
+    Relaunch(); // "off" is kept too.
+    EXPECT_TRUE(IsInstalled<CloudLink>());
 }
 
 TEST_F(RemoteLinkTest, AnAbsentServerIsAnOutageThatEndsWithoutARelaunch) {
@@ -210,6 +212,15 @@ TEST_F(RemoteLinkTest, AnAbsentServerIsAnOutageThatEndsWithoutARelaunch) {
     server.Start();
     Await(CloudSave().Save(Json::Object{{"coins", 3}}));
     EXPECT_EQ(Await(CloudSave().LoadAll()), (Json::Object{{"coins", 3}}));
+
+    // A server that cannot reach its records is an outage too, not a fault of this device's disk.
+    try {
+        Await(Get<BackEndLink>().Call(Service::Save, "test.storeDown"));
+        ADD_FAILURE() << "the call went through";
+    } catch (const ServiceError& error) {
+        EXPECT_EQ(error.kind, ErrorKind::HttpRequest);
+        EXPECT_EQ(std::string(error.what()).find("relation"), std::string::npos) << error.what();
+    }
 }
 
 TEST_F(RemoteLinkTest, ANoticeWakesTheWatchAtOnceAndAClosedChannelIsOpenedAgain) {
@@ -237,8 +248,8 @@ TEST_F(RemoteLinkTest, ANoticeWakesTheWatchAtOnceAndAClosedChannelIsOpenedAgain)
     look(); // Takes the opening, if the first did not.
     const BackEndChanges social = noticed("social");
     EXPECT_TRUE(social.social && social.written);
-    const BackEndChanges other = noticed("records");
-    EXPECT_TRUE(!other.social && other.written);
+    const BackEndChanges all = noticed("all"); // After the server's notices were cut off for a while.
+    EXPECT_TRUE(all.social && all.written);
 
     // Without the server every look tells that all may have changed; once it is back, the channel opens again.
     server.Stop();

@@ -12,22 +12,15 @@ import sys
 import unittest
 import urllib.error
 import urllib.request
-
-from server_harness import Database
+from pathlib import Path
 
 SERVER = sys.argv.pop(1)
-# A database of its own: the server's other tests make tables of theirs in the cluster's, which the back end would
-# rightly refuse as a database it did not make.
-OWN = Database(sys.argv.pop(1))
-DATABASE = OWN.connection
-
-
-def setUpModule():
-    OWN.__enter__()
-
-
-def tearDownModule():
-    OWN.__exit__()
+CLUSTER = (Path(sys.argv.pop(1)) / "connection").read_text().strip()
+# A schema of this test's own, made afresh: the back end's store takes no schema that holds others' tables.
+subprocess.run(["/usr/lib/postgresql/15/bin/psql", CLUSTER, "-q", "-v", "ON_ERROR_STOP=1"],
+               input="DROP SCHEMA IF EXISTS server_program CASCADE; CREATE SCHEMA server_program;",
+               capture_output=True, text=True, timeout=30, check=True)
+DATABASE = CLUSTER + "?options=-csearch_path%3Dserver_program"
 
 
 def run(*arguments, environment=None):

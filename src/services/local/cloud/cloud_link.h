@@ -18,7 +18,7 @@ public:
     CloudLink(std::filesystem::path file, BackEndContent content) : stores(std::move(content), std::move(file)) {
         stores.offersStandIns = true; // The game's own back end stands in for the platform's store and the providers.
     }
-    /// On another store than the file: tests run the embedded back end on PostgreSQL so.
+    /// The same on another store, as tests run the embedded back end on PostgreSQL.
     CloudLink(CloudStore::Connector connect, BackEndContent content) : stores(std::move(content), std::move(connect)) {
         stores.offersStandIns = true;
     }
@@ -81,5 +81,9 @@ private:
     uint64_t seenWrites = 0;
     double lastCallIn = -1e9;
 };
+
+/// The embedded back end, for staging that writes its file directly. Throws std::logic_error naming `what` when the
+/// game plays on a server, whose records change only through its operations.
+CloudLink& EmbeddedBackEnd(std::string_view what);
 
 } // namespace Services
