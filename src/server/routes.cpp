@@ -2,6 +2,7 @@
 
 #include "engine/base/enums.h"
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "server/transactions.h"
 #include "services/backend/api.h"
 #include "services/errors.h"
@@ -25,6 +26,8 @@ Response Make(unsigned status, const Engine::Json& body, unsigned version, bool 
     Response response(static_cast<http::status>(status), version);
     response.set(http::field::content_type, "application/json");
     response.set(http::field::cache_control, "no-store");
+    // The clients judge their session tokens' life by the server's clock.
+    response.set(http::field::date, Engine::Clock::UtcNow().ToString("r"));
     response.keep_alive(keepAlive);
     response.body() = body.Dump();
     response.prepare_payload();
