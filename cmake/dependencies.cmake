@@ -18,12 +18,20 @@ function(brisquay_archived_library target module)
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
     list(POP_FRONT ${target}_STATIC_LIBRARIES archived)
     find_library(${target}_ARCHIVE lib${archived}.a HINTS ${${target}_STATIC_LIBRARY_DIRS} REQUIRED)
-    target_link_libraries(${target} INTERFACE ${${target}_ARCHIVE} ${${target}_STATIC_LIBRARIES} ${CMAKE_DL_LIBS}
-      Threads::Threads)
+    # A program that hands the library's objects to another library that uses it, as the server hands its TLS keys to
+    # the TLS library, links it shared, with the property BRISQUAY_SHARED_LIBRARIES: one copy, one state.
+    set(shared "$<BOOL:$<TARGET_PROPERTY:BRISQUAY_SHARED_LIBRARIES>>")
+    foreach(library ${${target}_ARCHIVE} ${${target}_STATIC_LIBRARIES})
+      target_link_libraries(${target} INTERFACE "$<$<NOT:${shared}>:${library}>")
+    endforeach()
+    foreach(library ${${target}_LINK_LIBRARIES})
+      target_link_libraries(${target} INTERFACE "$<${shared}:${library}>")
+    endforeach()
+    target_link_libraries(${target} INTERFACE ${CMAKE_DL_LIBS} Threads::Threads)
     # Its functions stay the executable's own, so that a library that wants them binds to a shared copy of its own,
     # whole: the TLS of the HTTP client's library, loaded at its first request, and of the driver's test peer. The
     # game's own use of the cryptography library, a digest and a comparison, keeps no state between calls.
-    target_link_options(${target} INTERFACE LINKER:--exclude-libs,lib${archived}.a)
+    target_link_options(${target} INTERFACE "$<$<NOT:${shared}>:LINKER:--exclude-libs,lib${archived}.a>")
   else()
     target_link_libraries(${target} INTERFACE ${${target}_LINK_LIBRARIES})
   endif()
@@ -69,3 +77,12 @@ add_library(services_dependencies INTERFACE)
 target_include_directories(services_dependencies INTERFACE ${curl_INCLUDE_DIRS})
 target_link_libraries(services_dependencies INTERFACE PkgConfig::services_libraries sqlite_library crypto_library
   Threads::Threads ${CMAKE_DL_LIBS})
+
+# The server's: the TLS library, the PostgreSQL client and Boost's headers (the HTTP and WebSocket server on its
+# asynchronous networking).
+find_package(Boost 1.74 REQUIRED)
+pkg_check_modules(server_libraries REQUIRED IMPORTED_TARGET libssl libcrypto libpq)
+add_library(server_dependencies INTERFACE)
+target_link_libraries(server_dependencies INTERFACE Boost::headers PkgConfig::server_libraries Threads::Threads)
+# Asio keeps to the standard library's own types, and Beast's string views are the standard's.
+target_compile_definitions(server_dependencies INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)

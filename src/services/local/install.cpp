@@ -64,8 +64,9 @@ void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_p
     Install<TextChat>(chat);
 }
 
-void InstallCloud(const path& file) {
-    const auto embedded = make_shared<CloudLink>(file, BackEndContent::Load());
+void InstallCloud(const path& file, const LocalOptions& options) {
+    const auto embedded = options.cloudStore ? make_shared<CloudLink>(options.cloudStore, BackEndContent::Load())
+                                             : make_shared<CloudLink>(file, BackEndContent::Load());
     Install<CloudLink>(embedded);
     Limits::Load();
     AddOfferFunctions();
@@ -154,7 +155,7 @@ void InstallLocal(LocalOptions options) {
     const path cloudFile =
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
-    InstallCloud(cloudFile);
+    InstallCloud(cloudFile, options);
     Get<LocalFiles>().Spare(folder / "telemetry"); // So is the analytics back end's.
     InstallTelemetry(folder / "telemetry");
     if (!options.installLink.empty())

@@ -1,0 +1,82 @@
+#include "server/composition.h"
+
+#include "server/transactions.h"
+#include "services/backend/attack_functions.h"
+#include "services/errors.h"
+
+#include <chrono>
+
+namespace Server {
+
+using Services::Api::Access;
+using Services::Api::Caller;
+
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Services::CloudStore::Connector DatabaseConnector(const std::string&) {
+    return []() -> std::unique_ptr<Services::Database> {
+        throw Services::ServiceError(Services::ErrorKind::Database, "This build has no PostgreSQL store yet");
+    };
+}
+
+std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& content,
+                                           Services::CloudStore::Connector connect, int size,
+                                           std::chrono::milliseconds wait) {
+    return std::make_unique<StoresPool>(
+        [content, connect = std::move(connect)] {
+            auto stores = std::make_unique<Services::BackEndStores>(content, connect);
+            stores->offersStandIns = false; // Players reach this back end over a network.
+            return stores;
+        },
+        // A store opens its connection again by itself after a failure.
+        [](const Services::BackEndStores&) { return true; }, size, wait);
+}
+
+Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
+    Routes routes;
+    routes.dispatch = [&stores, retries = settings.retries, environment = settings.environment](
+                          const std::string& name, const std::string& token, const Engine::Json& body) {
+        const auto* operation = Services::Api::Find(name);
+        if (!operation || operation->access == Access::StandIn)
+            throw Services::RequestFailedError(Services::ErrorCode::NotFound, "There is no operation " + name);
+        if (operation->access == Access::Player && token.empty())
+            throw Services::AuthenticationError(Services::ErrorCode::Unauthorized,
+                                                "The call needs \"Authorization: Bearer\" and a session token");
+        auto lease = stores.Acquire();
+        return WithRetries(retries, [&] {
+            const Caller caller{operation->access == Access::Player ? token : "", Now(), environment};
+            return Services::Api::Run(*lease, name, caller, body);
+        });
+    };
+    routes.identify = [&stores, environment = settings.environment](const std::string& token) {
+        auto lease = stores.Acquire();
+        return lease->cloud.AsPlayer(Caller{token, Now(), environment}, Services::Database::Access::Read,
+                                     [](Services::Database&, const std::string& player) { return player; });
+    };
+    routes.health = [&stores] {
+        auto lease = stores.Acquire();
+        lease->cloud.AsBackEnd(Services::Database::Access::Read,
+                               [](Services::Database& database) { database.QueryInteger("SELECT 1"); });
+        return Engine::Json(Engine::Json::Object{{"status", "ok"}, {"database", "ok"}});
+    };
+    return routes;
+}
+
+std::vector<Scheduler::Job> BackEndJobs(std::shared_ptr<Services::BackEndStores> stores, std::chrono::seconds period) {
+    // What the embedded back end does on a player's poll, the server does on its clock: the stand-ins fill a young
+    // world, play their events, act socially and raid, each by its own rules and tables.
+    return {{"stand-ins", period, [stores](LibpqConnection&) {
+                 if (!Services::StandIns::IsWanted())
+                     return;
+                 const int64_t now = Now();
+                 stores->standIns.Fill(stores->cloud, stores->leaderboards, now);
+                 stores->standIns.Play(stores->cloud, stores->leaderboards, now);
+                 stores->social.ActForStandIns(stores->cloud, stores->standInContent, now);
+                 Services::AttackFunctions::RaidAsStandIns(stores->cloud, now);
+             }}};
+}
+
+} // namespace Server

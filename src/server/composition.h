@@ -1,0 +1,35 @@
+#pragma once
+
+#include "server/pool.h"
+#include "server/routes.h"
+#include "server/scheduler.h"
+#include "server/settings.h"
+#include "services/backend/api.h"
+
+#include <memory>
+
+namespace Server {
+
+/// The back end's stores, one set for each connection to the database, shared by the threads that run calls.
+using StoresPool = Pool<Services::BackEndStores>;
+
+/// Opens the back end's PostgreSQL store.
+Services::CloudStore::Connector DatabaseConnector(const std::string& connection);
+
+/// At most `size` sets of stores, each with a connection of its own that `connect` opens.
+std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& content,
+                                           Services::CloudStore::Connector connect, int size,
+                                           std::chrono::milliseconds wait = std::chrono::seconds(10));
+
+/// The back end's operations behind the routes. The caller comes from the session token only, the environment and the
+/// clock from the server; the operations that stand in for a platform's store or an identity provider are not
+/// offered. A call that conflicts with another transaction runs again, at most `settings.retries` more times.
+Routes BackEndRoutes(const Settings& settings, StoresPool& stores);
+
+/// The back end's work on the clock, on stores of its own: the stand-in players' turns, once a period.
+std::vector<Scheduler::Job> BackEndJobs(std::shared_ptr<Services::BackEndStores> stores, std::chrono::seconds period);
+
+/// The server's clock, in Unix seconds.
+int64_t Now();
+
+} // namespace Server

@@ -1,0 +1,86 @@
+// brisquay-server: the back end over HTTPS, keeping its records in PostgreSQL. See Usage() for its options.
+
+#include "engine/base/log.h"
+#include "server/change_watch.h"
+#include "server/composition.h"
+#include "server/front.h"
+#include "server/push.h"
+#include "server/transactions.h"
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+
+int main(int argc, char** argv) {
+    using namespace Server;
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (std::ranges::any_of(arguments, [](auto argument) { return argument == "--help" || argument == "-h"; })) {
+        std::cout << Usage();
+        return 0;
+    }
+    Settings settings;
+    try {
+        settings = ParseCommandLine(arguments);
+        Validate(settings);
+    } catch (const SettingsError& error) {
+        std::cerr << "brisquay-server: " << error.what() << "\n(--help lists the options)\n";
+        return 2;
+    }
+    Engine::Log::SetOutputLevel(Engine::LogLevel::Info);
+    if (!settings.logFile.empty() && !Engine::Log::SendToFile(settings.logFile)) {
+        std::cerr << "brisquay-server: cannot write the log " << settings.logFile << "\n";
+        return 2;
+    }
+
+    // Every thread started from here leaves the stopping signals to this one, which waits for them at the end; a
+    // client that closes mid-answer is an error of that write, not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    try {
+        Services::StandIns::SetWanted(settings.standIns);
+        const auto content = Services::BackEndContent::Load();
+        auto stores = MakeStoresPool(content, DatabaseConnector(settings.database), settings.poolSize);
+        // The schema is made or upgraded before the first call. A database that is not up yet is not fatal: the calls
+        // fail cleanly until it is.
+        try {
+            stores->Acquire()->cloud.Open();
+        } catch (const Services::ServiceError& error) {
+            Engine::Log::Warning("The database is not ready, and calls fail until it is: {0}", error.what());
+        }
+        auto pool = MakeLibpqPool(settings.database, 2);
+        PushHub hub;
+        NoticeListener notices(settings.database, hub);
+        ChangeWatch changes(settings.database,
+                            std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database)));
+        Routes routes = BackEndRoutes(settings, *stores);
+        routes.health = [health = routes.health, &notices] {
+            auto report = health();
+            report["push"] = notices.IsListening() ? "ok" : "reconnecting";
+            return report;
+        };
+        Front front(settings, std::move(routes), hub);
+        const auto period = settings.schedulePeriod;
+        Scheduler scheduler(
+            *pool, settings.retries,
+            BackEndJobs(std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database)),
+                        period),
+            std::chrono::duration_cast<std::chrono::milliseconds>(period) / 3);
+        Engine::Log::Info("Serving {0} with {1} network threads and {2} connections to the database {3}",
+                          front.Address(), settings.threads, settings.poolSize, DescribeDatabase(settings.database));
+        std::cout << front.Address() << std::endl;
+
+        int received = 0;
+        sigwait(&stop, &received);
+        Engine::Log::Info("Stopping");
+        front.Stop();
+    } catch (const std::exception& error) {
+        Engine::Log::Error("brisquay-server: {0}", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "server/push.h"
+
+#include "engine/base/log.h"
+#include "engine/data/json.h"
+#include "server/libpq_connection.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace Server {
+
+std::optional<Notice> ParseNotice(std::string_view payload) {
+    try {
+        const auto json = Engine::Json::Parse(payload);
+        const auto* changed = json.Find("changed");
+        if (!changed || !changed->IsString() || changed->AsString().empty())
+            return std::nullopt;
+        Notice notice{changed->AsString()};
+        const auto* players = json.Find("players");
+        notice.everyone = !players;
+        if (players) {
+            if (!players->IsArray())
+                return std::nullopt;
+            for (const auto& player : players->AsArray()) {
+                if (!player.IsString())
+                    return std::nullopt;
+                notice.players.push_back(player.AsString());
+            }
+        }
+        return notice;
+    } catch (const Engine::JsonError&) {
+        return std::nullopt;
+    }
+}
+
+std::string NoticeMessage(const Notice& notice) {
+    return Engine::Json(Engine::Json::Object{{"changed", notice.changed}}).Dump();
+}
+
+void PushHub::Add(const std::string& player, const std::shared_ptr<PushSink>& sink) {
+    std::lock_guard lock(mutex);
+    sinks.emplace(player, sink);
+}
+
+void PushHub::Remove(const std::string& player, const PushSink* sink) {
+    std::lock_guard lock(mutex);
+    const auto [first, last] = sinks.equal_range(player);
+    for (auto at = first; at != last;) {
+        const auto held = at->second.lock();
+        at = !held || held.get() == sink ? sinks.erase(at) : std::next(at);
+    }
+}
+
+void PushHub::Deliver(const Notice& notice) {
+    const auto message = std::make_shared<const std::string>(NoticeMessage(notice));
+    std::vector<std::shared_ptr<PushSink>> receivers;
+    {
+        std::lock_guard lock(mutex);
+        const auto take = [&](const std::weak_ptr<PushSink>& sink) {
+            if (auto held = sink.lock())
+                receivers.push_back(std::move(held));
+        };
+        if (notice.everyone)
+            for (const auto& [player, sink] : sinks)
+                take(sink);
+        else
+            for (const auto& player : notice.players)
+                for (auto [at, last] = sinks.equal_range(player); at != last; ++at)
+                    take(at->second);
+    }
+    // Outside the lock: a socket only queues the message on its own strand.
+    for (const auto& receiver : receivers)
+        receiver->Send(message);
+}
+
+void PushHub::Deliver(std::string_view payload) {
+    if (const auto notice = ParseNotice(payload))
+        Deliver(*notice);
+    else
+        Engine::Log::Warning("A change notice that is not one was dropped ({0} bytes)", payload.size());
+}
+
+int PushHub::Count() const {
+    std::lock_guard lock(mutex);
+    return static_cast<int>(sinks.size());
+}
+
+NoticeListener::NoticeListener(std::string connection, PushHub& hub)
+    : connection(std::move(connection)), hub(hub), thread([this] { Run(); }) {}
+
+NoticeListener::~NoticeListener() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    stopped.notify_all();
+    thread.join();
+}
+
+bool NoticeListener::Pause(std::chrono::milliseconds time) {
+    std::unique_lock lock(mutex);
+    return !stopped.wait_for(lock, time, [&] { return stopping; });
+}
+
+void NoticeListener::Run() {
+    const auto isStopping = [&] {
+        std::lock_guard lock(mutex);
+        return stopping;
+    };
+    bool wasListening = false;
+    bool reported = false;
+    auto wait = std::chrono::milliseconds(250);
+    while (!isStopping()) {
+        try {
+            LibpqConnection listener(connection);
+            // Which server's listener it is, for whoever reads pg_stat_activity.
+            listener.Execute("SELECT pg_catalog.set_config('application_name', $1, false)",
+                             {"brisquay-server push " + std::to_string(getpid())});
+            listener.Execute("LISTEN brisquay_changes");
+            listening = true;
+            wait = std::chrono::milliseconds(250);
+            if (wasListening || reported) {
+                Engine::Log::Info("Listening for change notices again");
+                hub.Deliver(Notice{"all", {}, true});
+            }
+            wasListening = true;
+            reported = false;
+            PGconn* native = listener.Native();
+            while (!isStopping()) {
+                pollfd socket{PQsocket(native), POLLIN, 0};
+                if (poll(&socket, 1, 200) < 0 && errno != EINTR)
+                    throw Services::ServiceError(Services::ErrorKind::Database, "Cannot wait for change notices");
+                if (!PQconsumeInput(native) || PQstatus(native) != CONNECTION_OK)
+                    throw Services::ServiceError(Services::ErrorKind::Database, "The database closed the connection");
+                while (PGnotify* notice = PQnotifies(native)) {
+                    hub.Deliver(std::string_view(notice->extra));
+                    PQfreemem(notice);
+                }
+            }
+        } catch (const std::exception& error) {
+            listening = false;
+            if (!reported)
+                Engine::Log::Warning("Change notices stopped, retrying: {0}", error.what());
+            reported = true;
+        }
+        listening = false;
+        if (!Pause(wait))
+            break;
+        wait = std::min(wait * 2, std::chrono::milliseconds(5000));
+    }
+}
+
+} // namespace Server

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace Server {
+
+/// The PostgreSQL channel that the back end's transactions NOTIFY of changes on.
+constexpr std::string_view NoticeChannel = "brisquay_changes";
+
+/// What changed, and for whom: {"changed": "social", "players": ["id", ...]}; without "players", everyone.
+struct Notice {
+    std::string changed;
+    std::vector<std::string> players;
+    bool everyone = false;
+};
+
+/// Nullopt for a payload that is not a notice.
+std::optional<Notice> ParseNotice(std::string_view payload);
+/// What a WebSocket is sent: {"changed": "social"}.
+std::string NoticeMessage(const Notice& notice);
+
+/// A WebSocket of one player's, which takes notices without waiting.
+class PushSink {
+public:
+    virtual ~PushSink() = default;
+    virtual void Send(std::shared_ptr<const std::string> message) = 0;
+};
+
+/// The open push channels of this process, by player.
+class PushHub {
+public:
+    void Add(const std::string& player, const std::shared_ptr<PushSink>& sink);
+    void Remove(const std::string& player, const PushSink* sink);
+    /// Sends the notice to the sockets of the players it concerns.
+    void Deliver(const Notice& notice);
+    /// Reads a payload of the channel; logs and drops one that is no notice.
+    void Deliver(std::string_view payload);
+    int Count() const;
+
+private:
+    mutable std::mutex mutex;
+    std::multimap<std::string, std::weak_ptr<PushSink>, std::less<>> sinks;
+};
+
+/// One connection per process that LISTENs on the notice channel and hands what arrives to the hub. It reconnects by
+/// itself, and then tells every socket that all may have changed, as notices sent meanwhile are lost.
+class NoticeListener {
+public:
+    NoticeListener(std::string connection, PushHub& hub);
+    ~NoticeListener();
+    /// Whether it is listening now.
+    bool IsListening() const { return listening; }
+
+private:
+    void Run();
+    /// Waits as long, or until the listener stops; false if it stops.
+    bool Pause(std::chrono::milliseconds time);
+
+    const std::string connection;
+    PushHub& hub;
+    std::atomic<bool> listening = false;
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool stopping = false;
+    std::thread thread;
+};
+
+} // namespace Server

@@ -1,0 +1,185 @@
+#include "server/routes.h"
+
+#include "engine/base/enums.h"
+#include "engine/base/log.h"
+#include "server/transactions.h"
+#include "services/backend/api.h"
+#include "services/errors.h"
+
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/http/status.hpp>
+#include <boost/beast/http/verb.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+namespace Server {
+
+namespace http = boost::beast::http;
+using Services::ErrorKind;
+
+namespace {
+
+constexpr std::string_view CallPrefix = "/v1/";
+constexpr std::size_t LongestOperation = 64;
+
+Response Make(unsigned status, const Engine::Json& body, unsigned version, bool keepAlive) {
+    Response response(static_cast<http::status>(status), version);
+    response.set(http::field::content_type, "application/json");
+    response.set(http::field::cache_control, "no-store");
+    response.keep_alive(keepAlive);
+    response.body() = body.Dump();
+    response.prepare_payload();
+    return response;
+}
+
+Engine::Json ErrorBody(ErrorKind kind, unsigned code, const std::string& message) {
+    return Engine::Json::Object{
+        {"error", Engine::Json::Object{{"kind", Engine::EnumName(kind)}, {"code", code}, {"message", message}}}};
+}
+
+bool IsOperationName(std::string_view name) {
+    return !name.empty() && name.size() <= LongestOperation && std::ranges::all_of(name, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    });
+}
+
+Response Call(const Routes& routes, const Request& request, const std::string& operation) {
+    const auto token = BearerToken(request);
+    if (!token)
+        return ErrorAnswer(401, "The Authorization header must be \"Bearer\" and a token", request.version(),
+                           request.keep_alive());
+    Engine::Json body = Engine::Json::Object{};
+    if (!request.body().empty()) {
+        try {
+            body = Engine::Json::Parse(request.body());
+        } catch (const Engine::JsonError& error) {
+            return ErrorAnswer(400, std::string("The body is not JSON: ") + error.what(), request.version(),
+                               request.keep_alive());
+        }
+        if (!body.IsObject())
+            return ErrorAnswer(400, "The body must be a JSON object", request.version(), request.keep_alive());
+    }
+    try {
+        return Make(200, Engine::Json::Object{{"result", routes.dispatch(operation, *token, body)}}, request.version(),
+                    request.keep_alive());
+    } catch (const std::exception& error) {
+        return ErrorAnswer(error, request.version(), request.keep_alive());
+    }
+}
+
+} // namespace
+
+PushForm PushFormOf(const Request& request) {
+    if (request.target() != "/v1/push" || request.method() != http::verb::get)
+        return PushForm::None;
+    if (boost::beast::websocket::is_upgrade(request))
+        return PushForm::WebSocket;
+    const auto accept = request.find(http::field::accept);
+    if (accept != request.end() && accept->value().find("text/event-stream") != std::string_view::npos)
+        return PushForm::EventStream;
+    return PushForm::None;
+}
+
+std::optional<std::string> BearerToken(const Request& request) {
+    const auto header = request.find(http::field::authorization);
+    if (header == request.end())
+        return std::string();
+    std::string_view value = header->value();
+    constexpr std::string_view scheme = "Bearer ";
+    if (value.size() <= scheme.size() || !boost::beast::iequals(value.substr(0, scheme.size()), scheme))
+        return std::nullopt;
+    value.remove_prefix(scheme.size());
+    while (!value.empty() && value.front() == ' ')
+        value.remove_prefix(1);
+    while (!value.empty() && value.back() == ' ')
+        value.remove_suffix(1);
+    if (value.empty() || std::ranges::any_of(value, [](char c) { return c <= ' ' || c == 0x7f; }))
+        return std::nullopt;
+    return std::string(value);
+}
+
+Response ErrorAnswer(unsigned status, const std::string& message, unsigned version, bool keepAlive) {
+    return Make(status, ErrorBody(ErrorKind::RequestFailed, status, message), version, keepAlive);
+}
+
+Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAlive) {
+    if (IsConflict(error)) {
+        Engine::Log::Warning("A call conflicted with others each time it ran: {0}", error.what());
+        return Make(503, ErrorBody(ErrorKind::Database, 503, "The call met others at once; try again"), version,
+                    keepAlive);
+    }
+    const auto* failure = dynamic_cast<const Services::ServiceError*>(&error);
+    if (!failure) {
+        Engine::Log::Error("A back-end call failed: {0}", error.what());
+        return Make(500, ErrorBody(ErrorKind::Other, 500, "The server failed to run the call"), version, keepAlive);
+    }
+    unsigned status = 500;
+    std::optional<std::string> shown; // In place of the error's own message.
+    switch (failure->kind) {
+    case ErrorKind::RequestFailed:
+    case ErrorKind::Authentication:
+    case ErrorKind::RateLimited:
+    case ErrorKind::Validation: {
+        const auto* refused = dynamic_cast<const Services::RequestFailedError*>(failure);
+        status = refused && refused->code >= 400 && refused->code <= 599 ? refused->code : 400;
+        break;
+    }
+    case ErrorKind::UnauthorizedAccess: status = 403; break;
+    case ErrorKind::Timeout: status = 504; break;
+    case ErrorKind::Database:
+    case ErrorKind::Sql:
+    case ErrorKind::Cancellation:
+        // What the store said names tables and columns: it goes to the log only.
+        Engine::Log::Error("A back-end call failed in the store: {0}", failure->what());
+        status = 503;
+        shown = "The server cannot reach its records; try again";
+        break;
+    default:
+        Engine::Log::Error("A back-end call failed: {0}", failure->what());
+        shown = "The server failed to run the call";
+        break;
+    }
+    // In the form the remote back end's client reads back into the same error.
+    Engine::Json encoded = Services::Api::EncodeError(error);
+    if (shown)
+        encoded["message"] = *shown;
+    if (!encoded.Contains("code"))
+        encoded["code"] = status;
+    auto response = Make(status, Engine::Json::Object{{"error", std::move(encoded)}}, version, keepAlive);
+    if (const auto* limited = dynamic_cast<const Services::RateLimitedError*>(failure))
+        response.set(http::field::retry_after, std::to_string(limited->RetryAfter));
+    return response;
+}
+
+Response Answer(const Routes& routes, const Request& request) {
+    const unsigned version = request.version();
+    const bool keepAlive = request.keep_alive();
+    try {
+        const std::string_view target = request.target();
+        if (target == "/v1/health") {
+            if (request.method() != http::verb::get)
+                return ErrorAnswer(405, "/v1/health takes GET", version, keepAlive);
+            try {
+                return Make(200, routes.health ? routes.health() : Engine::Json::Object{{"status", "ok"}}, version,
+                            keepAlive);
+            } catch (const std::exception& error) {
+                return Make(503, Engine::Json::Object{{"status", "unavailable"}}, version, keepAlive);
+            }
+        }
+        if (target == "/v1/push")
+            return ErrorAnswer(400, "/v1/push takes GET with an Upgrade to a WebSocket, or Accept: text/event-stream",
+                               version, keepAlive);
+        if (!target.starts_with(CallPrefix))
+            return ErrorAnswer(404, "There is nothing at this path", version, keepAlive);
+        const std::string operation(target.substr(CallPrefix.size()));
+        if (!IsOperationName(operation))
+            return ErrorAnswer(404, "There is nothing at this path", version, keepAlive);
+        if (request.method() != http::verb::post)
+            return ErrorAnswer(405, "A call takes POST", version, keepAlive);
+        return Call(routes, request, operation);
+    } catch (const std::exception& error) {
+        return ErrorAnswer(error, version, keepAlive);
+    }
+}
+
+} // namespace Server

@@ -1,0 +1,43 @@
+#include "server/transactions.h"
+
+#include <random>
+
+namespace Server {
+
+std::unique_ptr<LibpqPool> MakeLibpqPool(const std::string& connection, int size, std::chrono::milliseconds wait) {
+    return std::make_unique<LibpqPool>([connection] { return std::make_unique<LibpqConnection>(connection); },
+                                       [](const LibpqConnection& open) { return open.IsOpen(); }, size, wait);
+}
+
+LibpqPool::Lease Begin(LibpqPool& pool) {
+    // Each idle connection that was cut is dropped in turn; one opened now is the last to try.
+    for (;;) {
+        auto lease = pool.Acquire();
+        try {
+            lease->Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
+            return lease;
+        } catch (const std::exception& error) {
+            if (lease.IsFresh() || !IsUnreachable(error))
+                throw;
+            lease.Discard();
+        }
+    }
+}
+
+bool IsConflict(const std::exception& error) {
+    const auto* refused = dynamic_cast<const SqlError*>(&error);
+    return refused && refused->IsConflict();
+}
+
+bool IsUnreachable(const std::exception& error) {
+    const auto* failure = dynamic_cast<const Services::ServiceError*>(&error);
+    return failure && failure->kind == Services::ErrorKind::Database;
+}
+
+void WaitBeforeRetry(int attempt) {
+    thread_local std::minstd_rand spread(std::random_device{}());
+    const int most = std::min(attempt, 6) * 5;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + spread() % most));
+}
+
+} // namespace Server

@@ -1,0 +1,107 @@
+#include "server/composition.h"
+#include "server_fixture.h"
+#include "services/local/storage/sqlite_database.h"
+
+using namespace ServerTests;
+
+namespace {
+
+/// The back end's own operations behind the front, on an SQLite file: what the server runs, on the other store.
+class BackEndRoutesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto file = testing::TempDir() + "server_routes_" +
+                          testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
+        std::filesystem::remove(file);
+        auto settings = LoopbackSettings();
+        stores = Server::MakeStoresPool(
+            Services::BackEndContent::Load(), [file] { return std::make_unique<Services::SqliteDatabase>(file); }, 2);
+        front = std::make_unique<Server::Front>(settings, Server::BackEndRoutes(settings, *stores), hub);
+    }
+
+    /// A new guest's session: its player and token.
+    std::pair<std::string, std::string> SignIn(Client& client, const std::string& device) {
+        const auto reply = client.Post("signIn.guest", R"({"deviceSecret": ")" + device + R"("})", "");
+        EXPECT_EQ(reply.status, 200u) << reply.body.Dump();
+        return {reply.body["result"]["playerId"].AsString(), reply.body["result"]["accessToken"].AsString()};
+    }
+
+    Server::PushHub hub;
+    std::unique_ptr<Server::StoresPool> stores;
+    std::unique_ptr<Server::Front> front;
+};
+
+TEST_F(BackEndRoutesTest, CallsRunAsTheSessionTokensPlayerOnly) {
+    Client client(front->Port());
+    const auto [ann, annToken] = SignIn(client, "ann-device-secret-0123456789");
+    const auto [bob, bobToken] = SignIn(client, "bob-device-secret-0123456789");
+    ASSERT_NE(ann, bob);
+
+    EXPECT_EQ(client.Post("records.save", R"({"visibility": "private", "items": {"coins": 5}})", annToken).status,
+              200u);
+    // A player named in the body changes nothing: the caller is the token's.
+    const auto loaded =
+        client.Post("records.load", R"({"visibility": "private", "playerId": ")" + bob + R"("})", annToken);
+    ASSERT_EQ(loaded.status, 200u) << loaded.body.Dump();
+    EXPECT_NE(loaded.body["result"].Dump().find("coins"), std::string::npos) << loaded.body.Dump();
+    const auto bobs = client.Post("records.load", R"({"visibility": "private"})", bobToken);
+    EXPECT_EQ(bobs.body["result"].Dump().find("coins"), std::string::npos) << bobs.body.Dump();
+
+    struct Case {
+        const char* what;
+        std::string operation, body, token;
+        unsigned status;
+        std::string kind;
+    } cases[] = {
+        {"no token", "records.load", R"({"visibility": "private"})", "", 401, "Authentication"},
+        {"a forged token", "records.load", R"({"visibility": "private"})", annToken + "x", 401, "Authentication"},
+        {"a member missing", "signIn.guest", "{}", "", 400, "Validation"},
+        {"a member of another type", "records.save", R"({"visibility": 3, "items": {}})", annToken, 400, "Validation"},
+        {"what stands in for an identity provider", "provider.issueToken", "{}", annToken, 404, "RequestFailed"},
+        {"no such operation", "records.steal", "{}", annToken, 404, "RequestFailed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reply = client.Post(c.operation, c.body, c.token);
+        EXPECT_EQ(reply.status, c.status) << reply.body.Dump();
+        EXPECT_EQ(reply.kind(), c.kind) << reply.body.Dump();
+    }
+
+    // The client reads each refusal back into the error the embedded back end throws.
+    const auto invalid = client.Post("signIn.guest", "{}", "");
+    try {
+        Services::Api::Rethrow(invalid.body["error"]);
+    } catch (const Services::ValidationError& error) {
+        EXPECT_EQ(error.details.at(0).field, "deviceSecret");
+    } catch (...) {
+        ADD_FAILURE() << "Not a validation error: " << invalid.body.Dump();
+    }
+    EXPECT_EQ(client.Send(http::verb::get, "/v1/health").body["database"].AsString(), "ok");
+}
+
+TEST_F(BackEndRoutesTest, ThePushChannelKnowsThePlayerByTheSessionToken) {
+    Client client(front->Port());
+    const auto [ann, annToken] = SignIn(client, "ann-device-secret-0123456789");
+    const auto open = [&](const std::string& token) {
+        Client push(front->Port());
+        return push.Raw("GET /v1/push HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\nAuthorization: Bearer " +
+                        token + "\r\n\r\n");
+    };
+    EXPECT_TRUE(open(annToken + "x").starts_with("HTTP/1.1 401"));
+
+    Client push(front->Port());
+    asio::write(push.Socket(), asio::buffer("GET /v1/push HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n"
+                                            "Authorization: Bearer " +
+                                            annToken + "\r\n\r\n"));
+    for (int tries = 0; tries < 200 && hub.Count() == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    hub.Deliver(Server::Notice{"social", {ann}});
+    std::string received;
+    char chunk[1024];
+    boost::system::error_code error;
+    while (received.find("social") == std::string::npos && !error)
+        received.append(chunk, push.Socket().read_some(asio::buffer(chunk), error));
+    EXPECT_NE(received.find(R"(data: {"changed":"social"})"), std::string::npos) << received;
+}
+
+} // namespace

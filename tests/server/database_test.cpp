@@ -1,0 +1,150 @@
+#include "server/scheduler.h"
+#include "server/transactions.h"
+#include "server_fixture.h"
+
+#include <atomic>
+#include <future>
+
+using namespace ServerTests;
+using Server::LibpqConnection;
+
+namespace {
+
+TEST(Transactions, ConflictingCallsAreRunAgainUntilEachCountsOnce) {
+    const auto database = TestDatabase();
+    auto pool = Server::MakeLibpqPool(database, 4);
+    Server::Transact(*pool, 0, [](LibpqConnection& connection) {
+        connection.Execute("DROP TABLE IF EXISTS counted_calls");
+        connection.Execute("CREATE TABLE counted_calls (id INT PRIMARY KEY, count INT NOT NULL)");
+        connection.Execute("INSERT INTO counted_calls VALUES (1, 0)");
+    });
+    // Read, then write what was read plus one: without the retries, conflicting calls would fail or lose counts.
+    std::atomic<int> runs = 0;
+    const auto increment = [&] {
+        for (int index = 0; index < 25; ++index)
+            Server::Transact(*pool, 50, [&](LibpqConnection& connection) {
+                ++runs;
+                const auto count = std::stoi(connection.Execute("SELECT count FROM counted_calls").Text(0, 0));
+                connection.Execute("UPDATE counted_calls SET count = $1", {std::to_string(count + 1)});
+            });
+    };
+    std::vector<std::future<void>> callers;
+    for (int index = 0; index < 4; ++index)
+        callers.push_back(std::async(std::launch::async, increment));
+    for (auto& caller : callers)
+        caller.get();
+    const auto count = Server::Transact(*pool, 0, [](LibpqConnection& connection) {
+        return connection.Execute("SELECT count FROM counted_calls").Text(0, 0);
+    });
+    EXPECT_EQ(count, "100");
+    EXPECT_GT(runs.load(), 100) << "No call met another";
+    EXPECT_LE(pool->Count(), 4);
+
+    // Out of retries, the conflict reaches the caller, and what the call did is rolled back.
+    Server::LibpqConnection other(database);
+    EXPECT_THROW(Server::Transact(*pool, 0,
+                                  [&](LibpqConnection& connection) {
+                                      connection.Execute("SELECT count FROM counted_calls");
+                                      other.Execute("UPDATE counted_calls SET count = 0");
+                                      connection.Execute("UPDATE counted_calls SET count = count + 1000");
+                                  }),
+                 Server::SqlError);
+    EXPECT_EQ(other.Execute("SELECT count FROM counted_calls").Text(0, 0), "0");
+}
+
+TEST(Pool, HoldsAtMostItsSizeAndMendsItselfWhenTheDatabaseDropsItsConnections) {
+    const auto database = TestDatabase();
+    auto pool = Server::MakeLibpqPool(database, 2, std::chrono::milliseconds(200));
+    {
+        auto first = pool->Acquire();
+        auto second = pool->Acquire();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_THROW(pool->Acquire(), Services::ServiceError);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150));
+    }
+    const auto backend = [&] {
+        return Server::Transact(*pool, 0, [](LibpqConnection& connection) {
+            return connection.Execute("SELECT pg_backend_pid()").Text(0, 0);
+        });
+    };
+    // As when PostgreSQL restarts: every connection of the pool is cut while idle.
+    std::vector<std::string> cut;
+    {
+        auto first = pool->Acquire();
+        auto second = pool->Acquire();
+        for (auto* lease : {&first, &second})
+            cut.push_back((*lease)->Execute("SELECT pg_backend_pid()").Text(0, 0));
+    }
+    Server::LibpqConnection administrator(database);
+    for (const auto& pid : cut) {
+        administrator.Execute("SELECT pg_terminate_backend($1::int)", {pid});
+        for (int tries = 0;
+             tries < 100 &&
+             administrator.Execute("SELECT 1 FROM pg_stat_activity WHERE pid = $1::int", {pid}).Rows() > 0;
+             ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string after;
+    EXPECT_NO_THROW(after = backend());
+    EXPECT_FALSE(std::ranges::count(cut, after));
+    EXPECT_NO_THROW(backend());
+    EXPECT_LE(pool->Count(), 2);
+}
+
+TEST(Scheduler, AJobRunsOnceAPeriodHoweverManyServersShareTheDatabase) {
+    const auto database = TestDatabase();
+    std::vector<std::unique_ptr<Server::LibpqPool>> pools;
+    {
+        auto pool = Server::MakeLibpqPool(database, 1);
+        Server::Transact(*pool, 0, [](LibpqConnection& connection) {
+            Server::Scheduler::CreateTable(connection);
+            connection.Execute("DELETE FROM scheduled_work WHERE job = 'test rollover'");
+            connection.Execute("DROP TABLE IF EXISTS rollovers");
+            connection.Execute("CREATE TABLE rollovers (at TIMESTAMPTZ NOT NULL DEFAULT now())");
+        });
+    }
+    // Four servers, each with a timer that never fires by itself: the test runs their ticks at once.
+    std::vector<std::unique_ptr<Server::Scheduler>> servers;
+    for (int index = 0; index < 4; ++index) {
+        pools.push_back(Server::MakeLibpqPool(database, 2));
+        const Server::Scheduler::Job rollover{
+            "test rollover", std::chrono::seconds(2),
+            [](LibpqConnection& connection) { connection.Execute("INSERT INTO rollovers DEFAULT VALUES"); }};
+        servers.push_back(std::make_unique<Server::Scheduler>(*pools.back(), 10, std::vector{rollover},
+                                                              std::chrono::milliseconds(0)));
+    }
+    const auto tickAll = [&] {
+        std::vector<std::future<std::vector<bool>>> ticks;
+        for (int round = 0; round < 3; ++round)
+            for (auto& server : servers)
+                ticks.push_back(std::async(std::launch::async, [&server] { return server->RunDue(); }));
+        int ran = 0;
+        for (auto& tick : ticks)
+            ran += tick.get()[0] ? 1 : 0;
+        return ran;
+    };
+    const auto rollovers = [&] {
+        LibpqConnection connection(database);
+        return connection.Execute("SELECT count(*) FROM rollovers").Text(0, 0);
+    };
+    EXPECT_EQ(tickAll(), 1);
+    EXPECT_EQ(rollovers(), "1");
+    EXPECT_EQ(tickAll(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(tickAll(), 1);
+    EXPECT_EQ(rollovers(), "2");
+
+    // A job that fails leaves nothing behind and is due again.
+    LibpqConnection connection(database);
+    connection.Execute("DELETE FROM scheduled_work WHERE job = 'failing'");
+    const Server::Scheduler::Job failing{"failing", std::chrono::seconds(60), [](LibpqConnection& connection) {
+                                             connection.Execute("INSERT INTO rollovers DEFAULT VALUES");
+                                             throw std::runtime_error("the rule failed");
+                                         }};
+    Server::Scheduler once(*pools[0], 0, {failing}, std::chrono::milliseconds(0));
+    EXPECT_EQ(once.RunDue(), std::vector{false});
+    EXPECT_EQ(rollovers(), "2");
+    EXPECT_EQ(connection.Execute("SELECT 1 FROM scheduled_work WHERE job = 'failing'").Rows(), 0);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "server/libpq_connection.h"
+#include "server_fixture.h"
+
+#include <boost/beast/websocket.hpp>
+#include <unistd.h>
+
+using namespace ServerTests;
+namespace websocket = beast::websocket;
+
+namespace {
+
+/// A game's push channel: a WebSocket to /v1/push with the player's session token.
+class PushClient {
+public:
+    PushClient(uint16_t port, const std::string& token) : socket(context) {
+        auto& tcp = beast::get_lowest_layer(socket);
+        tcp.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        TimeOut(tcp, 3);
+        socket.set_option(websocket::stream_base::decorator(
+            [token](websocket::request_type& request) { request.set(http::field::authorization, "Bearer " + token); }));
+        socket.handshake("127.0.0.1", "/v1/push");
+    }
+
+    /// The next notice, or "" if none comes within the socket's time.
+    std::string Next() {
+        beast::flat_buffer buffer;
+        boost::system::error_code error;
+        socket.read(buffer, error);
+        return error ? "" : beast::buffers_to_string(buffer.data());
+    }
+
+private:
+    asio::io_context context;
+    websocket::stream<tcp::socket> socket;
+};
+
+class PushTest : public testing::Test {
+protected:
+    void SetUp() override {
+        database = TestDatabase();
+        listener = std::make_unique<Server::NoticeListener>(database, hub);
+        front = std::make_unique<Server::Front>(LoopbackSettings(), EchoRoutes(), hub);
+        for (int tries = 0; tries < 200 && !listener->IsListening(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(listener->IsListening());
+    }
+
+    /// What a back-end transaction does when it changes what others see.
+    void Notify(const std::string& payload) {
+        Server::LibpqConnection connection(database);
+        connection.Execute("SELECT pg_notify('brisquay_changes', $1)", {payload});
+    }
+
+    void WaitForSockets(int count) {
+        for (int tries = 0; tries < 200 && hub.Count() < count; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(hub.Count(), count);
+    }
+
+    std::string database;
+    Server::PushHub hub;
+    std::unique_ptr<Server::NoticeListener> listener;
+    std::unique_ptr<Server::Front> front;
+};
+
+TEST_F(PushTest, ANoticeReachesThePlayersItConcernsWithinASecond) {
+    PushClient ann(front->Port(), "player-ann");
+    PushClient ann2(front->Port(), "player-ann"); // Her second device.
+    PushClient bob(front->Port(), "player-bob");
+    WaitForSockets(3);
+
+    const auto sent = std::chrono::steady_clock::now();
+    Notify(R"({"changed": "social", "players": ["ann", "cid"]})");
+    EXPECT_EQ(ann.Next(), R"({"changed":"social"})");
+    EXPECT_EQ(ann2.Next(), R"({"changed":"social"})");
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+
+    // The chat channel's notice goes to everyone; Bob's first is that one, so the one before passed him by.
+    Notify("not a notice");
+    Notify(R"({"changed": "chat"})");
+    EXPECT_EQ(bob.Next(), R"({"changed":"chat"})");
+    EXPECT_EQ(ann.Next(), R"({"changed":"chat"})");
+}
+
+TEST_F(PushTest, AClientWithoutWebSocketsTakesTheNoticesAsAStreamOfEvents) {
+    Client stream(front->Port());
+    asio::write(stream.Socket(),
+                asio::buffer(std::string_view("GET /v1/push HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n"
+                                              "Authorization: Bearer player-dee\r\n\r\n")));
+    const auto readUntil = [&](std::string_view wanted) {
+        std::string received;
+        char chunk[1024];
+        boost::system::error_code error;
+        while (received.find(wanted) == std::string::npos && !error)
+            received.append(chunk, stream.Socket().read_some(asio::buffer(chunk), error));
+        return received;
+    };
+    const auto header = readUntil("\r\n\r\n");
+    EXPECT_TRUE(header.starts_with("HTTP/1.1 200")) << header;
+    EXPECT_NE(header.find("text/event-stream"), std::string::npos) << header;
+    WaitForSockets(1);
+    Notify(R"({"changed": "gifts", "players": ["dee"]})");
+    EXPECT_NE(readUntil("data: {\"changed\":\"gifts\"}\n\n").find("data: {\"changed\":\"gifts\"}\n\n"),
+              std::string::npos);
+}
+
+TEST_F(PushTest, RefusesAChannelWithoutAValidSessionToken) {
+    for (const std::string token : {"", "not-a-player"}) {
+        SCOPED_TRACE(token);
+        try {
+            PushClient client(front->Port(), token);
+            ADD_FAILURE() << "The upgrade was accepted";
+        } catch (const boost::system::system_error& error) {
+            EXPECT_EQ(error.code(), websocket::error::upgrade_declined);
+        }
+    }
+    EXPECT_EQ(hub.Count(), 0);
+}
+
+TEST_F(PushTest, TheListenerComesBackAfterItsConnectionIsCutAndTellsEveryoneToFetch) {
+    PushClient ann(front->Port(), "player-ann");
+    WaitForSockets(1);
+    Server::LibpqConnection administrator(database);
+    administrator.Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = $1",
+                          {"brisquay-server push " + std::to_string(getpid())});
+    EXPECT_EQ(ann.Next(), R"({"changed":"all"})");
+    ASSERT_TRUE(listener->IsListening());
+    Notify(R"({"changed": "mail", "players": ["ann"]})");
+    EXPECT_EQ(ann.Next(), R"({"changed":"mail"})");
+}
+
+} // namespace

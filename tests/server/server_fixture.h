@@ -1,0 +1,143 @@
+#pragma once
+
+#include "engine/data/json.h"
+#include "server/front.h"
+#include "services/errors.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+namespace ServerTests {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+/// The connection string of the cluster that the tests' fixture started. Fails the test when there is none.
+inline std::string TestDatabase() {
+    const char* folder = std::getenv("BRISQUAY_TEST_POSTGRES");
+    std::ifstream file(std::string(folder ? folder : "") + "/connection");
+    std::string connection;
+    std::getline(file, connection);
+    if (connection.empty())
+        ADD_FAILURE() << "No PostgreSQL cluster: BRISQUAY_TEST_POSTGRES names a folder without a connection file";
+    return connection;
+}
+
+/// Settings for a front on a free port of loopback, quick to give up on a slow client.
+inline Server::Settings LoopbackSettings() {
+    Server::Settings settings;
+    settings.port = 0;
+    settings.database = "unused";
+    settings.threads = 2;
+    settings.poolSize = 2;
+    settings.limits.bodyBytes = 4096;
+    settings.limits.headerBytes = 2048;
+    settings.limits.readTimeout = std::chrono::seconds(1);
+    return settings;
+}
+
+struct Reply {
+    unsigned status = 0;
+    Engine::Json body;
+    std::string kind() const { return body["error"]["kind"].IsString() ? body["error"]["kind"].AsString() : ""; }
+};
+
+/// A socket that gives up reading after `seconds`.
+inline void TimeOut(tcp::socket& socket, int seconds) {
+    timeval time{seconds, 0};
+    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
+}
+
+/// One blocking HTTP/1.1 client connection.
+class Client {
+public:
+    explicit Client(uint16_t port) : socket(context) {
+        socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        TimeOut(socket, 10);
+    }
+
+    Reply Send(http::verb verb, const std::string& target, const std::string& body = {},
+               const std::string& token = {}) {
+        http::request<http::string_body> request(verb, target, 11);
+        request.set(http::field::host, "127.0.0.1");
+        if (!token.empty())
+            request.set(http::field::authorization, "Bearer " + token);
+        request.body() = body;
+        request.prepare_payload();
+        http::write(socket, request);
+        return Receive();
+    }
+
+    Reply Post(const std::string& operation, const std::string& body, const std::string& token = "token") {
+        return Send(http::verb::post, "/v1/" + operation, body, token);
+    }
+
+    Reply Receive() {
+        http::response<http::string_body> response;
+        http::read(socket, buffer, response);
+        Reply reply{response.result_int()};
+        if (!response.body().empty())
+            reply.body = Engine::Json::Parse(response.body());
+        return reply;
+    }
+
+    /// Sends the bytes as they are and gives all that comes back until the server closes.
+    std::string Raw(std::string_view bytes) {
+        asio::write(socket, asio::buffer(bytes));
+        return ReadToEnd();
+    }
+
+    std::string ReadToEnd() {
+        std::string received;
+        boost::system::error_code error;
+        char chunk[4096];
+        while (!error) {
+            const auto size = socket.read_some(asio::buffer(chunk), error);
+            received.append(chunk, size);
+        }
+        return received;
+    }
+
+    tcp::socket& Socket() { return socket; }
+
+private:
+    asio::io_context context;
+    tcp::socket socket;
+    beast::flat_buffer buffer;
+};
+
+/// The routes of a back end that echoes each call, and fails a few as the tests ask.
+inline Server::Routes EchoRoutes() {
+    Server::Routes routes;
+    routes.dispatch = [](const std::string& operation, const std::string& token, const Engine::Json& body) {
+        if (operation == "Unknown")
+            throw Services::RequestFailedError(Services::ErrorCode::NotFound, "There is no operation Unknown");
+        if (token.empty())
+            throw Services::AuthenticationError(Services::ErrorCode::Unauthorized, "A session token is needed");
+        if (operation == "Sleep")
+            std::this_thread::sleep_for(std::chrono::milliseconds(body["ms"].AsInt()));
+        if (operation == "Limited")
+            throw Services::RateLimitedError(30);
+        if (operation == "Invalid")
+            throw Services::ValidationError("name", "is too long");
+        if (operation == "Broken")
+            throw std::logic_error("index 7 out of range in table accounts");
+        if (operation == "StoreDown")
+            throw Services::ServiceError(Services::ErrorKind::Sql, "relation \"accounts\" does not exist");
+        return Engine::Json(Engine::Json::Object{{"operation", operation}, {"token", token}, {"body", body}});
+    };
+    routes.identify = [](const std::string& token) -> std::string {
+        if (token.starts_with("player-"))
+            return token.substr(7);
+        throw Services::AuthenticationError(Services::ErrorCode::Unauthorized, "The session token is not valid");
+    };
+    return routes;
+}
+
+} // namespace ServerTests

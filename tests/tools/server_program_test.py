@@ -1,0 +1,65 @@
+"""The server program as ./serve runs it: it refuses settings it must not run with, prints its address, answers, keeps
+the database's password out of its log, and stops cleanly on SIGTERM.
+
+Usage: server_program_test.py BRISQUAY_SERVER CLUSTER_FOLDER
+"""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import unittest
+import urllib.error
+import urllib.request
+from pathlib import Path
+
+SERVER = sys.argv.pop(1)
+DATABASE = (Path(sys.argv.pop(1)) / "connection").read_text().strip()
+
+
+def run(*arguments, environment=None):
+    return subprocess.run([SERVER, *arguments], capture_output=True, text=True, timeout=60,
+                          env={**os.environ, **(environment or {})})
+
+
+class Program(unittest.TestCase):
+    def test_refuses_what_it_must_not_run_with(self):
+        for arguments, words in (
+            (["--database", DATABASE, "--listen", "0.0.0.0"], "only on a loopback address"),
+            (["--database", DATABASE, "--cert", "a.pem"], "go together"),
+            ([], "--database is needed"),
+            (["--database", DATABASE, "--port", "x"], "--port takes"),
+            (["--database", DATABASE, "--cert", "missing.pem", "--key", "missing.pem", "--listen", "0.0.0.0"],
+             "Cannot read the certificate"),
+        ):
+            result = run(*arguments)
+            self.assertNotEqual(result.returncode, 0, arguments)
+            self.assertGreater(result.returncode, 0, "it must exit, not die of a signal")
+            self.assertIn(words, result.stderr, arguments)
+        self.assertIn("--database CONNINFO", run("--help").stdout)
+
+    def test_serves_until_it_is_told_to_stop(self):
+        password = DATABASE.split(":")[2].split("@")[0]
+        server = subprocess.Popen([SERVER, "--port", "0"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                  env={**os.environ, "BRISQUAY_DATABASE": DATABASE})
+        try:
+            address = server.stdout.readline().strip()
+            self.assertRegex(address, r"^http://127\.0\.0\.1:\d+$")
+            with urllib.request.urlopen(address + "/v1/health", timeout=10) as answer:
+                self.assertEqual(json.load(answer)["database"], "ok")
+            request = urllib.request.Request(address + "/v1/NoSuchOperation", data=b"{}", method="POST")
+            with self.assertRaises(urllib.error.HTTPError) as refused:
+                urllib.request.urlopen(request, timeout=10)
+            self.assertEqual(refused.exception.code, 404)
+            self.assertEqual(json.load(refused.exception)["error"]["code"], 404)
+        finally:
+            server.send_signal(signal.SIGTERM)
+            _, log = server.communicate(timeout=20)
+        self.assertEqual(server.returncode, 0, log)
+        self.assertIn("Serving http://127.0.0.1:", log)
+        self.assertNotIn(password, log)
+
+
+if __name__ == "__main__":
+    unittest.main()
