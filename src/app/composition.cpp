@@ -12,6 +12,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 #include "game/core/localized_string.h"
+#include "services/remote/remote_link.h"
 
 #include <malloc.h>
 
@@ -57,6 +58,20 @@ std::vector<Option> LaunchOptions::CommandLine() {
         {"--data", "DIR", "this device's folder", [this](const std::string& value) { services.dataFolder = value; }},
         {"--cloud", "FILE", "the back end's database (default: inside the data folder)",
          [this](const std::string& value) { services.cloudFile = value; }},
+        {"--server", "URL",
+         "play on this back-end server, also on later launches (https, or http to this machine); off: offline again",
+         [this](const std::string& value) {
+             if (value != Services::ServerOff) {
+                 try {
+                     Services::RemoteLink::CheckAddress(value);
+                 } catch (const std::invalid_argument& error) {
+                     throw UsageError(error.what());
+                 }
+             }
+             services.server = value;
+         }},
+        {"--server-ca", "FILE", "trust the server's certificate by the authorities in this PEM file, not the system's",
+         [this](const std::string& value) { services.serverCa = value; }},
         {"--install-link", "URL", "the invite link that this install came through, on its first launch",
          [this](const std::string& value) { services.installLink = value; }},
         {"--from-notification", "TITLE", "start as the player does who taps the notification of that title",

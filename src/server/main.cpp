@@ -6,6 +6,9 @@
 #include "server/front.h"
 #include "server/push.h"
 #include "server/transactions.h"
+#include "services/backend/attack_functions.h"
+#include "services/backend/limits.h"
+#include "services/backend/offer_functions.h"
 
 #include <csignal>
 #include <iostream>
@@ -43,6 +46,11 @@ int main(int argc, char** argv) {
 
     try {
         Services::StandIns::SetWanted(settings.standIns);
+        // The back end's rules as the embedded back end has them: its limits of records, names and chat lines, and
+        // its functions (the offers, the referral link, the attack tickets and the attacks).
+        Services::Limits::Load();
+        Services::AddOfferFunctions();
+        Services::AddAttackFunctions();
         const auto content = Services::BackEndContent::Load();
         auto stores = MakeStoresPool(content, DatabaseConnector(settings.database), settings.poolSize);
         // The schema is made or upgraded before the first call. A database that is not up yet is not fatal: the calls

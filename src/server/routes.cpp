@@ -2,6 +2,7 @@
 
 #include "engine/base/enums.h"
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "server/transactions.h"
 #include "services/backend/api.h"
 #include "services/errors.h"
@@ -25,6 +26,8 @@ Response Make(unsigned status, const Engine::Json& body, unsigned version, bool 
     Response response(static_cast<http::status>(status), version);
     response.set(http::field::content_type, "application/json");
     response.set(http::field::cache_control, "no-store");
+    // The clients judge their session tokens' life by the server's clock.
+    response.set(http::field::date, Engine::Clock::UtcNow().ToString("r"));
     response.keep_alive(keepAlive);
     response.body() = body.Dump();
     response.prepare_payload();
@@ -129,6 +132,7 @@ Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAli
     case ErrorKind::Database:
     case ErrorKind::Sql:
     case ErrorKind::Cancellation:
+    case ErrorKind::RetryableConflict: // Lost its race with other calls every time it ran.
         // What the store said names tables and columns: it goes to the log only.
         Engine::Log::Error("A back-end call failed in the store: {0}", failure->what());
         status = 503;
@@ -163,6 +167,7 @@ Response Answer(const Routes& routes, const Request& request) {
                 return Make(200, routes.health ? routes.health() : Engine::Json::Object{{"status", "ok"}}, version,
                             keepAlive);
             } catch (const std::exception& error) {
+                Engine::Log::Warning("The health check failed: {0}", error.what());
                 return Make(503, Engine::Json::Object{{"status", "unavailable"}}, version, keepAlive);
             }
         }

@@ -26,7 +26,7 @@ LibpqPool::Lease Begin(LibpqPool& pool) {
 
 bool IsConflict(const std::exception& error) {
     const auto* refused = dynamic_cast<const SqlError*>(&error);
-    return refused && refused->IsConflict();
+    return (refused && refused->IsConflict()) || dynamic_cast<const Services::RetryableConflict*>(&error);
 }
 
 bool IsUnreachable(const std::exception& error) {

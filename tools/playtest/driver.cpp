@@ -4,6 +4,7 @@
 #include "engine/data/content.h"
 #include "engine/render/frame_capture.h"
 #include "engine/scene/frame_loop.h"
+#include "services/remote/remote_link.h"
 
 #include <unistd.h>
 
@@ -78,6 +79,11 @@ void Driver::Quit() {
 
 void Driver::Step() {
     Launch();
+    // A server answers in its own time: while a call to one is under way, the virtual clock runs no faster than the
+    // real one, so that the game's patience with a call means what it does for a player.
+    for (const double started = Time::Precise();
+         Services::RemoteLink::CallsInFlight() > 0 && Time::Precise() - started < 1.0 / FramesPerSecond;)
+        usleep(500);
     clock.Advance(1.0 / FramesPerSecond);
     FrameLoop::Step();
 }

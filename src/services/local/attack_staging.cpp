@@ -25,7 +25,7 @@ std::string Staging::StageAttack(const std::string& attacker, const std::string&
     if (featureType != "VaultHeist" && featureType != "RaidMinigame")
         throw std::invalid_argument("An attack comes by VaultHeist or RaidMinigame");
     std::string attackerId;
-    Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t now) {
+    EmbeddedBackEnd("An attack by another player").CallNow([&](BackEndStores& stores, int64_t now) {
         CloudStore& store = stores.cloud;
         store.AsBackEnd(Access::Write, [&](Database& database) {
             attackerId = PlayerCalled(database, attacker);
@@ -42,7 +42,7 @@ std::string Staging::StageAttack(const std::string& attacker, const std::string&
 
 Engine::Json Staging::AttacksOn(const std::string& playerId) {
     Engine::Json::Array records;
-    Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t) {
+    EmbeddedBackEnd("Another player's attacks").CallNow([&](BackEndStores& stores, int64_t) {
         CloudStore& store = stores.cloud;
         store.AsBackEnd(Access::Read, [&](Database& database) {
             records = AttackFunctions::Inbox(store, PlayerCalled(database, playerId));

@@ -23,6 +23,7 @@
 #include "services/local/purchasing/local_purchasing.h"
 #include "services/local/social/local_social.h"
 #include "services/local/storage/folder_lock.h"
+#include "services/remote/remote_link.h"
 
 namespace Services {
 namespace {
@@ -64,7 +65,16 @@ void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_p
     Install<TextChat>(chat);
 }
 
-void InstallCloud(const path& file, const LocalOptions& options) {
+constexpr const char* ServerKey = "BackEndServer";
+constexpr const char* ServerCaKey = "BackEndServerCertificates";
+
+/// The embedded back end on the file, or a link to the server, if one is named.
+void InstallCloud(const LocalOptions& options, const path& file, const std::pair<std::string, std::string>& server) {
+    if (!server.first.empty()) {
+        Install<CloudLink>(nullptr);
+        InstallCloudClients(make_shared<RemoteLink>(ServerOptions{server.first, server.second}));
+        return;
+    }
     const auto embedded = options.cloudStore ? make_shared<CloudLink>(options.cloudStore, BackEndContent::Load())
                                              : make_shared<CloudLink>(file, BackEndContent::Load());
     Install<CloudLink>(embedded);
@@ -111,6 +121,14 @@ ClaimedFolder& Claimed() {
 
 } // namespace
 
+std::pair<std::string, std::string> ChosenServer(const LocalOptions& options) {
+    if (options.server == ServerOff)
+        return {};
+    if (!options.server.empty())
+        return {options.server, options.serverCa.empty() ? "" : std::filesystem::absolute(options.serverCa).string()};
+    return {Prefs().GetString(ServerKey), Prefs().GetString(ServerCaKey)};
+}
+
 void InstallCloudClients(const std::shared_ptr<BackEndLink>& link) {
     Install<BackEndLink>(link);
     const auto signIn = make_shared<LocalAuthentication>(*link);
@@ -155,7 +173,14 @@ void InstallLocal(LocalOptions options) {
     const path cloudFile =
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
-    InstallCloud(cloudFile, options);
+    const std::pair<std::string, std::string> server = ChosenServer(options);
+    InstallCloud(options, cloudFile, server);
+    // Kept once the address proved usable, for the launches that name none.
+    if (Prefs().GetString(ServerKey) != server.first || Prefs().GetString(ServerCaKey) != server.second) {
+        Prefs().SetString(ServerKey, server.first);
+        Prefs().SetString(ServerCaKey, server.second);
+        Prefs().SaveNow();
+    }
     Get<LocalFiles>().Spare(folder / "telemetry"); // So is the analytics back end's.
     InstallTelemetry(folder / "telemetry");
     if (!options.installLink.empty())

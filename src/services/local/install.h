@@ -13,6 +13,11 @@ struct LocalOptions {
     std::string cloudFile;  ///< The back end's database; empty for one inside the data folder.
     /// Opens the back end's store in place of `cloudFile`: tests run the embedded back end on PostgreSQL so.
     std::function<std::unique_ptr<Database>()> cloudStore;
+    /// A back-end server's address, kept in the preferences for the launches after; empty for the one kept there, and
+    /// ServerOff (or none kept) for the embedded back end.
+    std::string server;
+    /// A PEM file of the certificates that the server's must chain to, in place of the system's store; kept with it.
+    std::string serverCa;
     std::function<void(const std::string&)> setClipboard; ///< The window's; without it copies are only recorded.
     bool launchesBrowser = false;                         ///< Otherwise links are only recorded.
     bool standIns = false;                                ///< Stand-in players fill a young back end.
@@ -21,6 +26,13 @@ struct LocalOptions {
     /// The desktop's notification service; without it notifications due while the game is away are only recorded.
     std::function<void(const std::string& title, const std::string& text)> postNotification;
 };
+
+/// LocalOptions::server for the embedded back end, which forgets the server kept in the preferences.
+constexpr const char* ServerOff = "off";
+
+/// The server that the launch with these options plays on, by its options and what the preferences kept: its address
+/// and certificate file, or an empty address for the embedded back end. Needs the device's services.
+std::pair<std::string, std::string> ChosenServer(const LocalOptions& options);
 
 /// Hands a notification to the desktop's notification service, where it has one; LocalOptions::postNotification.
 void PostDesktopNotification(const std::string& title, const std::string& text);
@@ -32,7 +44,8 @@ bool ClaimDataFolder(const std::string& folder);
 
 class BackEndLink;
 
-/// Installs the embedded back end and the desktop's device services behind every accessor. Call it once.
+/// Installs the desktop's device services, and the back end's clients over the embedded back end or a server, behind
+/// every accessor. Call it once. Throws std::invalid_argument for a server address that cannot be used.
 void InstallLocal(LocalOptions options);
 /// Installs the clients of the cloud interfaces over a link to the back end, the embedded one or another.
 void InstallCloudClients(const std::shared_ptr<BackEndLink>& link);

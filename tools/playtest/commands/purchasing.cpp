@@ -9,8 +9,10 @@
 #include "playtest/driver.h"
 #include "playtest/expression.h"
 #include "playtest/players.h"
+#include "services/backend/api.h"
 #include "services/backend/crypto.h"
 #include "services/backend/offer_functions.h"
+#include "services/cloud/authentication.h"
 #include "services/cloud/back_end.h"
 #include "services/local/cloud/cloud_link.h"
 #include "services/local/cloud/local_ads.h"
@@ -105,15 +107,32 @@ PLAYTEST_STATE("purchasing", PurchasingState);
 /// A guest account on the back end, as another device would make; its id is kept as `remembered.NAME`.
 void StagePlayer(Driver& driver, Arguments& arguments, Json& reply) {
     const std::string name = arguments.Word();
-    const std::string playerId =
-        Await(driver, Services::Get<Services::CloudLink>().Call(
-                          Services::Service::Init, [](Services::CloudStore& store, int64_t now) {
-                              return store.SignInAsGuest(Services::Crypto::NewSecret(), now).playerId;
-                          }));
+    const Json session = Await(driver, Services::Get<Services::BackEndLink>().Call(
+                                           Services::Service::Init, "signIn.guest",
+                                           Json::Object{{"deviceSecret", Services::Crypto::NewSecret()}}));
+    const std::string playerId = Services::Api::Decode<Services::CloudStore::Session>(session).playerId;
     driver.remembered[name] = playerId;
     reply["playerId"] = playerId;
 }
 PLAYTEST_COMMAND("stage player", "NAME", StagePlayer, Lasts::Process);
+
+/// A key of a player's private record as its JSON text; nothing when it is absent. On a server, which shows a player
+/// only their own, only the signed-in player's.
+std::optional<std::string> PrivateRecord(Driver& driver, const std::string& playerId, const std::string& key) {
+    if (Services::IsInstalled<Services::CloudLink>())
+        return Await(driver, Services::Get<Services::CloudLink>().Call(
+                                 Services::Service::Load, [playerId, key](Services::CloudStore& store, int64_t) {
+                                     auto transaction = store.BeginWrite();
+                                     return store.RecordOf(playerId, Services::Visibility::Private, key);
+                                 }));
+    if (playerId != Services::SignIn().PlayerId())
+        throw Failure("A server shows a player's private record only to that player, who is not the one signed in");
+    const Json record =
+        Await(driver, Services::Get<Services::BackEndLink>().Call(Services::Service::Load, "records.load",
+                                                                  Json::Object{{"visibility", "private"}}));
+    const Json* value = record.IsObject() ? record.Find(key) : nullptr;
+    return value ? std::optional(value->Dump()) : std::nullopt;
+}
 
 /// `record PLAYER KEY == "1"`: a key of any player's private record, as JSON; null when it is absent.
 /// `record PLAYER KEY.length == 1` counts the members of a list.
@@ -123,12 +142,7 @@ bool RecordHolds(Driver& driver, Arguments& arguments) {
     const bool length = key.ends_with(".length");
     if (length)
         key.resize(key.size() - std::string_view(".length").size());
-    const auto stored =
-        Await(driver, Services::Get<Services::CloudLink>().Call(
-                          Services::Service::Load, [playerId, key](Services::CloudStore& store, int64_t) {
-                              auto transaction = store.BeginWrite();
-                              return store.RecordOf(playerId, Services::Visibility::Private, key);
-                          }));
+    const std::optional<std::string> stored = PrivateRecord(driver, playerId, key);
     Json value = stored ? Json::Parse(*stored) : Json(nullptr);
     if (length)
         value = value.IsArray() ? Json(int64_t(value.AsArray().size())) : Json(0);

@@ -8,6 +8,7 @@
 #include "services/cloud/authentication.h"
 #include "services/cloud/chat.h"
 #include "services/cloud/friends.h"
+#include "services/local/cloud/cloud_link.h"
 #include "services/local/staging.h"
 
 #include <deque>
@@ -127,7 +128,8 @@ Json RelationshipsOf(const std::vector<Services::Relationship>& relationships) {
 
 /// `social.friends`, `.incoming` and `.outgoing` while the friends service is up, with the XP leaderboard's
 /// `friendsXP` by name and the times it was announced (`friendsXPUpdates`); the chat's `signedIn`,
-/// `channels` and the messages `received` here; the signed-in player's `inbox`; the ids of the device's `mailbox`.
+/// `channels` and the messages `received` here; the signed-in player's `inbox` (not on a server); the ids of the
+/// device's `mailbox`.
 Json SocialState(Driver&) {
     Listen();
     Json state = Json::Object();
@@ -161,7 +163,8 @@ Json SocialState(Driver&) {
     state["chat"] = Json::Object{{"signedIn", chat.IsSignedIn()},
                                  {"channels", channels},
                                  {"received", Json::Array(Received().begin(), Received().end())}};
-    if (Services::SignIn().IsSignedIn())
+    // A server shows its inboxes only through the chat.
+    if (Services::SignIn().IsSignedIn() && Services::IsInstalled<Services::CloudLink>())
         state["inbox"] = Staging::InboxOf(Services::SignIn().PlayerId());
     Json mailbox = Json::Array();
     if (Tarv::MailboxLocalData::Exists()) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/time.h"
 #include "services/backend/api.h"
+#include "services/local/cloud/cloud_link.h"
 #include "services/local/staging.h"
 
 namespace Services {
@@ -20,7 +21,18 @@ std::pair<std::string, std::string> DateHeader() {
 }
 
 void Staging::SetServerClockOffset(Engine::TimeSpan offset) {
+    if (IsInstalled<BackEndLink>() && !IsInstalled<CloudLink>())
+        throw std::logic_error("A server keeps its own clock; the back end's clock is staged only in the game's own");
     serverClockOffset = offset;
+}
+
+void BackEndLink::FollowServerClock(Engine::DateTime answered) {
+    // The date is the second that the answer began in: on average half a second before now. Within a little more, the
+    // clock is left alone, so that it does not step back and forth by the second.
+    constexpr double Tolerance = 2;
+    const Engine::DateTime estimate = answered.AddSeconds(0.5);
+    if (std::abs((estimate - ServerNow()).TotalSeconds()) > Tolerance)
+        serverClockOffset = estimate - Engine::Clock::UtcNow();
 }
 
 Engine::Task<Engine::Json> BackEndLink::Call(Service service, std::string operation, Engine::Json body) {

@@ -60,6 +60,8 @@ protected:
     virtual Engine::Task<Engine::Json> Send(Service service, std::string operation, std::string token,
                                             Engine::Json body) = 0;
     bool IsSignedIn() const { return session && session->IsSignedIn(); }
+    /// Takes a server's clock as the back end's, from the date (to the second) of an answer it sent just now.
+    static void FollowServerClock(Engine::DateTime answered);
     /// The signed-in player's token, renewed if need be; empty for none.
     Engine::Task<std::string> Token();
 

@@ -1,6 +1,7 @@
 #include "services/local/cloud/cloud_link.h"
 
 #include "engine/async/wait.h"
+#include "engine/base/text_utility.h"
 #include "engine/base/time.h"
 #include "services/backend/attack_functions.h"
 #include "services/local/staging.h"
@@ -75,6 +76,14 @@ Engine::Task<BackEndChanges> CloudLink::NextChanges() {
     seenCommits = seen.look.othersCommits;
     seenWrites = seen.writesBegun;
     co_return changes;
+}
+
+CloudLink& EmbeddedBackEnd(std::string_view what) {
+    if (!IsInstalled<CloudLink>())
+        throw std::logic_error(Engine::Format("{0} writes the game's own back end directly; a server's records change "
+                                              "only through its calls, so it cannot be staged there",
+                                              what));
+    return Get<CloudLink>();
 }
 
 } // namespace Services

@@ -82,4 +82,8 @@ private:
     double lastCallIn = -1e9;
 };
 
+/// The embedded back end, for staging that writes its file directly. Throws std::logic_error naming `what` when the
+/// game plays on a server, whose records change only through its operations.
+CloudLink& EmbeddedBackEnd(std::string_view what);
+
 } // namespace Services

@@ -5,11 +5,9 @@
 #include "services/backend/crypto.h"
 #include "services/errors.h"
 #include "services/local/cloud/cloud_link.h"
+#include "services/local/device/curl_library.h"
 #include "services/local/device/portrait.h"
 #include "services/local/faults.h"
-
-#include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <future>
 #include <thread>
@@ -31,52 +29,6 @@ constexpr long MaxRedirects = 5;
 [[noreturn]] void ThrowFailed(const std::string& reason) {
     throw ServiceError(ErrorKind::HttpRequest, reason);
 }
-
-/// libcurl, loaded with the first request that leaves the game rather than linked at launch: it brings two dozen
-/// libraries of its own, which would be loaded and relocated before the window opens, and most sessions never need it.
-struct Curl {
-    decltype(&curl_global_init) globalInit;
-    decltype(&curl_easy_init) easyInit;
-    decltype(&curl_easy_cleanup) easyCleanup;
-    decltype(&curl_easy_setopt) easySetopt;
-    decltype(&curl_easy_perform) easyPerform;
-    decltype(&curl_easy_getinfo) easyGetinfo;
-    decltype(&curl_easy_nextheader) easyNextheader;
-    decltype(&curl_easy_strerror) easyStrerror;
-    decltype(&curl_slist_append) slistAppend;
-    decltype(&curl_slist_free_all) slistFreeAll;
-
-    /// Throws if the library cannot be loaded.
-    static const Curl& Loaded() {
-        static const Curl curl = Load();
-        return curl;
-    }
-
-private:
-    static Curl Load() {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            ThrowFailed(Format("The HTTP client could not start: {0}", dlerror()));
-        const auto find = [library]<class Function>(Function*& function, const char* name) {
-            function = reinterpret_cast<Function*>(dlsym(library, name));
-            if (!function)
-                ThrowFailed(Format("The HTTP client could not start: it lacks {0}", name));
-        };
-        Curl curl;
-        find(curl.globalInit, "curl_global_init");
-        find(curl.easyInit, "curl_easy_init");
-        find(curl.easyCleanup, "curl_easy_cleanup");
-        find(curl.easySetopt, "curl_easy_setopt");
-        find(curl.easyPerform, "curl_easy_perform");
-        find(curl.easyGetinfo, "curl_easy_getinfo");
-        find(curl.easyNextheader, "curl_easy_nextheader");
-        find(curl.easyStrerror, "curl_easy_strerror");
-        find(curl.slistAppend, "curl_slist_append");
-        find(curl.slistFreeAll, "curl_slist_free_all");
-        curl.globalInit(CURL_GLOBAL_DEFAULT);
-        return curl;
-    }
-};
 
 /// One blocking exchange with a server.
 class Transfer {

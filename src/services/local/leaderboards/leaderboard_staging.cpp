@@ -6,6 +6,9 @@
 namespace Services {
 
 void Staging::SetStandIns(bool on) {
+    // A server fills its world with stand-ins by its own settings.
+    if (on && IsInstalled<BackEndLink>())
+        EmbeddedBackEnd("Calling in the stand-in players");
     StandIns::SetWanted(on);
     if (!on || !IsInstalled<CloudLink>())
         return;
@@ -15,7 +18,7 @@ void Staging::SetStandIns(bool on) {
 
 std::string Staging::SetRivalScore(const std::string& leaderboardId, const std::string& name, double score) {
     std::string rival;
-    Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t now) {
+    EmbeddedBackEnd("A rival's score").CallNow([&](BackEndStores& stores, int64_t now) {
         CloudStore& store = stores.cloud;
         stores.leaderboards.EnsureTables(store);
         store.AsBackEnd(Database::Access::Write, [&](Database& database) {
@@ -37,7 +40,7 @@ void Staging::SetOwnScore(const std::string& leaderboardId, double score) {
     const std::string player = SignIn().PlayerId();
     if (player.empty())
         throw std::logic_error("Nobody is signed in");
-    Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t now) {
+    EmbeddedBackEnd("A score better or worse than the best").CallNow([&](BackEndStores& stores, int64_t now) {
         stores.leaderboards.SetScore(stores.cloud, now, player, leaderboardId, score);
     });
 }

@@ -9,8 +9,8 @@ namespace {
 using namespace Engine;
 using Access = Database::Access;
 
-CloudLink& Link() {
-    return Get<CloudLink>();
+CloudLink& Link(std::string_view what) {
+    return EmbeddedBackEnd(what);
 }
 
 std::string PlayerCalled(Database& database, const std::string& name) {
@@ -30,7 +30,7 @@ void Delete(Database& database, const std::string& from, const std::string& to) 
 
 void Staging::ActAs(const std::string& name, const std::string& act, const std::string& playerId,
                     const std::string& text) {
-    Link().CallNow([&](BackEndStores& stores, int64_t now) {
+    Link("Another player's act").CallNow([&](BackEndStores& stores, int64_t now) {
         CloudStore& store = stores.cloud;
         stores.social.Version(store); // Makes the tables.
         store.AsBackEnd(Access::Write, [&](Database& database) {
@@ -72,7 +72,7 @@ void Staging::ActAs(const std::string& name, const std::string& act, const std::
 std::string Staging::SetRivalAccount(const std::string& name, int xp, int shields, bool firstCasinoDone,
                                      int64_t lastSeenSecondsAgo) {
     std::string rival;
-    Link().CallNow([&](BackEndStores& stores, int64_t now) {
+    Link("A rival account").CallNow([&](BackEndStores& stores, int64_t now) {
         CloudStore& store = stores.cloud;
         store.AsBackEnd(Access::Write, [&](Database& database) {
             rival = database
@@ -106,7 +106,7 @@ std::string Staging::SetRivalAccount(const std::string& name, int xp, int shield
 
 Json Staging::InboxOf(const std::string& playerId) {
     Json inbox = Json::Array();
-    Link().CallNow([&](BackEndStores& stores, int64_t) {
+    Link("Another player's inbox").CallNow([&](BackEndStores& stores, int64_t) {
         CloudStore& store = stores.cloud;
         stores.social.Version(store);
         store.AsBackEnd(Access::Read, [&](Database& database) {
@@ -126,7 +126,7 @@ Json Staging::InboxOf(const std::string& playerId) {
 
 void Staging::SetBackEndRecord(const std::string& playerId, const std::string& key, const std::string& jsonText) {
     const Json value = Json::Parse(jsonText); // Only JSON goes into a record.
-    Link().CallNow([&](BackEndStores& stores, int64_t) {
+    Link("A record of the back end's own").CallNow([&](BackEndStores& stores, int64_t) {
         CloudStore& store = stores.cloud;
         store.AsBackEnd(Access::Write, [&](Database& database) {
             store.WriteRecord(PlayerCalled(database, playerId), Visibility::Private, key, value.Dump());
