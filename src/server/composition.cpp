@@ -1,5 +1,6 @@
 #include "server/composition.h"
 
+#include "server/postgres/postgres_database.h"
 #include "server/transactions.h"
 #include "services/backend/attack_functions.h"
 #include "services/errors.h"
@@ -16,9 +17,9 @@ int64_t Now() {
         .count();
 }
 
-Services::CloudStore::Connector DatabaseConnector(const std::string&) {
-    return []() -> std::unique_ptr<Services::Database> {
-        throw Services::ServiceError(Services::ErrorKind::Database, "This build has no PostgreSQL store yet");
+Services::CloudStore::Connector DatabaseConnector(const std::string& connection) {
+    return [connection]() -> std::unique_ptr<Services::Database> {
+        return std::make_unique<PostgresDatabase>(connection);
     };
 }
 

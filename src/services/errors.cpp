@@ -15,7 +15,8 @@ ErrorKind KindOf(const std::exception& error) {
 
 bool IsKindOf(ErrorKind kind, ErrorKind family) {
     switch (kind) {
-    case ErrorKind::Sql: return family == kind || family == ErrorKind::Database;
+    case ErrorKind::Sql:
+    case ErrorKind::RetryableConflict: return family == kind || family == ErrorKind::Database;
     case ErrorKind::Authentication:
     case ErrorKind::RateLimited:
     case ErrorKind::Validation: return family == kind || family == ErrorKind::RequestFailed;

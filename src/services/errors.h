@@ -11,9 +11,10 @@ namespace Services {
 
 /// What went wrong, as retry policies tell failures apart. Other is any exception that is not a ServiceError, and Web
 /// a failure of the transport. Sql is a kind of Database. RequestFailed, and its three kinds after it, mean that the
-/// back end understood the request and refused it.
+/// back end understood the request and refused it. RetryableConflict, a kind of Database, is a transaction that lost a
+/// race with another one and was rolled back whole: running the call again may well succeed.
 ENUM(ErrorKind, Other, Timeout, HttpRequest, Web, Socket, Io, UnauthorizedAccess, Database, Sql, Cancellation,
-     RequestFailed, Authentication, RateLimited, Validation);
+     RequestFailed, Authentication, RateLimited, Validation, RetryableConflict);
 
 ErrorKind KindOf(const std::exception& error);
 /// Whether `kind` is `family` itself or one of its subkinds.
@@ -27,6 +28,13 @@ public:
 
     ErrorKind kind;
     std::optional<int> httpStatus; ///< Only of HttpRequest and Web failures.
+};
+
+/// A store's transaction rolled back as it met another's writes (a serialization failure or a deadlock). The back end's
+/// server runs the whole call again; the embedded back end, whose writers take turns, never throws it.
+class RetryableConflict : public ServiceError {
+public:
+    explicit RetryableConflict(const std::string& message) : ServiceError(ErrorKind::RetryableConflict, message) {}
 };
 
 enum class TransportStatus { ConnectionClosed, NameResolutionFailure };

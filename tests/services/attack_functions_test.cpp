@@ -18,9 +18,9 @@ namespace {
 
 constexpr int64_t Now = 1'800'000'000;
 
-class AttackBackEnd : public ServicesFixture {
+class AttackBackEnd : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
-    AttackBackEnd() { AddAttackFunctions(); }
+    AttackBackEnd() : ServicesFixture(GetParam()) { AddAttackFunctions(); }
 
     CloudStore::Caller Guest(const std::string& device, CloudStore& on) {
         return {on.SignInAsGuest(device, Now).accessToken, Now};
@@ -89,13 +89,13 @@ protected:
         return {{}, std::nullopt};
     }
 
-    const std::filesystem::path file = folder / "world.sqlite";
-    CloudStore store{file};
+    CloudStore store{StoreOf("world")};
 };
+INSTANTIATE_TEST_SUITE_P(Stores, AttackBackEnd, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
 
 } // namespace
 
-TEST_F(AttackBackEnd, AnAttackAppendsOneRecordFromTheAttackersPublicRecord) {
+TEST_P(AttackBackEnd, AnAttackAppendsOneRecordFromTheAttackersPublicRecord) {
     const std::string ann = Player("ann", "Ann#12", 0);
     const std::string bob = Player("bob", "Bob#3", 2);
 
@@ -116,7 +116,7 @@ TEST_F(AttackBackEnd, AnAttackAppendsOneRecordFromTheAttackersPublicRecord) {
     EXPECT_TRUE(InboxOf(store, Guest("ann")).first.empty());
 }
 
-TEST_F(AttackBackEnd, RefusesWhatIsNoAttack) {
+TEST_P(AttackBackEnd, RefusesWhatIsNoAttack) {
     AttackFunctions::SetMaxCoinsStolen(20'000'000);
     EXPECT_EQ(AttackFunctions::MaxCoinsStolen(), 20'000'000);
     AddAttackFunctions(); // The back end's content sets the cap.
@@ -148,7 +148,7 @@ TEST_F(AttackBackEnd, RefusesWhatIsNoAttack) {
     EXPECT_EQ(CodeOf([&] { Attack(ann, bob, 10, "VaultHeist", true); }), ErrorCode::Invalid);
 }
 
-TEST_F(AttackBackEnd, AnAttackSpendsTheTicketOfItsRoundAndTakesAtMostWhatThatRoundCould) {
+TEST_P(AttackBackEnd, AnAttackSpendsTheTicketOfItsRoundAndTakesAtMostWhatThatRoundCould) {
     const std::string rich = Player("rich", "Rich", 0);
     Player("mallory", "Mallory", 0);
     const auto mallory = Guest("mallory");
@@ -212,7 +212,7 @@ TEST_F(AttackBackEnd, AnAttackSpendsTheTicketOfItsRoundAndTakesAtMostWhatThatRou
     EXPECT_EQ(Unticketed(mallory, shielded, 15'000, "VaultHeist", true)["coinsStolen"].AsInt(), 0);
 }
 
-TEST_F(AttackBackEnd, TicketsComeAtMostAsFastAsPlayAndKeepForTheirTime) {
+TEST_P(AttackBackEnd, TicketsComeAtMostAsFastAsPlayAndKeepForTheirTime) {
     Player("ann", "Ann", 0);
     const std::string bob = Player("bob", "Bob", 0);
     AttackFunctions::TicketRules rules = AttackFunctions::CurrentTicketRules();
@@ -243,7 +243,7 @@ TEST_F(AttackBackEnd, TicketsComeAtMostAsFastAsPlayAndKeepForTheirTime) {
     EXPECT_EQ(CodeOf([&] { Ticket(at(0), "Plinko"); }), ErrorCode::Invalid);
 }
 
-TEST_F(AttackBackEnd, OnlyTheBackEndAppendsAndTheOwnerRewritesOnlyWhatItRead) {
+TEST_P(AttackBackEnd, OnlyTheBackEndAppendsAndTheOwnerRewritesOnlyWhatItRead) {
     const std::string bob = Player("bob", "Bob", 0);
     Player("ann", "Ann", 0);
     const auto ann = Guest("ann");
@@ -276,7 +276,7 @@ TEST_F(AttackBackEnd, OnlyTheBackEndAppendsAndTheOwnerRewritesOnlyWhatItRead) {
     EXPECT_TRUE(InboxOf(store, owner).first.empty());
 }
 
-TEST_F(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) {
+TEST_P(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) {
     constexpr int Races = 1000;
     AttackFunctions::TicketRules rules = AttackFunctions::CurrentTicketRules();
     rules.ticketsPerHour = 1'000'000; // Retries of a locked file take tickets too.
@@ -293,7 +293,7 @@ TEST_F(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) 
     std::atomic<bool> attackerFailed = false;
     std::thread attacker([&] {
         try {
-            CloudStore process(file);
+            CloudStore process(StoreOf("world"));
             const auto ann = Guest("ann", process);
             for (int race = 1; race <= Races; ++race)
                 while (!Retried([&] {
@@ -312,7 +312,7 @@ TEST_F(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) 
     int conflicts = 0;
     std::string ownerError;
     try {
-        CloudStore process(file);
+        CloudStore process(StoreOf("world"));
         std::optional<CloudStore::Caller> owner;
         while (!Retried([&] { owner = Guest("bob", process); }))
             ;
@@ -352,7 +352,7 @@ TEST_F(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) 
     RecordProperty("conflicts", conflicts);
 }
 
-TEST_F(AttackBackEnd, ActivePlayersAreOthersRecentlySavedAndAwayWithTheirPublicRecord) {
+TEST_P(AttackBackEnd, ActivePlayersAreOthersRecentlySavedAndAwayWithTheirPublicRecord) {
     const std::string early = Player("early", "Early", 1, 2 * 86400);
     const std::string late = Player("late", "Late", 3, 60);
     Player("old", "Old", 0, 4 * 86400);
@@ -383,7 +383,7 @@ TEST_F(AttackBackEnd, ActivePlayersAreOthersRecentlySavedAndAwayWithTheirPublicR
     EXPECT_EQ(wide["players"].AsArray().size(), 4u);
 }
 
-TEST_F(AttackBackEnd, StandInsNowAndThenRaidAPlayerWhoIsAboutAndOnlyWhileTheyAreOn) {
+TEST_P(AttackBackEnd, StandInsNowAndThenRaidAPlayerWhoIsAboutAndOnlyWhileTheyAreOn) {
     const std::string bob = Player("bob", "Bob", 0, 0, 0);
     const std::string raider = Player("raider", "Raider#7", 0);
     store.AsBackEnd(Database::Access::Write, [&](Database& database) {

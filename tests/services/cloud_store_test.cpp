@@ -1,5 +1,8 @@
+#include "server/postgres/retries.h"
 #include "services/backend/cloud_store.h"
 #include "services/backend/crypto.h"
+#include "services/backend/leaderboard_store.h"
+#include "services/backend/purchase_ledger.h"
 #include "services/local/storage/disk.h"
 #include "services/local/storage/sqlite_database.h"
 #include "support/services_fixture.h"
@@ -12,16 +15,31 @@ using Items = CloudStore::Items;
 
 namespace {
 
-class Store : public ServicesFixture {
+class StoreTest : public ServicesFixture {
 protected:
+    explicit StoreTest(StoreKind kind) : ServicesFixture(kind) {}
+
     CloudStore::Caller Guest(const std::string& device) { return {store.SignInAsGuest(device, 0).accessToken}; }
     std::string IdOf(const std::string& device) { return store.SignInAsGuest(device, 0).playerId; }
     std::string Token(Provider provider, const std::string& user) {
         return store.IssueProviderToken(provider, {.subject = user, .expiresAt = 100});
     }
 
-    const std::filesystem::path file = folder / "world.sqlite";
-    CloudStore store{file};
+    const std::filesystem::path file = folder / "world.sqlite"; ///< The SQLite store's.
+    CloudStore store{StoreOf("world")};
+};
+
+/// On either store.
+class Store : public StoreTest, public testing::WithParamInterface<StoreKind> {
+protected:
+    Store() : StoreTest(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(Stores, Store, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
+
+/// On SQLite's file alone.
+class SqliteStore : public StoreTest {
+protected:
+    SqliteStore() : StoreTest(StoreKind::Sqlite) {}
 };
 
 int RefusalOf(const std::function<void()>& call) {
@@ -35,12 +53,16 @@ int RefusalOf(const std::function<void()>& call) {
 
 } // namespace
 
-TEST_F(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
-    const Items hostile{{"'; DROP TABLE records; --", std::string("\"%_\0' OR 1=1", 12)}};
+TEST_P(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
+    // PostgreSQL keeps no NUL in a text: its store refuses one, where SQLite's keeps it.
+    const std::string nul = GetParam() == StoreKind::Sqlite ? std::string(1, '\0') : "";
+    const Items hostile{{"'; DROP TABLE records; --", "\"%_" + nul + "' OR 1=1 ? $1"}};
     store.Save(Guest("a"), Private, hostile);
+    if (GetParam() == StoreKind::Postgres)
+        EXPECT_THROW(store.Save(Guest("a"), Private, {{"nul", std::string(1, '\0')}}), ServiceError);
     store.Save(Guest("a"), Public, {{"name", "A"}});
 
-    CloudStore otherProcess(file);
+    CloudStore otherProcess(StoreOf("world"));
     const CloudStore::Caller b = Guest("b");
     EXPECT_EQ(otherProcess.LoadPublic(b, IdOf("a")), (Items{{"name", "A"}}));
     EXPECT_TRUE(otherProcess.LoadPublic(b, "' OR '1'='1").empty());
@@ -58,7 +80,7 @@ TEST_F(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
     EXPECT_EQ(store.Load(Guest("a"), Public), (Items{{"name", "A"}}));
 }
 
-TEST_F(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {
+TEST_P(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {
     const std::string token = Token(Provider::Facebook, "user");
     store.Link(Guest("a"), Provider::Facebook, token, LinkMode::OnlyIfFree);
     EXPECT_EQ(RefusalOf([&] { store.Link(Guest("b"), Provider::Facebook, token, LinkMode::OnlyIfFree); }),
@@ -82,7 +104,7 @@ TEST_F(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {
 }
 
 // Each call checks the token anew, though the keys and the token last read are kept between calls.
-TEST_F(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
+TEST_P(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     CloudStore::Caller a = Guest("a");
     const std::string provider = Token(Provider::Google, "user");
     store.Save(a, Private, {{"coins", "1"}});
@@ -94,7 +116,7 @@ TEST_F(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     EXPECT_EQ(store.Load(a, Private), (Items{{"coins", "1"}}));
 
     // Another back end, with its own secret, knows neither the token nor the player.
-    CloudStore elsewhere(folder / "elsewhere.sqlite");
+    CloudStore elsewhere(StoreOf("elsewhere"));
     EXPECT_EQ(elsewhere.Load({elsewhere.SignInAsGuest("a", 0).accessToken}, Private), Items{});
     EXPECT_EQ(RefusalOf([&] { elsewhere.Load(a, Private); }), ErrorCode::Unauthorized);
 
@@ -107,7 +129,7 @@ TEST_F(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     EXPECT_EQ(store.SignInWith(Provider::Google, Token(Provider::Google, "user"), "b", 0).accessToken.empty(), false);
 }
 
-TEST_F(Store, BalancesArePagedCheckedAndRateLimited) {
+TEST_P(Store, BalancesArePagedCheckedAndRateLimited) {
     CloudStore::Caller caller = Guest("a");
     for (const char* currency : {"C", "A", "B"})
         store.ChangeBalance(caller, currency, 5);
@@ -130,12 +152,14 @@ TEST_F(Store, BalancesArePagedCheckedAndRateLimited) {
     EXPECT_EQ(store.ChangeBalance(caller, "A", -5), 0);
 }
 
-TEST_F(Store, ProcessesThatStartTogetherAllGetAnAccount) {
+TEST_P(Store, ProcessesThatStartTogetherAllGetAnAccount) {
     constexpr int Players = 4;
     for (int player = 0; player < Players; ++player) {
         if (fork() == 0) {
             try {
-                store.Save(Guest(std::to_string(player)), Private, {{"who", std::to_string(player)}});
+                // The serializable store may have one conflict with another, as the server would retry it.
+                Server::RunWithRetries(
+                    [&] { store.Save(Guest(std::to_string(player)), Private, {{"who", std::to_string(player)}}); }, 50);
             } catch (const ServiceError& error) {
                 std::fprintf(stderr, "%s\n", error.what());
             }
@@ -148,7 +172,21 @@ TEST_F(Store, ProcessesThatStartTogetherAllGetAnAccount) {
         EXPECT_EQ(store.Load(Guest(std::to_string(player)), Private), (Items{{"who", std::to_string(player)}}));
 }
 
-TEST_F(Store, ACorruptNewerOrLockedFileFailsAndIsLeftAlone) {
+TEST_P(Store, ANewerStoreIsRefusedAndNeverWritten) {
+    const auto database = StoreOf("world")();
+    database->ExecuteScript("CREATE TABLE kept (n INTEGER)");
+    database->SetSchemaVersion(CloudStore::SchemaVersion + 1);
+    try {
+        Guest("a");
+        ADD_FAILURE() << "A newer store was used";
+    } catch (const ServiceError& error) {
+        EXPECT_EQ(error.kind, ErrorKind::Database) << error.what();
+    }
+    EXPECT_FALSE(database->HasTable("players"));
+    EXPECT_EQ(database->SchemaVersion(), CloudStore::SchemaVersion + 1);
+}
+
+TEST_F(SqliteStore, ACorruptNewerOrLockedFileFailsAndIsLeftAlone) {
     const auto expectUntouched = [&] {
         const auto before = Disk::Read(file);
         EXPECT_THROW(Guest("a"), ServiceError);
@@ -167,4 +205,87 @@ TEST_F(Store, ACorruptNewerOrLockedFileFailsAndIsLeftAlone) {
         EXPECT_THROW(store.Save(caller, Private, {{"key", "1"}}), ServiceError);
     }
     EXPECT_NO_THROW(store.Save(caller, Private, {{"key", "1"}}));
+}
+
+namespace {
+
+/// A back-end file as released games made it: schema version 1, leaderboards whose counts SQLite's triggers kept
+/// (version 2) and a ledger ordered by row numbers (version 1).
+void WriteReleasedFile(const std::filesystem::path& file) {
+    SqliteDatabase(file).ExecuteScript(R"(
+        CREATE TABLE secrets (name TEXT PRIMARY KEY, value TEXT NOT NULL);
+        CREATE TABLE players (number INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE, name TEXT UNIQUE,
+            last_seen INTEGER NOT NULL DEFAULT 0, economy_window_start INTEGER NOT NULL DEFAULT 0,
+            economy_calls INTEGER NOT NULL DEFAULT 0);
+        CREATE TABLE devices (secret_digest TEXT PRIMARY KEY,
+            player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE);
+        CREATE TABLE identities (provider TEXT NOT NULL, subject TEXT NOT NULL,
+            player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE, PRIMARY KEY (provider, subject));
+        CREATE TABLE records (player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+            is_public INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (player, is_public, key));
+        CREATE TABLE balances (player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+            currency TEXT NOT NULL, amount INTEGER NOT NULL, PRIMARY KEY (player, currency));
+        PRAGMA user_version = 1;
+        INSERT INTO secrets VALUES ('signing', 'an old secret'), ('receipts', 'an old receipt key');
+        INSERT INTO players (id, name) VALUES ('old-one', 'Old#1001'), ('old-two', 'Old#1002');
+        INSERT INTO records VALUES ('old-one', 0, 'coins', '5');
+
+        CREATE TABLE schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL);
+        CREATE TABLE leaderboard_scores (entry INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL,
+            version TEXT NOT NULL, player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE, score REAL NOT NULL,
+            metadata TEXT, updated INTEGER NOT NULL, UNIQUE (board, version, player));
+        CREATE INDEX leaderboard_order ON leaderboard_scores (board, version, score DESC, entry);
+        CREATE INDEX leaderboard_player ON leaderboard_scores (player);
+        CREATE TABLE leaderboard_counts (board TEXT NOT NULL, version TEXT NOT NULL, entries INTEGER NOT NULL,
+            changes INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (board, version));
+        CREATE TRIGGER leaderboard_entry_added AFTER INSERT ON leaderboard_scores BEGIN
+            INSERT INTO leaderboard_counts (board, version, entries, changes) VALUES (new.board, new.version, 1, 1)
+                ON CONFLICT DO UPDATE SET entries = entries + 1, changes = changes + 1;
+        END;
+        CREATE TRIGGER leaderboard_entry_removed AFTER DELETE ON leaderboard_scores BEGIN
+            UPDATE leaderboard_counts SET entries = entries - 1, changes = changes + 1
+                WHERE board = old.board AND version = old.version;
+        END;
+        INSERT INTO leaderboard_scores (board, version, player, score, updated) VALUES
+            ('PlayerXP_Global', 'initial', 'old-one', 50, 0), ('PlayerXP_Global', 'initial', 'old-two', 70, 0);
+        INSERT INTO schema_parts VALUES ('leaderboards', 2);
+
+        CREATE TABLE store_transactions (id TEXT PRIMARY KEY, account TEXT NOT NULL, product TEXT NOT NULL,
+            type TEXT NOT NULL, state INTEGER NOT NULL, receipt TEXT NOT NULL, created INTEGER NOT NULL,
+            refunded INTEGER NOT NULL DEFAULT 0);
+        CREATE INDEX store_transactions_of_account ON store_transactions (account, state);
+        INSERT INTO store_transactions VALUES ('LS-second', 'device', 'b', 'Consumable', 1, '{}', 10, 0),
+            ('LS-first', 'device', 'a', 'Consumable', 1, '{}', 10, 0);
+        INSERT INTO schema_parts VALUES ('store', 1);
+    )");
+}
+
+} // namespace
+
+TEST_F(SqliteStore, AFileOfAReleasedGameOpensAndIsUpgradedInPlaceOnce) {
+    WriteReleasedFile(file);
+    const std::string xp = "PlayerXP_Global";
+    LeaderboardStore boards({{xp}});
+    const CloudStore::Caller caller = Guest("a");
+    EXPECT_EQ(boards.AddScore(store, caller, xp, 60, std::nullopt, "").rank, 1);
+    EXPECT_EQ(boards.Page(store, caller, xp, 0, 10, false).total, 3) << "counted once, not by a trigger too";
+    store.DeleteAccount(caller);
+    const CloudStore::Caller other = Guest("b");
+    EXPECT_EQ(boards.AddScore(store, other, xp, 10, std::nullopt, "").rank, 2);
+    EXPECT_EQ(boards.Page(store, other, xp, 0, 10, false).total, 3);
+
+    PurchaseLedger ledger(store);
+    const auto added = ledger.Record("device", {"c", ProductType::Consumable}, true, 10);
+    const auto unfinished = ledger.Unfinished("device");
+    ASSERT_EQ(unfinished.size(), 3u);
+    EXPECT_EQ(unfinished[0].id, "LS-second");
+    EXPECT_EQ(unfinished[1].id, "LS-first");
+    EXPECT_EQ(unfinished[2].id, added.id);
+
+    SqliteDatabase upgraded(file);
+    EXPECT_EQ(upgraded.SchemaVersion(), 1);
+    EXPECT_EQ(upgraded.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 0);
+    EXPECT_EQ(upgraded.QueryText("SELECT value FROM records WHERE player = 'old-one'"), "5");
+    EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'"), 3);
+    EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'store'"), 2);
 }

@@ -14,11 +14,13 @@ namespace {
 constexpr int64_t Now = 1'800'000'000;
 constexpr const char* Gift = "<RizaRaze1>";
 
-class GiftRace : public ServicesFixture {
+class GiftRace : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
-    const std::filesystem::path file = folder / "world.sqlite";
-    CloudStore store{file};
+    GiftRace() : ServicesFixture(GetParam()) {}
+
+    CloudStore store{StoreOf("world")};
 };
+INSTANTIATE_TEST_SUITE_P(Stores, GiftRace, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
 
 /// One friend, in a process of its own: sends `count` gifts to the other while it collects the other's newest gift,
 /// as the friends row does (a gift is paid when its id differs from the last one collected). Gives the ids collected.
@@ -28,9 +30,9 @@ struct Friend {
     std::vector<std::string> collected;
     std::string error;
 
-    void Play(const std::filesystem::path& file, std::atomic<int>& finished) {
+    void Play(const StoreConnector& open, std::atomic<int>& finished) {
         try {
-            CloudStore process(file);
+            CloudStore process(open);
             SocialStore social;
             CloudStore::Caller me;
             while (!Retried([&] { me = {process.SignInAsGuest(device, Now).accessToken, Now}; }))
@@ -68,7 +70,7 @@ struct Friend {
 
 } // namespace
 
-TEST_F(GiftRace, TwoFriendsGiftingEachOtherLoseNoGiftAndCollectNoneTwice) {
+TEST_P(GiftRace, TwoFriendsGiftingEachOtherLoseNoGiftAndCollectNoneTwice) {
     constexpr int Races = 1000;
     // All in one second of the back end's clock, far faster than any player gifts.
     Limits::Settings limits = Limits::Current();
@@ -86,8 +88,8 @@ TEST_F(GiftRace, TwoFriendsGiftingEachOtherLoseNoGiftAndCollectNoneTwice) {
     Friend annPlays{.device = "ann", .other = bobId, .count = Races};
     Friend bobPlays{.device = "bob", .other = annId, .count = Races};
     std::atomic<int> finished = 0;
-    std::thread annThread([&] { annPlays.Play(file, finished); });
-    bobPlays.Play(file, finished);
+    std::thread annThread([&] { annPlays.Play(StoreOf("world"), finished); });
+    bobPlays.Play(StoreOf("world"), finished);
     annThread.join();
     EXPECT_EQ(annPlays.error, "");
     EXPECT_EQ(bobPlays.error, "");

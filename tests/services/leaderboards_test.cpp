@@ -6,7 +6,6 @@
 #include "services/cloud/friends.h"
 #include "services/cloud/leaderboards.h"
 #include "services/local/staging.h"
-#include "services/local/storage/sqlite_database.h"
 #include "support/services_fixture.h"
 
 using namespace Engine;
@@ -22,8 +21,10 @@ Task<> Ignoring(Task<T> task) {
     co_await task;
 }
 
-class LeaderboardsTest : public ServicesFixture {
+class LeaderboardsTest : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
+    LeaderboardsTest() : ServicesFixture(GetParam()) {}
+
     /// A new guest each time, as after a sign-out that forgets the device.
     std::string NewPlayer() {
         SignIn().SignOut(Credentials::Clear);
@@ -53,8 +54,10 @@ protected:
 
     Leaderboards& boards = CloudLeaderboards();
 };
+INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardsTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         NameOfStore);
 
-TEST_F(LeaderboardsTest, VersionsResetOnTheBackEndsClockAndEarlierOnesStayReadable) {
+TEST_P(LeaderboardsTest, VersionsResetOnTheBackEndsClockAndEarlierOnesStayReadable) {
     ServerClockAt(DateTime(2026, 3, 7, 23, 58, 0, DateTimeKind::Utc));
     const std::string first = NewPlayer();
     EXPECT_EQ(RefusalOf(boards.GetScores(Event, 0, 10, false)), LeaderboardReason::ScoreSubmissionRequired);
@@ -104,7 +107,7 @@ TEST_F(LeaderboardsTest, VersionsResetOnTheBackEndsClockAndEarlierOnesStayReadab
     EXPECT_EQ(RefusalOf(boards.GetVersionScores(Event, "2026-03-15T00:00:00Z")), LeaderboardReason::VersionNotFound);
 }
 
-TEST_F(LeaderboardsTest, ReadsAroundThePlayerAndByIdsAndRefuseBadArguments) {
+TEST_P(LeaderboardsTest, ReadsAroundThePlayerAndByIdsAndRefuseBadArguments) {
     std::vector<std::string> players;
     for (int score : {10, 50, 30, 20, 40}) {
         players.push_back(NewPlayer());
@@ -145,7 +148,7 @@ TEST_F(LeaderboardsTest, ReadsAroundThePlayerAndByIdsAndRefuseBadArguments) {
     EXPECT_EQ(RefusalOf(boards.GetScores("NoSuchBoard", 0, 10, false)), LeaderboardReason::LeaderboardNotFound);
 }
 
-TEST_F(LeaderboardsTest, CallsEndOnALaterFrameAndFailOnRequest) {
+TEST_P(LeaderboardsTest, CallsEndOnALaterFrameAndFailOnRequest) {
     NewPlayer();
     Staging::SetFault("leaderboards", "error");
     Task<LeaderboardEntry> call = boards.AddPlayerScore(Xp, 3, {});
@@ -157,7 +160,7 @@ TEST_F(LeaderboardsTest, CallsEndOnALaterFrameAndFailOnRequest) {
     EXPECT_EQ(Await(std::move(fine)).score, 3);
 }
 
-TEST_F(LeaderboardsTest, StandInsFillAYoungBackEndOnlyWhenWanted) {
+TEST_P(LeaderboardsTest, StandInsFillAYoungBackEndOnlyWhenWanted) {
     NewPlayer();
     Await(boards.AddPlayerScore(Xp, 1, {}));
     EXPECT_EQ(Await(boards.GetScores(Xp, 0, 200, false)).total, 1);
@@ -184,7 +187,7 @@ TEST_F(LeaderboardsTest, StandInsFillAYoungBackEndOnlyWhenWanted) {
     Staging::SetStandIns(false);
 }
 
-TEST_F(LeaderboardsTest, StandInsPlayTheRunningEventAndSaveAsTheyGoOnlyWhenWanted) {
+TEST_P(LeaderboardsTest, StandInsPlayTheRunningEventAndSaveAsTheyGoOnlyWhenWanted) {
     const auto scoresOf = [](const LeaderboardPage& page) {
         std::map<std::string, double> scores;
         for (const auto& entry : page.entries)
@@ -238,7 +241,7 @@ TEST_F(LeaderboardsTest, StandInsPlayTheRunningEventAndSaveAsTheyGoOnlyWhenWante
     EXPECT_EQ(scoresOf(Await(boards.GetScores(Event, 0, 200, false))), fresh) << "off, none acts";
 }
 
-TEST_F(LeaderboardsTest, ANameHoldingSqlAndMarkupComesBackAsTyped) {
+TEST_P(LeaderboardsTest, ANameHoldingSqlAndMarkupComesBackAsTyped) {
     NewPlayer();
     const std::string typed = "<b>Ro'b\");DROP_TABLE_players;--&amp;";
     const std::string full = Await(SignIn().UpdatePlayerName(typed));
@@ -248,7 +251,7 @@ TEST_F(LeaderboardsTest, ANameHoldingSqlAndMarkupComesBackAsTyped) {
     EXPECT_EQ(Await(boards.GetScores(Xp, 0, 10, false)).entries.at(0).playerName, full);
 }
 
-TEST_F(LeaderboardsTest, TheDriversRivalsAndOwnScoreAreSetAsGiven) {
+TEST_P(LeaderboardsTest, TheDriversRivalsAndOwnScoreAreSetAsGiven) {
     NewPlayer();
     Await(boards.AddPlayerScore(Xp, 100, {}));
     const std::string rival = Staging::SetRivalScore(Xp, "Ada", 5000);
@@ -265,7 +268,7 @@ TEST_F(LeaderboardsTest, TheDriversRivalsAndOwnScoreAreSetAsGiven) {
 
 namespace {
 
-TEST_F(LeaderboardsTest, ADeletedAccountLeavesTheCountsAndANewerFileIsNotWritten) {
+TEST_P(LeaderboardsTest, ADeletedAccountLeavesTheCountsAndANewerFileIsNotWritten) {
     NewPlayer();
     Await(boards.AddPlayerScore(Xp, 10, {}));
     NewPlayer();
@@ -278,7 +281,7 @@ TEST_F(LeaderboardsTest, ADeletedAccountLeavesTheCountsAndANewerFileIsNotWritten
     EXPECT_EQ(page.entries.size(), 2u);
 
     Worker::Drain();
-    SqliteDatabase(folder / "cloud.sqlite").Execute("UPDATE schema_parts SET version = 99 WHERE name = 'leaderboards'");
+    StoreOf("cloud")()->Execute("UPDATE schema_parts SET version = 99 WHERE name = 'leaderboards'");
     Relaunch();
     Await(SignIn().SignInAnonymously());
     try {
@@ -293,11 +296,16 @@ TEST_F(LeaderboardsTest, ADeletedAccountLeavesTheCountsAndANewerFileIsNotWritten
 
 namespace {
 
-TEST(LeaderboardRanks, ProcessesOnOneFileRankByEachOthersScores) {
-    const auto file = std::filesystem::temp_directory_path() / ("ranks-" + std::to_string(getpid()) + ".sqlite");
-    std::filesystem::remove(file);
+class LeaderboardRanks : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
+protected:
+    LeaderboardRanks() : ServicesFixture(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardRanks, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         NameOfStore);
+
+TEST_P(LeaderboardRanks, ProcessesOnOneStoreRankByEachOthersScores) {
     constexpr int64_t now = 1'772'625'600;
-    CloudStore first(file), second(file);
+    CloudStore first(StoreOf("ranks")), second(StoreOf("ranks"));
     LeaderboardStore firstBoards({{Xp}}), secondBoards({{Xp}});
     const CloudStore::Caller one{first.SignInAsGuest("device one", now).accessToken, now};
     const CloudStore::Caller two{second.SignInAsGuest("device two", now).accessToken, now};
@@ -311,8 +319,6 @@ TEST(LeaderboardRanks, ProcessesOnOneFileRankByEachOthersScores) {
     second.DeleteAccount(two);
     EXPECT_EQ(firstBoards.Page(first, one, Xp, 0, 10, false).total, 1);
     EXPECT_EQ(firstBoards.PlayerScore(first, one, Xp).rank, 0);
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(file.string() + suffix);
 }
 
 } // namespace

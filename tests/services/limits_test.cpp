@@ -19,9 +19,9 @@ constexpr int64_t Now = 1'800'000'040; // 40 s into a minute.
 constexpr const char* Global = SocialStore::GlobalChannel;
 constexpr const char* Xp = "PlayerXP_Global";
 
-class BackEndLimits : public ServicesFixture {
+class BackEndLimits : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
-    BackEndLimits() { AddAttackFunctions(); }
+    BackEndLimits() : ServicesFixture(GetParam()) { AddAttackFunctions(); }
     ~BackEndLimits() override { Limits::Load(); }
 
     CloudStore::Caller Guest(const std::string& device, int64_t now = Now) {
@@ -38,15 +38,15 @@ protected:
         return "";
     }
 
-    const std::filesystem::path file = folder / "world.sqlite";
-    CloudStore store{file};
+    CloudStore store{StoreOf("world")};
     SocialStore social;
     LeaderboardStore boards{{{Xp}}};
 };
+INSTANTIATE_TEST_SUITE_P(Stores, BackEndLimits, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
 
 } // namespace
 
-TEST_F(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow) {
+TEST_P(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow) {
     Limits::Settings limits = Limits::Current();
     for (Limits::Rate* rate :
          {&limits.chatLine, &limits.directMessage, &limits.friendRequest, &limits.attack, &limits.scoreSubmission})
@@ -78,7 +78,7 @@ TEST_F(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow)
                    {"scores", [&](CloudStore& on, const auto& caller, int call) {
                         boards.AddScore(on, caller, Xp, call, std::nullopt, "");
                     }}};
-    CloudStore otherServer(file);
+    CloudStore otherServer(StoreOf("world"));
     int round = 0;
     for (const auto& [what, call] : actions) {
         const int64_t now = Now + 3600 * round++; // Each in an hour of its own, for the friend requests' sake.
@@ -99,7 +99,7 @@ TEST_F(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow)
     }
 }
 
-TEST_F(BackEndLimits, ARecordANameOrAChatLineBeyondItsSizeIsRefusedByName) {
+TEST_P(BackEndLimits, ARecordANameOrAChatLineBeyondItsSizeIsRefusedByName) {
     Limits::Settings limits = Limits::Current();
     limits.recordKeyBytes = 8;
     limits.recordValueBytes = 16;
@@ -136,7 +136,7 @@ TEST_F(BackEndLimits, ARecordANameOrAChatLineBeyondItsSizeIsRefusedByName) {
     EXPECT_EQ(store.Load(ann, Visibility::Public), (CloudStore::Items{{"12345678", sixteen}}));
 }
 
-TEST_F(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused) {
+TEST_P(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused) {
     Limits::Load();
     const Limits::Settings shipped = Limits::Current();
     EXPECT_EQ(shipped.chatLine.most, 60);

@@ -25,9 +25,9 @@ std::vector<std::string> IdsOf(const std::vector<Relationship>& relationships) {
     return ids;
 }
 
-class SocialTest : public ServicesFixture {
+class SocialTest : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
-    SocialTest() {
+    SocialTest() : ServicesFixture(GetParam()) {
         Await(SignIn().SignInAnonymously());
         me = SignIn().PlayerId();
         chat.channelMessageReceived.Add(Owner::Forever(),
@@ -47,7 +47,9 @@ protected:
         if (child == 0) {
             int code = 2;
             try {
-                InstallLocal({.dataFolder = folder / "other", .cloudFile = folder / "cloud.sqlite"});
+                InstallLocal({.dataFolder = folder / "other",
+                              .cloudFile = folder / "cloud.sqlite",
+                              .cloudStore = storeKind == StoreKind::Postgres ? StoreOf("cloud") : nullptr});
                 Await(SignIn().SignInAnonymously());
                 code = steps() ? 0 : 1;
             } catch (const std::exception& error) {
@@ -92,8 +94,9 @@ protected:
     std::string me;
     std::vector<ChatServiceMessage> received;
 };
+INSTANTIATE_TEST_SUITE_P(Stores, SocialTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
 
-TEST_F(SocialTest, TwoProcessesBefriendTalkAndBlock) {
+TEST_P(SocialTest, TwoProcessesBefriendTalkAndBlock) {
     Await(friends.Initialize());
     SignInToChat("Bea");
     const std::string b = me;
@@ -170,7 +173,7 @@ TEST_F(SocialTest, TwoProcessesBefriendTalkAndBlock) {
               0);
 }
 
-TEST_F(SocialTest, DeletesTouchOnlyTheCallersOwnAndFailWith404) {
+TEST_P(SocialTest, DeletesTouchOnlyTheCallersOwnAndFailWith404) {
     EXPECT_THROW(friends.Friends(), ServiceError);
     Await(friends.Initialize());
     const std::string asker = Staging::SetRivalAccount("Asker", 10, 0, false, 0);
@@ -198,7 +201,7 @@ TEST_F(SocialTest, DeletesTouchOnlyTheCallersOwnAndFailWith404) {
     Staging::SetFault("friends", "off");
 }
 
-TEST_F(SocialTest, ChatHistoryLengthLimitAndNotices) {
+TEST_P(SocialTest, ChatHistoryLengthLimitAndNotices) {
     SignInToChat("Me");
     std::vector<std::string> notices;
     chat.channelLeft.Add(Owner::Forever(), [&](const std::string& channel) { notices.push_back("left " + channel); });
@@ -249,7 +252,7 @@ TEST_F(SocialTest, ChatHistoryLengthLimitAndNotices) {
     EXPECT_FALSE(chat.IsSignedIn());
 }
 
-TEST_F(SocialTest, StandInsFillAnswerAndPostOnlyWhenOn) {
+TEST_P(SocialTest, StandInsFillAnswerAndPostOnlyWhenOn) {
     Await(friends.Initialize());
     SignInToChat("Me");
     RunSeconds(70);
@@ -285,7 +288,7 @@ TEST_F(SocialTest, StandInsFillAnswerAndPostOnlyWhenOn) {
     EXPECT_NE(received[0].senderDisplayName.find('#'), std::string::npos);
 }
 
-TEST_F(SocialTest, AnIdleWatchWritesNothingAndAChangeStillArrivesAtOnce) {
+TEST_P(SocialTest, AnIdleWatchWritesNothingAndAChangeStillArrivesAtOnce) {
     Staging::SetStandIns(true);
     Await(friends.Initialize());
     Await(CloudLeaderboards().AddPlayerScore("PlayerXP_Global", 0, {}));
@@ -318,7 +321,7 @@ TEST_F(SocialTest, AnIdleWatchWritesNothingAndAChangeStillArrivesAtOnce) {
     EXPECT_TRUE(SecondsUntil([&] { return !friends.Friends().empty(); }, 9));
 }
 
-TEST_F(SocialTest, BackEndKeysAndOthersRecordsStayOutOfReach) {
+TEST_P(SocialTest, BackEndKeysAndOthersRecordsStayOutOfReach) {
     const std::string a = me;
     Await(CloudSave().Save(Json::Object{{"secret", "mine"}}));
     Staging::SetBackEndRecord(a, "Mailbox", R"("[]")");

@@ -4,7 +4,6 @@
 #include "services/backend/database.h"
 #include "services/backend/offer_functions.h"
 #include "services/backend/purchase_ledger.h"
-#include "services/local/storage/sqlite_database.h"
 #include "support/services_fixture.h"
 
 using namespace Services;
@@ -13,9 +12,9 @@ using State = PurchaseLedger::State;
 
 namespace {
 
-class StoreBackEnd : public ServicesFixture {
+class StoreBackEnd : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
-    StoreBackEnd() { AddOfferFunctions(); }
+    StoreBackEnd() : ServicesFixture(GetParam()) { AddOfferFunctions(); }
 
     CloudStore::Caller Guest(const std::string& device, int64_t now = 0) {
         return {store.SignInAsGuest(device, now).accessToken, now};
@@ -45,14 +44,16 @@ protected:
         return 0;
     }
 
-    CloudStore store{folder / "world.sqlite"};
+    CloudStore store{StoreOf("world")};
     PurchaseLedger ledger{store};
     const ProductDefinition coins{"coins.5000", ProductType::Consumable};
 };
 
+INSTANTIATE_TEST_SUITE_P(Stores, StoreBackEnd, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
+
 } // namespace
 
-TEST_F(StoreBackEnd, OnlyAnIssuedPaidUnrefundedReceiptForItsProductValidates) {
+TEST_P(StoreBackEnd, OnlyAnIssuedPaidUnrefundedReceiptForItsProductValidates) {
     const auto paid = ledger.Record("device-a", coins, true, 10);
     const auto unpaid = ledger.Record("device-a", {"moves.20", ProductType::Consumable}, false, 11);
     EXPECT_EQ(RefusalOf("coins.5000", paid.receipt), "");
@@ -75,14 +76,14 @@ TEST_F(StoreBackEnd, OnlyAnIssuedPaidUnrefundedReceiptForItsProductValidates) {
     EXPECT_EQ(RefusalOf("coins.5000", paid.receipt), "receipt: is for a transaction that was refunded");
 }
 
-TEST_F(StoreBackEnd, ATransactionStaysOpenAndRedeliverableUntilFinishedByItsOwnAccount) {
+TEST_P(StoreBackEnd, ATransactionStaysOpenAndRedeliverableUntilFinishedByItsOwnAccount) {
     const auto bought = ledger.Record("device-a", coins, true, 10);
     EXPECT_TRUE(ledger.HasOpenTransaction("device-a", "coins.5000"));
     EXPECT_FALSE(ledger.HasOpenTransaction("device-b", "coins.5000"));
 
     // Another account cannot finish it; a new connection to the file still sees it.
     ledger.Finish("device-b", bought.id);
-    CloudStore afterKill{folder / "world.sqlite"};
+    CloudStore afterKill{StoreOf("world")};
     ASSERT_EQ(PurchaseLedger(afterKill).Unfinished("device-a").size(), 1u);
     EXPECT_EQ(PurchaseLedger(afterKill).Unfinished("device-a")[0].receipt, bought.receipt);
 
@@ -101,7 +102,7 @@ TEST_F(StoreBackEnd, ATransactionStaysOpenAndRedeliverableUntilFinishedByItsOwnA
     EXPECT_EQ(ledger.Unfinished("device-a").size(), 1u);
 }
 
-TEST_F(StoreBackEnd, AReferralCountsEachInviteeOnceForAKnownInviterOnly) {
+TEST_P(StoreBackEnd, AReferralCountsEachInviteeOnceForAKnownInviterOnly) {
     const std::string inviter = IdOf("inviter");
     const auto invitee = Guest("invitee");
     EXPECT_EQ(Refer(invitee, inviter), "Referral counted");
@@ -121,7 +122,7 @@ TEST_F(StoreBackEnd, AReferralCountsEachInviteeOnceForAKnownInviterOnly) {
     store.Save(dev, Visibility::Private, {{"referral_count", "\"9\""}});
 }
 
-TEST_F(StoreBackEnd, OnlyANewAccountCountsAsAReferralAndADeviceCountsOnlySoManyInAWhile) {
+TEST_P(StoreBackEnd, OnlyANewAccountCountsAsAReferralAndADeviceCountsOnlySoManyInAWhile) {
     constexpr int64_t Day = 86400;
     const OfferFunctions::ReferralRules rules = OfferFunctions::CurrentReferralRules();
     ASSERT_EQ(rules.newAccountSeconds, Day);
@@ -175,7 +176,7 @@ TEST_F(StoreBackEnd, OnlyANewAccountCountsAsAReferralAndADeviceCountsOnlySoManyI
     EXPECT_EQ(countOf("inviter"), 2);
 }
 
-TEST_F(StoreBackEnd, TheStarterPackSellsForItsTimeFromTheFirstCallAndNeverAgainOnceClaimed) {
+TEST_P(StoreBackEnd, TheStarterPackSellsForItsTimeFromTheFirstCallAndNeverAgainOnceClaimed) {
     const Json first = Call(Guest("a", 1000), "Starter_Pack");
     EXPECT_EQ(first["availability"], Json(true));
     EXPECT_EQ(first["remainingTime"], Json(OfferFunctions::StarterPackSeconds * 1000));
@@ -193,26 +194,26 @@ TEST_F(StoreBackEnd, TheStarterPackSellsForItsTimeFromTheFirstCallAndNeverAgainO
     EXPECT_EQ(claimed["remainingTime"], Json(0));
 }
 
-TEST_F(StoreBackEnd, ANewerLedgerOrOfferTableIsNeitherReadNorWritten) {
+TEST_P(StoreBackEnd, ANewerLedgerOrOfferTableIsNeitherReadNorWritten) {
     const auto caller = Guest("a");
+    const auto file = StoreOf("world")();
     {
-        SqliteDatabase file(folder / "world.sqlite");
-        file.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL);"
-                           "INSERT INTO schema_parts VALUES ('store', 2), ('offers', 2)");
+        file->ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL);"
+                            "INSERT INTO schema_parts VALUES ('store', 99), ('offers', 99)");
     }
     EXPECT_THROW(ledger.Record("account", coins, true, 0), ServiceError);
     EXPECT_THROW(ledger.Unfinished("account"), ServiceError);
     EXPECT_THROW(Call(caller, "Starter_Pack"), ServiceError);
     EXPECT_THROW(Refer(Guest("b"), IdOf("a")), ServiceError);
 
-    SqliteDatabase file(folder / "world.sqlite");
-    EXPECT_FALSE(
-        file.QueryInteger("SELECT 1 FROM sqlite_master WHERE name IN ('store_transactions', 'starter_packs')"));
-    EXPECT_EQ(file.QueryInteger("SELECT count(*) FROM schema_parts WHERE version = 2"), 2);
+    EXPECT_FALSE(file->HasTable("store_transactions"));
+    EXPECT_FALSE(file->HasTable("starter_packs"));
+    EXPECT_EQ(file->QueryInteger("SELECT count(*) FROM schema_parts WHERE version = 99"), 2);
 
     // A file from before the versions were recorded takes them on.
-    file.ExecuteScript("DELETE FROM schema_parts");
+    file->ExecuteScript("DELETE FROM schema_parts");
     EXPECT_EQ(ledger.Record("account", coins, true, 0).state, State::Unfinished);
     EXPECT_EQ(Call(caller, "Starter_Pack")["availability"], Json(true));
-    EXPECT_EQ(file.QueryInteger("SELECT count(*) FROM schema_parts WHERE version = 1"), 2);
+    EXPECT_EQ(file->QueryInteger("SELECT version FROM schema_parts WHERE name = 'store'"), 2);
+    EXPECT_EQ(file->QueryInteger("SELECT version FROM schema_parts WHERE name = 'offers'"), 1);
 }

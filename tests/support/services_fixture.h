@@ -1,23 +1,31 @@
 #pragma once
 
 #include "engine/async/worker.h"
+#include "services/backend/database.h"
 #include "services/errors.h"
 #include "services/local/install.h"
 #include "services/local/staging.h"
 #include "support/frames.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <random>
+#include <string>
 #include <string_view>
 
-/// False when another connection held the file too long, as happens to a writer now and then.
+/// False when another connection held the file too long, as happens to a writer now and then, or when the
+/// transaction lost a race with another connection's.
 inline bool Retried(const std::function<void()>& write) {
     try {
         write();
         return true;
     } catch (const Services::ServiceError& error) {
+        if (error.kind == Services::ErrorKind::RetryableConflict)
+            return false;
         if (error.kind != Services::ErrorKind::Database ||
             std::string_view(error.what()).find("locked") == std::string::npos)
             throw;
@@ -25,17 +33,49 @@ inline bool Retried(const std::function<void()>& write) {
     }
 }
 
-/// The local services in a data folder of the test's own, on a virtual clock.
+/// The back end's store that a test runs on.
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string NameOfStore(const testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+using StoreConnector = std::function<std::unique_ptr<Services::Database>()>;
+
+namespace TestStores {
+/// Opens the schema of that name in the test cluster's database. Set by the services' tests, which link the server's
+/// library.
+inline StoreConnector (*postgres)(const std::string& schema) = nullptr;
+/// Opens the SQLite file.
+inline StoreConnector (*sqlite)(const std::filesystem::path& file) = nullptr;
+} // namespace TestStores
+
+/// The local services in a data folder of the test's own, on a virtual clock, and their back end on the store named.
 class ServicesFixture : public testing::Test {
 protected:
-    ServicesFixture() { Relaunch(); }
+    explicit ServicesFixture(StoreKind storeKind = StoreKind::Sqlite) : storeKind(storeKind) { Relaunch(); }
     ~ServicesFixture() override {
         Engine::Worker::Drain();
         std::filesystem::remove_all(folder);
     }
 
     /// New services over the same folder, as after a launch. No call may be under way.
-    void Relaunch() { Services::InstallLocal({.dataFolder = folder}); }
+    void Relaunch() {
+        Services::InstallLocal(
+            {.dataFolder = folder, .cloudStore = storeKind == StoreKind::Postgres ? StoreOf("cloud") : nullptr});
+    }
+
+    /// A back-end store of this test's own: the file name.sqlite of the folder, or a schema of the test cluster's
+    /// database. Processes forked from the test share it.
+    StoreConnector StoreOf(const std::string& name) const {
+        const auto open = storeKind == StoreKind::Postgres ? TestStores::postgres : nullptr;
+        if (storeKind == StoreKind::Postgres)
+            return open ? open(schemas + name) : throw std::runtime_error("These tests have no PostgreSQL store");
+        return TestStores::sqlite ? TestStores::sqlite(folder / (name + ".sqlite"))
+                                  : throw std::runtime_error("These tests have no SQLite store");
+    }
+
+    const StoreKind storeKind;
 
     /// Runs frames until the task ends; gives its value or throws its error.
     template <class T>
@@ -56,8 +96,14 @@ protected:
 
     Engine::VirtualClock& clock = Engine::TestClock();
     const std::filesystem::path folder = NewFolder();
+    /// What this test's schemas' names begin with.
+    const std::string schemas = NewSchemas();
 
 private:
+    static std::string NewSchemas() {
+        std::random_device random;
+        return "test_" + std::to_string(getpid()) + "_" + std::to_string(random() % 1'000'000) + "_";
+    }
     static std::filesystem::path NewFolder() {
         std::string name = std::filesystem::temp_directory_path() / "brisquay-XXXXXX";
         if (!mkdtemp(name.data()))

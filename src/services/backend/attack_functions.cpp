@@ -75,10 +75,10 @@ Json ParsedOr(const std::string& text, Json otherwise) {
     }
 }
 
-/// A player's public record as key and value, in the order written.
+/// A player's public record as key and value, by key.
 std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const std::string& playerId) {
     auto rows = store.Connection().Query(
-        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 ORDER BY rowid", {playerId});
+        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 ORDER BY key", {playerId});
     std::vector<std::pair<std::string, Json>> record;
     while (rows.Next())
         record.emplace_back(rows.Text(0), ParsedOr(rows.Text(1), Json()));
@@ -283,7 +283,7 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
         return INT64_MAX;
     return store.AsBackEnd(Database::Access::Write, [&](Database& database) {
         int64_t nextRaid = INT64_MAX;
-        if (!database.QueryInteger("SELECT 1 FROM sqlite_master WHERE name = 'stand_ins'"))
+        if (!database.HasTable("stand_ins"))
             return nextRaid;
         std::vector<std::pair<std::string, int64_t>> standIns;
         for (auto rows = database.Query("SELECT player, seed FROM stand_ins ORDER BY number"); rows.Next();)
@@ -297,7 +297,7 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
         for (auto rows = database.Query(
                  "SELECT p.id FROM players p JOIN records r ON r.player = p.id AND r.is_public = 1 AND "
                  "r.key = 'ftue-first-casino-completed' AND r.value = 'true' WHERE p.last_seen >= ? AND p.id IN "
-                 "(SELECT player FROM devices) AND p.id NOT IN (SELECT player FROM stand_ins)",
+                 "(SELECT player FROM devices) AND p.id NOT IN (SELECT player FROM stand_ins) ORDER BY p.number",
                  {now - AboutSeconds});
              rows.Next();)
             around.push_back(rows.Text(0));
@@ -306,7 +306,7 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
             const auto shift = static_cast<int64_t>(salt % RaidPeriodSeconds);
             const int64_t period = (now + shift) / RaidPeriodSeconds;
             nextRaid = std::min(nextRaid, (period + 1) * RaidPeriodSeconds - shift);
-            if (!database.Execute("INSERT OR IGNORE INTO stand_in_raids VALUES (?, ?)", {target, period}))
+            if (!database.Execute("INSERT INTO stand_in_raids VALUES (?, ?) ON CONFLICT DO NOTHING", {target, period}))
                 continue;
             const uint64_t roll = MixBits(salt ^ static_cast<uint64_t>(period));
             // About one period in three.

@@ -11,29 +11,29 @@ namespace {
 using Access = Database::Access;
 
 constexpr Database::Sql Schema = R"(
-    CREATE TABLE secrets (name TEXT PRIMARY KEY, value TEXT NOT NULL);
-    CREATE TABLE players (
+    CREATE TABLE IF NOT EXISTS secrets (name TEXT PRIMARY KEY, value TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS players (
         number INTEGER PRIMARY KEY AUTOINCREMENT,
         id TEXT UNIQUE,
         name TEXT UNIQUE,
         last_seen INTEGER NOT NULL DEFAULT 0,
         economy_window_start INTEGER NOT NULL DEFAULT 0,
         economy_calls INTEGER NOT NULL DEFAULT 0);
-    CREATE TABLE devices (
+    CREATE TABLE IF NOT EXISTS devices (
         secret_digest TEXT PRIMARY KEY,
         player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE);
-    CREATE TABLE identities (
+    CREATE TABLE IF NOT EXISTS identities (
         provider TEXT NOT NULL,
         subject TEXT NOT NULL,
         player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
         PRIMARY KEY (provider, subject));
-    CREATE TABLE records (
+    CREATE TABLE IF NOT EXISTS records (
         player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
         is_public INTEGER NOT NULL,
         key TEXT NOT NULL,
         value TEXT NOT NULL,
         PRIMARY KEY (player, is_public, key));
-    CREATE TABLE balances (
+    CREATE TABLE IF NOT EXISTS balances (
         player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
         currency TEXT NOT NULL,
         amount INTEGER NOT NULL,
@@ -53,6 +53,11 @@ bool IsOwnedByBackEnd(const std::string& key, const std::string& environment) {
 std::map<std::string, CloudStore::Function>& Functions() {
     static std::map<std::string, CloudStore::Function> functions;
     return functions;
+}
+
+std::vector<CloudStore::Removal>& Removals() {
+    static std::vector<CloudStore::Removal> removals;
+    return removals;
 }
 
 /// False for an empty store. Throws for one that is not ours to write.
@@ -81,11 +86,12 @@ void CloudStore::Open() {
     if (isNew) {
         Database::Transaction transaction(*opened, Access::Write);
         opened->LockSchema();
-        // Another process may have got there first.
+        // Another process may have got there first, and a transaction's snapshot may not show it: then what it made
+        // stays, or the transaction conflicts with it.
         if (!HasSchema(*opened)) {
             opened->ExecuteScript(Schema);
             opened->SetSchemaVersion(SchemaVersion);
-            opened->Execute("INSERT INTO secrets VALUES ('signing', ?)", {Crypto::NewSecret()});
+            opened->Execute("INSERT INTO secrets VALUES ('signing', ?) ON CONFLICT DO NOTHING", {Crypto::NewSecret()});
         }
         transaction.Commit();
     }
@@ -113,8 +119,7 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
         Limits::CheckRecord(key, value);
         if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
             throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
-        database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET value = excluded.value",
-                          {player, IsPublic(visibility), key, value});
+        WriteRecord(player, visibility, key, value);
     }
     transaction.Commit();
 }
@@ -166,7 +171,7 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
 }
 
 CloudStore::Items CloudStore::ItemsOf(const std::string& playerId, Visibility visibility) {
-    auto rows = database->Query("SELECT key, value FROM records WHERE player = ? AND is_public = ? ORDER BY rowid",
+    auto rows = database->Query("SELECT key, value FROM records WHERE player = ? AND is_public = ? ORDER BY key",
                                 {playerId, IsPublic(visibility)});
     Items items;
     while (rows.Next())
@@ -207,7 +212,9 @@ int64_t CloudStore::ChangeBalance(const Caller& caller, const std::string& curre
     int64_t balance = 0;
     if (__builtin_add_overflow(held.value_or(0), change, &balance) || balance < 0)
         throw ValidationError("amount", "would take the balance out of range");
-    database->Execute("REPLACE INTO balances VALUES (?, ?, ?)", {player, currencyId, balance});
+    database->Execute("INSERT INTO balances VALUES (?, ?, ?) "
+                      "ON CONFLICT (player, currency) DO UPDATE SET amount = excluded.amount",
+                      {player, currencyId, balance});
     transaction.Commit();
     return balance;
 }
@@ -246,6 +253,16 @@ void CloudStore::AddFunction(const std::string& name, Function function) {
     Functions()[name] = std::move(function);
 }
 
+void CloudStore::OnRemovingPlayer(Removal work) {
+    Removals().push_back(std::move(work));
+}
+
+void CloudStore::RemovePlayer(const std::string& playerId) {
+    for (const Removal& removal : Removals())
+        removal(*database, playerId);
+    database->Execute("DELETE FROM players WHERE id = ?", {playerId});
+}
+
 Database& CloudStore::Connection() {
     Open();
     return *database;
@@ -259,7 +276,8 @@ std::optional<std::string> CloudStore::RecordOf(const std::string& playerId, Vis
 
 void CloudStore::WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
                              const std::string& value) {
-    database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET value = excluded.value",
+    database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) "
+                      "ON CONFLICT (player, is_public, key) DO UPDATE SET value = excluded.value",
                       {playerId, IsPublic(visibility), key, value});
 }
 

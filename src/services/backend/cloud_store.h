@@ -92,6 +92,10 @@ public:
     using Function = std::function<std::string(FunctionCall& call)>;
     /// Makes a function callable by name. Functions are the only way to write another player's record.
     static void AddFunction(const std::string& name, Function function);
+    /// Has `work(database, playerId)` run inside the transaction that deletes an account, before its rows go: for
+    /// the back end's other tables that keep figures about players. From a static initialiser or the main thread.
+    using Removal = std::function<void(Database& database, const std::string& playerId)>;
+    static void OnRemovingPlayer(Removal work);
 
     /// The open connection, for the back end's own tables. Only on the store's thread, inside a transaction.
     Database& Connection();
@@ -144,6 +148,7 @@ private:
     std::string Authenticate(const Caller& caller);
     /// A new account, made at `bornAt` by a sign-in; none for one that the back end makes by itself.
     std::string CreatePlayer(std::optional<int64_t> bornAt);
+    void RemovePlayer(const std::string& playerId);
     Session StartSession(const std::string& playerId, const std::string& deviceSecret, int64_t now);
     std::optional<std::string> PlayerOfDevice(const std::string& deviceSecret);
     std::optional<std::string> PlayerOfIdentity(Provider provider, const std::string& subject);

@@ -76,7 +76,9 @@ void CloudStore::Link(const Caller& caller, Provider provider, const std::string
             throw AuthenticationError(ErrorCode::AlreadyLinked, "The identity is already linked to another account");
     }
     database->Execute("DELETE FROM identities WHERE provider = ? AND player = ?", {IssuerOf(provider), player});
-    database->Execute("REPLACE INTO identities VALUES (?, ?, ?)", {IssuerOf(provider), subject, player});
+    database->Execute("INSERT INTO identities VALUES (?, ?, ?) "
+                      "ON CONFLICT (provider, subject) DO UPDATE SET player = excluded.player",
+                      {IssuerOf(provider), subject, player});
     transaction.Commit();
 }
 
@@ -90,7 +92,7 @@ void CloudStore::Unlink(const Caller& caller, Provider provider) {
 
 void CloudStore::DeleteAccount(const Caller& caller) {
     auto transaction = Begin(Access::Write);
-    database->Execute("DELETE FROM players WHERE id = ?", {Authenticate(caller)});
+    RemovePlayer(Authenticate(caller));
     transaction.Commit();
 }
 
@@ -157,8 +159,7 @@ std::string CloudStore::SubjectOf(Provider provider, const std::string& token, i
 std::string CloudStore::CreatePlayer(std::optional<int64_t> bornAt) {
     // Ids are public and decide experiment buckets. Deriving them from a number that is never reused keeps them
     // unique, and the same in every replay of a run.
-    database->Execute("INSERT INTO players DEFAULT VALUES");
-    const int64_t number = database->QueryInteger("SELECT last_insert_rowid()").value();
+    const int64_t number = database->QueryInteger("INSERT INTO players DEFAULT VALUES RETURNING number").value();
     const std::string id = Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
     database->Execute("UPDATE players SET id = ? WHERE number = ?", {id, number});
     Limits::RecordBirth(*database, id, bornAt);
@@ -174,7 +175,9 @@ std::string CloudStore::AddNamedPlayer(const std::string& name) {
 CloudStore::Session CloudStore::StartSession(const std::string& playerId, const std::string& deviceSecret,
                                              int64_t now) {
     if (PlayerOfDevice(deviceSecret) != playerId)
-        database->Execute("REPLACE INTO devices VALUES (?, ?)", {Crypto::Digest(deviceSecret), playerId});
+        database->Execute("INSERT INTO devices VALUES (?, ?) "
+                          "ON CONFLICT (secret_digest) DO UPDATE SET player = excluded.player",
+                          {Crypto::Digest(deviceSecret), playerId});
     const TokenClaims claims{.issuer = std::string(BackEndIssuer),
                              .subject = playerId,
                              .nonce = Crypto::NewSecret(),

@@ -2,7 +2,9 @@
 
 #include "engine/base/text_utility.h"
 #include "engine/data/content.h"
+#include "services/backend/crypto.h"
 #include "services/backend/limits.h"
+#include "services/backend/schema_parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +16,9 @@ using namespace Engine;
 using Access = Database::Access;
 
 // Entries are numbered in the order their scores were reached, which orders ties. A better score takes a new number.
+// The counts follow every change of the scores, those of a deleted account included; `changes` is a stamp that each
+// change renews, which tells a process that its copy of the order is out of date.
 constexpr Database::Sql Schema = R"(
-    CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL);
     CREATE TABLE IF NOT EXISTS leaderboard_scores (
         entry INTEGER PRIMARY KEY AUTOINCREMENT,
         board TEXT NOT NULL,
@@ -32,25 +35,52 @@ constexpr Database::Sql Schema = R"(
         board TEXT NOT NULL,
         version TEXT NOT NULL,
         entries INTEGER NOT NULL,
+        changes INTEGER NOT NULL DEFAULT 0,
         PRIMARY KEY (board, version));
 )";
 
-// The counts follow every change of the scores, those of a deleted account included; `changes` tells a process that
-// its copy of the order is out of date.
-constexpr Database::Sql CountTriggers = R"(
-    ALTER TABLE leaderboard_counts ADD COLUMN changes INTEGER NOT NULL DEFAULT 0;
-    CREATE TRIGGER IF NOT EXISTS leaderboard_entry_added AFTER INSERT ON leaderboard_scores BEGIN
-        INSERT INTO leaderboard_counts (board, version, entries, changes) VALUES (new.board, new.version, 1, 1)
-            ON CONFLICT DO UPDATE SET entries = entries + 1, changes = changes + 1;
-    END;
-    CREATE TRIGGER IF NOT EXISTS leaderboard_entry_removed AFTER DELETE ON leaderboard_scores BEGIN
-        UPDATE leaderboard_counts SET entries = entries - 1, changes = changes + 1
-            WHERE board = old.board AND version = old.version;
-    END;
-    DELETE FROM leaderboard_counts;
-    INSERT INTO leaderboard_counts (board, version, entries)
-        SELECT board, version, count(*) FROM leaderboard_scores GROUP BY board, version;
+// Files of released games: version 1 kept its counts by hand, missing the scores of deleted accounts; version 2 kept
+// them by triggers of SQLite's own. Version 3 keeps them in the rules, which both stores run, and stamps them afresh.
+constexpr Database::Sql DropCountTriggers = R"(
+    DROP TRIGGER IF EXISTS leaderboard_entry_added;
+    DROP TRIGGER IF EXISTS leaderboard_entry_removed;
 )";
+constexpr Database::Sql AddChangesColumn =
+    "ALTER TABLE leaderboard_counts ADD COLUMN changes INTEGER NOT NULL DEFAULT 0";
+constexpr Database::Sql Recount = R"(
+    DELETE FROM leaderboard_counts;
+    INSERT INTO leaderboard_counts (board, version, entries, changes)
+        SELECT board, version, count(*), 1 FROM leaderboard_scores GROUP BY board, version;
+)";
+
+/// A stamp for a change of a version's scores, which no other change has: a rolled-back change may have left it in a
+/// process's copy of the order, and only a stamp that no committed change shares sends that copy back to be read.
+int64_t NewStamp() {
+    return static_cast<int64_t>(std::stoull(Crypto::NewSecret().substr(0, 15), nullptr, 16)) + 1;
+}
+
+void Upgrade(Database& database, int64_t held) {
+    if (held == 1) {
+        database.ExecuteScript(Schema);
+        database.ExecuteScript(AddChangesColumn);
+    }
+    if (held == 2)
+        database.ExecuteScript(DropCountTriggers);
+    database.ExecuteScript(Recount);
+}
+
+/// A deleted account's scores leave their versions' counts.
+const bool countsFollowDeletedAccounts = [] {
+    CloudStore::OnRemovingPlayer([](Database& database, const std::string& player) {
+        if (!database.HasTable("leaderboard_counts"))
+            return;
+        database.Execute("UPDATE leaderboard_counts SET entries = entries - 1, changes = ? WHERE EXISTS "
+                         "(SELECT 1 FROM leaderboard_scores s WHERE s.board = leaderboard_counts.board AND "
+                         "s.version = leaderboard_counts.version AND s.player = ?)",
+                         {NewStamp(), player});
+    });
+    return true;
+}();
 
 [[noreturn]] void Refuse(LeaderboardReason reason, const std::string& message) {
     throw LeaderboardError(reason, message);
@@ -195,32 +225,45 @@ void WriteRow(Database& database, LeaderboardStore::RankOrders& orders, const st
               const std::string& version, const std::string& player, double score,
               const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old) {
     LeaderboardStore::RankOrder& order = orders[board + '\n' + version];
-    // Nobody else can write meanwhile: the transaction holds the lock.
+    // What this transaction read stays as it was until it commits, or the commit fails.
     const bool current = order.changes == ChangesOf(database, board, version);
+    const int64_t stamp = NewStamp();
     if (old) {
         database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
                          {board, version, player});
-    }
-    if (metadata) {
-        database.Execute("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
-                         "VALUES (?, ?, ?, ?, ?, ?)",
-                         {board, version, player, score, *metadata, now});
+        database.Execute("UPDATE leaderboard_counts SET changes = ? WHERE board = ? AND version = ?",
+                         {stamp, board, version});
     } else {
-        database.Execute("INSERT INTO leaderboard_scores (board, version, player, score, updated) "
-                         "VALUES (?, ?, ?, ?, ?)",
-                         {board, version, player, score, now});
+        database.Execute("INSERT INTO leaderboard_counts (board, version, entries, changes) VALUES (?, ?, 1, ?) "
+                         "ON CONFLICT (board, version) DO UPDATE SET entries = leaderboard_counts.entries + 1, "
+                         "changes = excluded.changes",
+                         {board, version, stamp});
     }
-    if (!current)
+    const int64_t entry =
+        metadata
+            ? database
+                  .QueryInteger("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
+                                "VALUES (?, ?, ?, ?, ?, ?) RETURNING entry",
+                                {board, version, player, score, *metadata, now})
+                  .value()
+            : database
+                  .QueryInteger("INSERT INTO leaderboard_scores (board, version, player, score, updated) "
+                                "VALUES (?, ?, ?, ?, ?) RETURNING entry",
+                                {board, version, player, score, now})
+                  .value();
+    if (!current) {
+        order.changes = -1;
         return;
+    }
     auto& keys = order.keys;
     if (old) {
         const auto place = std::ranges::lower_bound(keys, OrderKey{old->score, old->entry}, IsAhead);
         if (place != keys.end() && *place == OrderKey{old->score, old->entry})
             keys.erase(place);
     }
-    const OrderKey added{score, database.QueryInteger("SELECT last_insert_rowid()").value()};
+    const OrderKey added{score, entry};
     keys.insert(std::ranges::lower_bound(keys, added, IsAhead), added);
-    order.changes = ChangesOf(database, board, version);
+    order.changes = stamp;
 }
 
 } // namespace
@@ -252,18 +295,7 @@ std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions() {
 }
 
 void LeaderboardStore::Prepare(Database& database) {
-    const bool hasParts = database.QueryInteger("SELECT 1 FROM sqlite_master WHERE name = 'schema_parts'").has_value();
-    const auto version =
-        hasParts ? database.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'") : std::nullopt;
-    if (version == SchemaVersion)
-        return;
-    if (version > SchemaVersion)
-        throw ServiceError(ErrorKind::Database, "The database's leaderboards have schema version " +
-                                                    std::to_string(*version) + ", which this game cannot use");
-    // Version 1 kept its counts by hand, which missed the scores of deleted accounts.
-    database.ExecuteScript(Schema);
-    database.ExecuteScript(CountTriggers);
-    database.Execute("REPLACE INTO schema_parts VALUES ('leaderboards', ?)", {int64_t{SchemaVersion}});
+    PrepareSchemaPart(database, "leaderboards", SchemaVersion, Schema, Upgrade);
 }
 
 void LeaderboardStore::EnsureTables(CloudStore& store) {

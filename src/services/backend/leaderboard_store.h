@@ -29,7 +29,7 @@ std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions();
 class LeaderboardStore {
 public:
     using Caller = CloudStore::Caller;
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr int MaxEarlierVersions = 10;
     static constexpr const char* NeverResetVersion = "initial";
 

@@ -52,7 +52,7 @@ std::string StarterPack(Call& call) {
     }
     Database& database = call.store.Connection();
     EnsureTables(database);
-    database.Execute("INSERT OR IGNORE INTO starter_packs VALUES (?, ?)", {call.playerId, call.now});
+    database.Execute("INSERT INTO starter_packs VALUES (?, ?) ON CONFLICT DO NOTHING", {call.playerId, call.now});
     const int64_t firstCall =
         database.QueryInteger("SELECT first_call FROM starter_packs WHERE player = ?", {call.playerId})
             .value_or(call.now);

@@ -11,8 +11,9 @@ namespace {
 using Engine::Json;
 using State = PurchaseLedger::State;
 
+// Each account's transactions are numbered in the order they were made.
 constexpr Database::Sql Tables = R"(
-    CREATE TABLE IF NOT EXISTS store_transactions (
+    CREATE TABLE store_transactions (
         id TEXT PRIMARY KEY,
         account TEXT NOT NULL,
         product TEXT NOT NULL,
@@ -20,12 +21,22 @@ constexpr Database::Sql Tables = R"(
         state INTEGER NOT NULL,
         receipt TEXT NOT NULL,
         created INTEGER NOT NULL,
-        refunded INTEGER NOT NULL DEFAULT 0);
-    CREATE INDEX IF NOT EXISTS store_transactions_of_account ON store_transactions (account, state);
-    INSERT OR IGNORE INTO secrets VALUES ('receipts', lower(hex(randomblob(32))));
+        refunded INTEGER NOT NULL DEFAULT 0,
+        number INTEGER NOT NULL DEFAULT 0);
+    CREATE INDEX store_transactions_of_account ON store_transactions (account, state);
 )";
 
-constexpr int SchemaVersion = 1;
+/// Version 1, of released games, ordered by SQLite's own row numbers.
+void Upgrade(Database& database, int64_t held) {
+    if (held != 1)
+        throw ServiceError(ErrorKind::Database, "The store's tables have an unknown schema version");
+    database.ExecuteScript(R"(
+        ALTER TABLE store_transactions ADD COLUMN number INTEGER NOT NULL DEFAULT 0;
+        UPDATE store_transactions SET number = rowid;
+    )");
+}
+
+constexpr int SchemaVersion = 2;
 constexpr const char* StoreName = "LocalStore";
 
 PurchaseLedger::Entry EntryOf(Database::Rows& rows) {
@@ -46,7 +57,9 @@ PurchaseLedger::Entry EntryOf(Database::Rows& rows) {
 } // namespace
 
 void PurchaseLedger::EnsureTables() {
-    PrepareSchemaPart(store.Connection(), "store", SchemaVersion, Tables);
+    Database& database = store.Connection();
+    if (PrepareSchemaPart(database, "store", SchemaVersion, Tables, Upgrade))
+        database.Execute("INSERT INTO secrets VALUES ('receipts', ?) ON CONFLICT DO NOTHING", {Crypto::NewSecret()});
 }
 
 std::string PurchaseLedger::Sign(const std::string& payload) {
@@ -76,8 +89,10 @@ PurchaseLedger::Entry PurchaseLedger::Record(const std::string& account, const P
                  {"Store", StoreName}, {"TransactionID", entry.id}, {"Payload", payload}, {"Signature", Sign(payload)}})
             .Dump();
     store.Connection().Execute(
-        "INSERT INTO store_transactions VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
-        {entry.id, account, entry.productId, Engine::EnumName(entry.type), int64_t(entry.state), entry.receipt, now});
+        "INSERT INTO store_transactions (id, account, product, type, state, receipt, created, number) "
+        "SELECT ?, ?, ?, ?, ?, ?, ?, coalesce(max(number), 0) + 1 FROM store_transactions WHERE account = ?",
+        {entry.id, account, entry.productId, Engine::EnumName(entry.type), int64_t(entry.state), entry.receipt, now,
+         account});
     transaction.Commit();
     return entry;
 }
@@ -97,8 +112,9 @@ bool PurchaseLedger::HasOpenTransaction(const std::string& account, const std::s
 std::vector<PurchaseLedger::Entry> PurchaseLedger::Unfinished(const std::string& account) {
     auto transaction = store.BeginWrite();
     EnsureTables();
-    auto rows = store.Connection().Query("SELECT * FROM store_transactions WHERE account = ? AND state = ? "
-                                         "AND refunded = 0 ORDER BY created, rowid",
+    auto rows = store.Connection().Query("SELECT id, account, product, type, state, receipt, created, refunded FROM "
+                                         "store_transactions WHERE account = ? AND state = ? "
+                                         "AND refunded = 0 ORDER BY created, number",
                                          {account, int64_t(State::Unfinished)});
     std::vector<Entry> entries;
     while (rows.Next())
@@ -110,8 +126,9 @@ std::vector<PurchaseLedger::Entry> PurchaseLedger::Unfinished(const std::string&
 std::vector<PurchaseLedger::Entry> PurchaseLedger::Owned(const std::string& account) {
     auto transaction = store.BeginWrite();
     EnsureTables();
-    auto rows = store.Connection().Query("SELECT * FROM store_transactions WHERE account = ? AND state = ? "
-                                         "AND refunded = 0 AND type <> 'Consumable' ORDER BY created, rowid",
+    auto rows = store.Connection().Query("SELECT id, account, product, type, state, receipt, created, refunded FROM "
+                                         "store_transactions WHERE account = ? AND state = ? "
+                                         "AND refunded = 0 AND type <> 'Consumable' ORDER BY created, number",
                                          {account, int64_t(State::Finished)});
     std::vector<Entry> entries;
     while (rows.Next())
@@ -123,7 +140,8 @@ std::vector<PurchaseLedger::Entry> PurchaseLedger::Owned(const std::string& acco
 std::vector<PurchaseLedger::Entry> PurchaseLedger::All(const std::string& account) {
     auto transaction = store.BeginWrite();
     EnsureTables();
-    auto rows = store.Connection().Query("SELECT * FROM store_transactions WHERE account = ? ORDER BY created, rowid",
+    auto rows = store.Connection().Query("SELECT id, account, product, type, state, receipt, created, refunded FROM "
+                                         "store_transactions WHERE account = ? ORDER BY created, number",
                                          {account});
     std::vector<Entry> entries;
     while (rows.Next())
@@ -137,8 +155,9 @@ std::vector<PurchaseLedger::Entry> PurchaseLedger::SettlePayments(const std::str
     EnsureTables();
     std::vector<Entry> settled;
     {
-        auto rows = store.Connection().Query("SELECT * FROM store_transactions WHERE account = ? AND state = ? "
-                                             "ORDER BY created, rowid",
+        auto rows = store.Connection().Query("SELECT id, account, product, type, state, receipt, created, refunded "
+                                             "FROM store_transactions WHERE account = ? AND state = ? "
+                                             "ORDER BY created, number",
                                              {account, int64_t(State::AwaitingPayment)});
         while (rows.Next())
             settled.push_back(EntryOf(rows));
@@ -189,7 +208,9 @@ void PurchaseLedger::Validate(const std::string& productId, const std::string& r
     const std::string id = payload["transactionId"].IsString() ? payload["transactionId"].AsString() : "";
     if (payload["productId"] != Json(productId) || parsed["TransactionID"] != Json(id))
         Refuse("is for another product");
-    auto rows = store.Connection().Query("SELECT * FROM store_transactions WHERE id = ?", {id});
+    auto rows = store.Connection().Query(
+        "SELECT id, account, product, type, state, receipt, created, refunded FROM store_transactions WHERE id = ?",
+        {id});
     if (!rows.Next())
         Refuse("names no transaction of this store");
     const Entry entry = EntryOf(rows);

@@ -4,16 +4,37 @@
 
 namespace Services {
 
-void PrepareSchemaPart(Database& database, const std::string& part, int version, Database::Sql tables) {
-    database.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL)");
-    const auto held = database.QueryInteger("SELECT version FROM schema_parts WHERE name = ?", {part});
+bool PrepareSchemaPart(Database& database, const std::string& part, int version, Database::Sql tables,
+                       const SchemaUpgrade& upgrade) {
+    const auto held = database.HasTable("schema_parts")
+                          ? database.QueryInteger("SELECT version FROM schema_parts WHERE name = ?", {part})
+                          : std::nullopt;
     if (held == version)
-        return;
+        return false;
+    const auto refuseAt = [&](int64_t stored) {
+        if (stored > version || !upgrade)
+            throw ServiceError(ErrorKind::Database, "The database's " + part + " tables have schema version " +
+                                                        std::to_string(stored) + ", which this game cannot use");
+    };
     if (held)
-        throw ServiceError(ErrorKind::Database, "The database's " + part + " tables have schema version " +
-                                                    std::to_string(*held) + ", which this game cannot use");
-    database.ExecuteScript(tables);
-    database.Execute("INSERT INTO schema_parts VALUES (?, ?)", {part, int64_t{version}});
+        refuseAt(*held);
+    // Another connection may be making or upgrading the same part; what it did shows once it is done.
+    database.LockSchema();
+    const auto now = database.HasTable("schema_parts")
+                         ? database.QueryInteger("SELECT version FROM schema_parts WHERE name = ?", {part})
+                         : std::nullopt;
+    if (now == version)
+        return false;
+    database.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL)");
+    if (now) {
+        refuseAt(*now);
+        upgrade(database, *now);
+    } else {
+        database.ExecuteScript(tables);
+    }
+    database.Execute("INSERT INTO schema_parts VALUES (?, ?) ON CONFLICT (name) DO UPDATE SET version = ?",
+                     {part, int64_t{version}, int64_t{version}});
+    return !now;
 }
 
 } // namespace Services

@@ -2,13 +2,19 @@
 
 #include "services/backend/database.h"
 
+#include <functional>
 #include <string>
 
 namespace Services {
 
-/// Makes the tables of one part of the back end if the file has none, and records the part's schema version in
-/// `schema_parts`. A file whose part has another version is refused with a ServiceError of kind Database, so that it
-/// is never written. Inside a write transaction.
-void PrepareSchemaPart(Database& database, const std::string& part, int version, Database::Sql tables);
+/// Brings one part of the back end's tables to `version`, recording each part's version in `schema_parts`. A store
+/// without the part gets `tables`; one at an older version is handed to `upgrade` with the version it holds, which
+/// brings it up to `version` (it may be none for a part that never changed). A store whose part has a newer version,
+/// or an older one that nothing upgrades, is refused with a ServiceError of kind Database, so that it is never
+/// written. Inside a write transaction, which the upgrade belongs to: a failure leaves the part as it was. Gives
+/// whether it made the tables.
+using SchemaUpgrade = std::function<void(Database& database, int64_t heldVersion)>;
+bool PrepareSchemaPart(Database& database, const std::string& part, int version, Database::Sql tables,
+                       const SchemaUpgrade& upgrade = {});
 
 } // namespace Services

@@ -3,6 +3,7 @@
 #include "engine/base/format.h"
 #include "engine/base/random.h"
 #include "services/backend/limits.h"
+#include "services/backend/schema_parts.h"
 #include "services/backend/stand_ins.h"
 
 namespace Services {
@@ -42,8 +43,7 @@ constexpr Database::Sql Schema = R"(
 )";
 
 bool HasStandIns(Database& database) {
-    return database.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'stand_ins'")
-               .value_or(0) > 0;
+    return database.HasTable("stand_ins");
 }
 
 constexpr int64_t StandInSpellSeconds = 600;
@@ -115,7 +115,7 @@ void CheckText(const std::string& senderName, const std::string& text) {
 
 /// True only for the first process that gets to an act.
 bool FirstTime(Database& database, const std::string& act) {
-    return database.Execute("INSERT OR IGNORE INTO stand_in_acts VALUES (?)", {act}) == 1;
+    return database.Execute("INSERT INTO stand_in_acts VALUES (?) ON CONFLICT DO NOTHING", {act}) == 1;
 }
 
 } // namespace
@@ -131,15 +131,7 @@ bool IsTooLongForChat(const std::string& utf8) {
 }
 
 void SocialStore::Prepare(Database& database) {
-    database.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL)");
-    const auto version = database.QueryInteger("SELECT version FROM schema_parts WHERE name = 'social'");
-    if (version == SchemaVersion)
-        return;
-    if (version)
-        throw ServiceError(ErrorKind::Database, "The database's friends and chat have schema version " +
-                                                    std::to_string(*version) + ", which this game cannot use");
-    database.ExecuteScript(Schema);
-    database.Execute("INSERT INTO schema_parts VALUES ('social', ?)", {int64_t{SchemaVersion}});
+    PrepareSchemaPart(database, "social", SchemaVersion, Schema);
 }
 
 void SocialStore::EnsureTables(CloudStore& store) {
@@ -150,7 +142,8 @@ void SocialStore::EnsureTables(CloudStore& store) {
 }
 
 void SocialStore::CountChange(Database& database) {
-    database.Execute("INSERT INTO social_version VALUES (1, 1) ON CONFLICT DO UPDATE SET value = value + 1");
+    database.Execute(
+        "INSERT INTO social_version VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET value = social_version.value + 1");
 }
 
 int64_t SocialStore::Version(CloudStore& store) {
@@ -274,7 +267,7 @@ std::pair<std::string, int64_t> SocialStore::JoinChannel(CloudStore& store, cons
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (channel.empty())
             throw RequestFailedError(ErrorCode::Invalid, "A channel needs a name");
-        database.Execute("INSERT OR IGNORE INTO chat_members VALUES (?, ?)", {player, channel});
+        database.Execute("INSERT INTO chat_members VALUES (?, ?) ON CONFLICT DO NOTHING", {player, channel});
         database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
         return std::pair{player, database.QueryInteger("SELECT max(id) FROM chat_messages").value_or(0)};
     });
@@ -304,10 +297,12 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
         if (!database.QueryInteger("SELECT 1 FROM chat_members WHERE player = ? AND channel = ?", {player, channel}))
             throw RequestFailedError(ErrorCode::Invalid, "Not in the channel " + channel);
         Limits::Count(database, player, Limits::Action::ChatLine, caller.now);
-        database.Execute("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
-                         "VALUES (?, ?, ?, '', ?, ?)",
-                         {channel, player, senderName, text, caller.now});
-        const int64_t id = database.QueryInteger("SELECT last_insert_rowid()").value();
+        const int64_t id =
+            database
+                .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
+                              "VALUES (?, ?, ?, '', ?, ?) RETURNING id",
+                              {channel, player, senderName, text, caller.now})
+                .value();
         database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
         CountChange(database);
         return ChatServiceMessage{std::to_string(id), channel, player, senderName, text, caller.now};
@@ -322,10 +317,12 @@ ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& call
         if (!IsPlayer(database, recipient))
             throw RequestFailedError(ErrorCode::NotFound, "There is no player " + recipient);
         Limits::Count(database, player, Limits::Action::DirectMessage, caller.now);
-        database.Execute("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
-                         "VALUES ('', ?, ?, ?, ?, ?)",
-                         {player, senderName, recipient, text, caller.now});
-        const int64_t id = database.QueryInteger("SELECT last_insert_rowid()").value();
+        const int64_t id =
+            database
+                .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
+                              "VALUES ('', ?, ?, ?, ?, ?) RETURNING id",
+                              {player, senderName, recipient, text, caller.now})
+                .value();
         CountChange(database);
         return ChatServiceMessage{std::to_string(id), "", player, senderName, text, caller.now};
     });
@@ -385,7 +382,7 @@ std::vector<ChatServiceMessage> SocialStore::DirectHistory(CloudStore& store, co
 
 void SocialStore::BlockAs(Database& database, const std::string& player, const std::string& other, bool blocked) {
     if (blocked)
-        database.Execute("INSERT OR IGNORE INTO chat_blocks VALUES (?, ?)", {player, other});
+        database.Execute("INSERT INTO chat_blocks VALUES (?, ?) ON CONFLICT DO NOTHING", {player, other});
     else
         database.Execute("DELETE FROM chat_blocks WHERE blocker = ? AND blocked = ?", {player, other});
     CountChange(database);
@@ -423,8 +420,9 @@ int64_t SocialStore::ActForStandIns(CloudStore& store, const StandInContent& con
             int64_t since, seed;
         };
         std::vector<Request> requests;
-        for (auto rows = database.Query("SELECT l.id, l.from_player, l.since, s.seed FROM friend_links l "
-                                        "JOIN stand_ins s ON s.player = l.to_player WHERE l.accepted = 0");
+        for (auto rows =
+                 database.Query("SELECT l.id, l.from_player, l.since, s.seed FROM friend_links l "
+                                "JOIN stand_ins s ON s.player = l.to_player WHERE l.accepted = 0 ORDER BY l.id");
              rows.Next();)
             requests.push_back({rows.Integer(0), rows.Text(1), rows.Integer(2), rows.Integer(3)});
         for (const Request& request : requests) {
@@ -442,9 +440,10 @@ int64_t SocialStore::ActForStandIns(CloudStore& store, const StandInContent& con
 
         // A player who is about for the first time hears from one or two of them.
         std::vector<std::string> around;
-        for (auto rows = database.Query("SELECT id FROM players WHERE last_seen >= ? AND id IN "
-                                        "(SELECT player FROM devices) AND id NOT IN (SELECT player FROM stand_ins)",
-                                        {now - OnlineSeconds});
+        for (auto rows = database.Query(
+                 "SELECT id FROM players WHERE last_seen >= ? AND id IN "
+                 "(SELECT player FROM devices) AND id NOT IN (SELECT player FROM stand_ins) ORDER BY number",
+                 {now - OnlineSeconds});
              rows.Next();)
             around.push_back(rows.Text(0));
         for (const std::string& player : around) {
@@ -463,7 +462,7 @@ int64_t SocialStore::ActForStandIns(CloudStore& store, const StandInContent& con
         for (auto rows = database.Query(
                  "SELECT s.player, s.seed, CASE WHEN l.from_player = s.player THEN l.to_player ELSE l.from_player END "
                  "FROM friend_links l JOIN stand_ins s ON s.player IN (l.from_player, l.to_player) "
-                 "WHERE l.accepted = 1");
+                 "WHERE l.accepted = 1 ORDER BY l.id, CASE WHEN s.player = l.from_player THEN 0 ELSE 1 END");
              rows.Next();)
             friendships.emplace_back(rows.Text(0), rows.Integer(1), rows.Text(2));
         for (const auto& [standIn, seed, other] : friendships) {

@@ -4,6 +4,7 @@
 #include "engine/data/content.h"
 #include "engine/data/json.h"
 #include "services/backend/leaderboard_store.h"
+#include "services/backend/schema_parts.h"
 
 namespace Services {
 namespace {
@@ -35,20 +36,27 @@ std::vector<std::string> Texts(const Json& list) {
 }
 
 void Prepare(Database& database) {
-    database.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL)");
-    const auto version = database.QueryInteger("SELECT version FROM schema_parts WHERE name = 'stand_ins'");
-    if (version == SchemaVersion)
-        return;
-    if (version)
-        throw ServiceError(ErrorKind::Database, "The database's stand-ins have schema version " +
-                                                    std::to_string(*version) + ", which this game cannot use");
-    database.ExecuteScript(Schema);
-    database.Execute("INSERT INTO schema_parts VALUES ('stand_ins', ?)", {int64_t{SchemaVersion}});
+    PrepareSchemaPart(database, "stand_ins", SchemaVersion, Schema);
 }
 
 void SaveRecord(Database& database, const std::string& player, const Json::Object& record) {
     for (const auto& [key, value] : record)
-        database.Execute("REPLACE INTO records VALUES (?, 1, ?, ?)", {player, key, value.Dump()});
+        database.Execute("INSERT INTO records VALUES (?, 1, ?, ?) "
+                         "ON CONFLICT (player, is_public, key) DO UPDATE SET value = excluded.value",
+                         {player, key, value.Dump()});
+}
+
+/// The second that a record's "LastSaveTimestamp" holds, a number in a JSON text; 0 for anything else.
+int64_t SavedAt(const std::string& jsonText) {
+    try {
+        const Json value = Json::Parse(jsonText);
+        if (value.IsString())
+            return std::stoll(value.AsString());
+        if (value.IsNumber())
+            return static_cast<int64_t>(value.AsDouble());
+    } catch (const std::exception&) {
+    }
+    return 0;
 }
 
 /// What a stand-in has earned in an event's version after `spells` spells of it, the one under way included: it
@@ -169,9 +177,13 @@ int64_t StandIns::Play(CloudStore& store, LeaderboardStore& boards, int64_t now)
             if (!saved)
                 continue;
             // Only ever later: the fill's own save, or one that another process wrote, may be newer.
-            database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND "
-                             "key = 'LastSaveTimestamp' AND CAST(json_extract(value, '$') AS INTEGER) < ?",
-                             {Json(std::to_string(*saved)).Dump(), player, *saved});
+            const auto held = database.QueryText("SELECT value FROM records WHERE player = ? AND is_public = 1 AND "
+                                                 "key = 'LastSaveTimestamp'",
+                                                 {player});
+            if (held && SavedAt(*held) < *saved)
+                database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND "
+                                 "key = 'LastSaveTimestamp'",
+                                 {Json(std::to_string(*saved)).Dump(), player});
             database.Execute("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
                              {*saved, player, *saved});
         }

@@ -68,14 +68,17 @@ void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_p
 constexpr const char* ServerKey = "BackEndServer";
 constexpr const char* ServerCaKey = "BackEndServerCertificates";
 
-/// The embedded back end on the file, or a link to the server, if one is named.
-void InstallCloud(const path& file, const std::pair<std::string, std::string>& server) {
+/// The embedded back end on the file (or on the store `connect` opens, if given), or a link to the server, if one is
+/// named.
+void InstallCloud(const path& file, const std::pair<std::string, std::string>& server,
+                  const CloudStore::Connector& connect) {
     if (!server.first.empty()) {
         Install<CloudLink>(nullptr);
         InstallCloudClients(make_shared<RemoteLink>(ServerOptions{server.first, server.second}));
         return;
     }
-    const auto embedded = make_shared<CloudLink>(file, BackEndContent::Load());
+    const auto embedded = connect ? make_shared<CloudLink>(connect, BackEndContent::Load())
+                                  : make_shared<CloudLink>(file, BackEndContent::Load());
     Install<CloudLink>(embedded);
     Limits::Load();
     AddOfferFunctions();
@@ -173,7 +176,7 @@ void InstallLocal(LocalOptions options) {
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
     const std::pair<std::string, std::string> server = ChosenServer(options);
-    InstallCloud(cloudFile, server);
+    InstallCloud(cloudFile, server, options.cloudStore);
     // Kept once the address proved usable, for the launches that name none.
     if (Prefs().GetString(ServerKey) != server.first || Prefs().GetString(ServerCaKey) != server.second) {
         Prefs().SetString(ServerKey, server.first);

@@ -54,7 +54,9 @@ void Staging::ActAs(const std::string& name, const std::string& act, const std::
             else if (act == "block" || act == "unblock")
                 social.BlockAs(database, actor, other, act == "block");
             else if (act == "online" || act == "offline")
-                database.Execute("REPLACE INTO presence_overrides VALUES (?, ?)", {actor, int64_t{act == "online"}});
+                database.Execute("INSERT INTO presence_overrides VALUES (?, ?) "
+                                 "ON CONFLICT (player) DO UPDATE SET online = excluded.online",
+                                 {actor, int64_t{act == "online"}});
             else if (act == "xp")
                 store.WriteRecord(actor, Visibility::Public, "playerXP", Json(std::stoll(text)).Dump());
             else if (act == "casino")

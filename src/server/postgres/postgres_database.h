@@ -1,0 +1,72 @@
+#pragma once
+
+#include "services/backend/database.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+struct pg_conn;
+struct pg_result;
+
+namespace Server {
+
+/// The back end's store behind the server: one connection to a PostgreSQL database, through libpq. Each transaction is
+/// SERIALIZABLE, so a call written as read-modify-write in one transaction acts as if it ran alone, however many
+/// servers share the database; one that lost a race throws a Services::RetryableConflict, and the caller runs the
+/// whole call again (see RunWithRetries).
+///
+/// Statements are the rules' one dialect: `?` becomes `$1`, `$2`, ... and the table types are read as 64-bit integers
+/// and doubles. Each statement is prepared once per connection, with its parameters' types.
+class PostgresDatabase final : public Services::Database {
+public:
+    /// `connection` is a libpq connection string. `schema`, when given, is a schema of the database that this
+    /// connection alone uses, made if there is none: letters, digits and '_' only.
+    explicit PostgresDatabase(const std::string& connection, const std::string& schema = "");
+    ~PostgresDatabase() override;
+
+    Rows Query(Sql sql, Parameters parameters = {}) override;
+    int Execute(Sql sql, Parameters parameters = {}) override;
+    void ExecuteScript(Sql sql) override;
+    bool HasTable(std::string_view name) override;
+    /// Kept in the table `schema_version`.
+    std::optional<int64_t> SchemaVersion() override;
+    void SetSchemaVersion(int64_t version) override;
+    /// A lock of the database's own until the transaction ends.
+    void LockSchema() override;
+    /// The cluster's next transaction number in this transaction's snapshot, less those that this connection took: it
+    /// counts the writes of every database and schema of the cluster. Once asked, each commit asks whether it took
+    /// one: the server, which never asks, pays nothing for it.
+    int64_t OthersCommits() override;
+
+    /// The statement as PostgreSQL reads it.
+    static std::string Translate(const char* text);
+
+protected:
+    void Begin(Access access) override;
+    void Commit() override;
+    void RollBackIfOpen() noexcept override;
+
+private:
+    using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
+    Result Run(Sql sql, Parameters parameters);
+    /// Throws unless `result` succeeded.
+    Result Checked(Result result);
+    void Connect();
+    /// Connects again after the connection was lost, unless inside a transaction.
+    void Reconnect();
+
+    std::string connectionText;
+    std::string schema;
+    std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection;
+    /// Whether a transaction was begun and not yet ended. A connection lost meanwhile is not made again until it ends:
+    /// the rest of the transaction would run outside it.
+    bool inTransaction = false;
+    bool countsOwnCommits = false;
+    int64_t ownTransactionNumbers = 0;
+    /// Prepared statements by their literal and their parameters' types.
+    std::map<std::pair<const char*, std::string>, std::string> prepared;
+};
+
+} // namespace Server
