@@ -6,6 +6,9 @@
 #include "server/front.h"
 #include "server/push.h"
 #include "server/transactions.h"
+#include "services/backend/attack_functions.h"
+#include "services/backend/limits.h"
+#include "services/backend/offer_functions.h"
 
 #include <csignal>
 #include <iostream>
@@ -44,6 +47,10 @@ int main(int argc, char** argv) {
     try {
         Services::StandIns::SetWanted(settings.standIns);
         const auto content = Services::BackEndContent::Load();
+        // The back end's limits and functions, as the embedded back end sets them up.
+        Services::Limits::Load();
+        Services::AddOfferFunctions();
+        Services::AddAttackFunctions();
         auto stores = MakeStoresPool(content, DatabaseConnector(settings.database), settings.poolSize);
         // The schema is made or upgraded before the first call. A database that is not up yet is not fatal: the calls
         // fail cleanly until it is.
