@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,12 +177,18 @@ void SignUpAndIn(const Options& options, std::vector<Player>& players) {
         const double seconds = RunThreads(options, options.connections, [&](int, Connection& connection) {
             for (int i; (i = next++) < std::ssize(players);) {
                 Player& player = players[i];
-                const auto start = Clock::now();
-                const long status = connection.Call("signIn.guest", "{\"deviceSecret\":\"" + player.secret + "\"}", "");
-                tally.Add(phase, MicrosSince(start), status, connection.answer);
-                if (status == 200) {
-                    player.id = Member(connection.answer, "playerId");
-                    player.token = Member(connection.answer, "accessToken");
+                // As the game does, a call that met others (503) is made again, a few times; each counts.
+                for (int attempt = 0; attempt < 10; ++attempt) {
+                    const auto start = Clock::now();
+                    const long status =
+                        connection.Call("signIn.guest", "{\"deviceSecret\":\"" + player.secret + "\"}", "");
+                    tally.Add(phase, MicrosSince(start), status, connection.answer);
+                    if (status == 200) {
+                        player.id = Member(connection.answer, "playerId");
+                        player.token = Member(connection.answer, "accessToken");
+                    }
+                    if (status != 503)
+                        break;
                 }
             }
         });
@@ -235,28 +242,35 @@ void FillLeaderboard(const Options& options, Connection& connection, const Playe
     PQfinish(db);
 }
 
+struct Call {
+    const char* kind;
+    int weight;
+};
+
 /// The game's calls, in about the proportions that a playing client makes them.
-void MixedLoad(const Options& options, std::vector<Player>& players) {
-    struct Call {
-        const char* kind;
-        int weight;
-    };
-    const Call calls[] = {{"social.callIn", 25},
-                          {"records.save", 15},
-                          {"leaderboards.page", 10},
-                          {"leaderboards.playerScore", 10},
-                          {"leaderboards.addScore", 10},
-                          {"chat.send", 5},
-                          {"friends.add", 5},
-                          {"friends.lists", 10},
-                          {"attack", 5},
-                          {"economy.balances", 5}};
+constexpr Call GameCalls[] = {{"social.callIn", 25},
+                              {"records.save", 15},
+                              {"leaderboards.page", 10},
+                              {"leaderboards.playerScore", 10},
+                              {"leaderboards.addScore", 10},
+                              {"chat.send", 5},
+                              {"friends.add", 5},
+                              {"friends.lists", 10},
+                              {"attack", 5},
+                              {"economy.balances", 5}};
+/// The leaderboard's calls alone: a page of 100 near the top, the caller's rank, a submission.
+constexpr Call BoardCalls[] = {
+    {"leaderboards.page", 45}, {"leaderboards.playerScore", 45}, {"leaderboards.addScore", 10}};
+
+/// Calls of `calls`, each kind as often as its weight says, until the time or the number of calls is up.
+void MixedLoad(const Options& options, std::vector<Player>& players, const char* title, std::span<const Call> calls,
+               double duration) {
     int total = 0;
     for (const auto& call : calls)
         total += call.weight;
     Tally tally;
     std::atomic<long> made = 0;
-    const auto end = Clock::now() + std::chrono::duration<double>(options.seconds);
+    const auto end = Clock::now() + std::chrono::duration<double>(duration);
     const double seconds = RunThreads(options, options.connections, [&](int thread, Connection& connection) {
         std::minstd_rand random(thread * 7919 + 1);
         const auto time = [&](const char* kind, const std::string& operation, const std::string& body,
@@ -270,7 +284,7 @@ void MixedLoad(const Options& options, std::vector<Player>& players) {
             const Player& player = players[random() % players.size()];
             const Player& other = players[random() % players.size()];
             int pick = static_cast<int>(random() % total);
-            const Call* call = calls;
+            const Call* call = calls.data();
             while (pick >= call->weight)
                 pick -= (call++)->weight;
             const std::string kind = call->kind;
@@ -309,7 +323,7 @@ void MixedLoad(const Options& options, std::vector<Player>& players) {
             }
         }
     });
-    std::printf("Mixed load: %zu players signed in, %d connections, %zu servers\n", players.size(), options.connections,
+    std::printf("%s: %zu players signed in, %d connections, %zu servers\n", title, players.size(), options.connections,
                 options.servers.size());
     tally.Print(seconds);
 }
@@ -371,7 +385,9 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
     std::vector<Clock::time_point> sent;
     std::vector<double> delays;
     long missing = 0;
+    std::string missingByLine;
     for (int line = 0; line < options.lines; ++line) {
+        const long missingBefore = missing;
         for (auto& listener : listeners) {
             std::lock_guard lock(listener.mutex);
             listener.arrivals.clear();
@@ -393,6 +409,7 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
             else
                 delays.push_back(std::chrono::duration<double, std::milli>(*it - answered).count());
         }
+        missingByLine += " " + std::to_string(missing - missingBefore);
     }
     stop = true;
     reader.join();
@@ -409,6 +426,7 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
     std::printf("Chat line to %d push listeners, %d lines: %zu deliveries, %ld missing; delay p50 %.0f ms, p99 %.0f "
                 "ms, max %.0f ms\n",
                 count, options.lines, delays.size(), missing, at(0.5), at(0.99), delays.empty() ? 0 : delays.back());
+    std::printf("  missing by line:%s\n", missingByLine.c_str());
 }
 
 int Usage() {
@@ -478,20 +496,21 @@ int main(int argc, char** argv) {
         RunThreads(options, options.connections, [&](int, Connection& connection) {
             for (int i; (i = next++) < std::ssize(players);) {
                 connection.Call("chat.join", R"({"channel":"global"})", players[i].token);
-                connection.Call("leaderboards.addScore", R"({"leaderboardId":"PlayerXP_Global","score":)" +
-                                                             std::to_string(i) + "}",
+                connection.Call("leaderboards.addScore",
+                                R"({"leaderboardId":"PlayerXP_Global","score":)" + std::to_string(i) + "}",
                                 players[i].token);
             }
         });
     }
+    if (has("load"))
+        MixedLoad(options, players, "Mixed load", GameCalls, options.seconds);
+    if (has("chat") && options.listeners > 0)
+        ChatDelivery(options, players);
     if (has("fill") && !options.database.empty()) {
         Connection connection(options, options.servers[0]);
         FillLeaderboard(options, connection, players[0]);
+        MixedLoad(options, players, "Leaderboard of a million entries", BoardCalls, std::min(options.seconds, 20.0));
     }
-    if (has("load"))
-        MixedLoad(options, players);
-    if (has("chat") && options.listeners > 0)
-        ChatDelivery(options, players);
     curl_global_cleanup();
     return 0;
 }
