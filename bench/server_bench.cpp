@@ -386,7 +386,8 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
     std::vector<double> delays;
     long missing = 0;
     std::string missingByLine;
-    for (int line = 0; line < options.lines; ++line) {
+    // Line -1 only warms the channels up: a channel that opened late misses it, and it is not counted.
+    for (int line = -1; line < options.lines; ++line) {
         const long missingBefore = missing;
         for (auto& listener : listeners) {
             std::lock_guard lock(listener.mutex);
@@ -400,6 +401,8 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
         }
         const auto answered = Clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (line < 0)
+            continue;
         for (auto& listener : listeners) {
             std::lock_guard lock(listener.mutex);
             const auto it = std::find_if(listener.arrivals.begin(), listener.arrivals.end(),
@@ -496,9 +499,11 @@ int main(int argc, char** argv) {
         RunThreads(options, options.connections, [&](int, Connection& connection) {
             for (int i; (i = next++) < std::ssize(players);) {
                 connection.Call("chat.join", R"({"channel":"global"})", players[i].token);
-                connection.Call("leaderboards.addScore",
-                                R"({"leaderboardId":"PlayerXP_Global","score":)" + std::to_string(i) + "}",
-                                players[i].token);
+                for (int attempt = 0; attempt < 10; ++attempt)
+                    if (connection.Call("leaderboards.addScore",
+                                        R"({"leaderboardId":"PlayerXP_Global","score":)" + std::to_string(i) + "}",
+                                        players[i].token) != 503)
+                        break;
             }
         });
     }
