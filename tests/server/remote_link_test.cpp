@@ -3,6 +3,7 @@
 // channel's notices, and the checks of the address and the certificate.
 
 #include "engine/base/format.h"
+#include "server/composition.h"
 #include "server_fixture.h"
 #include "services/backend/api.h"
 #include "services/backend/attack_functions.h"
@@ -11,6 +12,7 @@
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/local/cloud/cloud_link.h"
+#include "services/local/storage/sqlite_database.h"
 #include "services/remote/remote_link.h"
 #include "support/services_fixture.h"
 
@@ -58,17 +60,15 @@ std::pair<std::string, std::string> SelfSigned(const std::filesystem::path& fold
     return files;
 }
 
-int64_t SecondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-/// A server on loopback that runs the back end's operations against a file of its own, one call at a time, and
-/// tells every push channel of each call of the friends and the chat.
+/// brisquay-server's routes and front on loopback, over its pool of the back end's stores. Its store here is an SQLite
+/// file of its own, which has no notices of its own: the front tells every push channel of each call of the friends
+/// and the chat, as the server's notice channel would.
 class LoopbackServer {
 public:
     explicit LoopbackServer(const std::filesystem::path& folder, bool tls)
-        : stores(BackEndContent::Load(), folder / "server.sqlite") {
+        : pool(Server::MakeStoresPool(
+              BackEndContent::Load(),
+              [file = folder / "server.sqlite"] { return std::make_unique<SqliteDatabase>(file); }, 2)) {
         Limits::Load();
         AddOfferFunctions();
         AddAttackFunctions();
@@ -98,24 +98,18 @@ public:
 
 private:
     Server::Routes Routes() {
-        Server::Routes routes;
-        routes.dispatch = [this](const std::string& operation, const std::string& token, const Json& body) {
-            const std::lock_guard lock(mutex);
-            Json result = Api::Run(stores, operation, {token, SecondsNow(), "production"}, body);
+        Server::Routes routes = Server::BackEndRoutes(settings, *pool);
+        routes.dispatch = [this, dispatch = routes.dispatch](const std::string& operation, const std::string& token,
+                                                             const Json& body) {
+            Json result = dispatch(operation, token, body);
             if (operation.starts_with("friends.") || operation.starts_with("chat."))
                 Tell("social");
             return result;
         };
-        routes.identify = [this](const std::string& token) {
-            const std::lock_guard lock(mutex);
-            return stores.cloud.AsPlayer({token, SecondsNow(), "production"}, Database::Access::Read,
-                                         [](Database&, const std::string& player) { return player; });
-        };
         return routes;
     }
 
-    std::mutex mutex;
-    BackEndStores stores;
+    std::unique_ptr<Server::StoresPool> pool;
     Server::PushHub hub;
     std::optional<Server::Front> front;
 };
@@ -199,6 +193,8 @@ TEST_F(RemoteLinkTest, PlaysOnTheServerAndIsRefusedInTheEmbeddedBackEndsWords) {
     EXPECT_EQ(remote, embedded);
     for (const std::string& refusal : remote)
         EXPECT_NE(refusal, "none");
+    Relaunch(); // "off" is kept too.
+    EXPECT_TRUE(IsInstalled<CloudLink>());
 }
 
 TEST_F(RemoteLinkTest, AnAbsentServerIsAnOutageThatEndsWithoutARelaunch) {
@@ -237,8 +233,8 @@ TEST_F(RemoteLinkTest, ANoticeWakesTheWatchAtOnceAndAClosedChannelIsOpenedAgain)
     look(); // Takes the opening, if the first did not.
     const BackEndChanges social = noticed("social");
     EXPECT_TRUE(social.social && social.written);
-    const BackEndChanges other = noticed("records");
-    EXPECT_TRUE(!other.social && other.written);
+    const BackEndChanges all = noticed("all"); // After the server's notices were cut off for a while.
+    EXPECT_TRUE(all.social && all.written);
 
     // Without the server every look tells that all may have changed; once it is back, the channel opens again.
     server.Stop();

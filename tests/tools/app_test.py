@@ -1,5 +1,5 @@
 """The game's own answers before any window opens: a plain message and a failing exit without a display, and the usage
-for an option it does not know.
+for an option it does not know or a server address it must not use.
 
 Usage: app_test.py BRISQUAY
 """
@@ -36,10 +36,19 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(result.returncode, 2, arguments)
             self.assertIn("Usage: brisquay", result.stderr, arguments)
 
+    def test_a_server_address_that_would_carry_tokens_in_the_clear_is_refused(self):
+        for address, words in (("http://play.example.com", "only https carries a session token"),
+                               ("https://player:secret@play.example.com", "must not hold a user or a password"),
+                               ("play.example.com", "must begin with https://")):
+            result = run("--server", address)
+            self.assertEqual(result.returncode, 2, address)
+            self.assertIn(words, result.stderr, address)
+            self.assertIn("Usage: brisquay", result.stderr, address)
+
     def test_help_explains_the_options(self):
         result = run("--help")
         self.assertEqual(result.returncode, 0)
-        for option in ("--data", "--cloud", "--help"):
+        for option in ("--data", "--cloud", "--server", "--server-ca", "--help"):
             self.assertIn(option, result.stdout)
         # Every help starts in one column, apart from its option by two spaces at least.
         columns = set()

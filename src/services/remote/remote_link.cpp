@@ -289,7 +289,9 @@ private:
                 changed = what->AsString();
         } catch (const JsonError&) {
         }
-        if (changed == "social")
+        // Whatever the notice names ("social", or "all" after the server missed some) may be what the friends and
+        // the chat show.
+        if (!changed.empty())
             ++social;
         ++written;
     }
