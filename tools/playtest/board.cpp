@@ -462,7 +462,7 @@ void PlayThroughPopups(Driver& driver) {
     }
 }
 
-void Settle(Driver& driver) {
+void Settle(Driver& driver, const std::function<bool()>& answer) {
     const double start = Time::UnscaledNow();
     double lastBusy = start;
     double lastTouch = start;
@@ -476,7 +476,8 @@ void Settle(Driver& driver) {
                                  Join("/", BoardLetters())));
         }
         if (Time::UnscaledNow() - lastTouch >= SecondsBetweenTouches) {
-            TouchWhatMovesThingsOn(driver);
+            if (!answer || !answer())
+                TouchWhatMovesThingsOn(driver);
             lastTouch = Time::UnscaledNow();
         }
         lastBusy = Time::UnscaledNow();

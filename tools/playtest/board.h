@@ -2,6 +2,8 @@
 
 #include "game/board/game_board.h"
 
+#include <functional>
+
 /// The board as scripts and the soak's bot see it.
 namespace Playtest {
 
@@ -29,8 +31,9 @@ bool HasPopupsToShow();
 /// Taps on through the popups that come, as long as `HasPopupsToShow`, and leaves the guide's words alone.
 void PlayThroughPopups(Driver& driver);
 /// Plays through whatever comes up, a card pack that a building opened over the board included, until the game has
-/// been idle for a second. Throws Failure if it never is.
-void Settle(Driver& driver);
+/// been idle for a second. Throws Failure if it never is. `answer`, if given, has the first go at each of its touches,
+/// for what asks more of a player than a tap, and says whether it touched anything.
+void Settle(Driver& driver, const std::function<bool()>& answer = {});
 /// One touch of those that settling makes: moves on, or closes, whatever popup covers the board.
 void MoveThingsOn(Driver& driver);
 

@@ -1,9 +1,11 @@
 // A restless player, and what must hold whatever it does.
 
 #include "engine/base/random.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/text_input.h"
 #include "game/account/player_account_data.h"
 #include "game/board/board_scene.h"
 #include "game/board/tiles/tile.h"
@@ -63,6 +65,9 @@ constexpr const char* GoMatchGlove = "GoMatchButton/Glove";
 /// The board's MATCH, and the guide's glove on it.
 constexpr const char* MatchButton = "MatchPlace/MatchButton";
 constexpr const char* MatchGlove = "MatchPlace/TutorialGlove";
+/// The profile that the first casino's hand-over opens, whose only way on is Continue, and its name field.
+constexpr const char* ProfileContinue = "PlayerProfilePopup/Body/Main/Continue";
+constexpr const char* ProfileName = "PlayerProfilePopup/Body/Main/NameField";
 /// Stand-in players that the bot lets befriend, gift and raid it, when the back end has them.
 constexpr const char* StandIns[] = {"LuckyLena", "ReelRaf", "CoinCora", "JackpotJo"};
 
@@ -71,6 +76,7 @@ public:
     explicit Bot(Driver& driver) : driver(driver) {}
 
     void Play(int swaps) {
+        SettleAsAPlayer();
         while (swapsMade < swaps) {
             TopUpMoves();
             // A tap anywhere may have opened a screen of the meta game.
@@ -83,7 +89,7 @@ public:
             // the guide's bubbles.
             if (!BoardIsInFront() && TutorialRunning())
                 FollowTheGuide();
-            Settle(driver);
+            SettleAsAPlayer();
             CheckBoard();
             ledger.Check();
             CheckLog();
@@ -109,6 +115,27 @@ private:
         MendService();
         account.AddToWallet("Moves", MovesRefill, "Playtest", "Refill");
         driver.Wait(1);
+    }
+
+    /// Settles the game, answering on the way what a tap alone does not.
+    void SettleAsAPlayer() {
+        Settle(driver, [this] { return AnswerTheProfile(); });
+    }
+
+    /// The guide hands the first casino over on the player's profile, which waits for Continue: the bot gives a name
+    /// first, as a player does, if the field is empty.
+    bool AnswerTheProfile() {
+        const std::optional<Vector2> next = TouchPoint(ProfileContinue);
+        if (!next)
+            return false;
+        const Ref<SceneObject> field = FindShown(ProfileName);
+        const Ref<TextInput> input = field ? field->GetComponent<TextInput>() : nullptr;
+        if (input && input->Text().empty() && TapIfReachable(ProfileName)) {
+            Input::QueueText(Format("Rover{0}", driver.seed));
+            driver.Step();
+        }
+        Tap(driver, *next);
+        return true;
     }
 
     void SwapAndCheckItIsTaken() {
@@ -148,7 +175,7 @@ private:
             const Whim* whim = std::ranges::find_if(MetaWhims, [&](const Whim& it) { return (roll -= it.weight) < 0; });
             // The meta game is played while the services work: a purchase that fails says so in a dialog.
             MendService();
-            Settle(driver);
+            SettleAsAPlayer();
             (this->*whim->action)();
             ReturnToBoard();
         }
@@ -297,6 +324,10 @@ private:
             FollowTheGuide();
         driver.Wait(1);
         for (int step = 0; step < 40 && (!BoardIsInFront() || TouchPoint("Buttons/Ok")); ++step) {
+            if (AnswerTheProfile()) {
+                driver.Wait(0.5);
+                continue;
+            }
             const auto back =
                 std::ranges::find_if(WaysBack, [](const char* name) { return TouchPoint(name).has_value(); });
             if (back != std::end(WaysBack))
@@ -466,7 +497,6 @@ private:
 
 void Soak(Driver& driver, Arguments& arguments, Json& reply) {
     const int swaps = Saturate<int>(arguments.Integer());
-    Settle(driver);
     Bot bot(driver);
     try {
         bot.Play(swaps);
