@@ -330,6 +330,7 @@ void MixedLoad(const Options& options, std::vector<Player>& players, const char*
 
 /// A push channel's reader: the time of each notice that arrives.
 struct Listener {
+    std::atomic<bool> open = false; // The answer's header arrived: the channel is registered.
     std::mutex mutex;
     std::string buffer;
     std::vector<Clock::time_point> arrivals;
@@ -346,6 +347,11 @@ size_t Listen(char* data, size_t size, size_t count, void* to) {
         }
         listener->buffer.erase(0, at + 2);
     }
+    return size * count;
+}
+
+size_t Opened(char*, size_t size, size_t count, void* to) {
+    static_cast<Listener*>(to)->open = true;
     return size * count;
 }
 
@@ -367,6 +373,8 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca.c_str());
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Listen);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listeners[i]);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Opened);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &listeners[i]);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_multi_add_handle(multi, curl);
         handles.push_back(curl);
@@ -380,7 +388,15 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
             curl_multi_poll(multi, nullptr, 0, 20, nullptr);
         }
     });
-    std::this_thread::sleep_for(std::chrono::seconds(3)); // The channels open, and the hello of each goes by.
+    // Until every channel is open, or a minute went by.
+    const auto opening = Clock::now();
+    while (Clock::now() - opening < std::chrono::seconds(60) &&
+           !std::ranges::all_of(listeners, [](const Listener& listener) { return listener.open.load(); }))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::printf("  %ld of %d push channels open in %.1f s\n",
+                std::ranges::count_if(listeners, [](const Listener& listener) { return listener.open.load(); }), count,
+                std::chrono::duration<double>(Clock::now() - opening).count());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     Connection sender(options, options.servers[0]);
     std::vector<Clock::time_point> sent;
     std::vector<double> delays;

@@ -166,6 +166,7 @@ Response Answer(const Routes& routes, const Request& request) {
                 return Make(200, routes.health ? routes.health() : Engine::Json::Object{{"status", "ok"}}, version,
                             keepAlive);
             } catch (const std::exception& error) {
+                Engine::Log::Warning("The health check failed: {0}", error.what());
                 return Make(503, Engine::Json::Object{{"status", "unavailable"}}, version, keepAlive);
             }
         }

@@ -26,7 +26,7 @@ private:
 
 TEST(ChangeWatch, AFriendRequestIsToldOnceToEveryServersPlayersWithinASecond) {
     const auto database = TestDatabase();
-    const auto file = testing::TempDir() + "server_change_watch.sqlite";
+    const auto file = TestFile("server_change_watch.sqlite");
     std::filesystem::remove(file);
     const auto content = Services::BackEndContent::Load();
     const auto stores = [&] {
