@@ -46,11 +46,12 @@ int main(int argc, char** argv) {
 
     try {
         Services::StandIns::SetWanted(settings.standIns);
-        const auto content = Services::BackEndContent::Load();
-        // The back end's limits and functions, as the embedded back end sets them up.
+        // The back end's rules as the embedded back end has them: its limits of records, names and chat lines, and
+        // its functions (the offers, the referral link, the attack tickets and the attacks).
         Services::Limits::Load();
         Services::AddOfferFunctions();
         Services::AddAttackFunctions();
+        const auto content = Services::BackEndContent::Load();
         auto stores = MakeStoresPool(content, DatabaseConnector(settings.database), settings.poolSize);
         // The schema is made or upgraded before the first call. A database that is not up yet is not fatal: the calls
         // fail cleanly until it is.

@@ -1,7 +1,5 @@
 #include "server/transactions.h"
 
-#include "services/errors.h"
-
 #include <random>
 
 namespace Server {
@@ -27,11 +25,8 @@ LibpqPool::Lease Begin(LibpqPool& pool) {
 }
 
 bool IsConflict(const std::exception& error) {
-    // The back end's store says so with a kind of its own; the server's own statements with PostgreSQL's code.
-    if (dynamic_cast<const Services::RetryableConflict*>(&error))
-        return true;
     const auto* refused = dynamic_cast<const SqlError*>(&error);
-    return refused && refused->IsConflict();
+    return (refused && refused->IsConflict()) || dynamic_cast<const Services::RetryableConflict*>(&error);
 }
 
 bool IsUnreachable(const std::exception& error) {

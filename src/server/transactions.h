@@ -15,7 +15,8 @@ using LibpqPool = Pool<LibpqConnection>;
 std::unique_ptr<LibpqPool> MakeLibpqPool(const std::string& connection, int size,
                                          std::chrono::milliseconds wait = std::chrono::seconds(10));
 
-/// Whether the failure is a conflict with another transaction, after which the whole call may run again.
+/// Whether the failure is a conflict with another transaction, after which the whole call may run again: a
+/// Services::RetryableConflict of the back end's store, or an SqlError of the server's own statements.
 bool IsConflict(const std::exception& error);
 /// Whether the failure is that the database cannot be reached.
 bool IsUnreachable(const std::exception& error);

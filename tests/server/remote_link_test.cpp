@@ -4,6 +4,7 @@
 
 #include "engine/base/format.h"
 #include "server/composition.h"
+#include "server/postgres/postgres_database.h"
 #include "server_fixture.h"
 #include "services/backend/api.h"
 #include "services/backend/attack_functions.h"
@@ -12,7 +13,6 @@
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/local/cloud/cloud_link.h"
-#include "services/local/storage/sqlite_database.h"
 #include "services/remote/remote_link.h"
 #include "support/services_fixture.h"
 
@@ -60,15 +60,19 @@ std::pair<std::string, std::string> SelfSigned(const std::filesystem::path& fold
     return files;
 }
 
-/// brisquay-server's routes and front on loopback, over its pool of the back end's stores. Its store here is an SQLite
-/// file of its own, which has no notices of its own: the front tells every push channel of each call of the friends
-/// and the chat, as the server's notice channel would.
+/// brisquay-server's routes and front on loopback, over its pool of the back end's stores on the test cluster.
+/// Change notices come from the server's watch of the database; the front here tells every push channel of each call
+/// of the friends and the chat itself, so that the tests do not wait on the watch's period.
 class LoopbackServer {
 public:
     explicit LoopbackServer(const std::filesystem::path& folder, bool tls)
         : pool(Server::MakeStoresPool(
               BackEndContent::Load(),
-              [file = folder / "server.sqlite"] { return std::make_unique<SqliteDatabase>(file); }, 2)) {
+              [connection = ServerTests::TestDatabase()] {
+                  // A schema of these tests' own, apart from the tables that the server's other tests make.
+                  return std::make_unique<Server::PostgresDatabase>(connection, "remote_link");
+              },
+              2)) {
         Limits::Load();
         AddOfferFunctions();
         AddAttackFunctions();
@@ -101,6 +105,8 @@ private:
         Server::Routes routes = Server::BackEndRoutes(settings, *pool);
         routes.dispatch = [this, dispatch = routes.dispatch](const std::string& operation, const std::string& token,
                                                              const Json& body) {
+            if (operation == "test.storeDown")
+                throw ServiceError(ErrorKind::Sql, "relation \"records\" does not exist");
             Json result = dispatch(operation, token, body);
             if (operation.starts_with("friends.") || operation.starts_with("chat."))
                 Tell("social");
@@ -206,6 +212,15 @@ TEST_F(RemoteLinkTest, AnAbsentServerIsAnOutageThatEndsWithoutARelaunch) {
     server.Start();
     Await(CloudSave().Save(Json::Object{{"coins", 3}}));
     EXPECT_EQ(Await(CloudSave().LoadAll()), (Json::Object{{"coins", 3}}));
+
+    // A server that cannot reach its records is an outage too, not a fault of this device's disk.
+    try {
+        Await(Get<BackEndLink>().Call(Service::Save, "test.storeDown"));
+        ADD_FAILURE() << "the call went through";
+    } catch (const ServiceError& error) {
+        EXPECT_EQ(error.kind, ErrorKind::HttpRequest);
+        EXPECT_EQ(std::string(error.what()).find("relation"), std::string::npos) << error.what();
+    }
 }
 
 TEST_F(RemoteLinkTest, ANoticeWakesTheWatchAtOnceAndAClosedChannelIsOpenedAgain) {

@@ -1,5 +1,5 @@
-// The back end's operations as a server takes them: a body of JSON text in, a result of JSON text out, on the
-// embedded store.
+// The back end's operations as a server takes them: a body of JSON text in, a result of JSON text out, on either
+// store.
 
 #include "services/backend/api.h"
 #include "services/backend/crypto.h"
@@ -13,8 +13,10 @@ using namespace Services;
 
 namespace {
 
-class BackEndApi : public ServicesFixture {
+class BackEndApi : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
+    BackEndApi() : ServicesFixture(GetParam()) {}
+
     /// Runs the operation with the body's text and the result's text in between, as the token's player.
     Json Call(std::string_view operation, const Json& body, const std::string& token = "",
               const std::string& environment = "production") {
@@ -42,6 +44,7 @@ protected:
 
     std::set<std::string, std::less<>> covered;
 };
+INSTANTIATE_TEST_SUITE_P(Stores, BackEndApi, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
 
 template <class Error>
 void ExpectRefusal(const std::function<void()>& call, const std::function<void(const Error&)>& check) {
@@ -55,7 +58,7 @@ void ExpectRefusal(const std::function<void()>& call, const std::function<void(c
 
 } // namespace
 
-TEST_F(BackEndApi, EveryOperationRunsFromABodyToAResult) {
+TEST_P(BackEndApi, EveryOperationRunsFromABodyToAResult) {
     Call("backEnd.open", nullptr);
     EXPECT_TRUE(Call("backEnd.time", Json::Object()).IsInteger());
     EXPECT_TRUE(
@@ -239,7 +242,7 @@ TEST_F(BackEndApi, EveryOperationRunsFromABodyToAResult) {
         EXPECT_TRUE(covered.contains(operation.name)) << operation.name << " is not run here";
 }
 
-TEST_F(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
+TEST_P(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
     const std::string token = Guest().accessToken;
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"records.save", R"([1])", "body"},
@@ -298,7 +301,7 @@ TEST_F(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
     Call("records.save", referral, token, "dev");
 }
 
-TEST_F(BackEndApi, ARefusalCrossesAsTheSameError) {
+TEST_P(BackEndApi, ARefusalCrossesAsTheSameError) {
     const auto crossed = [](const std::exception& error) -> std::exception_ptr {
         try {
             Api::Rethrow(Json::Parse(Api::EncodeError(error).Dump()));

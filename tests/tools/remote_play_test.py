@@ -17,8 +17,12 @@ from pathlib import Path
 
 PLAYTEST = sys.argv.pop(1)
 SERVER = sys.argv.pop(1)
-DATABASE = (Path(sys.argv.pop(1)) / "connection").read_text().strip()
+CLUSTER = (Path(sys.argv.pop(1)) / "connection").read_text().strip()
 PSQL = "/usr/lib/postgresql/15/bin/psql"
+# A schema of this test's own, made afresh, apart from the tables that the server's other tests make.
+subprocess.run([PSQL, CLUSTER, "-q", "-v", "ON_ERROR_STOP=1"], input="DROP SCHEMA IF EXISTS remote_play CASCADE; "
+               "CREATE SCHEMA remote_play;", capture_output=True, text=True, timeout=30, check=True)
+DATABASE = CLUSTER + "?options=-csearch_path%3Dremote_play"
 
 
 class Server:
@@ -46,10 +50,9 @@ class Server:
 
 def record(player, key):
     """The player's private record under the key, as the server's database holds it; None for none."""
+    query = "SELECT value FROM records WHERE player = :'player' AND key = :'key' AND is_public = 0;"
     result = subprocess.run([PSQL, DATABASE, "-At", "-v", "ON_ERROR_STOP=1", "-v", f"player={player}", "-v",
-                             f"key={key}", "-c",
-                             "SELECT value FROM records WHERE player = :'player' AND key = :'key' AND is_public = 0"],
-                            capture_output=True, text=True, timeout=30, check=True)
+                             f"key={key}"], input=query, capture_output=True, text=True, timeout=30, check=True)
     return json.loads(result.stdout) if result.stdout.strip() else None
 
 
@@ -79,6 +82,17 @@ class Game:
 
 
 class RemotePlay(unittest.TestCase):
+    @staticmethod
+    def saved(game, player, amount):
+        """Whether the server's record comes to hold the coins while the game plays on, within a minute."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            wallet = record(player, "CloudWallet")
+            if wallet and coins(wallet) == amount:
+                return True
+            game("wait 1")
+        return False
+
     def test_plays_and_saves_on_the_server_and_through_its_absence(self):
         server = Server()
         address = server.start()
@@ -88,25 +102,22 @@ class RemotePlay(unittest.TestCase):
                 game("start")
                 player = game("state playerId")["value"]
                 game("set wallet Coins 4321")
-                game("until idle")
-                game("wait 5")
-                self.assertEqual(coins(record(player, "CloudWallet")), 4321)
+                game("background 1")  # The game saves as it leaves the screen.
+                self.assertTrue(self.saved(game, player, 4321))
 
                 # The server goes: the board plays on, and the game saves as it always does.
                 server.stop()
                 game("swap-any")
                 game("settle")
                 game("set wallet Coins 98765")
-                game("wait 10")
+                game("background 1")
+                game("wait 5")
                 self.assertEqual(game("state wallet.Coins")["value"], 98765)
                 self.assertEqual(coins(record(player, "CloudWallet")), 4321)
 
                 # It comes back on the same address, and the save reaches it by itself.
                 server.start()
-                deadline = time.monotonic() + 60
-                while coins(record(player, "CloudWallet")) != 98765 and time.monotonic() < deadline:
-                    game("wait 2")
-                self.assertEqual(coins(record(player, "CloudWallet")), 98765)
+                self.assertTrue(self.saved(game, player, 98765))
                 game("expect playerId == " + json.dumps(player))
             finally:
                 self.assertEqual(game.close(), 0)

@@ -1,5 +1,5 @@
-"""The server program as ./serve runs it: it refuses settings it must not run with, prints its address, answers, keeps
-the database's password out of its log, and stops cleanly on SIGTERM.
+"""The server program as ./serve runs it: it refuses settings it must not run with, prints its address, runs the back
+end's calls on PostgreSQL, keeps the database's password out of its log, and stops cleanly on SIGTERM.
 
 Usage: server_program_test.py BRISQUAY_SERVER CLUSTER_FOLDER
 """
@@ -15,12 +15,33 @@ import urllib.request
 from pathlib import Path
 
 SERVER = sys.argv.pop(1)
-DATABASE = (Path(sys.argv.pop(1)) / "connection").read_text().strip()
+CLUSTER = (Path(sys.argv.pop(1)) / "connection").read_text().strip()
+PSQL = "/usr/lib/postgresql/15/bin/psql"
+
+
+def fresh_database(name):
+    """A database of the test's own in the cluster, as the other tests' tables are no back end's."""
+    for statement in (f"DROP DATABASE IF EXISTS {name}", f"CREATE DATABASE {name}"):
+        subprocess.run([PSQL, "-q", "-X", "-v", "ON_ERROR_STOP=1", CLUSTER, "-c", statement], check=True,
+                       capture_output=True, timeout=60)
+    return CLUSTER.rsplit("/", 1)[0] + "/" + name
+
+
+DATABASE = fresh_database("brisquay_program")
 
 
 def run(*arguments, environment=None):
     return subprocess.run([SERVER, *arguments], capture_output=True, text=True, timeout=60,
                           env={**os.environ, **(environment or {})})
+
+
+def call(address, operation, body, token=None):
+    """The result of a back-end call over HTTP."""
+    headers = {"Content-Type": "application/json"} | ({"Authorization": f"Bearer {token}"} if token else {})
+    request = urllib.request.Request(f"{address}/v1/{operation}", data=json.dumps(body).encode(), headers=headers,
+                                     method="POST")
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        return json.load(answer)["result"]
 
 
 class Program(unittest.TestCase):
@@ -46,8 +67,16 @@ class Program(unittest.TestCase):
         try:
             address = server.stdout.readline().strip()
             self.assertRegex(address, r"^http://127\.0\.0\.1:\d+$")
-            with urllib.request.urlopen(address + "/v1/health", timeout=10) as answer:
-                self.assertEqual(json.load(answer)["database"], "ok")
+            try:
+                with urllib.request.urlopen(address + "/v1/health", timeout=10) as answer:
+                    self.assertEqual(json.load(answer)["database"], "ok")
+            except urllib.error.HTTPError:
+                server.send_signal(signal.SIGTERM)
+                self.fail(server.communicate(timeout=20)[1])
+            session = call(address, "signIn.guest", {"deviceSecret": "program-test-device-0123456789"})
+            token = session["accessToken"]
+            call(address, "records.save", {"visibility": "private", "items": {"coins": 7}}, token)
+            self.assertEqual(call(address, "records.load", {"visibility": "private"}, token)["coins"], 7)
             request = urllib.request.Request(address + "/v1/NoSuchOperation", data=b"{}", method="POST")
             with self.assertRaises(urllib.error.HTTPError) as refused:
                 urllib.request.urlopen(request, timeout=10)

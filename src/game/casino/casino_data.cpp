@@ -130,8 +130,10 @@ Wallet CasinoDataElement::GetUpgradeCostWallet(int buildingIndex, int level) con
 std::vector<int64_t> CasinoDataElement::RemainingPrices(int buildingIndex) const {
     std::vector<int64_t> prices;
     const int maxLevel = Buildings.at(buildingIndex).MaxLevel();
-    for (int level = GetBuildingLevel(buildingIndex); level < maxLevel; ++level)
-        prices.push_back(GetUpgradeCost(buildingIndex, level));
+    for (int level = GetBuildingLevel(buildingIndex); level < maxLevel; ++level) {
+        if (Buildings[buildingIndex].Upgrades[level].IsForSale())
+            prices.push_back(GetUpgradeCost(buildingIndex, level));
+    }
     return prices;
 }
 

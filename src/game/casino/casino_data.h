@@ -43,6 +43,8 @@ struct CasinoUpgrade {
 
     int MovesToGrant() const;
     void ApplyRewards() const;
+    /// A level without a price is not sold: it is given (the tutorial casino's last level, which the host hands over).
+    bool IsForSale() const { return !Cost.Empty(); }
 
     int Level = 0;
     Wallet Cost; ///< Before the casino's multiplier.

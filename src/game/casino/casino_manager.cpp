@@ -295,6 +295,8 @@ bool CasinoManager::CanUpgrade(const CasinoDataElement& casinoElement, int build
     const int level = casinoElement.GetBuildingLevel(buildingIndex);
     if (level >= casinoElement.Buildings[buildingIndex].MaxLevel())
         return false;
+    if (!casinoElement.Buildings[buildingIndex].Upgrades[level].IsForSale())
+        return false;
     return Account().wallet.CanAfford(casinoElement.GetUpgradeCostWallet(buildingIndex, level));
 }
 
@@ -328,6 +330,9 @@ Task<> CasinoManager::TryUpgradeBuilding(std::shared_ptr<CasinoDataElement> casi
         GlobalEvents::Instance().onRequestImmediateSave.Invoke();
     } else {
         casinoElement->SetBuildingLevel(buildingIndex, std::min(level + 1, building.MaxLevel()));
+        // No event tells the buttons and the count of the free level: they show it before the casino is called done.
+        if (UpgradeButtonView && currentCasinoData == casinoElement)
+            UpgradeButtonView->UpdateUI(currentCasinoData);
     }
 
     if (activeView)

@@ -240,8 +240,15 @@ void CasinoUpgradeView::UpdateUI(std::shared_ptr<CasinoDataElement> casinoData) 
         const CasinoBuildingData& building = currentCasino->Buildings[index];
         const int level = currentCasino->GetBuildingLevel(index);
         const int levels = building.MaxLevel();
-        button->sceneObject->SetActive(true);
-        button->SetInteractable(level < levels);
+        // A building with no levels to build has no button: nothing stands there to call finished.
+        button->sceneObject->SetActive(levels > 0);
+        if (levels == 0)
+            continue;
+        // A level that is given rather than sold has no buy button, until it is given.
+        const bool given = level < levels && !building.Upgrades[level].IsForSale();
+        if (button->UpgradeButton)
+            button->UpgradeButton->sceneObject->SetActive(!given);
+        button->SetInteractable(level < levels && !given);
         button->SetBuildingName(building.BuildingDisplayName);
         button->SetLevel(level, levels, currentCasino->CasinoIndex);
         button->SetNextLevelImage(StateImage(building, level + 1 < levels ? level + 1 : levels - 1));

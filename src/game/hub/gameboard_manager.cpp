@@ -194,6 +194,7 @@ void GameboardManager::Start() {
     }
     if (marquee)
         originalMarqueeSprite = marquee->sprite;
+    partsFound = true;
     if (const std::string casino = StoredCasino(); !casino.empty())
         OnCasinoInfoChanged(casino, true);
 }
@@ -207,6 +208,8 @@ void GameboardManager::OnCasinoInfoChanged(const std::string& casinoName, bool i
         return;
 
     StoreCasino(casinoName);
+    if (!partsFound)
+        return;
     if (casinoName == HomeCasino) {
         SetScale(TopScreenKey, Vector3(0));
         RestoreAll();

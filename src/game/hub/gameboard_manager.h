@@ -82,6 +82,8 @@ private:
 
     Ref<Image> background;
     Ref<SpriteRenderer> _gameboardCabinetBaseFrame;
+    /// False until `Start` has found the board's parts; a look that comes before is stored, and `Start` applies it.
+    bool partsFound = false;
     Ref<SpriteRenderer> marquee; ///< The lights above the cabinet, drawn for each casino.
 
     // The look that the scene was authored with.

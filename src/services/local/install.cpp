@@ -68,17 +68,15 @@ void InstallSocial(const std::shared_ptr<BackEndLink>& link, const std::shared_p
 constexpr const char* ServerKey = "BackEndServer";
 constexpr const char* ServerCaKey = "BackEndServerCertificates";
 
-/// The embedded back end on the file (or on the store `connect` opens, if given), or a link to the server, if one is
-/// named.
-void InstallCloud(const path& file, const std::pair<std::string, std::string>& server,
-                  const CloudStore::Connector& connect) {
+/// The embedded back end on the file, or a link to the server, if one is named.
+void InstallCloud(const LocalOptions& options, const path& file, const std::pair<std::string, std::string>& server) {
     if (!server.first.empty()) {
         Install<CloudLink>(nullptr);
         InstallCloudClients(make_shared<RemoteLink>(ServerOptions{server.first, server.second}));
         return;
     }
-    const auto embedded = connect ? make_shared<CloudLink>(connect, BackEndContent::Load())
-                                  : make_shared<CloudLink>(file, BackEndContent::Load());
+    const auto embedded = options.cloudStore ? make_shared<CloudLink>(options.cloudStore, BackEndContent::Load())
+                                             : make_shared<CloudLink>(file, BackEndContent::Load());
     Install<CloudLink>(embedded);
     Limits::Load();
     AddOfferFunctions();
@@ -176,7 +174,7 @@ void InstallLocal(LocalOptions options) {
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.
     const std::pair<std::string, std::string> server = ChosenServer(options);
-    InstallCloud(cloudFile, server, options.cloudStore);
+    InstallCloud(options, cloudFile, server);
     // Kept once the address proved usable, for the launches that name none.
     if (Prefs().GetString(ServerKey) != server.first || Prefs().GetString(ServerCaKey) != server.second) {
         Prefs().SetString(ServerKey, server.first);

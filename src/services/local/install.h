@@ -11,13 +11,13 @@ class Database;
 struct LocalOptions {
     std::string dataFolder; ///< This device's files. Created if need be.
     std::string cloudFile;  ///< The back end's database; empty for one inside the data folder.
+    /// Opens the back end's store in place of `cloudFile`: tests run the embedded back end on PostgreSQL so.
+    std::function<std::unique_ptr<Database>()> cloudStore;
     /// A back-end server's address, kept in the preferences for the launches after; empty for the one kept there, and
     /// ServerOff (or none kept) for the embedded back end.
     std::string server;
     /// A PEM file of the certificates that the server's must chain to, in place of the system's store; kept with it.
     std::string serverCa;
-    /// Opens the back end's store in place of `cloudFile`: tests run the embedded back end on PostgreSQL so.
-    std::function<std::unique_ptr<Database>()> cloudStore;
     std::function<void(const std::string&)> setClipboard; ///< The window's; without it copies are only recorded.
     bool launchesBrowser = false;                         ///< Otherwise links are only recorded.
     bool standIns = false;                                ///< Stand-in players fill a young back end.

@@ -1,6 +1,7 @@
 #include "services/remote/remote_link.h"
 
 #include "engine/async/wait.h"
+#include "engine/base/enums.h"
 #include "engine/base/log.h"
 #include "engine/base/text_utility.h"
 #include "engine/base/time.h"
@@ -179,8 +180,18 @@ struct RemoteLink::Transport {
         } catch (const JsonError&) {
         }
         const Json* error = json && json->IsObject() ? json->Find("error") : nullptr;
-        if (answer.status != 200 && error && error->IsObject())
+        if (answer.status != 200 && error && error->IsObject()) {
+            // The server's trouble with its own records is the service's outage to the game, which takes a failure
+            // of the embedded back end's store for the device's disk.
+            const Json* kind = error->Find("kind");
+            const auto named = kind && kind->IsString() ? ParseEnum<ErrorKind>(kind->AsString()) : std::nullopt;
+            if (named && IsKindOf(*named, ErrorKind::Database)) {
+                const Json* message = error->Find("message");
+                ThrowUnreachable(service, message && message->IsString() ? message->AsString()
+                                                                         : "The server cannot reach its records");
+            }
             Api::Rethrow(*error);
+        }
         const Json* result = json && json->IsObject() ? json->Find("result") : nullptr;
         if (answer.status != 200 || !result)
             ThrowUnreachable(service, Format("The server answered with HTTP status {0} and no result", answer.status));

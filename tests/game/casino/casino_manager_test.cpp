@@ -114,10 +114,10 @@ TEST_F(CasinoManagerTest, ANewPlayersFirstPurchaseReportsItsCostLevelAndFunnelSt
     EXPECT_EQ(reports.back()["BuildingIndex"].AsInt(), 0);
 }
 
-// The completed panel waits for NEXT CASINO over later visits of the building screen. The tutorial hands its casino
-// over by a free upgrade of the last building while only the Entrance is built: that unlocks the next casino and
-// celebrates with the panel, which goes when the screen next opens.
-TEST_F(CasinoManagerTest, TheCompletedPanelOutlivesAVisitOfTheScreenOnlyForACasinoThatStands) {
+// The tutorial casino's last level is the host's: no purchase gives it, and the free upgrade of the hand-over, after
+// the Entrance's three levels, finishes the casino. That unlocks the next casino and the completed panel waits for
+// NEXT CASINO over later visits of the building screen.
+TEST_F(CasinoManagerTest, TheHandOversFreeLevelFinishesTheTutorialCasinoAndNoPurchaseDoes) {
     PlayerAccountData& account = PlayerAccountData::Instance();
     account.SetBool("player-profile-part1-completed", true);
     account.wallet.Replace("Coins", 100'000'000);
@@ -126,34 +126,32 @@ TEST_F(CasinoManagerTest, TheCompletedPanelOutlivesAVisitOfTheScreenOnlyForACasi
     const auto first = casinos->GetCasinoByIndex(0);
     const auto second = casinos->GetCasinoByIndex(1);
     const int last = static_cast<int>(first->Buildings.size()) - 1;
-    const auto layOut = [&](const auto& levelOf) {
-        for (int building = 0; building <= last; ++building)
-            first->SetBuildingLevel(building, levelOf(building));
-        second->SetIsUnlocked(false);
-        manager->CasinoCompletedPanel->SetActive(false);
-    };
+    for (int building = 0; building <= last; ++building)
+        first->SetBuildingLevel(building, building == 0 ? first->Buildings[0].MaxLevel() : 0);
+    second->SetIsUnlocked(false);
+    manager->CasinoCompletedPanel->SetActive(false);
     const auto upgradeTheLastBuilding = [&](bool bypass) {
         const Task<> upgrade = manager->TryUpgradeBuilding(first, last, nullptr, bypass);
         Run("wait 1");
         ASSERT_TRUE(upgrade.IsDone());
-        EXPECT_TRUE(second->IsUnlocked());
-        EXPECT_TRUE(manager->CasinoCompletedPanel->IsActiveSelf());
-    };
-    const auto reopenTheScreen = [&] {
-        manager->sceneObject->SetActive(false);
-        manager->sceneObject->SetActive(true);
-        Run("wait 0.5");
     };
 
-    layOut([](int building) { return building == 0 ? 3 : 0; });
-    upgradeTheLastBuilding(/*bypass=*/true);
-    reopenTheScreen();
+    EXPECT_EQ(first->Buildings[last].MaxLevel(), 1);
+    EXPECT_FALSE(CasinoManager::CanUpgrade(*first, last));
+    upgradeTheLastBuilding(/*bypass=*/false);
+    EXPECT_EQ(first->GetBuildingLevel(last), 0);
+    EXPECT_EQ(account.wallet.Get("Coins"), 100'000'000);
     EXPECT_FALSE(first->IsCompleted());
+    EXPECT_FALSE(second->IsUnlocked());
     EXPECT_FALSE(manager->CasinoCompletedPanel->IsActiveSelf());
 
-    layOut([&](int building) { return first->Buildings[building].MaxLevel() - (building == last ? 1 : 0); });
-    upgradeTheLastBuilding(/*bypass=*/false);
-    reopenTheScreen();
+    upgradeTheLastBuilding(/*bypass=*/true);
+    EXPECT_EQ(first->GetBuildingLevel(last), 1);
     EXPECT_TRUE(first->IsCompleted());
+    EXPECT_TRUE(second->IsUnlocked());
+    EXPECT_TRUE(manager->CasinoCompletedPanel->IsActiveSelf());
+    manager->sceneObject->SetActive(false);
+    manager->sceneObject->SetActive(true);
+    Run("wait 0.5");
     EXPECT_TRUE(manager->CasinoCompletedPanel->IsActiveSelf());
 }

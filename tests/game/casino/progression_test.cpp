@@ -57,6 +57,40 @@ TEST_F(Progression, TheShippedLevelsHaveNoGapsAndRaiseTheChargerTier) {
     EXPECT_GT(Account().Chargers.GetMax("Moves"), atFirst);
 }
 
+// The tutorial casino is finished by the hand-over: its Entrance has the walk-through's three levels, its last building
+// one level that is given, not sold, and the rest nothing. Building every casino reaches the last player level, each
+// full casino's 48 levels landing on a level of the table.
+TEST_F(Progression, TheTutorialCasinoEndsWithTheHandOverAndTheCasinosReachTheLastLevel) {
+    LogIn();
+    CasinoDatabase& casinos = *CasinoDatabase::Instance();
+    const auto tutorial = casinos.GetCasinoByIndex(0);
+    ASSERT_EQ(tutorial->Buildings.size(), 6u);
+    EXPECT_EQ(tutorial->Buildings[0].MaxLevel(), 3);
+    EXPECT_EQ(tutorial->Buildings[5].MaxLevel(), 1);
+    EXPECT_FALSE(tutorial->Buildings[5].Upgrades[0].IsForSale());
+    int sold = 0;
+    for (int building = 0; building < 6; ++building) {
+        for (const CasinoUpgrade& upgrade : tutorial->Buildings[building].Upgrades)
+            sold += upgrade.IsForSale() ? 1 : 0;
+    }
+    EXPECT_EQ(sold, 3) << "the walk-through buys the Entrance three times";
+    EXPECT_EQ(tutorial->GetBuildCountAvailable(100'000'000), 3);
+
+    const auto& levels = PlayerAccountLevels::Current()->GetPlayerLevels();
+    std::vector<int> reachedAt = {0}; // the XP that reaches each level from level 1
+    for (size_t position = 1; position < levels.size(); ++position)
+        reachedAt.push_back(reachedAt.back() + levels[position]->levelReq);
+    int xp = sold;
+    EXPECT_EQ(std::ranges::count(reachedAt, xp), 1) << "the walk-through's builds reach a level";
+    for (int index = 1; index < Count(casinos.CasinoOrder()); ++index) {
+        const auto casino = casinos.GetCasinoByIndex(index);
+        for (const CasinoBuildingData& building : casino->Buildings)
+            xp += building.MaxLevel();
+        EXPECT_EQ(std::ranges::count(reachedAt, xp), 1) << "casino " << index << " ends on a level";
+    }
+    EXPECT_EQ(xp, reachedAt.back()) << "the last casino's last level brings the last player level";
+}
+
 // The road shows a level's first unlock with its icon and texts; one the icons leave out would show a blank card.
 TEST_F(Progression, EveryShippedLevelShowsWhatItUnlocks) {
     LogIn();

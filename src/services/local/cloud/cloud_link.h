@@ -18,7 +18,7 @@ public:
     CloudLink(std::filesystem::path file, BackEndContent content) : stores(std::move(content), std::move(file)) {
         stores.offersStandIns = true; // The game's own back end stands in for the platform's store and the providers.
     }
-    /// On the store that `connect` opens: tests run the embedded back end on PostgreSQL so.
+    /// On another store than the file: tests run the embedded back end on PostgreSQL so.
     CloudLink(CloudStore::Connector connect, BackEndContent content) : stores(std::move(content), std::move(connect)) {
         stores.offersStandIns = true;
     }
