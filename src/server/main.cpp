@@ -73,11 +73,10 @@ int main(int argc, char** argv) {
         };
         Front front(settings, std::move(routes), hub);
         const auto period = settings.schedulePeriod;
-        Scheduler scheduler(
-            *pool, settings.retries,
-            BackEndJobs(std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database)),
-                        period),
-            std::chrono::duration_cast<std::chrono::milliseconds>(period) / 3);
+        const auto scheduled = std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database));
+        Scheduler scheduler(*pool, settings.retries, BackEndJobs(scheduled, period),
+                            std::chrono::duration_cast<std::chrono::milliseconds>(period) / 3,
+                            [scheduled] { scheduled->cloud.Open(); });
         Engine::Log::Info("Serving {0} with {1} network threads and {2} connections to the database {3}",
                           front.Address(), settings.threads, settings.poolSize, DescribeDatabase(settings.database));
         std::cout << front.Address() << std::endl;
