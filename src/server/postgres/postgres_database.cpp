@@ -251,10 +251,7 @@ bool PostgresDatabase::HasTable(std::string_view name) {
 std::optional<int64_t> PostgresDatabase::SchemaVersion() {
     if (HasTable("schema_version"))
         return QueryInteger("SELECT version FROM schema_version").value_or(0);
-    // The server's own table of scheduled work may come first, when the store could not be opened at the start.
-    if (QueryInteger("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND "
-                     "tablename <> 'scheduled_work'")
-            .value_or(0))
+    if (QueryInteger("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema()").value_or(0))
         return 0;
     return std::nullopt;
 }
