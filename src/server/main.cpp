@@ -6,6 +6,9 @@
 #include "server/front.h"
 #include "server/push.h"
 #include "server/transactions.h"
+#include "services/backend/attack_functions.h"
+#include "services/backend/limits.h"
+#include "services/backend/offer_functions.h"
 
 #include <csignal>
 #include <iostream>
@@ -43,6 +46,11 @@ int main(int argc, char** argv) {
 
     try {
         Services::StandIns::SetWanted(settings.standIns);
+        // The back end's rules as the embedded back end has them: its limits of records, names and chat lines, and
+        // its functions (the offers, the referral link, the attack tickets and the attacks).
+        Services::Limits::Load();
+        Services::AddOfferFunctions();
+        Services::AddAttackFunctions();
         const auto content = Services::BackEndContent::Load();
         auto stores = MakeStoresPool(content, DatabaseConnector(settings.database), settings.poolSize);
         // The schema is made or upgraded before the first call. A database that is not up yet is not fatal: the calls
@@ -65,11 +73,10 @@ int main(int argc, char** argv) {
         };
         Front front(settings, std::move(routes), hub);
         const auto period = settings.schedulePeriod;
-        Scheduler scheduler(
-            *pool, settings.retries,
-            BackEndJobs(std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database)),
-                        period),
-            std::chrono::duration_cast<std::chrono::milliseconds>(period) / 3);
+        const auto scheduled = std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database));
+        Scheduler scheduler(*pool, settings.retries, BackEndJobs(scheduled, period),
+                            std::chrono::duration_cast<std::chrono::milliseconds>(period) / 3,
+                            [scheduled] { scheduled->cloud.Open(); });
         Engine::Log::Info("Serving {0} with {1} network threads and {2} connections to the database {3}",
                           front.Address(), settings.threads, settings.poolSize, DescribeDatabase(settings.database));
         std::cout << front.Address() << std::endl;

@@ -132,6 +132,7 @@ Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAli
     case ErrorKind::Database:
     case ErrorKind::Sql:
     case ErrorKind::Cancellation:
+    case ErrorKind::RetryableConflict: // Lost its race with other calls every time it ran.
         // What the store said names tables and columns: it goes to the log only.
         Engine::Log::Error("A back-end call failed in the store: {0}", failure->what());
         status = 503;

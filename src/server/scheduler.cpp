@@ -23,8 +23,9 @@ void Scheduler::CreateTable(LibpqConnection& connection) {
                        "last_run TIMESTAMPTZ NOT NULL)");
 }
 
-Scheduler::Scheduler(LibpqPool& pool, int retries, std::vector<Job> jobs, std::chrono::milliseconds tick)
-    : pool(pool), retries(retries), jobs(std::move(jobs)) {
+Scheduler::Scheduler(LibpqPool& pool, int retries, std::vector<Job> jobs, std::chrono::milliseconds tick,
+                     std::function<void()> prepare)
+    : pool(pool), retries(retries), jobs(std::move(jobs)), prepare(std::move(prepare)) {
     if (tick.count() > 0)
         thread = std::thread([this, tick] { Run(tick); });
 }
@@ -76,6 +77,8 @@ void Scheduler::Run(std::chrono::milliseconds tick) {
         lock.unlock();
         try {
             if (!made) {
+                if (prepare)
+                    prepare();
                 Transact(pool, retries, [](LibpqConnection& connection) { CreateTable(connection); });
                 made = true;
             }

@@ -24,8 +24,10 @@ public:
         std::function<void(LibpqConnection&)> work;
     };
 
-    /// Ticks every `tick` until it is destroyed.
-    Scheduler(LibpqPool& pool, int retries, std::vector<Job> jobs, std::chrono::milliseconds tick);
+    /// Ticks every `tick` until it is destroyed. `prepare` runs before the first tick that finds the database, and
+    /// until it succeeds: the back end's store makes its schema there, before this adds a table beside it.
+    Scheduler(LibpqPool& pool, int retries, std::vector<Job> jobs, std::chrono::milliseconds tick,
+              std::function<void()> prepare = {});
     ~Scheduler();
 
     /// Runs each job that is due now; whether each ran, in order. What the timer calls, and tests.
@@ -40,6 +42,7 @@ private:
     LibpqPool& pool;
     const int retries;
     const std::vector<Job> jobs;
+    const std::function<void()> prepare;
     std::mutex mutex;
     std::condition_variable stopped;
     bool stopping = false;

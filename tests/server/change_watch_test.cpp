@@ -3,6 +3,8 @@
 #include "server_fixture.h"
 #include "services/local/storage/sqlite_database.h"
 
+#include <unistd.h>
+
 using namespace ServerTests;
 
 namespace {
@@ -26,8 +28,17 @@ private:
 
 TEST(ChangeWatch, AFriendRequestIsToldOnceToEveryServersPlayersWithinASecond) {
     const auto database = TestDatabase();
-    const auto file = testing::TempDir() + "server_change_watch.sqlite";
-    std::filesystem::remove(file);
+    // Of this process alone: other checkouts of the machine run the same test in the same temporary folder.
+    const auto file = testing::TempDir() + "server_change_watch." + std::to_string(getpid()) + ".sqlite";
+    struct Removed {
+        std::string file;
+        Removed(std::string name) : file(std::move(name)) { Remove(); }
+        ~Removed() { Remove(); }
+        void Remove() const {
+            for (const char* end : {"", "-wal", "-shm"})
+                std::filesystem::remove(file + end);
+        }
+    } removed{file}; // Before the stores and after them.
     const auto content = Services::BackEndContent::Load();
     const auto stores = [&] {
         return std::make_shared<Services::BackEndStores>(

@@ -1,6 +1,8 @@
 """Two players on one back end befriend each other through the friends screen and part again.
 
-Usage: friends_two_players_test.py PLAYTEST
+Usage: friends_two_players_test.py PLAYTEST [BRISQUAY_SERVER CLUSTER_FOLDER]
+The back end is an embedded one's file, or with the server and the folder of a running PostgreSQL cluster, a server
+on a database of its own there.
 """
 
 import os
@@ -9,11 +11,18 @@ import sys
 import tempfile
 import unittest
 
+from server_harness import BackEnd
+
 PLAYTEST = sys.argv.pop(1)
+SERVER, CLUSTER = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) > 2 else (None, None)
+
+
+def back_end(folder):
+    return BackEnd(folder, SERVER, CLUSTER)
 
 
 def play(data, cloud, script):
-    result = subprocess.run([PLAYTEST, "--strict", "--quiet", "--data", data, "--cloud", cloud],
+    result = subprocess.run([PLAYTEST, "--strict", "--quiet", "--data", data, *cloud],
                             input=script, capture_output=True, text=True, timeout=300)
     failures = [line for line in result.stdout.splitlines() if '"ok":false' in line]
     return result.returncode, failures, result.stderr[-3000:]
@@ -21,8 +30,7 @@ def play(data, cloud, script):
 
 class TwoPlayers(unittest.TestCase):
     def test_add_accept_and_remove_reach_both_sides(self):
-        with tempfile.TemporaryDirectory() as folder:
-            cloud = os.path.join(folder, "cloud.sqlite")
+        with tempfile.TemporaryDirectory() as folder, back_end(folder) as cloud:
             a, b = os.path.join(folder, "a"), os.path.join(folder, "b")
             os.makedirs(a)
             os.makedirs(b)

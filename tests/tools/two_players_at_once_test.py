@@ -2,7 +2,9 @@
 reaches the other within 2 s, so do the answer and a line in the global chat, which arrives once, with its sender's
 name and its text as typed; after a block, nothing more from the blocked player arrives.
 
-Usage: two_players_at_once_test.py PLAYTEST
+Usage: two_players_at_once_test.py PLAYTEST [BRISQUAY_SERVER CLUSTER_FOLDER]
+The back end is an embedded one's file, or with the server and the folder of a running PostgreSQL cluster, a server
+on a database of its own there.
 """
 
 import json
@@ -12,7 +14,19 @@ import sys
 import tempfile
 import unittest
 
+from server_harness import BackEnd
+
 PLAYTEST = sys.argv.pop(1)
+SERVER, CLUSTER = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) > 2 else (None, None)
+
+
+# Waits for what the other player did: in game seconds on the embedded back end, which the game's own frames poll, and
+# in real time on a server, whose notices come on a socket at the machine's pace.
+HEARS = "await" if SERVER else "until"
+
+
+def back_end(folder):
+    return BackEnd(folder, SERVER, CLUSTER)
 
 
 class Player:
@@ -20,7 +34,7 @@ class Player:
         os.makedirs(data)
         self.log_file = data + ".log"
         self.log = open(self.log_file, "w")
-        self.process = subprocess.Popen([PLAYTEST, "--strict", "--data", data, "--cloud", cloud],
+        self.process = subprocess.Popen([PLAYTEST, "--strict", "--data", data, *cloud],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True)
 
     def run(self, script):
@@ -44,8 +58,7 @@ class Player:
 
 class TwoPlayersAtOnce(unittest.TestCase):
     def test_requests_answers_and_chat_reach_the_other_without_a_restart(self):
-        with tempfile.TemporaryDirectory() as folder:
-            cloud = os.path.join(folder, "cloud.sqlite")
+        with tempfile.TemporaryDirectory() as folder, back_end(folder) as cloud:
             b = Player(os.path.join(folder, "b"), cloud)
             a = Player(os.path.join(folder, "a"), cloud)
             try:
@@ -73,7 +86,7 @@ tap Suggested/FriendSuggestionRow/Add
 until social.outgoing.length == 1 within 5
 """)
                 # B's running game hears of it by itself, and accepts.
-                b.run("""until social.incoming.length == 1 within 2
+                b.run(f"""{HEARS} social.incoming.length == 1 within 2
 until shown FriendsButton/Badge within 10
 tap FriendsButton
 tap Tabs/Requests
@@ -81,7 +94,7 @@ until shown Incoming/FriendRequestRow within 5
 tap Incoming/FriendRequestRow/Accept
 until social.friends.length == 1 within 5
 """)
-                a.run("""until social.friends.length == 1 within 2
+                a.run(f"""{HEARS} social.friends.length == 1 within 2
 expect social.outgoing.length == 0
 wait 1
 tap Close
@@ -93,7 +106,7 @@ type <b>Hi</b> Bea
 tap Send
 until chatRows.length == 1 within 5
 """)
-                b.run("""until social.chat.received.length == 1 within 2
+                b.run(f"""{HEARS} social.chat.received.length == 1 within 2
 wait 3
 expect social.chat.received.length == 1
 expect social.chat.received.0.text == "<b>Hi</b> Bea"

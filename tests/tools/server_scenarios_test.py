@@ -1,0 +1,356 @@
+"""Players on brisquay-server, each a driver with a data folder of its own, on a database of the test's own in the
+cluster that the tests' fixture started: what one does reaches the other within a second, also when each plays on
+another server of the same database, and a server killed in the middle of a claim pays it once after its restart.
+
+Usage: server_scenarios_test.py PLAYTEST BRISQUAY_SERVER CLUSTER_FOLDER
+"""
+
+import json
+import os
+import random
+import sys
+import tempfile
+import time
+import unittest
+from contextlib import ExitStack
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from playtest_client import Playtest, PlaytestError  # noqa: E402
+from server_harness import Database, Server  # noqa: E402
+
+PLAYTEST = sys.argv.pop(1)
+SERVER = sys.argv.pop(1)
+CLUSTER = sys.argv.pop(1)
+SECOND = 1.0  # How soon what one player does shows on the other's screen, in real time.
+
+
+class Game(Playtest):
+    """A driver on a server that keeps running; `run` sends a script's lines and stops at the first refusal."""
+
+    def __init__(self, folder, name, server):
+        self.data = os.path.join(folder, name)
+        launches = 1
+        while os.path.exists(f"{self.data}.{launches}.log"):
+            launches += 1
+        self.log_file = f"{self.data}.{launches}.log"  # One for each process that plays on this device.
+        self.address = server.address
+        with open(self.log_file, "w") as log:
+            super().__init__(PLAYTEST, "--strict", "--data", self.data, "--server", server.address, log=log)
+
+    def run(self, script):
+        answer = None
+        for line in script.strip().splitlines():
+            try:
+                answer = self(line.strip())
+            except PlaytestError as error:
+                with open(self.log_file, errors="replace") as log:
+                    raise AssertionError(f"{error}\n{log.read()[-3000:]}") from None
+        return answer
+
+    def soon(self, expression):
+        """Waits in real time for what another player did; fails past a second."""
+        began = time.monotonic()
+        self.run(f"await {expression} within {SECOND}")
+        return time.monotonic() - began
+
+
+def joined(game, name):
+    """A new player who takes a name, joins the chat and, by looking for friends, the friends leaderboard."""
+    game.run(f"""start
+set name {name}
+until social.chat.channels contains GlobalChat within 15
+tap FriendsButton
+tap Tabs/Suggestions
+until logged "Filtering complete" within 10
+wait 1
+tap Close
+until tappable FriendsButton within 5
+""")
+
+
+def befriend(asker, other):
+    """The asker finds the other among the suggestions and asks; the other's running game hears of it within a second
+    and accepts, and the asker hears of that within a second."""
+    asker.run("""tap FriendsButton
+tap Tabs/Suggestions
+until shown Suggested/FriendSuggestionRow within 10
+tap Suggested/FriendSuggestionRow/Add
+until social.outgoing.length == 1 within 5
+""")
+    other.soon("social.incoming.length == 1")
+    other.run("""tap FriendsButton
+tap Tabs/Requests
+until shown Incoming/FriendRequestRow within 5
+tap Incoming/FriendRequestRow/Accept
+until social.friends.length == 1 within 5
+""")
+    asker.soon("social.friends.length == 1")
+    asker.run("""expect social.outgoing.length == 0
+wait 1
+tap Close
+until tappable FriendsButton within 5
+""")
+    other.run("""wait 1
+tap Close
+until tappable FriendsButton within 5
+""")
+
+
+def say(game, text):
+    game.run(f"""tap ChatButton
+until shown Input within 5
+tap Input
+type {text}
+tap Send
+until chatRows.length >= 1 within 5
+""")
+
+
+class OnTheServer(unittest.TestCase):
+    def setUp(self):
+        self.stack = ExitStack()
+        self.folder = self.stack.enter_context(tempfile.TemporaryDirectory())
+        self.database = self.stack.enter_context(Database(CLUSTER))
+        self.addCleanup(self.stack.close)
+
+    def server(self, name="server"):
+        server = Server(SERVER, self.database, os.path.join(self.folder, name + ".log"))
+        # What went wrong on the server goes with the test's output.
+        self.stack.callback(lambda: [print(f"{name}: {line}", file=sys.stderr) for line in server.log().splitlines()
+                                     if line.startswith(("error", "warning"))])
+        return self.stack.enter_context(server)
+
+    def game(self, name, server):
+        game = Game(self.folder, name, server)
+        self.stack.callback(game.__exit__)
+        game.run("set stand-ins off")
+        return game
+
+    def test_players_on_two_servers_of_one_database_meet(self):
+        """A friend request, its answer, a gift and a chat line cross between two servers within a second."""
+        one, two = self.server("one"), self.server("two")
+        bea = self.game("bea", two)
+        joined(bea, "Bea")
+        abe = self.game("abe", one)
+        joined(abe, "Abe")
+        befriend(abe, bea)
+
+        say(abe, "Hello from the first server")
+        bea.soon("social.chat.received.length == 1")
+        bea.run("""wait 2
+expect social.chat.received.length == 1
+expect social.chat.received.0.text == "Hello from the first server"
+expect social.chat.received.0.channel == "GlobalChat"
+""")
+        self.assertTrue(bea.state("social.chat.received.0.name").startswith("Abe#"))
+
+        # A gift from the friends' row reaches the friend once.
+        bea.run("""tap FriendsButton
+tap Tabs/Friends
+until tappable FriendRow/Send within 10
+tap FriendRow/Send
+until logged "Message sent to player" within 5
+wait 1
+tap FriendRow/Send
+wait 2
+expect logged "Message sent to player" == 1
+""")
+        # The game shows no inbox: the gift is in the friend's, once, from the giver.
+        abe_id, bea_id = abe.state("playerId"), bea.state("playerId")
+        self.assertEqual(self.database.query("SELECT sender FROM chat_messages WHERE channel = '' AND recipient = "
+                                             ":'player'", player=abe_id).split(), [bea_id])
+
+    def test_a_mail_claim_survives_the_server_killed_inside_it(self):
+        """The server dies (SIGKILL) in the middle of a claim and comes back on the same port: the mail pays once."""
+        server = self.server()
+        game = self.game("claimer", server)
+        game.run("""start
+until idle within 20
+""")
+        player = game.state("playerId")
+        mail = [{"Id": "server-mail", "Subject": "A gift", "Rewards": {"Awards": [
+            {"Type": "Currency", "Currency": "Coins", "Amount": 700}]}}]
+        # The back end's tools put the mail in the player's record, as they do on a live server.
+        self.database.query("INSERT INTO records (player, is_public, key, value) VALUES (:'player', 0, 'Mailbox', "
+                            ":'mail')", player=player, mail=json.dumps(json.dumps(mail)))
+        game.run("""relaunch
+start
+until social.mailbox.length == 1 within 20
+tap MailboxButton
+until tappable MailboxMessageRow within 5
+""")
+        coins = game.state("wallet.Coins")
+        game.send("tap MailboxMessageRow")
+        time.sleep(random.Random(49).uniform(0, 0.2))
+        server.kill()
+        game.process.stdout.readline()  # The tap's answer.
+        server.start()
+        game.run("""wait 10
+until social.mailbox.length == 0 within 30
+""")
+        # Claimed once whether the game's call or its retry got through, and not again on the next launch.
+        for _ in range(2):
+            game.run("""wait 5
+expect wallet.Coins == %d
+relaunch
+start
+until social.initialized == true within 20
+wait 5
+expect social.mailbox.length == 0
+expect wallet.Coins == %d
+""" % (coins + 700, coins + 700))
+        self.assertIn("server-mail", self.database.query(
+            "SELECT value FROM records WHERE player = :'player' AND key = 'ConsumedMailbox'", player=player))
+
+
+    def away(self, game):
+        """The player quits and was last seen an hour ago, so that others may attack them."""
+        player = game.state("playerId")
+        game.__exit__()
+        self.database.query("UPDATE players SET last_seen = last_seen - 3600 WHERE id = :'player'", player=player)
+        return player
+
+    def attacks_on(self, player):
+        rows = self.database.query("SELECT value FROM records WHERE player = :'player' AND key = 'incomingAttacks'",
+                                   player=player).strip()
+        return json.loads(json.loads(rows)) if rows else []
+
+    def test_a_raid_and_its_revenge_move_the_coins_once(self):
+        server = self.server()
+        bea = self.game("bea", server)
+        bea.run("""start
+set name Bea
+stage veteran
+set wallet Shields 0
+set wallet Coins 500000
+until idle within 20
+wait 5
+""")
+        bea_id = self.away(bea)
+
+        abe = self.game("abe", server)
+        abe.run("""start
+set name Abe
+stage veteran
+set wallet Shields 0
+set wallet Coins 1000
+set wallet Moves 100
+until idle within 20
+set property VaultHeistMaxValue 1000000
+set property forced_payout_type "RaidMinigame"
+swap-any
+until shown RaidMiniGame within 20
+wait 6
+tap Choice1
+wait 3
+tap Choice2
+wait 3
+tap Choice3
+until tappable Ok within 15
+wait 3
+tap Ok
+until not shown RaidMiniGame within 10
+until logged "via RaidMinigame and stole" within 10
+until idle within 20
+wait 5
+""")
+        raids = self.attacks_on(bea_id)
+        self.assertEqual(len(raids), 1, raids)
+        abe_id = self.away(abe)
+
+        # The raided player hears of it at launch and loses the coins once, also over a relaunch.
+        bea = self.game("bea", server)
+        bea.run("""start
+until shown SocialAttackMessageRow within 60
+until not shown LoadingScreen within 30
+wait 1
+""")
+        before = bea.state("wallet.Coins")
+        bea.run("""tap Close
+until logged "Added revenge target" within 10
+wait 5
+""")
+        after = bea.state("wallet.Coins")
+        self.assertEqual(before - after, raids[0]["coinsStolen"])
+        self.assertEqual(raids[0]["attackerId"], abe_id)
+        bea.run("""relaunch
+start
+wait 10
+expect not shown SocialAttackMessageRow
+expect wallet.Coins == %d
+""" % after)
+
+        # Revenge: a heist on the raider from the revenge list, whose coins go once too.
+        bea.run("""set wallet Moves 100
+until idle within 20
+set property forced_payout_type "AttackMinigame"
+swap-any
+until shown VaultHeistPopup within 20
+until not shown Doors within 10
+until tappable Revenge within 10
+tap Revenge
+until shown AttackTargetRow/Attack within 5
+wait 1
+tap 398 281
+wait 1
+expect text Opponent/Caption == "Abe"
+until tappable Bag1 within 10
+tap Bag1
+until shown AttackWinPopup within 15
+settle
+until not shown VaultHeistPopup within 20
+until logged "Removed revenge target" within 5
+until idle within 20
+wait 5
+""")
+        revenge = self.attacks_on(abe_id)
+        self.assertEqual([each["attackerId"] for each in revenge], [bea_id], revenge)
+        abe = self.game("abe", server)
+        abe.run("""start
+until shown SocialAttackMessageRow within 60
+until not shown LoadingScreen within 30
+wait 1
+""")
+        before = abe.state("wallet.Coins")
+        abe.run("""tap Close
+until logged "Added revenge target" within 10
+wait 5
+relaunch
+start
+wait 10
+expect not shown SocialAttackMessageRow
+""")
+        self.assertEqual(before - abe.state("wallet.Coins"), revenge[0]["coinsStolen"])
+
+
+    def test_a_tournament_ranks_three_players(self):
+        server = self.server()
+        games = {}
+        for name, score in (("Ann", 60), ("Bob", 90), ("Cat", 75)):
+            game = games[name] = self.game(name.lower(), server)
+            game.run(f"""start
+set name {name}
+stage veteran
+set property UNLOCK_competitive-event true
+until events.Competitive.status == "Valid" within 40
+event add Competitive {score}
+wait 3
+""")
+        # At its next launch each sees the three ranked by their scores (from 0), its own row among them.
+        for name, game in games.items():
+            game.run("""relaunch
+start
+until events.Competitive.status == "Valid" within 40
+wait 3
+tap CompetitiveEventButton/Content
+until shown CompetitiveLeaderboardRow within 5
+wait 1
+""")
+            rows = [(row["name"].split("#")[0], row["score"], row["rank"], row["local"])
+                    for row in game.state("gameCheats.leaderboard")]
+            self.assertEqual(rows, [(other, score, rank, other == name) for rank, (other, score) in
+                                    enumerate((("Bob", 90), ("Cat", 75), ("Ann", 60)))], name)
+
+
+if __name__ == "__main__":
+    unittest.main()
