@@ -2,6 +2,7 @@
 
 #include "services/backend/cloud_store.h"
 #include "services/backend/leaderboard_store.h"
+#include "services/backend/limits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +54,10 @@ struct Timings {
 } // namespace
 
 int main() {
+    // One player submits 500 times in a few seconds, past what the back end lets a player submit in play.
+    Limits::Settings limits;
+    limits.scoreSubmission = {1'000'000, 60};
+    Limits::Set(limits);
     const auto file = std::filesystem::temp_directory_path() / "leaderboard_bench.sqlite";
     std::filesystem::remove(file);
     CloudStore store(file);

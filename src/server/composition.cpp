@@ -62,10 +62,13 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
         return lease->cloud.AsPlayer(Caller{token, Now(), environment}, Services::Database::Access::Read,
                                      [](Services::Database&, const std::string& player) { return player; });
     };
-    routes.health = [&stores] {
+    routes.health = [&stores, retries = settings.retries] {
         auto lease = stores.Acquire();
-        lease->cloud.AsBackEnd(Services::Database::Access::Read,
-                               [](Services::Database& database) { database.QueryInteger("SELECT 1"); });
+        // Its first call opens the store, whose schema other servers may be making at the same time.
+        WithRetries(retries, [&] {
+            lease->cloud.AsBackEnd(Services::Database::Access::Read,
+                                   [](Services::Database& database) { database.QueryInteger("SELECT 1"); });
+        });
         return Engine::Json(Engine::Json::Object{{"status", "ok"}, {"database", "ok"}});
     };
     return routes;

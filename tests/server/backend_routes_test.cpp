@@ -10,8 +10,8 @@ namespace {
 class BackEndRoutesTest : public testing::Test {
 protected:
     void SetUp() override {
-        const auto file = testing::TempDir() + "server_routes_" +
-                          testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
+        const auto file = TestFile(std::string("server_routes_") +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
         std::filesystem::remove(file);
         auto settings = LoopbackSettings();
         stores = Server::MakeStoresPool(

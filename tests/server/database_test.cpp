@@ -11,7 +11,7 @@ using Server::LibpqConnection;
 namespace {
 
 TEST(Transactions, ConflictingCallsAreRunAgainUntilEachCountsOnce) {
-    const auto database = TestDatabase();
+    const auto database = DatabaseOfItsOwn("database_test"); // Its tables are no back end's.
     auto pool = Server::MakeLibpqPool(database, 4);
     Server::Transact(*pool, 0, [](LibpqConnection& connection) {
         connection.Execute("DROP TABLE IF EXISTS counted_calls");
@@ -53,7 +53,7 @@ TEST(Transactions, ConflictingCallsAreRunAgainUntilEachCountsOnce) {
 }
 
 TEST(Pool, HoldsAtMostItsSizeAndMendsItselfWhenTheDatabaseDropsItsConnections) {
-    const auto database = TestDatabase();
+    const auto database = DatabaseOfItsOwn("database_test"); // Its tables are no back end's.
     auto pool = Server::MakeLibpqPool(database, 2, std::chrono::milliseconds(200));
     {
         auto first = pool->Acquire();
@@ -92,7 +92,7 @@ TEST(Pool, HoldsAtMostItsSizeAndMendsItselfWhenTheDatabaseDropsItsConnections) {
 }
 
 TEST(Scheduler, AJobRunsOnceAPeriodHoweverManyServersShareTheDatabase) {
-    const auto database = TestDatabase();
+    const auto database = DatabaseOfItsOwn("database_test"); // Its tables are no back end's.
     std::vector<std::unique_ptr<Server::LibpqPool>> pools;
     {
         auto pool = Server::MakeLibpqPool(database, 1);

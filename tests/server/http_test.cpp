@@ -205,7 +205,7 @@ TEST(Settings, PlainHttpOnlyOnLoopbackAndAKeyPairWhole) {
 }
 
 TEST(Settings, OptionsOverrideTheFileAndSecretsStayOutOfTheLog) {
-    const auto file = testing::TempDir() + "server_settings.json";
+    const auto file = TestFile("server_settings.json");
     std::ofstream(file) << R"({"port": 9000, "threads": 3, "database": "postgresql://u:hunter2@db:5433/b",
                               "max-body": 2048})";
     const std::vector<std::string_view> arguments{"--threads", "6", "--config", file, "--read-timeout=5"};

@@ -2,6 +2,7 @@
 #include "server_fixture.h"
 
 #include <boost/beast/websocket.hpp>
+#include <cctype>
 #include <unistd.h>
 
 using namespace ServerTests;
@@ -37,7 +38,11 @@ private:
 class PushTest : public testing::Test {
 protected:
     void SetUp() override {
-        database = TestDatabase();
+        // Each test tells everyone things on a database of its own.
+        std::string name = "push_";
+        for (const char c : std::string(testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 50))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+        database = DatabaseOfItsOwn(name);
         listener = std::make_unique<Server::NoticeListener>(database, hub);
         front = std::make_unique<Server::Front>(LoopbackSettings(), EchoRoutes(), hub);
         for (int tries = 0; tries < 200 && !listener->IsListening(); ++tries)

@@ -7,9 +7,12 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace ServerTests {
 
@@ -27,6 +30,32 @@ inline std::string TestDatabase() {
     if (connection.empty())
         ADD_FAILURE() << "No PostgreSQL cluster: BRISQUAY_TEST_POSTGRES names a folder without a connection file";
     return connection;
+}
+
+/// A file of this test process's own in the temporary folder, which builds of other checkouts share.
+inline std::string TestFile(const std::string& name) {
+    return testing::TempDir() + "brisquay_" + std::to_string(getpid()) + "_" + name;
+}
+
+/// A database of the test cluster that only the tests naming it use, made if need be: the notices on its channels reach
+/// no other test's listeners (a change watch tells every player on its database). `name` is a plain word.
+inline std::string DatabaseOfItsOwn(const std::string& name) {
+    const std::string shared = TestDatabase();
+    const std::string own = shared.substr(0, shared.rfind('/') + 1) + name;
+    for (int tries = 0; tries < 50; ++tries) {
+        PGconn* probe = PQconnectdb(own.c_str());
+        const bool there = PQstatus(probe) == CONNECTION_OK;
+        PQfinish(probe);
+        if (there)
+            return own;
+        // Tests that start together race to make it; the loser's statement fails, and it finds the winner's.
+        PGconn* owner = PQconnectdb(shared.c_str());
+        PQclear(PQexec(owner, ("CREATE DATABASE " + name).c_str()));
+        PQfinish(owner);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "Cannot make the database " << name;
+    return own;
 }
 
 /// Settings for a front on a free port of loopback, quick to give up on a slow client.

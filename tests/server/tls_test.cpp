@@ -41,7 +41,7 @@ KeyPair SelfSigned(const std::string& name) {
     }
     X509_sign(certificate, key, EVP_sha256());
 
-    KeyPair pair{testing::TempDir() + name + "_certificate.pem", testing::TempDir() + name + "_key.pem"};
+    KeyPair pair{TestFile(name + "_certificate.pem"), TestFile(name + "_key.pem")};
     FILE* file = std::fopen(pair.certificate.c_str(), "w");
     PEM_write_X509(file, certificate);
     std::fclose(file);

@@ -1,10 +1,11 @@
 #include "playtest/driver.h"
 
 #include "engine/base/random.h"
+#include "engine/base/time.h"
 #include "engine/data/content.h"
 #include "engine/render/frame_capture.h"
 #include "engine/scene/frame_loop.h"
-#include "services/remote/remote_link.h"
+#include "services/local/cloud/cloud_link.h"
 
 #include <unistd.h>
 
@@ -79,13 +80,22 @@ void Driver::Quit() {
 
 void Driver::Step() {
     Launch();
-    // A server answers in its own time: while a call to one is under way, the virtual clock runs no faster than the
-    // real one, so that the game's patience with a call means what it does for a player.
-    for (const double started = Time::Precise();
-         Services::RemoteLink::CallsInFlight() > 0 && Time::Precise() - started < 1.0 / FramesPerSecond;)
-        usleep(500);
+    KeepPace();
     clock.Advance(1.0 / FramesPerSecond);
     FrameLoop::Step();
+}
+
+void Driver::KeepPace() {
+    // A frame that took longer than that leaves no debt for the frames after it.
+    constexpr double LongestLag = 0.25;
+    if (Services::IsInstalled<Services::CloudLink>())
+        return; // The game's own back end keeps the virtual clock.
+    const double real = Time::Precise(), ahead = clock.RealSeconds() - pace.virtualMark - (real - pace.realMark);
+    if (pace.realMark < 0 || ahead < -LongestLag) {
+        pace = {real, clock.RealSeconds()};
+    } else if (ahead > 0) {
+        usleep(static_cast<useconds_t>(ahead * 1e6));
+    }
 }
 
 void Driver::Wait(double seconds) {

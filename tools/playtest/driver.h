@@ -50,7 +50,10 @@ public:
     /// Runs frames until `done`, which is asked first. False if that many seconds were not enough.
     bool RunUntil(const std::function<bool()>& done, double withinSeconds);
     /// Time passes with no frame, as for a suspended app.
-    void SkipTime(double seconds) { clock.Advance(seconds); }
+    void SkipTime(double seconds) {
+        clock.Advance(seconds);
+        pace.virtualMark += seconds;
+    }
 
     Engine::Json State();
     /// Throws for an unknown name.
@@ -69,7 +72,17 @@ public:
     std::vector<std::string> lastingCommands;
 
 private:
+    /// On a server, whose world moves by the real clock, the virtual clock runs no faster than the real one, so that
+    /// what a script waits for comes as it would for a player: a line of another player's within a second is a
+    /// second of the real clock. Time skipped moves the virtual mark with it.
+    struct Pace {
+        double realMark = -1; ///< Time::Precise() when the virtual clock stood at `virtualMark`; -1 before the first.
+        double virtualMark = 0;
+    };
+    void KeepPace();
+
     Engine::VirtualClock clock;
+    Pace pace;
     Engine::HeadlessWindow window;
     Engine::Display display;
     bool launched = false;

@@ -29,8 +29,6 @@ constexpr size_t LargestEvent = 64 << 10;
 /// Loopback is never reached through a proxy.
 constexpr const char* NoProxy = "localhost,127.0.0.1,::1";
 
-std::atomic<int> callsInFlight = 0;
-
 /// The server could not be reached, or answered with something other than its own JSON: the failure a service's
 /// outage is for each service, which the callers already retry.
 [[noreturn]] void ThrowUnreachable(Service service, const std::string& message) {
@@ -369,17 +367,8 @@ bool RemoteLink::IsPushOpen() const {
     return push && push->open;
 }
 
-int RemoteLink::CallsInFlight() {
-    return callsInFlight;
-}
-
 Task<Json> RemoteLink::Send(Service service, std::string operation, std::string token, Json body) {
     co_await Reach(service);
-    // Counted for as long as the call waits, whatever ends the wait.
-    struct Counted {
-        Counted() { ++callsInFlight; }
-        ~Counted() { --callsInFlight; }
-    } counted;
     std::packaged_task<Answer()> exchange([transport = transport, service, operation = std::move(operation),
                                            token = std::move(token),
                                            text = body.IsNull() ? std::string() : body.Dump()] {

@@ -49,8 +49,6 @@ public:
 
     /// Whether the server's push channel is open now.
     bool IsPushOpen() const;
-    /// Calls under way in any link, for a driver whose clock must not run past them.
-    static int CallsInFlight();
 
     struct Transport;
     struct PushStream;

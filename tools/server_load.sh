@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The server's figures under load, on this machine: a throwaway PostgreSQL cluster, one or more brisquay-server
+# processes over HTTPS with a self-signed test pair, and bench/server_bench against them; all stopped at the end.
+# Usage: tools/server_load.sh [--servers N] [--cpus LIST] [--pool N] [--threads N] [--preset release]
+#                             [SERVER_BENCH OPTION...]
+#   e.g. tools/server_load.sh --servers 4 --phases signup,load --seconds 20
+#   --cpus 3 runs each server on that one core (taskset), to measure a server core's sign-ups and logins.
+# Build first: cmake --build --preset release --target brisquay-server server_bench
+set -euo pipefail
+root=$(dirname "$(readlink -f "$0")")/..
+preset=release
+servers=1
+server_options=()
+pin=()
+bench_options=()
+while (($#)); do
+    case $1 in
+    --servers) servers=$2; shift ;;
+    --preset) preset=$2; shift ;;
+    --cpus) pin=(taskset -c "$2"); shift ;;
+    --pool | --threads) server_options+=("$1" "$2"); shift ;;
+    *) bench_options+=("$1") ;;
+    esac
+    shift
+done
+build=$root/build/$preset
+work=$(mktemp -d "${TMPDIR:-/tmp}/brisquay-load.XXXXXX")
+pids=()
+stop() {
+    for pid in "${pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    "$root/tools/postgres.sh" stop "$work/postgres" >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap stop EXIT
+
+database=$("$root/tools/postgres.sh" start "$work/postgres")
+# A test pair for 127.0.0.1, which the bench trusts and nothing else does.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj /CN=127.0.0.1 \
+    -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+chmod 600 "$work/key.pem"
+
+addresses=()
+for ((i = 0; i < servers; i++)); do
+    BRISQUAY_DATABASE=$database "${pin[@]}" "$build/brisquay-server" --port 0 --cert "$work/cert.pem" --key "$work/key.pem" \
+        --stand-ins off --log "$work/server$i.log" "${server_options[@]}" >"$work/address$i" &
+    pids+=($!)
+    until [[ -s $work/address$i ]]; do
+        kill -0 "${pids[-1]}" 2>/dev/null || { cat "$work/server$i.log" >&2; exit 1; }
+        sleep 0.1
+    done
+    addresses+=(--server "$(head -n 1 "$work/address$i")")
+    # The first makes the schema; the others find it.
+    ((i > 0)) || sleep 1
+done
+echo "commit $(git -C "$root" rev-parse --short HEAD); load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores;" \
+    "servers: $servers ${pin[*]}"
+"$build/server_bench" "${addresses[@]}" --ca "$work/cert.pem" --database "$database" "${bench_options[@]}"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+grep -h -i "error\|warning" "$work"/server*.log | sort | uniq -c | sort -rn | head -20 || true
