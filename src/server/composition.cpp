@@ -38,18 +38,23 @@ std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& conte
 
 Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
     Routes routes;
-    routes.dispatch = [&stores, retries = settings.retries, environment = settings.environment](
-                          const std::string& name, const std::string& token, const Engine::Json& body) {
+    routes.dispatch = [&stores, retries = settings.retries, environment = settings.environment,
+                       standInStore = settings.standInStore](const std::string& name, const std::string& token,
+                                                             const Engine::Json& body) {
         const auto* operation = Services::Api::Find(name);
-        if (!operation || operation->access == Access::StandIn)
+        // The stand-in identity provider never runs here; the stand-in store only by the setting, and then only for
+        // the signed-in caller's own store account.
+        if (!operation || operation->access == Access::StandIn ||
+            (operation->access == Access::StandInStore && !standInStore))
             throw Services::RequestFailedError(Services::ErrorCode::NotFound, "There is no operation " + name);
-        if (operation->access == Access::Player && token.empty())
+        const bool asPlayer = operation->access == Access::Player || operation->access == Access::StandInStore;
+        if (asPlayer && token.empty())
             throw Services::AuthenticationError(Services::ErrorCode::Unauthorized,
                                                 "The call needs \"Authorization: Bearer\" and a session token");
         auto lease = stores.Acquire();
         return RunWithRetries(
             [&] {
-                const Caller caller{operation->access == Access::Player ? token : "", Now(), environment};
+                const Caller caller{asPlayer ? token : "", Now(), environment};
                 return Services::Api::Run(*lease, name, caller, body);
             },
             retries + 1);

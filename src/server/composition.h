@@ -22,8 +22,9 @@ std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& conte
                                            std::chrono::milliseconds wait = std::chrono::seconds(10));
 
 /// The back end's operations behind the routes. The caller comes from the session token only, the environment and the
-/// clock from the server; the operations that stand in for a platform's store or an identity provider are not
-/// offered. A call that conflicts with another transaction runs again, at most `settings.retries` more times.
+/// clock from the server; the stand-in identity provider is not offered, and the stand-in store only by
+/// `settings.standInStore`, each player in an account of their own. A call that conflicts with another transaction runs
+/// again, at most `settings.retries` more times.
 Routes BackEndRoutes(const Settings& settings, StoresPool& stores);
 
 /// The back end's work on the clock, on stores of its own: the stand-in players' turns, once a period.

@@ -41,6 +41,10 @@ bool Set(Settings& settings, std::string_view name, std::string_view value) {
         settings.standIns = value == "on";
     else if (name == "stand-ins")
         throw SettingsError("--stand-ins takes on or off");
+    else if (name == "stand-in-store" && (value == "on" || value == "off"))
+        settings.standInStore = value == "on";
+    else if (name == "stand-in-store")
+        throw SettingsError("--stand-in-store takes on or off");
     else if (name == "threads")
         settings.threads = static_cast<int>(Whole(name, value, 1, 256));
     else if (name == "pool")
@@ -141,6 +145,8 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
                           served, over plain HTTP
   --environment NAME      the back end's environment, production (the default) or dev
   --stand-ins on|off      stand-in players fill a young world and act in it (default on)
+  --stand-in-store on|off the stand-in store sells to each player in a store account of their own; nothing is
+                          paid (default off)
   --threads N             threads of the network front (default 4)
   --pool N                connections to the database, and threads running calls on them (default 8)
   --retries N             runs of a call again after a conflict with another transaction (default 5)

@@ -33,9 +33,12 @@ struct Settings {
     /// it.
     std::string environment = "production";
     bool standIns = true; ///< Stand-in players fill a young world and act in it, as in the embedded back end.
-    int threads = 4;      ///< Threads of the network front.
-    int poolSize = 8;     ///< Connections to the database, and threads that run calls on them.
-    int retries = 5;      ///< Times a call is run again after a conflict with another transaction.
+    /// The stand-in platform store sells to signed-in players, each in a store account of their own, where no real
+    /// store takes payments.
+    bool standInStore = false;
+    int threads = 4;  ///< Threads of the network front.
+    int poolSize = 8; ///< Connections to the database, and threads that run calls on them.
+    int retries = 5;  ///< Times a call is run again after a conflict with another transaction.
     /// How often scheduled back-end work comes due; 0 runs none in this server.
     std::chrono::seconds schedulePeriod{30};
     Limits limits;

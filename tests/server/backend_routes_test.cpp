@@ -58,6 +58,7 @@ TEST_F(BackEndRoutesTest, CallsRunAsTheSessionTokensPlayerOnly) {
         {"a member missing", "signIn.guest", "{}", "", 400, "Validation"},
         {"a member of another type", "records.save", R"({"visibility": 3, "items": {}})", annToken, 400, "Validation"},
         {"what stands in for an identity provider", "provider.issueToken", "{}", annToken, 404, "RequestFailed"},
+        {"the stand-in store, which is off", "store.unfinished", R"({"account": "a"})", annToken, 404, "RequestFailed"},
         {"no such operation", "records.steal", "{}", annToken, 404, "RequestFailed"},
     };
     for (const auto& c : cases) {
@@ -77,6 +78,67 @@ TEST_F(BackEndRoutesTest, CallsRunAsTheSessionTokensPlayerOnly) {
         ADD_FAILURE() << "Not a validation error: " << invalid.body.Dump();
     }
     EXPECT_EQ(client.Send(http::verb::get, "/v1/health").body["database"].AsString(), "ok");
+}
+
+TEST_F(BackEndRoutesTest, TheStandInStoreKeepsEachPlayerInTheirOwnAccount) {
+    front.reset();
+    auto settings = LoopbackSettings();
+    settings.standInStore = true;
+    front = std::make_unique<Server::Front>(settings, Server::BackEndRoutes(settings, *stores), hub);
+    Client client(front->Port());
+    const auto [ann, annToken] = SignIn(client, "ann-device-secret-0123456789");
+    const auto [bob, bobToken] = SignIn(client, "bob-device-secret-0123456789");
+    const auto call = [&](const std::string& operation, const std::string& body, const std::string& token) {
+        const auto reply = client.Post(operation, body, token);
+        EXPECT_EQ(reply.status, 200u) << operation << " " << reply.body.Dump();
+        return reply.body["result"];
+    };
+    const auto count = [](const Engine::Json& entries) { return entries.IsArray() ? entries.AsArray().size() : 99u; };
+
+    // Ann buys, naming Bob's device account: the transaction is hers all the same.
+    const Engine::Json bought =
+        call("store.record",
+             R"({"account": "store-bob", "productId": "coins.small", "type": "consumable", "paid": true})", annToken);
+    const std::string id = bought["id"].AsString();
+    EXPECT_EQ(bought["account"].AsString(), "player:" + ann);
+    const std::string receipt = bought["receipt"].AsString();
+
+    // Bob, whatever account he names, sees none of it and changes none of it.
+    for (const std::string& account : {std::string("store-bob"), "player:" + ann, bought["account"].AsString()}) {
+        SCOPED_TRACE(account);
+        const std::string named = R"({"account": ")" + account + R"(", "transactionId": ")" + id + R"("})";
+        EXPECT_EQ(count(call("store.unfinished", named, bobToken)), 0u);
+        EXPECT_EQ(count(call("store.transactions", named, bobToken)), 0u);
+        EXPECT_EQ(count(call("store.restore", named, bobToken)["unfinished"]), 0u);
+        EXPECT_FALSE(call("store.hasOpenTransaction",
+                          R"({"account": ")" + account + R"(", "productId": "coins.small"})", bobToken)
+                         .AsBool());
+        call("store.finish", named, bobToken);
+        call("store.refund", named, bobToken);
+    }
+    const auto anns = call("store.unfinished", R"({"account": "x"})", annToken);
+    ASSERT_EQ(count(anns), 1u);
+    EXPECT_EQ(anns.AsArray()[0]["id"].AsString(), id);
+    EXPECT_EQ(anns.AsArray()[0]["refunded"].AsBool(), false);
+    EXPECT_EQ(client
+                  .Post("purchases.validate",
+                        Engine::Json(Engine::Json::Object{{"productId", "coins.small"}, {"receipt", receipt}}).Dump(),
+                        "")
+                  .status,
+              200u);
+    // Bob settling pays nothing of Ann's pending purchase.
+    call("store.record", R"({"account": "x", "productId": "coins.large", "type": "consumable", "paid": false})",
+         annToken);
+    EXPECT_EQ(count(call("store.settlePayments", R"({"account": "x"})", bobToken)), 0u);
+    EXPECT_EQ(count(call("store.transactions", R"({"account": "x"})", annToken)), 2u);
+    EXPECT_EQ(count(call("store.unfinished", R"({"account": "x"})", annToken)), 1u);
+
+    // Without a session the store is closed; the stand-in identity provider stays off.
+    EXPECT_EQ(client.Post("store.unfinished", R"({"account": "x"})", "").status, 401u);
+    EXPECT_EQ(client.Post("provider.issueToken", "{}", annToken).status, 404u);
+    // Ann finishes her own.
+    call("store.finish", R"({"account": "x", "transactionId": ")" + id + R"("})", annToken);
+    EXPECT_EQ(count(call("store.unfinished", R"({"account": "x"})", annToken)), 0u);
 }
 
 TEST_F(BackEndRoutesTest, ThePushChannelKnowsThePlayerByTheSessionToken) {

@@ -276,14 +276,20 @@ TEST_P(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
     ExpectRefusal<RequestFailedError>(
         [&] { Call("records.drop", Json::Object(), token); },
         [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::NotFound); });
-    // The stand-ins for a platform's store and the identity providers run only where the stores offer them.
+    // The stand-in identity provider runs only where the stores offer stand-ins; elsewhere the stand-in store acts
+    // only for the signed-in caller, in the caller's own account.
     Get<CloudLink>().CallNow([](BackEndStores& stores, int64_t) { stores.offersStandIns = false; });
-    for (const char* standIn : {"store.record", "provider.issueToken"}) {
-        ExpectRefusal<RequestFailedError>(
-            [&] { Call(standIn, Json::Object{{"account", "a"}, {"provider", "apple"}, {"userId", "u"}}); },
-            [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::NotFound); });
-    }
+    ExpectRefusal<RequestFailedError>(
+        [&] { Call("provider.issueToken", Json::Object{{"provider", "apple"}, {"userId", "u"}}); },
+        [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::NotFound); });
+    const Json record =
+        Json::Object{{"account", "a"}, {"productId", "coins.small"}, {"type", "consumable"}, {"paid", true}};
+    EXPECT_THROW(Call("store.record", record), AuthenticationError);
+    const auto own = Api::Decode<PurchaseLedger::Entry>(Call("store.record", record, token));
+    EXPECT_NE(own.account, "a");
     Get<CloudLink>().CallNow([](BackEndStores& stores, int64_t) { stores.offersStandIns = true; });
+    // The device account that the body named holds none of it.
+    EXPECT_EQ(Call("store.hasOpenTransaction", Json::Object{{"account", "a"}, {"productId", "coins.small"}}), false);
     ExpectRefusal<AuthenticationError>(
         [&] { Call("records.load", Json::Object{{"visibility", "private"}}); },
         [](const AuthenticationError& error) { EXPECT_EQ(error.code, ErrorCode::Unauthorized); });

@@ -44,11 +44,12 @@ class Database:
 
 
 class Server:
-    """brisquay-server on the database, on the port it took first each time it starts. Stand-ins stay away, so that
-    the players meet only each other."""
+    """brisquay-server on the database, on the port it took first each time it starts, with `options` of its own.
+    Stand-ins stay away, so that the players meet only each other; the stand-in store sells, as no real one does."""
 
-    def __init__(self, program, database, log_file):
+    def __init__(self, program, database, log_file, options=()):
         self.program = program
+        self.options = list(options)
         self.database = database
         self.log_file = log_file
         self.port = 0
@@ -58,7 +59,8 @@ class Server:
     def start(self):
         log = open(self.log_file, "a")
         self.process = subprocess.Popen(
-            [self.program, "--port", str(self.port), "--stand-ins", "off", "--pool", "4", "--threads", "2"],
+            [self.program, "--port", str(self.port), "--stand-ins", "off", "--stand-in-store", "on", "--pool", "4",
+             "--threads", "2", *self.options],
             stdout=subprocess.PIPE, stderr=log, text=True,
             env={**os.environ, "BRISQUAY_DATABASE": self.database.connection})
         log.close()

@@ -203,6 +203,44 @@ expect wallet.Coins == %d
             "SELECT value FROM records WHERE player = :'player' AND key = 'ConsumedMailbox'", player=player))
 
 
+    def test_a_coin_pack_bought_on_the_sheet_arrives_once_also_when_the_game_dies_after_paying(self):
+        """The store's sheet sells a coin pack on the server; a game killed the moment the player pays gets the coins
+        at its next launch, once."""
+        server = self.server()
+        game = self.game("buyer", server)
+        game.run("""start
+until purchasing.initialized within 20
+until idle within 20
+""")
+        player = game.state("playerId")
+        coins = game.state("wallet.Coins")
+        buy = """buy com.brisquay.coins.5000
+until purchasing.sheet within 5
+wait 0.5
+expect text ProductTitle == "5,000 Coins"
+tap Sheet/Buy
+"""
+        game.run(buy + """until wallet.Coins == %d within 10
+until purchasing.transactions.0.state == "finished" within 10
+wait 3
+expect wallet.Coins == %d
+""" % (coins + 5000, coins + 5000))
+
+        game.run(buy + "kill")
+        for _ in range(2):
+            game.run("""start
+until purchasing.initialized within 20
+until wallet.Coins == %d within 10
+until purchasing.transactions.1.state == "finished" within 10
+wait 3
+expect wallet.Coins == %d
+expect purchasing.transactions.length == 2
+relaunch
+""" % (coins + 10000, coins + 10000))
+        # Both transactions are the player's own, on the server's database, and finished.
+        rows = self.database.query("SELECT account, state FROM store_transactions ORDER BY number").split()
+        self.assertEqual(rows, [f"player:{player}|2"] * 2)
+
     def away(self, game):
         """The player quits and was last seen an hour ago, so that others may attack them."""
         player = game.state("playerId")

@@ -46,7 +46,8 @@ public:
     StandIns standIns;
     const StandInContent standInContent;
     std::map<std::string, Engine::Json, std::less<>> remoteSettings;
-    /// Whether the operations of Access::StandIn run here; otherwise they are unknown.
+    /// Whether the operations of Access::StandIn run here (otherwise they are unknown), and the stand-in store acts for
+    /// the account a body names.
     bool offersStandIns = false;
 };
 
@@ -71,10 +72,15 @@ enum class Access {
     Player,
     /// Anyone, without a token: the sign-in itself, the clock, the configuration.
     Anyone,
-    /// What stands in for a platform's store and an outside identity provider, which act for a device's store account
-    /// or mint tokens. Only stores that offer them run them (BackEndStores::offersStandIns): the embedded back end
-    /// does; a server that players reach over a network must not.
+    /// What stands in for an outside identity provider, which mints tokens. Only stores that offer them run them
+    /// (BackEndStores::offersStandIns): the embedded back end does; a server that players reach over a network must
+    /// not.
     StandIn,
+    /// The stand-in platform store. Where the stores offer stand-ins (the embedded back end) it acts for the device's
+    /// store account that the body names. Elsewhere (a server that offers it by its setting) only a signed-in player
+    /// calls it, and it acts for that player's own store account whatever the body names, so that no caller reads,
+    /// finishes, refunds or records in another's.
+    StandInStore,
 };
 
 using Handler = Engine::Json (*)(BackEndStores& stores, const Caller& caller, const Engine::Json& body);

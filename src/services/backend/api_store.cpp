@@ -1,5 +1,5 @@
-// The purchase ledger: the stand-in platform store's side, which acts for a device's store account, and the back
-// end's check of a receipt.
+// The purchase ledger: the stand-in platform store's side, which acts for a store account, and the back end's check of
+// a receipt.
 
 #include "services/backend/api_parts.h"
 
@@ -8,7 +8,18 @@ namespace {
 
 using Engine::Json;
 
-std::string AccountOf(const Reader& body) {
+/// The caller's own store account where the stores do not act for the account a body names (a server's): it is the
+/// signed-in player's, so one player never reaches another's transactions.
+std::optional<std::string> OwnAccount(BackEndStores& stores, const Caller& caller) {
+    if (stores.offersStandIns)
+        return std::nullopt;
+    return "player:" + stores.cloud.AsPlayer(caller, Services::Database::Access::Read,
+                                             [](Services::Database&, const std::string& player) { return player; });
+}
+
+std::string AccountOf(BackEndStores& stores, const Caller& caller, const Reader& body) {
+    if (auto own = OwnAccount(stores, caller))
+        return *own;
     std::string account = body.Text("account");
     if (account.empty())
         body.Refuse("account", "must not be empty");
@@ -25,49 +36,52 @@ const Operation Table[] = {
          return nullptr;
      }},
 
-    {"store.unfinished", Access::StandIn,
-     [](BackEndStores& stores, const Caller&, const Json& json) -> Json {
-         return Encode(PurchaseLedger(stores.cloud).Unfinished(AccountOf(Reader(json))));
+    {"store.unfinished", Access::StandInStore,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         return Encode(PurchaseLedger(stores.cloud).Unfinished(AccountOf(stores, caller, Reader(json))));
      }},
-    {"store.hasOpenTransaction", Access::StandIn,
-     [](BackEndStores& stores, const Caller&, const Json& json) -> Json {
+    {"store.hasOpenTransaction", Access::StandInStore,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
-         return PurchaseLedger(stores.cloud).HasOpenTransaction(AccountOf(body), body.Text("productId"));
+         return PurchaseLedger(stores.cloud)
+             .HasOpenTransaction(AccountOf(stores, caller, body), body.Text("productId"));
      }},
-    // A new transaction, made only when the player pressed "Buy" on the store's own sheet.
-    {"store.record", Access::StandIn,
+    // A new transaction, made only when the player pressed "Buy" on the store's own sheet: its pay step, the only one
+    // that records a payment (settling marks paid only what that step left awaiting payment).
+    {"store.record", Access::StandInStore,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
          const ProductDefinition product{
              body.Text("productId"), ProductType(body.Choice("type", {"consumable", "nonConsumable", "subscription"}))};
-         return Encode(PurchaseLedger(stores.cloud).Record(AccountOf(body), product, body.Flag("paid"), caller.now));
+         return Encode(PurchaseLedger(stores.cloud)
+                           .Record(AccountOf(stores, caller, body), product, body.Flag("paid"), caller.now));
      }},
-    {"store.finish", Access::StandIn,
-     [](BackEndStores& stores, const Caller&, const Json& json) -> Json {
+    {"store.finish", Access::StandInStore,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
-         PurchaseLedger(stores.cloud).Finish(AccountOf(body), body.Text("transactionId"));
+         PurchaseLedger(stores.cloud).Finish(AccountOf(stores, caller, body), body.Text("transactionId"));
          return nullptr;
      }},
     // What a restore hands back: the unfinished transactions, then the owned ones.
-    {"store.restore", Access::StandIn,
-     [](BackEndStores& stores, const Caller&, const Json& json) -> Json {
-         const std::string account = AccountOf(Reader(json));
+    {"store.restore", Access::StandInStore,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const std::string account = AccountOf(stores, caller, Reader(json));
          PurchaseLedger ledger(stores.cloud);
          Json unfinished = Encode(ledger.Unfinished(account));
          return Json::Object{{"unfinished", std::move(unfinished)}, {"owned", Encode(ledger.Owned(account))}};
      }},
     // Marks the account's awaiting payments paid, and gives them.
-    {"store.settlePayments", Access::StandIn,
-     [](BackEndStores& stores, const Caller&, const Json& json) -> Json {
-         return Encode(PurchaseLedger(stores.cloud).SettlePayments(AccountOf(Reader(json))));
+    {"store.settlePayments", Access::StandInStore,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         return Encode(PurchaseLedger(stores.cloud).SettlePayments(AccountOf(stores, caller, Reader(json))));
      }},
-    {"store.transactions", Access::StandIn,
-     [](BackEndStores& stores, const Caller&, const Json& json) -> Json {
-         return Encode(PurchaseLedger(stores.cloud).All(AccountOf(Reader(json))));
+    {"store.transactions", Access::StandInStore,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         return Encode(PurchaseLedger(stores.cloud).All(AccountOf(stores, caller, Reader(json))));
      }},
-    {"store.refund", Access::StandIn,
-     [](BackEndStores& stores, const Caller&, const Json& json) -> Json {
-         PurchaseLedger(stores.cloud).Refund(Reader(json).Text("transactionId"));
+    {"store.refund", Access::StandInStore,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         PurchaseLedger(stores.cloud).Refund(Reader(json).Text("transactionId"), OwnAccount(stores, caller));
          return nullptr;
      }},
 };

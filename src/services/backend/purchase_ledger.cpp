@@ -180,10 +180,14 @@ void PurchaseLedger::Finish(const std::string& account, const std::string& trans
     transaction.Commit();
 }
 
-void PurchaseLedger::Refund(const std::string& transactionId) {
+void PurchaseLedger::Refund(const std::string& transactionId, const std::optional<std::string>& account) {
     auto transaction = store.BeginWrite();
     EnsureTables();
-    store.Connection().Execute("UPDATE store_transactions SET refunded = 1 WHERE id = ?", {transactionId});
+    if (account)
+        store.Connection().Execute("UPDATE store_transactions SET refunded = 1 WHERE id = ? AND account = ?",
+                                   {transactionId, *account});
+    else
+        store.Connection().Execute("UPDATE store_transactions SET refunded = 1 WHERE id = ?", {transactionId});
     transaction.Commit();
 }
 

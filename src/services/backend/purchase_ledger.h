@@ -38,7 +38,8 @@ public:
     /// Marks the account's awaiting payments paid, and gives them.
     std::vector<Entry> SettlePayments(const std::string& account);
     void Finish(const std::string& account, const std::string& transactionId);
-    void Refund(const std::string& transactionId);
+    /// Only a transaction of `account`, when one is given.
+    void Refund(const std::string& transactionId, const std::optional<std::string>& account = std::nullopt);
     std::vector<Entry> All(const std::string& account);
 
     /// Throws a ValidationError unless the receipt is one that the store issued for that product, and its transaction

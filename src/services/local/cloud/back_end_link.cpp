@@ -38,7 +38,8 @@ void BackEndLink::FollowServerClock(Engine::DateTime answered) {
 Engine::Task<Engine::Json> BackEndLink::Call(Service service, std::string operation, Engine::Json body) {
     const Api::Operation* known = Api::Find(operation);
     std::string token;
-    if (!known || known->access == Api::Access::Player)
+    // The stand-in store acts for the signed-in player's own account where a server runs it.
+    if (!known || known->access == Api::Access::Player || (known->access == Api::Access::StandInStore && IsSignedIn()))
         token = co_await Token();
     co_return co_await Send(service, std::move(operation), std::move(token), std::move(body));
 }
