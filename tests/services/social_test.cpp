@@ -1,3 +1,4 @@
+#include "services/backend/stand_ins.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/chat.h"
 #include "services/cloud/cloud_save.h"
@@ -342,3 +343,28 @@ TEST_P(SocialTest, BackEndKeysAndOthersRecordsStayOutOfReach) {
 }
 
 } // namespace
+
+TEST(StandInChat, LinesAreDealtLikeADeckAndFitWhatAPlayerMaySend) {
+    const StandInContent content = StandIns::Load();
+    const std::vector<std::string>& lines = content.chatLines;
+    ASSERT_GE(lines.size(), 20u) << "a world of players says many things";
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 30u) << line << ": longer than the chat lets a player send";
+        EXPECT_EQ(std::ranges::count(lines, line), 1) << line;
+    }
+    const auto count = static_cast<int64_t>(lines.size());
+    // The minutes of a young back end's clock, of today's and of one before its start.
+    for (const int64_t first : {int64_t{0}, int64_t{1'767'225'600} / 60, -3 * count}) {
+        for (int64_t round = 0; round < 4; ++round) {
+            std::set<std::string_view> said;
+            for (int64_t minute = first + round * count; minute < first + (round + 1) * count; ++minute)
+                said.insert(StandInChatLine(content, minute));
+            EXPECT_EQ(said.size(), lines.size()) << "each line once a round, from minute " << first + round * count;
+        }
+        for (int64_t minute = first; minute < first + 10 * count; ++minute)
+            EXPECT_NE(StandInChatLine(content, minute), StandInChatLine(content, minute + 1)) << minute;
+    }
+    // The rounds are not all dealt in one order.
+    EXPECT_NE(StandInChatLine(content, 0), StandInChatLine(content, count));
+    EXPECT_TRUE(StandInChatLine(StandInContent{}, 7).empty());
+}

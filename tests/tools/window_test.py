@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Opens the game in a real window on a virtual display, clicks its settings button and sees the popup appear.
+"""Opens the game in a real window on a virtual display, clicks its settings button and sees the popup appear; the
+world it launched into holds other players, as the executable composes it.
 
 Usage: window_test.py BRISQUAY. Skipped (exit 77) where Xvfb, xdotool or xwd are missing.
 """
 
 import os
 import shutil
+import sqlite3
 import struct
 import subprocess
 import sys
@@ -22,6 +24,8 @@ SECONDS_TO_THE_BOARD = 60
 SECONDS_FOR_THE_GOALS = 5
 SECONDS_TO_SETTLE = 30
 SECONDS_FOR_THE_POPUP = 15
+# A new back end is filled up to this many players, the one who launched included.
+PLAYERS_IN_A_YOUNG_WORLD = 20
 
 
 def grab(window):
@@ -59,6 +63,17 @@ def settled(window):
             return now
         last = now
     raise SystemExit("The window's middle never came to rest")
+
+
+def players_in(data):
+    """How many players the back end in the data folder holds, and how many of them stand in for others."""
+    try:
+        with sqlite3.connect(f"file:{data}/cloud.sqlite?mode=ro", uri=True, timeout=5) as database:
+            players = database.execute("SELECT count(*) FROM players").fetchone()[0]
+            stand_ins = database.execute("SELECT count(*) FROM stand_ins").fetchone()[0]
+            return players, stand_ins
+    except sqlite3.Error:
+        return 0, 0
 
 
 def xdotool(*arguments):
@@ -106,6 +121,11 @@ def main():
             if changed < 0.5:
                 raise SystemExit(f"A click on the settings button changed {changed:.0%} of the window's middle")
             print(f"The click opened the settings: {changed:.0%} of the window's middle changed")
+
+            players, stand_ins = players_in(data)
+            if players < PLAYERS_IN_A_YOUNG_WORLD or stand_ins < PLAYERS_IN_A_YOUNG_WORLD - 1:
+                raise SystemExit(f"The game as launched has {players} players, {stand_ins} of them stand-ins")
+            print(f"The world holds {players} players, {stand_ins} of them stand-ins")
 
             game.terminate()
             if game.wait(timeout=20) != 0:

@@ -41,7 +41,50 @@ void ScrollHints::OnEnable() {
 }
 
 void ScrollHints::LateUpdate() {
+    Glide();
     Refresh(true);
+}
+
+void ScrollHints::OnPointerClick(PointerEvent& event) {
+    if (!scrollView || !event.pointerOver)
+        return;
+    const auto within = [&](const Ref<SceneObject>& hint) {
+        return hint && hint->IsActive() && event.pointerOver->transform->IsChildOf(hint->transform);
+    };
+    const bool towardsEnd = within(after);
+    if (!towardsEnd && !within(before))
+        return;
+    const int axis = scrollView->vertical ? 1 : 0;
+    const ScrollView::Spans spans = scrollView->HiddenSizeAndPosition();
+    const float hidden = spans.hidden[axis];
+    const Ref<RectTransform> view = scrollView->Viewport();
+    if (hidden <= 0 || !view)
+        return;
+    const float page = pageShare * view->Size()[axis] / hidden;
+    // Vertically the end lies at 0; across, at 1.
+    const float direction = (axis == 1) == towardsEnd ? -1.f : 1.f;
+    const float from = glideTo.value_or(spans.position[axis]);
+    glideTo = std::clamp(from + direction * page, 0.f, 1.f);
+    glideSpeed = std::abs(*glideTo - spans.position[axis]) / std::max(glideSeconds, 0.01f);
+    scrollView->StopMovement();
+}
+
+void ScrollHints::Glide() {
+    if (!glideTo || !scrollView)
+        return;
+    if (scrollView->IsDragging()) {
+        glideTo.reset();
+        return;
+    }
+    const int axis = scrollView->vertical ? 1 : 0;
+    const float now = scrollView->NormalizedPosition()[axis];
+    const float next = MoveTowards(now, *glideTo, glideSpeed * Time::UnscaledDelta());
+    if (axis == 1)
+        scrollView->SetVerticalNormalizedPosition(next);
+    else
+        scrollView->SetHorizontalNormalizedPosition(next);
+    if (next == *glideTo)
+        glideTo.reset();
 }
 
 void ScrollHints::Refresh(bool fade) {

@@ -75,7 +75,7 @@ void ObjectiveTrackerLogin::CountLogin() {
     if (!lastLogin || !owner)
         return;
     const int64_t day = lastLogin->Date().Ticks();
-    if (day == countedDay || ServerNow().Date().Ticks() != day)
+    if (day == owner->LoginDay || ServerNow().Date().Ticks() != day)
         return;
     // A page of days counts only the logins of its own day.
     if (owner->SubPeriodIndex >= 0 && ObjectivesSchedule::Exists()) {
@@ -83,7 +83,7 @@ void ObjectiveTrackerLogin::CountLogin() {
         if (schedule && schedule->UseSubPeriods && owner->SubPeriodIndex != schedule->GetCurrentSubPeriodIndex())
             return;
     }
-    countedDay = day;
+    owner->LoginDay = day;
     AddProgress(1);
 }
 

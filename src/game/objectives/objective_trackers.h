@@ -48,7 +48,8 @@ protected:
 
 /// Counts the player's logins: a start of the objectives after an account load, or the game coming back to the front on
 /// another day than the last login's. Logins count once a day, and only for an objective whose time they fall in: a
-/// day's page counts the login of its own day, not those of the days before or after it.
+/// day's page counts the login of its own day, not those of the days before or after it. The day counted last is kept
+/// with the objective, so that it holds across relaunches and kills.
 class ObjectiveTrackerLogin : public ObjectiveTrackerBase {
 public:
     static ObjectiveTrackerAttribute Attribute() {
@@ -66,8 +67,6 @@ public:
 private:
     /// Counts the latest login, unless its day was counted or it fell outside this objective's time.
     void CountLogin();
-
-    int64_t countedDay = -1; ///< The server's date of the login counted last, in ticks.
 };
 
 /// Tracker classes by display name, filled once per process.

@@ -10,7 +10,7 @@ namespace Tarv {
 ObjectiveOwnedElement::ObjectiveOwnedElement(const ObjectiveOwnedElement& other)
     : DynamicElementBase(other), _key(other._key), Type(other.Type), Progress(other.Progress),
       Collected(other.Collected), _version(other._version), SubPeriodIndex(other.SubPeriodIndex),
-      ScheduleKey(other.ScheduleKey) {}
+      ScheduleKey(other.ScheduleKey), LoginDay(other.LoginDay) {}
 
 ObjectiveOwnedElement::~ObjectiveOwnedElement() {
     DestroyTracker();

@@ -9,7 +9,7 @@ namespace Tarv {
 
 /// One objective that the player holds: which one, which schedule made it, how far it got and whether it paid.
 class ObjectiveOwnedElement : public DynamicElementBase {
-    DERIVED_FIELDS(DynamicElementBase, _key, Type, Progress, Collected, _version, SubPeriodIndex, ScheduleKey)
+    DERIVED_FIELDS(DynamicElementBase, _key, Type, Progress, Collected, _version, SubPeriodIndex, ScheduleKey, LoginDay)
 
 public:
     ObjectiveOwnedElement() = default;
@@ -48,6 +48,9 @@ public:
     int _version = 0;
     int SubPeriodIndex = -1;
     std::string ScheduleKey;
+    /// The server's date, in ticks, of the login that a login objective counted last; -1 before one counted. Saved with
+    /// the progress, so that a relaunch on the same day does not count that day again.
+    int64_t LoginDay = -1;
 
 private:
     std::unique_ptr<IObjectiveTracker> tracker;

@@ -161,12 +161,15 @@ void AdaptorStoreChain::Adapt(const DataPointer& element) {
         }
         if (!HasItemsToSellEnabler.Empty())
             HasItemsToSellEnabler.Update(!records.empty());
+        const int offerCount = Count(records);
         if (sortType != ChainSortType::None)
             records = ApplySort(records, sortType, itemsPerRow);
         PersistentData::Instance().Set<std::shared_ptr<StoreChainElement>>(AdaptorStoreChainItem::PERSISTENT_CHAIN_KEY,
                                                                            chain);
         if (storeItemList) {
             storeItemList->SetFloatingData(records);
+            if (sortType == ChainSortType::TwoColumnSnake)
+                ShowSnakeTrail(*storeItemList, offerCount, itemsPerRow);
         } else {
             for (int index = 0; index < std::min(Count(records), Count(fixedStoreItems)); ++index) {
                 if (fixedStoreItems[index])
@@ -210,6 +213,52 @@ std::vector<ChainedItem> AdaptorStoreChain::FilterPurchasedItems(const StoreChai
     }
     Log::Error("[FilterPurchasedItems] Next item '{0}' not found in chain items list", *next);
     return {};
+}
+
+AdaptorStoreChain::TrailMarks AdaptorStoreChain::SnakeTrailMarks(int cell, int offers, int itemsPerRow) {
+    if (itemsPerRow < 1 || cell < 0)
+        return {};
+    const int row = cell / itemsPerRow;
+    const int column = cell % itemsPerRow;
+    const bool reversed = row % 2 == 1;
+    // As the sort lays them: a short reversed row is as wide as its offers, unless a spacer fills out its single one.
+    const int rest = offers - row * itemsPerRow;
+    const int width = reversed && rest > 1 && rest < itemsPerRow ? rest : itemsPerRow;
+    const int place = row * itemsPerRow + (reversed ? width - 1 - column : column);
+    // A spacer's cell, or one past the offers.
+    if (column >= width || place < row * itemsPerRow || place >= offers)
+        return {};
+    TrailMarks marks;
+    // The cell to the left is the one before in a row read rightwards, the one after in a row read leftwards.
+    if (column > 0 && (reversed ? place + 1 : place - 1) < offers) {
+        marks.right = !reversed;
+        marks.left = reversed;
+    }
+    // A row begins under the end of the row above it, where the two are as wide.
+    if (row > 0 && width == itemsPerRow && column == (reversed ? itemsPerRow - 1 : 0))
+        marks.down = true;
+    return marks;
+}
+
+namespace {
+
+void ShowMark(const SceneObject& cell, std::string_view name, bool shown) {
+    if (const Ref<Transform> mark = cell.transform->Find(name))
+        mark->sceneObject->SetActive(shown);
+}
+
+} // namespace
+
+void AdaptorStoreChain::ShowSnakeTrail(const AdaptorList& list, int offers, int itemsPerRow) {
+    for (int cell = 0;; ++cell) {
+        const Ref<SceneObject> tile = list.GetElement(cell);
+        if (!tile)
+            return;
+        const TrailMarks marks = SnakeTrailMarks(cell, offers, itemsPerRow);
+        ShowMark(*tile, "TrailRight", marks.right);
+        ShowMark(*tile, "TrailLeft", marks.left);
+        ShowMark(*tile, "TrailDown", marks.down);
+    }
 }
 
 DataList AdaptorStoreChain::ApplySort(const DataList& records, ChainSortType sort, int itemsPerRow) {

@@ -56,6 +56,16 @@ public:
     std::vector<ChainedItem> FilterPurchasedItems(const StoreChainElement& chain) const;
     /// Rows of `itemsPerRow`, every second one reversed, so that the offers wind down the panel.
     static DataList ApplySort(const DataList& records, ChainSortType sort, int itemsPerRow);
+    /// Which marks of the trail a cell of the winding rows shows, so that the rows read in the chain's order: a mark
+    /// on its left edge pointing right or left, from or to the offer beside it, and one on its top edge pointing down,
+    /// from the offer above it. Each link is marked on the cell drawn later, so that the other does not cover it.
+    struct TrailMarks {
+        bool right = false, left = false, down = false;
+        bool operator==(const TrailMarks&) const = default;
+    };
+    static TrailMarks SnakeTrailMarks(int cell, int offers, int itemsPerRow);
+    /// Shows the marks on the list's cells, which hold `offers` offers and perhaps a spacer.
+    static void ShowSnakeTrail(const AdaptorList& list, int offers, int itemsPerRow);
     static bool IsClaiming(const std::string& chainKey);
     const StoredProgressionData& GetStoredProgression() const { return _storedProgression; }
     std::shared_ptr<StoreChainElement> GetChain() const { return _storeChainElement; }

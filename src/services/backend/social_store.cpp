@@ -488,7 +488,7 @@ int64_t SocialStore::ActForStandIns(CloudStore& store, const StandInContent& con
             if (FirstTime(database, "post " + std::to_string(minute))) {
                 const uint64_t pick = MixBits(content.seed + static_cast<uint64_t>(minute));
                 SendAs(database, now, standIns.at(pick % standIns.size()).first, GlobalChannel, "",
-                       content.chatLines.at(MixBits(pick) % content.chatLines.size()));
+                       std::string(StandInChatLine(content, minute)));
             }
             nextAct = std::min(nextAct, NextStretch(now, 60));
         }

@@ -82,7 +82,35 @@ std::optional<int64_t> LatestSave(uint64_t seed, int64_t now) {
     return std::nullopt;
 }
 
+/// The order of a round of `size` lines: a shuffle seeded by the round.
+std::vector<size_t> RoundOrder(uint64_t seed, int64_t round, size_t size) {
+    std::vector<size_t> order(size);
+    for (size_t i = 0; i < size; ++i)
+        order[i] = i;
+    uint64_t state = MixBits(seed ^ MixBits(static_cast<uint64_t>(round)));
+    for (size_t i = size; i > 1; --i) {
+        state = MixBits(state + i);
+        std::swap(order[i - 1], order[state % i]);
+    }
+    return order;
+}
+
 } // namespace
+
+std::string_view StandInChatLine(const StandInContent& content, int64_t minute) {
+    const size_t size = content.chatLines.size();
+    if (size == 0)
+        return {};
+    const auto count = static_cast<int64_t>(size);
+    const int64_t round = minute >= 0 ? minute / count : (minute + 1) / count - 1;
+    const auto place = static_cast<size_t>(minute - round * count);
+    std::vector<size_t> order = RoundOrder(content.seed, round, size);
+    // A round does not begin with the line that ended the one before; its own last line stays where it is, for the
+    // next round to look at.
+    if (size > 2 && order.front() == RoundOrder(content.seed, round - 1, size).back())
+        std::swap(order[0], order[1]);
+    return content.chatLines[order[place]];
+}
 
 StandInContent StandIns::Load() {
     const Json document = Content::ReadJson("cloud/stand_ins.json");

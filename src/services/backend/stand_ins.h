@@ -3,7 +3,9 @@
 #include "services/backend/cloud_store.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Services {
@@ -13,14 +15,19 @@ class LeaderboardStore;
 /// Who the stand-ins are: content/cloud/stand_ins.json.
 struct StandInContent {
     uint64_t seed = 0;
-    std::vector<std::string> names;   ///< Without the "#" tag, which the back end adds.
-    std::vector<std::string> avatars; ///< Avatar keys.
-    std::vector<std::string> casinos; ///< The first casinos, in order.
-    std::vector<std::string> chatLines;
+    std::vector<std::string> names;     ///< Without the "#" tag, which the back end adds.
+    std::vector<std::string> avatars;   ///< Avatar keys.
+    std::vector<std::string> casinos;   ///< The first casinos, in order.
+    std::vector<std::string> chatLines; ///< What they say in the global channel, each line by one of them.
     std::string giftText;
     int maxXp = 300;
     std::vector<std::string> eventLeaderboards; ///< The leaderboards that reset with an event.
 };
+
+/// What the stand-ins say in the global channel in the back end's minute `minute`, when one of them speaks then. The
+/// lines are dealt like a deck, a round of all of them in an order of its own, so that a line comes again only after
+/// every other one has, and (of three or more) never twice in a row. Empty when the content has none.
+std::string_view StandInChatLine(const StandInContent& content, int64_t minute);
 
 /// Players that the back end makes by itself, so that a young world is not empty. They are rows in the players'
 /// tables like any other, and the table `stand_ins` tells them apart: what a stand-in does later is decided from its

@@ -26,6 +26,7 @@
 #include "game/slots/slot_reel_helper.h"
 #include "game/slots/slot_round.h"
 #include "game/slots/vavuz_score_keeper.h"
+#include "playtest/screen.h"
 #include "support/debug_build.h"
 
 namespace {
@@ -405,3 +406,41 @@ TEST_F(FlyInsTest, AClosedWinPopupShowersCoinsThatAddNothing) {
 }
 
 } // namespace
+
+/// A returning player's week, whose daily objectives show in a popup.
+class PopupFlyInsTest : public FlyInsTest {
+protected:
+    void SetUp() override {
+        Run("stage veteran");
+        Run("set property UNLOCK_daily-objectives true");
+        Run("start");
+    }
+};
+
+TEST_F(PopupFlyInsTest, AnObjectivesPointsFlyToTheCounterOfThePopupThatShowsThem) {
+    Run("tap DailyObjectivesSticker/Button");
+    Run("until shown DailyObjectivesPopup/Body/Days/Tabs/Day1 within 3");
+    Run("wait 1");
+    const Ref<SceneObject> counter = Effects::Registered("ProgressionPointsIcon");
+    ASSERT_TRUE(counter);
+    const std::optional<Rect> target = Playtest::RectOnScreen(*counter);
+    ASSERT_TRUE(target);
+    Run("tap Objective_daily-login/RewardPanel/Collect");
+    // Where each icon of the points was last seen before it landed.
+    const Ref<Sprite> points = FlyIns::IconNamed("objective-progression-points");
+    ASSERT_TRUE(points);
+    std::map<SceneObject*, Vector2> lastSeen;
+    Landings([&](int) {
+        for (const Ref<DooberUISpaceMapper>& icon : Scenes::FindComponents<DooberUISpaceMapper>()) {
+            const auto images = icon->sceneObject->GetComponentsInChildren<Image>();
+            if (std::ranges::any_of(images, [&](const Ref<Image>& image) { return image->sprite == points; }))
+                if (const std::optional<Rect> rect = Playtest::RectOnScreen(*icon->sceneObject))
+                    lastSeen[icon->sceneObject.Get()] = rect->Center();
+        }
+    });
+    ASSERT_FALSE(lastSeen.empty());
+    const Rect near{target->x - target->width, target->y - target->height, 3 * target->width, 3 * target->height};
+    for (const auto& [icon, point] : lastSeen)
+        EXPECT_TRUE(near.Contains(point)) << "an icon ended at " << point.x << ", " << point.y << ", not at "
+                                          << target->Center().x << ", " << target->Center().y;
+}

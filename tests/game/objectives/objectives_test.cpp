@@ -102,7 +102,7 @@ TEST_F(Objectives, TheSavedListKeepsItsFieldsInOrderWithTheTypeAsANumberAndComes
     }
     const std::string text = ToJsonText(Owned());
     EXPECT_NE(text.find(R"({"_key":"moves","Type":4,"Progress":40,"Collected":false,"_version":0,"SubPeriodIndex":3,)"
-                        R"("ScheduleKey":"DailyObjectives"})"),
+                        R"("ScheduleKey":"DailyObjectives","LoginDay":-1})"),
               std::string::npos)
         << text;
 
@@ -110,6 +110,14 @@ TEST_F(Objectives, TheSavedListKeepsItsFieldsInOrderWithTheTypeAsANumberAndComes
     ASSERT_EQ(read.Elements.size(), 2u);
     EXPECT_EQ(read.Elements[1]->Progress, 41);
     EXPECT_EQ(read.Elements[1]->Type, ObjectiveScheduleType::FloatingWeekly);
+
+    // A list saved before objectives kept the day of their login reads as one that counted none.
+    const auto older = FromJsonText<PlayerObjectivesData>(
+        R"({"Elements":[{"_key":"moves","Type":4,"Progress":7,"Collected":false,"_version":0,"SubPeriodIndex":3,)"
+        R"("ScheduleKey":"DailyObjectives"}]})");
+    ASSERT_EQ(older.Elements.size(), 1u);
+    EXPECT_EQ(older.Elements[0]->Progress, 7);
+    EXPECT_EQ(older.Elements[0]->LoginDay, -1);
 }
 
 TEST_F(Objectives, ALoginObjectiveOfGoalThreeCompletesOnTheThirdDaysStart) {

@@ -306,6 +306,28 @@ TEST_F(ChainsInGame, TheSnakeWindsItsRowsAndFillsAShortReversedRowWithASpacer) {
     EXPECT_EQ(order(AdaptorStoreChain::ApplySort(records(5), Sort::None, 2)), "");
 }
 
+TEST(SnakeTrail, EveryLinkOfTheChainIsMarkedOnceOnTheCellDrawnLater) {
+    // Per cell of the sorted grid: ">" a mark pointing right on its left edge, "<" one pointing left, "v" one pointing
+    // down on its top edge, "." none.
+    const auto marks = [](int offers, int cells, int itemsPerRow) {
+        std::string text;
+        for (int cell = 0; cell < cells; ++cell) {
+            const AdaptorStoreChain::TrailMarks mark = AdaptorStoreChain::SnakeTrailMarks(cell, offers, itemsPerRow);
+            const std::string one =
+                std::string(mark.right ? ">" : "") + (mark.left ? "<" : "") + (mark.down ? "v" : "");
+            text += one.empty() ? "." : one;
+        }
+        return text;
+    };
+    // A B / D C / E: A to B on B, B down to C and C to D on C, D down to E on E.
+    EXPECT_EQ(marks(5, 5, 2), ".>.<vv");
+    // A B / _ C: the spacer has none.
+    EXPECT_EQ(marks(3, 4, 2), ".>.v");
+    // A B C / E D: the short row does not stand under C's end, so only D to E is marked in it.
+    EXPECT_EQ(marks(5, 5, 3), ".>>.<");
+    EXPECT_EQ(marks(1, 1, 2), ".");
+}
+
 TEST_F(ChainsInGame, AClaimPaysEachReachedTierOnceAndGrantsOtherRewardsByTheirType) {
     auto vip = std::make_shared<StoreSubscriptionElement>();
     vip->SetKey("VIP_Pack_Starter");

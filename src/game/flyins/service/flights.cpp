@@ -228,6 +228,11 @@ std::optional<Vector2> DooberManagerUISpace::PointOf(Ref<SceneObject> target, Re
     const Ref<Canvas> canvas = targetCanvas ? targetCanvas->GetComponent<Canvas>() : nullptr;
     if (!rect || !canvas || !flightCanvas)
         return {};
-    return DooberSpawnHelper::ScreenToCanvas(*flightCanvas,
-                                             DooberSpawnHelper::RectTransformToScreenPoint(*canvas, *rect));
+    // A target that another canvas draws, such as a popup's counter, is seen as that canvas shows it: the named
+    // canvas's camera would put it elsewhere on the screen.
+    const Ref<Canvas> own = Canvas::Of(*target);
+    const Ref<Canvas> drawing = own ? own->RootCanvas() : nullptr;
+    const bool drawnByOther = drawing && drawing != canvas->RootCanvas();
+    return DooberSpawnHelper::ScreenToCanvas(
+        *flightCanvas, DooberSpawnHelper::RectTransformToScreenPoint(drawnByOther ? *drawing : *canvas, *rect));
 }
