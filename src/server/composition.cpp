@@ -52,10 +52,12 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
             throw Services::AuthenticationError(Services::ErrorCode::Unauthorized,
                                                 "The call needs \"Authorization: Bearer\" and a session token");
         auto lease = stores.Acquire();
-        return WithRetries(retries, [&] {
-            const Caller caller{asPlayer ? token : "", Now(), environment};
-            return Services::Api::Run(*lease, name, caller, body);
-        });
+        return RunWithRetries(
+            [&] {
+                const Caller caller{asPlayer ? token : "", Now(), environment};
+                return Services::Api::Run(*lease, name, caller, body);
+            },
+            retries + 1);
     };
     routes.identify = [&stores, environment = settings.environment](const std::string& token) {
         auto lease = stores.Acquire();

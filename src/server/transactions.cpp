@@ -1,6 +1,8 @@
 #include "server/transactions.h"
 
+#include <algorithm>
 #include <random>
+#include <thread>
 
 namespace Server {
 
@@ -35,9 +37,10 @@ bool IsUnreachable(const std::exception& error) {
 }
 
 void WaitBeforeRetry(int attempt) {
-    thread_local std::minstd_rand spread(std::random_device{}());
-    const int most = std::min(attempt, 6) * 5;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1 + spread() % most));
+    thread_local std::minstd_rand jitter{std::random_device{}()};
+    const int most = 1 << std::min(attempt, 6); // Up to 64 ms.
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(most * 250, most * 1000)(jitter)));
 }
 
 } // namespace Server

@@ -1,6 +1,8 @@
 #include "server/composition.h"
 #include "server/postgres/postgres_database.h"
 #include "server_fixture.h"
+#include "services/backend/attack_functions.h"
+#include "services/backend/limits.h"
 
 #include <future>
 #include <unistd.h>
@@ -8,6 +10,85 @@
 using namespace ServerTests;
 
 namespace {
+
+struct Served {
+    explicit Served(const std::string& name)
+        : settings(LoopbackSettings()), stores(Server::MakeStoresPool(
+                                            Services::BackEndContent::Load(),
+                                            [database = TestDatabase(), schema = name + std::to_string(getpid())] {
+                                                return std::make_unique<Server::PostgresDatabase>(database, schema);
+                                            },
+                                            2)),
+          front(settings, Server::BackEndRoutes(settings, *stores), hub) {}
+
+    Server::Settings settings;
+    std::unique_ptr<Server::StoresPool> stores;
+    Server::PushHub hub;
+    Server::Front front;
+};
+
+TEST(PostgresRoutes, ThreeClaimsOfFortyMillionWithoutRoundsTakeNothingAndEachRoundOnlyItsShare) {
+    Services::Limits::Load();
+    Services::AddAttackFunctions();
+    Served served("server_drain_");
+    Client client(served.front.Port());
+    const auto signIn = [&](const std::string& device) {
+        const auto session = client.Post("signIn.guest", R"({"deviceSecret": ")" + device + R"("})", "");
+        EXPECT_EQ(session.status, 200u) << session.body.Dump();
+        return std::pair{session.body["result"]["playerId"].AsString(),
+                         session.body["result"]["accessToken"].AsString()};
+    };
+    const auto [rich, richToken] = signIn("rich-device-secret-0123456789abcdef");
+    const auto [mallory, malloryToken] = signIn("mallory-device-secret-0123456789abc");
+    ASSERT_EQ(client
+                  .Post("records.save", R"({"visibility": "public", "items": {"playerName": "Rich", "playerXP": 120,
+                                              "ftue-first-casino-completed": true}})",
+                        richToken)
+                  .status,
+              200u);
+    const auto attack = [&](int64_t coins) {
+        return Client(served.front.Port())
+            .Post("functions.call",
+                  R"({"name": "SocialAttackPlayer", "parameters": {"targetId": ")" + rich +
+                      R"(", "featureType": "RaidMinigame", "shieldUsed": false, "coinsStolen": )" +
+                      std::to_string(coins) + "}}",
+                  malloryToken);
+    };
+
+    // The drain: three calls claiming 40,000,000 between them, with no round opened, are refused.
+    for (const int64_t claim : {15'000'000, 15'000'000, 10'000'000}) {
+        const auto refused = attack(claim);
+        EXPECT_EQ(refused.status, 403u) << refused.body.Dump();
+        EXPECT_EQ(refused.body["error"]["code"].AsInt(), Services::ErrorCode::Forbidden) << refused.body.Dump();
+    }
+    // Behind a raid at the highest bet a claim takes that round's most, once.
+    const auto ticket = client.Post(
+        "functions.call",
+        R"({"name": "SocialAttackTicket", "parameters": {"featureType": "RaidMinigame", "betMultiplier": 100}})",
+        malloryToken);
+    ASSERT_EQ(ticket.status, 200u) << ticket.body.Dump();
+    EXPECT_EQ(attack(40'000'000).status, 400u) << "past any round's";
+    const auto paid = attack(15'000'000);
+    ASSERT_EQ(paid.status, 200u) << paid.body.Dump();
+    EXPECT_EQ(Engine::Json::Parse(paid.body["result"].AsString())["coinsStolen"].AsInt(), 1'500'000);
+    EXPECT_EQ(attack(15'000'000).status, 403u) << "a ticket pays one attack";
+
+    // What the target finds is that one attack.
+    const auto inbox = client.Post("records.load", R"({"visibility": "private"})", richToken);
+    ASSERT_EQ(inbox.status, 200u);
+    const auto* attacks = inbox.body["result"].Find("incomingAttacks");
+    ASSERT_TRUE(attacks) << inbox.body.Dump();
+    int64_t taken = 0;
+    const auto records = Engine::Json::Parse(attacks->AsString());
+    for (const auto& record : records.AsArray())
+        taken += record["coinsStolen"].AsInt();
+    EXPECT_EQ(taken, 1'500'000);
+    const auto others =
+        client.Post("records.load", R"({"visibility": "private", "playerId": ")" + rich + R"("})", malloryToken);
+    // A player id in the body names nobody: the caller is the token's, so Mallory reads only her own records.
+    ASSERT_EQ(others.status, 200u) << others.body.Dump();
+    EXPECT_FALSE(others.body["result"].Find("incomingAttacks")) << others.body.Dump();
+}
 
 TEST(PostgresRoutes, ConcurrentCallsOnOnePlayerEachCountOnce) {
     const auto database = TestDatabase();

@@ -97,6 +97,14 @@ TEST_F(PostgresStore, AConflictingTransactionIsRetryableAndRunsAgainToOneResult)
                      3),
                  RetryableConflict);
     EXPECT_EQ(attempts, 3);
+
+    attempts = 0;
+    EXPECT_THROW(Server::RunWithRetries([&] {
+                     ++attempts;
+                     throw ValidationError("value", "not a conflict");
+                 }),
+                 ValidationError);
+    EXPECT_EQ(attempts, 1) << "only a conflict runs again";
 }
 
 TEST_F(PostgresStore, ALostConnectionFailsTheCallInFlightCleanlyAndTheNextReconnects) {

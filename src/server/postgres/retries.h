@@ -1,29 +1,29 @@
 #pragma once
 
-#include "services/errors.h"
-
-#include <chrono>
-#include <random>
-#include <thread>
+#include <exception>
+#include <type_traits>
 
 namespace Server {
 
-/// Runs `call`, a whole back-end call in one transaction, again while its transaction loses a race with another's
-/// (Services::RetryableConflict), up to `attempts` times in all, after a short pause that grows and varies so that the
-/// same two calls do not meet again. The last conflict is thrown.
+/// Whether the failure is a conflict with another transaction, after which the whole call may run again: a
+/// Services::RetryableConflict of the back end's store, or a serialization failure or deadlock of the server's own
+/// statements.
+bool IsConflict(const std::exception& error);
+/// A short pause before the `attempt`th run again, growing and varying so that the same two calls do not meet again.
+void WaitBeforeRetry(int attempt);
+
+/// Runs `call`, a whole call in one transaction, again while its transaction loses a race with another's (see
+/// IsConflict), up to `attempts` times in all. Any other failure, and the last conflict, is thrown.
 template <class Call>
 auto RunWithRetries(Call&& call, int attempts = 10) -> decltype(call()) {
-    thread_local std::minstd_rand jitter{std::random_device{}()};
     for (int attempt = 1;; ++attempt) {
         try {
             return call();
-        } catch (const Services::RetryableConflict&) {
-            if (attempt >= attempts)
+        } catch (const std::exception& error) {
+            if (attempt >= attempts || !IsConflict(error))
                 throw;
-            const int most = 1 << std::min(attempt, 6); // Up to 64 ms.
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<int>(most * 250, most * 1000)(jitter)));
         }
+        WaitBeforeRetry(attempt);
     }
 }
 
