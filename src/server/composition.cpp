@@ -67,10 +67,12 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
     routes.health = [&stores, retries = settings.retries] {
         auto lease = stores.Acquire();
         // Its first call opens the store, whose schema other servers may be making at the same time.
-        WithRetries(retries, [&] {
-            lease->cloud.AsBackEnd(Services::Database::Access::Read,
-                                   [](Services::Database& database) { database.QueryInteger("SELECT 1"); });
-        });
+        RunWithRetries(
+            [&] {
+                lease->cloud.AsBackEnd(Services::Database::Access::Read,
+                                       [](Services::Database& database) { database.QueryInteger("SELECT 1"); });
+            },
+            retries + 1);
         return Engine::Json(Engine::Json::Object{{"status", "ok"}, {"database", "ok"}});
     };
     return routes;

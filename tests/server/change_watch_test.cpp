@@ -27,7 +27,8 @@ private:
 };
 
 TEST(ChangeWatch, AFriendRequestIsToldOnceToEveryServersPlayersWithinASecond) {
-    const auto database = TestDatabase();
+    // Of its own: a change watch tells every player on its database, and other tests' notices would reach these.
+    const auto database = DatabaseOfItsOwn("change_watch_test");
     // Of this process alone: other checkouts of the machine run the same test in the same temporary folder.
     const auto file = testing::TempDir() + "server_change_watch." + std::to_string(getpid()) + ".sqlite";
     struct Removed {
