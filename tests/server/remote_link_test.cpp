@@ -3,6 +3,7 @@
 // channel's notices, and the checks of the address and the certificate.
 
 #include "engine/base/format.h"
+#include "self_signed.h"
 #include "server/composition.h"
 #include "server/postgres/postgres_database.h"
 #include "server_fixture.h"
@@ -16,56 +17,17 @@
 #include "services/remote/remote_link.h"
 #include "support/services_fixture.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
-
 using namespace Services;
 using Engine::Json;
 
 namespace {
-
-/// A self-signed certificate for 127.0.0.1 and its key, as PEM files in `folder`.
-std::pair<std::string, std::string> SelfSigned(const std::filesystem::path& folder) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* certificate = X509_new();
-    X509_set_version(certificate, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
-    X509_set_pubkey(certificate, key);
-    X509_NAME* subject = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
-                               0);
-    X509_set_issuer_name(certificate, subject);
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
-    for (const auto& [id, value] : {std::pair{NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"},
-                                    std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, id, value);
-        X509_add_ext(certificate, extension, -1);
-        X509_EXTENSION_free(extension);
-    }
-    X509_sign(certificate, key, EVP_sha256());
-    const std::pair<std::string, std::string> files{folder / "certificate.pem", folder / "key.pem"};
-    FILE* file = std::fopen(files.first.c_str(), "w");
-    PEM_write_X509(file, certificate);
-    std::fclose(file);
-    file = std::fopen(files.second.c_str(), "w");
-    PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(file);
-    X509_free(certificate);
-    EVP_PKEY_free(key);
-    return files;
-}
 
 /// brisquay-server's routes and front on loopback, over its pool of the back end's stores on the test cluster.
 /// Change notices come from the server's watch of the database; the front here tells every push channel of each call
 /// of the friends and the chat itself, so that the tests do not wait on the watch's period.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(const std::filesystem::path& folder, bool tls)
+    explicit LoopbackServer(bool tls)
         : pool(Server::MakeStoresPool(
               BackEndContent::Load(),
               [connection = ServerTests::TestDatabase()] {
@@ -79,8 +41,11 @@ public:
         settings = ServerTests::LoopbackSettings();
         settings.limits.bodyBytes = 1 << 20;
         settings.limits.readTimeout = std::chrono::seconds(15);
-        if (tls)
-            std::tie(settings.certificate, settings.key) = SelfSigned(folder);
+        if (tls) {
+            const auto pair = ServerTests::SelfSigned("remote_link");
+            settings.certificate = pair.certificate;
+            settings.key = pair.key;
+        }
         Start();
     }
 
@@ -147,7 +112,7 @@ protected:
         return done();
     }
 
-    LoopbackServer server{folder, true};
+    LoopbackServer server{true};
     const std::string ca = server.settings.certificate;
 };
 
@@ -294,9 +259,8 @@ TEST_F(RemoteLinkTest, TrustsOnlyACertificateThatChainsToItsAuthorities) {
     Connect(server.Address(), "");
     EXPECT_EQ(FailureOf(SignIn().SignInAnonymously()), ErrorKind::RequestFailed);
     // Nor does another authority's file.
-    std::filesystem::create_directories(folder / "other");
-    const auto stranger = SelfSigned(folder / "other");
-    Connect(server.Address(), stranger.first);
+    const auto stranger = ServerTests::SelfSigned("remote_link_other");
+    Connect(server.Address(), stranger.certificate);
     EXPECT_EQ(FailureOf(SignIn().SignInAnonymously()), ErrorKind::RequestFailed);
     // Nor plain http to a server that speaks TLS.
     Connect("http" + server.Rest(), "");
