@@ -5,7 +5,10 @@
 #include "engine/base/time.h"
 #include "server/transactions.h"
 #include "services/backend/api.h"
+#include "services/backend/schema_parts.h"
 #include "services/errors.h"
+
+#include <atomic>
 
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/status.hpp>
@@ -32,6 +35,16 @@ Response Make(unsigned status, const Engine::Json& body, unsigned version, bool 
     response.body() = body.Dump();
     response.prepare_payload();
     return response;
+}
+
+/// Logs, the first time only, that the database's schema is newer than this server knows: it refuses every call
+/// from then on, and each would say the same.
+void TellNewerSchema(const std::exception& error) {
+    static std::atomic<bool> told = false;
+    if (!told.exchange(true))
+        Engine::Log::Error("This server refuses every call: the database's schema is newer than it knows, so it writes "
+                           "nothing until a server of that version replaces it. {0}",
+                           error.what());
 }
 
 Engine::Json ErrorBody(ErrorKind kind, unsigned code, const std::string& message) {
@@ -111,6 +124,14 @@ Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAli
         return Make(503, ErrorBody(ErrorKind::Database, 503, "The call met others at once; try again"), version,
                     keepAlive);
     }
+    if (dynamic_cast<const Services::NewerSchemaError*>(&error)) {
+        TellNewerSchema(error);
+        return Make(503,
+                    ErrorBody(ErrorKind::Database, 503,
+                              "The server is older than its database, which a newer server upgraded; it serves no "
+                              "calls until it is upgraded too"),
+                    version, keepAlive);
+    }
     const auto* failure = dynamic_cast<const Services::ServiceError*>(&error);
     if (!failure) {
         Engine::Log::Error("A back-end call failed: {0}", error.what());
@@ -165,6 +186,10 @@ Response Answer(const Routes& routes, const Request& request) {
                 return ErrorAnswer(405, "/v1/health takes GET", version, keepAlive);
             try {
                 return Make(200, routes.health ? routes.health() : Engine::Json::Object{{"status", "ok"}}, version,
+                            keepAlive);
+            } catch (const Services::NewerSchemaError& error) {
+                TellNewerSchema(error);
+                return Make(503, Engine::Json::Object{{"status", "unavailable"}, {"database", "newer schema"}}, version,
                             keepAlive);
             } catch (const std::exception& error) {
                 Engine::Log::Warning("The health check failed: {0}", error.what());

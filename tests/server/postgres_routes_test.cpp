@@ -124,4 +124,54 @@ TEST(PostgresRoutes, ConcurrentCallsOnOnePlayerEachCountOnce) {
     EXPECT_EQ(balance.body["result"].AsInt(), 40) << balance.body.Dump();
 }
 
+/// What a newer server would leave: `statement` run on the test's own schema.
+void AsNewerServer(const std::string& schema, const std::string& statement) {
+    PGconn* newer = PQconnectdb(TestDatabase().c_str());
+    PGresult* done = PQexec(newer, ("SET search_path TO " + schema + "; " + statement).c_str());
+    EXPECT_EQ(PQresultStatus(done), PGRES_COMMAND_OK) << PQerrorMessage(newer);
+    PQclear(done);
+    PQfinish(newer);
+}
+
+TEST(PostgresRoutes, AServerThatANewerOneUpgradedPastRefusesEveryCallAndSaysSoUntilItIsBack) {
+    Served served("server_newer_schema_");
+    const std::string schema = "server_newer_schema_" + std::to_string(getpid());
+    Client client(served.front.Port());
+    const auto session = client.Post("signIn.guest", R"({"deviceSecret": "newer-schema-device-0123456789ab"})", "");
+    ASSERT_EQ(session.status, 200u) << session.body.Dump();
+    const auto token = session.body["result"]["accessToken"].AsString();
+    const auto save = [&](int coins) {
+        return client.Post("records.save",
+                           R"({"visibility": "private", "items": {"coins": )" + std::to_string(coins) + "}}", token);
+    };
+    const auto saved = [&] {
+        return client.Post("records.load", R"({"visibility": "private"})", token).body["result"]["coins"];
+    };
+    ASSERT_EQ(save(1).status, 200u);
+    ASSERT_EQ(client.Send(http::verb::get, "/v1/health").status, 200u);
+
+    // A newer server upgrades the schema as a whole, then one of its parts (the accounts' births, which the sign-up
+    // prepared here), while this one runs: from each on, this one writes nothing and says why.
+    for (const char* upgrade : {"UPDATE schema_version SET version = version + 1",
+                                "UPDATE schema_parts SET version = version + 1 WHERE name = 'account_births'"}) {
+        SCOPED_TRACE(upgrade);
+        AsNewerServer(schema, upgrade);
+        const auto refused = save(2);
+        EXPECT_EQ(refused.status, 503u) << refused.body.Dump();
+        EXPECT_EQ(refused.kind(), "Database");
+        EXPECT_NE(refused.body["error"]["message"].AsString().find("newer server"), std::string::npos)
+            << refused.body.Dump();
+        const auto health = client.Send(http::verb::get, "/v1/health");
+        EXPECT_EQ(health.status, 503u);
+        EXPECT_EQ(health.body["database"], "newer schema") << health.body.Dump();
+        AsNewerServer(schema, "UPDATE schema_version SET version = 1; UPDATE schema_parts SET version = 1 "
+                              "WHERE name = 'account_births'");
+        EXPECT_EQ(saved(), 1) << "the refused save wrote nothing";
+    }
+    // Put back, as a restore would, the schema is this server's again.
+    EXPECT_EQ(save(3).status, 200u);
+    EXPECT_EQ(saved(), 3);
+    EXPECT_EQ(client.Send(http::verb::get, "/v1/health").status, 200u);
+}
+
 } // namespace

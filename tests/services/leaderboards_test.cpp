@@ -283,8 +283,9 @@ TEST_P(LeaderboardsTest, ADeletedAccountLeavesTheCountsAndANewerFileIsNotWritten
     Worker::Drain();
     StoreOf("cloud")()->Execute("UPDATE schema_parts SET version = 99 WHERE name = 'leaderboards'");
     Relaunch();
-    Await(SignIn().SignInAnonymously());
     try {
+        // The server's store refuses the sign-in already, as it refuses every call on a newer schema.
+        Await(SignIn().SignInAnonymously());
         Await(CloudLeaderboards().AddPlayerScore(Xp, 50, {}));
         ADD_FAILURE() << "A newer file was written";
     } catch (const ServiceError& error) {

@@ -1,5 +1,6 @@
 #include "server/postgres/postgres_database.h"
 
+#include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
 #include <libpq-fe.h>
@@ -24,6 +25,20 @@ constexpr Oid Text = 25;
 
 /// Any number of the back end's own, for the lock of its schema.
 constexpr int64_t SchemaLock = 0x4272'6973'7175'6179;
+
+constexpr const char* BeginWrite = "BEGIN ISOLATION LEVEL SERIALIZABLE";
+constexpr const char* BeginRead = "BEGIN ISOLATION LEVEL SERIALIZABLE";
+/// The schema's version as a whole, and the count and sum of its parts' versions, which only grow.
+constexpr const char* SchemaLook =
+    "SELECT (SELECT max(version) FROM schema_version), (SELECT count(*) FROM schema_parts), "
+    "(SELECT coalesce(sum(version), 0)::bigint FROM schema_parts)";
+constexpr const char* SchemaLookName = "schema_look";
+
+int64_t IntegerOf(const pg_result* result, int column) {
+    if (PQntuples(result) < 1 || PQgetisnull(result, 0, column))
+        return 0;
+    return std::strtoll(PQgetvalue(result, 0, column), nullptr, 10);
+}
 
 /// The primary message only: the details name the values of a row, which may be a player's.
 [[noreturn]] void ThrowFailure(const pg_result* result, pg_conn* connection) {
@@ -143,6 +158,7 @@ PostgresDatabase::~PostgresDatabase() = default;
 
 void PostgresDatabase::Connect() {
     prepared.clear();
+    guardPrepared = false;
     connection.reset(PQconnectdb(connectionText.c_str()));
     if (!connection || PQstatus(connection.get()) != CONNECTION_OK)
         throw ServiceError(ErrorKind::Database, std::string("Cannot reach the database: ") +
@@ -168,7 +184,8 @@ void PostgresDatabase::Connect() {
 void PostgresDatabase::Reconnect() {
     if (PQstatus(connection.get()) == CONNECTION_OK)
         return;
-    if (inTransaction)
+    // Nothing of a transaction whose BEGIN waits was sent yet.
+    if (inTransaction && !pendingBegin)
         throw ServiceError(ErrorKind::Database, "Database failure: the connection was lost inside a transaction");
     Connect();
 }
@@ -206,6 +223,11 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
     std::string signature(types.size(), ' ');
     for (size_t i = 0; i < types.size(); ++i)
         signature[i] = types[i] == Int8 ? 'i' : types[i] == Float8 ? 'r' : 't';
+    std::vector<const char*> values;
+    for (const std::string& text : texts)
+        values.push_back(text.c_str());
+    if (pendingBegin)
+        return RunFirst(sql.text, signature, values, types);
 
     auto [found, added] = prepared.try_emplace({sql.text, signature});
     if (added) {
@@ -220,12 +242,123 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
             throw;
         }
     }
-    std::vector<const char*> values;
-    for (const std::string& text : texts)
-        values.push_back(text.c_str());
     return Checked(Result(PQexecPrepared(connection.get(), found->second.c_str(), static_cast<int>(values.size()),
                                          values.data(), nullptr, nullptr, 0),
                           PQclear));
+}
+
+PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::string& signature,
+                                                    const std::vector<const char*>& values,
+                                                    const std::vector<Oid>& types) {
+    const Access access = *pendingBegin;
+    for (int attempt = 1;; ++attempt) {
+        pg_conn* open = connection.get();
+        auto [found, added] = prepared.try_emplace({sql, signature});
+        if (added)
+            found->second = "s" + std::to_string(prepared.size());
+        const bool guarded = guardVersion.has_value();
+        const bool prepareGuard = guarded && !guardPrepared;
+        // In one round trip: BEGIN, the schema's check, and the statement, each prepared first if it is new.
+        bool sent =
+            PQenterPipelineMode(open) == 1 && PQsendQueryParams(open, access == Access::Write ? BeginWrite : BeginRead,
+                                                                0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        if (prepareGuard)
+            sent = sent && PQsendPrepare(open, SchemaLookName, SchemaLook, 0, nullptr) == 1;
+        if (guarded)
+            sent = sent && PQsendQueryPrepared(open, SchemaLookName, 0, nullptr, nullptr, nullptr, 0) == 1;
+        if (added) {
+            const std::string translated = Translate(sql);
+            sent = sent && PQsendPrepare(open, found->second.c_str(), translated.c_str(),
+                                         static_cast<int>(types.size()), types.data()) == 1;
+        }
+        sent = sent && PQsendQueryPrepared(open, found->second.c_str(), static_cast<int>(values.size()), values.data(),
+                                           nullptr, nullptr, 0) == 1;
+        sent = sent && PQpipelineSync(open) == 1;
+        // Each one's result (a null ends each), then the sync's.
+        std::vector<Result> results;
+        for (int nulls = 0; sent && nulls < 2;) {
+            pg_result* result = PQgetResult(open);
+            if (!result) {
+                if (PQstatus(open) != CONNECTION_OK)
+                    break;
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                break;
+            }
+            results.emplace_back(result, PQclear);
+        }
+        PQexitPipelineMode(open);
+        const size_t expected = 2 + prepareGuard + guarded + added;
+        if (results.size() != expected || PQstatus(open) != CONNECTION_OK) {
+            if (added)
+                prepared.erase(found);
+            // The connection broke (the database dropped it while it sat idle, or restarted): nothing of the
+            // transaction holds, so it is begun again once on a new one.
+            if (attempt == 1 && PQstatus(open) != CONNECTION_OK) {
+                Connect();
+                continue;
+            }
+            throw ServiceError(ErrorKind::Database, std::string("Database failure: ") + PQerrorMessage(open));
+        }
+        pendingBegin.reset();
+        size_t at = 0;
+        const auto succeeded = [](const Result& result) {
+            const ExecStatusType status = PQresultStatus(result.get());
+            return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        };
+        if (added && !succeeded(results[expected - 2]))
+            prepared.erase(found);
+        if (prepareGuard)
+            guardPrepared = succeeded(results[1]);
+        Checked(std::move(results[at++]));
+        if (prepareGuard)
+            Checked(std::move(results[at++]));
+        if (guarded) {
+            const Result look = Checked(std::move(results[at++]));
+            CheckSchema(look.get());
+        }
+        if (added)
+            Checked(std::move(results[at++]));
+        return Checked(std::move(results[at]));
+    }
+}
+
+void PostgresDatabase::CheckSchema(const pg_result* look) {
+    const int64_t version = IntegerOf(look, 0);
+    if (version > *guardVersion)
+        throw Services::NewerSchemaError("The database's schema has version " + std::to_string(version) +
+                                         ", newer than this server's " + std::to_string(*guardVersion) +
+                                         ": a newer server upgraded it, and this one writes nothing to it");
+    const std::pair parts{IntegerOf(look, 1), IntegerOf(look, 2)};
+    if (parts == partsChecked)
+        return;
+    // A part was made or upgraded since the last look, by this process or another.
+    Rows rows = Query("SELECT name, version FROM schema_parts");
+    while (rows.Next()) {
+        const std::string part = rows.Text(0);
+        const auto known = Services::KnownPartVersion(part);
+        if (known && rows.Integer(1) > *known)
+            throw Services::NewerSchemaError("The database's " + part + " tables have schema version " +
+                                             std::to_string(rows.Integer(1)) + ", newer than this server's " +
+                                             std::to_string(*known) +
+                                             ": a newer server upgraded them, and this one writes nothing to them");
+    }
+    partsChecked = parts;
+}
+
+void PostgresDatabase::GuardSchema(int64_t version) {
+    // The parts' table, which the check reads, is there from the start.
+    if (!HasTable("schema_parts")) {
+        Transaction transaction(*this, Access::Write);
+        LockSchema();
+        ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL)");
+        transaction.Commit();
+    }
+    guardVersion = version;
 }
 
 Services::Database::Rows PostgresDatabase::Query(Sql sql, Parameters parameters) {
@@ -238,6 +371,8 @@ int PostgresDatabase::Execute(Sql sql, Parameters parameters) {
 }
 
 void PostgresDatabase::ExecuteScript(Sql sql) {
+    if (pendingBegin)
+        Run("SELECT 1", {});
     Reconnect();
     Checked(Result(PQexec(connection.get(), Translate(sql.text).c_str()), PQclear));
 }
@@ -270,23 +405,24 @@ int64_t PostgresDatabase::OthersCommits() {
     return QueryInteger("SELECT pg_snapshot_xmax(pg_current_snapshot())::text").value_or(0) - ownTransactionNumbers;
 }
 
-void PostgresDatabase::Begin(Access) {
+void PostgresDatabase::Begin(Access access) {
     // A connection that broke (the database restarted, or dropped it while idle) is made again: nothing of the
-    // transaction was sent yet.
+    // transaction is sent until its first statement, which goes with the BEGIN.
     inTransaction = false;
+    pendingBegin.reset();
     Reconnect();
-    Result begun(PQexec(connection.get(), "BEGIN ISOLATION LEVEL SERIALIZABLE"), PQclear);
-    if (PQstatus(connection.get()) != CONNECTION_OK) {
-        Connect();
-        begun.reset(PQexec(connection.get(), "BEGIN ISOLATION LEVEL SERIALIZABLE"));
-    }
-    Checked(std::move(begun));
+    pendingBegin = access;
     inTransaction = true;
 }
 
 void PostgresDatabase::Commit() {
     if (!inTransaction)
         throw ServiceError(ErrorKind::Database, "Database failure: no transaction to commit");
+    if (pendingBegin) { // It ran no statement: there is nothing to commit.
+        pendingBegin.reset();
+        inTransaction = false;
+        return;
+    }
     if (countsOwnCommits) {
         Rows taken = Query("SELECT pg_current_xact_id_if_assigned()::text");
         ownTransactionNumbers += taken.Next() && !taken.IsNull(0);
@@ -300,6 +436,7 @@ void PostgresDatabase::Commit() {
 
 void PostgresDatabase::RollBackIfOpen() noexcept {
     inTransaction = false;
+    pendingBegin.reset();
     const PGTransactionStatusType status = PQtransactionStatus(connection.get());
     if (status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN)
         PQclear(PQexec(connection.get(), "ROLLBACK"));

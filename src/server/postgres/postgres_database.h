@@ -4,8 +4,10 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -39,6 +41,11 @@ public:
     /// counts the writes of every database and schema of the cluster. Once asked, each commit asks whether it took
     /// one: the server, which never asks, pays nothing for it.
     int64_t OthersCommits() override;
+    /// The check rides on the transaction's first round trip, with its BEGIN and its first statement: it reads the
+    /// version in `schema_version` and the count and sum of the parts' versions, and reads the parts themselves only
+    /// when those moved. Under SERIALIZABLE an upgrade that races a transaction conflicts with it, and the run again
+    /// sees the upgrade.
+    void GuardSchema(int64_t version) override;
 
     /// The statement as PostgreSQL reads it.
     static std::string Translate(const char* text);
@@ -51,6 +58,11 @@ protected:
 private:
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
     Result Run(Sql sql, Parameters parameters);
+    /// The transaction's first statement, sent in one round trip with its BEGIN and the schema's check.
+    Result RunFirst(const char* sql, const std::string& signature, const std::vector<const char*>& values,
+                    const std::vector<unsigned int>& types);
+    /// Refuses with a NewerSchemaError a schema newer than this process knows, from the check's row.
+    void CheckSchema(const pg_result* look);
     /// Throws unless `result` succeeded.
     Result Checked(Result result);
     void Connect();
@@ -63,6 +75,12 @@ private:
     /// Whether a transaction was begun and not yet ended. A connection lost meanwhile is not made again until it ends:
     /// the rest of the transaction would run outside it.
     bool inTransaction = false;
+    /// A transaction begun whose BEGIN waits for its first statement, to go with it.
+    std::optional<Access> pendingBegin;
+    /// What GuardSchema was given, and the parts' count and sum of versions last found no newer than this process's.
+    std::optional<int64_t> guardVersion;
+    std::pair<int64_t, int64_t> partsChecked{-1, -1};
+    bool guardPrepared = false;
     bool countsOwnCommits = false;
     int64_t ownTransactionNumbers = 0;
     /// Prepared statements by their literal and their parameters' types.

@@ -2,6 +2,7 @@
 
 #include "services/backend/crypto.h"
 #include "services/backend/limits.h"
+#include "services/backend/schema_parts.h"
 
 #include <map>
 
@@ -67,8 +68,11 @@ bool HasSchema(Database& database) {
         return true;
     if (!version)
         return false;
-    throw ServiceError(ErrorKind::Database,
-                       "The database has schema version " + std::to_string(*version) + ", which this game cannot use");
+    const std::string message =
+        "The database has schema version " + std::to_string(*version) + ", which this game cannot use";
+    if (*version > CloudStore::SchemaVersion)
+        throw NewerSchemaError(message);
+    throw ServiceError(ErrorKind::Database, message);
 }
 
 int64_t IsPublic(Visibility visibility) {
@@ -95,6 +99,8 @@ void CloudStore::Open() {
         }
         transaction.Commit();
     }
+    // A newer process may upgrade the schema while this one runs: from then on this one writes nothing.
+    opened->GuardSchema(SchemaVersion);
     database = std::move(opened);
 }
 

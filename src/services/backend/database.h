@@ -102,6 +102,11 @@ public:
     virtual int64_t OthersCommits() = 0;
     /// Once the database is known to be the back end's, before its first write: the store may tune it.
     virtual void BeginServing() {}
+    /// From now on each transaction refuses with a NewerSchemaError (schema_parts.h), before it writes, once the
+    /// store's schema is newer than this process knows: its version as a whole above `version`, or a part's above the
+    /// version that PrepareSchemaPart was given for it. The server's store checks on the transaction's first round
+    /// trip; a store shared by processes of one version only may check nothing.
+    virtual void GuardSchema(int64_t /*version*/) {}
 
 protected:
     virtual void Begin(Access access) = 0;

@@ -2,19 +2,45 @@
 
 #include "services/errors.h"
 
+#include <map>
+#include <mutex>
+
 namespace Services {
+namespace {
+
+std::mutex knownLock;
+
+std::map<std::string, int64_t, std::less<>>& Known() {
+    static std::map<std::string, int64_t, std::less<>> known;
+    return known;
+}
+
+} // namespace
+
+std::optional<int64_t> KnownPartVersion(const std::string& part) {
+    const std::scoped_lock lock(knownLock);
+    const auto found = Known().find(part);
+    return found == Known().end() ? std::nullopt : std::optional(found->second);
+}
 
 bool PrepareSchemaPart(Database& database, const std::string& part, int version, Database::Sql tables,
                        const SchemaUpgrade& upgrade) {
+    {
+        const std::scoped_lock lock(knownLock);
+        Known()[part] = version;
+    }
     const auto held = database.HasTable("schema_parts")
                           ? database.QueryInteger("SELECT version FROM schema_parts WHERE name = ?", {part})
                           : std::nullopt;
     if (held == version)
         return false;
     const auto refuseAt = [&](int64_t stored) {
-        if (stored > version || !upgrade)
-            throw ServiceError(ErrorKind::Database, "The database's " + part + " tables have schema version " +
-                                                        std::to_string(stored) + ", which this game cannot use");
+        const std::string message = "The database's " + part + " tables have schema version " + std::to_string(stored) +
+                                    ", which this game cannot use";
+        if (stored > version)
+            throw NewerSchemaError(message + " (it knows " + std::to_string(version) + ")");
+        if (!upgrade)
+            throw ServiceError(ErrorKind::Database, message);
     };
     if (held)
         refuseAt(*held);
