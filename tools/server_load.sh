@@ -59,6 +59,18 @@ for ((i = 0; i < servers; i++)); do
 done
 echo "commit $(git -C "$root" rev-parse --short HEAD); load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores;" \
     "servers: $servers ${pin[*]}"
+# The servers' processor time (user and system) while the bench runs, in seconds.
+cpu_seconds() {
+    local total=0 pid
+    for pid in "${pids[@]}"; do
+        total=$((total + $(cut -d' ' -f14,15 "/proc/$pid/stat" | tr ' ' '+')))
+    done
+    awk -v ticks="$total" -v rate="$(getconf CLK_TCK)" 'BEGIN { print ticks / rate }'
+}
+cpu_before=$(cpu_seconds)
+started=$(date +%s.%N)
 "$build/server_bench" "${addresses[@]}" --ca "$work/cert.pem" --database "$database" "${bench_options[@]}"
+awk -v before="$cpu_before" -v after="$(cpu_seconds)" -v from="$started" -v to="$(date +%s.%N)" \
+    'BEGIN { printf "the servers'"'"' processor time while it ran: %.1f s in %.1f s\n", after - before, to - from }'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 grep -h -i "error\|warning" "$work"/server*.log | sort | uniq -c | sort -rn | head -20 || true

@@ -51,9 +51,10 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
         if (asPlayer && token.empty())
             throw Services::AuthenticationError(Services::ErrorCode::Unauthorized,
                                                 "The call needs \"Authorization: Bearer\" and a session token");
-        auto lease = stores.Acquire();
+        // The stores go back to the pool while a call that met others waits to run again, for other calls to use.
         return RunWithRetries(
             [&] {
+                auto lease = stores.Acquire();
                 const Caller caller{asPlayer ? token : "", Now(), environment};
                 return Services::Api::Run(*lease, name, caller, body);
             },

@@ -38,12 +38,14 @@ struct Front::State {
     tcp::acceptor acceptor{network};
     asio::steady_timer pause{network};
     // After the network, so that the sessions that calls in its queue hold go while their sockets' context lives.
+    // Twice as many as the connections to the database: a call that waits to run again after a conflict holds a
+    // thread but no connection.
     asio::thread_pool workers;
     std::vector<std::thread> threads;
 
     State(const Settings& settings, Routes routes, PushHub& hub)
         : settings(settings), routes(std::move(routes)), hub(hub), network(settings.threads),
-          workers(settings.poolSize) {}
+          workers(2 * settings.poolSize) {}
 
     void Accept();
 };

@@ -27,7 +27,7 @@ constexpr Oid Text = 25;
 constexpr int64_t SchemaLock = 0x4272'6973'7175'6179;
 
 constexpr const char* BeginWrite = "BEGIN ISOLATION LEVEL SERIALIZABLE";
-constexpr const char* BeginRead = "BEGIN ISOLATION LEVEL SERIALIZABLE";
+constexpr const char* BeginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 /// The schema's version as a whole, and the count and sum of its parts' versions, which only grow.
 constexpr const char* SchemaLook =
     "SELECT (SELECT max(version) FROM schema_version), (SELECT count(*) FROM schema_parts), "
@@ -336,7 +336,9 @@ void PostgresDatabase::CheckSchema(const pg_result* look) {
     const std::pair parts{IntegerOf(look, 1), IntegerOf(look, 2)};
     if (parts == partsChecked)
         return;
-    // A part was made or upgraded since the last look, by this process or another.
+    // A part was made, upgraded or taken away since the last look, by this process or another: what PrepareSchemaPart
+    // found is looked at again.
+    partsFound.clear();
     Rows rows = Query("SELECT name, version FROM schema_parts");
     while (rows.Next()) {
         const std::string part = rows.Text(0);

@@ -46,6 +46,7 @@ public:
     /// when those moved. Under SERIALIZABLE an upgrade that races a transaction conflicts with it, and the run again
     /// sees the upgrade.
     void GuardSchema(int64_t version) override;
+    bool GuardsSchema() const override { return guardVersion.has_value(); }
 
     /// The statement as PostgreSQL reads it.
     static std::string Translate(const char* text);

@@ -145,6 +145,26 @@ const std::string& CloudStore::SigningKey(std::string_view issuer) {
 }
 
 std::string CloudStore::Authenticate(const Caller& caller) {
+    // A token that the key kept from an earlier call verifies names its player before the secret is read: then one
+    // statement reads the secret, which must still be the one the key came from, and whether the player is there.
+    if (const auto kept = keptKeys.find(BackEndIssuer); kept != keptKeys.end()) {
+        std::optional<std::string> claimed;
+        try {
+            claimed = accessTokens.Verify(caller.accessToken, kept->second, BackEndIssuer, caller.now).subject;
+        } catch (const AuthenticationError&) {
+            // Checked again below, with the secret the database holds now.
+        }
+        if (claimed) {
+            auto rows = database->Query(
+                "SELECT (SELECT value FROM secrets WHERE name = 'signing'), (SELECT 1 FROM players WHERE id = ?)",
+                {*claimed});
+            if (rows.Next() && !rows.IsNull(0) && rows.Text(0) == keptSecret) {
+                if (rows.IsNull(1))
+                    throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
+                return *claimed;
+            }
+        }
+    }
     const std::string player =
         accessTokens.Verify(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now).subject;
     if (!database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {player}))

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,8 +63,15 @@ public:
     public:
         Transaction(Database& database, Access access) : database(database) { database.Begin(access); }
         Transaction(const Transaction&) = delete;
-        ~Transaction() { database.RollBackIfOpen(); }
-        void Commit() { database.Commit(); }
+        ~Transaction() {
+            database.RollBackIfOpen();
+            database.partsSeen.clear();
+        }
+        void Commit() {
+            database.Commit();
+            database.partsFound.merge(database.partsSeen);
+            database.partsSeen.clear();
+        }
 
     private:
         Database& database;
@@ -107,6 +115,14 @@ public:
     /// version that PrepareSchemaPart was given for it. The server's store checks on the transaction's first round
     /// trip; a store shared by processes of one version only may check nothing.
     virtual void GuardSchema(int64_t /*version*/) {}
+    /// Whether each transaction checks the schema as GuardSchema says.
+    virtual bool GuardsSchema() const { return false; }
+
+    /// The parts that PrepareSchemaPart found or made at its version on this connection, where the store guards the
+    /// schema: it need not look again, as each transaction would refuse a newer one. Those of the open transaction
+    /// join them when it commits.
+    std::map<std::string, int64_t, std::less<>> partsFound;
+    std::map<std::string, int64_t, std::less<>> partsSeen;
 
 protected:
     virtual void Begin(Access access) = 0;

@@ -29,11 +29,20 @@ bool PrepareSchemaPart(Database& database, const std::string& part, int version,
         const std::scoped_lock lock(knownLock);
         Known()[part] = version;
     }
+    if (const auto found = database.partsFound.find(part);
+        found != database.partsFound.end() && found->second == version)
+        return false;
     const auto held = database.HasTable("schema_parts")
                           ? database.QueryInteger("SELECT version FROM schema_parts WHERE name = ?", {part})
                           : std::nullopt;
-    if (held == version)
+    const auto seen = [&] {
+        if (database.GuardsSchema())
+            database.partsSeen.insert_or_assign(part, version);
+    };
+    if (held == version) {
+        seen();
         return false;
+    }
     const auto refuseAt = [&](int64_t stored) {
         const std::string message = "The database's " + part + " tables have schema version " + std::to_string(stored) +
                                     ", which this game cannot use";
@@ -49,8 +58,10 @@ bool PrepareSchemaPart(Database& database, const std::string& part, int version,
     const auto now = database.HasTable("schema_parts")
                          ? database.QueryInteger("SELECT version FROM schema_parts WHERE name = ?", {part})
                          : std::nullopt;
-    if (now == version)
+    if (now == version) {
+        seen();
         return false;
+    }
     database.ExecuteScript("CREATE TABLE IF NOT EXISTS schema_parts (name TEXT PRIMARY KEY, version INTEGER NOT NULL)");
     if (now) {
         refuseAt(*now);
@@ -60,6 +71,7 @@ bool PrepareSchemaPart(Database& database, const std::string& part, int version,
     }
     database.Execute("INSERT INTO schema_parts VALUES (?, ?) ON CONFLICT (name) DO UPDATE SET version = ?",
                      {part, int64_t{version}, int64_t{version}});
+    seen();
     return !now;
 }
 
