@@ -237,6 +237,10 @@ int PostgresDatabase::Execute(Sql sql, Parameters parameters) {
     return std::atoi(PQcmdTuples(result.get()));
 }
 
+void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
+    Run("SELECT pg_notify('brisquay_changes', ?)", {notice});
+}
+
 void PostgresDatabase::ExecuteScript(Sql sql) {
     Reconnect();
     Checked(Result(PQexec(connection.get(), Translate(sql.text).c_str()), PQclear));

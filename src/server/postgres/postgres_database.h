@@ -39,6 +39,8 @@ public:
     /// counts the writes of every database and schema of the cluster. Once asked, each commit asks whether it took
     /// one: the server, which never asks, pays nothing for it.
     int64_t OthersCommits() override;
+    /// A NOTIFY on the servers' notice channel, which PostgreSQL hands out at the commit.
+    void NotifyAtCommit(std::string_view notice) override;
 
     /// The statement as PostgreSQL reads it.
     static std::string Translate(const char* text);

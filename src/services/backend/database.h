@@ -102,6 +102,10 @@ public:
     virtual int64_t OthersCommits() = 0;
     /// Once the database is known to be the back end's, before its first write: the store may tune it.
     virtual void BeginServing() {}
+    /// Has whoever listens for the store's changes (the servers, for their push channels) told `notice`, a JSON
+    /// object of a few hundred bytes at most such as {"changed": "social", "players": [...]}, once this transaction
+    /// commits, and never if it rolls back. A store that nobody listens to leaves it: its clients poll.
+    virtual void NotifyAtCommit(std::string_view notice) { (void)notice; }
 
 protected:
     virtual void Begin(Access access) = 0;
