@@ -1,7 +1,6 @@
 // brisquay-server: the back end over HTTPS, keeping its records in PostgreSQL. See Usage() for its options.
 
 #include "engine/base/log.h"
-#include "server/change_watch.h"
 #include "server/composition.h"
 #include "server/front.h"
 #include "server/push.h"
@@ -62,9 +61,9 @@ int main(int argc, char** argv) {
         }
         auto pool = MakeLibpqPool(settings.database, 2);
         PushHub hub;
+        // The back end's transactions NOTIFY the players they concern; this server's listener hands that to their
+        // push channels.
         NoticeListener notices(settings.database, hub);
-        ChangeWatch changes(settings.database,
-                            std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database)));
         Routes routes = BackEndRoutes(settings, *stores);
         routes.health = [health = routes.health, &notices] {
             auto report = health();

@@ -4,6 +4,7 @@
 #include "engine/data/json.h"
 #include "server/libpq_connection.h"
 
+#include <algorithm>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <unistd.h>
@@ -86,6 +87,40 @@ int PushHub::Count() const {
     return static_cast<int>(sinks.size());
 }
 
+bool EveryoneNotices::Take(const Notice& notice, Clock::time_point now) {
+    const auto last = handedOn.find(notice.changed);
+    if (held.contains(notice.changed) || (last != handedOn.end() && now - last->second < interval)) {
+        held.insert_or_assign(notice.changed, notice);
+        return false;
+    }
+    handedOn.insert_or_assign(notice.changed, now);
+    return true;
+}
+
+std::vector<Notice> EveryoneNotices::Due(Clock::time_point now) {
+    std::vector<Notice> due;
+    for (auto at = held.begin(); at != held.end();) {
+        auto& last = handedOn.at(at->first);
+        if (now - last < interval) {
+            ++at;
+            continue;
+        }
+        last = now;
+        due.push_back(std::move(at->second));
+        at = held.erase(at);
+    }
+    return due;
+}
+
+std::optional<EveryoneNotices::Clock::time_point> EveryoneNotices::NextDue() const {
+    std::optional<Clock::time_point> next;
+    for (const auto& [changed, notice] : held) {
+        const auto due = handedOn.at(changed) + interval;
+        next = next ? std::min(*next, due) : due;
+    }
+    return next;
+}
+
 NoticeListener::NoticeListener(std::string connection, PushHub& hub)
     : connection(std::move(connection)), hub(hub), thread([this] { Run(); }) {}
 
@@ -127,16 +162,31 @@ void NoticeListener::Run() {
             wasListening = true;
             reported = false;
             PGconn* native = listener.Native();
+            EveryoneNotices everyone(EveryoneInterval);
             while (!isStopping()) {
+                int wait = 200;
+                if (const auto due = everyone.NextDue())
+                    wait = std::clamp(
+                        static_cast<int>(
+                            std::chrono::ceil<std::chrono::milliseconds>(*due - EveryoneNotices::Clock::now()).count()),
+                        0, wait);
                 pollfd socket{PQsocket(native), POLLIN, 0};
-                if (poll(&socket, 1, 200) < 0 && errno != EINTR)
+                if (poll(&socket, 1, wait) < 0 && errno != EINTR)
                     throw Services::ServiceError(Services::ErrorKind::Database, "Cannot wait for change notices");
                 if (!PQconsumeInput(native) || PQstatus(native) != CONNECTION_OK)
                     throw Services::ServiceError(Services::ErrorKind::Database, "The database closed the connection");
-                while (PGnotify* notice = PQnotifies(native)) {
-                    hub.Deliver(std::string_view(notice->extra));
-                    PQfreemem(notice);
+                while (PGnotify* received = PQnotifies(native)) {
+                    const std::string_view payload(received->extra);
+                    if (const auto notice = ParseNotice(payload)) {
+                        if (!notice->everyone || everyone.Take(*notice, EveryoneNotices::Clock::now()))
+                            hub.Deliver(*notice);
+                    } else {
+                        hub.Deliver(payload); // Logged and dropped.
+                    }
+                    PQfreemem(received);
                 }
+                for (const Notice& notice : everyone.Due(EveryoneNotices::Clock::now()))
+                    hub.Deliver(notice);
             }
         } catch (const std::exception& error) {
             listening = false;

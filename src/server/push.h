@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -51,10 +52,33 @@ private:
     std::multimap<std::string, std::weak_ptr<PushSink>, std::less<>> sinks;
 };
 
-/// One connection per process that LISTENs on the notice channel and hands what arrives to the hub. It reconnects by
-/// itself, and then tells every socket that all may have changed, as notices sent meanwhile are lost.
+/// Keeps notices for everyone (a channel's line) to at most one of each kind an interval: one that comes within the
+/// interval after the last of its kind is held until the interval is over, and then given once for all those held, so
+/// however fast the lines come every socket hears of them a few times a second, and of the last one too.
+class EveryoneNotices {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit EveryoneNotices(Clock::duration interval) : interval(interval) {}
+    /// Whether to hand the notice on now; if not, it is held.
+    bool Take(const Notice& notice, Clock::time_point now);
+    /// The held notices whose interval is over, which count as handed on now.
+    std::vector<Notice> Due(Clock::time_point now);
+    /// When the first held one comes due, if any is held.
+    std::optional<Clock::time_point> NextDue() const;
+
+private:
+    const Clock::duration interval;
+    std::map<std::string, Clock::time_point, std::less<>> handedOn;
+    std::map<std::string, Notice, std::less<>> held;
+};
+
+/// One connection per process that LISTENs on the notice channel and hands what arrives to the hub, notices for
+/// everyone through EveryoneNotices. It reconnects by itself, and then tells every socket that all may have changed,
+/// as notices sent meanwhile are lost.
 class NoticeListener {
 public:
+    static constexpr std::chrono::milliseconds EveryoneInterval{200};
+
     NoticeListener(std::string connection, PushHub& hub);
     ~NoticeListener();
     /// Whether it is listening now.

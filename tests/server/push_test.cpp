@@ -135,3 +135,24 @@ TEST_F(PushTest, TheListenerComesBackAfterItsConnectionIsCutAndTellsEveryoneToFe
 }
 
 } // namespace
+
+TEST(EveryoneNotices, LinesThatComeFastAreToldAFewTimesASecondAndTheLastIsNeverLost) {
+    using namespace std::chrono_literals;
+    Server::EveryoneNotices everyone(200ms);
+    const Server::Notice chat{"chat", {}, true}, social{"social", {}, true};
+    const auto start = Server::EveryoneNotices::Clock::now();
+    const auto at = [&](std::chrono::milliseconds time) { return start + time; };
+    EXPECT_TRUE(everyone.Take(chat, at(0ms))); // After a quiet while, at once.
+    EXPECT_FALSE(everyone.Take(chat, at(50ms)));
+    EXPECT_TRUE(everyone.Take(social, at(60ms))); // Each kind keeps its own time.
+    EXPECT_FALSE(everyone.Take(chat, at(80ms)));
+    EXPECT_EQ(everyone.NextDue(), at(200ms));
+    EXPECT_TRUE(everyone.Due(at(150ms)).empty());
+    const auto due = everyone.Due(at(200ms));
+    ASSERT_EQ(due.size(), 1u); // Once for both held.
+    EXPECT_EQ(due[0].changed, "chat");
+    EXPECT_EQ(everyone.NextDue(), std::nullopt);
+    EXPECT_FALSE(everyone.Take(chat, at(250ms))); // The interval runs from the one just told.
+    EXPECT_EQ(everyone.Due(at(400ms)).size(), 1u);
+    EXPECT_TRUE(everyone.Take(chat, at(700ms)));
+}

@@ -213,6 +213,9 @@ TEST_F(RemoteLinkTest, ANoticeWakesTheWatchAtOnceAndAClosedChannelIsOpenedAgain)
     look(); // Takes the opening, if the first did not.
     const BackEndChanges social = noticed("social");
     EXPECT_TRUE(social.social && social.written);
+    const BackEndChanges chat = noticed("chat"); // A channel's line.
+    EXPECT_TRUE(chat.social);
+    EXPECT_FALSE(chat.written) << "the friends' lists stay as they were";
     const BackEndChanges all = noticed("all"); // After the server's notices were cut off for a while.
     EXPECT_TRUE(all.social && all.written);
 

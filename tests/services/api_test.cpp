@@ -152,8 +152,9 @@ TEST_P(BackEndApi, EveryOperationRunsFromABodyToAResult) {
     const Json channel = Json::Object{{"channel", "GlobalChat"}};
     const int64_t newest = Call("chat.join", channel, ann.accessToken)["newestId"].AsInt();
     Call("chat.join", channel, bob.accessToken);
+    // A line goes out under its sender's name as the back end holds it, whatever name the body gives.
     const auto sent = Api::Decode<ChatServiceMessage>(Call(
-        "chat.send", Json::Object{{"channel", "GlobalChat"}, {"senderName", "Ann"}, {"text", "hi"}}, ann.accessToken));
+        "chat.send", Json::Object{{"channel", "GlobalChat"}, {"senderName", "Bob"}, {"text", "hi"}}, ann.accessToken));
     const auto after = Api::Decode<std::vector<ChatServiceMessage>>(
         Call("chat.messagesAfter", Json::Object{{"afterId", newest}, {"channels", Json::Array{"GlobalChat"}}},
              bob.accessToken));
@@ -161,15 +162,19 @@ TEST_P(BackEndApi, EveryOperationRunsFromABodyToAResult) {
     EXPECT_EQ(after[0].id, sent.id);
     EXPECT_EQ(after[0].senderPlayerId, ann.playerId);
     EXPECT_EQ(after[0].text, "hi");
+    EXPECT_TRUE(after[0].senderDisplayName.starts_with("Ann#")) << after[0].senderDisplayName;
+    EXPECT_EQ(sent.senderDisplayName, after[0].senderDisplayName);
     EXPECT_EQ(Api::Decode<std::vector<ChatServiceMessage>>(
                   Call("chat.channelHistory", Json::Object{{"channel", "GlobalChat"}, {"count", 25}}, bob.accessToken))
                   .size(),
               1u);
-    Call("chat.sendDirect", Json::Object{{"playerId", bob.playerId}, {"text", "psst"}}, ann.accessToken);
+    Call("chat.sendDirect", Json::Object{{"playerId", bob.playerId}, {"senderName", "Bob"}, {"text", "psst"}},
+         ann.accessToken);
     const auto direct = Api::Decode<std::vector<ChatServiceMessage>>(
         Call("chat.directHistory", Json::Object{{"playerId", ann.playerId}, {"count", 25}}, bob.accessToken));
     ASSERT_EQ(direct.size(), 1u);
     EXPECT_EQ(direct[0].channelName, "");
+    EXPECT_EQ(direct[0].senderDisplayName, after[0].senderDisplayName);
     Call("chat.block", Json::Object{{"playerId", ann.playerId}, {"blocked", true}}, bob.accessToken);
     Call("chat.send", Json::Object{{"channel", "GlobalChat"}, {"text", "still there?"}}, ann.accessToken);
     EXPECT_TRUE(Api::Decode<std::vector<ChatServiceMessage>>(

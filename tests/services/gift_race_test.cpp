@@ -53,7 +53,7 @@ struct Friend {
                     }
             };
             while (sent < count) {
-                if (Retried([&] { social.SendDirect(process, me, other, device, Gift); }))
+                if (Retried([&] { social.SendDirect(process, me, other, Gift); }))
                     ++sent;
                 collect();
             }

@@ -63,10 +63,10 @@ TEST_P(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow)
     const struct {
         std::string what;
         std::function<void(CloudStore&, const CloudStore::Caller&, int call)> call;
-    } actions[] = {{"chat lines", [&](CloudStore& on, const auto& caller,
-                                      int) { social.SendToChannel(on, caller, Global, "Ann", "Hi"); }},
-                   {"messages and gifts", [&](CloudStore& on, const auto& caller,
-                                              int) { social.SendDirect(on, caller, others[0], "Ann", "Gift"); }},
+    } actions[] = {{"chat lines",
+                    [&](CloudStore& on, const auto& caller, int) { social.SendToChannel(on, caller, Global, "Hi"); }},
+                   {"messages and gifts",
+                    [&](CloudStore& on, const auto& caller, int) { social.SendDirect(on, caller, others[0], "Gift"); }},
                    {"friend requests", [&](CloudStore& on, const auto& caller,
                                            int call) { social.AddFriend(on, caller, others.at(call)); }},
                    {"attacks",
@@ -119,15 +119,11 @@ TEST_P(BackEndLimits, ARecordANameOrAChatLineBeyondItsSizeIsRefusedByName) {
         {[&] { store.SaveIfUnchanged(ann, "key", std::nullopt, sixteen + " "); }, "value: at most 16 bytes"},
         {[&] { store.Rename(ann, "Annie"); }, ""},
         {[&] { store.Rename(ann, "Annika"); }, "name: must be at most 5 bytes, and free of white space and '#'"},
-        {[&] { social.SendToChannel(store, ann, Global, "Ann", std::string(TextChat::MaxTextLength, 'x')); }, ""},
-        {[&] { social.SendToChannel(store, ann, Global, "Ann", std::string(TextChat::MaxTextLength + 1, 'x')); },
+        {[&] { social.SendToChannel(store, ann, Global, std::string(TextChat::MaxTextLength, 'x')); }, ""},
+        {[&] { social.SendToChannel(store, ann, Global, std::string(TextChat::MaxTextLength + 1, 'x')); },
          "Message text too long: at most 200 characters"},
-        {[&] { social.SendDirect(store, ann, IdOf("bob"), "Ann", std::string(TextChat::MaxTextLength + 1, 'x')); },
+        {[&] { social.SendDirect(store, ann, IdOf("bob"), std::string(TextChat::MaxTextLength + 1, 'x')); },
          "Message text too long: at most 200 characters"},
-        // The name the line goes out under is a full name: at most the name, '#' and 20 digits.
-        {[&] { social.SendToChannel(store, ann, Global, "Annie#" + std::string(20, '1'), "Hi"); }, ""},
-        {[&] { social.SendToChannel(store, ann, Global, "Annie#" + std::string(21, '1'), "Hi"); },
-         "senderName: at most 26 bytes"},
     };
     for (const auto& [call, refusal] : cases)
         EXPECT_EQ(RefusalOf(call), refusal);

@@ -372,6 +372,10 @@ int PostgresDatabase::Execute(Sql sql, Parameters parameters) {
     return std::atoi(PQcmdTuples(result.get()));
 }
 
+void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
+    Run("SELECT pg_notify('brisquay_changes', ?)", {notice});
+}
+
 void PostgresDatabase::ExecuteScript(Sql sql) {
     if (pendingBegin)
         Run("SELECT 1", {});

@@ -47,6 +47,8 @@ public:
     /// sees the upgrade.
     void GuardSchema(int64_t version) override;
     bool GuardsSchema() const override { return guardVersion.has_value(); }
+    /// A NOTIFY on the servers' notice channel, which PostgreSQL hands out at the commit.
+    void NotifyAtCommit(std::string_view notice) override;
 
     /// The statement as PostgreSQL reads it.
     static std::string Translate(const char* text);

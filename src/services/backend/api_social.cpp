@@ -60,17 +60,16 @@ const Operation Table[] = {
          stores.social.LeaveChannel(stores.cloud, caller, Reader(json).Text("channel"));
          return nullptr;
      }},
+    // A line goes out under the name that the back end holds of the caller; a "senderName" in the body is left unread.
     {"chat.send", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
-         return Encode(stores.social.SendToChannel(stores.cloud, caller, body.Text("channel"),
-                                                   body.Text("senderName", ""), body.Text("text")));
+         return Encode(stores.social.SendToChannel(stores.cloud, caller, body.Text("channel"), body.Text("text")));
      }},
     {"chat.sendDirect", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
-         return Encode(stores.social.SendDirect(stores.cloud, caller, body.Text("playerId"),
-                                                body.Text("senderName", ""), body.Text("text")));
+         return Encode(stores.social.SendDirect(stores.cloud, caller, body.Text("playerId"), body.Text("text")));
      }},
     // The caller's messages after "afterId" in the channels named, without those of players it blocked.
     {"chat.messagesAfter", Access::Player,

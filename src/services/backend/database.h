@@ -123,6 +123,10 @@ public:
     /// join them when it commits.
     std::map<std::string, int64_t, std::less<>> partsFound;
     std::map<std::string, int64_t, std::less<>> partsSeen;
+    /// Has whoever listens for the store's changes (the servers, for their push channels) told `notice`, a JSON
+    /// object of a few hundred bytes at most such as {"changed": "social", "players": [...]}, once this transaction
+    /// commits, and never if it rolls back. A store that nobody listens to leaves it: its clients poll.
+    virtual void NotifyAtCommit(std::string_view notice) { (void)notice; }
 
 protected:
     virtual void Begin(Access access) = 0;

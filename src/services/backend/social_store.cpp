@@ -6,6 +6,8 @@
 #include "services/backend/schema_parts.h"
 #include "services/backend/stand_ins.h"
 
+#include <algorithm>
+
 namespace Services {
 namespace {
 
@@ -14,8 +16,14 @@ using Engine::StableHash;
 
 using Access = Database::Access;
 
+/// Each player's change mark counts the changes to what that player sees of the friends' tables and the direct
+/// messages; the row of the empty name counts changes to everyone's. The channels' lines need none: their newest id
+/// tells.
+constexpr Database::Sql MarksTable =
+    "CREATE TABLE IF NOT EXISTS social_marks (player TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+
 constexpr Database::Sql Schema = R"(
-    CREATE TABLE IF NOT EXISTS social_version (id INTEGER PRIMARY KEY CHECK (id = 1), value INTEGER NOT NULL);
+    CREATE TABLE IF NOT EXISTS social_marks (player TEXT PRIMARY KEY, value INTEGER NOT NULL);
     CREATE TABLE IF NOT EXISTS friend_links (
         id INTEGER PRIMARY KEY AUTOINCREMENT,
         from_player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
@@ -102,15 +110,23 @@ ChatServiceMessage MessageOf(Database::Rows& rows) {
             .sentAt = rows.Integer(5)};
 }
 
-void CheckText(const std::string& senderName, const std::string& text) {
+void CheckText(const std::string& text) {
     if (IsTooLongForChat(text))
         throw RequestFailedError(ErrorCode::Invalid, Engine::Format("{0}: at most {1} characters", TextChat::TooLong,
                                                                     TextChat::MaxTextLength));
-    // The sender shows as a player's full name: the name, '#' and its number.
-    constexpr int64_t NumberBytes = 21;
-    const int64_t most = Limits::Current().nameBytes + NumberBytes;
-    if (std::ssize(senderName) > most)
-        throw ValidationError("senderName", "at most " + std::to_string(most) + " bytes");
+}
+
+/// The name a player's lines go out under: their full name, or none ("" for a player who never took one).
+std::string SenderName(Database& database, const std::string& player) {
+    return database.QueryText("SELECT COALESCE(name, '') FROM players WHERE id = ?", {player}).value_or("");
+}
+
+/// Version 1 counted every change in one row, which every player's change wrote.
+void Upgrade(Database& database, int64_t held) {
+    if (held == 1) {
+        database.ExecuteScript(MarksTable);
+        database.ExecuteScript("DROP TABLE IF EXISTS social_version");
+    }
 }
 
 /// True only for the first process that gets to an act.
@@ -131,37 +147,60 @@ bool IsTooLongForChat(const std::string& utf8) {
 }
 
 void SocialStore::Prepare(Database& database) {
-    PrepareSchemaPart(database, "social", SchemaVersion, Schema);
+    PrepareSchemaPart(database, "social", SchemaVersion, Schema, Upgrade);
 }
 
-void SocialStore::EnsureTables(CloudStore& store) {
+void SocialStore::Open(CloudStore& store) {
     if (prepared)
         return;
     store.AsBackEnd(Access::Write, [](Database& database) { Prepare(database); });
     prepared = true;
 }
 
-void SocialStore::CountChange(Database& database) {
-    database.Execute(
-        "INSERT INTO social_version VALUES (1, 1) ON CONFLICT (id) DO UPDATE SET value = social_version.value + 1");
+void SocialStore::MarkChanged(Database& database, std::vector<std::string> players) {
+    std::ranges::sort(players);
+    players.erase(std::unique(players.begin(), players.end()), players.end());
+    Engine::Json notice = Engine::Json::Object{{"changed", "social"}};
+    if (players.empty()) {
+        database.Execute("INSERT INTO social_marks VALUES ('', 1) "
+                         "ON CONFLICT (player) DO UPDATE SET value = social_marks.value + 1");
+    } else {
+        Engine::Json::Array named;
+        for (const std::string& player : players) {
+            database.Execute("INSERT INTO social_marks VALUES (?, 1) "
+                             "ON CONFLICT (player) DO UPDATE SET value = social_marks.value + 1",
+                             {player});
+            named.push_back(player);
+        }
+        notice["players"] = std::move(named);
+    }
+    database.NotifyAtCommit(notice.Dump());
 }
 
-int64_t SocialStore::Version(CloudStore& store) {
-    EnsureTables(store);
-    return store.AsBackEnd(Access::Read, [](Database& database) {
-        return database.QueryInteger("SELECT value FROM social_version").value_or(0);
-    });
+void SocialStore::MarkChannelLine(Database& database) {
+    database.NotifyAtCommit(R"({"changed":"chat"})");
 }
 
-SocialStore::Look SocialStore::LookAtChanges(CloudStore& store) {
-    EnsureTables(store);
-    return store.AsBackEnd(Access::Read, [&](Database& database) {
-        return Look{database.QueryInteger("SELECT value FROM social_version").value_or(0), store.OthersCommits()};
+SocialStore::Look SocialStore::LookAtChanges(CloudStore& store, const Caller& caller) {
+    Open(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        return Look{
+            .mark =
+                database
+                    .QueryInteger("SELECT COALESCE(sum(value), 0) FROM social_marks WHERE player IN (?, '')", {player})
+                    .value_or(0),
+            .newestLine = database
+                              .QueryInteger("SELECT COALESCE(max((SELECT max(m.id) FROM chat_messages m "
+                                            "WHERE m.channel = c.channel)), 0) FROM chat_members c "
+                                            "WHERE c.player = ?",
+                                            {player})
+                              .value_or(0),
+            .othersCommits = store.OthersCommits()};
     });
 }
 
 FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
-    EnsureTables(store);
+    Open(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
         FriendLists lists{.playerId = player};
         const bool standIns = HasStandIns(database);
@@ -213,11 +252,11 @@ void SocialStore::AddFriendAs(Database& database, int64_t now, const std::string
     else
         database.Execute("INSERT INTO friend_links (from_player, to_player, since) VALUES (?, ?, ?)",
                          {player, other, now});
-    CountChange(database);
+    MarkChanged(database, {player, other});
 }
 
 void SocialStore::AddFriend(CloudStore& store, const Caller& caller, const std::string& other) {
-    EnsureTables(store);
+    Open(store);
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         Limits::Count(database, player, Limits::Action::FriendRequest, caller.now);
         AddFriendAs(database, caller.now, player, other);
@@ -225,33 +264,33 @@ void SocialStore::AddFriend(CloudStore& store, const Caller& caller, const std::
 }
 
 void SocialStore::DeleteFriend(CloudStore& store, const Caller& caller, const std::string& other) {
-    EnsureTables(store);
+    Open(store);
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (database.Execute("DELETE FROM friend_links WHERE accepted = 1 AND ((from_player = ? AND to_player = ?) "
                              "OR (from_player = ? AND to_player = ?))",
                              {player, other, other, player}) == 0)
             throw FriendsServiceError(FriendsService::NotFound, "Not friends with " + other);
-        CountChange(database);
+        MarkChanged(database, {player, other});
     });
 }
 
 void SocialStore::DeleteIncoming(CloudStore& store, const Caller& caller, const std::string& other) {
-    EnsureTables(store);
+    Open(store);
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (database.Execute("DELETE FROM friend_links WHERE accepted = 0 AND from_player = ? AND to_player = ?",
                              {other, player}) == 0)
             throw FriendsServiceError(FriendsService::NotFound, "No request from " + other);
-        CountChange(database);
+        MarkChanged(database, {player, other});
     });
 }
 
 void SocialStore::DeleteOutgoing(CloudStore& store, const Caller& caller, const std::string& other) {
-    EnsureTables(store);
+    Open(store);
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (database.Execute("DELETE FROM friend_links WHERE accepted = 0 AND from_player = ? AND to_player = ?",
                              {player, other}) == 0)
             throw FriendsServiceError(FriendsService::NotFound, "No request to " + other);
-        CountChange(database);
+        MarkChanged(database, {player, other});
     });
 }
 
@@ -263,7 +302,7 @@ void SocialStore::CallIn(CloudStore& store, const Caller& caller) {
 
 std::pair<std::string, int64_t> SocialStore::JoinChannel(CloudStore& store, const Caller& caller,
                                                          const std::string& channel) {
-    EnsureTables(store);
+    Open(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (channel.empty())
             throw RequestFailedError(ErrorCode::Invalid, "A channel needs a name");
@@ -274,7 +313,7 @@ std::pair<std::string, int64_t> SocialStore::JoinChannel(CloudStore& store, cons
 }
 
 void SocialStore::LeaveChannel(CloudStore& store, const Caller& caller, const std::string& channel) {
-    EnsureTables(store);
+    Open(store);
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         database.Execute("DELETE FROM chat_members WHERE player = ? AND channel = ?", {player, channel});
     });
@@ -282,21 +321,24 @@ void SocialStore::LeaveChannel(CloudStore& store, const Caller& caller, const st
 
 void SocialStore::SendAs(Database& database, int64_t now, const std::string& player, const std::string& channel,
                          const std::string& recipient, const std::string& text) {
-    const std::string name = database.QueryText("SELECT name FROM players WHERE id = ?", {player}).value_or("");
     database.Execute("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
                      "VALUES (?, ?, ?, ?, ?, ?)",
-                     {channel, player, name, recipient, text, now});
-    CountChange(database);
+                     {channel, player, SenderName(database, player), recipient, text, now});
+    if (channel.empty())
+        MarkChanged(database, {player, recipient});
+    else
+        MarkChannelLine(database);
 }
 
 ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& caller, const std::string& channel,
-                                              const std::string& senderName, const std::string& text) {
-    CheckText(senderName, text);
-    EnsureTables(store);
+                                              const std::string& text) {
+    CheckText(text);
+    Open(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (!database.QueryInteger("SELECT 1 FROM chat_members WHERE player = ? AND channel = ?", {player, channel}))
             throw RequestFailedError(ErrorCode::Invalid, "Not in the channel " + channel);
         Limits::Count(database, player, Limits::Action::ChatLine, caller.now);
+        const std::string senderName = SenderName(database, player);
         const int64_t id =
             database
                 .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
@@ -304,26 +346,27 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
                               {channel, player, senderName, text, caller.now})
                 .value();
         database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
-        CountChange(database);
+        MarkChannelLine(database);
         return ChatServiceMessage{std::to_string(id), channel, player, senderName, text, caller.now};
     });
 }
 
 ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& caller, const std::string& recipient,
-                                           const std::string& senderName, const std::string& text) {
-    CheckText(senderName, text);
-    EnsureTables(store);
+                                           const std::string& text) {
+    CheckText(text);
+    Open(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (!IsPlayer(database, recipient))
             throw RequestFailedError(ErrorCode::NotFound, "There is no player " + recipient);
         Limits::Count(database, player, Limits::Action::DirectMessage, caller.now);
+        const std::string senderName = SenderName(database, player);
         const int64_t id =
             database
                 .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
                               "VALUES ('', ?, ?, ?, ?, ?) RETURNING id",
                               {player, senderName, recipient, text, caller.now})
                 .value();
-        CountChange(database);
+        MarkChanged(database, {player, recipient});
         return ChatServiceMessage{std::to_string(id), "", player, senderName, text, caller.now};
     });
 }
@@ -331,7 +374,7 @@ ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& call
 std::vector<ChatServiceMessage> SocialStore::ChannelMessagesAfter(CloudStore& store, const Caller& caller,
                                                                   int64_t afterId,
                                                                   const std::set<std::string>& channels) {
-    EnsureTables(store);
+    Open(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
         auto rows = database.Query("SELECT id, channel, sender, sender_name, text, sent_at FROM chat_messages "
                                    "WHERE id > ? AND channel != '' AND sender NOT IN "
@@ -349,7 +392,7 @@ std::vector<ChatServiceMessage> SocialStore::ChannelMessagesAfter(CloudStore& st
 
 std::vector<ChatServiceMessage> SocialStore::ChannelHistory(CloudStore& store, const Caller& caller,
                                                             const std::string& channel, int count) {
-    EnsureTables(store);
+    Open(store);
     count = std::clamp(count, 0, TextChat::ChannelHistoryLength);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
         auto rows = database.Query("SELECT id, channel, sender, sender_name, text, sent_at FROM chat_messages "
@@ -365,7 +408,7 @@ std::vector<ChatServiceMessage> SocialStore::ChannelHistory(CloudStore& store, c
 
 std::vector<ChatServiceMessage> SocialStore::DirectHistory(CloudStore& store, const Caller& caller,
                                                            const std::string& other, int count) {
-    EnsureTables(store);
+    Open(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
         // What the other sent stays out while the player blocks them; what the player sent stays in.
         auto rows = database.Query("SELECT id, channel, sender, sender_name, text, sent_at FROM chat_messages "
@@ -385,11 +428,11 @@ void SocialStore::BlockAs(Database& database, const std::string& player, const s
         database.Execute("INSERT INTO chat_blocks VALUES (?, ?) ON CONFLICT DO NOTHING", {player, other});
     else
         database.Execute("DELETE FROM chat_blocks WHERE blocker = ? AND blocked = ?", {player, other});
-    CountChange(database);
+    MarkChanged(database, {player}); // What the blocked player sees stays as it was.
 }
 
 void SocialStore::Block(CloudStore& store, const Caller& caller, const std::string& other, bool blocked) {
-    EnsureTables(store);
+    Open(store);
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (other == player)
             throw RequestFailedError(ErrorCode::Invalid, "A player cannot block themselves");
@@ -402,7 +445,7 @@ void SocialStore::Block(CloudStore& store, const Caller& caller, const std::stri
 int64_t SocialStore::ActForStandIns(CloudStore& store, const StandInContent& content, int64_t now) {
     if (!StandIns::IsWanted())
         return INT64_MAX;
-    EnsureTables(store);
+    Open(store);
     return store.AsBackEnd(Access::Write, [&](Database& database) {
         int64_t nextAct = INT64_MAX;
         if (!HasStandIns(database))
@@ -418,13 +461,14 @@ int64_t SocialStore::ActForStandIns(CloudStore& store, const StandInContent& con
             int64_t id;
             std::string from;
             int64_t since, seed;
+            std::string to;
         };
         std::vector<Request> requests;
         for (auto rows =
-                 database.Query("SELECT l.id, l.from_player, l.since, s.seed FROM friend_links l "
+                 database.Query("SELECT l.id, l.from_player, l.since, s.seed, s.player FROM friend_links l "
                                 "JOIN stand_ins s ON s.player = l.to_player WHERE l.accepted = 0 ORDER BY l.id");
              rows.Next();)
-            requests.push_back({rows.Integer(0), rows.Text(1), rows.Integer(2), rows.Integer(3)});
+            requests.push_back({rows.Integer(0), rows.Text(1), rows.Integer(2), rows.Integer(3), rows.Text(4)});
         for (const Request& request : requests) {
             const uint64_t mood = MixBits(static_cast<uint64_t>(request.seed) ^ StableHash(request.from));
             const int64_t answerAt = request.since + 2 + static_cast<int64_t>(mood % 7);
@@ -435,7 +479,7 @@ int64_t SocialStore::ActForStandIns(CloudStore& store, const StandInContent& con
                 continue;
             }
             database.Execute("UPDATE friend_links SET accepted = 1, since = ? WHERE id = ?", {now, request.id});
-            CountChange(database);
+            MarkChanged(database, {request.from, request.to});
         }
 
         // A player who is about for the first time hears from one or two of them.

@@ -20,25 +20,32 @@ struct FriendLists {
     int64_t presenceChangesAt = INT64_MAX;
 };
 
-/// The friends' and chat's side of the back end: their tables in the one database, beside the players. Every change
-/// counts up one number, so that a client learns of another process's writes by reading that number alone. Each call
-/// is one transaction, and runs on the worker.
+/// The friends' and chat's side of the back end: their tables in the one database, beside the players. A change counts
+/// up the change marks of the players it concerns, and tells the servers' listeners of them at its commit: a client
+/// learns of another process's writes by reading its own mark and the newest channel line alone, and a change of one
+/// player's never waits on, or conflicts with, an unrelated player's. Each call is one transaction, and runs on the
+/// worker.
 class SocialStore {
 public:
     using Caller = CloudStore::Caller;
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr int64_t OnlineSeconds = 120;
     static constexpr const char* GlobalChannel = "GlobalChat";
 
-    /// The change counter; 0 before anything was written.
-    int64_t Version(CloudStore& store);
-    /// What the watch reads each time, in one transaction: the change counter, and the count of other connections'
-    /// commits to any table (CloudStore::OthersCommits).
+    /// Makes the tables if the store has none.
+    void Open(CloudStore& store);
+    /// What a player's watch reads each time, in one transaction: the caller's change mark (with everyone's), the
+    /// id of the newest line in the channels the caller is in, and the count of other connections' commits to any table
+    /// (CloudStore::OthersCommits). The first two stay as they are until something the caller sees of the friends and
+    /// the chat changed.
     struct Look {
-        int64_t version = 0;
+        int64_t mark = 0;
+        int64_t newestLine = 0;
         int64_t othersCommits = 0;
+
+        bool SameChanges(const Look& other) const { return mark == other.mark && newestLine == other.newestLine; }
     };
-    Look LookAtChanges(CloudStore& store);
+    Look LookAtChanges(CloudStore& store, const Caller& caller);
 
     FriendLists Lists(CloudStore& store, const Caller& caller);
     void AddFriend(CloudStore& store, const Caller& caller, const std::string& other);
@@ -51,10 +58,11 @@ public:
     /// Gives the caller's id, and the newest message id, from which a new client delivers.
     std::pair<std::string, int64_t> JoinChannel(CloudStore& store, const Caller& caller, const std::string& channel);
     void LeaveChannel(CloudStore& store, const Caller& caller, const std::string& channel);
+    /// A line goes out under the name that the back end holds of its sender (none for a player who never took one).
     ChatServiceMessage SendToChannel(CloudStore& store, const Caller& caller, const std::string& channel,
-                                     const std::string& senderName, const std::string& text);
+                                     const std::string& text);
     ChatServiceMessage SendDirect(CloudStore& store, const Caller& caller, const std::string& recipient,
-                                  const std::string& senderName, const std::string& text);
+                                  const std::string& text);
     /// The caller's channel messages after `afterId` in the channels named, without those of players it blocked.
     std::vector<ChatServiceMessage> ChannelMessagesAfter(CloudStore& store, const Caller& caller, int64_t afterId,
                                                          const std::set<std::string>& channels);
@@ -71,7 +79,11 @@ public:
     void BlockAs(Database& database, const std::string& player, const std::string& other, bool blocked);
     /// Makes the tables if the file has none; refuses a file whose tables are newer. Inside a write transaction.
     static void Prepare(Database& database);
-    static void CountChange(Database& database);
+    /// Inside a write transaction: what the players named see of the friends, the requests and the direct messages
+    /// (gifts among them) changed; with nobody named, what everyone sees.
+    static void MarkChanged(Database& database, std::vector<std::string> players);
+    /// Inside a write transaction: a channel got a line, which every player in the chat is told of.
+    static void MarkChannelLine(Database& database);
 
     /// What the stand-ins do by the back end's clock and their seeds: answer requests, send a new player a request
     /// or two, gift their friends, post in the global channel while anyone is there. Does nothing while they are
@@ -81,7 +93,6 @@ public:
     int64_t ActForStandIns(CloudStore& store, const StandInContent& content, int64_t now);
 
 private:
-    void EnsureTables(CloudStore& store);
     bool prepared = false; ///< Only the worker touches it.
 };
 

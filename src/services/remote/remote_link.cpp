@@ -299,10 +299,11 @@ private:
         } catch (const JsonError&) {
         }
         // Whatever the notice names ("social", or "all" after the server missed some) may be what the friends and
-        // the chat show.
+        // the chat show; a channel's line ("chat") only the chat.
         if (!changed.empty())
             ++social;
-        ++written;
+        if (changed != "chat")
+            ++written;
     }
 
     bool accepted = false; ///< The thread's alone: the status was 200.
@@ -429,7 +430,7 @@ Task<BackEndChanges> RemoteLink::NextChanges() {
 
     if (noticed()) {
         changes.social = push->social != seenSocial;
-        changes.written = true;
+        changes.written = changes.written || push->written != seenWritten;
         seenSocial = push->social;
         seenWritten = push->written;
     }

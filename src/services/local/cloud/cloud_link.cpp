@@ -64,15 +64,15 @@ Engine::Task<BackEndChanges> CloudLink::NextChanges() {
         const int64_t now = caller.now;
         if (callIn)
             Api::Run(stores, "social.callIn", caller, nullptr);
-        SocialStore::Look look = stores.social.LookAtChanges(stores.cloud);
+        SocialStore::Look look = stores.social.LookAtChanges(stores.cloud, caller);
         if (turns.TakeIfDue(stores, look, now))
-            look.version = stores.social.Version(stores.cloud);
+            look = stores.social.LookAtChanges(stores.cloud, caller);
         return Seen{look, stores.cloud.WritesBegun()};
     });
-    BackEndChanges changes{.social = seen.look.version != seenVersion, .now = now};
-    // Any other write may be a presence, which the counter leaves out.
+    BackEndChanges changes{.social = !seenLook || !seen.look.SameChanges(*seenLook), .now = now};
+    // Any other write may be a presence, which the marks leave out.
     changes.written = changes.social || seen.look.othersCommits != seenCommits || seen.writesBegun != seenWrites;
-    seenVersion = seen.look.version;
+    seenLook = seen.look;
     seenCommits = seen.look.othersCommits;
     seenWrites = seen.writesBegun;
     co_return changes;

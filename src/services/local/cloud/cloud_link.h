@@ -51,9 +51,9 @@ public:
 
     /// Takes the environment, and reads its configuration again.
     void ChooseEnvironment(std::string chosen) override;
-    /// Every half second, off the main thread and in one read transaction, reads the change counters alone (after the
-    /// call-in when one is due); and gives the stand-ins their turn when the clock or a write can have brought them
-    /// something to do.
+    /// Every half second, off the main thread and in one read transaction, reads the signed-in player's change marks
+    /// alone (after the call-in when one is due); and gives the stand-ins their turn when the clock or a write can have
+    /// brought them something to do.
     Engine::Task<BackEndChanges> NextChanges() override;
 
 protected:
@@ -77,7 +77,8 @@ private:
     BackEndStores stores;
     Turns turns;
     // What the last look saw; only on the main thread.
-    int64_t seenVersion = -1, seenCommits = -1;
+    std::optional<SocialStore::Look> seenLook;
+    int64_t seenCommits = -1;
     uint64_t seenWrites = 0;
     double lastCallIn = -1e9;
 };

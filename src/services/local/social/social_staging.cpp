@@ -32,7 +32,7 @@ void Staging::ActAs(const std::string& name, const std::string& act, const std::
                     const std::string& text) {
     Link("Another player's act").CallNow([&](BackEndStores& stores, int64_t now) {
         CloudStore& store = stores.cloud;
-        stores.social.Version(store); // Makes the tables.
+        stores.social.Open(store);
         store.AsBackEnd(Access::Write, [&](Database& database) {
             const std::string actor = PlayerCalled(database, name);
             const bool towards = act != "post" && act != "online" && act != "offline" && act != "xp" && act != "casino";
@@ -64,7 +64,7 @@ void Staging::ActAs(const std::string& name, const std::string& act, const std::
             else
                 throw std::invalid_argument("Acts: request, accept, decline, remove, post, message, gift, block, "
                                             "unblock, online, offline, xp, casino");
-            SocialStore::CountChange(database);
+            SocialStore::MarkChanged(database, {}); // What anyone sees may have moved.
         });
     });
 }
@@ -108,7 +108,7 @@ Json Staging::InboxOf(const std::string& playerId) {
     Json inbox = Json::Array();
     Link("Another player's inbox").CallNow([&](BackEndStores& stores, int64_t) {
         CloudStore& store = stores.cloud;
-        stores.social.Version(store);
+        stores.social.Open(store);
         store.AsBackEnd(Access::Read, [&](Database& database) {
             const std::string player = PlayerCalled(database, playerId);
             for (auto rows = database.Query("SELECT id, sender, sender_name, text FROM chat_messages "

@@ -1,0 +1,106 @@
+#include "server/composition.h"
+#include "server/postgres/postgres_database.h"
+#include "server/push.h"
+#include "server_fixture.h"
+
+#include <unistd.h>
+
+using namespace ServerTests;
+using Engine::Json;
+
+namespace {
+
+/// A player's socket that keeps what it is sent.
+class Kept : public Server::PushSink {
+public:
+    void Send(std::shared_ptr<const std::string> message) override {
+        std::lock_guard lock(mutex);
+        messages.push_back(*message);
+    }
+    std::vector<std::string> Take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(messages, {});
+    }
+    size_t Count() {
+        std::lock_guard lock(mutex);
+        return messages.size();
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> messages;
+};
+
+constexpr const char* Social = R"({"changed":"social"})";
+constexpr const char* Chat = R"({"changed":"chat"})";
+
+} // namespace
+
+TEST(SocialNotices, AChangeReachesThePlayersItConcernsWithinASecondWhicheverServerEachIsOn) {
+    // Of its own, so that no other test's notices reach these players; the tables in a schema of this run's own.
+    const auto database = DatabaseOfItsOwn("social_notices_test");
+    const std::string schema = "social_notices_" + std::to_string(getpid());
+    Services::BackEndStores game(Services::BackEndContent::Load(),
+                                 [&] { return std::make_unique<Server::PostgresDatabase>(database, schema); });
+    const auto caller = [](const Json& session) {
+        return Services::Api::Caller{session["accessToken"].AsString(), Server::Now()};
+    };
+    const auto call = [&](const Json& session, std::string_view operation, Json body) {
+        return Services::Api::Run(game, operation, caller(session), body);
+    };
+
+    // Two servers, each with its listener; Ann and Cid on the first, Bob and Dee on the second.
+    Server::PushHub hubs[2];
+    std::vector<std::unique_ptr<Server::NoticeListener>> listeners;
+    for (auto& hub : hubs)
+        listeners.push_back(std::make_unique<Server::NoticeListener>(database, hub));
+    std::vector<Json> sessions;
+    std::vector<std::shared_ptr<Kept>> sockets;
+    for (const char* name : {"ann", "bob", "cid", "dee"}) {
+        sessions.push_back(
+            Services::Api::Run(game, "signIn.guest", {"", Server::Now()},
+                               Json::Object{{"deviceSecret", std::string(name) + "-device-secret-0123456789"}}));
+        sockets.push_back(std::make_shared<Kept>());
+        hubs[sockets.size() % 2 == 1 ? 0 : 1].Add(sessions.back()["playerId"].AsString(), sockets.back());
+    }
+    const Json &ann = sessions[0], &bob = sessions[1];
+    for (int tries = 0; tries < 300 && !(listeners[0]->IsListening() && listeners[1]->IsListening()); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(listeners[0]->IsListening() && listeners[1]->IsListening());
+
+    // What each of Ann, Bob, Cid and Dee is told of a change within a second, and in the 300 ms after.
+    const auto told = [&](const std::function<void()>& change, std::initializer_list<int> concerned) {
+        const auto sent = std::chrono::steady_clock::now();
+        change();
+        const auto reached = [&] {
+            return std::ranges::all_of(concerned, [&](int player) { return sockets[player]->Count() > 0; });
+        };
+        while (!reached() && std::chrono::steady_clock::now() - sent < std::chrono::seconds(1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(reached()) << "within a second";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::vector<std::vector<std::string>> messages;
+        for (const auto& socket : sockets)
+            messages.push_back(socket->Take());
+        return messages;
+    };
+    using Told = std::vector<std::vector<std::string>>;
+    const Json towardsBob = Json::Object{{"playerId", bob["playerId"]}};
+    const Json towardsAnn = Json::Object{{"playerId", ann["playerId"]}};
+    EXPECT_EQ(told([&] { call(ann, "friends.add", towardsBob); }, {0, 1}), (Told{{Social}, {Social}, {}, {}}));
+    EXPECT_EQ(told([&] { call(bob, "friends.add", towardsAnn); }, {0, 1}), (Told{{Social}, {Social}, {}, {}}));
+    EXPECT_EQ(told([&] { call(ann, "chat.sendDirect", Json::Object{{"playerId", bob["playerId"]}, {"text", "gift"}}); },
+                   {0, 1}),
+              (Told{{Social}, {Social}, {}, {}}));
+    // A channel's line reaches everyone.
+    call(ann, "chat.join", Json::Object{{"channel", "GlobalChat"}});
+    EXPECT_EQ(
+        told([&] { call(ann, "chat.send", Json::Object{{"channel", "GlobalChat"}, {"text", "hi"}}); }, {0, 1, 2, 3}),
+        (Told{{Chat}, {Chat}, {Chat}, {Chat}}));
+    // What is refused, and rolled back, tells nobody.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_ANY_THROW(call(ann, "friends.add", towardsBob)); // Already friends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const auto& socket : sockets)
+        EXPECT_TRUE(socket->Take().empty());
+}

@@ -1,0 +1,128 @@
+#include "services/backend/cloud_store.h"
+#include "services/backend/social_store.h"
+#include "support/services_fixture.h"
+
+using namespace Services;
+using Access = Database::Access;
+
+namespace {
+
+constexpr int64_t Now = 1'800'000'000;
+constexpr const char* Global = SocialStore::GlobalChannel;
+
+class SocialMarks : public ServicesFixture {
+protected:
+    explicit SocialMarks(StoreKind kind) : ServicesFixture(kind) {}
+
+    CloudStore::Caller Guest(const std::string& device) { return {store.SignInAsGuest(device, Now).accessToken, Now}; }
+    std::string IdOf(const std::string& device) { return store.SignInAsGuest(device, Now).playerId; }
+
+    CloudStore store{StoreOf("world")};
+    SocialStore social;
+};
+
+class SocialMarksOnEitherStore : public SocialMarks, public testing::WithParamInterface<StoreKind> {
+protected:
+    SocialMarksOnEitherStore() : SocialMarks(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(Stores, SocialMarksOnEitherStore, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         NameOfStore);
+
+/// Transactions on one connection each, side by side, as two servers' calls run.
+class SocialMarksPostgres : public SocialMarks {
+protected:
+    SocialMarksPostgres() : SocialMarks(StoreKind::Postgres) {}
+};
+
+} // namespace
+
+TEST_P(SocialMarksOnEitherStore, AChangeMovesTheLookOfThePlayersItConcernsAlone) {
+    const auto ann = Guest("ann"), bob = Guest("bob"), cid = Guest("cid");
+    const std::string annId = IdOf("ann"), bobId = IdOf("bob");
+    const auto looks = [&] {
+        return std::array{social.LookAtChanges(store, ann), social.LookAtChanges(store, bob),
+                          social.LookAtChanges(store, cid)};
+    };
+    // Which of Ann, Bob and Cid saw their look move with the change.
+    const auto moved = [&](const std::function<void()>& change) {
+        const auto before = looks();
+        change();
+        const auto after = looks();
+        std::array<bool, 3> moves{};
+        for (size_t i = 0; i < moves.size(); ++i)
+            moves[i] = !after[i].SameChanges(before[i]);
+        return moves;
+    };
+    using Moves = std::array<bool, 3>;
+    EXPECT_EQ(moved([&] { social.AddFriend(store, ann, bobId); }), (Moves{true, true, false}));
+    EXPECT_EQ(moved([&] { social.AddFriend(store, bob, annId); }), (Moves{true, true, false})); // Accepted.
+    EXPECT_EQ(moved([&] { social.SendDirect(store, bob, annId, "a gift"); }), (Moves{true, true, false}));
+    EXPECT_EQ(moved([&] { social.Block(store, ann, bobId, true); }), (Moves{true, false, false}));
+    EXPECT_EQ(moved([&] { social.DeleteFriend(store, bob, annId); }), (Moves{true, true, false}));
+    EXPECT_EQ(moved([&] { social.CallIn(store, cid); }), (Moves{false, false, false}));
+    // A line in a channel is for those in it; what the back end's tools change for all is everyone's.
+    social.JoinChannel(store, ann, Global);
+    social.JoinChannel(store, cid, Global);
+    EXPECT_EQ(moved([&] { social.SendToChannel(store, cid, Global, "hello"); }), (Moves{true, false, true}));
+    EXPECT_EQ(moved([&] { store.AsBackEnd(Access::Write, [](Database& db) { SocialStore::MarkChanged(db, {}); }); }),
+              (Moves{true, true, true}));
+    // A change that is refused moves nothing.
+    EXPECT_EQ(moved([&] { EXPECT_THROW(social.DeleteFriend(store, ann, bobId), FriendsServiceError); }),
+              (Moves{false, false, false}));
+}
+
+TEST_P(SocialMarksOnEitherStore, TheTablesOfTheFirstVersionAreUpgradedInPlace) {
+    const auto ann = Guest("ann");
+    const std::string bobId = IdOf("bob");
+    social.AddFriend(store, ann, bobId);
+    // As a released game left them: every change counted in one row.
+    store.AsBackEnd(Access::Write, [](Database& database) {
+        database.ExecuteScript("DROP TABLE social_marks;"
+                               "CREATE TABLE social_version (id INTEGER PRIMARY KEY CHECK (id = 1), "
+                               "value INTEGER NOT NULL);"
+                               "INSERT INTO social_version VALUES (1, 7);"
+                               "UPDATE schema_parts SET version = 1 WHERE name = 'social'");
+    });
+
+    CloudStore reopened{StoreOf("world")};
+    SocialStore upgraded;
+    const auto before = upgraded.LookAtChanges(reopened, ann);
+    EXPECT_EQ(upgraded.Lists(reopened, ann).outgoing.size(), 1u);
+    upgraded.DeleteOutgoing(reopened, ann, bobId);
+    EXPECT_FALSE(upgraded.LookAtChanges(reopened, ann).SameChanges(before));
+    reopened.AsBackEnd(Access::Read, [](Database& database) {
+        EXPECT_EQ(database.QueryInteger("SELECT version FROM schema_parts WHERE name = 'social'"),
+                  SocialStore::SchemaVersion);
+        EXPECT_FALSE(database.HasTable("social_version"));
+    });
+}
+
+TEST_F(SocialMarksPostgres, UnrelatedPlayersGiftsAndLinesCommitSideBySide) {
+    for (const char* device : {"ann", "bob", "cid", "dee"})
+        IdOf(device);
+    const std::string ann = IdOf("ann"), bob = IdOf("bob"), cid = IdOf("cid"), dee = IdOf("dee");
+    social.Open(store);
+    // One change of each kind first, as players have made them before.
+    for (const auto& [from, to] : {std::pair{ann, bob}, std::pair{cid, dee}})
+        store.AsBackEnd(Access::Write, [&](Database& database) { social.SendAs(database, Now, from, "", to, "gift"); });
+
+    const auto open = StoreOf("world");
+    const auto one = open(), two = open();
+    const auto sideBySide = [&](const std::function<void(Database&)>& first,
+                                const std::function<void(Database&)>& second) {
+        Database::Transaction firstTransaction(*one, Access::Write), secondTransaction(*two, Access::Write);
+        // Both see the database as it was before either wrote.
+        one->QueryInteger("SELECT count(*) FROM players");
+        two->QueryInteger("SELECT count(*) FROM players");
+        first(*one);
+        firstTransaction.Commit();
+        second(*two);
+        secondTransaction.Commit();
+    };
+    EXPECT_NO_THROW(sideBySide([&](Database& database) { social.SendAs(database, Now, ann, "", bob, "gift"); },
+                               [&](Database& database) { social.SendAs(database, Now, cid, "", dee, "gift"); }));
+    EXPECT_NO_THROW(sideBySide([&](Database& database) { social.SendAs(database, Now, ann, Global, "", "hi"); },
+                               [&](Database& database) { social.SendAs(database, Now, cid, Global, "", "hi"); }));
+    EXPECT_NO_THROW(sideBySide([&](Database& database) { social.SendAs(database, Now, bob, Global, "", "hey"); },
+                               [&](Database& database) { social.SendAs(database, Now, dee, "", cid, "gift"); }));
+}
