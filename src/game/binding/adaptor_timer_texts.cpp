@@ -90,8 +90,9 @@ std::string AdaptorBase::HelperFormatTimerWithMilliseconds(double totalSeconds) 
 }
 
 std::string AdaptorBase::HelperFormatPlayerName(std::string_view rawName) {
+    // A player who chose no name reads as in the friends, the chat and the heists.
     if (rawName.empty())
-        return "Unset";
+        return "Unknown Player";
     if (rawName.find('#') == std::string_view::npos)
         return std::string(rawName);
     static const std::regex Capital(R"((\B[A-Z]))"), Tag(R"(#\d+)");

@@ -17,6 +17,7 @@
 #include "game/social/friends_service.h"
 #include "game/social/popup_source_tracker.h"
 #include "game/social/swear_word_filter.h"
+#include "services/cloud/chat.h"
 
 #include <regex>
 
@@ -53,6 +54,18 @@ std::string MainChannel() {
     return MurmexLogin::Exists() ? MurmexLogin::Instance()->MainChannelName : "GlobalChat";
 }
 
+/// Why the chat does not answer, or nothing when it does; a task of its own, which sees its own failure even when the
+/// window that asked closes first.
+Task<std::optional<std::string>> ChatFailure() {
+    std::optional<std::string> failure;
+    try {
+        co_await Services::Chat().FetchChannelHistory(MainChannel(), 1);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    co_return failure;
+}
+
 } // namespace
 
 // Activation.
@@ -73,6 +86,9 @@ void ChatUI::OnEnable() {
         DebugLogs::AddError(LogName, "Send button is null");
     }
     StartRoutine(isInitialized ? Reactivation() : FirstActivation());
+    // The window may open on an outage that began after the chat signed in, which its lines alone would hide.
+    if (!isBeltChat && ChatIsReady())
+        reaching = StartRoutine(WatchReach());
 }
 
 Routine ChatUI::FirstActivation() {
@@ -183,6 +199,27 @@ void ChatUI::UnsubscribeFromChat() {
     chat->MessageTooLong.RemoveAll(this);
 }
 
+Routine ChatUI::WatchReach() {
+    const Ref<ChatUI> self = this;
+    for (;;) {
+        const std::optional<std::string> failure = co_await ChatFailure();
+        if (!self)
+            co_return;
+        const bool reached = !failure;
+        if (failure && !self->unreachable)
+            DebugLogs::AddWarning(LogName, "The chat cannot be reached: {0}", *failure);
+        if (self->unreachable && reached)
+            DebugLogs::Add(LogName, "The chat answers again");
+        self->unreachable = !reached;
+        if (reached || !self->IsActiveUI())
+            co_return;
+        // Real time: the window holds the game's clock.
+        co_await RealSeconds(ReachSeconds);
+        if (!self || !self->IsActiveUI())
+            co_return;
+    }
+}
+
 // The list.
 
 void ChatUI::PopulateChatFromHistory() {
@@ -230,7 +267,7 @@ void ChatUI::Queue(const ChatServiceMessage& message) {
 void ChatUI::Update() {
     if (!IsActiveUI())
         return;
-    const bool down = MurmexLogin::Exists() && MurmexLogin::Instance()->IsRecovering();
+    const bool down = MurmexLogin::Exists() && (MurmexLogin::Instance()->IsRecovering() || unreachable);
     if (chatDownNotice && chatDownNotice->IsActiveSelf() != down) {
         chatDownNotice->SetActive(down);
         if (chatHistoryText)
@@ -401,6 +438,9 @@ Task<> ChatUI::SendMessage() {
     if (!accepted) {
         // The text stays for another try; one the service refused as too long was emptied by its notice.
         DebugLogs::AddError(LogName, "Message not sent: {0}", text);
+        // A chat that cannot be reached says so, and keeps looking until it answers again.
+        if (!self->reaching.IsRunning())
+            self->reaching = self->StartRoutine(self->WatchReach());
         co_return;
     }
     if (self->messageInputField)

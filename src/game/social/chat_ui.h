@@ -77,6 +77,9 @@ private:
     Routine InitializeChatUIAsync();
     Routine ReinitializeChatUIAsync();
     Routine ScrollToBottom();
+    /// Looks whether the chat answers, and while it does not, shows the down notice and looks again every
+    /// `ReachSeconds` until it does.
+    Routine WatchReach();
     void SubscribeToChat();
     void UnsubscribeFromChat();
     void PopulateChatFromHistory();
@@ -97,6 +100,10 @@ private:
     bool _isActive = true;
     bool isInitialized = false;
     bool sending = false;
+    /// The chat was signed in, but its last look or send found it unreachable.
+    bool unreachable = false;
+    RoutineHandle reaching;
+    static constexpr double ReachSeconds = 3;
     std::deque<ChatServiceMessage> messageQueue;
     /// A replay resends the channel's buffer, which holds at most about the last `HistoryCount` messages, so an id
     /// older than twice that many cannot come again.

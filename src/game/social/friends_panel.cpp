@@ -502,9 +502,50 @@ void AdaptorFriendsPanel::CloseOtherPlayerPopup() {
         otherPlayerPopup->SetActive(false);
 }
 
+namespace {
+
+/// Why the friends service does not answer, or nothing when it does; a task of its own, which sees its own failure
+/// even when the page that asked closes first.
+Task<std::optional<std::string>> FriendsFailure() {
+    std::optional<std::string> failure;
+    try {
+        co_await Services::CloudFriends().ForceRefresh();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    co_return failure;
+}
+
+} // namespace
+
+void FriendsServiceNotice::OnEnable() {
+    // The lists on show may be from before an outage that began after the service came up.
+    if (Services::CloudFriends().IsInitialized() && !reaching.IsRunning())
+        reaching = StartRoutine(WatchReach());
+}
+
+Routine FriendsServiceNotice::WatchReach() {
+    const Ref<FriendsServiceNotice> self = this;
+    for (;;) {
+        const std::optional<std::string> failure = co_await FriendsFailure();
+        if (!self)
+            co_return;
+        const bool reached = !failure;
+        if (failure && !self->unreachable)
+            Log::Warning("The friends cannot be reached: {0}", *failure);
+        self->unreachable = !reached;
+        if (reached || !self->sceneObject->IsActive())
+            co_return;
+        // Real time: the popup holds the game's clock.
+        co_await RealSeconds(ReachSeconds);
+        if (!self || !self->sceneObject->IsActive())
+            co_return;
+    }
+}
+
 void FriendsServiceNotice::Update() {
     const Ref<SceneObject> target = targetObject ? targetObject : sceneObject;
-    const bool down = !Services::CloudFriends().IsInitialized();
+    const bool down = !Services::CloudFriends().IsInitialized() || unreachable;
     if (target->IsActiveSelf() != down)
         target->SetActive(down);
 }

@@ -132,7 +132,8 @@ private:
     std::optional<Relations> shownRelations;
 };
 
-/// Shows its target while the friends service cannot be reached, and hides it once the service is up.
+/// Shows its target while the friends service cannot be reached, and hides it once the service is up. A service that
+/// came up is asked again as the page opens, and while it does not answer, every `ReachSeconds` until it does.
 class FriendsServiceNotice : public Component {
     FIELDS(targetObject)
 
@@ -140,6 +141,14 @@ public:
     void Update() override;
 
     Ref<SceneObject> targetObject;
+    static constexpr double ReachSeconds = 3;
+
+private:
+    void OnEnable() override;
+    Routine WatchReach();
+
+    bool unreachable = false;
+    RoutineHandle reaching;
 };
 
 } // namespace Tarv

@@ -81,7 +81,7 @@ TEST(BindingTexts, NumbersTimesAndNamesReadAlikeEverywhere) {
     EXPECT_EQ(AdaptorBase::HelperFormatNumber(int64_t{1'284'500}), "1,284,500");
 
     EXPECT_EQ(AdaptorBase::HelperFormatPlayerName("LuckyStar#4821"), "Lucky Star");
-    EXPECT_EQ(AdaptorBase::HelperFormatPlayerName(""), "Unset");
+    EXPECT_EQ(AdaptorBase::HelperFormatPlayerName(""), "Unknown Player");
     EXPECT_EQ(AdaptorBase::HelperFormatPlayerName("McQueen"), "McQueen");
 }
 

@@ -7,6 +7,7 @@
 #include "game/minigames/attacks/active_players_service.h"
 #include "game/minigames/attacks/adaptor_social_attack_panel.h"
 #include "game/minigames/attacks/revenge_attack_tracking_service.h"
+#include "game/minigames/attacks/social_attack_announcements.h"
 #include "game/minigames/attacks/social_attack_executor.h"
 #include "game/minigames/attacks/social_attack_inbox_service.h"
 #include "game/minigames/attacks/social_attack_service.h"
@@ -93,6 +94,13 @@ TEST(SocialAttacks, RecordsReadAndWriteBackAsStored) {
     EXPECT_EQ(raid->GetFeatureDisplayName(), "Vault");
     EXPECT_EQ(raid->GetFeatureIconName(), "vaultheist_icon_big");
     EXPECT_FALSE(SocialAttackMessage::FromRecord(Json::Parse(R"({"timestamp": "soon"})")));
+
+    // An attacker who chose no name reads as the friends, the chat and the tournament name them.
+    const auto unnamed = SocialAttackMessage::FromRecord(
+        Json::Parse(R"({"attackerId": "b", "attackerName": "", "attackerSnapshot": {"playerName": ""}})"));
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*unnamed), "Unknown Player");
+    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*shielded), "Ann");
 }
 
 namespace {

@@ -107,7 +107,7 @@ void SocialAttackAnnouncementPanel::OnClosed() {
 std::string AdaptorSocialAttackMessage::AttackerDisplayName(const SocialAttackMessage& message) {
     const std::string name = message.SnapshotText("playerName").value_or(message.AttackerName);
     if (name.empty())
-        return "Anonymous Player";
+        return "Unknown Player"; // As the friends, the chat and the heists name a player who chose no name.
     return name.substr(0, name.find('#'));
 }
 

@@ -68,7 +68,7 @@ public:
     void OnAvatarClicked();
     void OnDestroy() override;
 
-    /// "Ann" for "Ann#12"; "Anonymous Player" for none.
+    /// "Ann" for "Ann#12"; "Unknown Player" for none.
     static std::string AttackerDisplayName(const SocialAttackMessage& message);
     /// "Attacked your Vault Heist!", or the coins taken and " in a Casino Cash-Out!".
     static std::string AttackText(const SocialAttackMessage& message);
