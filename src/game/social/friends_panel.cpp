@@ -58,11 +58,7 @@ Task<> Suggestions(Panel panel) {
     panel->ClearSuggestedList();
     if (!panel->RandomPlayerLayout)
         co_return;
-    if (suggestions.empty()) {
-        panel->RandomPlayerLayout->sceneObject->SetActive(false);
-        co_return;
-    }
-    panel->RandomPlayerLayout->sceneObject->SetActive(true);
+    panel->RandomPlayerLayout->sceneObject->SetActive(!suggestions.empty());
     for (const auto& suggestion : suggestions) {
         const Ref<AdaptorSuggestedFriendsElement> row = panel->MakeRowOf<AdaptorSuggestedFriendsElement>(
             panel->RandomPlayerElement, panel->RandomPlayerLayout, suggestion.PlayerId, suggestion.PlayerName);
@@ -71,6 +67,8 @@ Task<> Suggestions(Panel panel) {
         panel->suggestedPlayeroutside.push_back(row);
         row->LoadAvatar();
     }
+    // However the list was asked for, the page shows its rows or the line that says there are none.
+    panel->AddFriendsPanelCheck();
 }
 
 Task<> FriendsLeaderboard(Panel panel) {
@@ -396,8 +394,9 @@ Task<> AdaptorFriendsPanel::CreateSuggestedFriendsUI() {
 }
 
 void AdaptorFriendsPanel::AddFriendsPanelCheck() {
-    const bool any = (RandomPlayerLayout && RandomPlayerLayout->ChildCount() > 1) ||
-                     (incomingRequestsLayout && incomingRequestsLayout->ChildCount() > 1);
+    // The suggestions alone, beside their header: a request waiting on its own page leaves this one as empty.
+    const bool any =
+        RandomPlayerLayout && RandomPlayerLayout->sceneObject->IsActiveSelf() && RandomPlayerLayout->ChildCount() > 1;
     if (moreFunWithFriendsText)
         moreFunWithFriendsText->SetActive(!any);
     if (addFriendsPanel)
