@@ -157,6 +157,7 @@ PostgresDatabase::PostgresDatabase(const std::string& connectionText, const std:
 PostgresDatabase::~PostgresDatabase() = default;
 
 void PostgresDatabase::Connect() {
+    resultsWaiting = false;
     prepared.clear();
     guardPrepared = false;
     connection.reset(PQconnectdb(connectionText.c_str()));
@@ -181,7 +182,16 @@ void PostgresDatabase::Connect() {
     }
 }
 
+void PostgresDatabase::TakeResults() noexcept {
+    if (!resultsWaiting)
+        return;
+    resultsWaiting = false;
+    while (pg_result* result = PQgetResult(connection.get()))
+        PQclear(result);
+}
+
 void PostgresDatabase::Reconnect() {
+    TakeResults();
     if (PQstatus(connection.get()) == CONNECTION_OK)
         return;
     // Nothing of a transaction whose BEGIN waits was sent yet.
@@ -418,6 +428,7 @@ void PostgresDatabase::Begin(Access access) {
     pendingBegin.reset();
     Reconnect();
     pendingBegin = access;
+    begunAccess = access;
     inTransaction = true;
 }
 
@@ -434,6 +445,13 @@ void PostgresDatabase::Commit() {
         ownTransactionNumbers += taken.Next() && !taken.IsNull(0);
     }
     inTransaction = false;
+    TakeResults();
+    // A read-only transaction on a snapshot has nothing to make durable and cannot fail to commit: its COMMIT goes
+    // without waiting, and its answer is taken before the connection's next statement.
+    if (begunAccess == Access::Read && PQsendQuery(connection.get(), "COMMIT") == 1) {
+        resultsWaiting = true;
+        return;
+    }
     const Result result = Checked(Result(PQexec(connection.get(), "COMMIT"), PQclear));
     // A transaction that had failed ends so, without an error of its own.
     if (std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
@@ -443,9 +461,11 @@ void PostgresDatabase::Commit() {
 void PostgresDatabase::RollBackIfOpen() noexcept {
     inTransaction = false;
     pendingBegin.reset();
+    TakeResults();
     const PGTransactionStatusType status = PQtransactionStatus(connection.get());
+    // Nothing waits on a rollback: it goes without waiting, like a read-only transaction's COMMIT.
     if (status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN)
-        PQclear(PQexec(connection.get(), "ROLLBACK"));
+        resultsWaiting = PQsendQuery(connection.get(), "ROLLBACK") == 1;
 }
 
 } // namespace Server

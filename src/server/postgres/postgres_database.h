@@ -71,6 +71,8 @@ private:
     void Connect();
     /// Connects again after the connection was lost, unless inside a transaction.
     void Reconnect();
+    /// Reads and drops the answers of a statement sent without waiting (a COMMIT or ROLLBACK), if there is one.
+    void TakeResults() noexcept;
 
     std::string connectionText;
     std::string schema;
@@ -80,6 +82,9 @@ private:
     bool inTransaction = false;
     /// A transaction begun whose BEGIN waits for its first statement, to go with it.
     std::optional<Access> pendingBegin;
+    Access begunAccess = Access::Write;
+    /// A COMMIT or ROLLBACK was sent whose answer is not read yet.
+    bool resultsWaiting = false;
     /// What GuardSchema was given, and the parts' count and sum of versions last found no newer than this process's.
     std::optional<int64_t> guardVersion;
     std::pair<int64_t, int64_t> partsChecked{-1, -1};
