@@ -37,6 +37,7 @@ struct Options {
     int listeners = 0;
     int lines = 20;
     std::string phases = "signup,load,chat";
+    std::string mix = "game"; // Or "no-boards": the game's calls but the leaderboards'.
 };
 
 struct Player {
@@ -258,6 +259,10 @@ constexpr Call GameCalls[] = {{"social.callIn", 25},
                               {"friends.lists", 10},
                               {"attack", 5},
                               {"economy.balances", 5}};
+/// The same without the leaderboards' calls, to tell their cost from the rest's.
+constexpr Call CallsButBoards[] = {{"social.callIn", 25},  {"records.save", 15},  {"chat.send", 5},
+                                   {"friends.add", 5},     {"friends.lists", 10}, {"attack", 5},
+                                   {"economy.balances", 5}};
 /// The leaderboard's calls alone: a page of 100 near the top, the caller's rank, a submission.
 constexpr Call BoardCalls[] = {
     {"leaderboards.page", 45}, {"leaderboards.playerScore", 45}, {"leaderboards.addScore", 10}};
@@ -453,7 +458,7 @@ int Usage() {
                  "Usage: server_bench --server https://127.0.0.1:PORT [--server ...] --ca CERT.pem [--database "
                  "CONNINFO]\n"
                  "  [--players 2000] [--connections 64] [--seconds 30] [--requests 2000000] [--entries 1000000]\n"
-                 "  [--listeners 1000] [--lines 20] [--phases signup,fill,load,chat]\n");
+                 "  [--listeners 1000] [--lines 20] [--phases signup,fill,load,chat] [--mix game|no-boards]\n");
     return 2;
 }
 
@@ -492,6 +497,8 @@ int main(int argc, char** argv) {
             options.lines = std::atoi(value.c_str());
         else if (name == "--phases")
             options.phases = value;
+        else if (name == "--mix" && (value == "game" || value == "no-boards"))
+            options.mix = value;
         else
             return Usage();
     }
@@ -523,7 +530,9 @@ int main(int argc, char** argv) {
             }
         });
     }
-    if (has("load"))
+    if (has("load") && options.mix == "no-boards")
+        MixedLoad(options, players, "Mixed load without the leaderboards", CallsButBoards, options.seconds);
+    else if (has("load"))
         MixedLoad(options, players, "Mixed load", GameCalls, options.seconds);
     if (has("chat") && options.listeners > 0)
         ChatDelivery(options, players);
