@@ -326,7 +326,12 @@ void CloudLogin::OnSignedIn() {
 void CloudLogin::OnSignInFailed(const RequestFailedError& error) {
     Log::Error("{0}", error);
     DebugLogs::Add("Startup", "Player signin failed. Error: {0} ({1})", error, error.code);
-    SystemPopups::Instance()->ShowPopupOk(Format("Error: {0}", error), [this] { SignInAnonymouslyAsync(); });
+    // A back end that cannot be reached is told in the game's words; the log keeps what the line said.
+    const auto strings = CoreGameConfig::Instance()->CoreStrings.Current();
+    const std::string text = error.code == Services::ErrorCode::Unavailable
+                                 ? strings->Services.NotConnectedToInternetMessage.GetLocalizedString()
+                                 : Format("Error: {0}", error);
+    SystemPopups::Instance()->ShowPopupOk(text, [this] { SignInAnonymouslyAsync(); });
 }
 
 void CloudLogin::SetServerTimeFromAuthToken() {
