@@ -231,9 +231,18 @@ void FillLeaderboard(const Options& options, Connection& connection, const Playe
             "SELECT 'PlayerXP_Global', '" +
             version + "', 'bench-' || g, floor(random() * 1000000), NULL, 0 FROM generate_series(1, " + count +
             ") g ON CONFLICT DO NOTHING");
-        run("UPDATE leaderboard_counts SET entries = (SELECT count(*) FROM leaderboard_scores WHERE board = "
-            "'PlayerXP_Global' AND version = '" +
-            version + "'), changes = changes + 1 WHERE board = 'PlayerXP_Global' AND version = '" + version + "'");
+        // The board's counts by bucket, counted again as the store counts them: a score's place in the order is its
+        // bits, those of a negative score turned round, shifted right by 52, 46 and 40 for the three levels.
+        run("DELETE FROM leaderboard_buckets WHERE board = 'PlayerXP_Global' AND version = '" + version + "'");
+        run("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) "
+            "SELECT 'PlayerXP_Global', '" +
+            version +
+            "', l.level, p.place >> l.shift, 0, count(*) FROM (SELECT CASE WHEN b >= 0 THEN b "
+            "ELSE b # 9223372036854775807 END AS place FROM (SELECT ('x' || encode(float8send(score + 0.0), 'hex'))"
+            "::bit(64)::bigint AS b FROM leaderboard_scores WHERE board = 'PlayerXP_Global' AND version = '" +
+            version +
+            "') s) p CROSS JOIN (VALUES (0, 52), (1, 46), (2, 40)) l (level, shift) GROUP BY l.level, p.place >> "
+            "l.shift");
         run("COMMIT");
         run("ANALYZE");
     }

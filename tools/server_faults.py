@@ -307,8 +307,9 @@ def main():
         check(not unpaid, f"every spent ticket reached its target's inbox ({len(unpaid)} pairs short)")
         half = cluster.query("SELECT count(*) FROM players WHERE id IS NULL")
         check(half[0][0] == "0", "no player is half made")
-        counts = cluster.query("SELECT c.board, c.version, c.entries, (SELECT count(*) FROM leaderboard_scores s "
-                               "WHERE s.board = c.board AND s.version = c.version) FROM leaderboard_counts c")
+        counts = cluster.query("SELECT c.board, c.version, sum(c.entries), (SELECT count(*) FROM leaderboard_scores s "
+                               "WHERE s.board = c.board AND s.version = c.version) FROM leaderboard_buckets c "
+                               "WHERE c.level = 0 GROUP BY c.board, c.version")
         check(all(row[2] == row[3] for row in counts), "each leaderboard's count holds its entries")
         idle = cluster.query("SELECT count(*) FROM pg_stat_activity WHERE state LIKE 'idle in transaction%'")
         check(idle[0][0] == "0", "no transaction is left open")

@@ -286,6 +286,6 @@ TEST_F(SqliteStore, AFileOfAReleasedGameOpensAndIsUpgradedInPlaceOnce) {
     EXPECT_EQ(upgraded.SchemaVersion(), 1);
     EXPECT_EQ(upgraded.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 0);
     EXPECT_EQ(upgraded.QueryText("SELECT value FROM records WHERE player = 'old-one'"), "5");
-    EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'"), 3);
+    EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'"), 4);
     EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'store'"), 2);
 }

@@ -1,3 +1,4 @@
+#include "server/postgres/retries.h"
 #include "services/backend/database.h"
 #include "services/backend/leaderboard_store.h"
 #include "services/cloud/authentication.h"
@@ -7,6 +8,9 @@
 #include "services/cloud/leaderboards.h"
 #include "services/local/staging.h"
 #include "support/services_fixture.h"
+
+#include <mutex>
+#include <thread>
 
 using namespace Engine;
 using namespace Services;
@@ -320,6 +324,64 @@ TEST_P(LeaderboardRanks, ProcessesOnOneStoreRankByEachOthersScores) {
     second.DeleteAccount(two);
     EXPECT_EQ(firstBoards.Page(first, one, Xp, 0, 10, false).total, 1);
     EXPECT_EQ(firstBoards.PlayerScore(first, one, Xp).rank, 0);
+}
+
+// Each player submits a better score again and again, all of them at once, each on a connection of their own, and
+// each call run again after a conflict as the server runs it. None may be refused, and the counts and ranks come out
+// as the scores stand.
+TEST_P(LeaderboardRanks, PlayersSubmittingAtOnceAreAllTakenAndRanked) {
+    constexpr int64_t now = 1'772'625'600;
+    constexpr int players = 8, rounds = 25, rivals = 3000;
+    CloudStore store(StoreOf("crowd"));
+    LeaderboardStore boards({{Xp}});
+    boards.EnsureTables(store);
+    // A board of some size, whose statistics the store keeps, as a served one's are.
+    for (int rival = 0; rival < rivals; rival += 100) {
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            for (int next = rival; next < rival + 100; ++next)
+                boards.SetScoreIn(database, now, store.AddNamedPlayer("Rival"), Xp, next % 997);
+        });
+    }
+    store.AsBackEnd(Database::Access::Write, [](Database& database) { database.Execute("ANALYZE"); });
+    std::vector<CloudStore::Caller> callers;
+    for (int player = 0; player < players; ++player)
+        callers.push_back({store.SignInAsGuest("device " + std::to_string(player), now).accessToken, now});
+
+    std::mutex mutex;
+    std::vector<std::string> refusals;
+    std::vector<std::thread> threads;
+    for (int player = 0; player < players; ++player) {
+        threads.emplace_back([&, player] {
+            CloudStore own(StoreOf("crowd"));
+            LeaderboardStore ownBoards({{Xp}});
+            for (int round = 0; round < rounds; ++round) {
+                const double score = 1000 + round * players + player;
+                try {
+                    const auto entry = Server::RunWithRetries(
+                        [&] { return ownBoards.AddScore(own, callers[player], Xp, score, std::nullopt, ""); }, 6);
+                    EXPECT_EQ(entry.score, score);
+                } catch (const std::exception& error) {
+                    const std::lock_guard lock(mutex);
+                    refusals.push_back(error.what());
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << players * rounds
+                                  << " refused, first: " << (refusals.empty() ? "" : refusals.front());
+
+    const CloudStore::Caller reader{store.SignInAsGuest("reader", now).accessToken, now};
+    EXPECT_EQ(boards.AddScore(store, reader, Xp, 0, std::nullopt, "").rank, players + rivals);
+    const LeaderboardPage page = boards.Page(store, reader, Xp, 0, players, false);
+    EXPECT_EQ(page.total, players + rivals + 1);
+    ASSERT_EQ(page.entries.size(), static_cast<size_t>(players));
+    for (int place = 0; place < players; ++place) {
+        EXPECT_EQ(page.entries[place].rank, place);
+        EXPECT_EQ(page.entries[place].score, 1000 + (rounds - 1) * players + (players - 1 - place));
+    }
+    EXPECT_EQ(boards.ByIds(store, reader, Xp, {page.entries[3].playerId}, false).entries.at(0).rank, 3);
 }
 
 } // namespace

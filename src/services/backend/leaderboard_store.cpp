@@ -7,7 +7,13 @@
 #include "services/backend/schema_parts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+#include <tuple>
 
 namespace Services {
 namespace {
@@ -16,8 +22,13 @@ using namespace Engine;
 using Access = Database::Access;
 
 // Entries are numbered in the order their scores were reached, which orders ties. A better score takes a new number.
-// The counts follow every change of the scores, those of a deleted account included; `changes` is a stamp that each
-// change renews, which tells a process that its copy of the order is out of date.
+//
+// Ranks and totals come from counts of entries by score, kept in three levels of buckets: a bucket of level 0 holds
+// the scores of one power of two, which level 1 splits in 64 and level 2 in 64 again (see BucketsOf). The entries
+// ahead of one are those of the buckets above its own at each level, and those of its own fine bucket ahead of it,
+// which the order's index counts. Each bucket's count is spread over several rows, one picked at random by each
+// change, so that submissions at the same time seldom write the same row: a count is the sum of its rows, and a row
+// may go below zero. The counts follow every change of the scores, those of a deleted account included.
 constexpr Database::Sql Schema = R"(
     CREATE TABLE IF NOT EXISTS leaderboard_scores (
         entry INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -31,53 +42,113 @@ constexpr Database::Sql Schema = R"(
     CREATE INDEX IF NOT EXISTS leaderboard_order ON leaderboard_scores (board, version, score DESC, entry);
     -- Making or deleting a player checks its scores through this.
     CREATE INDEX IF NOT EXISTS leaderboard_player ON leaderboard_scores (player);
-    CREATE TABLE IF NOT EXISTS leaderboard_counts (
+    CREATE TABLE IF NOT EXISTS leaderboard_buckets (
         board TEXT NOT NULL,
         version TEXT NOT NULL,
+        level INTEGER NOT NULL,
+        bucket INTEGER NOT NULL,
+        shard INTEGER NOT NULL,
         entries INTEGER NOT NULL,
-        changes INTEGER NOT NULL DEFAULT 0,
-        PRIMARY KEY (board, version));
+        PRIMARY KEY (board, version, level, bucket, shard));
 )";
 
 // Files of released games: version 1 kept its counts by hand, missing the scores of deleted accounts; version 2 kept
-// them by triggers of SQLite's own. Version 3 keeps them in the rules, which both stores run, and stamps them afresh.
+// them by triggers of SQLite's own; version 3 kept one count a version, which every submission wrote. Version 4
+// counts by buckets, made afresh from the scores.
 constexpr Database::Sql DropCountTriggers = R"(
     DROP TRIGGER IF EXISTS leaderboard_entry_added;
     DROP TRIGGER IF EXISTS leaderboard_entry_removed;
 )";
-constexpr Database::Sql AddChangesColumn =
-    "ALTER TABLE leaderboard_counts ADD COLUMN changes INTEGER NOT NULL DEFAULT 0";
-constexpr Database::Sql Recount = R"(
-    DELETE FROM leaderboard_counts;
-    INSERT INTO leaderboard_counts (board, version, entries, changes)
-        SELECT board, version, count(*), 1 FROM leaderboard_scores GROUP BY board, version;
-)";
+constexpr Database::Sql DropCounts = "DROP TABLE IF EXISTS leaderboard_counts";
 
-/// A stamp for a change of a version's scores, which no other change has: a rolled-back change may have left it in a
-/// process's copy of the order, and only a stamp that no committed change shares sends that copy back to be read.
-int64_t NewStamp() {
-    return static_cast<int64_t>(std::stoull(Crypto::NewSecret().substr(0, 15), nullptr, 16)) + 1;
+/// The levels of buckets, coarse to fine: how far a score's place in the order is shifted right for each, and over
+/// how many rows each bucket's count is spread. The coarse ones take more submissions, so they have more rows.
+constexpr int Levels = 3;
+constexpr int Shifts[Levels] = {52, 46, 40};
+constexpr int64_t Shards[Levels] = {16, 4, 4};
+constexpr int Split = 6; // Each bucket holds 2^6 of the next level's.
+
+/// The score's place among all doubles as a signed integer, in the order of the scores: its bits, with those of a
+/// negative score turned round. A negative zero is a zero.
+int64_t PlaceOf(double score) {
+    score += 0.0;
+    int64_t bits = 0;
+    std::memcpy(&bits, &score, sizeof bits);
+    return bits >= 0 ? bits : bits ^ INT64_MAX;
+}
+
+double ScoreAt(int64_t place) {
+    const int64_t bits = place >= 0 ? place : place ^ INT64_MAX;
+    double score = 0;
+    std::memcpy(&score, &bits, sizeof score);
+    return score;
+}
+
+using Buckets = std::array<int64_t, Levels>;
+
+Buckets BucketsOf(double score) {
+    const int64_t place = PlaceOf(score);
+    Buckets buckets{};
+    for (int level = 0; level < Levels; ++level)
+        buckets[level] = place >> Shifts[level];
+    return buckets;
+}
+
+std::minstd_rand& Random() {
+    thread_local std::minstd_rand random{std::random_device{}()};
+    return random;
+}
+
+/// Adds `change` (1 or -1) to the counts of the score's buckets at each level from `from`, each in a row picked at
+/// random.
+void Count(Database& database, const std::string& board, const std::string& version, const Buckets& buckets,
+           int64_t change, int from = 0) {
+    for (int level = from; level < Levels; ++level)
+        database.Execute(
+            "INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES (?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT (board, version, level, bucket, shard) DO UPDATE SET "
+            "entries = leaderboard_buckets.entries + excluded.entries",
+            {board, version, int64_t{level}, buckets[level],
+             static_cast<int64_t>(Random()() % static_cast<uint64_t>(Shards[level])), change});
+}
+
+/// Counts every version's buckets again from its scores, in one row a bucket.
+void Recount(Database& database) {
+    database.Execute("DELETE FROM leaderboard_buckets");
+    std::map<std::tuple<std::string, std::string, int64_t, int64_t>, int64_t> counts;
+    auto rows = database.Query("SELECT board, version, score FROM leaderboard_scores");
+    while (rows.Next()) {
+        const Buckets buckets = BucketsOf(rows.Real(2));
+        for (int level = 0; level < Levels; ++level)
+            ++counts[{rows.Text(0), rows.Text(1), level, buckets[level]}];
+    }
+    for (const auto& [key, entries] : counts) {
+        const auto& [board, version, level, bucket] = key;
+        database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) "
+                         "VALUES (?, ?, ?, ?, 0, ?)",
+                         {board, version, level, bucket, entries});
+    }
 }
 
 void Upgrade(Database& database, int64_t held) {
-    if (held == 1) {
-        database.ExecuteScript(Schema);
-        database.ExecuteScript(AddChangesColumn);
-    }
     if (held == 2)
         database.ExecuteScript(DropCountTriggers);
-    database.ExecuteScript(Recount);
+    database.ExecuteScript(DropCounts);
+    database.ExecuteScript(Schema);
+    Recount(database);
 }
 
 /// A deleted account's scores leave their versions' counts.
 const bool countsFollowDeletedAccounts = [] {
     CloudStore::OnRemovingPlayer([](Database& database, const std::string& player) {
-        if (!database.HasTable("leaderboard_counts"))
+        if (!database.HasTable("leaderboard_buckets"))
             return;
-        database.Execute("UPDATE leaderboard_counts SET entries = entries - 1, changes = ? WHERE EXISTS "
-                         "(SELECT 1 FROM leaderboard_scores s WHERE s.board = leaderboard_counts.board AND "
-                         "s.version = leaderboard_counts.version AND s.player = ?)",
-                         {NewStamp(), player});
+        std::vector<std::tuple<std::string, std::string, double>> scores;
+        auto rows = database.Query("SELECT board, version, score FROM leaderboard_scores WHERE player = ?", {player});
+        while (rows.Next())
+            scores.emplace_back(rows.Text(0), rows.Text(1), rows.Real(2));
+        for (const auto& [board, version, score] : scores)
+            Count(database, board, version, BucketsOf(score), -1);
     });
     return true;
 }();
@@ -129,56 +200,57 @@ std::optional<Row> RowOf(Database& database, const std::string& board, const std
     return ReadRow(rows);
 }
 
-int64_t ChangesOf(Database& database, const std::string& board, const std::string& version) {
-    return database
-        .QueryInteger("SELECT changes FROM leaderboard_counts WHERE board = ? AND version = ?", {board, version})
-        .value_or(0);
-}
-
-using OrderKey = std::pair<double, int64_t>; ///< Score and entry number.
-
-/// Whether `left` ranks ahead of `right`: a better score, or the same reached earlier.
-bool IsAhead(const OrderKey& left, const OrderKey& right) {
-    return left.first > right.first || (left.first == right.first && left.second < right.second);
-}
-
-/// This process's copy of a version's order, read again whenever any process changed it.
-LeaderboardStore::RankOrder& FreshOrder(Database& database, LeaderboardStore::RankOrders& orders,
-                                        const std::string& board, const std::string& version) {
-    LeaderboardStore::RankOrder& order = orders[board + '\n' + version];
-    const int64_t changes = ChangesOf(database, board, version);
-    if (order.changes != changes) {
-        order.keys.clear();
-        auto rows = database.Query("SELECT score, entry FROM leaderboard_scores WHERE board = ? AND version = ? "
-                                   "ORDER BY score DESC, entry",
-                                   {board, version});
-        while (rows.Next())
-            order.keys.emplace_back(rows.Real(0), rows.Integer(1));
-        order.changes = changes;
-    }
-    return order;
-}
-
-/// The number of entries ahead of this one: better scores, and equal ones reached earlier.
-int RankOf(Database& database, LeaderboardStore::RankOrders& orders, const std::string& board,
-           const std::string& version, const Row& row) {
-    const auto& keys = FreshOrder(database, orders, board, version).keys;
-    return static_cast<int>(std::ranges::lower_bound(keys, OrderKey{row.score, row.entry}, IsAhead) - keys.begin());
+/// The number of entries ahead of this one: better scores, and equal ones reached earlier. The buckets above its own
+/// at each level, then its own fine bucket's better scores, then its ties.
+int RankOf(Database& database, const std::string& board, const std::string& version, const Row& row) {
+    const Buckets buckets = BucketsOf(row.score);
+    const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
+    const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
+    const double above = ScoreAt((buckets[2] + 1) << Shifts[2]); // The first score of the next fine bucket.
+    const bool top = std::isinf(above);
+    const int64_t counted =
+        database
+            .QueryInteger(
+                "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "
+                "AND level = 0 AND bucket > ?) + "
+                "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "
+                "AND level = 1 AND bucket > ? AND bucket <= ?) + "
+                "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "
+                "AND level = 2 AND bucket > ? AND bucket <= ?) + "
+                "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) "
+                "+ "
+                "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND entry < ?)",
+                {board, version, buckets[0], board, version, buckets[1], lastInCoarse, board, version, buckets[2],
+                 lastInMiddle, board, version, row.score, top ? std::numeric_limits<double>::max() : above, board,
+                 version, row.score, row.entry})
+            .value_or(0);
+    // The greatest double is the one score that the fine bucket's bound leaves out at the top.
+    const int64_t greatest =
+        top && row.score < std::numeric_limits<double>::max()
+            ? database
+                  .QueryInteger("SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ?",
+                                {board, version, std::numeric_limits<double>::max()})
+                  .value_or(0)
+            : 0;
+    return static_cast<int>(counted + greatest);
 }
 
 int CountOf(Database& database, const std::string& board, const std::string& version) {
-    return static_cast<int>(
-        database
-            .QueryInteger("SELECT entries FROM leaderboard_counts WHERE board = ? AND version = ?", {board, version})
-            .value_or(0));
+    return static_cast<int>(database
+                                .QueryInteger("SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
+                                              "WHERE board = ? AND version = ? AND level = 0",
+                                              {board, version})
+                                .value_or(0));
 }
 
 /// From `offset`, in rank order.
 std::vector<LeaderboardEntry> EntriesFrom(Database& database, const std::string& board, const std::string& version,
                                           int offset, int limit, bool withMetadata) {
+    // The entries are found along the order's index before their players are.
     auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                               "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                               "WHERE s.board = ? AND s.version = ? ORDER BY s.score DESC, s.entry LIMIT ? OFFSET ?",
+                               "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                               "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
+                               "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
                                {board, version, int64_t{limit}, int64_t{offset}});
     std::vector<LeaderboardEntry> entries;
     while (rows.Next())
@@ -220,50 +292,31 @@ std::vector<Row> Neighbours(Database& database, const std::string& board, const 
     return found;
 }
 
-/// Keeps the row as given: a new entry number puts it behind the ties already reached.
-void WriteRow(Database& database, LeaderboardStore::RankOrders& orders, const std::string& board,
-              const std::string& version, const std::string& player, double score,
-              const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old) {
-    LeaderboardStore::RankOrder& order = orders[board + '\n' + version];
-    // What this transaction read stays as it was until it commits, or the commit fails.
-    const bool current = order.changes == ChangesOf(database, board, version);
-    const int64_t stamp = NewStamp();
-    if (old) {
+/// Keeps the row as given: a new entry number puts it behind the ties already reached. The counts are written last,
+/// so that their rows are held for as short a time as can be.
+void WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
+              double score, const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old) {
+    if (old)
         database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
                          {board, version, player});
-        database.Execute("UPDATE leaderboard_counts SET changes = ? WHERE board = ? AND version = ?",
-                         {stamp, board, version});
-    } else {
-        database.Execute("INSERT INTO leaderboard_counts (board, version, entries, changes) VALUES (?, ?, 1, ?) "
-                         "ON CONFLICT (board, version) DO UPDATE SET entries = leaderboard_counts.entries + 1, "
-                         "changes = excluded.changes",
-                         {board, version, stamp});
-    }
-    const int64_t entry =
-        metadata
-            ? database
-                  .QueryInteger("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
-                                "VALUES (?, ?, ?, ?, ?, ?) RETURNING entry",
-                                {board, version, player, score, *metadata, now})
-                  .value()
-            : database
-                  .QueryInteger("INSERT INTO leaderboard_scores (board, version, player, score, updated) "
-                                "VALUES (?, ?, ?, ?, ?) RETURNING entry",
-                                {board, version, player, score, now})
-                  .value();
-    if (!current) {
-        order.changes = -1;
+    if (metadata)
+        database.Execute("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
+                         "VALUES (?, ?, ?, ?, ?, ?)",
+                         {board, version, player, score, *metadata, now});
+    else
+        database.Execute(
+            "INSERT INTO leaderboard_scores (board, version, player, score, updated) VALUES (?, ?, ?, ?, ?)",
+            {board, version, player, score, now});
+    const Buckets buckets = BucketsOf(score);
+    if (!old) {
+        Count(database, board, version, buckets, 1);
         return;
     }
-    auto& keys = order.keys;
-    if (old) {
-        const auto place = std::ranges::lower_bound(keys, OrderKey{old->score, old->entry}, IsAhead);
-        if (place != keys.end() && *place == OrderKey{old->score, old->entry})
-            keys.erase(place);
-    }
-    const OrderKey added{score, entry};
-    keys.insert(std::ranges::lower_bound(keys, added, IsAhead), added);
-    order.changes = stamp;
+    // Only the levels from the first whose bucket differs change.
+    const Buckets before = BucketsOf(old->score);
+    const int from = static_cast<int>(std::ranges::mismatch(before, buckets).in1 - before.begin());
+    Count(database, board, version, before, -1, from);
+    Count(database, board, version, buckets, 1, from);
 }
 
 } // namespace
@@ -350,7 +403,7 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
         Refuse(LeaderboardReason::InvalidArgument, "A score must be a finite number");
     const std::string version = VersionOf(definition, versionId, caller.now, true);
     EnsureTables(store);
-    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+    const Row row = store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         try {
             Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
         } catch (const RateLimitedError& error) {
@@ -359,10 +412,15 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
         auto row = RowOf(database, board, version, player);
         // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
         if (!row || score > row->score) {
-            WriteRow(database, *orders, board, version, player, score, metadata, caller.now, row);
+            WriteRow(database, board, version, player, score, metadata, caller.now, row);
             row = RowOf(database, board, version, player);
         }
-        return EntryOf(*row, RankOf(database, *orders, board, version, *row), false);
+        return *row;
+    });
+    // The rank is read once the score is in. A submission that read the counts which the others write would lose
+    // its race with each of them that ended first.
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string&) {
+        return EntryOf(row, RankOf(database, board, version, row), false);
     });
 }
 
@@ -373,7 +431,7 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
-        return EntryOf(*row, RankOf(database, *orders, board, version, *row), false);
+        return EntryOf(*row, RankOf(database, board, version, *row), false);
     });
 }
 
@@ -403,7 +461,7 @@ LeaderboardScores LeaderboardStore::Range(CloudStore& store, const Caller& calle
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
-        const int rank = RankOf(database, *orders, board, version, *row);
+        const int rank = RankOf(database, board, version, *row);
         // Read outwards from the player's place along the order, not from the top.
         std::vector<Row> above = Neighbours(database, board, version, *row, rangeLimit, true);
         const std::vector<Row> below = Neighbours(database, board, version, *row, rangeLimit, false);
@@ -429,7 +487,7 @@ LeaderboardScoresByIds LeaderboardStore::ByIds(CloudStore& store, const Caller& 
         LeaderboardScoresByIds found;
         for (const std::string& id : playerIds) {
             if (const auto row = RowOf(database, board, version, id))
-                found.entries.push_back(EntryOf(*row, RankOf(database, *orders, board, version, *row), withMetadata));
+                found.entries.push_back(EntryOf(*row, RankOf(database, board, version, *row), withMetadata));
             else
                 found.entriesNotFound.push_back(id);
         }
@@ -470,7 +528,7 @@ LeaderboardVersionEntry LeaderboardStore::VersionPlayerScore(CloudStore& store, 
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found in version " + version);
-        return LeaderboardVersionEntry{version, row->player, row->name, RankOf(database, *orders, board, version, *row),
+        return LeaderboardVersionEntry{version, row->player, row->name, RankOf(database, board, version, *row),
                                        row->score};
     });
 }
@@ -499,7 +557,7 @@ void LeaderboardStore::SetScoreIn(Database& database, int64_t now, const std::st
     if (!database.QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}))
         Refuse(LeaderboardReason::PlayerIdMissing, "There is no player " + playerId);
     const auto row = RowOf(database, board, version, playerId);
-    WriteRow(database, *orders, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row);
+    WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row);
 }
 
 } // namespace Services

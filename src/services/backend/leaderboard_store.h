@@ -3,8 +3,6 @@
 #include "services/backend/cloud_store.h"
 #include "services/cloud/leaderboards.h"
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,19 +27,11 @@ std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions();
 class LeaderboardStore {
 public:
     using Caller = CloudStore::Caller;
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     static constexpr int MaxEarlierVersions = 10;
     static constexpr const char* NeverResetVersion = "initial";
 
-    /// A version's entries in rank order, as score and entry number, and the count of changes it stands for.
-    struct RankOrder {
-        int64_t changes = -1;
-        std::vector<std::pair<double, int64_t>> keys;
-    };
-    using RankOrders = std::map<std::string, RankOrder>;
-
-    explicit LeaderboardStore(std::vector<LeaderboardDefinition> definitions)
-        : definitions(std::move(definitions)), orders(std::make_shared<RankOrders>()) {}
+    explicit LeaderboardStore(std::vector<LeaderboardDefinition> definitions) : definitions(std::move(definitions)) {}
 
     LeaderboardEntry AddScore(CloudStore& store, const Caller& caller, const std::string& board, double score,
                               const std::optional<std::string>& metadata, const std::string& versionId);
@@ -82,8 +72,7 @@ private:
                           bool currentOnly) const;
 
     std::vector<LeaderboardDefinition> definitions;
-    bool prepared = false;              ///< Only the worker touches it.
-    std::shared_ptr<RankOrders> orders; ///< So is this: ranks come from here, not from counting rows.
+    bool prepared = false; ///< Only the worker touches it.
 };
 
 } // namespace Services
