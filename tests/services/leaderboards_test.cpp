@@ -326,6 +326,72 @@ TEST_P(LeaderboardRanks, ProcessesOnOneStoreRankByEachOthersScores) {
     EXPECT_EQ(firstBoards.PlayerScore(first, one, Xp).rank, 0);
 }
 
+// Scores of every sign and size, many of them tied, some raised later: pages far down the order and ranks come out as
+// the order says, a better score first and a tie reached earlier before a later one.
+TEST_P(LeaderboardRanks, PagesAndRanksFollowTheOrderAcrossEverySizeOfScore) {
+    constexpr int64_t now = 1'772'625'600;
+    CloudStore store(StoreOf("order"));
+    LeaderboardStore boards({{Xp}});
+    boards.EnsureTables(store);
+    const double kinds[] = {0, -0.0, 1, 2.5, -3, 1e12, -1e12, 5e-300, 1e300, 4096, 4097, 4096.5, 7};
+    struct Seeded {
+        std::string id;
+        double score;
+        int reached;
+    };
+    std::vector<Seeded> seeded;
+    int reached = 0;
+    for (int batch = 0; batch < 5; ++batch) {
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            for (int i = 0; i < 100; ++i) {
+                const int j = batch * 100 + i;
+                const double forms[] = {kinds[j % std::size(kinds)], 4096 + j * 0.37, double(j * 131 % 9001),
+                                        -double(j % 11), 1e6 + j % 3};
+                const double score = forms[j % std::size(forms)];
+                seeded.push_back({store.AddNamedPlayer("Rival"), score, reached++});
+                boards.SetScoreIn(database, now, seeded.back().id, Xp, score);
+            }
+        });
+    }
+    // Some rise later, and so go behind the ties already reached.
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        for (int i = 0; i < std::ssize(seeded); i += 7) {
+            seeded[i].score = seeded[i].score < 7 ? 7 : seeded[i].score * 2;
+            seeded[i].reached = reached++;
+            boards.SetScoreIn(database, now, seeded[i].id, Xp, seeded[i].score);
+        }
+    });
+    const CloudStore::Caller caller{store.SignInAsGuest("reader", now).accessToken, now};
+    boards.AddScore(store, caller, Xp, -1e308, std::nullopt, "");
+    std::ranges::sort(seeded, [](const Seeded& a, const Seeded& b) {
+        return a.score != b.score ? a.score > b.score : a.reached < b.reached;
+    });
+
+    std::vector<int> offsets{0, 150, 199, 700};
+    for (int offset = 200; offset <= 502; offset += 3)
+        offsets.push_back(offset);
+    for (const int offset : offsets) {
+        const LeaderboardPage page = boards.Page(store, caller, Xp, offset, 100, false);
+        EXPECT_EQ(page.total, 501);
+        const int expected = std::clamp(501 - offset, 0, 100);
+        ASSERT_EQ(std::ssize(page.entries), expected) << "from " << offset;
+        for (int i = 0; i < expected; ++i) {
+            const int place = offset + i;
+            const std::string id = place < 500 ? seeded[place].id : page.entries[i].playerId;
+            EXPECT_EQ(page.entries[i].playerId, id) << "at " << place;
+            EXPECT_EQ(page.entries[i].rank, place);
+        }
+    }
+    std::vector<std::string> ids;
+    for (int place = 0; place < 500; place += 23)
+        ids.push_back(seeded[place].id);
+    const auto ranked = boards.ByIds(store, caller, Xp, ids, false);
+    ASSERT_EQ(ranked.entries.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(ranked.entries[i].rank, static_cast<int>(i) * 23) << ids[i];
+    EXPECT_EQ(boards.PlayerScore(store, caller, Xp).rank, 500);
+}
+
 // Each player submits a better score again and again, all of them at once, each on a connection of their own, and
 // each call run again after a conflict as the server runs it. None may be refused, and the counts and ranks come out
 // as the scores stand.

@@ -243,15 +243,65 @@ int CountOf(Database& database, const std::string& board, const std::string& ver
                                 .value_or(0));
 }
 
-/// From `offset`, in rank order.
+/// The fine bucket that holds the entry at rank `offset`, and how many entries of that bucket are ahead of it: read
+/// down the levels by their counts. Nothing when the version has no more than `offset` entries.
+std::optional<std::pair<int64_t, int64_t>> BucketAt(Database& database, const std::string& board,
+                                                    const std::string& version, int64_t offset) {
+    int64_t bucket = 0, remaining = offset;
+    for (int level = 0; level < Levels; ++level) {
+        // Within the bucket chosen at the level above; the first level's are all the version's.
+        const int64_t first = level == 0 ? std::numeric_limits<int64_t>::min() : bucket << Split;
+        const int64_t last = level == 0 ? std::numeric_limits<int64_t>::max() : first | ((int64_t{1} << Split) - 1);
+        auto rows = database.Query("SELECT bucket, sum(entries) FROM leaderboard_buckets WHERE board = ? AND "
+                                   "version = ? AND level = ? AND bucket >= ? AND bucket <= ? "
+                                   "GROUP BY bucket ORDER BY bucket DESC",
+                                   {board, version, int64_t{level}, first, last});
+        bool found = false;
+        while (!found && rows.Next()) {
+            const int64_t entries = rows.Integer(1);
+            if (remaining < entries) {
+                bucket = rows.Integer(0);
+                found = true;
+            } else if (entries > 0) {
+                remaining -= entries;
+            }
+        }
+        if (!found)
+            return std::nullopt;
+    }
+    return std::pair{bucket, remaining};
+}
+
+/// From `offset`, in rank order. Far down the order, the counts find the fine bucket where the page starts, so that
+/// the entries ahead of it are not read one by one.
 std::vector<LeaderboardEntry> EntriesFrom(Database& database, const std::string& board, const std::string& version,
                                           int offset, int limit, bool withMetadata) {
+    constexpr int FarDown = 200;
+    int64_t skipped = offset;
+    std::optional<double> below; // The page starts below this score.
+    if (offset >= FarDown) {
+        const auto start = BucketAt(database, board, version, offset);
+        if (!start)
+            return {};
+        const double above = ScoreAt((start->first + 1) << Shifts[Levels - 1]);
+        // The top fine bucket has none above it.
+        if (!std::isinf(above)) {
+            below = above;
+            skipped = start->second;
+        }
+    }
     // The entries are found along the order's index before their players are.
-    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                               "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
-                               "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
-                               "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
-                               {board, version, int64_t{limit}, int64_t{offset}});
+    auto rows = below ? database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                                       "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                                       "WHERE board = ? AND version = ? AND score < ? ORDER BY score DESC, entry "
+                                       "LIMIT ? OFFSET ?) s JOIN players p ON p.id = s.player "
+                                       "ORDER BY s.score DESC, s.entry",
+                                       {board, version, *below, int64_t{limit}, skipped})
+                      : database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                                       "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                                       "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
+                                       "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
+                                       {board, version, int64_t{limit}, skipped});
     std::vector<LeaderboardEntry> entries;
     while (rows.Next())
         entries.push_back(EntryOf(ReadRow(rows), offset + static_cast<int>(entries.size()), withMetadata));

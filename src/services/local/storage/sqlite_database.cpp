@@ -194,8 +194,9 @@ void SqliteDatabase::BeginServing() {
         if (result != SQLITE_BUSY || waited >= LockWaitMilliseconds)
             ThrowLastError(connection.get());
     }
-    // In this mode a commit no longer waits for the disk; what is committed stays whole and in order.
-    ExecuteScript("PRAGMA synchronous = NORMAL");
+    // In this mode a commit no longer waits for the disk; what is committed stays whole and in order. A back end's
+    // reads go round its tables' indexes, which stay in memory up to 16 MB rather than the default 2 MB.
+    ExecuteScript("PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384");
 }
 
 CloudStore::CloudStore(const std::filesystem::path& file)
