@@ -99,18 +99,69 @@ std::minstd_rand& Random() {
     return random;
 }
 
-/// Adds `change` (1 or -1) to the counts of the score's buckets at each level from `from`, each in a row picked at
-/// random.
-void Count(Database& database, const std::string& board, const std::string& version, const Buckets& buckets,
-           int64_t change, int from = 0) {
+/// A change of one bucket's count, in a row picked at random among its rows.
+struct Change {
+    int64_t level, bucket, shard, entries;
+};
+
+void AddChange(std::vector<Change>& changes, const Buckets& buckets, int64_t entries, int from) {
     for (int level = from; level < Levels; ++level)
-        database.Execute(
-            "INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES (?, ?, ?, ?, ?, ?) "
-            "ON CONFLICT (board, version, level, bucket, shard) DO UPDATE SET "
-            "entries = leaderboard_buckets.entries + excluded.entries",
-            {board, version, int64_t{level}, buckets[level],
-             static_cast<int64_t>(Random()() % static_cast<uint64_t>(Shards[level])), change});
+        changes.push_back(
+            {level, buckets[level], static_cast<int64_t>(Random()() % static_cast<uint64_t>(Shards[level])), entries});
 }
+
+#define BUCKETS_ON_CONFLICT                                                                                            \
+    "ON CONFLICT (board, version, level, bucket, shard) DO UPDATE SET "                                                \
+    "entries = leaderboard_buckets.entries + excluded.entries"
+
+/// Writes the changes in one statement: no two of them are of the same row.
+void Count(Database& database, const std::string& board, const std::string& version, const std::vector<Change>& c) {
+    switch (c.size()) {
+    case 1:
+        database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
+                         "(?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
+                         {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries});
+        return;
+    case 2:
+        database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
+                         "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
+                         {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries, board, version, c[1].level,
+                          c[1].bucket, c[1].shard, c[1].entries});
+        return;
+    case 3:
+        database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
+                         "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
+                         {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries, board, version, c[1].level,
+                          c[1].bucket, c[1].shard, c[1].entries, board, version, c[2].level, c[2].bucket, c[2].shard,
+                          c[2].entries});
+        return;
+    case 4:
+        database.Execute(
+            "INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
+            "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
+            {board,      version,      c[0].level, c[0].bucket,  c[0].shard, c[0].entries, board,      version,
+             c[1].level, c[1].bucket,  c[1].shard, c[1].entries, board,      version,      c[2].level, c[2].bucket,
+             c[2].shard, c[2].entries, board,      version,      c[3].level, c[3].bucket,  c[3].shard, c[3].entries});
+        return;
+    case 6:
+        database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
+                         "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, "
+                         "?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
+                         {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries,
+                          board, version, c[1].level, c[1].bucket, c[1].shard, c[1].entries,
+                          board, version, c[2].level, c[2].bucket, c[2].shard, c[2].entries,
+                          board, version, c[3].level, c[3].bucket, c[3].shard, c[3].entries,
+                          board, version, c[4].level, c[4].bucket, c[4].shard, c[4].entries,
+                          board, version, c[5].level, c[5].bucket, c[5].shard, c[5].entries});
+        return;
+    case 0: return;
+    default:
+        for (const Change& change : c)
+            Count(database, board, version, {change});
+    }
+}
+
+#undef BUCKETS_ON_CONFLICT
 
 /// Counts every version's buckets again from its scores, in one row a bucket.
 void Recount(Database& database) {
@@ -147,8 +198,11 @@ const bool countsFollowDeletedAccounts = [] {
         auto rows = database.Query("SELECT board, version, score FROM leaderboard_scores WHERE player = ?", {player});
         while (rows.Next())
             scores.emplace_back(rows.Text(0), rows.Text(1), rows.Real(2));
-        for (const auto& [board, version, score] : scores)
-            Count(database, board, version, BucketsOf(score), -1);
+        for (const auto& [board, version, score] : scores) {
+            std::vector<Change> changes;
+            AddChange(changes, BucketsOf(score), -1, 0);
+            Count(database, board, version, changes);
+        }
     });
     return true;
 }();
@@ -244,9 +298,10 @@ int CountOf(Database& database, const std::string& board, const std::string& ver
 }
 
 /// The fine bucket that holds the entry at rank `offset`, and how many entries of that bucket are ahead of it: read
-/// down the levels by their counts. Nothing when the version has no more than `offset` entries.
+/// down the levels by their counts. Nothing when the version has no more than `offset` entries. Sets `total` to the
+/// version's count of entries.
 std::optional<std::pair<int64_t, int64_t>> BucketAt(Database& database, const std::string& board,
-                                                    const std::string& version, int64_t offset) {
+                                                    const std::string& version, int64_t offset, int64_t& total) {
     int64_t bucket = 0, remaining = offset;
     for (int level = 0; level < Levels; ++level) {
         // Within the bucket chosen at the level above; the first level's are all the version's.
@@ -257,8 +312,12 @@ std::optional<std::pair<int64_t, int64_t>> BucketAt(Database& database, const st
                                    "GROUP BY bucket ORDER BY bucket DESC",
                                    {board, version, int64_t{level}, first, last});
         bool found = false;
-        while (!found && rows.Next()) {
+        while ((!found || level == 0) && rows.Next()) {
             const int64_t entries = rows.Integer(1);
+            if (level == 0)
+                total += entries;
+            if (found)
+                continue;
             if (remaining < entries) {
                 bucket = rows.Integer(0);
                 found = true;
@@ -274,15 +333,18 @@ std::optional<std::pair<int64_t, int64_t>> BucketAt(Database& database, const st
 
 /// From `offset`, in rank order. Far down the order, the counts find the fine bucket where the page starts, so that
 /// the entries ahead of it are not read one by one.
-std::vector<LeaderboardEntry> EntriesFrom(Database& database, const std::string& board, const std::string& version,
-                                          int offset, int limit, bool withMetadata) {
+LeaderboardPage PageOf(Database& database, const std::string& board, const std::string& version, int offset, int limit,
+                       bool withMetadata) {
+    LeaderboardPage page{offset, limit};
     constexpr int FarDown = 200;
     int64_t skipped = offset;
     std::optional<double> below; // The page starts below this score.
     if (offset >= FarDown) {
-        const auto start = BucketAt(database, board, version, offset);
+        int64_t total = 0;
+        const auto start = BucketAt(database, board, version, offset, total);
+        page.total = static_cast<int>(total);
         if (!start)
-            return {};
+            return page;
         const double above = ScoreAt((start->first + 1) << Shifts[Levels - 1]);
         // The top fine bucket has none above it.
         if (!std::isinf(above)) {
@@ -302,10 +364,11 @@ std::vector<LeaderboardEntry> EntriesFrom(Database& database, const std::string&
                                        "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
                                        "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
                                        {board, version, int64_t{limit}, skipped});
-    std::vector<LeaderboardEntry> entries;
     while (rows.Next())
-        entries.push_back(EntryOf(ReadRow(rows), offset + static_cast<int>(entries.size()), withMetadata));
-    return entries;
+        page.entries.push_back(EntryOf(ReadRow(rows), offset + static_cast<int>(page.entries.size()), withMetadata));
+    if (offset < FarDown)
+        page.total = CountOf(database, board, version);
+    return page;
 }
 
 /// Up to `count` entries next to `row` in rank order, nearest first: those ahead of it, or those behind.
@@ -344,29 +407,37 @@ std::vector<Row> Neighbours(Database& database, const std::string& board, const 
 
 /// Keeps the row as given: a new entry number puts it behind the ties already reached. The counts are written last,
 /// so that their rows are held for as short a time as can be.
-void WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
-              double score, const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old) {
+/// Gives the new entry number.
+int64_t WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
+                 double score, const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old) {
     if (old)
         database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
                          {board, version, player});
-    if (metadata)
-        database.Execute("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
-                         "VALUES (?, ?, ?, ?, ?, ?)",
-                         {board, version, player, score, *metadata, now});
-    else
-        database.Execute(
-            "INSERT INTO leaderboard_scores (board, version, player, score, updated) VALUES (?, ?, ?, ?, ?)",
-            {board, version, player, score, now});
+    const int64_t entry =
+        metadata
+            ? database
+                  .QueryInteger("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
+                                "VALUES (?, ?, ?, ?, ?, ?) RETURNING entry",
+                                {board, version, player, score, *metadata, now})
+                  .value()
+            : database
+                  .QueryInteger("INSERT INTO leaderboard_scores (board, version, player, score, updated) "
+                                "VALUES (?, ?, ?, ?, ?) RETURNING entry",
+                                {board, version, player, score, now})
+                  .value();
     const Buckets buckets = BucketsOf(score);
-    if (!old) {
-        Count(database, board, version, buckets, 1);
-        return;
+    std::vector<Change> changes;
+    if (old) {
+        // Only the levels from the first whose bucket differs change.
+        const Buckets before = BucketsOf(old->score);
+        const int from = static_cast<int>(std::ranges::mismatch(before, buckets).in1 - before.begin());
+        AddChange(changes, before, -1, from);
+        AddChange(changes, buckets, 1, from);
+    } else {
+        AddChange(changes, buckets, 1, 0);
     }
-    // Only the levels from the first whose bucket differs change.
-    const Buckets before = BucketsOf(old->score);
-    const int from = static_cast<int>(std::ranges::mismatch(before, buckets).in1 - before.begin());
-    Count(database, board, version, before, -1, from);
-    Count(database, board, version, buckets, 1, from);
+    Count(database, board, version, changes);
+    return entry;
 }
 
 } // namespace
@@ -461,17 +532,16 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
         }
         auto row = RowOf(database, board, version, player);
         // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
-        if (!row || score > row->score) {
-            WriteRow(database, board, version, player, score, metadata, caller.now, row);
-            row = RowOf(database, board, version, player);
-        }
-        return *row;
+        if (row && score <= row->score)
+            return *row;
+        const int64_t entry = WriteRow(database, board, version, player, score, metadata, caller.now, row);
+        return row ? Row{entry, player, row->name, score, metadata, caller.now}
+                   : RowOf(database, board, version, player).value();
     });
-    // The rank is read once the score is in. A submission that read the counts which the others write would lose
-    // its race with each of them that ended first.
-    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string&) {
-        return EntryOf(row, RankOf(database, board, version, row), false);
-    });
+    // The rank is read once the score is in, for the caller that the write found. A submission that read the counts
+    // which the others write would lose its race with each of them that ended first.
+    return store.AsBackEnd(
+        Access::Read, [&](Database& database) { return EntryOf(row, RankOf(database, board, version, row), false); });
 }
 
 LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& caller, const std::string& board) {
@@ -495,8 +565,7 @@ LeaderboardPage LeaderboardStore::Page(CloudStore& store, const Caller& caller, 
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
         if (!RowOf(database, board, version, player))
             Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
-        return LeaderboardPage{offset, limit, CountOf(database, board, version),
-                               EntriesFrom(database, board, version, offset, limit, withMetadata)};
+        return PageOf(database, board, version, offset, limit, withMetadata);
     });
 }
 
@@ -588,8 +657,7 @@ LeaderboardPage LeaderboardStore::VersionScores(CloudStore& store, const Caller&
     const std::string version = VersionOf(Definition(board), versionId, caller.now, false);
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string&) {
-        return LeaderboardPage{0, Leaderboards::MaxLimit, CountOf(database, board, version),
-                               EntriesFrom(database, board, version, 0, Leaderboards::MaxLimit, false)};
+        return PageOf(database, board, version, 0, Leaderboards::MaxLimit, false);
     });
 }
 
