@@ -244,6 +244,9 @@ void FillLeaderboard(const Options& options, Connection& connection, const Playe
             "') s) p CROSS JOIN (VALUES (0, 52), (1, 46), (2, 40)) l (level, shift) GROUP BY l.level, p.place >> "
             "l.shift");
         run("COMMIT");
+        // As the database's own vacuum would soon after so many rows: the order's index then answers counts alone.
+        run("VACUUM ANALYZE leaderboard_scores");
+        run("VACUUM ANALYZE leaderboard_buckets");
         run("ANALYZE");
     }
     std::printf("Leaderboard filled: %s entries in %.1f s\n",

@@ -2,7 +2,6 @@
 
 #include "engine/base/text_utility.h"
 #include "engine/data/content.h"
-#include "services/backend/crypto.h"
 #include "services/backend/limits.h"
 #include "services/backend/schema_parts.h"
 
@@ -405,9 +404,8 @@ std::vector<Row> Neighbours(Database& database, const std::string& board, const 
     return found;
 }
 
-/// Keeps the row as given: a new entry number puts it behind the ties already reached. The counts are written last,
-/// so that their rows are held for as short a time as can be.
-/// Gives the new entry number.
+/// Keeps the row as given and gives its entry number: a new number puts it behind the ties already reached. The counts
+/// are written last, so that their rows are held for as short a time as can be.
 int64_t WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
                  double score, const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old) {
     if (old)
