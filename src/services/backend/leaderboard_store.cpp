@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -64,7 +65,7 @@ constexpr Database::Sql DropCounts = "DROP TABLE IF EXISTS leaderboard_counts";
 /// how many rows each bucket's count is spread. The coarse ones take more submissions, so they have more rows.
 constexpr int Levels = 3;
 constexpr int Shifts[Levels] = {52, 46, 40};
-constexpr int64_t Shards[Levels] = {16, 4, 4};
+constexpr int64_t Shards[Levels] = {16, 8, 8};
 constexpr int Split = 6; // Each bucket holds 2^6 of the next level's.
 
 /// The score's place among all doubles as a signed integer, in the order of the scores: its bits, with those of a
@@ -98,15 +99,16 @@ std::minstd_rand& Random() {
     return random;
 }
 
-/// A change of one bucket's count, in a row picked at random among its rows.
+/// A change of one bucket's count, in one of its rows.
 struct Change {
     int64_t level, bucket, shard, entries;
 };
 
-void AddChange(std::vector<Change>& changes, const Buckets& buckets, int64_t entries, int from) {
+/// The changes of the buckets of `buckets` from level `from`, in the rows that `shard` picks at each level.
+void AddChange(std::vector<Change>& changes, const Buckets& buckets, int64_t entries, int from, uint64_t shard) {
     for (int level = from; level < Levels; ++level)
         changes.push_back(
-            {level, buckets[level], static_cast<int64_t>(Random()() % static_cast<uint64_t>(Shards[level])), entries});
+            {level, buckets[level], static_cast<int64_t>(shard % static_cast<uint64_t>(Shards[level])), entries});
 }
 
 #define BUCKETS_ON_CONFLICT                                                                                            \
@@ -199,7 +201,7 @@ const bool countsFollowDeletedAccounts = [] {
             scores.emplace_back(rows.Text(0), rows.Text(1), rows.Real(2));
         for (const auto& [board, version, score] : scores) {
             std::vector<Change> changes;
-            AddChange(changes, BucketsOf(score), -1, 0);
+            AddChange(changes, BucketsOf(score), -1, 0, Random()());
             Count(database, board, version, changes);
         }
     });
@@ -407,7 +409,8 @@ std::vector<Row> Neighbours(Database& database, const std::string& board, const 
 /// Keeps the row as given and gives its entry number: a new number puts it behind the ties already reached. The counts
 /// are written last, so that their rows are held for as short a time as can be.
 int64_t WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
-                 double score, const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old) {
+                 double score, const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old,
+                 uint64_t shard) {
     if (old)
         database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
                          {board, version, player});
@@ -429,16 +432,24 @@ int64_t WriteRow(Database& database, const std::string& board, const std::string
         // Only the levels from the first whose bucket differs change.
         const Buckets before = BucketsOf(old->score);
         const int from = static_cast<int>(std::ranges::mismatch(before, buckets).in1 - before.begin());
-        AddChange(changes, before, -1, from);
-        AddChange(changes, buckets, 1, from);
+        AddChange(changes, before, -1, from, shard);
+        AddChange(changes, buckets, 1, from, shard);
     } else {
-        AddChange(changes, buckets, 1, 0);
+        AddChange(changes, buckets, 1, 0, shard);
     }
     Count(database, board, version, changes);
     return entry;
 }
 
 } // namespace
+
+LeaderboardStore::LeaderboardStore(std::vector<LeaderboardDefinition> definitions)
+    : definitions(std::move(definitions)) {
+    // One after another from a place of this process's own, which other processes are unlikely to share.
+    static const uint64_t first = std::random_device{}();
+    static std::atomic<uint64_t> made = 0;
+    shard = first + made++;
+}
 
 LeaderboardError::LeaderboardError(LeaderboardReason reason, const std::string& message)
     : RequestFailedError(reason == LeaderboardReason::InvalidArgument ? ErrorCode::Invalid : ErrorCode::NotFound,
@@ -532,7 +543,14 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
         // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
         if (row && score <= row->score)
             return *row;
-        const int64_t entry = WriteRow(database, board, version, player, score, metadata, caller.now, row);
+        int64_t entry = 0;
+        try {
+            entry = WriteRow(database, board, version, player, score, metadata, caller.now, row, shard);
+        } catch (const RetryableConflict&) {
+            // Another store writes the same rows: this one moves to others.
+            shard = Random()();
+            throw;
+        }
         return row ? Row{entry, player, row->name, score, metadata, caller.now}
                    : RowOf(database, board, version, player).value();
     });
@@ -673,7 +691,7 @@ void LeaderboardStore::SetScoreIn(Database& database, int64_t now, const std::st
     if (!database.QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}))
         Refuse(LeaderboardReason::PlayerIdMissing, "There is no player " + playerId);
     const auto row = RowOf(database, board, version, playerId);
-    WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row);
+    WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row, shard);
 }
 
 } // namespace Services

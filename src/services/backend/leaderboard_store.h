@@ -31,7 +31,7 @@ public:
     static constexpr int MaxEarlierVersions = 10;
     static constexpr const char* NeverResetVersion = "initial";
 
-    explicit LeaderboardStore(std::vector<LeaderboardDefinition> definitions) : definitions(std::move(definitions)) {}
+    explicit LeaderboardStore(std::vector<LeaderboardDefinition> definitions);
 
     LeaderboardEntry AddScore(CloudStore& store, const Caller& caller, const std::string& board, double score,
                               const std::optional<std::string>& metadata, const std::string& versionId);
@@ -73,6 +73,9 @@ private:
 
     std::vector<LeaderboardDefinition> definitions;
     bool prepared = false; ///< Only the worker touches it.
+    /// Which of each bucket's rows this store writes its changes to: the stores of a process each take their own
+    /// rows, so that their submissions at the same time do not write the same ones. Only the worker touches it.
+    uint64_t shard = 0;
 };
 
 } // namespace Services
