@@ -406,6 +406,20 @@ std::vector<Row> Neighbours(Database& database, const std::string& board, const 
     return found;
 }
 
+/// A new entry for a player that has none in the version, and its number; nothing when the player has one.
+std::optional<int64_t> AddIfNew(Database& database, const std::string& board, const std::string& version,
+                                const std::string& player, double score, const std::optional<std::string>& metadata,
+                                int64_t now) {
+    return metadata ? database.QueryInteger(
+                          "INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
+                          "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (board, version, player) DO NOTHING RETURNING entry",
+                          {board, version, player, score, *metadata, now})
+                    : database.QueryInteger(
+                          "INSERT INTO leaderboard_scores (board, version, player, score, updated) "
+                          "VALUES (?, ?, ?, ?, ?) ON CONFLICT (board, version, player) DO NOTHING RETURNING entry",
+                          {board, version, player, score, now});
+}
+
 /// Keeps the row as given and gives its entry number: a new number puts it behind the ties already reached. The counts
 /// are written last, so that their rows are held for as short a time as can be.
 int64_t WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
@@ -533,31 +547,40 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
         Refuse(LeaderboardReason::InvalidArgument, "A score must be a finite number");
     const std::string version = VersionOf(definition, versionId, caller.now, true);
     EnsureTables(store);
-    const Row row = store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+    struct Written {
+        Row row;
+        bool nameless = false; ///< Whether the row lacks its player's name.
+    };
+    const Written written = store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         try {
             Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
         } catch (const RateLimitedError& error) {
             Refuse(LeaderboardReason::TooManyRequests, error.what());
         }
-        auto row = RowOf(database, board, version, player);
-        // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
-        if (row && score <= row->score)
-            return *row;
-        int64_t entry = 0;
-        try {
-            entry = WriteRow(database, board, version, player, score, metadata, caller.now, row, shard);
-        } catch (const RetryableConflict&) {
-            // Another store writes the same rows: this one moves to others.
-            shard = Random()();
-            throw;
+        // A first score goes in without reading the board, so that the many first scores of a new version, all
+        // at once, do not lose their races with each other.
+        if (const auto entry = AddIfNew(database, board, version, player, score, metadata, caller.now)) {
+            std::vector<Change> changes;
+            AddChange(changes, BucketsOf(score), 1, 0, shard);
+            Count(database, board, version, changes);
+            return Written{{*entry, player, "", score, metadata, caller.now}, true};
         }
-        return row ? Row{entry, player, row->name, score, metadata, caller.now}
-                   : RowOf(database, board, version, player).value();
+        const Row row = RowOf(database, board, version, player).value();
+        // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
+        if (score <= row.score)
+            return Written{row, false};
+        const int64_t entry = WriteRow(database, board, version, player, score, metadata, caller.now, row, shard);
+        return Written{{entry, player, row.name, score, metadata, caller.now}, false};
     });
     // The rank is read once the score is in, for the caller that the write found. A submission that read the counts
     // which the others write would lose its race with each of them that ended first.
-    return store.AsBackEnd(
-        Access::Read, [&](Database& database) { return EntryOf(row, RankOf(database, board, version, row), false); });
+    return store.AsBackEnd(Access::Read, [&](Database& database) {
+        Row row = written.row;
+        if (written.nameless)
+            row.name =
+                database.QueryText("SELECT coalesce(name, '') FROM players WHERE id = ?", {row.player}).value_or("");
+        return EntryOf(row, RankOf(database, board, version, row), false);
+    });
 }
 
 LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& caller, const std::string& board) {

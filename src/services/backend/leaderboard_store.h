@@ -74,7 +74,7 @@ private:
     std::vector<LeaderboardDefinition> definitions;
     bool prepared = false; ///< Only the worker touches it.
     /// Which of each bucket's rows this store writes its changes to: the stores of a process each take their own
-    /// rows, so that their submissions at the same time do not write the same ones. Only the worker touches it.
+    /// rows, so that their submissions at the same time do not write the same ones.
     uint64_t shard = 0;
 };
 
