@@ -96,9 +96,13 @@ public:
     static Task<std::optional<std::vector<std::string>>> GetClaimedMessageIdsFromCloud();
     /// Keeps the id on the device first, then writes every id the cloud lacks; true once it has them all.
     static Task<bool> SaveConsumedMessageToCloudAsync(std::shared_ptr<MailMessage> message);
+    /// Adds the claims kept on the device to the cloud's list, writing only over the list that it read; true once the
+    /// cloud has them all, and then the device keeps them no longer.
     static Task<bool> SavePendingConsumedToCloud();
 
     static constexpr const char* LogName = "Mailbox";
+    /// Writes of the claimed list that find it changed since it was read, before it is left for the next time.
+    static constexpr int MaxWriteAttempts = 5;
 
 private:
     void Awake() override;

@@ -200,6 +200,139 @@ TEST_F(SocialGameTest, AnUnreadableClaimedListIsNeverReplacedNorMailTakenIn) {
     EXPECT_EQ(Consumed(), "not a list");
 }
 
+/// The cloud's records, with the answers to its loads held back while the test holds them: each load that was read
+/// then stays unanswered until the test lets that many through.
+class HeldLoads : public Services::PlayerRecords {
+public:
+    explicit HeldLoads(std::shared_ptr<Services::PlayerRecords> records) : records(std::move(records)) {}
+
+    Task<> Save(Json items, Services::Visibility visibility) override {
+        return records->Save(std::move(items), visibility);
+    }
+    Task<Json> LoadAll(Services::Visibility visibility) override {
+        Json data = co_await records->LoadAll(visibility);
+        if (holding) {
+            const int ticket = ++read;
+            while (let < ticket)
+                co_await NextFrame();
+        }
+        co_return data;
+    }
+    Task<Json> LoadPublic(std::string playerId) override { return records->LoadPublic(std::move(playerId)); }
+    Task<> Delete(std::string key, Services::Visibility visibility) override {
+        return records->Delete(std::move(key), visibility);
+    }
+    Task<> SaveIfUnchanged(std::string key, std::optional<Json> lastRead, Json value) override {
+        return records->SaveIfUnchanged(std::move(key), std::move(lastRead), std::move(value));
+    }
+
+    const std::shared_ptr<Services::PlayerRecords> records;
+    bool holding = false;
+    int read = 0; ///< Loads answered by the cloud while held.
+    int let = 0;  ///< Of those, how many went on.
+};
+
+class MailClaimTest : public SocialGameTest {
+protected:
+    void SetUp() override {
+        Run("start");
+        Run("wait 1"); // The login's merge is over.
+        held = std::make_shared<HeldLoads>(Services::Detail::installed<Services::PlayerRecords>);
+        Services::Install<Services::PlayerRecords>(held);
+    }
+    void TearDown() override {
+        Services::Install(held->records);
+        SocialGameTest::TearDown();
+    }
+    /// Runs frames until `count` loads wait to be let through.
+    void UntilHeld(int count) {
+        for (int frame = 0; frame < 500 && held->read < count; ++frame)
+            Run("wait 0.02");
+        ASSERT_EQ(held->read, count);
+    }
+    /// A claim that the cloud has not heard of yet, kept on the device as a game that claimed it while the server was
+    /// away left it.
+    static void KeptOnTheDevice(const std::string& id) {
+        Services::Files().WriteNow(
+            MailboxLocalData::PendingFileName,
+            Json(Json::Array{Json::Object{{"Id", id}, {"ClaimedAt", "2026-12-31T10:00:00.0000000Z"}}}).Dump());
+    }
+
+    std::shared_ptr<HeldLoads> held;
+};
+
+TEST_F(MailClaimTest, MailClaimedWhileTheServerWasAwayNeverComesBackAsTheCloudLearnsOfIt) {
+    // The server's mail is claimed on this device: paid, gone from the store, its id kept here for the cloud.
+    StageMail(
+        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
+    KeptOnTheDevice("a");
+    const int64_t coins = Coins();
+
+    // The next login's merge reads what is claimed just before the pending claims move to the cloud, and goes on after.
+    held->holding = true;
+    Task<> check = MailboxManager::CheckForNewServerMessages();
+    UntilHeld(1); // The mail.
+    held->let = 1;
+    UntilHeld(2); // The claimed list, without "a".
+    held->holding = false;
+    Task<bool> moved = MailboxManager::SavePendingConsumedToCloud();
+    Run("wait 1");
+    held->let = 2;
+    Await(std::move(check));
+    EXPECT_TRUE(Await(std::move(moved)));
+    EXPECT_NE(Consumed().find(R"("Id":"a")"), std::string::npos);
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
+    EXPECT_TRUE(Ids().empty());
+
+    // Shown again, it would pay again where the cloud cannot tell it was claimed.
+    Run("fail load error");
+    Run(R"(allow "Error fetching claimed message IDs from cloud")");
+    Run(R"(allow "Error saving claimed message")");
+    if (!Ids().empty())
+        Await(MailboxManager::ClaimMessage("a"));
+    EXPECT_EQ(Coins(), coins);
+}
+
+TEST_F(MailClaimTest, AMailClaimIsPaidOnceWhileTheDeviceKeepsItsId) {
+    // A game ended after the claim kept its id on the device and before the message left the store.
+    StageMail(
+        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
+    Login();
+    Run("wait 1");
+    ASSERT_EQ(Ids(), std::vector<std::string>{"a"});
+    KeptOnTheDevice("a"); // Not in the cloud's list yet.
+    const int64_t coins = Coins();
+    Run("fail load error"); // Whether or not the cloud can tell.
+    Run(R"(allow "Error fetching claimed message IDs from cloud")");
+    Run(R"(allow "Error saving claimed message")");
+    Await(MailboxManager::ClaimMessage("a"));
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_TRUE(Ids().empty());
+}
+
+TEST_F(MailClaimTest, TheCloudKeepsAClaimWrittenBetweenTheReadAndTheWriteOfTheList) {
+    // Another game of the player's, on any server, claims "b" while this one moves its pending "a" to the cloud.
+    KeptOnTheDevice("a");
+    held->holding = true;
+    Task<bool> moved = MailboxManager::SavePendingConsumedToCloud();
+    UntilHeld(1);
+    Staging::SetBackEndRecord(Me(), "ConsumedMailbox",
+                              Json(R"([{"Id":"b","ClaimedAt":"2026-12-31T11:00:00.0000000Z"}])").Dump());
+    held->holding = false;
+    held->let = 1;
+    EXPECT_TRUE(Await(std::move(moved)));
+    EXPECT_EQ(Consumed(), R"([{"Id":"b","ClaimedAt":"2026-12-31T11:00:00.0000000Z"},)"
+                          R"({"Id":"a","ClaimedAt":"2026-12-31T10:00:00.0000000Z"}])");
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
+
+    // A claim whose save reached the cloud before its answer was lost is in the list once.
+    const std::string listed = Consumed();
+    KeptOnTheDevice("a");
+    EXPECT_TRUE(Await(MailboxManager::SavePendingConsumedToCloud()));
+    EXPECT_EQ(Consumed(), listed);
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
+}
+
 TEST_F(SocialGameTest, TheMailboxFileBelongsToOnePlayerAndABadOneIsSetAside) {
     Run("start");
     Run("wait 1");
