@@ -163,8 +163,9 @@ expect logged "Message sent to player" == 1
     def test_a_mail_claim_survives_the_server_killed_inside_it(self):
         """The server dies (SIGKILL) in the middle of a claim and comes back on the same port: the mail pays once, and
         never shows again, however many times the game is launched after. Two claims, the first killed before the
-        server answers the claim's read of what is claimed, the second around the claim's save, each at a moment that
-        varies from run to run: BRISQUAY_SCENARIO_SEED replays the run whose seed the test printed."""
+        server answers the claim's read of what is claimed (the claim leaves the mail, to be claimed again), the second
+        around the claim's save, each at a moment that varies from run to run: BRISQUAY_SCENARIO_SEED replays the run
+        whose seed the test printed."""
         seed = int(os.environ.get("BRISQUAY_SCENARIO_SEED", time.time_ns() % 1_000_000))
         print(f"The server's kills are timed by the seed {seed}", file=sys.stderr)
         delays = random.Random(seed)
@@ -197,7 +198,12 @@ until tappable MailboxMessageRow within 5
             server.kill()
             game.process.stdout.readline()  # The tap's answer.
             server.start()
-            game.run("""wait 10
+            game.run("wait 3")
+            if game.state("social.mailbox.length") == 1:
+                # The claim could not learn whether the mail was claimed already: it paid nothing and left it.
+                self.assertEqual(game.state("wallet.Coins"), coins - 700)
+                game.run("tap MailboxMessageRow")
+            game.run("""wait 7
 until social.mailbox.length == 0 within 30
 """)
             # Claimed once whether the game's call or its retry got through, and not again on the next launches.

@@ -33,8 +33,11 @@ constexpr const char* LogName = MailboxManager::LogName;
 
 bool claiming = false;
 /// The turn of the claimed list: one writer of it at a time, and no merge decides from it while a claim is between
-/// reading it and having its id either in the cloud or kept on the device.
+/// reading it and having its id in the cloud, on the device or waiting with the account.
 bool consumedTaken = false;
+
+/// Claims whose mark waits, in the account's next save, with what they paid.
+std::vector<MailboxManager::ConsumedMessage> waiting;
 
 Task<> TakeConsumedTurn() {
     while (consumedTaken)
@@ -140,11 +143,35 @@ bool Names(const std::vector<MailboxManager::ConsumedMessage>& records, const st
     return std::ranges::any_of(records, [&](const auto& record) { return record.Id == id; });
 }
 
-/// What counts as claimed: the claims kept on the device and the cloud's list; nothing when that cannot be read. The
-/// device's are read first. A claim leaves the device only once the cloud has it, so that one which moves during the
-/// cloud's read is still in what the device held before it; read the other way round, it would be in neither.
+/// The claims whose mark waits in the account's next save, until a save has written it (or the account is another
+/// player's).
+const std::vector<MailboxManager::ConsumedMessage>& Waiting() {
+    if (!PlayerAccountData::Exists() || !PlayerAccountData::Instance().WaitsToSave(ConsumedKey))
+        waiting.clear();
+    return waiting;
+}
+
+/// The claims that count as claimed before the cloud has them: those kept on the device and those waiting.
+std::vector<MailboxManager::ConsumedMessage> NotYetInTheCloud() {
+    std::vector<MailboxManager::ConsumedMessage> records = Pending();
+    records.insert(records.end(), Waiting().begin(), Waiting().end());
+    return records;
+}
+
+/// The list with the waiting claims added, as the account's next save must write it.
+std::vector<MailboxManager::ConsumedMessage> WithWaiting(std::vector<MailboxManager::ConsumedMessage> records) {
+    for (const auto& record : Waiting()) {
+        if (!Names(records, record.Id))
+            records.push_back(record);
+    }
+    return records;
+}
+
+/// What counts as claimed: the claims that the cloud may not have yet and the cloud's list; nothing when that cannot be
+/// read. The former are taken first. A claim stops counting among them only once the cloud has it, so that one which
+/// moves during the cloud's read is still in what was taken before; read the other way round, it would be in neither.
 Task<std::optional<std::vector<std::string>>> ClaimedIds() {
-    std::vector<std::string> ids = Mapped(Pending(), &MailboxManager::ConsumedMessage::Id);
+    std::vector<std::string> ids = Mapped(NotYetInTheCloud(), &MailboxManager::ConsumedMessage::Id);
     const std::optional<std::vector<std::string>> cloud = co_await MailboxManager::GetClaimedMessageIdsFromCloud();
     if (!cloud)
         co_return std::nullopt;
@@ -283,11 +310,24 @@ void MailboxManager::Awake() {
 }
 
 void MailboxManager::OnEnable() {
+    GlobalEvents::Instance().onPlayerSaveLoaded.Add(this, &MailboxManager::OnPlayerSaveLoaded);
     GlobalEvents::Instance().onLoginComplete.Add(this, &MailboxManager::OnLoginComplete);
 }
 
 void MailboxManager::OnDisable() {
+    GlobalEvents::Instance().onPlayerSaveLoaded.RemoveAll(this);
     GlobalEvents::Instance().onLoginComplete.RemoveAll(this);
+}
+
+void MailboxManager::OnPlayerSaveLoaded() {
+    // The wallet is the cloud's again, without what the waiting claims paid: their mark goes too, and their mail comes
+    // back to be claimed again.
+    if (Waiting().empty())
+        return;
+    DebugLogs::Add(LogName, "The account was read again before {0} claims were saved; they are claimable again",
+                   waiting.size());
+    PlayerAccountData::Instance().DropFromAccountSave(ConsumedKey);
+    waiting.clear();
 }
 
 void MailboxManager::AddMessage(std::shared_ptr<MailMessage> message) {
@@ -364,7 +404,7 @@ Task<> MailboxManager::CheckForNewServerMessages() {
         Log::Info("No new messages from the server.");
         co_return;
     }
-    // A claim's id is in the cloud or on the device before its message leaves the store.
+    // A claim's id is in the cloud, on the device or waiting with the account before its message leaves the store.
     co_await TakeConsumedTurn();
     Finally release([] { consumedTaken = false; });
     const std::optional<std::vector<std::string>> claimed = co_await ClaimedIds();
@@ -437,15 +477,18 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
         if (holdingTurn)
             consumedTaken = false;
     });
-    // The device's claims first, as in every read of what is claimed.
-    const std::vector<ConsumedMessage> pending = Pending();
+    // The claims that the cloud may lack first, as in every read of what is claimed.
+    const std::vector<ConsumedMessage> claimed = NotYetInTheCloud();
     std::optional<std::vector<ConsumedMessage>> consumed = co_await ConsumedFromCloud();
-    if (Names(pending, messageId) || (consumed && Names(*consumed, messageId))) {
+    if (Names(claimed, messageId) || (consumed && Names(*consumed, messageId))) {
         // Paid by a claim whose game ended before the message left this device.
         DebugLogs::Add(LogName, "Message {0} was claimed already; it is removed without paying again", messageId);
         MailboxLocalData::Instance().RemoveMessage(message);
         co_return;
     }
+    // Unknown whether it was paid already, and the mark could not be written with the payment.
+    if (!consumed)
+        throw std::runtime_error("What is claimed cannot be read now; the message stays to be claimed later");
 
     DebugLogs::Add(LogName, "Claiming message: {0} with {1} rewards", message->Subject, message->Rewards.Count());
     // One batch for the message's rewards, which names the message to analytics.
@@ -465,31 +508,24 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
     }
 
     // The mark goes into the cloud in the same write as what the message paid, so that a game that ends at any
-    // moment of the claim has either paid and marked it, or done neither.
+    // moment of the claim has either paid and marked it, or done neither. When this save fails the mark waits with
+    // the payment for the account's next one; a game that ends before then has done neither, and the message comes
+    // back to be claimed again.
     const ConsumedMessage claim{message->Id, ServerTime::Instance().GetServerTime().ToString("o")};
-    bool saved = false;
-    if (consumed) {
-        consumed->push_back(claim);
-        PlayerAccountData::Instance().SaveWithAccount(ConsumedKey, ToJsonConsumed(*consumed).Dump());
-        saved = co_await SaveAccountNow();
-        if (!saved)
-            PlayerAccountData::Instance().DropFromAccountSave(ConsumedKey);
-    }
-    // What was paid reaches the cloud with the next save of the account: from now on the device keeps the claim, and
-    // it does so before the message leaves the store, so that a game that ends in between finds it claimed.
-    if (!saved)
-        KeepPending(claim);
+    std::vector<ConsumedMessage> records = WithWaiting(std::move(*consumed));
+    records.push_back(claim);
+    waiting.push_back(claim);
+    PlayerAccountData::Instance().SaveWithAccount(ConsumedKey, ToJsonConsumed(records).Dump());
+    const bool saved = co_await SaveAccountNow();
     MailboxLocalData::Instance().RemoveMessage(message);
     consumedTaken = holdingTurn = false;
     DebugLogs::Add(LogName, "Message removed from local database");
     if (saved) {
         Log::Info("Claimed message {0} saved to cloud as JSON.", message->Id);
         DebugLogs::Add(LogName, "Message saved to cloud as consumed");
-    } else if (co_await SavePendingConsumedToCloud()) {
-        DebugLogs::Add(LogName, "Message saved to cloud as consumed");
     } else {
-        DebugLogs::Add(LogName, "Message kept as consumed on this device, for the cloud to learn at the next claim "
-                                "or login");
+        DebugLogs::Add(LogName, "Message kept as consumed with the account, for its next save to write with what it "
+                                "paid");
     }
 }
 
@@ -526,6 +562,9 @@ Task<bool> MailboxManager::SavePendingConsumedToCloud() {
             // server, and it must stay.
             if (records.size() > known)
                 co_await Services::CloudSave().SaveIfUnchanged(ConsumedKey, held, Json(ToJsonConsumed(records).Dump()));
+            // A list that waits in the account's next save must not take these out again.
+            if (!Waiting().empty())
+                PlayerAccountData::Instance().SaveWithAccount(ConsumedKey, ToJsonConsumed(WithWaiting(records)).Dump());
             for (const ConsumedMessage& record : pending)
                 Log::Info("Claimed message {0} saved to cloud as JSON.", record.Id);
             // Claims made meanwhile stay for the next time.

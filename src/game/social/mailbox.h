@@ -80,13 +80,15 @@ public:
     };
 
     static void AddMessage(std::shared_ptr<MailMessage> message);
-    /// One claim at a time: a second claim of the same message finds it gone, and pays nothing.
+    /// One claim at a time: a second claim of the same message finds it gone, and pays nothing. Fails, paying nothing
+    /// and keeping the message, when the cloud's list of what is claimed cannot be read.
     static Task<> ClaimMessage(std::string messageId);
     static std::vector<std::shared_ptr<MailMessage>> GetMessagesBySource(MailboxSourceEnum source);
     static bool HasMessagesFromSource(MailboxSourceEnum source);
     static std::string GetDump();
 
     void OnLoginComplete(LoginType provider);
+    void OnPlayerSaveLoaded();
 
     // The steps of the login merge and of a claim.
     static Task<> FilterLocalMessages();

@@ -1,3 +1,4 @@
+#include "game/account/player_account_data.h"
 #include "game/core/global_events.h"
 #include "game/game_test.h"
 #include "game/social/friends_service.h"
@@ -190,13 +191,13 @@ TEST_F(SocialGameTest, AnUnreadableClaimedListIsNeverReplacedNorMailTakenIn) {
     ASSERT_EQ(Ids(), std::vector<std::string>{"a"});
     Staging::SetBackEndRecord(Me(), "ConsumedMailbox", R"("not a list")");
     Run(R"(allow "Error fetching claimed message IDs from cloud")");
-    Run(R"(allow "Error saving claimed message")");
-    Await(MailboxManager::ClaimMessage("a"));
-    EXPECT_TRUE(Ids().empty());
-    EXPECT_TRUE(Services::Files().Exists(MailboxLocalData::PendingFileName)); // Kept on the device.
+    // Not known to be unclaimed, so not paid.
+    EXPECT_THROW(Await(MailboxManager::ClaimMessage("a")), std::runtime_error);
+    EXPECT_EQ(Ids(), std::vector<std::string>{"a"});
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
     Login();
     Run("wait 1");
-    EXPECT_TRUE(Ids().empty()); // Not known to be unclaimed, so not taken in again.
+    EXPECT_EQ(Ids(), std::vector<std::string>{"a"}); // Neither taken out nor in again.
     EXPECT_EQ(Consumed(), "not a list");
 }
 
@@ -249,6 +250,19 @@ protected:
         for (int frame = 0; frame < 500 && held->read < count; ++frame)
             Run("wait 0.02");
         ASSERT_EQ(held->read, count);
+    }
+    /// The coins that the cloud's copy of the account holds.
+    int64_t CloudCoins() {
+        const Json data = Await(held->records->LoadAll(Services::Visibility::Private));
+        const Json* wallet = data.Find("CloudWallet");
+        if (!wallet || !wallet->IsString())
+            return -1;
+        const Json parsed = Json::Parse(wallet->AsString());
+        for (const Json& deposit : parsed["Deposits"].AsArray()) {
+            if (deposit["Type"] == Json("Coins"))
+                return deposit["Amount"].AsInt();
+        }
+        return -1;
     }
     /// A claim that the cloud has not heard of yet, kept on the device as a game that claimed it while the server was
     /// away left it.
@@ -308,6 +322,68 @@ TEST_F(MailClaimTest, AMailClaimIsPaidOnceWhileTheDeviceKeepsItsId) {
     Await(MailboxManager::ClaimMessage("a"));
     EXPECT_EQ(Coins(), coins);
     EXPECT_TRUE(Ids().empty());
+}
+
+TEST_F(MailClaimTest, AClaimWhoseSaveFailsMarksItWithWhatItPaidInTheAccountsNextSave) {
+    StageMail(
+        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
+    Login();
+    Run("wait 1");
+    const int64_t coins = Coins();
+    Run("fail save error");
+    Run(R"(allow "Save operation failed")");
+    Run(R"(allow "PlayerAccountData exists")");
+    Run(R"(allow "Auth state")");
+    Await(MailboxManager::ClaimMessage("a"));
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_TRUE(Ids().empty());
+    // Nothing of the claim is kept anywhere yet: a game that ended now would find the mail again, and pay it once.
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
+    EXPECT_EQ(Consumed(), "");
+    EXPECT_EQ(CloudCoins(), coins);
+    Login(); // Nor does this game take it in again meanwhile.
+    Run("wait 1");
+    EXPECT_TRUE(Ids().empty());
+
+    Run("fail save off");
+    Run("wait 10"); // The account's next save.
+    EXPECT_NE(Consumed().find(R"("Id":"a")"), std::string::npos);
+    EXPECT_EQ(CloudCoins(), coins + 100);
+    Login();
+    Run("wait 1");
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_EQ(Coins(), coins + 100);
+}
+
+TEST_F(MailClaimTest, AClaimWhosePaymentAReloadOfTheAccountUndidIsClaimableAgain) {
+    StageMail(
+        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
+    Login();
+    Run("wait 1");
+    const int64_t coins = Coins();
+    Run("fail save error");
+    Run(R"(allow "Save operation failed")");
+    Run(R"(allow "PlayerAccountData exists")");
+    Run(R"(allow "Auth state")");
+    Await(MailboxManager::ClaimMessage("a"));
+    ASSERT_EQ(Coins(), coins + 100);
+
+    // The account is read from the cloud again, as a new session does, before any save went through.
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    ASSERT_EQ(Await(account.LoadCloudSave()), CloudLoadResult::Loaded);
+    account.PerformMigrationChecks();
+    GlobalEvents::Instance().onPlayerSaveLoaded.Invoke();
+    EXPECT_EQ(Coins(), coins);
+    Run("fail save off");
+    Run("wait 10");
+    EXPECT_EQ(Consumed().find(R"("Id":"a")"), std::string::npos); // Not marked without its payment.
+    Login();
+    Run("wait 1");
+    ASSERT_EQ(Ids(), std::vector<std::string>{"a"});
+    Await(MailboxManager::ClaimMessage("a"));
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_EQ(CloudCoins(), coins + 100);
+    EXPECT_NE(Consumed().find(R"("Id":"a")"), std::string::npos);
 }
 
 TEST_F(MailClaimTest, TheCloudKeepsAClaimWrittenBetweenTheReadAndTheWriteOfTheList) {
