@@ -162,10 +162,10 @@ expect logged "Message sent to player" == 1
 
     def test_a_mail_claim_survives_the_server_killed_inside_it(self):
         """The server dies (SIGKILL) in the middle of a claim and comes back on the same port: the mail pays once, and
-        never shows again, however many times the game is launched after. Two claims, the first killed before the
-        server answers the claim's read of what is claimed (the claim leaves the mail, to be claimed again), the second
-        around the claim's save, each at a moment that varies from run to run: BRISQUAY_SCENARIO_SEED replays the run
-        whose seed the test printed."""
+        never shows again, however many times the game is launched after. Two claims: the first killed about when the
+        server answers the claim's read of what is claimed (a claim that cannot read it leaves the mail, to be claimed
+        again), the second while the claim's save, held back in the game for 3 s, is on its way, or after it. Each at a
+        moment that varies from run to run: BRISQUAY_SCENARIO_SEED replays the run whose seed the test printed."""
         seed = int(os.environ.get("BRISQUAY_SCENARIO_SEED", time.time_ns() % 1_000_000))
         print(f"The server's kills are timed by the seed {seed}", file=sys.stderr)
         delays = random.Random(seed)
@@ -176,7 +176,7 @@ until idle within 20
 """)
         player = game.state("playerId")
         mail = []
-        for claim, (earliest, latest) in enumerate([(0, 0.03), (0.025, 0.05)]):
+        for claim, (earliest, latest, save) in enumerate([(0, 0.04, "off"), (0.03, 3.3, "lag")]):
             # The back end's tools put the mail in the player's record, as they do on a live server; what was claimed
             # stays there.
             mail.append({"Id": f"server-mail-{claim}", "Subject": f"Gift {claim}", "Rewards": {"Awards": [
@@ -193,18 +193,23 @@ tap MailboxButton
 until tappable MailboxMessageRow within 5
 """)
             coins = game.state("wallet.Coins") + 700
+            game.run(f"fail save {save}")
             game.send("tap MailboxMessageRow")
-            time.sleep(delays.uniform(earliest, latest))
+            delay = delays.uniform(earliest, latest)
+            time.sleep(delay)
             server.kill()
             game.process.stdout.readline()  # The tap's answer.
             server.start()
-            game.run("wait 3")
-            if game.state("social.mailbox.length") == 1:
-                # The claim could not learn whether the mail was claimed already: it paid nothing and left it.
+            left = game.holds(f'logged "The claim of server-mail-{claim} failed"', within=3)
+            print(f"Claim {claim}: the server was killed {delay:.3f} s after the tap"
+                  + (", before the claim could read what is claimed" if left else ""), file=sys.stderr)
+            if left:
+                # It could not learn whether the mail was claimed already: it paid nothing and left the mail.
                 self.assertEqual(game.state("wallet.Coins"), coins - 700)
                 game.run("tap MailboxMessageRow")
-            game.run("""wait 7
-until social.mailbox.length == 0 within 30
+            game.run("""until social.mailbox.length == 0 within 30
+fail save off
+wait 5
 """)
             # Claimed once whether the game's call or its retry got through, and not again on the next launches.
             for _ in range(2):
