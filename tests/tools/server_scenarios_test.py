@@ -161,36 +161,59 @@ expect logged "Message sent to player" == 1
                                              ":'player'", player=abe_id).split(), [bea_id])
 
     def test_a_mail_claim_survives_the_server_killed_inside_it(self):
-        """The server dies (SIGKILL) in the middle of a claim and comes back on the same port: the mail pays once."""
+        """The server dies (SIGKILL) in the middle of a claim and comes back on the same port: the mail pays once, and
+        never shows again, however many times the game is launched after. Two claims: the first killed about when the
+        server answers the claim's read of what is claimed (a claim that cannot read it leaves the mail, to be claimed
+        again), the second while the claim's save, held back in the game for 3 s, is on its way, or after it. Each at a
+        moment that varies from run to run: BRISQUAY_SCENARIO_SEED replays the run whose seed the test printed."""
+        seed = int(os.environ.get("BRISQUAY_SCENARIO_SEED", time.time_ns() % 1_000_000))
+        print(f"The server's kills are timed by the seed {seed}", file=sys.stderr)
+        delays = random.Random(seed)
         server = self.server()
         game = self.game("claimer", server)
         game.run("""start
 until idle within 20
 """)
         player = game.state("playerId")
-        mail = [{"Id": "server-mail", "Subject": "A gift", "Rewards": {"Awards": [
-            {"Type": "Currency", "Currency": "Coins", "Amount": 700}]}}]
-        # The back end's tools put the mail in the player's record, as they do on a live server.
-        self.database.query("INSERT INTO records (player, is_public, key, value) VALUES (:'player', 0, 'Mailbox', "
-                            ":'mail')", player=player, mail=json.dumps(json.dumps(mail)))
-        game.run("""relaunch
+        mail = []
+        for claim, (earliest, latest, save) in enumerate([(0, 0.04, "off"), (0.03, 3.3, "lag")]):
+            # The back end's tools put the mail in the player's record, as they do on a live server; what was claimed
+            # stays there.
+            mail.append({"Id": f"server-mail-{claim}", "Subject": f"Gift {claim}", "Rewards": {"Awards": [
+                {"Type": "Currency", "Currency": "Coins", "Amount": 700}]}})
+            self.database.query("INSERT INTO records (player, is_public, key, value) VALUES (:'player', 0, "
+                                "'Mailbox', :'mail') ON CONFLICT (player, is_public, key) DO UPDATE SET value = "
+                                "excluded.value", player=player, mail=json.dumps(json.dumps(mail)))
+            game.run("""relaunch
 start
 until social.mailbox.length == 1 within 20
+wait 1
+expect social.mailbox.length == 1
 tap MailboxButton
 until tappable MailboxMessageRow within 5
 """)
-        coins = game.state("wallet.Coins")
-        game.send("tap MailboxMessageRow")
-        time.sleep(random.Random(49).uniform(0, 0.2))
-        server.kill()
-        game.process.stdout.readline()  # The tap's answer.
-        server.start()
-        game.run("""wait 10
-until social.mailbox.length == 0 within 30
+            coins = game.state("wallet.Coins") + 700
+            game.run(f"fail save {save}")
+            game.send("tap MailboxMessageRow")
+            delay = delays.uniform(earliest, latest)
+            time.sleep(delay)
+            server.kill()
+            game.process.stdout.readline()  # The tap's answer.
+            server.start()
+            left = game.holds(f'logged "The claim of server-mail-{claim} failed"', within=3)
+            print(f"Claim {claim}: the server was killed {delay:.3f} s after the tap"
+                  + (", before the claim could read what is claimed" if left else ""), file=sys.stderr)
+            if left:
+                # It could not learn whether the mail was claimed already: it paid nothing and left the mail.
+                self.assertEqual(game.state("wallet.Coins"), coins - 700)
+                game.run("tap MailboxMessageRow")
+            game.run("""until social.mailbox.length == 0 within 30
+fail save off
+wait 5
 """)
-        # Claimed once whether the game's call or its retry got through, and not again on the next launch.
-        for _ in range(2):
-            game.run("""wait 5
+            # Claimed once whether the game's call or its retry got through, and not again on the next launches.
+            for _ in range(2):
+                game.run("""wait 5
 expect wallet.Coins == %d
 relaunch
 start
@@ -198,10 +221,12 @@ until social.initialized == true within 20
 wait 5
 expect social.mailbox.length == 0
 expect wallet.Coins == %d
-""" % (coins + 700, coins + 700))
-        self.assertIn("server-mail", self.database.query(
-            "SELECT value FROM records WHERE player = :'player' AND key = 'ConsumedMailbox'", player=player))
-
+""" % (coins, coins))
+            # The cloud lists each claim once, and the device keeps none that the cloud lacks.
+            consumed = json.loads(json.loads(self.database.query(
+                "SELECT value FROM records WHERE player = :'player' AND key = 'ConsumedMailbox'", player=player)))
+            self.assertEqual([record["Id"] for record in consumed], [message["Id"] for message in mail])
+            self.assertFalse(os.path.exists(os.path.join(game.data, "mailbox_consumed.json")))
 
     def test_a_coin_pack_bought_on_the_sheet_arrives_once_also_when_the_game_dies_after_paying(self):
         """The store's sheet sells a coin pack on the server; a game killed the moment the player pays gets the coins

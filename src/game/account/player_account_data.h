@@ -196,6 +196,8 @@ public:
     void SaveWithAccount(const std::string& key, std::string text) { keysSavedWithAccount[key] = std::move(text); }
     /// Gives up a key that has not been saved yet.
     void DropFromAccountSave(const std::string& key) { keysSavedWithAccount.erase(key); }
+    /// Whether a text given to `SaveWithAccount` waits for a save that writes it.
+    bool WaitsToSave(const std::string& key) const { return keysSavedWithAccount.TryGet(key) != nullptr; }
     void UpdateSaveData();
     /// Empty when no record has been loaded or built.
     std::string GetLastSaveTimestamp() const;

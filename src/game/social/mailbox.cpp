@@ -13,6 +13,7 @@
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
+#include "services/errors.h"
 
 namespace Tarv {
 
@@ -31,7 +32,18 @@ constexpr const char* ConsumedKey = "ConsumedMailbox";
 constexpr const char* LogName = MailboxManager::LogName;
 
 bool claiming = false;
-bool savingConsumed = false;
+/// The turn of the claimed list: one writer of it at a time, and no merge decides from it while a claim is between
+/// reading it and having its id in the cloud, on the device or waiting with the account.
+bool consumedTaken = false;
+
+/// Claims whose mark waits, in the account's next save, with what they paid.
+std::vector<MailboxManager::ConsumedMessage> waiting;
+
+Task<> TakeConsumedTurn() {
+    while (consumedTaken)
+        co_await NextFrame();
+    consumedTaken = true;
+}
 
 Json TextOrNull(const std::string& text) {
     return text.empty() ? Json() : Json(text);
@@ -115,15 +127,56 @@ void SetPending(const std::vector<MailboxManager::ConsumedMessage>& records) {
         DeviceSaving::Write(MailboxLocalData::PendingFileName, ToJsonConsumed(records).Dump());
 }
 
+/// Keeps a claim on the device until the cloud has it.
+void KeepPending(const MailboxManager::ConsumedMessage& claim) {
+    std::vector<MailboxManager::ConsumedMessage> pending = Pending();
+    if (std::ranges::none_of(pending, [&](const auto& record) { return record.Id == claim.Id; }))
+        pending.push_back(claim);
+    SetPending(pending);
+}
+
 bool IsIn(const std::vector<std::string>& ids, const std::string& id) {
     return std::ranges::find(ids, id) != ids.end();
 }
 
-/// What counts as claimed: the cloud's list and the claims kept on the device.
-std::vector<std::string> WithPending(std::vector<std::string> ids) {
-    for (const auto& record : Pending())
-        ids.push_back(record.Id);
-    return ids;
+bool Names(const std::vector<MailboxManager::ConsumedMessage>& records, const std::string& id) {
+    return std::ranges::any_of(records, [&](const auto& record) { return record.Id == id; });
+}
+
+/// The claims whose mark waits in the account's next save, until a save has written it (or the account is another
+/// player's).
+const std::vector<MailboxManager::ConsumedMessage>& Waiting() {
+    if (!PlayerAccountData::Exists() || !PlayerAccountData::Instance().WaitsToSave(ConsumedKey))
+        waiting.clear();
+    return waiting;
+}
+
+/// The claims that count as claimed before the cloud has them: those kept on the device and those waiting.
+std::vector<MailboxManager::ConsumedMessage> NotYetInTheCloud() {
+    std::vector<MailboxManager::ConsumedMessage> records = Pending();
+    records.insert(records.end(), Waiting().begin(), Waiting().end());
+    return records;
+}
+
+/// The list with the waiting claims added, as the account's next save must write it.
+std::vector<MailboxManager::ConsumedMessage> WithWaiting(std::vector<MailboxManager::ConsumedMessage> records) {
+    for (const auto& record : Waiting()) {
+        if (!Names(records, record.Id))
+            records.push_back(record);
+    }
+    return records;
+}
+
+/// What counts as claimed: the claims that the cloud may not have yet and the cloud's list; nothing when that cannot be
+/// read. The former are taken first. A claim stops counting among them only once the cloud has it, so that one which
+/// moves during the cloud's read is still in what was taken before; read the other way round, it would be in neither.
+Task<std::optional<std::vector<std::string>>> ClaimedIds() {
+    std::vector<std::string> ids = Mapped(NotYetInTheCloud(), &MailboxManager::ConsumedMessage::Id);
+    const std::optional<std::vector<std::string>> cloud = co_await MailboxManager::GetClaimedMessageIdsFromCloud();
+    if (!cloud)
+        co_return std::nullopt;
+    ids.insert(ids.end(), cloud->begin(), cloud->end());
+    co_return ids;
 }
 
 /// The cloud's consumed records, or none when they cannot be read.
@@ -257,11 +310,24 @@ void MailboxManager::Awake() {
 }
 
 void MailboxManager::OnEnable() {
+    GlobalEvents::Instance().onPlayerSaveLoaded.Add(this, &MailboxManager::OnPlayerSaveLoaded);
     GlobalEvents::Instance().onLoginComplete.Add(this, &MailboxManager::OnLoginComplete);
 }
 
 void MailboxManager::OnDisable() {
+    GlobalEvents::Instance().onPlayerSaveLoaded.RemoveAll(this);
     GlobalEvents::Instance().onLoginComplete.RemoveAll(this);
+}
+
+void MailboxManager::OnPlayerSaveLoaded() {
+    // The wallet is the cloud's again, without what the waiting claims paid: their mark goes too, and their mail comes
+    // back to be claimed again.
+    if (Waiting().empty())
+        return;
+    DebugLogs::Add(LogName, "The account was read again before {0} claims were saved; they are claimable again",
+                   waiting.size());
+    PlayerAccountData::Instance().DropFromAccountSave(ConsumedKey);
+    waiting.clear();
 }
 
 void MailboxManager::AddMessage(std::shared_ptr<MailMessage> message) {
@@ -316,10 +382,10 @@ void MailboxManager::OnLoginComplete(LoginType provider) {
 
 Task<> MailboxManager::FilterLocalMessages() {
     DebugLogs::Add(LogName, "Starting to filter local messages...");
-    const std::optional<std::vector<std::string>> claimed = co_await GetClaimedMessageIdsFromCloud();
+    const std::optional<std::vector<std::string>> claimed = co_await ClaimedIds();
     if (!claimed)
         co_return; // Nothing is known to be claimed, so nothing goes.
-    const std::vector<std::string> ids = WithPending(*claimed);
+    const std::vector<std::string>& ids = *claimed;
     MailboxLocalData& store = MailboxLocalData::Instance();
     DebugLogs::Add(LogName, "Found {0} claimed message IDs in cloud", claimed->size());
     DebugLogs::Add(LogName, "Found {0} local messages", store.messages.size());
@@ -338,10 +404,13 @@ Task<> MailboxManager::CheckForNewServerMessages() {
         Log::Info("No new messages from the server.");
         co_return;
     }
-    const std::optional<std::vector<std::string>> claimed = co_await GetClaimedMessageIdsFromCloud();
+    // A claim's id is in the cloud, on the device or waiting with the account before its message leaves the store.
+    co_await TakeConsumedTurn();
+    Finally release([] { consumedTaken = false; });
+    const std::optional<std::vector<std::string>> claimed = co_await ClaimedIds();
     if (!claimed)
         co_return; // Unknown which are claimed: taking them in could pay them twice.
-    const std::vector<std::string> ids = WithPending(*claimed);
+    const std::vector<std::string>& ids = *claimed;
     MailboxLocalData& store = MailboxLocalData::Instance();
     for (const auto& message : messages) {
         if (IsIn(ids, message->Id)) {
@@ -401,22 +470,25 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
     }
     if (!message->HasRewards)
         throw std::invalid_argument("The message " + messageId + " has no rewards");
-    // The consumed list is read before anything is paid: its write must not race another one.
-    while (savingConsumed)
-        co_await NextFrame();
-    savingConsumed = true;
-    bool holdingConsumed = true;
+    // The claimed list is read before anything is paid: its write must not race another one.
+    co_await TakeConsumedTurn();
+    bool holdingTurn = true;
     Finally release([&] {
-        if (holdingConsumed)
-            savingConsumed = false;
+        if (holdingTurn)
+            consumedTaken = false;
     });
+    // The claims that the cloud may lack first, as in every read of what is claimed.
+    const std::vector<ConsumedMessage> claimed = NotYetInTheCloud();
     std::optional<std::vector<ConsumedMessage>> consumed = co_await ConsumedFromCloud();
-    if (consumed && std::ranges::any_of(*consumed, [&](const auto& record) { return record.Id == messageId; })) {
+    if (Names(claimed, messageId) || (consumed && Names(*consumed, messageId))) {
         // Paid by a claim whose game ended before the message left this device.
         DebugLogs::Add(LogName, "Message {0} was claimed already; it is removed without paying again", messageId);
         MailboxLocalData::Instance().RemoveMessage(message);
         co_return;
     }
+    // Unknown whether it was paid already, and the mark could not be written with the payment.
+    if (!consumed)
+        throw std::runtime_error("What is claimed cannot be read now; the message stays to be claimed later");
 
     DebugLogs::Add(LogName, "Claiming message: {0} with {1} rewards", message->Subject, message->Rewards.Count());
     // One batch for the message's rewards, which names the message to analytics.
@@ -436,69 +508,79 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
     }
 
     // The mark goes into the cloud in the same write as what the message paid, so that a game that ends at any
-    // moment of the claim has either paid and marked it, or done neither.
-    bool saved = false;
-    if (consumed) {
-        consumed->push_back({message->Id, ServerTime::Instance().GetServerTime().ToString("o")});
-        PlayerAccountData::Instance().SaveWithAccount(ConsumedKey, ToJsonConsumed(*consumed).Dump());
-        saved = co_await SaveAccountNow();
-        if (!saved)
-            PlayerAccountData::Instance().DropFromAccountSave(ConsumedKey);
-    }
-    savingConsumed = holdingConsumed = false;
-
+    // moment of the claim has either paid and marked it, or done neither. When this save fails the mark waits with
+    // the payment for the account's next one; a game that ends before then has done neither, and the message comes
+    // back to be claimed again.
+    const ConsumedMessage claim{message->Id, ServerTime::Instance().GetServerTime().ToString("o")};
+    std::vector<ConsumedMessage> records = WithWaiting(std::move(*consumed));
+    records.push_back(claim);
+    waiting.push_back(claim);
+    PlayerAccountData::Instance().SaveWithAccount(ConsumedKey, ToJsonConsumed(records).Dump());
+    const bool saved = co_await SaveAccountNow();
     MailboxLocalData::Instance().RemoveMessage(message);
+    consumedTaken = holdingTurn = false;
     DebugLogs::Add(LogName, "Message removed from local database");
     if (saved) {
         Log::Info("Claimed message {0} saved to cloud as JSON.", message->Id);
         DebugLogs::Add(LogName, "Message saved to cloud as consumed");
-    } else if (co_await SaveConsumedMessageToCloudAsync(message)) {
-        DebugLogs::Add(LogName, "Message saved to cloud as consumed");
     } else {
-        DebugLogs::Add(LogName, "Message kept as consumed on this device, for the cloud to learn at the next claim "
-                                "or login");
+        DebugLogs::Add(LogName, "Message kept as consumed with the account, for its next save to write with what it "
+                                "paid");
     }
 }
 
 Task<bool> MailboxManager::SaveConsumedMessageToCloudAsync(std::shared_ptr<MailMessage> message) {
-    std::vector<ConsumedMessage> pending = Pending();
-    pending.push_back({message->Id, ServerTime::Instance().GetServerTime().ToString("o")});
-    SetPending(pending);
+    KeepPending({message->Id, ServerTime::Instance().GetServerTime().ToString("o")});
     co_return co_await SavePendingConsumedToCloud();
 }
 
 Task<bool> MailboxManager::SavePendingConsumedToCloud() {
-    while (savingConsumed)
-        co_await NextFrame();
-    savingConsumed = true;
-    Finally done([] { savingConsumed = false; });
+    co_await TakeConsumedTurn();
+    Finally done([] { consumedTaken = false; });
 
-    const std::vector<ConsumedMessage> pending = Pending();
-    if (pending.empty())
-        co_return true;
-    std::string failure;
-    try {
-        const Json data = co_await Services::CloudSave().LoadAll();
-        std::vector<ConsumedMessage> records;
-        if (const Json* consumed = data.Find(ConsumedKey))
-            records = ConsumedOf(Unwrapped(*consumed)); // An unreadable list is never written over.
-        std::vector<std::string> ids = Mapped(records, &ConsumedMessage::Id);
-        for (const ConsumedMessage& record : pending) {
-            if (!IsIn(ids, record.Id))
-                records.push_back(record);
+    std::string failure = "the claimed mail kept changing in the cloud";
+    for (int attempt = 1; attempt <= MaxWriteAttempts; ++attempt) {
+        const std::vector<ConsumedMessage> pending = Pending();
+        if (pending.empty())
+            co_return true;
+        bool conflict = false;
+        try {
+            const Json data = co_await Services::CloudSave().LoadAll();
+            std::optional<Json> held;
+            std::vector<ConsumedMessage> records;
+            if (const Json* consumed = data.Find(ConsumedKey)) {
+                held = *consumed;
+                records = ConsumedOf(Unwrapped(*consumed)); // An unreadable list is never written over.
+            }
+            const size_t known = records.size();
+            const std::vector<std::string> ids = Mapped(records, &ConsumedMessage::Id);
+            for (const ConsumedMessage& record : pending) {
+                if (!IsIn(ids, record.Id))
+                    records.push_back(record);
+            }
+            // Only over the list that was read: another game of the player's may have added a claim since, on any
+            // server, and it must stay.
+            if (records.size() > known)
+                co_await Services::CloudSave().SaveIfUnchanged(ConsumedKey, held, Json(ToJsonConsumed(records).Dump()));
+            // A list that waits in the account's next save must not take these out again.
+            if (!Waiting().empty())
+                PlayerAccountData::Instance().SaveWithAccount(ConsumedKey, ToJsonConsumed(WithWaiting(records)).Dump());
+            for (const ConsumedMessage& record : pending)
+                Log::Info("Claimed message {0} saved to cloud as JSON.", record.Id);
+            // Claims made meanwhile stay for the next time.
+            std::vector<ConsumedMessage> left = Pending();
+            std::erase_if(left, [&](const ConsumedMessage& record) { return Names(pending, record.Id); });
+            SetPending(left);
+            co_return true;
+        } catch (const Services::RequestFailedError& error) {
+            conflict = error.code == Services::ErrorCode::Conflict;
+            failure = error.what();
+        } catch (const std::exception& error) {
+            failure = error.what();
         }
-        co_await Services::CloudSave().Save(Json::Object{{ConsumedKey, ToJsonConsumed(records).Dump()}});
-        for (const ConsumedMessage& record : pending)
-            Log::Info("Claimed message {0} saved to cloud as JSON.", record.Id);
-        // Claims made meanwhile stay for the next time.
-        std::vector<ConsumedMessage> left = Pending();
-        std::erase_if(left, [&](const ConsumedMessage& record) {
-            return std::ranges::any_of(pending, [&](const auto& saved) { return saved.Id == record.Id; });
-        });
-        SetPending(left);
-        co_return true;
-    } catch (const std::exception& error) {
-        failure = error.what();
+        if (!conflict)
+            break;
+        DebugLogs::Add(LogName, "The claimed mail changed in the cloud since it was read; reading it again");
     }
     Log::Error("Error saving claimed message: {0}", failure);
     co_return false;

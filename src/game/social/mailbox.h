@@ -80,13 +80,15 @@ public:
     };
 
     static void AddMessage(std::shared_ptr<MailMessage> message);
-    /// One claim at a time: a second claim of the same message finds it gone, and pays nothing.
+    /// One claim at a time: a second claim of the same message finds it gone, and pays nothing. Fails, paying nothing
+    /// and keeping the message, when the cloud's list of what is claimed cannot be read.
     static Task<> ClaimMessage(std::string messageId);
     static std::vector<std::shared_ptr<MailMessage>> GetMessagesBySource(MailboxSourceEnum source);
     static bool HasMessagesFromSource(MailboxSourceEnum source);
     static std::string GetDump();
 
     void OnLoginComplete(LoginType provider);
+    void OnPlayerSaveLoaded();
 
     // The steps of the login merge and of a claim.
     static Task<> FilterLocalMessages();
@@ -96,9 +98,13 @@ public:
     static Task<std::optional<std::vector<std::string>>> GetClaimedMessageIdsFromCloud();
     /// Keeps the id on the device first, then writes every id the cloud lacks; true once it has them all.
     static Task<bool> SaveConsumedMessageToCloudAsync(std::shared_ptr<MailMessage> message);
+    /// Adds the claims kept on the device to the cloud's list, writing only over the list that it read; true once the
+    /// cloud has them all, and then the device keeps them no longer.
     static Task<bool> SavePendingConsumedToCloud();
 
     static constexpr const char* LogName = "Mailbox";
+    /// Writes of the claimed list that find it changed since it was read, before it is left for the next time.
+    static constexpr int MaxWriteAttempts = 5;
 
 private:
     void Awake() override;

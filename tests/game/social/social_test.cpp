@@ -1,3 +1,4 @@
+#include "game/account/player_account_data.h"
 #include "game/core/global_events.h"
 #include "game/game_test.h"
 #include "game/social/friends_service.h"
@@ -190,14 +191,222 @@ TEST_F(SocialGameTest, AnUnreadableClaimedListIsNeverReplacedNorMailTakenIn) {
     ASSERT_EQ(Ids(), std::vector<std::string>{"a"});
     Staging::SetBackEndRecord(Me(), "ConsumedMailbox", R"("not a list")");
     Run(R"(allow "Error fetching claimed message IDs from cloud")");
-    Run(R"(allow "Error saving claimed message")");
-    Await(MailboxManager::ClaimMessage("a"));
-    EXPECT_TRUE(Ids().empty());
-    EXPECT_TRUE(Services::Files().Exists(MailboxLocalData::PendingFileName)); // Kept on the device.
+    // Not known to be unclaimed, so not paid.
+    EXPECT_THROW(Await(MailboxManager::ClaimMessage("a")), std::runtime_error);
+    EXPECT_EQ(Ids(), std::vector<std::string>{"a"});
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
     Login();
     Run("wait 1");
-    EXPECT_TRUE(Ids().empty()); // Not known to be unclaimed, so not taken in again.
+    EXPECT_EQ(Ids(), std::vector<std::string>{"a"}); // Neither taken out nor in again.
     EXPECT_EQ(Consumed(), "not a list");
+}
+
+/// The cloud's records, with the answers to its loads held back while the test holds them: each load that was read
+/// then stays unanswered until the test lets that many through.
+class HeldLoads : public Services::PlayerRecords {
+public:
+    explicit HeldLoads(std::shared_ptr<Services::PlayerRecords> records) : records(std::move(records)) {}
+
+    Task<> Save(Json items, Services::Visibility visibility) override {
+        return records->Save(std::move(items), visibility);
+    }
+    Task<Json> LoadAll(Services::Visibility visibility) override {
+        Json data = co_await records->LoadAll(visibility);
+        if (holding) {
+            const int ticket = ++read;
+            while (let < ticket)
+                co_await NextFrame();
+        }
+        co_return data;
+    }
+    Task<Json> LoadPublic(std::string playerId) override { return records->LoadPublic(std::move(playerId)); }
+    Task<> Delete(std::string key, Services::Visibility visibility) override {
+        return records->Delete(std::move(key), visibility);
+    }
+    Task<> SaveIfUnchanged(std::string key, std::optional<Json> lastRead, Json value) override {
+        return records->SaveIfUnchanged(std::move(key), std::move(lastRead), std::move(value));
+    }
+
+    const std::shared_ptr<Services::PlayerRecords> records;
+    bool holding = false;
+    int read = 0; ///< Loads answered by the cloud while held.
+    int let = 0;  ///< Of those, how many went on.
+};
+
+class MailClaimTest : public SocialGameTest {
+protected:
+    void SetUp() override {
+        Run("start");
+        Run("wait 1"); // The login's merge is over.
+        held = std::make_shared<HeldLoads>(Services::Detail::installed<Services::PlayerRecords>);
+        Services::Install<Services::PlayerRecords>(held);
+    }
+    void TearDown() override {
+        Services::Install(held->records);
+        SocialGameTest::TearDown();
+    }
+    /// Runs frames until `count` loads wait to be let through.
+    void UntilHeld(int count) {
+        for (int frame = 0; frame < 500 && held->read < count; ++frame)
+            Run("wait 0.02");
+        ASSERT_EQ(held->read, count);
+    }
+    /// The coins that the cloud's copy of the account holds.
+    int64_t CloudCoins() {
+        const Json data = Await(held->records->LoadAll(Services::Visibility::Private));
+        const Json* wallet = data.Find("CloudWallet");
+        if (!wallet || !wallet->IsString())
+            return -1;
+        const Json parsed = Json::Parse(wallet->AsString());
+        for (const Json& deposit : parsed["Deposits"].AsArray()) {
+            if (deposit["Type"] == Json("Coins"))
+                return deposit["Amount"].AsInt();
+        }
+        return -1;
+    }
+    /// A claim that the cloud has not heard of yet, kept on the device as a game that claimed it while the server was
+    /// away left it.
+    static void KeptOnTheDevice(const std::string& id) {
+        Services::Files().WriteNow(
+            MailboxLocalData::PendingFileName,
+            Json(Json::Array{Json::Object{{"Id", id}, {"ClaimedAt", "2026-12-31T10:00:00.0000000Z"}}}).Dump());
+    }
+
+    std::shared_ptr<HeldLoads> held;
+};
+
+TEST_F(MailClaimTest, MailClaimedWhileTheServerWasAwayNeverComesBackAsTheCloudLearnsOfIt) {
+    // The server's mail is claimed on this device: paid, gone from the store, its id kept here for the cloud.
+    StageMail(
+        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
+    KeptOnTheDevice("a");
+    const int64_t coins = Coins();
+
+    // The next login's merge reads what is claimed just before the pending claims move to the cloud, and goes on after.
+    held->holding = true;
+    Task<> check = MailboxManager::CheckForNewServerMessages();
+    UntilHeld(1); // The mail.
+    held->let = 1;
+    UntilHeld(2); // The claimed list, without "a".
+    held->holding = false;
+    Task<bool> moved = MailboxManager::SavePendingConsumedToCloud();
+    Run("wait 1");
+    held->let = 2;
+    Await(std::move(check));
+    EXPECT_TRUE(Await(std::move(moved)));
+    EXPECT_NE(Consumed().find(R"("Id":"a")"), std::string::npos);
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
+    EXPECT_TRUE(Ids().empty());
+
+    // Shown again, it would pay again where the cloud cannot tell it was claimed.
+    Run("fail load error");
+    Run(R"(allow "Error fetching claimed message IDs from cloud")");
+    Run(R"(allow "Error saving claimed message")");
+    if (!Ids().empty())
+        Await(MailboxManager::ClaimMessage("a"));
+    EXPECT_EQ(Coins(), coins);
+}
+
+TEST_F(MailClaimTest, AMailClaimIsPaidOnceWhileTheDeviceKeepsItsId) {
+    // A game ended after the claim kept its id on the device and before the message left the store.
+    StageMail(
+        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
+    Login();
+    Run("wait 1");
+    ASSERT_EQ(Ids(), std::vector<std::string>{"a"});
+    KeptOnTheDevice("a"); // Not in the cloud's list yet.
+    const int64_t coins = Coins();
+    Run("fail load error"); // Whether or not the cloud can tell.
+    Run(R"(allow "Error fetching claimed message IDs from cloud")");
+    Run(R"(allow "Error saving claimed message")");
+    Await(MailboxManager::ClaimMessage("a"));
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_TRUE(Ids().empty());
+}
+
+TEST_F(MailClaimTest, AClaimWhoseSaveFailsMarksItWithWhatItPaidInTheAccountsNextSave) {
+    StageMail(
+        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
+    Login();
+    Run("wait 1");
+    const int64_t coins = Coins();
+    Run("fail save error");
+    Run(R"(allow "Save operation failed")");
+    Run(R"(allow "PlayerAccountData exists")");
+    Run(R"(allow "Auth state")");
+    Await(MailboxManager::ClaimMessage("a"));
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_TRUE(Ids().empty());
+    // Nothing of the claim is kept anywhere yet: a game that ended now would find the mail again, and pay it once.
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
+    EXPECT_EQ(Consumed(), "");
+    EXPECT_EQ(CloudCoins(), coins);
+    Login(); // Nor does this game take it in again meanwhile.
+    Run("wait 1");
+    EXPECT_TRUE(Ids().empty());
+
+    Run("fail save off");
+    Run("wait 10"); // The account's next save.
+    EXPECT_NE(Consumed().find(R"("Id":"a")"), std::string::npos);
+    EXPECT_EQ(CloudCoins(), coins + 100);
+    Login();
+    Run("wait 1");
+    EXPECT_TRUE(Ids().empty());
+    EXPECT_EQ(Coins(), coins + 100);
+}
+
+TEST_F(MailClaimTest, AClaimWhosePaymentAReloadOfTheAccountUndidIsClaimableAgain) {
+    StageMail(
+        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
+    Login();
+    Run("wait 1");
+    const int64_t coins = Coins();
+    Run("fail save error");
+    Run(R"(allow "Save operation failed")");
+    Run(R"(allow "PlayerAccountData exists")");
+    Run(R"(allow "Auth state")");
+    Await(MailboxManager::ClaimMessage("a"));
+    ASSERT_EQ(Coins(), coins + 100);
+
+    // The account is read from the cloud again, as a new session does, before any save went through.
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    ASSERT_EQ(Await(account.LoadCloudSave()), CloudLoadResult::Loaded);
+    account.PerformMigrationChecks();
+    GlobalEvents::Instance().onPlayerSaveLoaded.Invoke();
+    EXPECT_EQ(Coins(), coins);
+    Run("fail save off");
+    Run("wait 10");
+    EXPECT_EQ(Consumed().find(R"("Id":"a")"), std::string::npos); // Not marked without its payment.
+    Login();
+    Run("wait 1");
+    ASSERT_EQ(Ids(), std::vector<std::string>{"a"});
+    Await(MailboxManager::ClaimMessage("a"));
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_EQ(CloudCoins(), coins + 100);
+    EXPECT_NE(Consumed().find(R"("Id":"a")"), std::string::npos);
+}
+
+TEST_F(MailClaimTest, TheCloudKeepsAClaimWrittenBetweenTheReadAndTheWriteOfTheList) {
+    // Another game of the player's, on any server, claims "b" while this one moves its pending "a" to the cloud.
+    KeptOnTheDevice("a");
+    held->holding = true;
+    Task<bool> moved = MailboxManager::SavePendingConsumedToCloud();
+    UntilHeld(1);
+    Staging::SetBackEndRecord(Me(), "ConsumedMailbox",
+                              Json(R"([{"Id":"b","ClaimedAt":"2026-12-31T11:00:00.0000000Z"}])").Dump());
+    held->holding = false;
+    held->let = 1;
+    EXPECT_TRUE(Await(std::move(moved)));
+    EXPECT_EQ(Consumed(), R"([{"Id":"b","ClaimedAt":"2026-12-31T11:00:00.0000000Z"},)"
+                          R"({"Id":"a","ClaimedAt":"2026-12-31T10:00:00.0000000Z"}])");
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
+
+    // A claim whose save reached the cloud before its answer was lost is in the list once.
+    const std::string listed = Consumed();
+    KeptOnTheDevice("a");
+    EXPECT_TRUE(Await(MailboxManager::SavePendingConsumedToCloud()));
+    EXPECT_EQ(Consumed(), listed);
+    EXPECT_FALSE(Services::Files().Exists(MailboxLocalData::PendingFileName));
 }
 
 TEST_F(SocialGameTest, TheMailboxFileBelongsToOnePlayerAndABadOneIsSetAside) {
