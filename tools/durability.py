@@ -446,7 +446,7 @@ MOMENTS = [
            # The popups look for prizes when the board comes to rest, after a swap that pays coins of its own: the
            # prize of 250,000 is counted in whole prizes.
            lambda game: {"prizes": game.state("wallet.Coins") // 250_000, "mail": game.state("social.mailbox.length")},
-           # The server's clock is its own: a driver moves only the game's.
+           # The driver moves only the game's clock; a server keeps its own.
            later=["set server-clock 302460"], on_server=False),
 ]
 

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
-"""The server killed (SIGKILL) inside each moment that must happen once, then started again, bounded (about two
-minutes). Two servers share one database, both running the scheduled work (the stand-ins fill the world, accept
+"""The server killed (SIGKILL) inside each moment that must happen once, then started again, bounded (about a minute
+and a half). Two servers share one database, both running the scheduled work (the stand-ins fill the world, accept
 friends, give daily gifts, post in the global chat and raid once a period), while players call over HTTPS: attacks
-with their tickets and the acknowledgement of their inboxes, mail claims, purchases through the stand-in store
-delivered and finished, and score submissions. A killer arms itself on one kind of call at a time, waits for a player
-to send one, and kills that player's server a few milliseconds later; the server is started again on the same port.
+with their tickets and the acknowledgement of their inboxes, mail and tournament prize claims, purchases through the
+stand-in store delivered and finished, and score submissions. A killer arms itself on one kind of call at a time,
+waits for a player to send one, and kills that player's server a few milliseconds later; the server is started again
+on the same port.
 
 Then every player finishes what is open, as the game does on its next launch, and the database is checked: every
-acknowledged call kept, every purchase delivered once, every mail claimed once, every attack in an inbox or
+acknowledged call kept, every purchase delivered once, every mail and prize claimed once, every attack in an inbox or
 acknowledged once, each of the stand-ins' acts once, no transaction left open.
 
-Usage: tools/server_kills.py [--preset release] [--kills 40] [--seconds 90] [--seed N]
+Usage: tools/server_kills.py [--preset release] [--kills 40] [--seconds 120] [--players 16] [--seed N]
 (build brisquay-server first). Exits non-zero on a failed check. Only connects to 127.0.0.1.
 """
 
@@ -35,7 +36,9 @@ PACK = "com.brisquay.coins.5000"
 MAILS_EACH = 200
 RAID_PERIOD = 4 * 3600  # The stand-ins raid a player at most once in this many seconds.
 MASK = (1 << 64) - 1
-MOMENTS = ("attack", "acknowledgement", "mail claim", "purchase", "delivery", "finish", "score")
+MOMENTS = ("prize claim", "mail claim", "attack", "acknowledgement", "purchase", "delivery", "finish", "score")
+EVENT = "CompetitiveEvent"  # The weekly tournament: its earlier versions pay prizes by rank.
+PRIZE = 1000  # And one coin a place, so that a rank read wrong shows.
 
 
 def mix_bits(value):
@@ -92,7 +95,7 @@ class Killer:
             self.counts[moment] += 1
             time.sleep(self.dice.uniform(0, 0.5))
             server.start()
-            time.sleep(self.dice.uniform(0.3, 1.0))
+            time.sleep(self.dice.uniform(0.1, 0.5))
 
 
 class Player:
@@ -107,7 +110,7 @@ class Player:
         self.acknowledged = {}  # attacker: attacks acknowledged from the inbox.
         self.recorded = set()  # Purchases that the store acknowledged.
         self.scores = 0  # The best score the server acknowledged.
-        self.account = {"Coins": 0, "ConsumedMailbox": [], "Delivered": []}
+        self.account = {"Coins": 0, "ConsumedMailbox": [], "Delivered": [], "Prizes": []}
 
     def call(self, moment, operation, body):
         if moment:
@@ -133,8 +136,8 @@ class Player:
     def load(self):
         """The account as stored: what the game reads at launch."""
         record = self.until("records.load", {"visibility": "private"}) or {}
-        self.account = {"Coins": record.get("Coins", 0), "ConsumedMailbox": record.get("ConsumedMailbox", []),
-                        "Delivered": record.get("Delivered", [])}
+        self.account = {key: record.get(key, empty) for key, empty in
+                        (("Coins", 0), ("ConsumedMailbox", []), ("Delivered", []), ("Prizes", []))}
         return record
 
     def save(self, moment, account):
@@ -197,6 +200,21 @@ class Player:
             claim["Coins"] = self.account["Coins"] + MAIL_COINS
             self.save("mail claim", claim)
 
+    def claim_prize(self, now=False):
+        """The prize of an earlier version of the tournament, by the rank it ended with, paid in one save with it. Now
+        and then, so that the prizes last the run."""
+        if not now and random.random() > 0.1:
+            return
+        versions = self.until("leaderboards.versions", {"leaderboardId": EVENT, "limit": 10})["versions"]
+        open_versions = [each["id"] for each in versions if each["id"] not in self.account["Prizes"]]
+        if open_versions:
+            entry = self.until("leaderboards.versionPlayerScore", {"leaderboardId": EVENT,
+                                                                   "versionId": open_versions[0]})
+            claim = dict(self.account)
+            claim["Prizes"] = self.account["Prizes"] + [open_versions[0]]
+            claim["Coins"] = self.account["Coins"] + PRIZE + entry["rank"]
+            self.save("prize claim", claim)
+
     def deliver(self, entry):
         """Pays a charged purchase once, in the save that remembers it, and then tells the store it is finished."""
         if entry["id"] not in self.account["Delivered"]:
@@ -234,8 +252,8 @@ class Player:
         self.load()
         while not stop.is_set():
             try:
-                moment = random.choice((self.attack, self.acknowledge, self.claim_mail, self.purchase,
-                                        self.finish_open, self.submit, self.attack))
+                moment = random.choice((self.attack, self.acknowledge, self.claim_mail, self.claim_prize,
+                                        self.purchase, self.finish_open, self.submit, self.attack))
                 moment(others) if moment == self.attack else moment()
             except (RuntimeError, KeyError, ValueError, TypeError):
                 time.sleep(0.2)  # A call not answered in time; the next round reads the account afresh.
@@ -246,7 +264,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--preset", default="release")
     parser.add_argument("--kills", type=int, default=40)
-    parser.add_argument("--seconds", type=int, default=90, help="the most that the kills may take")
+    parser.add_argument("--seconds", type=int, default=120, help="the most that the kills may take")
     parser.add_argument("--players", type=int, default=16)
     parser.add_argument("--seed", type=int, default=1)
     options = parser.parse_args()
@@ -280,6 +298,7 @@ def main():
             cluster.query(f"INSERT INTO records (player, is_public, key, value) VALUES ('{person.id}', 0, 'Mailbox', "
                           f"$m${json.dumps(json.dumps(mail))}$m$)")
             person.begin(dice.sample(standIns, 2))
+        ended = stage_tournament(cluster, people)
 
         print(f"{options.kills} kills of two servers on one database, within {options.seconds} s", flush=True)
         stop = threading.Event()
@@ -303,8 +322,10 @@ def main():
             person.load()
             person.finish_open()
             person.acknowledge()
+            for _ in ended:
+                person.claim_prize(now=True)
             person.load()
-        check_database(cluster, people, standIns)
+        check_database(cluster, people, standIns, ended)
     finally:
         for server in servers:
             server.stop()
@@ -318,7 +339,21 @@ def main():
     sys.exit(1 if failures else 0)
 
 
-def check_database(cluster, people, standIns):
+def stage_tournament(cluster, people):
+    """The tournament's earlier weeks, with every player ranked in each, as their games left them."""
+    ended = [each["id"] for each in people[0].until("leaderboards.versions", {"leaderboardId": EVENT,
+                                                                             "limit": 10})["versions"]]
+    for version in ended:
+        for person in people:
+            cluster.query(f"INSERT INTO leaderboard_scores (board, version, player, score, updated) VALUES "
+                          f"('{EVENT}', '{version}', '{person.id}', {random.randint(1, 5000)}, 0)")
+        cluster.query(f"INSERT INTO leaderboard_counts (board, version, entries, changes) VALUES ('{EVENT}', "
+                      f"'{version}', {len(people)}, {random.getrandbits(40)})")
+    check(len(ended) > 0, f"the tournament has {len(ended)} earlier weeks")
+    return ended
+
+
+def check_database(cluster, people, standIns, ended):
     print("The database afterwards", flush=True)
     ours = {person.id: person for person in people}
 
@@ -366,19 +401,29 @@ def check_database(cluster, people, standIns):
                           "HAVING count(*) > 1) t") if raids else [["0"]]
     check(twice[0][0] == "0", "no period is marked twice")
 
-    # Mail and purchases: the coins are what the claims and the deliveries paid, each once.
-    claimed, delivered, recorded = 0, 0, 0
+    # Mail, prizes and purchases: the coins are what the claims and the deliveries paid, each once.
+    # Ranks from 0 for the first, as the calls give them.
+    ranks = {(version, player): int(rank) for version, player, rank in cluster.query(
+        f"SELECT version, player, row_number() OVER (PARTITION BY version ORDER BY score DESC, entry) - 1 FROM "
+        f"leaderboard_scores WHERE board = '{EVENT}'")}
+    claimed, delivered, recorded, prizes = 0, 0, 0, 0
     short = []
     for person in people:
         account = person.account
-        mail, paid = account["ConsumedMailbox"], account["Delivered"]
+        mail, paid, won = account["ConsumedMailbox"], account["Delivered"], account["Prizes"]
         claimed += len(mail)
         delivered += len(paid)
         recorded += len(person.recorded)
-        if len(set(mail)) != len(mail) or len(set(paid)) != len(paid):
+        prizes += len(won)
+        if len(set(mail)) != len(mail) or len(set(paid)) != len(paid) or len(set(won)) != len(won):
             short.append(f"{person.id} claimed or delivered something twice")
-        if account["Coins"] != MAIL_COINS * len(mail) + PACK_COINS * len(paid):
-            short.append(f"{person.id} holds {account['Coins']} coins for {len(mail)} mails and {len(paid)} packs")
+        if set(won) != set(ended):
+            short.append(f"{person.id} claimed the prizes of {len(set(won))} of {len(ended)} weeks")
+        due = MAIL_COINS * len(mail) + PACK_COINS * len(paid) + \
+            sum(PRIZE + ranks.get((version, person.id), 0) for version in won)
+        if account["Coins"] != due:
+            short.append(f"{person.id} holds {account['Coins']} coins for {len(mail)} mails, {len(won)} prizes and "
+                         f"{len(paid)} packs: {due}")
         rows = cluster.query(f"SELECT id, state, refunded FROM store_transactions WHERE account = 'player:{person.id}'")
         transactions = {row[0]: row[1] for row in rows}
         if not person.recorded <= set(transactions):
@@ -386,9 +431,10 @@ def check_database(cluster, people, standIns):
         if set(paid) != set(transactions):
             short.append(f"{person.id}: {len(transactions)} transactions, {len(set(paid))} delivered")
     states = cluster.query("SELECT state, count(*) FROM store_transactions GROUP BY 1")
-    check(not short, f"each mail claimed once and each purchase delivered once, its coins in the same save "
-                     f"({claimed} mails claimed, {recorded} purchases acknowledged, {delivered} delivered; "
-                     f"the store's states {dict((s, int(n)) for s, n in states)})" + "".join("; " + s for s in short[:5]))
+    check(not short, f"each mail and each week's prize claimed once, by the rank the week ended with, and each "
+                     f"purchase delivered once, its coins in the same save ({claimed} mails and {prizes} prizes "
+                     f"claimed, {recorded} purchases acknowledged, {delivered} delivered; the store's states "
+                     f"{dict((s, int(n)) for s, n in states)})" + "".join("; " + s for s in short[:5]))
     unfinished = cluster.query("SELECT count(*) FROM store_transactions WHERE state = 1")
     check(unfinished[0][0] == "0", "no delivered purchase is left unfinished")
 
