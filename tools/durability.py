@@ -603,6 +603,18 @@ def trials(options, sample):
                lambda player, dice, moment=moment, kill=kill: inside(player, moment, dice, kill), moment.overlay)
     if options.server:
         return
+    for service in CLOUD_SERVICES:
+        for facebook in (False, True) if service in SOCIAL_SERVICES else (False,):
+            for mode, seconds in OUTAGES:
+                for at_launch in (True, False):
+                    yield (f"{'facebook player ' if facebook else ''}{service} {mode} for {seconds} s "
+                           f"{'at launch' if at_launch else 'in play'}", facebook,
+                           lambda player, dice, args=(service, mode, seconds, at_launch): outage(player, *args), None)
+    for facebook, files in ((False, sample[False]), (True, sample[True])):
+        for name in files:
+            for how_name, how in DAMAGES.items():
+                yield (f"{'facebook player ' if facebook else ''}{name} {how_name}", facebook,
+                       lambda player, dice, name=name, how=how: damage(player, name, how, dice), None)
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("playtest", help="for example build/release/playtest")
