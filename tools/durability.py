@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Tries to lose a player's account: kills the game, breaks its services and damages its files."""
+"""Tries to lose a player's account: kills the game, breaks its services and damages its files. With `--server`, the
+account lives on brisquay-server (a database of the player's own in a throwaway PostgreSQL cluster), and the server is
+killed too (SIGKILL, then started again on the same port) while the game plays and inside each moment that pays once."""
 
 import argparse
+import http.client
 import json
 import os
 import random
@@ -10,12 +13,17 @@ import sqlite3
 import sys
 import tempfile
 import threading
+import subprocess
 import time
 from concurrent.futures import ThreadPoolExecutor
 from contextlib import closing
 from pathlib import Path
 
 from playtest_client import Playtest, PlaytestError
+
+ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests/tools"))
+import server_harness  # noqa: E402
 
 # Every service of the back end and of the outside world that a fault can break, as the driver's `fail` names them.
 CLOUD_SERVICES = "init signin save load economy functions config time network facebook http analytics crash ads".split()
@@ -43,18 +51,141 @@ def require(condition, complaint):
         raise PlaytestError(complaint)
 
 
+class EmbeddedBackEnd:
+    """The back end inside the game: a file beside the device."""
+
+    def __init__(self, folder):
+        self.file = Path(folder) / "cloud.sqlite"
+
+    def options(self):
+        return ["--cloud", self.file]
+
+    def record(self, player):
+        with closing(sqlite3.connect(self.file)) as database:
+            return dict(database.execute(
+                "SELECT key, value ->> '$' FROM records WHERE player = ? AND NOT is_public", [player]))
+
+    def set_record(self, player, key, text):
+        with closing(sqlite3.connect(self.file)) as database, database:
+            database.execute("INSERT INTO records (player, is_public, key, value) VALUES (?, 0, ?, ?) ON CONFLICT "
+                             "(player, is_public, key) DO UPDATE SET value = excluded.value", [player, key, text])
+
+    def copy(self, folder):
+        """Through SQLite, which also copies what its log holds that the file does not yet."""
+        copy = EmbeddedBackEnd(folder)
+        with closing(sqlite3.connect(self.file)) as source, closing(sqlite3.connect(copy.file)) as target:
+            source.backup(target)
+        return copy
+
+    def kill_while(self, dice, within):
+        return None
+
+    def resume(self):
+        pass
+
+    def close(self):
+        pass
+
+
+class ServerBackEnd:
+    """brisquay-server on a database of the player's own in the cluster, on a port that stays its own. `kills` counts
+    the server's kills."""
+
+    kills = 0
+    lock = threading.Lock()
+
+    def __init__(self, program, cluster, folder, database=None):
+        self.program, self.cluster, self.folder = program, cluster, Path(folder)
+        self.folder.mkdir(parents=True, exist_ok=True)
+        self.database = database or server_harness.Database(cluster).__enter__()
+        self.server = server_harness.Server(program, self.database, self.folder / "server.log")
+        self.server.start()
+
+    def options(self):
+        return ["--server", self.server.address]
+
+    def query(self, sql, **variables):
+        return server_harness.psql(self.database.connection, sql, **variables)
+
+    def record(self, player):
+        rows = self.query("SELECT json_object_agg(key, value) FROM records WHERE player = :'player' AND is_public = 0",
+                          player=player).strip()
+        record = {}
+        for key, text in (json.loads(rows) if rows else {}).items():
+            value = json.loads(text)  # As SQLite's ->> '$' gives it: a string as it is, anything else as JSON.
+            record[key] = value if isinstance(value, str) else json.dumps(value, separators=(",", ":"))
+        return record
+
+    def set_record(self, player, key, text):
+        self.query("INSERT INTO records (player, is_public, key, value) VALUES (:'player', 0, :'key', :'text') ON "
+                   "CONFLICT (player, is_public, key) DO UPDATE SET value = excluded.value",
+                   player=player, key=key, text=text)
+
+    def call(self, operation, body, token=""):
+        """One call over plain HTTP on loopback, as a player of its own would make it."""
+        connection = http.client.HTTPConnection("127.0.0.1", self.server.port, timeout=30)
+        try:
+            connection.request("POST", "/v1/" + operation, json.dumps(body),
+                               {"Content-Type": "application/json", "Authorization": "Bearer " + (token or "-")})
+            answer = connection.getresponse()
+            data = answer.read()
+            require(answer.status == 200, f"{operation}: {answer.status} {data[:300]!r}")
+            return json.loads(data)["result"] if data else None
+        finally:
+            connection.close()
+
+    def copy(self, folder):
+        """A copy of the database and a server of its own on it. This one's server stays stopped until `resume`, so
+        that a player has one server at a time."""
+        self.server.stop()
+        copy = server_harness.Database(self.cluster)
+        server_harness.psql(copy.cluster, f"CREATE DATABASE {copy.name} TEMPLATE {self.database.name}")
+        return ServerBackEnd(self.program, self.cluster, folder, copy)
+
+    def resume(self):
+        self.server.start()
+
+    def kill(self):
+        self.server.kill()
+        with ServerBackEnd.lock:
+            ServerBackEnd.kills += 1
+
+    def kill_while(self, dice, within):
+        """Kills the server at a random moment within `within` seconds and starts it again up to two seconds later;
+        gives the thread, to be joined before the next launch."""
+        def run():
+            time.sleep(dice.uniform(0, within))
+            self.kill()
+            time.sleep(dice.uniform(0, 2))
+            self.server.start()
+        thread = threading.Thread(target=run)
+        thread.start()
+        return thread
+
+    def close(self):
+        try:
+            self.server.__exit__()
+        finally:
+            self.database.__exit__()
+
+
+def joined(thread):
+    if thread:
+        thread.join()
+
+
 class Player:
     """Someone who has played a few moves on a device. The back end is kept apart from the device's files.
 
     `most_coins` is the most that the stored record may hold: what the ledger of the last game that played allowed.
     """
 
-    def __init__(self, program, folder, facebook=False, overlay=None):
+    def __init__(self, program, folder, facebook=False, overlay=None, back_end=None):
         self.program = program
         self.folder = Path(folder)
         self.device = self.folder / "device"
         self.folder.mkdir(parents=True, exist_ok=True)
-        self.cloud = self.folder / "cloud.sqlite"
+        self.back_end = back_end or EmbeddedBackEnd(self.folder)
         self.options = ["--overlay", FACEBOOK_OVERLAY] if facebook else []
         if overlay:
             self.options += ["--overlay", OVERLAYS / overlay]
@@ -76,13 +207,11 @@ class Player:
         require(self.saved_coins() == self.most_coins, "the first games were not saved")
 
     def launch(self):
-        return Playtest(self.program, "--data", self.device, "--cloud", self.cloud, *self.options,
+        return Playtest(self.program, "--data", self.device, *self.back_end.options(), *self.options,
                         log=open(self.folder / "game.log", "w"))
 
     def record(self):
-        with closing(sqlite3.connect(self.cloud)) as database:
-            return dict(database.execute(
-                "SELECT key, value ->> '$' FROM records WHERE player = ? AND NOT is_public", [self.id]))
+        return self.back_end.record(self.id)
 
     def saved_coins(self):
         """Also checks that the stored record was never replaced by a blank or a shorter one."""
@@ -125,19 +254,36 @@ class Player:
 
 
 def play_and_kill(player, game, dice, journal):
-    """Plays a few moves under a ledger, then kills the game at a random frame while it plays on."""
+    """Plays a few moves under a ledger, then kills the game at a random frame while it plays on. A server is killed
+    too, at a random moment of the plays, and started again: once it is back the game's saves must reach it."""
     game("set wallet Moves 100")
     game(f"ledger start {journal}")
+    server = player.back_end.kill_while(dice, 1.5)
     for _ in range(dice.randrange(4)):
         game("swap-any")
         game("settle")
     game("ledger check")
     require(game.state("exceptions") == 0, "an exception was logged in play")
+    if server:
+        joined(server)
+        caught_up(player, game)
     # At about 100 game seconds a second, this lands anywhere in a swap, its spins, payouts and the saves after.
     game.send("swap-any")
     game.send(dice.choice(["wait 30", "settle", "background 20"]))  # In the background it saves at once.
     time.sleep(dice.uniform(0, 0.2))
     game.kill()
+
+
+def caught_up(player, game, seconds=90):
+    """Waits until the stored record holds the game's coins, as it does once a save after a server's restart lands."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        game("wait 5")
+        if player.saved_coins() == game.state("wallet.Coins"):
+            return
+        time.sleep(0.5)
+    require(False, f"the server holds {player.saved_coins()} coins {seconds} s after its restart; the game holds "
+                   f"{game.state('wallet.Coins')}")
 
 
 def most_expected(journal):
@@ -152,9 +298,11 @@ def kills(player, count, dice):
         journal = player.folder / f"ledger-{kill}.jsonl"
         with player.launch() as game:
             if dice.random() < 0.15:
-                game.send("start")  # Killed while it starts, loads and signs in.
+                server = player.back_end.kill_while(dice, 0.3)
+                game.send("start")  # Killed while it starts, loads and signs in, and its server too.
                 time.sleep(dice.uniform(0, 0.3))
                 game.kill()
+                joined(server)
                 continue
             player.arrive(game, player.most_coins)
             play_and_kill(player, game, dice, journal)
@@ -171,10 +319,33 @@ class Moment:
     `later` is what every launch after the lead stages first, such as the clock that the lead moved on: a new process
     starts without the driver's staging."""
 
-    def __init__(self, name, stage, lead, start, finish, measure, overlay=None, at_launch=False, later=()):
+    def __init__(self, name, stage, lead, start, finish, measure, overlay=None, at_launch=False, later=(),
+                 on_server=None):
         self.name, self.stage, self.lead, self.start = name, stage, lead, start
         self.finish, self.measure, self.overlay, self.at_launch = finish, measure, overlay, at_launch
         self.later = list(later)
+        # The staging on a server, where the driver stages nothing: None for the same, False for a moment that a server
+        # cannot be brought to.
+        self.on_server = on_server
+
+    def staging(self, back_end):
+        """Game commands, and callables given the player for what the back end's tools or other players do."""
+        return self.on_server if isinstance(back_end, ServerBackEnd) and self.on_server is not None else self.stage
+
+
+MAIL = [{"Id": "durability-mail", "Subject": "A gift",
+         "Rewards": {"Awards": [{"Type": "Currency", "Currency": "Coins", "Amount": 700}]}}]
+
+
+def raided(player, coins):
+    """Another player signs in on the server and raids this one with a ticket, as their game would."""
+    call = player.back_end.call
+    raider = call("signIn.guest", {"deviceSecret": f"durability-raider-{random.getrandbits(64)}"})["accessToken"]
+    call("records.save", {"visibility": "public", "items": {"playerName": "Raider", "playerXP": 120,
+                                                             "ftue-first-casino-completed": True}}, raider)
+    call("functions.call", {"name": "SocialAttackTicket", "parameters": {"featureType": "RaidMinigame"}}, raider)
+    call("functions.call", {"name": "SocialAttackPlayer", "parameters": {
+        "targetId": player.id, "featureType": "RaidMinigame", "coinsStolen": coins}}, raider)
 
 
 def tap_while(game, expression, name, times=3):
@@ -234,13 +405,15 @@ MOMENTS = [
                          "waiting": sum(1 for each in game.state("purchasing.transactions")
                                         if each["state"] != "finished")}),
     Moment("a mail claim",
-           ['stage mailbox [{"Id":"durability-mail","Subject":"A gift","Rewards":{"Awards":[{"Type":"Currency",'
-            '"Currency":"Coins","Amount":700}]}}]', "relaunch", "start", "wait 5"],
+           [f"stage mailbox {json.dumps(MAIL, separators=(',', ':'))}", "relaunch", "start", "wait 5"],
            ['until social.mailbox.length == 1 within 20', "tap MailboxButton",
             "until tappable MailboxMessageRow within 5"], "tap MailboxMessageRow",
            lambda game: (game("wait 5"), game("tap MailboxButton") if game.holds("social.mailbox.length == 1", 5)
                          else None, tap_while(game, "social.mailbox.length == 1", "MailboxMessageRow")),
-           lambda game: {**wallet("Coins")(game), "mail": game.state("social.mailbox.length")}),
+           lambda game: {**wallet("Coins")(game), "mail": game.state("social.mailbox.length")},
+           # As the back end's tools put it in the player's record.
+           on_server=[lambda player: player.back_end.set_record(player.id, "Mailbox", json.dumps(json.dumps(MAIL))),
+                      "relaunch", "start", "wait 5"]),
     Moment("a daily claim", [],
            ["set property UNLOCK_StoreSubscription_DailyAwards true",
             'until menus.current == "DailyRewardPopup" within 10', "wait 2"], "tap Days/Day1",
@@ -251,7 +424,7 @@ MOMENTS = [
            ["stage rival-account Raider 120 0 true 600", "stage attack Raider 1500 raid 120"],
            ["until shown SocialAttackMessageRow within 90", "wait 1"], "tap Close",
            lambda game: tap_while(game, "shown SocialAttackMessageRow", "Close"),
-           wallet("Coins", "Shields"), at_launch=True),
+           wallet("Coins", "Shields"), at_launch=True, on_server=[lambda player: raided(player, 1500)]),
     Moment("a building upgrade", [], ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5"],
            "tap UpgradeButton0/Buy",
            # An upgrade that the kill took before it was saved is bought again, as the player would.
@@ -273,33 +446,33 @@ MOMENTS = [
            # The popups look for prizes when the board comes to rest, after a swap that pays coins of its own: the
            # prize of 250,000 is counted in whole prizes.
            lambda game: {"prizes": game.state("wallet.Coins") // 250_000, "mail": game.state("social.mailbox.length")},
-           later=["set server-clock 302460"]),
+           # The driver moves only the game's clock; a server keeps its own.
+           later=["set server-clock 302460"], on_server=False),
 ]
 
 
-def inside(player, moment, dice):
-    """Kills the game inside the moment, and checks that the next launch pays what was due exactly once.
+def inside(player, moment, dice, kill="the game"):
+    """Kills the game, the server or both inside the moment, and checks that the next launch pays what was due exactly
+    once. A game whose server alone was killed plays the moment through, as the player would once the server is back.
 
     What was due is learnt from a rehearsal on a copy of the device and the back end, played through without a kill."""
     with player.launch() as game:
         player.arrive(game)
         game("set wallet Moves 100")
-        for command in moment.stage:
-            game(command)
+        for command in moment.staging(player.back_end):
+            command(player) if callable(command) else game(command)
         if not moment.at_launch:
             game("wait 10")
     rehearsal = Player.__new__(Player)
     rehearsal.__dict__.update(player.__dict__)
     rehearsal.folder = player.folder / "rehearsal"
     shutil.copytree(player.device, rehearsal.folder / "device")
-    # Through SQLite, which also copies what its log holds that the file does not yet.
-    with closing(sqlite3.connect(player.cloud)) as source, \
-            closing(sqlite3.connect(rehearsal.folder / "cloud.sqlite")) as copy:
-        source.backup(copy)
-    rehearsal.device, rehearsal.cloud = rehearsal.folder / "device", rehearsal.folder / "cloud.sqlite"
+    rehearsal.device = rehearsal.folder / "device"
+    rehearsal.back_end = player.back_end.copy(rehearsal.folder)
 
-    def play_through(someone, kill_after):
+    def play_through(someone, kill_after, kill_server=False):
         journal = someone.folder / "ledger.jsonl"
+        server = None
         with someone.launch() as game:
             if not moment.at_launch:
                 someone.arrive(game)
@@ -307,8 +480,11 @@ def inside(player, moment, dice):
                 game(command)
             if not moment.at_launch:
                 game(f"ledger start {journal}")
+            if kill_server:
+                server = someone.back_end.kill_while(dice, 0.3)
             if kill_after is None:
                 game(moment.start)
+                joined(server)
                 game("wait 10")
                 moment.finish(game)
                 game("settle")
@@ -320,17 +496,22 @@ def inside(player, moment, dice):
                 game.send("wait 30")
                 time.sleep(kill_after)
                 game.kill()
+                joined(server)
         return journal
 
-    play_through(rehearsal, None)
-    with rehearsal.launch() as game:
-        for command in moment.later:
-            game(command)
-        rehearsal.arrive(game)
-        due = moment.measure(game)
-        # No launch of the killed game may hold more: what the moment paid, with the plays that finished it.
-        most = max(player.most_coins, game.state("wallet.Coins"))
-    journal = play_through(player, dice.uniform(0, 0.3))
+    try:
+        play_through(rehearsal, None)
+        with rehearsal.launch() as game:
+            for command in moment.later:
+                game(command)
+            rehearsal.arrive(game)
+            due = moment.measure(game)
+            # No launch of the killed game may hold more: what the moment paid, with the plays that finished it.
+            most = max(player.most_coins, game.state("wallet.Coins"))
+    finally:
+        rehearsal.back_end.close()
+        player.back_end.resume()
+    journal = play_through(player, None if kill == "the server" else dice.uniform(0, 0.3), kill != "the game")
     grants = [json.loads(line) for line in journal.read_text().splitlines()
               if '"Grant"' in line] if journal.exists() else []
     if journal.exists():
@@ -401,18 +582,27 @@ def device_files(player):
                   if path.is_file() and path.name not in DRIVER_FILES)
 
 
+KILLS_ON_A_SERVER = ("the game", "the server", "the game and the server")
+
+
 def trials(options, sample):
-    """Each trial is a name and what it does to a player of its own kind, guest or not."""
+    """Each trial is a name and what it does to a player of its own kind, guest or not. On a server only kills are
+    tried: its outages have a tool of their own, and the social network's sign-in is the embedded back end's."""
     inside_moments = options.kills * MOMENT_SHARE // 100
     anywhere = options.kills - inside_moments
     for first in range(0, anywhere, KILLS_A_PLAYER):
         count = min(KILLS_A_PLAYER, anywhere - first)
         yield (f"kills {first + 1} to {first + count}", False,
                lambda player, dice, count=count: kills(player, count, dice), None)
+    moments = [moment for moment in MOMENTS if not options.server or moment.on_server is not False]
     for index in range(inside_moments):
-        moment = MOMENTS[index % len(MOMENTS)]
-        yield (f"killed inside {moment.name}, {index // len(MOMENTS) + 1}", False,
-               lambda player, dice, moment=moment: inside(player, moment, dice), moment.overlay)
+        moment = moments[index % len(moments)]
+        kill = KILLS_ON_A_SERVER[index // len(moments) % 3] if options.server else "the game"
+        yield (f"killed inside {moment.name}{f' ({kill})' if options.server else ''}, "
+               f"{index // len(moments) + 1}", False,
+               lambda player, dice, moment=moment, kill=kill: inside(player, moment, dice, kill), moment.overlay)
+    if options.server:
+        return
     for service in CLOUD_SERVICES:
         for facebook in (False, True) if service in SOCIAL_SERVICES else (False,):
             for mode, seconds in OUTAGES:
@@ -425,8 +615,6 @@ def trials(options, sample):
             for how_name, how in DAMAGES.items():
                 yield (f"{'facebook player ' if facebook else ''}{name} {how_name}", facebook,
                        lambda player, dice, name=name, how=how: damage(player, name, how, dice), None)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("playtest", help="for example build/release/playtest")
@@ -436,25 +624,45 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", default="", help="runs only the trials whose names contain this")
     parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
+    parser.add_argument("--server", action="store_true",
+                        help="each player on brisquay-server (beside the playtest program), on a database of its own "
+                             "in a throwaway PostgreSQL cluster; the server is killed too")
     options = parser.parse_args()
+    if options.server:
+        options.jobs = min(options.jobs, 2)  # A server and a game for each.
 
     with tempfile.TemporaryDirectory() as folder:
+        cluster = Path(folder, "postgres")
+        if options.server:
+            subprocess.run([ROOT / "tools/postgres.sh", "start", cluster], check=True, stdout=subprocess.DEVNULL)
+        server = Path(options.playtest).resolve().parent / "brisquay-server"
+
+        def back_end(place):
+            return ServerBackEnd(server, cluster, place) if options.server else None
+
         # Which files a device holds, from a guest and a player signed in with the social network.
-        sample = {facebook: device_files(Player(options.playtest, Path(folder, f"sample-{facebook}"), facebook))
-                  for facebook in (False, True)}
+        sample = {} if options.server else \
+            {facebook: device_files(Player(options.playtest, Path(folder, f"sample-{facebook}"), facebook))
+             for facebook in (False, True)}
         results = []
         lock = threading.Lock()
 
         def run(index, name, facebook, trial, overlay):
             place = Path(folder, f"trial-{index}")
             place.mkdir()
+            own = None
             try:
-                trial(Player(options.playtest, place, facebook, overlay), random.Random(options.seed * 100_003 + index))
+                own = back_end(place)
+                trial(Player(options.playtest, place, facebook, overlay, own),
+                      random.Random(options.seed * 100_003 + index))
                 outcome = None
             except PlaytestError as error:
                 outcome = str(error)
             except Exception as error:  # A trial that breaks the script fails too, rather than vanish.
                 outcome = f"{type(error).__name__}: {error}"
+            finally:
+                if own:
+                    own.close()
             with lock:
                 results.append(outcome is None)
                 if outcome is not None:
@@ -463,13 +671,18 @@ def main():
                                     dirs_exist_ok=True)
             shutil.rmtree(place, ignore_errors=True)
 
-        with ThreadPoolExecutor(options.jobs) as pool:
-            for index, (name, facebook, trial, overlay) in enumerate(trials(options, sample)):
-                if options.only in name:
-                    pool.submit(run, index, name, facebook, trial, overlay)
+        try:
+            with ThreadPoolExecutor(options.jobs) as pool:
+                for index, (name, facebook, trial, overlay) in enumerate(trials(options, sample)):
+                    if options.only in name:
+                        pool.submit(run, index, name, facebook, trial, overlay)
+        finally:
+            if options.server:
+                subprocess.run([ROOT / "tools/postgres.sh", "stop", cluster], stdout=subprocess.DEVNULL)
     passed = results.count(True)
     failed = results.count(False)
-    print(f"{passed} trials passed, {failed} failed")
+    print(f"{passed} trials passed, {failed} failed" +
+          (f"; the server was killed {ServerBackEnd.kills} times" if options.server else ""))
     # A run in which no trial ran, as when `--only` names none, proves nothing.
     return 1 if failed or not results else 0
 

@@ -66,20 +66,20 @@ class Cluster:
 
 
 class Server:
-    def __init__(self, binary, cluster, work):
-        self.binary, self.cluster, self.work = binary, cluster, work
+    def __init__(self, binary, cluster, work, options=("--stand-ins", "off"), log="server.log"):
+        self.binary, self.cluster, self.work, self.options, self.log = binary, cluster, work, list(options), log
         self.port = free_port()
         self.process = None
 
     def start(self):
         env = dict(os.environ, BRISQUAY_DATABASE=self.cluster.url)
-        log = open(self.work / "server.log", "a")
+        log = open(self.work / self.log, "a")
         self.process = subprocess.Popen([self.binary, "--port", str(self.port), "--cert", self.work / "cert.pem",
-                                         "--key", self.work / "key.pem", "--stand-ins", "off"],
+                                         "--key", self.work / "key.pem", *self.options],
                                         env=env, stdout=subprocess.PIPE, stderr=log, text=True)
         self.address = self.process.stdout.readline().strip()
         if not self.address:
-            raise SystemExit("the server did not start; see " + str(self.work / "server.log"))
+            raise SystemExit("the server did not start; see " + str(self.work / self.log))
 
     def kill(self):
         self.process.send_signal(signal.SIGKILL)
