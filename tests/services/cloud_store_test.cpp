@@ -9,6 +9,10 @@
 
 #include <sys/wait.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 using namespace Services;
 using enum Visibility;
 using Items = CloudStore::Items;
@@ -170,6 +174,40 @@ TEST_P(Store, ProcessesThatStartTogetherAllGetAnAccount) {
     }
     for (int player = 0; player < Players; ++player)
         EXPECT_EQ(store.Load(Guest(std::to_string(player)), Private), (Items{{"who", std::to_string(player)}}));
+}
+
+TEST_P(Store, SignUpsOfDifferentDevicesAtOnceDoNotConflict) {
+    // A young store, as under load: each sign-up runs once, with no retry.
+    constexpr int Threads = 8;
+    constexpr int SignUps = 25;
+    Guest("first"); // The store is made.
+    std::atomic<int> conflicts = 0;
+    std::vector<std::vector<std::pair<std::string, std::string>>> made(Threads); // Devices and their accounts.
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < Threads; ++thread)
+        threads.emplace_back([&, thread] {
+            CloudStore own(StoreOf("world"));
+            for (int signUp = 0; signUp < SignUps; ++signUp) {
+                const std::string device = "device " + std::to_string(thread) + "/" + std::to_string(signUp);
+                try {
+                    made[thread].emplace_back(device, own.SignInAsGuest(device, 0).playerId);
+                } catch (const RetryableConflict&) {
+                    ++conflicts;
+                }
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    // Before, three in four lost. PostgreSQL's checks of the devices' references to accounts still lock index pages,
+    // which now and then makes one sign-up of a young store lose to another.
+    EXPECT_LE(conflicts, Threads * SignUps / 4);
+    std::set<std::string> distinct;
+    for (const auto& ofThread : made)
+        for (const auto& [device, id] : ofThread) {
+            distinct.insert(id);
+            EXPECT_EQ(IdOf(device), id);
+        }
+    EXPECT_EQ(std::ssize(distinct), Threads * SignUps - conflicts);
 }
 
 TEST_P(Store, ANewerStoreIsRefusedAndNeverWritten) {
