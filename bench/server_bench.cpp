@@ -201,8 +201,8 @@ void SignUpAndIn(const Options& options, std::vector<Player>& players) {
         });
         std::printf("%s, %zu players on %d connections\n", phase, players.size(), options.connections);
         tally.Print(seconds);
-        std::printf("  players whose first call failed: %d; whose every call (up to 10) failed: %d\n", failedOnce.load(),
-                    failedAll.load());
+        std::printf("  players whose first call failed: %d; whose every call (up to 10) failed: %d\n",
+                    failedOnce.load(), failedAll.load());
     }
 }
 

@@ -177,7 +177,7 @@ TEST_P(Store, ProcessesThatStartTogetherAllGetAnAccount) {
 }
 
 TEST_P(Store, SignUpsOfDifferentDevicesAtOnceDoNotConflict) {
-    // A young store, as under load: each sign-up runs once, with no retry.
+    // A young store, as under load: each sign-up, as a guest or by a provider, runs once with no retry.
     constexpr int Threads = 8;
     constexpr int SignUps = 25;
     Guest("first"); // The store is made.
@@ -190,7 +190,13 @@ TEST_P(Store, SignUpsOfDifferentDevicesAtOnceDoNotConflict) {
             for (int signUp = 0; signUp < SignUps; ++signUp) {
                 const std::string device = "device " + std::to_string(thread) + "/" + std::to_string(signUp);
                 try {
-                    made[thread].emplace_back(device, own.SignInAsGuest(device, 0).playerId);
+                    const auto session =
+                        thread % 2 == 0 ? own.SignInAsGuest(device, 0)
+                                        : own.SignInWith(Provider::Google,
+                                                         own.IssueProviderToken(Provider::Google,
+                                                                                {.subject = device, .expiresAt = 100}),
+                                                         device, 0);
+                    made[thread].emplace_back(device, session.playerId);
                 } catch (const RetryableConflict&) {
                     ++conflicts;
                 }
@@ -198,14 +204,17 @@ TEST_P(Store, SignUpsOfDifferentDevicesAtOnceDoNotConflict) {
         });
     for (auto& thread : threads)
         thread.join();
-    // Before, three in four lost. PostgreSQL's checks of the devices' references to accounts still lock index pages,
-    // which now and then makes one sign-up of a young store lose to another.
+    // Before, three in four lost. PostgreSQL's checks of the references to accounts still lock index pages, which now
+    // and then makes one sign-up of a young store lose to another.
     EXPECT_LE(conflicts, Threads * SignUps / 4);
     std::set<std::string> distinct;
-    for (const auto& ofThread : made)
-        for (const auto& [device, id] : ofThread) {
+    for (int thread = 0; thread < Threads; ++thread)
+        for (const auto& [device, id] : made[thread]) {
             distinct.insert(id);
             EXPECT_EQ(IdOf(device), id);
+            if (thread % 2 == 1) // The identity is bound to that account alone.
+                EXPECT_EQ(store.SignInWith(Provider::Google, Token(Provider::Google, device), "another", 0).playerId,
+                          id);
         }
     EXPECT_EQ(std::ssize(distinct), Threads * SignUps - conflicts);
 }

@@ -225,8 +225,9 @@ std::string CloudStore::CreatePlayer(std::optional<int64_t> bornAt) {
     // read the index page that every other new account is written to, and so conflict with each sign-up at the time.
     const int64_t number = database->QueryInteger("INSERT INTO players DEFAULT VALUES RETURNING number").value();
     const std::string id = Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
-    database->Execute("INSERT INTO players (number, id) VALUES (?, ?) ON CONFLICT (number) DO UPDATE SET id = excluded.id",
-                      {number, id});
+    database->Execute(
+        "INSERT INTO players (number, id) VALUES (?, ?) ON CONFLICT (number) DO UPDATE SET id = excluded.id",
+        {number, id});
     Limits::RecordBirth(*database, id, bornAt);
     return id;
 }
