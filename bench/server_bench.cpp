@@ -175,15 +175,19 @@ void SignUpAndIn(const Options& options, std::vector<Player>& players) {
     for (const char* phase : {"signIn.guest (sign-up)", "signIn.guest (login)"}) {
         Tally tally;
         std::atomic<int> next = 0;
+        std::atomic<int> failedOnce = 0; // Players whose first call failed.
+        std::atomic<int> failedAll = 0;  // Players whose every call failed.
         const double seconds = RunThreads(options, options.connections, [&](int, Connection& connection) {
             for (int i; (i = next++) < std::ssize(players);) {
                 Player& player = players[i];
                 // As the game does, a call that met others (503) is made again, a few times; each counts.
+                long status = 0;
                 for (int attempt = 0; attempt < 10; ++attempt) {
                     const auto start = Clock::now();
-                    const long status =
-                        connection.Call("signIn.guest", "{\"deviceSecret\":\"" + player.secret + "\"}", "");
+                    status = connection.Call("signIn.guest", "{\"deviceSecret\":\"" + player.secret + "\"}", "");
                     tally.Add(phase, MicrosSince(start), status, connection.answer);
+                    if (status != 200 && attempt == 0)
+                        ++failedOnce;
                     if (status == 200) {
                         player.id = Member(connection.answer, "playerId");
                         player.token = Member(connection.answer, "accessToken");
@@ -191,10 +195,14 @@ void SignUpAndIn(const Options& options, std::vector<Player>& players) {
                     if (status != 503)
                         break;
                 }
+                if (status != 200)
+                    ++failedAll;
             }
         });
         std::printf("%s, %zu players on %d connections\n", phase, players.size(), options.connections);
         tally.Print(seconds);
+        std::printf("  players whose first call failed: %d; whose every call (up to 10) failed: %d\n",
+                    failedOnce.load(), failedAll.load());
     }
 }
 
@@ -373,7 +381,8 @@ size_t Opened(char*, size_t size, size_t count, void* to) {
 }
 
 /// `listeners` players hold the push channel open; one sends chat lines a second apart, and each notice's delay is
-/// the time from the line's answer to its arrival at each listener.
+/// the time from the line's sending to its arrival at each listener. The notices go out as the line's transaction
+/// commits, so one may arrive before the sender has the answer: it counts as delivered, and is counted as early.
 void ChatDelivery(const Options& options, std::vector<Player>& players) {
     const int count = std::min<int>(options.listeners, std::ssize(players) - 1);
     CURLM* multi = curl_multi_init();
@@ -418,6 +427,7 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
     std::vector<Clock::time_point> sent;
     std::vector<double> delays;
     long missing = 0;
+    long early = 0; // Before the sender had the answer.
     std::string missingByLine;
     // Line -1 only warms the channels up: a channel that opened late misses it, and it is not counted.
     for (int line = -1; line < options.lines; ++line) {
@@ -426,6 +436,7 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
             std::lock_guard lock(listener.mutex);
             listener.arrivals.clear();
         }
+        const auto sending = Clock::now();
         if (sender.Call("chat.send",
                         R"({"channel":"global","senderName":"Bench","text":"line )" + std::to_string(line) + "\"}",
                         players[0].token) != 200) {
@@ -439,11 +450,13 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
         for (auto& listener : listeners) {
             std::lock_guard lock(listener.mutex);
             const auto it = std::find_if(listener.arrivals.begin(), listener.arrivals.end(),
-                                         [&](auto arrival) { return arrival >= answered; });
-            if (it == listener.arrivals.end())
+                                         [&](auto arrival) { return arrival >= sending; });
+            if (it == listener.arrivals.end()) {
                 ++missing;
-            else
-                delays.push_back(std::chrono::duration<double, std::milli>(*it - answered).count());
+                continue;
+            }
+            delays.push_back(std::chrono::duration<double, std::milli>(*it - sending).count());
+            early += *it < answered;
         }
         missingByLine += " " + std::to_string(missing - missingBefore);
     }
@@ -459,9 +472,10 @@ void ChatDelivery(const Options& options, std::vector<Player>& players) {
     const auto at = [&](double q) {
         return delays.empty() ? 0.0 : delays[std::min(delays.size() - 1, size_t(q * delays.size()))];
     };
-    std::printf("Chat line to %d push listeners, %d lines: %zu deliveries, %ld missing; delay p50 %.0f ms, p99 %.0f "
-                "ms, max %.0f ms\n",
-                count, options.lines, delays.size(), missing, at(0.5), at(0.99), delays.empty() ? 0 : delays.back());
+    std::printf("Chat line to %d push listeners, %d lines: %zu deliveries (%ld before the sender's answer), %ld "
+                "missing; delay from the sending p50 %.0f ms, p99 %.0f ms, max %.0f ms\n",
+                count, options.lines, delays.size(), early, missing, at(0.5), at(0.99),
+                delays.empty() ? 0 : delays.back());
     std::printf("  missing by line:%s\n", missingByLine.c_str());
 }
 

@@ -2,9 +2,11 @@
 # The server's figures under load, on this machine: a throwaway PostgreSQL cluster, one or more brisquay-server
 # processes over HTTPS with a self-signed test pair, and bench/server_bench against them; all stopped at the end.
 # Usage: tools/server_load.sh [--servers N] [--cpus LIST] [--pool N] [--threads N] [--preset release]
-#                             [SERVER_BENCH OPTION...]
+#                             [--build DIR] [SERVER_BENCH OPTION...]
 #   e.g. tools/server_load.sh --servers 4 --phases signup,load --seconds 20
 #   --cpus 3 runs each server on that one core (taskset), to measure a server core's sign-ups and logins.
+#   --build DIR takes brisquay-server and server_bench from DIR in place of build/PRESET: to set an earlier server
+#   beside this one, back to back.
 # Build first: cmake --build --preset release --target brisquay-server server_bench
 set -euo pipefail
 root=$(dirname "$(readlink -f "$0")")/..
@@ -12,18 +14,20 @@ preset=release
 servers=1
 server_options=()
 pin=()
+build=
 bench_options=()
 while (($#)); do
     case $1 in
     --servers) servers=$2; shift ;;
     --preset) preset=$2; shift ;;
+    --build) build=$(readlink -f "$2"); shift ;;
     --cpus) pin=(taskset -c "$2"); shift ;;
     --pool | --threads) server_options+=("$1" "$2"); shift ;;
     *) bench_options+=("$1") ;;
     esac
     shift
 done
-build=$root/build/$preset
+build=${build:-$root/build/$preset}
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquay-load.XXXXXX")
 pids=()
 stop() {
@@ -58,7 +62,7 @@ for ((i = 0; i < servers; i++)); do
     ((i > 0)) || sleep 1
 done
 echo "commit $(git -C "$root" rev-parse --short HEAD); load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores;" \
-    "servers: $servers ${pin[*]}"
+    "servers: $servers ${pin[*]}; binaries: $build"
 # The servers' processor time (user and system) while the bench runs, in seconds.
 cpu_seconds() {
     local total=0 pid

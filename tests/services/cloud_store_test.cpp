@@ -9,6 +9,10 @@
 
 #include <sys/wait.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 using namespace Services;
 using enum Visibility;
 using Items = CloudStore::Items;
@@ -170,6 +174,49 @@ TEST_P(Store, ProcessesThatStartTogetherAllGetAnAccount) {
     }
     for (int player = 0; player < Players; ++player)
         EXPECT_EQ(store.Load(Guest(std::to_string(player)), Private), (Items{{"who", std::to_string(player)}}));
+}
+
+TEST_P(Store, SignUpsOfDifferentDevicesAtOnceDoNotConflict) {
+    // A young store, as under load: each sign-up, as a guest or by a provider, runs once with no retry.
+    constexpr int Threads = 8;
+    constexpr int SignUps = 25;
+    Guest("first"); // The store is made.
+    std::atomic<int> conflicts = 0;
+    std::vector<std::vector<std::pair<std::string, std::string>>> made(Threads); // Devices and their accounts.
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < Threads; ++thread)
+        threads.emplace_back([&, thread] {
+            CloudStore own(StoreOf("world"));
+            for (int signUp = 0; signUp < SignUps; ++signUp) {
+                const std::string device = "device " + std::to_string(thread) + "/" + std::to_string(signUp);
+                try {
+                    const auto session =
+                        thread % 2 == 0 ? own.SignInAsGuest(device, 0)
+                                        : own.SignInWith(Provider::Google,
+                                                         own.IssueProviderToken(Provider::Google,
+                                                                                {.subject = device, .expiresAt = 100}),
+                                                         device, 0);
+                    made[thread].emplace_back(device, session.playerId);
+                } catch (const RetryableConflict&) {
+                    ++conflicts;
+                }
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    // Before, three in four lost. PostgreSQL's checks of the references to accounts still lock index pages, which now
+    // and then makes one sign-up of a young store lose to another.
+    EXPECT_LE(conflicts, Threads * SignUps / 4);
+    std::set<std::string> distinct;
+    for (int thread = 0; thread < Threads; ++thread)
+        for (const auto& [device, id] : made[thread]) {
+            distinct.insert(id);
+            EXPECT_EQ(IdOf(device), id);
+            if (thread % 2 == 1) // The identity is bound to that account alone.
+                EXPECT_EQ(store.SignInWith(Provider::Google, Token(Provider::Google, device), "another", 0).playerId,
+                          id);
+        }
+    EXPECT_EQ(std::ssize(distinct), Threads * SignUps - conflicts);
 }
 
 TEST_P(Store, ANewerStoreIsRefusedAndNeverWritten) {

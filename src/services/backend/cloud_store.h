@@ -149,7 +149,12 @@ private:
     /// A new account, made at `bornAt` by a sign-in; none for one that the back end makes by itself.
     std::string CreatePlayer(std::optional<int64_t> bornAt);
     void RemovePlayer(const std::string& playerId);
-    Session StartSession(const std::string& playerId, const std::string& deviceSecret, int64_t now);
+    /// Binds a device that is bound to no account yet; false if it is bound already.
+    bool BindNewDevice(const std::string& deviceSecret, const std::string& playerId);
+    /// Binds the device to the player, in place of any account it was bound to.
+    void BindDevice(const std::string& deviceSecret, const std::string& playerId);
+    /// A new session token for the player, who has that name.
+    Session SessionOf(const std::string& playerId, const std::string& playerName, int64_t now);
     std::optional<std::string> PlayerOfDevice(const std::string& deviceSecret);
     std::optional<std::string> PlayerOfIdentity(Provider provider, const std::string& subject);
     std::string SubjectOf(Provider provider, const std::string& token, int64_t now);

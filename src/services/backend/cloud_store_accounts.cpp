@@ -30,34 +30,77 @@ bool IsValidName(const std::string& name) {
 
 } // namespace
 
+// A sign-in that finds its device (and identity) bound already only reads. One that must make an account or bind a
+// device writes by the unique keys alone and reads no index page that another sign-up writes: sign-ups of different
+// devices do not conflict, and two of one device meet on its key, where the one that comes second finds the account
+// made by the first. Each is tried a few times, as another sign-up of the device may come between the look and the
+// write.
+constexpr int SignInRounds = 3;
+
 CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now) {
-    auto transaction = Begin(Access::Write);
-    const auto known = PlayerOfDevice(deviceSecret);
-    const Session session = StartSession(known ? *known : CreatePlayer(now), deviceSecret, now);
-    transaction.Commit();
-    return session;
+    for (int round = 1;; ++round) {
+        {
+            auto transaction = Begin(Access::Read);
+            if (const auto known = PlayerOfDevice(deviceSecret)) {
+                Session session = SessionOf(*known, NameOfPlayer(*known), now);
+                transaction.Commit();
+                return session;
+            }
+        }
+        auto transaction = Begin(Access::Write);
+        const std::string player = CreatePlayer(now);
+        if (BindNewDevice(deviceSecret, player)) {
+            Session session = SessionOf(player, "", now);
+            transaction.Commit();
+            return session;
+        }
+        if (round == SignInRounds)
+            throw RetryableConflict("Other sign-ins of the device came between each look and write");
+    }
 }
 
 CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string& token, const std::string& deviceSecret,
                                            int64_t now) {
-    auto transaction = Begin(Access::Write);
-    const std::string subject = SubjectOf(provider, token, now);
-    auto player = PlayerOfIdentity(provider, subject);
-    if (!player) {
-        player = CreatePlayer(now);
-        database->Execute("INSERT INTO identities VALUES (?, ?, ?)", {IssuerOf(provider), subject, *player});
+    for (int round = 1;; ++round) {
+        std::optional<std::string> player;
+        {
+            auto transaction = Begin(Access::Read);
+            player = PlayerOfIdentity(provider, SubjectOf(provider, token, now));
+            if (player && PlayerOfDevice(deviceSecret) == player) {
+                Session session = SessionOf(*player, NameOfPlayer(*player), now);
+                transaction.Commit();
+                return session;
+            }
+        }
+        auto transaction = Begin(Access::Write);
+        const std::string subject = SubjectOf(provider, token, now);
+        std::string name;
+        if (player) {
+            name = NameOfPlayer(*player);
+        } else {
+            player = CreatePlayer(now);
+            const auto holder = database->QueryText(
+                "INSERT INTO identities VALUES (?, ?, ?) ON CONFLICT (provider, subject) DO NOTHING RETURNING player",
+                {IssuerOf(provider), subject, *player});
+            if (!holder) {
+                if (round == SignInRounds)
+                    throw RetryableConflict("Other sign-ins of the identity came between each look and write");
+                continue;
+            }
+        }
+        BindDevice(deviceSecret, *player);
+        Session session = SessionOf(*player, name, now);
+        transaction.Commit();
+        return session;
     }
-    const Session session = StartSession(*player, deviceSecret, now);
-    transaction.Commit();
-    return session;
 }
 
 std::optional<CloudStore::Session> CloudStore::Renew(const std::string& deviceSecret, const std::string& playerId,
                                                      int64_t now) {
-    auto transaction = Begin(Access::Write);
+    auto transaction = Begin(Access::Read);
     if (PlayerOfDevice(deviceSecret) != playerId)
         return std::nullopt;
-    const Session session = StartSession(playerId, deviceSecret, now);
+    const Session session = SessionOf(playerId, NameOfPlayer(playerId), now);
     transaction.Commit();
     return session;
 }
@@ -178,10 +221,13 @@ std::string CloudStore::SubjectOf(Provider provider, const std::string& token, i
 
 std::string CloudStore::CreatePlayer(std::optional<int64_t> bornAt) {
     // Ids are public and decide experiment buckets. Deriving them from a number that is never reused keeps them
-    // unique, and the same in every replay of a run.
+    // unique, and the same in every replay of a run. The id is set through the number's key: an UPDATE would first
+    // read the index page that every other new account is written to, and so conflict with each sign-up at the time.
     const int64_t number = database->QueryInteger("INSERT INTO players DEFAULT VALUES RETURNING number").value();
     const std::string id = Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
-    database->Execute("UPDATE players SET id = ? WHERE number = ?", {id, number});
+    database->Execute(
+        "INSERT INTO players (number, id) VALUES (?, ?) ON CONFLICT (number) DO UPDATE SET id = excluded.id",
+        {number, id});
     Limits::RecordBirth(*database, id, bornAt);
     return id;
 }
@@ -192,18 +238,26 @@ std::string CloudStore::AddNamedPlayer(const std::string& name) {
     return player;
 }
 
-CloudStore::Session CloudStore::StartSession(const std::string& playerId, const std::string& deviceSecret,
-                                             int64_t now) {
-    if (PlayerOfDevice(deviceSecret) != playerId)
-        database->Execute("INSERT INTO devices VALUES (?, ?) "
-                          "ON CONFLICT (secret_digest) DO UPDATE SET player = excluded.player",
-                          {Crypto::Digest(deviceSecret), playerId});
+bool CloudStore::BindNewDevice(const std::string& deviceSecret, const std::string& playerId) {
+    return database
+        ->QueryText("INSERT INTO devices VALUES (?, ?) ON CONFLICT (secret_digest) DO NOTHING RETURNING player",
+                    {Crypto::Digest(deviceSecret), playerId})
+        .has_value();
+}
+
+void CloudStore::BindDevice(const std::string& deviceSecret, const std::string& playerId) {
+    database->Execute("INSERT INTO devices VALUES (?, ?) "
+                      "ON CONFLICT (secret_digest) DO UPDATE SET player = excluded.player",
+                      {Crypto::Digest(deviceSecret), playerId});
+}
+
+CloudStore::Session CloudStore::SessionOf(const std::string& playerId, const std::string& playerName, int64_t now) {
     const TokenClaims claims{.issuer = std::string(BackEndIssuer),
                              .subject = playerId,
                              .nonce = Crypto::NewSecret(),
                              .issuedAt = now,
                              .expiresAt = now + SessionSeconds};
-    return {playerId, NameOfPlayer(playerId), SignToken(claims, SigningKey(BackEndIssuer)), claims.expiresAt};
+    return {playerId, playerName, SignToken(claims, SigningKey(BackEndIssuer)), claims.expiresAt};
 }
 
 std::optional<std::string> CloudStore::PlayerOfDevice(const std::string& deviceSecret) {

@@ -295,8 +295,12 @@ void SocialStore::DeleteOutgoing(CloudStore& store, const Caller& caller, const 
 }
 
 void SocialStore::CallIn(CloudStore& store, const Caller& caller) {
+    // Presence is told to a couple of minutes: a time seen a few seconds ago stands, and the most frequent call then
+    // writes nothing that another could conflict with.
+    constexpr int64_t PresenceStepSeconds = 10;
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+        database.Execute("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
+                         {caller.now, player, caller.now - PresenceStepSeconds});
     });
 }
 
