@@ -266,6 +266,9 @@ TEST_P(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
         {"leaderboards.page", R"({"leaderboardId": "PlayerXP_Global", "limit": null})", "limit"},
         {"leaderboards.addScore", R"({"leaderboardId": "PlayerXP_Global", "score": "high"})", "score"},
         {"signIn.guest", R"({"deviceSecret": null})", "deviceSecret"},
+        {"signIn.guest", R"({"deviceSecret": ""})", "deviceSecret"},
+        {"signIn.renew", R"({"deviceSecret": "", "playerId": "p"})", "deviceSecret"},
+        {"signIn.provider", R"({"provider": "apple", "token": "t", "deviceSecret": ""})", "deviceSecret"},
         {"store.record", R"({"account": "a", "productId": "p", "type": "gold", "paid": true})", "type"},
         {"store.unfinished", R"({"account": ""})", "account"},
     };

@@ -207,9 +207,22 @@ TEST_P(AttackBackEnd, AnAttackSpendsTheTicketOfItsRoundAndTakesAtMostWhatThatRou
             EXPECT_EQ(Unticketed(mallory, rich, claim, attack)["coinsStolen"].AsInt(), stolen) << ticket << claim;
         EXPECT_EQ(taken() - before, std::max<int64_t>(0, stolen));
     }
+    // A heist on a target with a shield left breaks it and takes nothing, also when the attacker claims it broke
+    // none; a raid passes shields by. Once the shield is spent, a heist takes its coins.
     const std::string shielded = Player("shielded", "Shielded", 1);
+    const auto takenFrom = [&](const std::string& device) {
+        int64_t coins = 0;
+        for (const Json& record : InboxOf(store, Guest(device)).first)
+            coins += record["coinsStolen"].AsInt();
+        return coins;
+    };
+    Ticket(mallory, "VaultHeist");
+    EXPECT_EQ(Unticketed(mallory, shielded, 15'000, "VaultHeist")["coinsStolen"].AsInt(), 0);
+    EXPECT_EQ(Attack(mallory, shielded, 100'000, "RaidMinigame")["coinsStolen"].AsInt(), 100'000);
     Ticket(mallory, "VaultHeist");
     EXPECT_EQ(Unticketed(mallory, shielded, 15'000, "VaultHeist", true)["coinsStolen"].AsInt(), 0);
+    EXPECT_EQ(Attack(mallory, shielded, 15'000, "VaultHeist")["coinsStolen"].AsInt(), 15'000);
+    EXPECT_EQ(takenFrom("shielded"), 115'000);
 }
 
 TEST_P(AttackBackEnd, TicketsComeAtMostAsFastAsPlayAndKeepForTheirTime) {

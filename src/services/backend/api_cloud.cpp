@@ -19,6 +19,14 @@ Provider ProviderOf(const Reader& body) {
     return Provider(body.Choice("provider", {"facebook", "apple", "google"}));
 }
 
+/// The device's secret, which alone proves a guest's account: an empty one would be every empty one's account.
+std::string DeviceSecretOf(const Reader& body) {
+    std::string secret = body.Text("deviceSecret");
+    if (secret.empty())
+        body.Refuse("deviceSecret", "must not be empty");
+    return secret;
+}
+
 Json RecordOf(const CloudStore::Items& items) {
     Json::Object record;
     for (const auto& [key, text] : items)
@@ -63,18 +71,17 @@ const Operation Table[] = {
     // The sign-in. A device proves itself by its secret.
     {"signIn.guest", Access::Anyone,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
-         return Encode(stores.cloud.SignInAsGuest(Reader(json).Text("deviceSecret"), caller.now));
+         return Encode(stores.cloud.SignInAsGuest(DeviceSecretOf(Reader(json)), caller.now));
      }},
     {"signIn.provider", Access::Anyone,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
-         return Encode(
-             stores.cloud.SignInWith(ProviderOf(body), body.Text("token"), body.Text("deviceSecret"), caller.now));
+         return Encode(stores.cloud.SignInWith(ProviderOf(body), body.Text("token"), DeviceSecretOf(body), caller.now));
      }},
     {"signIn.renew", Access::Anyone,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
-         const auto session = stores.cloud.Renew(body.Text("deviceSecret"), body.Text("playerId"), caller.now);
+         const auto session = stores.cloud.Renew(DeviceSecretOf(body), body.Text("playerId"), caller.now);
          return session ? Encode(*session) : Json(nullptr);
      }},
 

@@ -225,6 +225,17 @@ int64_t SpendTicket(Call& call, const std::string& minigame, const std::string& 
     return MostCoinsOfRound(rules, minigame, bet);
 }
 
+/// The shields the target has that no attack broke: a shield broken by an attack that the target has not
+/// acknowledged yet is already spent.
+int64_t ShieldsLeft(CloudStore& store, const std::string& targetId) {
+    const auto record = PublicRecord(store, targetId);
+    int64_t shields = ShieldsOf(record) - NumberOf(record, "shieldsUsedInSocialAttacks");
+    for (const Json& pending : Inbox(store, targetId))
+        if (const Json* used = pending.Find("shieldUsed"); used && used->IsBool() && used->AsBool())
+            --shields;
+    return shields;
+}
+
 std::string SocialAttackPlayer(Call& call) {
     const Json& parameters = call.parameters;
     const Json* target = parameters.IsObject() ? parameters.Find("targetId") : nullptr;
@@ -251,19 +262,15 @@ std::string SocialAttackPlayer(Call& call) {
 
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
     Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
-    const int64_t most = SpendTicket(call, MinigameOf(feature->AsString()), targetId);
-    if (shieldUsed) {
-        // A shield broken by an attack that the target has not acknowledged yet is already spent.
-        const auto record = PublicRecord(call.store, targetId);
-        int64_t shields = ShieldsOf(record) - NumberOf(record, "shieldsUsedInSocialAttacks");
-        for (const Json& pending : Inbox(call.store, targetId))
-            if (const Json* used = pending.Find("shieldUsed"); used && used->IsBool() && used->AsBool())
-                --shields;
-        if (shields <= 0)
-            throw ValidationError("shieldUsed", "the target has no shield left");
-    }
+    const std::string minigame = MinigameOf(feature->AsString());
+    const int64_t most = SpendTicket(call, minigame, targetId);
+    const int64_t shieldsLeft = ShieldsLeft(call.store, targetId);
+    if (shieldUsed && shieldsLeft <= 0)
+        throw ValidationError("shieldUsed", "the target has no shield left");
 
-    const int64_t taken = shieldUsed ? 0 : std::min(*coins, most);
+    // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
+    const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
+    const int64_t taken = shielded ? 0 : std::min(*coins, most);
     const int64_t count = Append(call.store, {.attackerId = call.playerId,
                                               .targetId = targetId,
                                               .featureType = feature->AsString(),
