@@ -23,6 +23,7 @@ REGISTER_COMPONENT(AdaptorFriendsPanel);
 REGISTER_CALLABLE(AdaptorFriendsPanel, AwaitListingFriends);
 REGISTER_CALLABLE(AdaptorFriendsPanel, AwaitListingIncomingRequests);
 REGISTER_CALLABLE(AdaptorFriendsPanel, AwaitListingPendingRequests);
+REGISTER_CALLABLE(AdaptorFriendsPanel, UpdateGiftAllButtonState);
 REGISTER_CALLABLE(AdaptorFriendsPanel, AwaitListingSuggestedFriends);
 REGISTER_CALLABLE(AdaptorFriendsPanel, RefreshFriendsLeaderboard);
 REGISTER_CALLABLE(AdaptorFriendsPanel, GenerateGlobalLeaderboardFromButton);
@@ -415,11 +416,16 @@ bool AdaptorFriendsPanel::HasFriendsAvailableForGifting() const {
 
 void AdaptorFriendsPanel::UpdateGiftAllButtonState() {
     if (GiftAllButton)
-        GiftAllButton->SetInteractable(HasFriendsAvailableForGifting());
+        GiftAllButton->SetInteractable(!FriendsDown() && HasFriendsAvailableForGifting());
+}
+
+bool AdaptorFriendsPanel::FriendsDown() const {
+    return friendsNotice && friendsNotice->IsDown();
 }
 
 void AdaptorFriendsPanel::GiftAndClaimAll() {
-    if (!HasFriendsAvailableForGifting()) {
+    // Gifts to friends who cannot be reached would fail one by one with nothing to show for them.
+    if (FriendsDown() || !HasFriendsAvailableForGifting()) {
         if (GiftAllButton)
             GiftAllButton->SetInteractable(false);
         return;
@@ -542,11 +548,17 @@ Routine FriendsServiceNotice::WatchReach() {
     }
 }
 
+bool FriendsServiceNotice::IsDown() const {
+    return !Services::CloudFriends().IsInitialized() || unreachable;
+}
+
 void FriendsServiceNotice::Update() {
     const Ref<SceneObject> target = targetObject ? targetObject : sceneObject;
-    const bool down = !Services::CloudFriends().IsInitialized() || unreachable;
-    if (target->IsActiveSelf() != down)
-        target->SetActive(down);
+    const bool down = IsDown();
+    if (target->IsActiveSelf() == down)
+        return;
+    target->SetActive(down);
+    OnReachChanged.Invoke();
 }
 
 } // namespace Tarv

@@ -15,7 +15,7 @@ class AdaptorFriendsPanel : public Component {
            pendingFriendRequestElement, pendingRequestsLayout, RandomPlayerElement, RandomPlayerLayout,
            otherPlayerPopup, addFriendsTab, addFriendsPanel, moreFunWithFriendsText, FriendListButton,
            FriendInvitesButton, GiftAllButton, friendsLeaderboardElement, friendsLeaderboardLayout,
-           refreshLeaderboardButton, globalLeaderboardList, globalLeaderboardElementPrefab)
+           refreshLeaderboardButton, globalLeaderboardList, globalLeaderboardElementPrefab, friendsNotice)
 
 public:
     static constexpr int FriendsLeaderboardLimit = 100;
@@ -40,6 +40,8 @@ public:
     void RefreshGlobalLeaderboardFromButton();
     void GiftAndClaimAll();
     bool HasFriendsAvailableForGifting() const;
+    /// The friends page says that the friends cannot be reached.
+    bool FriendsDown() const;
     void UpdateGiftAllButtonState();
     void AddFriendsPanelCheck();
     void CheckRequests();
@@ -83,6 +85,8 @@ public:
     Ref<Button> refreshLeaderboardButton;
     Ref<AdaptorList> globalLeaderboardList;
     Ref<Template> globalLeaderboardElementPrefab;
+    /// The friends page's notice of an outage: while it shows, "Gift all" takes no tap, as the rows under it take none.
+    Ref<class FriendsServiceNotice> friendsNotice;
 
     bool hasFriendRequests = false;
     std::vector<Ref<AdaptorFriendsListElement>> friendsListOutside;
@@ -135,12 +139,16 @@ private:
 /// Shows its target while the friends service cannot be reached, and hides it once the service is up. A service that
 /// came up is asked again as the page opens, and while it does not answer, every `ReachSeconds` until it does.
 class FriendsServiceNotice : public Component {
-    FIELDS(targetObject)
+    FIELDS(targetObject, OnReachChanged)
 
 public:
     void Update() override;
+    /// The service is not up, or its last ask found it unreachable.
+    bool IsDown() const;
 
     Ref<SceneObject> targetObject;
+    /// Each time the notice comes or goes, after it did.
+    Event<> OnReachChanged;
     static constexpr double ReachSeconds = 3;
 
 private:

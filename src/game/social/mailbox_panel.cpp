@@ -4,6 +4,7 @@
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "game/core/debug_logs.h"
+#include "services/cloud/cloud_save.h"
 
 namespace Tarv {
 
@@ -19,16 +20,74 @@ void MailboxPanelAdaptor::Start() {
         mailboxManager = MailboxManager::Instance();
 }
 
+namespace {
+
+/// Why the mail cannot be read, or nothing when it can; a task of its own, which sees its own failure even when the
+/// panel that asked closes first.
+Task<std::optional<std::string>> MailFailure() {
+    std::optional<std::string> failure;
+    try {
+        co_await Services::CloudSave().LoadAll();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    co_return failure;
+}
+
+} // namespace
+
 void MailboxPanelAdaptor::OnEnable() {
     if (readMessagePanel)
         readMessagePanel->SetActive(false);
     ClearMessages();
     DisplayMessages(MailboxManager::GetMessagesBySource(MailboxSourceEnum::Server));
+    // An outage known from before says so at once; a first ask shows neither notice until it is answered.
+    reached = mailMissed ? std::optional(false) : std::nullopt;
+    if (!reaching.IsRunning())
+        reaching = StartRoutine(WatchReach());
+}
+
+Routine MailboxPanelAdaptor::WatchReach() {
+    const Ref<MailboxPanelAdaptor> self = this;
+    for (;;) {
+        const std::optional<std::string> failure = co_await MailFailure();
+        if (!self)
+            co_return;
+        if (failure && self->reached != false)
+            Log::Warning("The mail cannot be reached: {0}", *failure);
+        self->reached = !failure;
+        if (!failure)
+            break;
+        mailMissed = true;
+        // Real time: the popup holds the game's clock.
+        co_await RealSeconds(ReachSeconds);
+        if (!self || !self->sceneObject->IsActive())
+            co_return;
+    }
+    if (!mailMissed)
+        co_return;
+    co_await MailboxManager::CheckForNewServerMessages();
+    mailMissed = false;
+    if (self && self->sceneObject->IsActive())
+        self->ShowNewMessages();
+}
+
+void MailboxPanelAdaptor::ShowNewMessages() {
+    std::vector<std::string> shown;
+    for (const Ref<Transform>& child : MessageContainer->Children())
+        if (const Ref<MailboxMessageElementAdaptor> row = child->GetComponent<MailboxMessageElementAdaptor>())
+            shown.push_back(row->messageId);
+    std::vector<std::shared_ptr<MailMessage>> fresh = MailboxManager::GetMessagesBySource(MailboxSourceEnum::Server);
+    std::erase_if(fresh, [&](const auto& message) { return Contains(shown, message->Id); });
+    DisplayMessages(fresh);
 }
 
 void MailboxPanelAdaptor::LateUpdate() {
+    const bool down = reached == false;
+    if (offlineNotice && offlineNotice->IsActiveSelf() != down)
+        offlineNotice->SetActive(down);
     if (emptyNotice)
-        emptyNotice->SetActive(MessageContainer->ChildCount() == 0);
+        emptyNotice->SetActive(reached == true && MessageContainer->ChildCount() == 0);
 }
 
 void MailboxPanelAdaptor::ClearMessages() {

@@ -10,9 +10,11 @@ class Image;
 namespace Tarv {
 
 /// Shows the mailbox's messages as rows. Each opening clears it and shows the server's mail; event prizes reach the
-/// player through the popup queue instead.
+/// player through the popup queue instead. While the mail cannot be read it says so in place of an empty list, asks
+/// again every `ReachSeconds`, and once the mail answers takes in what came meanwhile.
 class MailboxPanelAdaptor : public Component {
-    FIELDS(readMessagePanel, messagePrefab, MessageContainer, messageTexttoRead, emptyNotice, readMessageSubject)
+    FIELDS(readMessagePanel, messagePrefab, MessageContainer, messageTexttoRead, emptyNotice, readMessageSubject,
+           offlineNotice)
 
 public:
     /// A row for each message, after those already there.
@@ -35,11 +37,23 @@ public:
     Ref<Label> readMessageSubject;
     /// The row whose message the read panel shows.
     Ref<class MailboxMessageElementAdaptor> openRow;
+    /// Shown over the list while the mail cannot be read.
+    Ref<SceneObject> offlineNotice;
+    static constexpr double ReachSeconds = 3;
 
 private:
     void Start() override;
     void OnEnable() override;
     void LateUpdate() override;
+    Routine WatchReach();
+    /// Rows for the server's messages that have none yet, after the others.
+    void ShowNewMessages();
+
+    /// Whether the mail answered the last time it was asked this opening; nothing while the first ask runs.
+    std::optional<bool> reached;
+    RoutineHandle reaching;
+    /// The mail could not be read since it was last taken in, so that what came meanwhile is still to be fetched.
+    static inline bool mailMissed = false;
 };
 
 /// One message's row: its subject, and a claim.

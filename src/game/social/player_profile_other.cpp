@@ -9,6 +9,7 @@
 #include "game/casino/casino_database.h"
 #include "game/menus/prefab_state_machine.h"
 #include "game/social/avatar_manager.h"
+#include "game/social/friends_service.h"
 #include "game/social/player_profile_view.h"
 #include "game/social/popup_source_tracker.h"
 #include "game/social/profile_widgets.h"
@@ -141,10 +142,12 @@ Routine AdaptorViewPlayerProfile::LoadPublicDataByPlayerId() {
         return std::nullopt;
     };
 
-    if (const auto name = text("playerName"); name && viewPlayerName)
-        ShowPlain(viewPlayerName, *name);
-    else
+    const auto name = text("playerName");
+    if (!name)
         Log::Info("Nope. Name");
+    // A player who chose no name reads as in the friends, the chat and the heists, never as a blank or an id.
+    if (viewPlayerName)
+        ShowPlain(viewPlayerName, name && !name->empty() ? *name : FriendsRequestsService::UnknownPlayer);
     if (const auto xp = text("playerXP"); xp && playerLevel)
         ShowPlain(playerLevel, *xp);
     else

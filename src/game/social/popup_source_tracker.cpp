@@ -114,6 +114,28 @@ Vector2 PopupPositioningManager::GetPopupSize() const {
     return size;
 }
 
+PopupPositioningManager::Overhang PopupPositioningManager::GetPopupOverhang() const {
+    Overhang overhang;
+    if (!popupRectTransform)
+        return overhang;
+    const Rect own = popupRectTransform->LocalRect();
+    Vector2 low = own.Min(), high = own.Max();
+    for (const Ref<Transform>& child : popupRectTransform->Children()) {
+        const RectTransform* piece = child->AsRect();
+        if (!piece || !child->sceneObject->IsActiveSelf())
+            continue;
+        for (const Vector3& world : piece->WorldCorners()) {
+            const Vector3 local = popupRectTransform->InverseTransformPoint(world);
+            low = glm::min(low, Vector2(local.x, local.y));
+            high = glm::max(high, Vector2(local.x, local.y));
+        }
+    }
+    const Vector3 scale = popupRectTransform->LocalScale();
+    overhang.low = (own.Min() - low) * Vector2(scale.x, scale.y);
+    overhang.high = (high - own.Max()) * Vector2(scale.x, scale.y);
+    return overhang;
+}
+
 Vector2 PopupPositioningManager::EnsurePopupOnScreen(Vector2 target) const {
     const Vector2 size = GetPopupSize();
     const Vector2 screen = GetScreenSize();
@@ -121,8 +143,10 @@ Vector2 PopupPositioningManager::EnsurePopupOnScreen(Vector2 target) const {
     const float margin = settings.screenEdgeMargin;
     const Vector2 pivotOffset = size * (Vector2(0.5f) - pivot);
     const Vector2 centre = target + pivotOffset;
-    const Vector2 low = size / 2.0f - screen / 2.0f + Vector2(margin);
-    const Vector2 high = screen / 2.0f - size / 2.0f - Vector2(margin);
+    // A title ribbon or a close button that stands out of the frame keeps the margin too, so that none is cut.
+    const Overhang overhang = GetPopupOverhang();
+    const Vector2 low = size / 2.0f - screen / 2.0f + Vector2(margin) + overhang.low;
+    const Vector2 high = screen / 2.0f - size / 2.0f - Vector2(margin) - overhang.high;
     Vector2 clamped = centre;
     for (int axis = 0; axis < 2; ++axis) {
         // A popup too large for the bounds keeps to the lower one only when its centre lies below it.

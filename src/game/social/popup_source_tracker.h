@@ -57,6 +57,12 @@ public:
     Vector2 EnsurePopupOnScreen(Vector2 target) const;
     Vector2 GetPopupSize() const;
     Vector2 GetScreenSize() const;
+    /// How far, in canvas units, what the popup's children draw stands out of its rectangle on each side: the lower
+    /// left and the upper right, zero where nothing does.
+    struct Overhang {
+        Vector2 low{0}, high{0};
+    };
+    Overhang GetPopupOverhang() const;
 
 private:
     void Start() override;

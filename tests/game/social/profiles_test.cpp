@@ -115,11 +115,16 @@ TEST_F(ProfilesGameTest, PopupsKeepFiftyUnitsFromTheCanvasEdges) {
     const Ref<PopupPositioningManager> placer = profile->GetComponent<PopupPositioningManager>();
     const Vector2 canvas = placer->GetScreenSize();
     const Vector2 size = placer->GetPopupSize();
-    const Vector2 high = canvas / 2.0f - size / 2.0f - Vector2(50);
+    // What stands out of the frame (its ribbon above, its close button at the right) keeps the margin as well.
+    const PopupPositioningManager::Overhang overhang = placer->GetPopupOverhang();
+    EXPECT_GT(overhang.high.y, 0);
+    EXPECT_GT(overhang.high.x, 0);
+    const Vector2 high = canvas / 2.0f - size / 2.0f - Vector2(50) - overhang.high;
+    const Vector2 low = size / 2.0f - canvas / 2.0f + Vector2(50) + overhang.low;
 
     // Near the right and top edges the centre is pulled in; inside the bounds only the offset applies.
     EXPECT_EQ(placer->EnsurePopupOnScreen({canvas.x, canvas.y}), high);
-    EXPECT_EQ(placer->EnsurePopupOnScreen({-canvas.x, -canvas.y}), -high);
+    EXPECT_EQ(placer->EnsurePopupOnScreen({-canvas.x, -canvas.y}), low);
     EXPECT_EQ(placer->CalculatePositionFromSource({10, -30}, {96, 96}), Vector2(30, -10));
 
     // A pivot at the top left is clamped by its centre, then moved back.
@@ -145,6 +150,40 @@ TEST_F(ProfilesGameTest, PopupsKeepFiftyUnitsFromTheCanvasEdges) {
     PopupSourceTracker::SetSourceAvatar(nullptr);
     profile->PositionPopupBasedOnSource();
     EXPECT_EQ(profile->GetRect()->AnchoredPosition(), Vector2(0, 0));
+}
+
+TEST_F(ProfilesGameTest, APopupBesideAnAvatarAtAnyCornerIsDrawnWholeFiftyUnitsInside) {
+    Run("start");
+    Open(Staging::SetRivalAccount("Corner", 10, 0, false, 0));
+    const Ref<AdaptorViewPlayerProfile> profile = Scenes::FindComponent<AdaptorViewPlayerProfile>();
+    ASSERT_TRUE(profile);
+    const Ref<RectTransform> canvas = Canvas::Of(*profile->sceneObject)->GetRect();
+    const Rect inside = canvas->LocalRect();
+    // The ribbon over the frame and the close button at its corner are drawn beyond the popup's own rectangle.
+    std::vector<Ref<RectTransform>> drawn = {profile->GetRect()};
+    for (const char* part : {"Title", "Close"})
+        drawn.push_back(profile->sceneObject->Find(part)->GetComponent<RectTransform>());
+
+    const Ref<RectTransform> avatar = SceneObject::CreateRect("Avatar", canvas)->GetComponent<RectTransform>();
+    avatar->SetSizeDelta({104, 104});
+    for (const Vector2& corner : {Vector2(0, 1), Vector2(1, 1), Vector2(0, 0), Vector2(1, 0)}) {
+        // An avatar in that corner, as a chat line's at the top left of the window.
+        avatar->SetAnchors(corner, corner);
+        avatar->SetAnchoredPosition((Vector2(0.5f) - corner) * 2.0f * Vector2(70));
+        Run("wait 0.1");
+        PopupSourceTracker::SetSourceAvatar(avatar);
+        profile->PositionPopupBasedOnSource();
+        Run("wait 0.1");
+        for (const Ref<RectTransform>& piece : drawn)
+            for (const Vector3& world : piece->WorldCorners()) {
+                const Vector3 point = canvas->InverseTransformPoint(world);
+                const std::string where = Format("{0} beside an avatar at {1}", piece->sceneObject->name, corner);
+                EXPECT_GE(point.x, inside.x + 50 - 0.5f) << where;
+                EXPECT_LE(point.x, inside.x + inside.width - 50 + 0.5f) << where;
+                EXPECT_GE(point.y, inside.y + 50 - 0.5f) << where;
+                EXPECT_LE(point.y, inside.y + inside.height - 50 + 0.5f) << where;
+            }
+    }
 }
 
 TEST_F(ProfilesGameTest, TheBlockListIsSavedWholeAndTheButtonsFollowIt) {

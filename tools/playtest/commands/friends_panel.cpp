@@ -2,6 +2,7 @@
 
 #include "game/social/friends_panel.h"
 #include "engine/text/label.h"
+#include "engine/ui/selectable.h"
 #include "playtest/driver.h"
 
 namespace Playtest {
@@ -20,7 +21,8 @@ Json NamesOf(const std::vector<Ref<Row>>& rows) {
 }
 
 /// The rows of the friends screen on show, each list by the names it shows: `friends`, `incoming` and `pending`
-/// requests, `suggested` players; null while the screen is closed.
+/// requests, `suggested` players, and whether its gift-all button takes a tap (`giftAll`); null while the screen is
+/// closed.
 Json ShownFriendsPanel(Driver&) {
     for (const auto& panel : Scenes::FindComponents<Tarv::AdaptorFriendsPanel>()) {
         if (!panel->IsActiveAndEnabled())
@@ -28,7 +30,8 @@ Json ShownFriendsPanel(Driver&) {
         return Json::Object{{"friends", NamesOf(panel->friendsListOutside)},
                             {"incoming", NamesOf(panel->incommingRequestsoutside)},
                             {"pending", NamesOf(panel->pendingRequestsoutside)},
-                            {"suggested", NamesOf(panel->suggestedPlayeroutside)}};
+                            {"suggested", NamesOf(panel->suggestedPlayeroutside)},
+                            {"giftAll", panel->GiftAllButton && panel->GiftAllButton->interactable}};
     }
     return Json();
 }
