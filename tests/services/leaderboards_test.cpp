@@ -450,4 +450,71 @@ TEST_P(LeaderboardRanks, PlayersSubmittingAtOnceAreAllTakenAndRanked) {
     EXPECT_EQ(boards.ByIds(store, reader, Xp, {page.entries[3].playerId}, false).entries.at(0).rank, 3);
 }
 
+// A young board, just made, of a few hundred entries and no statistics yet: many players submit better and better
+// scores at once from several connections, as a server's mixed load does, each call run again after a conflict as the
+// server runs it. Unrelated players never stand in each other's way, so none is refused; one player whose submissions
+// come from every connection at once keeps the best of them; the counts and ranks come out as the scores stand.
+TEST_P(LeaderboardRanks, ManyPlayersOfAYoungBoardSubmittingAtOnceAreAllTaken) {
+    constexpr int64_t now = 1'772'625'600;
+    constexpr int threads = 8, playersEach = 12, rounds = 6, players = threads * playersEach;
+    CloudStore store(StoreOf("young"));
+    LeaderboardStore boards({{Xp}});
+    boards.EnsureTables(store);
+    std::vector<CloudStore::Caller> callers;
+    for (int player = 0; player < players + 1; ++player)
+        callers.push_back({store.SignInAsGuest("device " + std::to_string(player), now).accessToken, now});
+    // One more plays on every connection at once, in a window of the rate limit a round.
+    const auto shared = [&](int round) { return CloudStore::Caller{callers.back().accessToken, now + round * 60}; };
+    const auto sharedScore = [](int thread, int step) { return double(step * threads + thread); };
+
+    std::mutex mutex;
+    std::vector<std::string> refusals;
+    std::vector<std::thread> running;
+    for (int thread = 0; thread < threads; ++thread) {
+        running.emplace_back([&, thread] {
+            CloudStore own(StoreOf("young"));
+            LeaderboardStore ownBoards({{Xp}});
+            const auto submit = [&](const CloudStore::Caller& caller, double score) {
+                try {
+                    return Server::RunWithRetries(
+                        [&] { return ownBoards.AddScore(own, caller, Xp, score, std::nullopt, ""); }, 6);
+                } catch (const std::exception& error) {
+                    const std::lock_guard lock(mutex);
+                    refusals.push_back(error.what());
+                    return LeaderboardEntry{};
+                }
+            };
+            for (int round = 0; round < rounds; ++round) {
+                for (int each = 0; each < playersEach; ++each) {
+                    const int player = thread * playersEach + each;
+                    const double score = 1000 + round * players + player;
+                    if (const LeaderboardEntry entry = submit(callers[player], score); !entry.playerId.empty())
+                        EXPECT_EQ(entry.score, score);
+                    // Each sees the best score of those before it, its own or another connection's.
+                    const double sharedOne = sharedScore(thread, round * playersEach + each);
+                    if (const LeaderboardEntry entry = submit(shared(round), sharedOne); !entry.playerId.empty())
+                        EXPECT_GE(entry.score, sharedOne);
+                }
+            }
+        });
+    }
+    for (auto& thread : running)
+        thread.join();
+    EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << players * rounds * 2
+                                  << " refused, first: " << (refusals.empty() ? "" : refusals.front());
+
+    const CloudStore::Caller reader = shared(rounds);
+    const LeaderboardPage page = boards.Page(store, reader, Xp, 0, players + 1, false);
+    EXPECT_EQ(page.total, players + 1);
+    ASSERT_EQ(page.entries.size(), static_cast<size_t>(players + 1));
+    for (int place = 0; place < players; ++place) {
+        EXPECT_EQ(page.entries[place].rank, place);
+        EXPECT_EQ(page.entries[place].score, 1000 + (rounds - 1) * players + (players - 1 - place)) << "at " << place;
+    }
+    const LeaderboardEntry best = boards.PlayerScore(store, reader, Xp);
+    EXPECT_EQ(best.score, sharedScore(threads - 1, rounds * playersEach - 1));
+    EXPECT_EQ(best.rank, players);
+    EXPECT_EQ(boards.ByIds(store, reader, Xp, {page.entries[5].playerId}, false).entries.at(0).rank, 5);
+}
+
 } // namespace

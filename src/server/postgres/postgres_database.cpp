@@ -28,6 +28,19 @@ constexpr int64_t SchemaLock = 0x4272'6973'7175'6179;
 
 constexpr const char* BeginWrite = "BEGIN ISOLATION LEVEL SERIALIZABLE";
 constexpr const char* BeginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+/// Each statement on what was committed when it began; the rows it writes or takes FOR UPDATE are held.
+constexpr const char* BeginLockingWrite = "BEGIN ISOLATION LEVEL READ COMMITTED";
+
+const char* BeginOf(Services::Database::Access access) {
+    using Access = Services::Database::Access;
+    return access == Access::Read ? BeginRead : access == Access::Write ? BeginWrite : BeginLockingWrite;
+}
+
+/// Has a locking write wait for any upgrade of the schema under way (an upgrade holds the lock of LockSchema until it
+/// commits) and hold any other off until it ends: the look that follows, unlike a snapshot's, then holds for all of
+/// its statements. Two locking writes that both went on to LockSchema would wait for each other: their rules make
+/// their tables beforehand, in a write.
+const std::string HoldSchema = "SELECT pg_advisory_xact_lock_shared(" + std::to_string(SchemaLock) + ")";
 /// The schema's version as a whole, and the count and sum of its parts' versions, which only grow.
 constexpr const char* SchemaLook =
     "SELECT (SELECT max(version) FROM schema_version), (SELECT count(*) FROM schema_parts), "
@@ -268,12 +281,14 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
             found->second = "s" + std::to_string(prepared.size());
         const bool guarded = guardVersion.has_value();
         const bool prepareGuard = guarded && !guardPrepared;
+        const bool holdSchema = guarded && access == Access::LockingWrite;
         // In one round trip: BEGIN, the schema's check, and the statement, each prepared first if it is new.
-        bool sent =
-            PQenterPipelineMode(open) == 1 && PQsendQueryParams(open, access == Access::Write ? BeginWrite : BeginRead,
-                                                                0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        bool sent = PQenterPipelineMode(open) == 1 &&
+                    PQsendQueryParams(open, BeginOf(access), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         if (prepareGuard)
             sent = sent && PQsendPrepare(open, SchemaLookName, SchemaLook, 0, nullptr) == 1;
+        if (holdSchema)
+            sent = sent && PQsendQueryParams(open, HoldSchema.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         if (guarded)
             sent = sent && PQsendQueryPrepared(open, SchemaLookName, 0, nullptr, nullptr, nullptr, 0) == 1;
         if (added) {
@@ -302,7 +317,7 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
             results.emplace_back(result, PQclear);
         }
         PQexitPipelineMode(open);
-        const size_t expected = 2 + prepareGuard + guarded + added;
+        const size_t expected = 2 + prepareGuard + holdSchema + guarded + added;
         if (results.size() != expected || PQstatus(open) != CONNECTION_OK) {
             if (added)
                 prepared.erase(found);
@@ -326,6 +341,8 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
             guardPrepared = succeeded(results[1]);
         Checked(std::move(results[at++]));
         if (prepareGuard)
+            Checked(std::move(results[at++]));
+        if (holdSchema)
             Checked(std::move(results[at++]));
         if (guarded) {
             const Result look = Checked(std::move(results[at++]));

@@ -14,10 +14,10 @@ struct pg_result;
 
 namespace Server {
 
-/// The back end's store behind the server: one connection to a PostgreSQL database, through libpq. Each transaction is
+/// The back end's store behind the server: one connection to a PostgreSQL database, through libpq. Each write is
 /// SERIALIZABLE, so a call written as read-modify-write in one transaction acts as if it ran alone, however many
 /// servers share the database; one that lost a race throws a Services::RetryableConflict, and the caller runs the
-/// whole call again (see RunWithRetries).
+/// whole call again (see RunWithRetries). A locking write is READ COMMITTED, and only a deadlock makes it run again.
 ///
 /// Statements are the rules' one dialect: `?` becomes `$1`, `$2`, ... and the table types are read as 64-bit integers
 /// and doubles. Each statement is prepared once per connection, with its parameters' types.

@@ -106,7 +106,7 @@ void CloudStore::Open() {
 
 Database::Transaction CloudStore::Begin(Access access) {
     Open();
-    if (access == Access::Write)
+    if (access != Access::Read)
         ++writesBegun;
     return {*database, access};
 }

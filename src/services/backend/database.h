@@ -17,9 +17,10 @@ namespace Services {
 ///
 /// The back end's rules write one dialect that both stores run: `?` placeholders, `INSERT ... ON CONFLICT (...) DO
 /// NOTHING / DO UPDATE SET` (the updated table's columns named with the table), `RETURNING` for generated numbers,
-/// ordering by columns of their own. Tables are made with the types TEXT, INTEGER (64 bits), REAL (double) and
-/// `INTEGER PRIMARY KEY AUTOINCREMENT` for a number that is never handed out twice; each store reads those words in
-/// its own way.
+/// ordering by columns of their own, and `FOR UPDATE` at the end of a SELECT for the rows a locking write holds (see
+/// Access; a store whose writes run one at a time reads it as nothing). Tables are made with the types TEXT, INTEGER
+/// (64 bits), REAL (double) and `INTEGER PRIMARY KEY AUTOINCREMENT` for a number that is never handed out twice; each
+/// store reads those words in its own way.
 class Database {
 public:
     /// Only a literal can be a statement, so values cannot get into one except as bound parameters.
@@ -55,8 +56,11 @@ public:
         std::unique_ptr<Cursor> cursor;
     };
 
-    /// A read may see a snapshot; a write holds what it read until it commits.
-    enum class Access { Read, Write };
+    /// A read may see a snapshot; a write holds what it read until it commits. A locking write holds only the rows it
+    /// writes and those it takes `FOR UPDATE`, and each of its statements sees what others committed before it: its
+    /// rules stand on those rows and on statements whole by themselves, such as an upsert, never on anything else it
+    /// read. It then waits for another that holds the same rows, and never conflicts with others over what it read.
+    enum class Access { Read, Write, LockingWrite };
 
     /// Rolls back unless it is committed.
     class Transaction {
@@ -103,7 +107,8 @@ public:
     /// but no version (not the back end's).
     virtual std::optional<int64_t> SchemaVersion() = 0;
     virtual void SetSchemaVersion(int64_t version) = 0;
-    /// Inside a write transaction that makes or upgrades tables: waits for any other connection doing the same.
+    /// Inside a write transaction that makes or upgrades tables: waits for any other connection doing the same. A
+    /// locking write makes none: the tables its rules use are made beforehand, in a write.
     virtual void LockSchema() = 0;
     /// Counts up whenever another connection has committed since the last look, where the store can tell; inside a
     /// transaction it holds for that transaction's view.

@@ -115,8 +115,11 @@ void AddChange(std::vector<Change>& changes, const Buckets& buckets, int64_t ent
     "ON CONFLICT (board, version, level, bucket, shard) DO UPDATE SET "                                                \
     "entries = leaderboard_buckets.entries + excluded.entries"
 
-/// Writes the changes in one statement: no two of them are of the same row.
-void Count(Database& database, const std::string& board, const std::string& version, const std::vector<Change>& c) {
+/// Writes the changes in one statement: no two of them are of the same row. They go in the order of their rows, so
+/// that submissions at once that share rows take them in the same order, and none waits for another in a circle.
+void Count(Database& database, const std::string& board, const std::string& version, std::vector<Change> c) {
+    std::ranges::sort(c, {},
+                      [](const Change& change) { return std::tuple(change.level, change.bucket, change.shard); });
     switch (c.size()) {
     case 1:
         database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
@@ -406,6 +409,12 @@ std::vector<Row> Neighbours(Database& database, const std::string& board, const 
     return found;
 }
 
+/// Takes the player's row until the transaction ends: a player's scores change only while it is held. False when there
+/// is no such player.
+bool HoldPlayer(Database& database, const std::string& player) {
+    return database.QueryInteger("SELECT 1 FROM players WHERE id = ? FOR UPDATE", {player}).has_value();
+}
+
 /// A new entry for a player that has none in the version, and its number; nothing when the player has one.
 std::optional<int64_t> AddIfNew(Database& database, const std::string& board, const std::string& version,
                                 const std::string& player, double score, const std::optional<std::string>& metadata,
@@ -498,7 +507,11 @@ void LeaderboardStore::Prepare(Database& database) {
 void LeaderboardStore::EnsureTables(CloudStore& store) {
     if (prepared)
         return;
-    store.AsBackEnd(Access::Write, [](Database& database) { Prepare(database); });
+    // A submission, a locking write, counts in the rate counters' table, which is made here as well.
+    store.AsBackEnd(Access::Write, [](Database& database) {
+        Prepare(database);
+        Limits::PrepareCounters(database);
+    });
     prepared = true;
 }
 
@@ -551,29 +564,36 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
         Row row;
         bool nameless = false; ///< Whether the row lacks its player's name.
     };
-    const Written written = store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        try {
-            Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
-        } catch (const RateLimitedError& error) {
-            Refuse(LeaderboardReason::TooManyRequests, error.what());
-        }
-        // A first score goes in without reading the board, so that the many first scores of a new version, all
-        // at once, do not lose their races with each other.
-        if (const auto entry = AddIfNew(database, board, version, player, score, metadata, caller.now)) {
-            std::vector<Change> changes;
-            AddChange(changes, BucketsOf(score), 1, 0, shard);
-            Count(database, board, version, changes);
-            return Written{{*entry, player, "", score, metadata, caller.now}, true};
-        }
-        const Row row = RowOf(database, board, version, player).value();
-        // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
-        if (score <= row.score)
-            return Written{row, false};
-        const int64_t entry = WriteRow(database, board, version, player, score, metadata, caller.now, row, shard);
-        return Written{{entry, player, row.name, score, metadata, caller.now}, false};
-    });
-    // The rank is read once the score is in, for the caller that the write found. A submission that read the counts
-    // which the others write would lose its race with each of them that ended first.
+    // Its rules stand on the player's row, held to the end, and on upserts; other players' submissions at once never
+    // stand in its way.
+    const Written written =
+        store.AsPlayer(caller, Access::LockingWrite, [&](Database& database, const std::string& player) {
+            // The player's own submissions at once take their turns, each seeing the scores of those before it, and an
+            // account deleted meanwhile is seen to be gone.
+            if (!HoldPlayer(database, player))
+                throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
+            try {
+                Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
+            } catch (const RateLimitedError& error) {
+                Refuse(LeaderboardReason::TooManyRequests, error.what());
+            }
+            // A first score goes in without reading the board, so that the many first scores of a new version, all
+            // at once, do not lose their races with each other.
+            if (const auto entry = AddIfNew(database, board, version, player, score, metadata, caller.now)) {
+                std::vector<Change> changes;
+                AddChange(changes, BucketsOf(score), 1, 0, shard);
+                Count(database, board, version, changes);
+                return Written{{*entry, player, "", score, metadata, caller.now}, true};
+            }
+            const Row row = RowOf(database, board, version, player).value();
+            // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
+            if (score <= row.score)
+                return Written{row, false};
+            const int64_t entry = WriteRow(database, board, version, player, score, metadata, caller.now, row, shard);
+            return Written{{entry, player, row.name, score, metadata, caller.now}, false};
+        });
+    // The rank is read once the score is in, for the caller that the write found, on a snapshot of its own: the
+    // player's row is let go as soon as it can be, and the counts that every submission writes are not held.
     return store.AsBackEnd(Access::Read, [&](Database& database) {
         Row row = written.row;
         if (written.nameless)
@@ -711,7 +731,7 @@ void LeaderboardStore::SetScoreIn(Database& database, int64_t now, const std::st
     const std::string version = CurrentVersion(board, now);
     if (!std::isfinite(score))
         Refuse(LeaderboardReason::InvalidArgument, "A score must be a finite number");
-    if (!database.QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}))
+    if (!HoldPlayer(database, playerId))
         Refuse(LeaderboardReason::PlayerIdMissing, "There is no player " + playerId);
     const auto row = RowOf(database, board, version, playerId);
     WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row, shard);

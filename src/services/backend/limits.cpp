@@ -31,12 +31,6 @@ Rate RateFrom(const Engine::Json& document, std::string_view name) {
     return {.most = rate["most"].AsInt(), .seconds = rate["seconds"].AsInt()};
 }
 
-void PrepareCounters(Database& database) {
-    PrepareSchemaPart(database, "rate_counters", 1,
-                      "CREATE TABLE IF NOT EXISTS rate_counters (player TEXT NOT NULL, action TEXT NOT NULL, "
-                      "window_start BIGINT NOT NULL, calls BIGINT NOT NULL, PRIMARY KEY (player, action))");
-}
-
 void PrepareBirths(Database& database) {
     // The accounts there are already are of unknown age.
     PrepareSchemaPart(database, "account_births", 1, R"(
@@ -85,6 +79,12 @@ Rate RateOf(const Settings& of, Action action) {
     case Action::ScoreSubmission: return of.scoreSubmission;
     }
     throw std::invalid_argument("No such action");
+}
+
+void PrepareCounters(Database& database) {
+    PrepareSchemaPart(database, "rate_counters", 1,
+                      "CREATE TABLE IF NOT EXISTS rate_counters (player TEXT NOT NULL, action TEXT NOT NULL, "
+                      "window_start BIGINT NOT NULL, calls BIGINT NOT NULL, PRIMARY KEY (player, action))");
 }
 
 void Count(Database& database, const std::string& player, Action action, int64_t now) {

@@ -36,6 +36,9 @@ void Set(const Settings& settings);
 Settings Current();
 Rate RateOf(const Settings& settings, Action action);
 
+/// Makes the counters' table where it is missing, as Count does, in a write transaction: for rules that count inside
+/// a locking write, which makes no tables.
+void PrepareCounters(Database& database);
 /// Counts one `action` of `player` in its window. When the window is full it refuses with a RateLimitedError that
 /// names the action, its limit and when the next window opens. Inside the call's write transaction, which a refusal
 /// rolls back.

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace Services {
 namespace {
@@ -101,8 +102,9 @@ private:
 } // namespace
 
 void SqliteDatabase::Begin(Access access) {
-    // A writer takes its lock at once: upgrading a read lock later fails without waiting.
-    Execute(access == Access::Write ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
+    // A writer takes its lock at once: upgrading a read lock later fails without waiting. A locking write is one more
+    // writer: the lock of the whole file holds every row it reads.
+    Execute(access == Access::Read ? Sql("BEGIN") : Sql("BEGIN IMMEDIATE"));
 }
 
 void SqliteDatabase::RollBackIfOpen() noexcept {
@@ -134,8 +136,14 @@ SqliteDatabase::~SqliteDatabase() = default;
 sqlite3_stmt* SqliteDatabase::Prepare(const char* text) {
     if (sqlite3_stmt* kept = statements->Take(text))
         return kept;
+    // A lock of the rows read is no part of SQLite's dialect: a write here holds the whole file.
+    constexpr std::string_view RowLock = " FOR UPDATE";
+    std::string_view sql(text);
+    if (sql.ends_with(RowLock))
+        sql.remove_suffix(RowLock.size());
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection.get(), text, -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(connection.get(), sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK)
         ThrowLastError(connection.get());
     return statement;
 }
