@@ -204,9 +204,9 @@ TEST_P(Store, SignUpsOfDifferentDevicesAtOnceDoNotConflict) {
         });
     for (auto& thread : threads)
         thread.join();
-    // Before, three in four lost. PostgreSQL's checks of the references to accounts still lock index pages, which now
-    // and then makes one sign-up of a young store lose to another.
-    EXPECT_LE(conflicts, Threads * SignUps / 4);
+    // Before, three in four lost: to reads of the index pages that other sign-ups wrote, also by the checks of the
+    // references to the new accounts.
+    EXPECT_EQ(conflicts, 0);
     std::set<std::string> distinct;
     for (int thread = 0; thread < Threads; ++thread)
         for (const auto& [device, id] : made[thread]) {

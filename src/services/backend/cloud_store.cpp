@@ -101,6 +101,12 @@ void CloudStore::Open() {
     }
     // A newer process may upgrade the schema while this one runs: from then on this one writes nothing.
     opened->GuardSchema(SchemaVersion);
+    {
+        // A sign-up, a locking write, makes no tables: those it writes are made first.
+        Database::Transaction transaction(*opened, Access::Write);
+        Limits::PrepareBirths(*opened);
+        transaction.Commit();
+    }
     database = std::move(opened);
 }
 

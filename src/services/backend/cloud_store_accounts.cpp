@@ -34,7 +34,8 @@ bool IsValidName(const std::string& name) {
 // device writes by the unique keys alone and reads no index page that another sign-up writes: sign-ups of different
 // devices do not conflict, and two of one device meet on its key, where the one that comes second finds the account
 // made by the first. Each is tried a few times, as another sign-up of the device may come between the look and the
-// write.
+// write. As its rules stand on those keys alone, the write is a locking one: then the checks of the foreign keys to
+// the new account, which read the players' index, do not make sign-ups of other devices conflict with it either.
 constexpr int SignInRounds = 3;
 
 CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now) {
@@ -47,7 +48,7 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
                 return session;
             }
         }
-        auto transaction = Begin(Access::Write);
+        auto transaction = Begin(Access::LockingWrite);
         const std::string player = CreatePlayer(now);
         if (BindNewDevice(deviceSecret, player)) {
             Session session = SessionOf(player, "", now);
@@ -72,7 +73,7 @@ CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string&
                 return session;
             }
         }
-        auto transaction = Begin(Access::Write);
+        auto transaction = Begin(Access::LockingWrite);
         const std::string subject = SubjectOf(provider, token, now);
         std::string name;
         if (player) {

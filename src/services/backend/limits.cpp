@@ -31,14 +31,6 @@ Rate RateFrom(const Engine::Json& document, std::string_view name) {
     return {.most = rate["most"].AsInt(), .seconds = rate["seconds"].AsInt()};
 }
 
-void PrepareBirths(Database& database) {
-    // The accounts there are already are of unknown age.
-    PrepareSchemaPart(database, "account_births", 1, R"(
-        CREATE TABLE IF NOT EXISTS account_births (player TEXT PRIMARY KEY, born_at BIGINT);
-        INSERT INTO account_births (player, born_at) SELECT id, NULL FROM players WHERE id IS NOT NULL;
-    )");
-}
-
 } // namespace
 
 void Load() {
@@ -124,6 +116,14 @@ void RecordBirth(Database& database, const std::string& player, std::optional<in
         database.Execute("INSERT INTO account_births (player, born_at) VALUES (?, NULL) "
                          "ON CONFLICT (player) DO UPDATE SET born_at = NULL",
                          {player});
+}
+
+void PrepareBirths(Database& database) {
+    // The accounts there are already are of unknown age.
+    PrepareSchemaPart(database, "account_births", 1, R"(
+        CREATE TABLE IF NOT EXISTS account_births (player TEXT PRIMARY KEY, born_at BIGINT);
+        INSERT INTO account_births (player, born_at) SELECT id, NULL FROM players WHERE id IS NOT NULL;
+    )");
 }
 
 std::optional<int64_t> BornAt(Database& database, const std::string& player) {

@@ -50,6 +50,9 @@ void CheckRecord(const std::string& key, const std::string& value);
 /// Keeps the back end's second at which an account was made. Accounts made before the back end kept it, and those
 /// that it makes itself (bornAt empty), have none. Inside a write transaction.
 void RecordBirth(Database& database, const std::string& player, std::optional<int64_t> bornAt);
+/// Makes the births' table where it is missing, as RecordBirth does, in a write transaction: for sign-ups, which record
+/// births inside a locking write.
+void PrepareBirths(Database& database);
 /// When the account was made; nothing for one of unknown age.
 std::optional<int64_t> BornAt(Database& database, const std::string& player);
 
