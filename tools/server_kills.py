@@ -347,8 +347,14 @@ def stage_tournament(cluster, people):
         for person in people:
             cluster.query(f"INSERT INTO leaderboard_scores (board, version, player, score, updated) VALUES "
                           f"('{EVENT}', '{version}', '{person.id}', {random.randint(1, 5000)}, 0)")
-        cluster.query(f"INSERT INTO leaderboard_counts (board, version, entries, changes) VALUES ('{EVENT}', "
-                      f"'{version}', {len(people)}, {random.getrandbits(40)})")
+        # The week's counts by bucket, as the store counts them: a score's place in the order is its bits, those of
+        # a negative score turned round, shifted right by 52, 46 and 40 for the three levels.
+        cluster.query(f"INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) "
+                      f"SELECT '{EVENT}', '{version}', l.level, p.place >> l.shift, 0, count(*) FROM (SELECT CASE "
+                      f"WHEN b >= 0 THEN b ELSE b # 9223372036854775807 END AS place FROM (SELECT ('x' || "
+                      f"encode(float8send(score + 0.0), 'hex'))::bit(64)::bigint AS b FROM leaderboard_scores "
+                      f"WHERE board = '{EVENT}' AND version = '{version}') s) p CROSS JOIN (VALUES (0, 52), (1, 46), "
+                      f"(2, 40)) l (level, shift) GROUP BY l.level, p.place >> l.shift")
     check(len(ended) > 0, f"the tournament has {len(ended)} earlier weeks")
     return ended
 
@@ -443,8 +449,9 @@ def check_database(cluster, people, standIns, ended):
         "SELECT player, score FROM leaderboard_scores WHERE board = 'PlayerXP_Global'")}
     lower = [p.id for p in people if kept.get(p.id, 0) < p.scores]
     check(not lower, f"every acknowledged score is kept ({len(lower)} lower)")
-    counts = cluster.query("SELECT c.board, c.version, c.entries, (SELECT count(*) FROM leaderboard_scores s "
-                           "WHERE s.board = c.board AND s.version = c.version) FROM leaderboard_counts c")
+    counts = cluster.query("SELECT c.board, c.version, sum(c.entries), (SELECT count(*) FROM leaderboard_scores s "
+                           "WHERE s.board = c.board AND s.version = c.version) FROM leaderboard_buckets c "
+                           "WHERE c.level = 0 GROUP BY c.board, c.version")
     check(all(row[2] == row[3] for row in counts), "each leaderboard's count holds its entries")
 
     # The stand-ins: made once, their acts each once.
