@@ -396,6 +396,35 @@ TEST_P(AttackBackEnd, ActivePlayersAreOthersRecentlySavedAndAwayWithTheirPublicR
     EXPECT_EQ(wide["players"].AsArray().size(), 4u);
 }
 
+// A save second is a whole number, bare or in a text; any other value a client saved leaves its player out, and never
+// fails the call for the others.
+TEST_P(AttackBackEnd, ActivePlayersReadOnlyWholeSaveSeconds) {
+    const auto me = Guest("me");
+    std::set<std::string> counted;
+    int saver = 0;
+    for (const auto& [saved, counts] :
+         std::vector<std::pair<std::string, bool>>{{std::to_string(Now - 60), true},
+                                                   {Json(std::to_string(Now - 120)).Dump(), true},
+                                                   {"\"soon\"", false},
+                                                   {Json(std::to_string(Now - 60) + "a").Dump(), false},
+                                                   {"\"\"", false},
+                                                   {"\"\\\"\"", false},
+                                                   {"-5", false},
+                                                   {"{}", false},
+                                                   {Json(std::string(30, '9')).Dump(), false}}) {
+        const std::string device = "saver" + std::to_string(saver++);
+        const std::string id = Player(device, "Saver", 0);
+        store.Save(Guest(device), Public, {{"LastSaveTimestamp", saved}});
+        if (counts)
+            counted.insert(id);
+    }
+    const Json reply = Call(me, "GetActivePlayers", Json::Object{{"playerLimit", 50}});
+    std::set<std::string> found;
+    for (const Json& player : reply["players"].AsArray())
+        found.insert(player["playerId"].AsString());
+    EXPECT_EQ(found, counted);
+}
+
 TEST_P(AttackBackEnd, StandInsNowAndThenRaidAPlayerWhoIsAboutAndOnlyWhileTheyAreOn) {
     const std::string bob = Player("bob", "Bob", 0, 0, 0);
     const std::string raider = Player("raider", "Raider#7", 0);

@@ -253,6 +253,48 @@ TEST_P(SocialTest, ChatHistoryLengthLimitAndNotices) {
     EXPECT_FALSE(chat.IsSignedIn());
 }
 
+// However far back a caller asks, it gets the newest lines that a channel's history holds, of its own channels only.
+TEST_P(SocialTest, LinesAfterAreTheNewestOfTheCallersChannelsOnly) {
+    SignInToChat("Me");
+    const std::string token = SignIn().AccessToken();
+    std::map<std::string, int64_t> idOf;
+    const auto after = [&](int64_t afterId) {
+        std::vector<ChatServiceMessage> lines;
+        Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t now) {
+            lines = stores.social.ChannelMessagesAfter(stores.cloud, {token, now}, afterId, {Global, "Elsewhere"});
+        });
+        return lines;
+    };
+    // A long history of another player's, in the caller's channel and in one it never joined, line by line in turn.
+    Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t now) {
+        stores.cloud.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            for (int n = 0; n < 2 * (TextChat::ChannelHistoryLength + 15); ++n)
+                idOf[std::to_string(n)] =
+                    database
+                        .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, "
+                                      "sent_at) VALUES (?, 'someone', 'Someone', '', ?, ?) RETURNING id",
+                                      {n % 2 ? "Elsewhere" : Global, std::to_string(n), now})
+                        .value();
+        });
+    });
+
+    const std::vector<ChatServiceMessage> all = after(0);
+    std::vector<std::string> texts;
+    for (const ChatServiceMessage& line : all) {
+        EXPECT_EQ(line.channelName, Global);
+        texts.push_back(line.text);
+    }
+    std::vector<std::string> newest;
+    for (int n = 2 * 15; n < 2 * (TextChat::ChannelHistoryLength + 15); n += 2)
+        newest.push_back(std::to_string(n));
+    EXPECT_EQ(texts, newest);
+    // Later lines than those asked after stay as they were.
+    const std::vector<ChatServiceMessage> later = after(idOf.at("74"));
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0].text, "76");
+    EXPECT_EQ(later[1].text, "78");
+}
+
 TEST_P(SocialTest, StandInsFillAnswerAndPostOnlyWhenOn) {
     Await(friends.Initialize());
     SignInToChat("Me");

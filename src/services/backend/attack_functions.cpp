@@ -130,24 +130,27 @@ std::string GetActivePlayers(Call& call) {
 
     struct Candidate {
         std::string id;
-        int64_t savedAt;
         std::vector<std::pair<std::string, Json>> record;
     };
     std::vector<Candidate> candidates;
-    auto rows = call.store.Connection().Query("SELECT id FROM players WHERE id <> ? AND last_seen <= ? ORDER BY number",
-                                              {call.playerId, call.now - offlineMinutes * 60});
-    std::vector<std::string> ids;
-    while (rows.Next())
-        ids.push_back(rows.Text(0));
-    for (const std::string& id : ids) {
-        auto record = PublicRecord(call.store, id);
-        const int64_t savedAt = NumberOf(record, "LastSaveTimestamp");
-        if (savedAt > 0 && savedAt >= call.now - lookbackDays * 86400)
-            candidates.push_back({id, savedAt, std::move(record)});
+    // One read: the save second that each public record holds (a whole number, bare or in a JSON text; 0 for anything
+    // else) picks the newest savers, and their public records come with them, key by key.
+    auto rows = call.store.Connection().Query(
+        "WITH saves AS (SELECT player, CASE WHEN value LIKE '\"%\"' THEN SUBSTR(value, 2, LENGTH(value) - 2) "
+        "ELSE value END AS digits FROM records WHERE is_public = 1 AND key = 'LastSaveTimestamp'), "
+        "stamped AS (SELECT player, CASE WHEN digits <> '' AND LENGTH(digits) <= 18 AND "
+        "TRIM(digits, '0123456789') = '' THEN CAST(digits AS BIGINT) ELSE 0 END AS saved_at FROM saves), "
+        "chosen AS (SELECT p.id, p.number, s.saved_at FROM players p JOIN stamped s ON s.player = p.id "
+        "WHERE p.id <> ? AND p.last_seen <= ? AND s.saved_at > 0 AND s.saved_at >= ? "
+        "ORDER BY s.saved_at DESC, p.number LIMIT ?) "
+        "SELECT c.id, r.key, r.value FROM chosen c JOIN records r ON r.player = c.id AND r.is_public = 1 "
+        "ORDER BY c.saved_at DESC, c.number, r.key",
+        {call.playerId, call.now - offlineMinutes * 60, call.now - lookbackDays * 86400, limit});
+    while (rows.Next()) {
+        if (candidates.empty() || candidates.back().id != rows.Text(0))
+            candidates.push_back({rows.Text(0), {}});
+        candidates.back().record.emplace_back(rows.Text(1), ParsedOr(rows.Text(2), Json()));
     }
-    std::ranges::stable_sort(candidates, std::greater{}, &Candidate::savedAt);
-    if (std::ssize(candidates) > limit)
-        candidates.resize(static_cast<size_t>(limit));
 
     Json::Array players;
     for (Candidate& candidate : candidates) {

@@ -380,10 +380,16 @@ std::vector<ChatServiceMessage> SocialStore::ChannelMessagesAfter(CloudStore& st
                                                                   const std::set<std::string>& channels) {
     Open(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
-        auto rows = database.Query("SELECT id, channel, sender, sender_name, text, sent_at FROM chat_messages "
-                                   "WHERE id > ? AND channel != '' AND sender NOT IN "
-                                   "(SELECT blocked FROM chat_blocks WHERE blocker = ?) ORDER BY id",
-                                   {afterId, player});
+        // A channel's newest lines, as many as its history holds: each channel's floor is the id of the newest line
+        // beyond that many, so the store reads no more than it gives, whatever `afterId` says.
+        auto rows = database.Query(
+            "SELECT m.id, m.channel, m.sender, m.sender_name, m.text, m.sent_at FROM (SELECT c.channel, COALESCE(("
+            "SELECT n.id FROM chat_messages n WHERE n.channel = c.channel AND n.sender NOT IN "
+            "(SELECT blocked FROM chat_blocks WHERE blocker = ?) ORDER BY n.id DESC LIMIT 1 OFFSET ?), 0) AS floor "
+            "FROM chat_members c WHERE c.player = ? AND c.channel <> '') f "
+            "JOIN chat_messages m ON m.channel = f.channel AND m.id > f.floor AND m.id > ? "
+            "WHERE m.sender NOT IN (SELECT blocked FROM chat_blocks WHERE blocker = ?) ORDER BY m.id",
+            {player, int64_t{TextChat::ChannelHistoryLength}, player, afterId, player});
         std::vector<ChatServiceMessage> messages;
         while (rows.Next()) {
             ChatServiceMessage message = MessageOf(rows);

@@ -63,7 +63,8 @@ public:
                                      const std::string& text);
     ChatServiceMessage SendDirect(CloudStore& store, const Caller& caller, const std::string& recipient,
                                   const std::string& text);
-    /// The caller's channel messages after `afterId` in the channels named, without those of players it blocked.
+    /// The caller's channel messages after `afterId` in the channels named that it is in, without those of players
+    /// it blocked, oldest first: of each channel at most its newest TextChat::ChannelHistoryLength.
     std::vector<ChatServiceMessage> ChannelMessagesAfter(CloudStore& store, const Caller& caller, int64_t afterId,
                                                          const std::set<std::string>& channels);
     std::vector<ChatServiceMessage> ChannelHistory(CloudStore& store, const Caller& caller, const std::string& channel,
