@@ -71,7 +71,8 @@ const Operation Table[] = {
          const Reader body(json);
          return Encode(stores.social.SendDirect(stores.cloud, caller, body.Text("playerId"), body.Text("text")));
      }},
-    // The caller's messages after "afterId" in the channels named, without those of players it blocked.
+    // The caller's messages after "afterId" in the channels named that it joined, at most the newest of each that a
+    // channel's history holds, without those of players it blocked.
     {"chat.messagesAfter", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
