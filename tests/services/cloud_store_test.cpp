@@ -133,6 +133,35 @@ TEST_P(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     EXPECT_EQ(store.SignInWith(Provider::Google, Token(Provider::Google, "user"), "b", 0).accessToken.empty(), false);
 }
 
+// A session holds only while its device is still signed in to its player.
+TEST_P(Store, ATokenHoldsOnlyWhileItsDeviceIsBoundToItsPlayer) {
+    const CloudStore::Session guest = store.SignInAsGuest("d", 0);
+    const CloudStore::Caller first{guest.accessToken};
+    store.Save(first, Private, {{"coins", "1"}});
+    const std::string provider = Token(Provider::Facebook, "other");
+    store.Link(Guest("e"), Provider::Facebook, provider, LinkMode::OnlyIfFree);
+    const CloudStore::Session other = store.SignInWith(Provider::Facebook, provider, "d", 0);
+    ASSERT_EQ(other.playerId, IdOf("e"));
+
+    // Checked with the keys kept from earlier calls, and by a process that has none yet.
+    CloudStore otherProcess(StoreOf("world"));
+    for (CloudStore* checker : {&store, &otherProcess}) {
+        EXPECT_EQ(RefusalOf([&] { checker->Load(first, Private); }), ErrorCode::Unauthorized);
+        EXPECT_EQ(checker->Load({other.accessToken}, Private), Items{});
+    }
+    EXPECT_FALSE(store.Renew("d", guest.playerId, 0));
+
+    // A token that names no device, as the back end issued before, is refused, and a new sign-in works.
+    const std::string secret = store.AsBackEnd(Database::Access::Read, [](Database& database) {
+        return database.QueryText("SELECT value FROM secrets WHERE name = 'signing'").value();
+    });
+    const std::string deviceless = SignToken({.issuer = "back-end", .subject = other.playerId, .expiresAt = 3600},
+                                             Crypto::Signature(secret, "back-end"));
+    for (CloudStore* checker : {&store, &otherProcess})
+        EXPECT_EQ(RefusalOf([&] { checker->Load({deviceless}, Private); }), ErrorCode::Unauthorized);
+    EXPECT_EQ(store.Load({store.SignInWith(Provider::Facebook, provider, "d", 0).accessToken}, Private), Items{});
+}
+
 TEST_P(Store, BalancesArePagedCheckedAndRateLimited) {
     CloudStore::Caller caller = Guest("a");
     for (const char* currency : {"C", "A", "B"})

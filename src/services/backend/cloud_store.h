@@ -153,8 +153,10 @@ private:
     bool BindNewDevice(const std::string& deviceSecret, const std::string& playerId);
     /// Binds the device to the player, in place of any account it was bound to.
     void BindDevice(const std::string& deviceSecret, const std::string& playerId);
-    /// A new session token for the player, who has that name.
-    Session SessionOf(const std::string& playerId, const std::string& playerName, int64_t now);
+    /// A new session token for the player, who has that name, on the device that holds the secret: it holds only
+    /// while the device stays bound to the player.
+    Session SessionOf(const std::string& playerId, const std::string& playerName, const std::string& deviceSecret,
+                      int64_t now);
     std::optional<std::string> PlayerOfDevice(const std::string& deviceSecret);
     std::optional<std::string> PlayerOfIdentity(Provider provider, const std::string& subject);
     std::string SubjectOf(Provider provider, const std::string& token, int64_t now);

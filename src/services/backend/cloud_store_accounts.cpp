@@ -43,7 +43,7 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
         {
             auto transaction = Begin(Access::Read);
             if (const auto known = PlayerOfDevice(deviceSecret)) {
-                Session session = SessionOf(*known, NameOfPlayer(*known), now);
+                Session session = SessionOf(*known, NameOfPlayer(*known), deviceSecret, now);
                 transaction.Commit();
                 return session;
             }
@@ -51,7 +51,7 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
         auto transaction = Begin(Access::LockingWrite);
         const std::string player = CreatePlayer(now);
         if (BindNewDevice(deviceSecret, player)) {
-            Session session = SessionOf(player, "", now);
+            Session session = SessionOf(player, "", deviceSecret, now);
             transaction.Commit();
             return session;
         }
@@ -68,7 +68,7 @@ CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string&
             auto transaction = Begin(Access::Read);
             player = PlayerOfIdentity(provider, SubjectOf(provider, token, now));
             if (player && PlayerOfDevice(deviceSecret) == player) {
-                Session session = SessionOf(*player, NameOfPlayer(*player), now);
+                Session session = SessionOf(*player, NameOfPlayer(*player), deviceSecret, now);
                 transaction.Commit();
                 return session;
             }
@@ -90,7 +90,7 @@ CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string&
             }
         }
         BindDevice(deviceSecret, *player);
-        Session session = SessionOf(*player, name, now);
+        Session session = SessionOf(*player, name, deviceSecret, now);
         transaction.Commit();
         return session;
     }
@@ -101,7 +101,7 @@ std::optional<CloudStore::Session> CloudStore::Renew(const std::string& deviceSe
     auto transaction = Begin(Access::Read);
     if (PlayerOfDevice(deviceSecret) != playerId)
         return std::nullopt;
-    const Session session = SessionOf(playerId, NameOfPlayer(playerId), now);
+    const Session session = SessionOf(playerId, NameOfPlayer(playerId), deviceSecret, now);
     transaction.Commit();
     return session;
 }
@@ -188,32 +188,50 @@ const std::string& CloudStore::SigningKey(std::string_view issuer) {
     return kept->second;
 }
 
+namespace {
+
+/// A session token names the device it was issued to; one from before they did is refused, and the game signs in again.
+const TokenClaims& OfDevice(const TokenClaims& claims) {
+    if (claims.device.empty())
+        throw AuthenticationError(ErrorCode::Unauthorized, "Unauthorized: invalid token (expired)");
+    return claims;
+}
+
+[[noreturn]] void RefuseUnbound() {
+    throw AuthenticationError(ErrorCode::Unauthorized, "The device is no longer signed in to the account");
+}
+
+} // namespace
+
 std::string CloudStore::Authenticate(const Caller& caller) {
+    // The token holds while the device it was issued to is still bound to its player (and so the account is there).
     // A token that the key kept from an earlier call verifies names its player before the secret is read: then one
-    // statement reads the secret, which must still be the one the key came from, and whether the player is there.
+    // statement reads the secret, which must still be the one the key came from, and whether the device is bound.
     if (const auto kept = keptKeys.find(BackEndIssuer); kept != keptKeys.end()) {
-        std::optional<std::string> claimed;
+        std::optional<TokenClaims> claimed;
         try {
-            claimed = accessTokens.Verify(caller.accessToken, kept->second, BackEndIssuer, caller.now).subject;
+            claimed = accessTokens.Verify(caller.accessToken, kept->second, BackEndIssuer, caller.now);
         } catch (const AuthenticationError&) {
             // Checked again below, with the secret the database holds now.
         }
         if (claimed) {
-            auto rows = database->Query(
-                "SELECT (SELECT value FROM secrets WHERE name = 'signing'), (SELECT 1 FROM players WHERE id = ?)",
-                {*claimed});
+            OfDevice(*claimed);
+            auto rows = database->Query("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
+                                        "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?)",
+                                        {claimed->device, claimed->subject});
             if (rows.Next() && !rows.IsNull(0) && rows.Text(0) == keptSecret) {
                 if (rows.IsNull(1))
-                    throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
-                return *claimed;
+                    RefuseUnbound();
+                return claimed->subject;
             }
         }
     }
-    const std::string player =
-        accessTokens.Verify(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now).subject;
-    if (!database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {player}))
-        throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
-    return player;
+    const TokenClaims claims =
+        OfDevice(accessTokens.Verify(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now));
+    if (!database->QueryInteger("SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?",
+                                {claims.device, claims.subject}))
+        RefuseUnbound();
+    return claims.subject;
 }
 
 std::string CloudStore::SubjectOf(Provider provider, const std::string& token, int64_t now) {
@@ -252,12 +270,14 @@ void CloudStore::BindDevice(const std::string& deviceSecret, const std::string& 
                       {Crypto::Digest(deviceSecret), playerId});
 }
 
-CloudStore::Session CloudStore::SessionOf(const std::string& playerId, const std::string& playerName, int64_t now) {
+CloudStore::Session CloudStore::SessionOf(const std::string& playerId, const std::string& playerName,
+                                          const std::string& deviceSecret, int64_t now) {
     const TokenClaims claims{.issuer = std::string(BackEndIssuer),
                              .subject = playerId,
                              .nonce = Crypto::NewSecret(),
                              .issuedAt = now,
-                             .expiresAt = now + SessionSeconds};
+                             .expiresAt = now + SessionSeconds,
+                             .device = Crypto::Digest(deviceSecret)};
     return {playerId, playerName, SignToken(claims, SigningKey(BackEndIssuer)), claims.expiresAt};
 }
 

@@ -38,8 +38,9 @@ void CheckSignature(std::string_view token, std::string_view key) {
 TokenClaims ReadClaims(std::string_view token) {
     const std::string_view signedPart = token.substr(0, token.rfind('.'));
     const Json payload = Json::Parse(FromBase64(signedPart.substr(signedPart.find('.') + 1)).value());
-    return {payload["iss"].AsString(), payload["sub"].AsString(), payload["nonce"].AsString(), payload["iat"].AsInt(),
-            payload["exp"].AsInt()};
+    const Json* device = payload.Find("dev");
+    return {payload["iss"].AsString(), payload["sub"].AsString(), payload["nonce"].AsString(),
+            payload["iat"].AsInt(),    payload["exp"].AsInt(),    device ? device->AsString() : ""};
 }
 
 void CheckClaims(const TokenClaims& claims, std::string_view issuer, int64_t now) {
@@ -52,11 +53,13 @@ void CheckClaims(const TokenClaims& claims, std::string_view issuer, int64_t now
 } // namespace
 
 std::string SignToken(const TokenClaims& claims, std::string_view key) {
-    const Json payload = Json::Object{{"iss", claims.issuer},
-                                      {"sub", claims.subject},
-                                      {"nonce", claims.nonce},
-                                      {"iat", claims.issuedAt},
-                                      {"exp", claims.expiresAt}};
+    Json payload = Json::Object{{"iss", claims.issuer},
+                                {"sub", claims.subject},
+                                {"nonce", claims.nonce},
+                                {"iat", claims.issuedAt},
+                                {"exp", claims.expiresAt}};
+    if (!claims.device.empty())
+        payload["dev"] = claims.device;
     return WithSignature(ToBase64Url(Header) + "." + ToBase64Url(payload.Dump()), key);
 }
 

@@ -13,6 +13,9 @@ struct TokenClaims {
     std::string nonce;
     int64_t issuedAt = 0;
     int64_t expiresAt = 0;
+    /// The device that a session token was issued to: the digest that the device's secret is known by (never the
+    /// secret). Empty in other tokens.
+    std::string device;
 };
 
 std::string SignToken(const TokenClaims& claims, std::string_view key);
