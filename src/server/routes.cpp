@@ -170,9 +170,12 @@ Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAli
         encoded["message"] = *shown;
     if (!encoded.Contains("code"))
         encoded["code"] = status;
+    // A rate limit's refusal, of any service, says when its next window opens.
+    const Engine::Json* retryAfter = encoded.Find("retryAfter");
+    const std::string wait = retryAfter ? std::to_string(retryAfter->AsInt()) : "";
     auto response = Make(status, Engine::Json::Object{{"error", std::move(encoded)}}, version, keepAlive);
-    if (const auto* limited = dynamic_cast<const Services::RateLimitedError*>(failure))
-        response.set(http::field::retry_after, std::to_string(limited->RetryAfter));
+    if (!wait.empty())
+        response.set(http::field::retry_after, wait);
     return response;
 }
 

@@ -60,6 +60,7 @@ TEST_F(HttpTest, RefusesWhatItCannotRunWithClearErrorsAndStaysUp) {
         {"a call by GET", http::verb::get, "/v1/Save", "", "t", 405, "RequestFailed"},
         {"the push channel without an upgrade", http::verb::get, "/v1/push", "", "t", 400, "RequestFailed"},
         {"rate limited", http::verb::post, "/v1/Limited", "{}", "t", 429, "RateLimited"},
+        {"scores rate limited", http::verb::post, "/v1/LimitedScores", "{}", "t", 429, "RateLimited"},
         {"invalid", http::verb::post, "/v1/Invalid", "{}", "t", 400, "Validation"},
         {"a fault of the server", http::verb::post, "/v1/Broken", "{}", "t", 500, "Other"},
         {"a fault of the store", http::verb::post, "/v1/StoreDown", "{}", "t", 503, "Sql"},
@@ -79,6 +80,13 @@ TEST_F(HttpTest, RefusesWhatItCannotRunWithClearErrorsAndStaysUp) {
     const auto store = client.Post("StoreDown", "{}");
     EXPECT_EQ(store.body["error"]["message"].AsString().find("accounts"), std::string::npos);
     EXPECT_EQ(client.Post("Limited", "{}").body["error"]["retryAfter"].AsInt(), 30);
+    EXPECT_EQ(client.Post("LimitedScores", "{}").body["error"]["retryAfter"].AsInt(), 12);
+    for (const auto& [operation, wait] : {std::pair{"Limited", "30"}, std::pair{"LimitedScores", "12"}}) {
+        const std::string answer = Client(Port()).Raw(std::string("POST /v1/") + operation +
+                                                      " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer t\r\n"
+                                                      "Content-Length: 2\r\nConnection: close\r\n\r\n{}");
+        EXPECT_NE(answer.find(std::string("Retry-After: ") + wait + "\r\n"), std::string::npos) << answer;
+    }
     EXPECT_EQ(client.Post("Invalid", "{}").body["error"]["details"].AsArray().at(0)["field"].AsString(), "name");
 
     // A malformed Authorization header is refused before the call.

@@ -2,6 +2,7 @@
 
 #include "engine/data/json.h"
 #include "server/front.h"
+#include "services/cloud/leaderboards.h"
 #include "services/errors.h"
 
 #include <boost/asio.hpp>
@@ -153,6 +154,8 @@ inline Server::Routes EchoRoutes() {
             std::this_thread::sleep_for(std::chrono::milliseconds(body["ms"].AsInt()));
         if (operation == "Limited")
             throw Services::RateLimitedError(30);
+        if (operation == "LimitedScores")
+            throw Services::LeaderboardError(Services::LeaderboardReason::TooManyRequests, "at most 240 in 60 s", 12);
         if (operation == "Invalid")
             throw Services::ValidationError("name", "is too long");
         if (operation == "Broken")

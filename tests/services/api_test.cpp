@@ -342,6 +342,12 @@ TEST_P(BackEndApi, ARefusalCrossesAsTheSameError) {
              EXPECT_EQ(error.reason, LeaderboardReason::VersionNotFound);
              EXPECT_EQ(error.code, ErrorCode::NotFound);
          }));
+    same(LeaderboardError(LeaderboardReason::TooManyRequests, "at most 240 in 60 s", 7),
+         std::function([](const LeaderboardError& error) {
+             EXPECT_EQ(error.reason, LeaderboardReason::TooManyRequests);
+             EXPECT_EQ(error.code, ErrorCode::TooManyRequests);
+             EXPECT_EQ(error.retryAfter, 7);
+         }));
     same(
         FriendsServiceError(FriendsService::Conflict, "already friends"),
         std::function([](const FriendsServiceError& error) { EXPECT_EQ(error.httpStatus, FriendsService::Conflict); }));

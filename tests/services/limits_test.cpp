@@ -1,4 +1,5 @@
 #include "engine/data/json.h"
+#include "services/backend/api.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/cloud_store.h"
 #include "services/backend/leaderboard_store.h"
@@ -86,13 +87,19 @@ TEST_P(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow)
             call(store, Guest("ann", now), made);
         const std::string refusal = RefusalOf([&] { call(otherServer, Guest("ann", now + 19), 3); });
         EXPECT_NE(refusal.find("Too many " + what + ": at most 3 in 60 s"), std::string::npos) << refusal;
+        // Each says so with the same code, and when the minute ends, as the server answers it.
         try {
             call(otherServer, Guest("ann", now + 19), 3);
-        } catch (const RateLimitedError& error) {
-            EXPECT_EQ(error.RetryAfter, 1) << what; // The minute ends at 60 s.
-            EXPECT_EQ(error.code, ErrorCode::TooManyRequests);
-        } catch (const LeaderboardError& error) {
-            EXPECT_EQ(error.reason, LeaderboardReason::TooManyRequests) << what;
+        } catch (const RequestFailedError& error) {
+            const Json encoded = Api::EncodeError(error);
+            EXPECT_EQ(encoded["kind"].AsString(), "RateLimited") << what;
+            EXPECT_EQ(encoded["code"].AsInt(), ErrorCode::TooManyRequests) << what;
+            ASSERT_TRUE(encoded.Contains("retryAfter")) << what;
+            EXPECT_EQ(encoded["retryAfter"].AsInt(), 1) << what; // The minute ends at 60 s.
+            if (const auto* board = dynamic_cast<const LeaderboardError*>(&error))
+                EXPECT_EQ(board->reason, LeaderboardReason::TooManyRequests);
+            else
+                EXPECT_NE(dynamic_cast<const RateLimitedError*>(&error), nullptr) << what;
         }
         EXPECT_EQ(RefusalOf([&] { call(store, Guest("bob", now), 4); }), "") << what;
         EXPECT_EQ(RefusalOf([&] { call(otherServer, Guest("ann", now + 20), 5); }), "") << what;

@@ -214,6 +214,8 @@ Json EncodeError(const std::exception& error) {
         const std::string prefix = Engine::EnumName(board->reason) + ": ";
         const std::string_view message = error.what();
         encoded["reason"] = Engine::EnumName(board->reason);
+        if (board->reason == LeaderboardReason::TooManyRequests)
+            encoded["retryAfter"] = board->retryAfter;
         encoded["message"] = message.starts_with(prefix) ? message.substr(prefix.size()) : message;
     }
     if (dynamic_cast<const FriendsServiceError*>(&error))
@@ -241,7 +243,7 @@ void Rethrow(const Json& encoded) {
     if (error.Optional("reason")) {
         const auto reason =
             Engine::ParseEnum<LeaderboardReason>(error.Text("reason")).value_or(LeaderboardReason::Unknown);
-        throw LeaderboardError(reason, message);
+        throw LeaderboardError(reason, message, error.Count("retryAfter", 0));
     }
     if (error.Flag("friends", false))
         throw FriendsServiceError(code, message);

@@ -474,10 +474,14 @@ LeaderboardStore::LeaderboardStore(std::vector<LeaderboardDefinition> definition
     shard = first + made++;
 }
 
-LeaderboardError::LeaderboardError(LeaderboardReason reason, const std::string& message)
-    : RequestFailedError(reason == LeaderboardReason::InvalidArgument ? ErrorCode::Invalid : ErrorCode::NotFound,
-                         EnumName(reason) + ": " + message),
-      reason(reason) {}
+LeaderboardError::LeaderboardError(LeaderboardReason reason, const std::string& message, int retryAfter)
+    : RequestFailedError(reason == LeaderboardReason::InvalidArgument   ? ErrorCode::Invalid
+                         : reason == LeaderboardReason::TooManyRequests ? ErrorCode::TooManyRequests
+                                                                        : ErrorCode::NotFound,
+                         EnumName(reason) + ": " + message,
+                         reason == LeaderboardReason::TooManyRequests ? ErrorKind::RateLimited
+                                                                      : ErrorKind::RequestFailed),
+      reason(reason), retryAfter(reason == LeaderboardReason::TooManyRequests ? retryAfter : 0) {}
 
 std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions() {
     const Json document = Content::ReadJson("cloud/leaderboards.json");
@@ -575,7 +579,7 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
             try {
                 Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
             } catch (const RateLimitedError& error) {
-                Refuse(LeaderboardReason::TooManyRequests, error.what());
+                throw LeaderboardError(LeaderboardReason::TooManyRequests, error.what(), error.RetryAfter);
             }
             // A first score goes in without reading the board, so that the many first scores of a new version, all
             // at once, do not lose their races with each other.

@@ -20,12 +20,13 @@ ENUM(LeaderboardReason, Unknown, NoInternetConnection, ProjectIdMissing, PlayerI
      ServiceUnavailable, ScoreSubmissionRequired);
 
 /// A refusal of the leaderboard service. Its message begins with the reason's name, so that a retry policy can match
-/// the text.
+/// the text. TooManyRequests is a rate limit's refusal, with its code and the whole seconds until its next window.
 class LeaderboardError : public RequestFailedError {
 public:
-    LeaderboardError(LeaderboardReason reason, const std::string& message);
+    LeaderboardError(LeaderboardReason reason, const std::string& message, int retryAfter = 0);
 
     LeaderboardReason reason;
+    int retryAfter = 0; ///< Only for TooManyRequests.
 };
 
 struct LeaderboardEntry {
