@@ -105,12 +105,13 @@ TEST_F(CloudClient, EveryRemoteServiceFailsTimesOutAndLagsOnRequest) {
     }
 }
 
+// It never goes to the account signed in to meanwhile; as the device left its own account, it is refused there too.
 TEST_F(CloudClient, ASlowSaveStaysWithThePlayerWhoMadeIt) {
     Await(SignIn().SignInAnonymously());
     Staging::SetFault("save", "lag");
     const Task<> save = CloudSave().Save(Json::Object{{"coins", 1}});
     Await(SignIn().SignInWith(Provider::Apple, Await(Staging::IssueProviderToken(Provider::Apple, "other"))));
-    Await(save);
+    EXPECT_THROW(Await(save), AuthenticationError);
     EXPECT_EQ(Await(CloudSave().LoadAll()), Json(Json::Object()));
 }
 
