@@ -151,14 +151,15 @@ TEST_P(Store, ATokenHoldsOnlyWhileItsDeviceIsBoundToItsPlayer) {
     }
     EXPECT_FALSE(store.Renew("d", guest.playerId, 0));
 
-    // A token that names no device, as the back end issued before, is refused, and a new sign-in works.
+    // A token that names no device, as the back end issued before, holds while it lasts and its player is there, so
+    // that a game running across the upgrade goes on; a new sign-in works.
     const std::string secret = store.AsBackEnd(Database::Access::Read, [](Database& database) {
         return database.QueryText("SELECT value FROM secrets WHERE name = 'signing'").value();
     });
     const std::string deviceless = SignToken({.issuer = "back-end", .subject = other.playerId, .expiresAt = 3600},
                                              Crypto::Signature(secret, "back-end"));
     for (CloudStore* checker : {&store, &otherProcess})
-        EXPECT_EQ(RefusalOf([&] { checker->Load({deviceless}, Private); }), ErrorCode::Unauthorized);
+        EXPECT_EQ(checker->Load({deviceless}, Private), Items{});
     EXPECT_EQ(store.Load({store.SignInWith(Provider::Facebook, provider, "d", 0).accessToken}, Private), Items{});
 }
 

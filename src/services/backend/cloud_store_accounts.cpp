@@ -190,13 +190,6 @@ const std::string& CloudStore::SigningKey(std::string_view issuer) {
 
 namespace {
 
-/// A session token names the device it was issued to; one from before they did is refused, and the game signs in again.
-const TokenClaims& OfDevice(const TokenClaims& claims) {
-    if (claims.device.empty())
-        throw AuthenticationError(ErrorCode::Unauthorized, "Unauthorized: invalid token (expired)");
-    return claims;
-}
-
 [[noreturn]] void RefuseUnbound() {
     throw AuthenticationError(ErrorCode::Unauthorized, "The device is no longer signed in to the account");
 }
@@ -205,6 +198,8 @@ const TokenClaims& OfDevice(const TokenClaims& claims) {
 
 std::string CloudStore::Authenticate(const Caller& caller) {
     // The token holds while the device it was issued to is still bound to its player (and so the account is there).
+    // One issued before tokens named their device, at most a session's length before this back end started, holds as
+    // it did while its player is there, so that a game that runs on across an upgrade is not refused until it renews.
     // A token that the key kept from an earlier call verifies names its player before the secret is read: then one
     // statement reads the secret, which must still be the one the key came from, and whether the device is bound.
     if (const auto kept = keptKeys.find(BackEndIssuer); kept != keptKeys.end()) {
@@ -215,10 +210,13 @@ std::string CloudStore::Authenticate(const Caller& caller) {
             // Checked again below, with the secret the database holds now.
         }
         if (claimed) {
-            OfDevice(*claimed);
-            auto rows = database->Query("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
-                                        "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?)",
-                                        {claimed->device, claimed->subject});
+            auto rows = claimed->device.empty()
+                            ? database->Query("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
+                                              "(SELECT 1 FROM players WHERE id = ?)",
+                                              {claimed->subject})
+                            : database->Query("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
+                                              "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?)",
+                                              {claimed->device, claimed->subject});
             if (rows.Next() && !rows.IsNull(0) && rows.Text(0) == keptSecret) {
                 if (rows.IsNull(1))
                     RefuseUnbound();
@@ -227,9 +225,14 @@ std::string CloudStore::Authenticate(const Caller& caller) {
         }
     }
     const TokenClaims claims =
-        OfDevice(accessTokens.Verify(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now));
-    if (!database->QueryInteger("SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?",
-                                {claims.device, claims.subject}))
+        accessTokens.Verify(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now);
+    const bool holds =
+        claims.device.empty()
+            ? database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {claims.subject}).has_value()
+            : database->QueryInteger("SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?",
+                                     {claims.device, claims.subject})
+                  .has_value();
+    if (!holds)
         RefuseUnbound();
     return claims.subject;
 }
