@@ -226,12 +226,12 @@ std::string CloudStore::Authenticate(const Caller& caller) {
     }
     const TokenClaims claims =
         accessTokens.Verify(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now);
-    const bool holds =
-        claims.device.empty()
-            ? database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {claims.subject}).has_value()
-            : database->QueryInteger("SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?",
-                                     {claims.device, claims.subject})
-                  .has_value();
+    const bool holds = claims.device.empty()
+                           ? database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {claims.subject}).has_value()
+                           : database
+                                 ->QueryInteger("SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?",
+                                                {claims.device, claims.subject})
+                                 .has_value();
     if (!holds)
         RefuseUnbound();
     return claims.subject;
