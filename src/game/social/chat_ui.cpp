@@ -16,6 +16,7 @@
 #include "game/social/avatar_manager.h"
 #include "game/social/friends_service.h"
 #include "game/social/popup_source_tracker.h"
+#include "game/social/service_failure.h"
 #include "game/social/swear_word_filter.h"
 #include "services/cloud/chat.h"
 
@@ -52,18 +53,6 @@ bool ChatIsReady() {
 
 std::string MainChannel() {
     return MurmexLogin::Exists() ? MurmexLogin::Instance()->MainChannelName : "GlobalChat";
-}
-
-/// Why the chat does not answer, or nothing when it does; a task of its own, which sees its own failure even when the
-/// window that asked closes first.
-Task<std::optional<std::string>> ChatFailure() {
-    std::optional<std::string> failure;
-    try {
-        co_await Services::Chat().FetchChannelHistory(MainChannel(), 1);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    co_return failure;
 }
 
 } // namespace
@@ -202,7 +191,8 @@ void ChatUI::UnsubscribeFromChat() {
 Routine ChatUI::WatchReach() {
     const Ref<ChatUI> self = this;
     for (;;) {
-        const std::optional<std::string> failure = co_await ChatFailure();
+        const std::optional<std::string> failure =
+            co_await FailureToAnswer([] { return Services::Chat().FetchChannelHistory(MainChannel(), 1); });
         if (!self)
             co_return;
         const bool reached = !failure;

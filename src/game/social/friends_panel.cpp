@@ -13,6 +13,7 @@
 #include "game/social/avatar_manager.h"
 #include "game/social/friends_service.h"
 #include "game/social/friends_suggestions.h"
+#include "game/social/service_failure.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/friends.h"
 #include "services/cloud/leaderboards.h"
@@ -507,22 +508,6 @@ void AdaptorFriendsPanel::CloseOtherPlayerPopup() {
         otherPlayerPopup->SetActive(false);
 }
 
-namespace {
-
-/// Why the friends service does not answer, or nothing when it does; a task of its own, which sees its own failure
-/// even when the page that asked closes first.
-Task<std::optional<std::string>> FriendsFailure() {
-    std::optional<std::string> failure;
-    try {
-        co_await Services::CloudFriends().ForceRefresh();
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    co_return failure;
-}
-
-} // namespace
-
 void FriendsServiceNotice::OnEnable() {
     // The lists on show may be from before an outage that began after the service came up.
     if (Services::CloudFriends().IsInitialized() && !reaching.IsRunning())
@@ -532,7 +517,8 @@ void FriendsServiceNotice::OnEnable() {
 Routine FriendsServiceNotice::WatchReach() {
     const Ref<FriendsServiceNotice> self = this;
     for (;;) {
-        const std::optional<std::string> failure = co_await FriendsFailure();
+        const std::optional<std::string> failure =
+            co_await FailureToAnswer([] { return Services::CloudFriends().ForceRefresh(); });
         if (!self)
             co_return;
         const bool reached = !failure;

@@ -4,6 +4,7 @@
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "game/core/debug_logs.h"
+#include "game/social/service_failure.h"
 #include "services/cloud/cloud_save.h"
 
 namespace Tarv {
@@ -20,22 +21,6 @@ void MailboxPanelAdaptor::Start() {
         mailboxManager = MailboxManager::Instance();
 }
 
-namespace {
-
-/// Why the mail cannot be read, or nothing when it can; a task of its own, which sees its own failure even when the
-/// panel that asked closes first.
-Task<std::optional<std::string>> MailFailure() {
-    std::optional<std::string> failure;
-    try {
-        co_await Services::CloudSave().LoadAll();
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    co_return failure;
-}
-
-} // namespace
-
 void MailboxPanelAdaptor::OnEnable() {
     if (readMessagePanel)
         readMessagePanel->SetActive(false);
@@ -50,7 +35,8 @@ void MailboxPanelAdaptor::OnEnable() {
 Routine MailboxPanelAdaptor::WatchReach() {
     const Ref<MailboxPanelAdaptor> self = this;
     for (;;) {
-        const std::optional<std::string> failure = co_await MailFailure();
+        const std::optional<std::string> failure =
+            co_await FailureToAnswer([] { return Services::CloudSave().LoadAll(); });
         if (!self)
             co_return;
         if (failure && self->reached != false)

@@ -264,6 +264,20 @@ protected:
         }
         return -1;
     }
+    /// Mail "a" of 100 coins, claimed while every save fails; the coins before the claim.
+    int64_t ClaimWhileSavesFail() {
+        StageMail(
+            R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
+        Login();
+        Run("wait 1");
+        const int64_t coins = Coins();
+        Run("fail save error");
+        Run(R"(allow "Save operation failed")");
+        Run(R"(allow "PlayerAccountData exists")");
+        Run(R"(allow "Auth state")");
+        Await(MailboxManager::ClaimMessage("a"));
+        return coins;
+    }
     /// A claim that the cloud has not heard of yet, kept on the device as a game that claimed it while the server was
     /// away left it.
     static void KeptOnTheDevice(const std::string& id) {
@@ -325,16 +339,7 @@ TEST_F(MailClaimTest, AMailClaimIsPaidOnceWhileTheDeviceKeepsItsId) {
 }
 
 TEST_F(MailClaimTest, AClaimWhoseSaveFailsMarksItWithWhatItPaidInTheAccountsNextSave) {
-    StageMail(
-        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
-    Login();
-    Run("wait 1");
-    const int64_t coins = Coins();
-    Run("fail save error");
-    Run(R"(allow "Save operation failed")");
-    Run(R"(allow "PlayerAccountData exists")");
-    Run(R"(allow "Auth state")");
-    Await(MailboxManager::ClaimMessage("a"));
+    const int64_t coins = ClaimWhileSavesFail();
     EXPECT_EQ(Coins(), coins + 100);
     EXPECT_TRUE(Ids().empty());
     // Nothing of the claim is kept anywhere yet: a game that ended now would find the mail again, and pay it once.
@@ -356,16 +361,7 @@ TEST_F(MailClaimTest, AClaimWhoseSaveFailsMarksItWithWhatItPaidInTheAccountsNext
 }
 
 TEST_F(MailClaimTest, AClaimWhosePaymentAReloadOfTheAccountUndidIsClaimableAgain) {
-    StageMail(
-        R"([{"Id":"a","Subject":"A","Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":100}]}}])");
-    Login();
-    Run("wait 1");
-    const int64_t coins = Coins();
-    Run("fail save error");
-    Run(R"(allow "Save operation failed")");
-    Run(R"(allow "PlayerAccountData exists")");
-    Run(R"(allow "Auth state")");
-    Await(MailboxManager::ClaimMessage("a"));
+    const int64_t coins = ClaimWhileSavesFail();
     ASSERT_EQ(Coins(), coins + 100);
 
     // The account is read from the cloud again, as a new session does, before any save went through.
