@@ -2,7 +2,7 @@
 //
 // A piece is an object that takes touches (with everything drawn below it, such as a timer pill under a button), or
 // an object shown without anything tappable below it. `NAME/*` makes each shown child of NAME a piece of its own, as
-// for the cards of a column. Each condition logs what is in the way when it does not hold.
+// for the cards of a column. Each condition logs what is in the way when it does not hold, and names it in the failure.
 
 #include "engine/base/log.h"
 #include "engine/render/canvas.h"
@@ -100,6 +100,12 @@ bool InTheWay(const Rect& one, const Rect& other) {
     return shared.width >= Touching && shared.height >= Touching;
 }
 
+/// Logs what is in the way, and gives it to the failure.
+void Report(std::string what) {
+    Log::Info("{0}", what);
+    Explain(std::move(what));
+}
+
 std::string Describe(const Piece& piece) {
     // Pixels from the top left, as `tree` gives them.
     return Format("{0} [{1}, {2}, {3}, {4}]", piece.object->Path(), RoundToInt(piece.box.x),
@@ -115,14 +121,14 @@ bool AreApart(Driver& driver, Arguments& arguments) {
     for (size_t one = 0; one < pieces.size(); ++one) {
         for (size_t other = one + 1; other < pieces.size(); ++other) {
             if (InTheWay(pieces[one].box, pieces[other].box)) {
-                Log::Info("{0} overlaps {1}", Describe(pieces[one]), Describe(pieces[other]));
+                Report(Format("{0} overlaps {1}", Describe(pieces[one]), Describe(pieces[other])));
                 apart = false;
             }
         }
     }
     for (const Piece& piece : pieces) {
         if (TakesTouches(piece.object) && !TouchPoint(piece.object)) {
-            Log::Info("{0} cannot be touched", Describe(piece));
+            Report(Format("{0} cannot be touched", Describe(piece)));
             apart = false;
         }
     }
@@ -141,7 +147,7 @@ bool AreClear(Driver& driver, Arguments& arguments) {
     bool clear = true;
     for (const Piece& piece : TakePieces(arguments)) {
         if (InTheWay(piece.box, *area)) {
-            Log::Info("{0} lies over {1}", Describe(piece), Describe({other, *area}));
+            Report(Format("{0} lies over {1}", Describe(piece), Describe({other, *area})));
             clear = false;
         }
     }
