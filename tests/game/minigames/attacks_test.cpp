@@ -112,12 +112,15 @@ TEST(SocialAttacks, RecordsReadAndWriteBackAsStored) {
     EXPECT_EQ(raid->GetFeatureIconName(), "vaultheist_icon_big");
     EXPECT_FALSE(SocialAttackMessage::FromRecord(Json::Parse(R"({"timestamp": "soon"})")));
 
-    // An attacker who chose no name reads as the friends, the chat and the tournament name them.
+    // An attacker who chose no name reads as "Anonymous Player"; a name keeps its tag, which tells one Ann from
+    // another, and a record without a snapshot name shows its attacker name.
     const auto unnamed = SocialAttackMessage::FromRecord(
         Json::Parse(R"({"attackerId": "b", "attackerName": "", "attackerSnapshot": {"playerName": ""}})"));
     ASSERT_TRUE(unnamed);
-    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*unnamed), "Unknown Player");
-    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*shielded), "Ann");
+    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*unnamed), "Anonymous Player");
+    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*shielded), "Ann#3");
+    const auto bare = SocialAttackMessage::FromRecord(Json::Parse(R"({"attackerId": "c", "attackerName": "Bo#1009"})"));
+    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*bare), "Bo#1009");
 }
 
 namespace {
