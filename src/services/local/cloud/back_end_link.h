@@ -29,6 +29,8 @@ struct BackEndChanges {
     bool written = false;
     /// The friends' and chat's own tables changed: requests, messages.
     bool social = false;
+    /// What the player alone sees of them may have changed: a request, a friend, a direct message such as a gift.
+    bool own = false;
     int64_t now = 0; ///< The back end's second when it looked.
 };
 
