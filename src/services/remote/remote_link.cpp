@@ -417,7 +417,7 @@ Task<BackEndChanges> RemoteLink::NextChanges() {
     BackEndChanges changes;
     if (Time::Real() - lastCallIn >= CallInSeconds) {
         lastCallIn = Time::Real();
-        co_await Send(Service::Friends, "social.callIn", token, nullptr);
+        co_await Call(Service::Friends, "social.callIn"); // A refused token is renewed there.
         changes.written = true; // The friends' presences may have moved too, which no notice tells.
     }
 

@@ -41,7 +41,20 @@ Engine::Task<Engine::Json> BackEndLink::Call(Service service, std::string operat
     // The stand-in store acts for the signed-in player's own account where a server runs it.
     if (!known || known->access == Api::Access::Player || (known->access == Api::Access::StandInStore && IsSignedIn()))
         token = co_await Token();
-    co_return co_await Send(service, std::move(operation), std::move(token), std::move(body));
+    if (token.empty())
+        co_return co_await Send(service, std::move(operation), std::move(token), std::move(body));
+    bool refused = false;
+    try {
+        co_return co_await Send(service, operation, token, body);
+    } catch (const AuthenticationError& error) {
+        if (error.code != ErrorCode::Unauthorized || !session)
+            throw;
+        refused = true;
+    }
+    const std::string renewed = refused ? co_await session->RenewRefused(token) : "";
+    if (renewed.empty())
+        throw AuthenticationError(ErrorCode::Unauthorized, "The back end no longer knows this device's account");
+    co_return co_await Send(service, std::move(operation), renewed, std::move(body));
 }
 
 Engine::Task<std::string> BackEndLink::Token() {

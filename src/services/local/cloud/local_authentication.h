@@ -27,14 +27,18 @@ public:
     std::string PlayerName() const override { return session.playerName; }
     std::string AccessToken() const override { return session.accessToken; }
     Engine::Task<std::string> FreshToken() override;
+    Engine::Task<std::string> RenewRefused(std::string refused) override;
 
 private:
     /// Signs in by the operation, whose body gets the device's secret.
     Engine::Task<> SignInBy(std::string operation, Engine::Json body);
     Engine::Task<std::string> RememberName(Engine::Task<Engine::Json> call);
+    /// A new session for the device's account, or none (and `expired`) if the back end no longer knows it.
+    Engine::Task<std::string> Renew();
 
     BackEndLink& link;
     CloudStore::Session session;
+    bool renewing = false;
 };
 
 } // namespace Services
