@@ -525,10 +525,11 @@ Routine FriendsServiceNotice::WatchReach() {
         if (failure && !self->unreachable)
             Log::Warning("The friends cannot be reached: {0}", *failure);
         self->unreachable = !reached;
-        if (reached || !self->sceneObject->IsActive())
+        if (!self->sceneObject->IsActive())
             co_return;
-        // Real time: the popup holds the game's clock.
-        co_await RealSeconds(ReachSeconds);
+        // Real time: the popup holds the game's clock. While it answers, asked now and then, so that an outage that
+        // begins while the page shows is told as one, and not as friends online.
+        co_await RealSeconds(reached ? AnswerSeconds : ReachSeconds);
         if (!self || !self->sceneObject->IsActive())
             co_return;
     }
