@@ -271,6 +271,8 @@ void AdaptorFriendsPanel::ShowChanges(const Relations& before, const Relations& 
         CreateFriendsUI();
         CreateFriendsLeaderboardUI();
         DropSuggestionsOf(now.friends);
+        // A new friend's XP is read now, not at the next score: the rows follow when it arrives.
+        PlayerXPLeaderboardService::Instance().ForceRefresh();
     }
     if (before.incoming != now.incoming) {
         // A player whose request was just declined is not suggested either.
