@@ -43,17 +43,17 @@ Engine::Task<Engine::Json> BackEndLink::Call(Service service, std::string operat
         token = co_await Token();
     if (token.empty())
         co_return co_await Send(service, std::move(operation), std::move(token), std::move(body));
-    bool refused = false;
+    std::exception_ptr refusal;
     try {
         co_return co_await Send(service, operation, token, body);
     } catch (const AuthenticationError& error) {
         if (error.code != ErrorCode::Unauthorized || !session)
             throw;
-        refused = true;
+        refusal = std::current_exception();
     }
-    const std::string renewed = refused ? co_await session->RenewRefused(token) : "";
+    const std::string renewed = co_await session->RenewRefused(token);
     if (renewed.empty())
-        throw AuthenticationError(ErrorCode::Unauthorized, "The back end no longer knows this device's account");
+        std::rethrow_exception(refusal);
     co_return co_await Send(service, std::move(operation), renewed, std::move(body));
 }
 

@@ -22,7 +22,8 @@ public:
     /// The session's token, renewed first when it is about to run out; empty while nobody is signed in.
     virtual Engine::Task<std::string> FreshToken() = 0;
     /// The back end refused this token (it lost its signing key, or its world): renews the session at once, once for
-    /// all the calls refused with it. Empty, and the session ended, when the back end no longer knows the account.
+    /// all the calls refused with it. Empty, and the session ended, when the back end no longer knows the account;
+    /// empty too for a token of a player who is no longer signed in.
     virtual Engine::Task<std::string> RenewRefused(std::string refused) = 0;
 };
 

@@ -50,6 +50,7 @@ Task<> LocalAuthentication::SignInBy(std::string operation, Json body) {
     try {
         body["deviceSecret"] = co_await DeviceSecret();
         session = Api::Decode<CloudStore::Session>(co_await link.Call(Service::SignIn, operation, body));
+        sessionTokens = {session.accessToken};
     } catch (const RequestFailedError& error) {
         signInFailed.Invoke(error);
         throw;
@@ -78,6 +79,7 @@ void LocalAuthentication::SignOut(Credentials credentials) {
     }
     if (IsSignedIn()) {
         session = {};
+        sessionTokens.clear();
         signedOut.Invoke();
     }
 }
@@ -110,7 +112,10 @@ Task<std::string> LocalAuthentication::FreshToken() {
 Task<std::string> LocalAuthentication::RenewRefused(std::string refused) {
     // The calls refused together wait for one renewal; one refused with an older token takes the new one.
     co_await Engine::While([this] { return renewing; });
-    if (!IsSignedIn() || session.accessToken != refused)
+    // A call made for a player who is no longer signed in here is never sent again for another.
+    if (!IsSignedIn() || !sessionTokens.contains(refused))
+        co_return "";
+    if (session.accessToken != refused)
         co_return session.accessToken;
     co_return co_await Renew();
 }
@@ -132,7 +137,9 @@ Task<std::string> LocalAuthentication::Renew() {
         fresh = Api::Decode<CloudStore::Session>(*renewed);
     if (session.playerId == player) {
         session = fresh.value_or(CloudStore::Session());
-        if (!fresh)
+        if (fresh)
+            sessionTokens.insert(fresh->accessToken);
+        else
             expired.Invoke();
     }
     co_return fresh ? fresh->accessToken : "";

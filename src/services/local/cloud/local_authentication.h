@@ -4,6 +4,8 @@
 #include "services/cloud/authentication.h"
 #include "services/local/cloud/back_end_link.h"
 
+#include <set>
+
 namespace Services {
 
 /// Holds the sign-in, and makes the calls that need one. The device's secret is a file of its own in the data
@@ -38,6 +40,8 @@ private:
 
     BackEndLink& link;
     CloudStore::Session session;
+    /// The tokens of this sign-in's player: the first one and its renewals.
+    std::set<std::string> sessionTokens;
     bool renewing = false;
 };
 
