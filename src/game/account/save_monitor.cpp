@@ -212,6 +212,12 @@ Task<bool> SaveMonitor::SendChanges() {
                 throw std::runtime_error("The player changed during the save.");
         };
         requireSamePlayer();
+        step = "Comparing the wallet with the cloud's";
+        if (changes.contains("CloudWallet")) {
+            co_await account.KeepOtherPlacesWallet(changes);
+            requireSamePlayer();
+        }
+        step = "Executing cloud save operation";
         DebugLogs::Add("Save", "Starting cloud save with {0} entries", changes.size());
         co_await SaveBatches(BatchesOf(changes));
 
