@@ -150,19 +150,22 @@ void InstallCloudClients(const std::shared_ptr<BackEndLink>& link) {
     Install<PurchaseStore>(purchasing);
 }
 
-bool ClaimDataFolder(const std::string& dataFolder) {
+FolderClaim ClaimDataFolder(const std::string& dataFolder, std::string* problem) {
     const path folder = std::filesystem::absolute(dataFolder).lexically_normal();
     ClaimedFolder& claimed = Claimed();
     if (claimed.lock && claimed.folder == folder)
-        return true;
+        return FolderClaim::Taken;
     auto lock = std::make_unique<FolderLock>(folder);
     if (!lock->Held())
-        return false;
-    if (!lock->Problem().empty())
-        Log::Warning("The data folder {0} cannot be locked ({1}); nothing keeps a second copy of the game off it",
-                     folder.string(), lock->Problem());
+        return FolderClaim::InUse;
+    // Two copies of the game on one player's data each save a wallet that leaves out what the other was paid.
+    if (!lock->Problem().empty()) {
+        if (problem)
+            *problem = lock->Problem();
+        return FolderClaim::Unlockable;
+    }
     claimed = {folder, std::move(lock)};
-    return true;
+    return FolderClaim::Taken;
 }
 
 void InstallLocal(LocalOptions options) {
