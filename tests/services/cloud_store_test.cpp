@@ -58,12 +58,10 @@ int RefusalOf(const std::function<void()>& call) {
 } // namespace
 
 TEST_P(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
-    // PostgreSQL keeps no NUL in a text: its store refuses one, where SQLite's keeps it.
-    const std::string nul = GetParam() == StoreKind::Sqlite ? std::string(1, '\0') : "";
-    const Items hostile{{"'; DROP TABLE records; --", "\"%_" + nul + "' OR 1=1 ? $1"}};
+    // PostgreSQL keeps no NUL in a text, so neither store does: one is refused as bad input, and nothing is kept.
+    const Items hostile{{"'; DROP TABLE records; --", "\"%_' OR 1=1 ? $1"}};
     store.Save(Guest("a"), Private, hostile);
-    if (GetParam() == StoreKind::Postgres)
-        EXPECT_THROW(store.Save(Guest("a"), Private, {{"nul", std::string(1, '\0')}}), ServiceError);
+    EXPECT_THROW(store.Save(Guest("a"), Private, {{"nul", std::string(1, '\0')}}), ValidationError);
     store.Save(Guest("a"), Public, {{"name", "A"}});
 
     CloudStore otherProcess(StoreOf("world"));
