@@ -203,3 +203,21 @@ TEST(PostgresRoutes, ANulCharacterIsRefusedAsBadInputNotAsAnOutage) {
     EXPECT_EQ(client.Post("records.save", R"({"visibility": "private", "items": {"key": "a\u0000b"}})", token).status,
               200u);
 }
+
+// A score for the asking is refused as bad input over HTTP too, and a new account's honest first score is taken.
+TEST(PostgresRoutes, AScorePastWhatPlayCouldHaveEarnedIsRefused) {
+    Served served("server_scores_");
+    Client client(served.front.Port());
+    const auto session = client.Post("signIn.guest", R"({"deviceSecret": "score-device-secret-0123456789abcdef"})", "");
+    ASSERT_EQ(session.status, 200u) << session.body.Dump();
+    const auto token = session.body["result"]["accessToken"].AsString();
+    const auto asked =
+        client.Post("leaderboards.addScore", R"({"leaderboardId": "CompetitiveEvent", "score": 1e18})", token);
+    EXPECT_EQ(asked.status, 400u) << asked.body.Dump();
+    EXPECT_EQ(asked.body["error"]["kind"].AsString(), "Validation") << asked.body.Dump();
+    EXPECT_EQ(asked.body["error"]["details"].AsArray().at(0)["field"].AsString(), "score") << asked.body.Dump();
+    const auto honest =
+        client.Post("leaderboards.addScore", R"({"leaderboardId": "CompetitiveEvent", "score": 24})", token);
+    EXPECT_EQ(honest.status, 200u) << honest.body.Dump();
+    EXPECT_EQ(honest.body["result"]["score"].AsDouble(), 24) << honest.body.Dump();
+}
