@@ -616,8 +616,7 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
             }
             // A score that one submission could reach from nothing needs no look at what stands.
             std::optional<Row> standing;
-            const bool looked = definition.Bounded() && score > definition.mostPerSubmission;
-            if (looked) {
+            if (definition.Bounded() && score > definition.mostPerSubmission) {
                 standing = RowOf(database, board, version, player);
                 CheckGain(database, definition, player, score, standing, caller.now);
             }
