@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
 #include "services/backend/attack_functions.h"
+#include "services/backend/cloud_store.h"
 #include "services/backend/limits.h"
 #include "services/backend/offer_functions.h"
 #include "services/local/cloud/cloud_link.h"
@@ -173,6 +174,7 @@ void InstallLocal(LocalOptions options) {
     InstallDevice(options, folder);
     Get<LocalFiles>().Spare(folder / FolderLock::FileName); // It belongs to the process, not to the player.
     StandIns::SetWanted(options.standIns);
+    CloudStore::SetCountedIds(options.countedIds);
     const path cloudFile =
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.

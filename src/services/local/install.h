@@ -21,6 +21,7 @@ struct LocalOptions {
     std::function<void(const std::string&)> setClipboard; ///< The window's; without it copies are only recorded.
     bool launchesBrowser = false;                         ///< Otherwise links are only recorded.
     bool standIns = false;                                ///< Stand-in players fill a young back end.
+    bool countedIds = false;        ///< New players' ids follow the count of accounts, for runs that replay exactly.
     std::string installLink;        ///< The invite link that the install came through; empty for an organic one.
     std::string openedNotification; ///< The title of the notification that the player started the game from.
     /// The desktop's notification service; without it notifications due while the game is away are only recorded.
