@@ -422,6 +422,41 @@ def finish_road(game):
     game("until not shown PlayerLevelBar within 6")
 
 
+def finish_shield_rush(game):
+    """Earns again the points that a kill took before they were saved, as the player's next shields would, and lets
+    the popups pay their tier."""
+    game('until events.ShieldRush.status == "Valid" within 40')
+    progress = game.state("events.ShieldRush.progress") or 0
+    if progress < SHIELD_POINTS:
+        game(f"event add ShieldRush {SHIELD_POINTS - progress}")
+    game("wait 5")
+    game("settle")
+
+
+def finish_plinko(game):
+    """Claims a Plinko round that the minigame offers again, or plays the round again if the kill took its tokens
+    before they were saved; then closes the minigame and collects its satchel."""
+    if not game.holds("shown MinigameEventPopup", within=1):
+        game("until minigameEvent.active == true within 10")
+        if game.state("wallet.PlinkoTokens") == 25:
+            for command in PLINKO_ROUND:
+                game(command)
+        else:
+            game("tap EventMinigameButton/Content")
+            game("until shown MinigameEventPopup within 3")
+            game("wait 1")
+    if game.holds("tappable RewardPopup/Panel/Frame/Claim", within=2):
+        game("tap RewardPopup/Panel/Frame/Claim")
+        game("wait 2")
+    game("tap MinigameEventPopup/Close")
+    if game.holds("shown Rewards/Detail", within=3):
+        game("tap Detail/Close")
+    if game.holds('menus.current == "PurchaseConfirm"', within=3):
+        game("wait 1")
+        game("tap PurchaseConfirm/Body/Collect")
+    game("wait 2")
+
+
 def wallet(*currencies):
     return lambda game: {currency: game.state(f"wallet.{currency}") for currency in currencies}
 
@@ -442,6 +477,55 @@ def finish_purchase(game):
                         "wait 5"):
             game(command)
     tap_while(game, "shown PurchaseConfirm/Body/Collect", "PurchaseConfirm/Body/Collect")
+
+
+# A player a purchase short of level 9, whose daily reward is taken for today, so that no popup of its own comes with
+# the level.
+NEAR_A_LEVEL_UP = ["set wallet PlayerLevel 8", "set wallet PlayerXP 8",
+                   "set property sub_Daily_Awards_start 630000000000000000",
+                   "set property sub_Daily_Awards_claim 700000000000000000"]
+# The first casino done and the second one a level short of done.
+NEAR_A_CASINO = ["set property Casino_0_Building_0_Level 3", "set property Casino_0_Building_5_Level 1",
+                 "set property Casino_1_Unlocked true"] + \
+                [f"set property Casino_1_Building_{building}_Level 8" for building in range(5)] + \
+                ["set property Casino_1_Building_5_Level 7", "set wallet Coins 50000"]
+
+
+def collect_level_up(game):
+    """Collects a level-up as a player would: its panel (one that an earlier run left waiting comes back on the building
+    screen), then the level road's card, which closes the doors back to the board."""
+    if not game.holds("shown LevelUpPanel", within=1) and not game.holds("shown PlayerLevelBar", within=1) and \
+            game.holds("tappable BuildButton", within=10):
+        game("tap BuildButton")
+    if game.holds("tappable LevelUpPanel/Frame/Body/Collect", within=5):
+        game("tap LevelUpPanel/Frame/Body/Collect")
+    if game.holds("shown PlayerLevelBar", within=3):
+        game("until tappable PlayerLevelBar/Collect within 12")
+        game("tap PlayerLevelBar/Collect")
+        game("until not shown PlayerLevelBar within 6")
+
+
+def next_casino(game):
+    """Collects the level-up and the pack of the casino's last level, then takes NEXT CASINO where it is offered."""
+    collect_level_up(game)
+    if game.holds("tappable PackOpening/Container/Continue", within=10):
+        game("tap PackOpening/Container/Continue")
+    if not game.holds("shown CompletedPanel", within=1) and game.holds("tappable BuildButton", within=10):
+        game("tap BuildButton")
+    if game.holds("tappable CompletedPanel/Frame/Next", within=5):
+        game("tap CompletedPanel/Frame/Next")
+        game("wait 3")
+
+
+def levels(game):
+    return {**wallet("Moves", "PlayerXP", "PlayerLevel")(game),
+            "waiting": game.state("properties.levelup-reward-waiting") or 0}
+
+
+SHIELD_POINTS = 7  # The first tier of the running shield rush, 5 points, and two on the way to the next.
+PLINKO_ROUND = ["tap EventMinigameButton/Content", "until shown MinigameEventPopup within 3", "wait 1",
+                "tap Controls/Play", "until plinko.ball.fromBar == true within 1", "plinko touch 2",
+                "until shown RewardPopup/Panel/Frame/Claim within 2", "wait 0.5"]
 
 
 MOMENTS = [
@@ -501,6 +585,17 @@ MOMENTS = [
            lambda game: finish_road(game),
            lambda game: {**wallet("Coins", "Moves", "PlayerLevel")(game),
                          "acknowledged": game.state("properties.SavedLevelScrollIndex")}),
+    # The collect of a level-up's panel, with the purchase that levelled up played before it.
+    Moment("a level-up", NEAR_A_LEVEL_UP,
+           ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5", "tap UpgradeButton0/Buy",
+            "until tappable LevelUpPanel/Frame/Body/Collect within 5"], "tap LevelUpPanel/Frame/Body/Collect",
+           collect_level_up, levels),
+    # The purchase that finishes the second casino and levels up, killed while its panels open.
+    Moment("a casino completed", NEAR_A_LEVEL_UP + NEAR_A_CASINO,
+           ["tap BuildButton", "until tappable UpgradeButton5/Buy within 5"], "tap UpgradeButton5/Buy", next_casino,
+           lambda game: {**levels(game), "building": game.state("properties.Casino_1_Building_5_Level"),
+                         "next": bool(game.state("properties.Casino_2_Unlocked")),
+                         "completed": game.state("properties.casino-completed-waiting")}),
     # The pack is saved in the background before it opens on the board.
     Moment("a card-pack opening", [], ["set wallet RarePack 1", "background 1"], "wait 0.1",
            lambda game: (game("wait 5"), tap_while(game, "tappable Continue", "Continue")),
@@ -524,6 +619,22 @@ MOMENTS = [
            lambda game: {"prizes": game.state("wallet.Coins") // 250_000, "mail": game.state("social.mailbox.length")},
            # The driver moves only the game's clock; a server keeps its own.
            later=["set server-clock 302460"], on_server=False),
+    # Points as a shields payout brings them; the tier they complete is paid in the frame that consumes them.
+    Moment("a shield rush tier",
+           ["set property UNLOCK_shield-rush true", 'until events.ShieldRush.status == "Valid" within 40'],
+           ['until events.ShieldRush.status == "Valid" within 40', "settle"], f"event add ShieldRush {SHIELD_POINTS}",
+           lambda game: finish_shield_rush(game),
+           lambda game: {**wallet("Coins")(game), "consumed": game.state("events.ShieldRush.consumed")}),
+    # A Plinko round that is over, saved with its spent tokens while its winnings wait for their claim: killed as it
+    # waits, and inside the claim.
+    *[Moment(name, ["set wallet PlinkoTokens 25", "set preference MinigameLastBetAmount 3"],
+             ["until minigameEvent.active == true within 10"] + PLINKO_ROUND +
+             ["background 1", "until tappable RewardPopup/Panel/Frame/Claim within 3"], start,
+             lambda game: finish_plinko(game),
+             lambda game: {**wallet("Coins", "PlinkoTokens")(game),
+                           "satchel": len(game.state("minigameEvent.pending") or [])})
+      for name, start in (("a Plinko round waiting for its claim", "wait 0.1"),
+                          ("a Plinko round's claim", "tap RewardPopup/Panel/Frame/Claim"))],
 ]
 
 

@@ -61,7 +61,14 @@ TEST(PostgresRoutes, ThreeClaimsOfFortyMillionWithoutRoundsTakeNothingAndEachRou
         EXPECT_EQ(refused.status, 403u) << refused.body.Dump();
         EXPECT_EQ(refused.body["error"]["code"].AsInt(), Services::ErrorCode::Forbidden) << refused.body.Dump();
     }
-    // Behind a raid at the highest bet a claim takes that round's most, once.
+    // Behind a raid at the highest bet, which Mallory's saved Moves allow, a claim takes that round's most, once.
+    ASSERT_EQ(client
+                  .Post("records.save",
+                        R"({"visibility": "private", "items": {"CloudWallet":
+                                "{\"Deposits\":[{\"Type\":\"Moves\",\"Amount\":1000}]}"}})",
+                        malloryToken)
+                  .status,
+              200u);
     const auto ticket = client.Post(
         "functions.call",
         R"({"name": "SocialAttackTicket", "parameters": {"featureType": "RaidMinigame", "betMultiplier": 100}})",

@@ -110,6 +110,8 @@ public:
     void WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
                      const std::string& value);
     bool PlayerExists(const std::string& playerId);
+    /// Whether a device of this secret is bound to an account, in a transaction of its own.
+    bool KnowsDevice(const std::string& deviceSecret);
 
     /// For the back end's other tables: `work(database, playerId)` in one transaction, as the caller. It commits when
     /// `work` returns.

@@ -1,5 +1,6 @@
 #include "services/local/cloud/local_authentication.h"
 
+#include "engine/async/wait.h"
 #include "services/backend/api.h"
 #include "services/backend/crypto.h"
 #include "services/device/storage.h"
@@ -49,6 +50,7 @@ Task<> LocalAuthentication::SignInBy(std::string operation, Json body) {
     try {
         body["deviceSecret"] = co_await DeviceSecret();
         session = Api::Decode<CloudStore::Session>(co_await link.Call(Service::SignIn, operation, body));
+        sessionTokens = {session.accessToken};
     } catch (const RequestFailedError& error) {
         signInFailed.Invoke(error);
         throw;
@@ -77,6 +79,7 @@ void LocalAuthentication::SignOut(Credentials credentials) {
     }
     if (IsSignedIn()) {
         session = {};
+        sessionTokens.clear();
         signedOut.Invoke();
     }
 }
@@ -103,16 +106,40 @@ Task<std::string> LocalAuthentication::RememberName(Task<Json> call) {
 Task<std::string> LocalAuthentication::FreshToken() {
     if (!IsSignedIn() || ServerNow().ToUnixSeconds() < session.expiresAt - RenewalMarginSeconds)
         co_return session.accessToken;
+    co_return co_await Renew();
+}
 
+Task<std::string> LocalAuthentication::RenewRefused(std::string refused) {
+    // The calls refused together wait for one renewal; one refused with an older token takes the new one.
+    co_await Engine::While([this] { return renewing; });
+    // A call made for a player who is no longer signed in here is never sent again for another.
+    if (!IsSignedIn() || !sessionTokens.contains(refused))
+        co_return "";
+    if (session.accessToken != refused)
+        co_return session.accessToken;
+    co_return co_await Renew();
+}
+
+Task<std::string> LocalAuthentication::Renew() {
     const std::string player = session.playerId;
-    const Json renewed = co_await link.Call(Service::SignIn, "signIn.renew",
-                                            Json::Object{{"deviceSecret", StoredSecret()}, {"playerId", player}});
+    renewing = true;
+    std::optional<Json> renewed;
+    try {
+        renewed = co_await link.Call(Service::SignIn, "signIn.renew",
+                                     Json::Object{{"deviceSecret", StoredSecret()}, {"playerId", player}});
+    } catch (const std::exception&) {
+        renewing = false;
+        throw;
+    }
+    renewing = false;
     std::optional<CloudStore::Session> fresh;
-    if (!renewed.IsNull())
-        fresh = Api::Decode<CloudStore::Session>(renewed);
+    if (!renewed->IsNull())
+        fresh = Api::Decode<CloudStore::Session>(*renewed);
     if (session.playerId == player) {
         session = fresh.value_or(CloudStore::Session());
-        if (!fresh)
+        if (fresh)
+            sessionTokens.insert(fresh->accessToken);
+        else
             expired.Invoke();
     }
     co_return fresh ? fresh->accessToken : "";
