@@ -317,11 +317,12 @@ class Moment:
     """A moment that pays or takes something once, to be killed inside: how it is staged, the commands that lead to it,
     the one that starts it, what finishes it when the next launch offers it again, and what it leaves behind.
     `later` is what every launch after the lead stages first, such as the clock that the lead moved on: a new process
-    starts without the driver's staging."""
+    starts without the driver's staging. `then` is what the game plays after the start while the kill comes: a short
+    wait lands every kill within its few game seconds, such as while a reward's icons fly."""
 
     def __init__(self, name, stage, lead, start, finish, measure, overlay=None, at_launch=False, later=(),
-                 on_server=None):
-        self.name, self.stage, self.lead, self.start = name, stage, lead, start
+                 on_server=None, then="wait 30"):
+        self.name, self.stage, self.lead, self.start, self.then = name, stage, lead, start, then
         self.finish, self.measure, self.overlay, self.at_launch = finish, measure, overlay, at_launch
         self.later = list(later)
         # The staging on a server, where the driver stages nothing: None for the same, False for a moment that a server
@@ -553,14 +554,22 @@ MOMENTS = [
            # The day's 10 Moves fly to the wallet after the claim.
            lambda game: {**wallet("Coins", "Moves")(game), "day": game.state("properties.Daily_Awards_progression")},
            overlay="daily_login_rewards"),
+    # The same claim saved at once, as after a while on the popup, and killed while its Moves fly.
+    Moment("a daily claim's Moves in flight", [],
+           ["set property UNLOCK_StoreSubscription_DailyAwards true",
+            'until menus.current == "DailyRewardPopup" within 10', "wait 15"], "tap Days/Day1",
+           lambda game: claim_daily(game),
+           lambda game: {**wallet("Coins", "Moves")(game), "day": game.state("properties.Daily_Awards_progression")},
+           overlay="daily_login_rewards", then="wait 1"),
     # One press pays the first two tiers: their coins at once, the second's Moves by their icons.
+    # Looked at long enough for the press to be saved at once, and killed while the second tier's Moves fly.
     Moment("an objectives tier",
            ["set property UNLOCK_daily-objectives true", "set property DailyObjectives_progression 45"],
            ["until tappable DailyObjectivesSticker/Button within 10", "tap DailyObjectivesSticker/Button",
-            "until shown DailyObjectivesPopup/Body/Days/Tabs/Day1 within 3", "wait 1"], "tap Tier_2/Button",
+            "until shown DailyObjectivesPopup/Body/Days/Tabs/Day1 within 3", "wait 15"], "tap Tier_2/Button",
            lambda game: collect_tiers(game),
            lambda game: {**wallet("Coins", "Moves")(game),
-                         "consumed": game.state("properties.DailyObjectives_consumed_progression")}),
+                         "consumed": game.state("properties.DailyObjectives_consumed_progression")}, then="wait 1"),
     Moment("an attack acknowledgement",
            ["stage rival-account Raider 120 0 true 600", "stage attack Raider 1500 raid 120"],
            ["until shown SocialAttackMessageRow within 90", "wait 1"], "tap Close",
@@ -680,7 +689,7 @@ def inside(player, moment, dice, kill="the game"):
                 game("wait 5")
             else:
                 game.send(moment.start)
-                game.send("wait 30")
+                game.send(moment.then)
                 time.sleep(kill_after)
                 game.kill()
                 joined(server)
