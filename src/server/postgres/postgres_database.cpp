@@ -221,6 +221,8 @@ PostgresDatabase::Result PostgresDatabase::Checked(Result result) {
 }
 
 PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
+    // The database would cut the text short at a NUL.
+    CheckTexts(parameters);
     Reconnect();
     std::vector<std::string> texts;
     std::vector<Oid> types;
@@ -235,11 +237,7 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
             texts.emplace_back(buffer, end);
             types.push_back(Float8);
         } else {
-            const std::string_view text = std::get<std::string_view>(parameter);
-            // The database would cut the text short there.
-            if (text.find('\0') != std::string_view::npos)
-                throw ServiceError(ErrorKind::Sql, "Database failure: a text holds a NUL character");
-            texts.emplace_back(text);
+            texts.emplace_back(std::get<std::string_view>(parameter));
             types.push_back(Text);
         }
     }
