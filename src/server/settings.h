@@ -39,6 +39,8 @@ struct Settings {
     int threads = 4;   ///< Threads of the network front.
     int poolSize = 16; ///< Connections to the database; twice as many threads run calls on them.
     int retries = 5;   ///< Times a call is run again after a conflict with another transaction.
+    /// The change notices of the calls that committed go out together, at most once this often.
+    std::chrono::milliseconds noticeInterval{5};
     /// How often scheduled back-end work comes due; 0 runs none in this server.
     std::chrono::seconds schedulePeriod{30};
     Limits limits;

@@ -1,5 +1,6 @@
 #include "server/postgres/postgres_database.h"
 
+#include "server/postgres/notice_outbox.h"
 #include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
@@ -159,8 +160,9 @@ std::string PostgresDatabase::Translate(const char* text) {
     return out;
 }
 
-PostgresDatabase::PostgresDatabase(const std::string& connectionText, const std::string& schema)
-    : connectionText(connectionText), schema(schema), connection(nullptr, PQfinish) {
+PostgresDatabase::PostgresDatabase(const std::string& connectionText, const std::string& schema,
+                                   std::shared_ptr<NoticeOutbox> outbox)
+    : connectionText(connectionText), schema(schema), outbox(std::move(outbox)), connection(nullptr, PQfinish) {
     const bool plain = !schema.empty() && std::ranges::all_of(schema, IsWordCharacter);
     if (!schema.empty() && !plain)
         throw ServiceError(ErrorKind::Database, "A schema's name has letters, digits and '_' only");
@@ -400,6 +402,10 @@ int PostgresDatabase::Execute(Sql sql, Parameters parameters) {
 }
 
 void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
+    if (outbox) {
+        notices.emplace_back(notice);
+        return;
+    }
     Run("SELECT pg_notify('brisquay_changes', ?)", {notice});
 }
 
@@ -443,6 +449,7 @@ void PostgresDatabase::Begin(Access access) {
     // transaction is sent until its first statement, which goes with the BEGIN.
     inTransaction = false;
     pendingBegin.reset();
+    notices.clear();
     Reconnect();
     pendingBegin = access;
     begunAccess = access;
@@ -469,15 +476,19 @@ void PostgresDatabase::Commit() {
         resultsWaiting = true;
         return;
     }
+    std::vector<std::string> committed = std::exchange(notices, {});
     const Result result = Checked(Result(PQexec(connection.get(), "COMMIT"), PQclear));
     // A transaction that had failed ends so, without an error of its own.
     if (std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
         throw ServiceError(ErrorKind::Database, "Database failure: the transaction had failed and was rolled back");
+    if (outbox)
+        outbox->Post(std::move(committed));
 }
 
 void PostgresDatabase::RollBackIfOpen() noexcept {
     inTransaction = false;
     pendingBegin.reset();
+    notices.clear();
     TakeResults();
     const PGTransactionStatusType status = PQtransactionStatus(connection.get());
     // Nothing waits on a rollback: it goes without waiting, like a read-only transaction's COMMIT.

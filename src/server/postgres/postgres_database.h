@@ -14,6 +14,8 @@ struct pg_result;
 
 namespace Server {
 
+class NoticeOutbox;
+
 /// The back end's store behind the server: one connection to a PostgreSQL database, through libpq. Each write is
 /// SERIALIZABLE, so a call written as read-modify-write in one transaction acts as if it ran alone, however many
 /// servers share the database; one that lost a race throws a Services::RetryableConflict, and the caller runs the
@@ -25,7 +27,9 @@ class PostgresDatabase final : public Services::Database {
 public:
     /// `connection` is a libpq connection string. `schema`, when given, is a schema of the database that this
     /// connection alone uses, made if there is none: letters, digits and '_' only.
-    explicit PostgresDatabase(const std::string& connection, const std::string& schema = "");
+    /// `outbox`, when given, takes the notices of each transaction that commits (see NotifyAtCommit).
+    explicit PostgresDatabase(const std::string& connection, const std::string& schema = "",
+                              std::shared_ptr<NoticeOutbox> outbox = nullptr);
     ~PostgresDatabase() override;
 
     Rows Query(Sql sql, Parameters parameters = {}) override;
@@ -47,7 +51,9 @@ public:
     /// sees the upgrade.
     void GuardSchema(int64_t version) override;
     bool GuardsSchema() const override { return guardVersion.has_value(); }
-    /// A NOTIFY on the servers' notice channel, which PostgreSQL hands out at the commit.
+    /// Once the transaction has committed, the notice goes to the outbox, whose sender NOTIFYs the servers' notice
+    /// channel: the commit takes no lock of the notices' queue. Without an outbox, a NOTIFY of the transaction's own,
+    /// which PostgreSQL hands out at its commit.
     void NotifyAtCommit(std::string_view notice) override;
 
     /// The statement as PostgreSQL reads it.
@@ -76,6 +82,9 @@ private:
 
     std::string connectionText;
     std::string schema;
+    std::shared_ptr<NoticeOutbox> outbox;
+    /// The open transaction's notices, for the outbox once it commits.
+    std::vector<std::string> notices;
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection;
     /// Whether a transaction was begun and not yet ended. A connection lost meanwhile is not made again until it ends:
     /// the rest of the transaction would run outside it.
