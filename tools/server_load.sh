@@ -89,10 +89,25 @@ cpu_seconds() {
     done
     awk -v ticks="$total" -v rate="$(getconf CLK_TCK)" 'BEGIN { print ticks / rate }'
 }
+# PostgreSQL's processor time: the postmaster and its processes (the connections stay open while the bench runs).
+postgres_seconds() {
+    local data=$work/postgres/data
+    [[ -f $work/postgres/data-location ]] && data=$(cat "$work/postgres/data-location")
+    local postmaster pid total=0 ticks
+    postmaster=$(head -n 1 "$data/postmaster.pid")
+    for pid in "$postmaster" $(pgrep -P "$postmaster"); do
+        ticks=$(cut -d' ' -f14,15 "/proc/$pid/stat" 2>/dev/null | tr ' ' '+') || continue
+        total=$((total + ${ticks:-0}))
+    done
+    awk -v ticks="$total" -v rate="$(getconf CLK_TCK)" 'BEGIN { print ticks / rate }'
+}
 cpu_before=$(cpu_seconds)
+postgres_before=$(postgres_seconds)
 started=$(date +%s.%N)
 "${client_pin[@]}" "$build/server_bench" "${addresses[@]}" --ca "$work/cert.pem" --database "$database" "${bench_options[@]}"
 awk -v before="$cpu_before" -v after="$(cpu_seconds)" -v from="$started" -v to="$(date +%s.%N)" \
-    'BEGIN { printf "the servers'"'"' processor time while it ran: %.1f s in %.1f s\n", after - before, to - from }'
+    -v postgres_before="$postgres_before" -v postgres_after="$(postgres_seconds)" \
+    'BEGIN { printf "the servers'"'"' processor time while it ran: %.1f s in %.1f s; PostgreSQL'"'"'s: %.1f s\n",
+             after - before, to - from, postgres_after - postgres_before }'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 grep -h -i "error\|warning" "$work"/server*.log | sort | uniq -c | sort -rn | head -20 || true

@@ -198,6 +198,8 @@ void NoticeListener::Run() {
                              {"brisquay-server push " + std::to_string(getpid())});
             listener.Execute("LISTEN brisquay_changes");
             listening = true;
+            if (outbox)
+                outbox->SetListening(true);
             wait = std::chrono::milliseconds(250);
             if (wasListening || reported) {
                 Engine::Log::Info("Listening for change notices again");
@@ -231,7 +233,10 @@ void NoticeListener::Run() {
                     throw Services::ServiceError(Services::ErrorKind::Database, "The database closed the connection");
                 while (PGnotify* received = PQnotifies(native)) {
                     const std::string_view payload(received->extra);
-                    if (const auto notice = ParseNotice(payload)) {
+                    if (const auto notice = ParseNotice(payload); notice && notice->changed == "schema") {
+                        if (outbox) // For the stores, not the players.
+                            outbox->HearSchemaChange();
+                    } else if (notice) {
                         if (!notice->everyone || everyone.Take(*notice, Clock::now()))
                             hub.Deliver(*notice);
                     } else {
@@ -251,10 +256,14 @@ void NoticeListener::Run() {
                 }
             }
             // Stopping: what committed is told before the connection goes.
-            if (outbox)
+            if (outbox) {
+                outbox->SetListening(false);
                 SendNotices(listener, *outbox);
+            }
         } catch (const std::exception& error) {
             listening = false;
+            if (outbox)
+                outbox->SetListening(false);
             if (!reported)
                 Engine::Log::Warning("Change notices stopped, retrying: {0}", error.what());
             reported = true;

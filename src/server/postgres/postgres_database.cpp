@@ -173,6 +173,7 @@ PostgresDatabase::~PostgresDatabase() = default;
 
 void PostgresDatabase::Connect() {
     resultsWaiting = false;
+    schemaNewsChecked.reset();
     prepared.clear();
     guardPrepared = false;
     connection.reset(PQconnectdb(connectionText.c_str()));
@@ -281,9 +282,12 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
         auto [found, added] = prepared.try_emplace({sql, signature});
         if (added)
             found->second = "s" + std::to_string(prepared.size());
-        const bool guarded = guardVersion.has_value();
+        // The outbox's listener tells of any change of the schema since the last check that passed.
+        const uint64_t news = outbox ? outbox->SchemaNews() : 0;
+        const bool heard = outbox && outbox->IsListening() && schemaNewsChecked == news;
+        const bool guarded = guardVersion.has_value() && !heard;
         const bool prepareGuard = guarded && !guardPrepared;
-        const bool holdSchema = guarded && access == Access::LockingWrite;
+        const bool holdSchema = guardVersion.has_value() && access == Access::LockingWrite;
         // In one round trip: BEGIN, the schema's check, and the statement, each prepared first if it is new.
         bool sent = PQenterPipelineMode(open) == 1 &&
                     PQsendQueryParams(open, BeginOf(access), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
@@ -349,6 +353,8 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
         if (guarded) {
             const Result look = Checked(std::move(results[at++]));
             CheckSchema(look.get());
+            if (outbox)
+                schemaNewsChecked = news;
         }
         if (added)
             Checked(std::move(results[at++]));
@@ -437,6 +443,7 @@ void PostgresDatabase::SetSchemaVersion(int64_t version) {
 
 void PostgresDatabase::LockSchema() {
     Query("SELECT pg_advisory_xact_lock(?)", {SchemaLock}).Next();
+    NotifyAtCommit(NoticeOutbox::SchemaNotice);
 }
 
 int64_t PostgresDatabase::OthersCommits() {

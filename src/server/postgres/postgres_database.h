@@ -39,7 +39,8 @@ public:
     /// Kept in the table `schema_version`.
     std::optional<int64_t> SchemaVersion() override;
     void SetSchemaVersion(int64_t version) override;
-    /// A lock of the database's own until the transaction ends.
+    /// A lock of the database's own until the transaction ends. The transaction may change the schema: once it commits,
+    /// the servers are told, and look at the schema again.
     void LockSchema() override;
     /// The cluster's next transaction number in this transaction's snapshot, less those that this connection took: it
     /// counts the writes of every database and schema of the cluster. Once asked, each commit asks whether it took
@@ -48,7 +49,9 @@ public:
     /// The check rides on the transaction's first round trip, with its BEGIN and its first statement: it reads the
     /// version in `schema_version` and the count and sum of the parts' versions, and reads the parts themselves only
     /// when those moved. Under SERIALIZABLE an upgrade that races a transaction conflicts with it, and the run again
-    /// sees the upgrade.
+    /// sees the upgrade. With an outbox, whose listener hears the notice that a transaction making or upgrading tables
+    /// sends (see LockSchema), a connection checks once, and then again only once a notice came or while the listener
+    /// does not listen.
     void GuardSchema(int64_t version) override;
     bool GuardsSchema() const override { return guardVersion.has_value(); }
     /// Once the transaction has committed, the notice goes to the outbox, whose sender NOTIFYs the servers' notice
@@ -97,6 +100,8 @@ private:
     /// What GuardSchema was given, and the parts' count and sum of versions last found no newer than this process's.
     std::optional<int64_t> guardVersion;
     std::pair<int64_t, int64_t> partsChecked{-1, -1};
+    /// The outbox's news of the schema at the last check that passed on this connection.
+    std::optional<uint64_t> schemaNewsChecked;
     bool guardPrepared = false;
     bool countsOwnCommits = false;
     int64_t ownTransactionNumbers = 0;
