@@ -223,37 +223,45 @@ PostgresDatabase::Result PostgresDatabase::Checked(Result result) {
     return result;
 }
 
-PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
-    Reconnect();
-    std::vector<std::string> texts;
-    std::vector<Oid> types;
-    texts.reserve(parameters.size());
+PostgresDatabase::Bound PostgresDatabase::Bind(Sql sql, Parameters parameters) {
+    Bound bound{.sql = sql.text};
+    bound.texts.reserve(parameters.size());
     for (const Parameter& parameter : parameters) {
         if (const auto* integer = std::get_if<int64_t>(&parameter)) {
-            texts.push_back(std::to_string(*integer));
-            types.push_back(Int8);
+            bound.texts.push_back(std::to_string(*integer));
+            bound.types.push_back(Int8);
         } else if (const auto* real = std::get_if<double>(&parameter)) {
             char buffer[32];
             const auto end = std::to_chars(buffer, buffer + sizeof buffer, *real).ptr;
-            texts.emplace_back(buffer, end);
-            types.push_back(Float8);
+            bound.texts.emplace_back(buffer, end);
+            bound.types.push_back(Float8);
         } else {
             const std::string_view text = std::get<std::string_view>(parameter);
             // The database would cut the text short there.
             if (text.find('\0') != std::string_view::npos)
                 throw ServiceError(ErrorKind::Sql, "Database failure: a text holds a NUL character");
-            texts.emplace_back(text);
-            types.push_back(Text);
+            bound.texts.emplace_back(text);
+            bound.types.push_back(Text);
         }
     }
-    std::string signature(types.size(), ' ');
-    for (size_t i = 0; i < types.size(); ++i)
-        signature[i] = types[i] == Int8 ? 'i' : types[i] == Float8 ? 'r' : 't';
+    bound.signature.assign(bound.types.size(), ' ');
+    for (size_t i = 0; i < bound.types.size(); ++i)
+        bound.signature[i] = bound.types[i] == Int8 ? 'i' : bound.types[i] == Float8 ? 'r' : 't';
+    return bound;
+}
+
+PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
+    Reconnect();
+    const Bound bound = Bind(sql, parameters);
+    const std::string& signature = bound.signature;
+    const std::vector<Oid>& types = bound.types;
     std::vector<const char*> values;
-    for (const std::string& text : texts)
+    for (const std::string& text : bound.texts)
         values.push_back(text.c_str());
     if (pendingBegin)
         return RunFirst(sql.text, signature, values, types);
+    if (!kept.empty())
+        return RunKept(&bound, false);
 
     auto [found, added] = prepared.try_emplace({sql.text, signature});
     if (added) {
@@ -271,6 +279,76 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
     return Checked(Result(PQexecPrepared(connection.get(), found->second.c_str(), static_cast<int>(values.size()),
                                          values.data(), nullptr, nullptr, 0),
                           PQclear));
+}
+
+PostgresDatabase::Result PostgresDatabase::RunKept(const Bound* last, bool commit) {
+    std::vector<Bound> sending = std::exchange(kept, {});
+    if (last)
+        sending.push_back(*last);
+    pg_conn* open = connection.get();
+    // What each result answers: a statement's preparation (by its key), or a statement or the COMMIT (nothing).
+    using Key = std::pair<const char*, std::string>;
+    std::vector<std::optional<Key>> expected;
+    bool sent = PQenterPipelineMode(open) == 1;
+    for (const Bound& statement : sending) {
+        auto [found, added] = prepared.try_emplace({statement.sql, statement.signature});
+        if (added) {
+            found->second = "s" + std::to_string(prepared.size());
+            const std::string translated = Translate(statement.sql);
+            sent = sent && PQsendPrepare(open, found->second.c_str(), translated.c_str(),
+                                         static_cast<int>(statement.types.size()), statement.types.data()) == 1;
+            expected.emplace_back(found->first);
+        }
+        std::vector<const char*> values;
+        for (const std::string& text : statement.texts)
+            values.push_back(text.c_str());
+        sent = sent && PQsendQueryPrepared(open, found->second.c_str(), static_cast<int>(values.size()), values.data(),
+                                           nullptr, nullptr, 0) == 1;
+        expected.emplace_back();
+    }
+    if (commit) {
+        sent = sent && PQsendQueryParams(open, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        expected.emplace_back();
+    }
+    sent = sent && PQpipelineSync(open) == 1;
+    std::vector<Result> results;
+    for (int nulls = 0; sent && nulls < 2;) {
+        pg_result* result = PQgetResult(open);
+        if (!result) {
+            if (PQstatus(open) != CONNECTION_OK)
+                break;
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.emplace_back(result, PQclear);
+    }
+    PQexitPipelineMode(open);
+    if (results.size() != expected.size() || PQstatus(open) != CONNECTION_OK) {
+        for (const auto& key : expected)
+            if (key)
+                prepared.erase(*key);
+        throw ServiceError(ErrorKind::Database, std::string("Database failure: ") + PQerrorMessage(open));
+    }
+    // After the first failure nothing ran: the preparations that failed or did not run are made again next time, and
+    // the first failure is what is thrown.
+    std::optional<size_t> failed;
+    for (size_t at = 0; at < results.size(); ++at) {
+        const ExecStatusType status = PQresultStatus(results[at].get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            continue;
+        if (expected[at])
+            prepared.erase(*expected[at]);
+        if (!failed && status != PGRES_PIPELINE_ABORTED)
+            failed = at;
+    }
+    if (failed)
+        Checked(std::move(results[*failed]));
+    return Checked(std::move(results.back()));
 }
 
 PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::string& signature,
@@ -407,6 +485,15 @@ int PostgresDatabase::Execute(Sql sql, Parameters parameters) {
     return std::atoi(PQcmdTuples(result.get()));
 }
 
+void PostgresDatabase::ExecuteLater(Sql sql, Parameters parameters) {
+    // The first statement goes with the BEGIN anyway.
+    if (!inTransaction || pendingBegin) {
+        Execute(sql, parameters);
+        return;
+    }
+    kept.push_back(Bind(sql, parameters));
+}
+
 void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
     if (outbox) {
         notices.emplace_back(notice);
@@ -419,6 +506,8 @@ void PostgresDatabase::ExecuteScript(Sql sql) {
     if (pendingBegin)
         Run("SELECT 1", {});
     Reconnect();
+    if (!kept.empty())
+        RunKept(nullptr, false);
     Checked(Result(PQexec(connection.get(), Translate(sql.text).c_str()), PQclear));
 }
 
@@ -457,6 +546,7 @@ void PostgresDatabase::Begin(Access access) {
     inTransaction = false;
     pendingBegin.reset();
     notices.clear();
+    kept.clear();
     Reconnect();
     pendingBegin = access;
     begunAccess = access;
@@ -477,6 +567,15 @@ void PostgresDatabase::Commit() {
     }
     inTransaction = false;
     TakeResults();
+    if (!kept.empty()) { // The statements kept go with the COMMIT.
+        std::vector<std::string> committed = std::exchange(notices, {});
+        const Result result = RunKept(nullptr, true);
+        if (std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
+            throw ServiceError(ErrorKind::Database, "Database failure: the transaction had failed and was rolled back");
+        if (outbox)
+            outbox->Post(std::move(committed));
+        return;
+    }
     // A read-only transaction on a snapshot has nothing to make durable and cannot fail to commit: its COMMIT goes
     // without waiting, and its answer is taken before the connection's next statement.
     if (begunAccess == Access::Read && PQsendQuery(connection.get(), "COMMIT") == 1) {
@@ -496,6 +595,7 @@ void PostgresDatabase::RollBackIfOpen() noexcept {
     inTransaction = false;
     pendingBegin.reset();
     notices.clear();
+    kept.clear();
     TakeResults();
     const PGTransactionStatusType status = PQtransactionStatus(connection.get());
     // Nothing waits on a rollback: it goes without waiting, like a read-only transaction's COMMIT.

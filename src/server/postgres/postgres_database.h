@@ -34,6 +34,8 @@ public:
 
     Rows Query(Sql sql, Parameters parameters = {}) override;
     int Execute(Sql sql, Parameters parameters = {}) override;
+    /// Kept until the transaction's next statement or its COMMIT, and sent before it in one pipeline.
+    void ExecuteLater(Sql sql, Parameters parameters = {}) override;
     void ExecuteScript(Sql sql) override;
     bool HasTable(std::string_view name) override;
     /// Kept in the table `schema_version`.
@@ -69,7 +71,18 @@ protected:
 
 private:
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
+    /// A statement with its parameters as text, and their types.
+    struct Bound {
+        const char* sql = nullptr;
+        std::string signature;
+        std::vector<std::string> texts;
+        std::vector<unsigned int> types;
+    };
+    static Bound Bind(Sql sql, Parameters parameters);
     Result Run(Sql sql, Parameters parameters);
+    /// Sends the statements kept by ExecuteLater, then `last` (if any) and a COMMIT (if `commit`), in one round trip;
+    /// gives the last one's result, and throws the first failure.
+    Result RunKept(const Bound* last, bool commit);
     /// The transaction's first statement, sent in one round trip with its BEGIN and the schema's check.
     Result RunFirst(const char* sql, const std::string& signature, const std::vector<const char*>& values,
                     const std::vector<unsigned int>& types);
@@ -86,6 +99,8 @@ private:
     std::string connectionText;
     std::string schema;
     std::shared_ptr<NoticeOutbox> outbox;
+    /// The open transaction's statements of ExecuteLater, not sent yet.
+    std::vector<Bound> kept;
     /// The open transaction's notices, for the outbox once it commits.
     std::vector<std::string> notices;
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection;
