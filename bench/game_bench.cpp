@@ -300,7 +300,10 @@ int main(int argc, char** argv) {
 
     const std::string folder = Playtest::CreateTemporaryFolder();
     Log::SetOutputLevel(LogLevel::Error);
-    Playtest::Driver driver({.launch = {.services = {.dataFolder = folder}, .size = {1080, 1920}}});
+    Playtest::DriverOptions options;
+    options.launch = App::LaunchOptions(folder);
+    options.launch.size = {1080, 1920};
+    Playtest::Driver driver(options);
     for (const char* command : {"stage veteran", "start", "set wallet Moves 100000"})
         driver.Run(command);
 

@@ -396,6 +396,49 @@ def finish_purchase(game):
     tap_while(game, "shown PurchaseConfirm/Body/Collect", "PurchaseConfirm/Body/Collect")
 
 
+# A player a purchase short of level 9, whose daily reward is taken for today, so that no popup of its own comes with
+# the level.
+NEAR_A_LEVEL_UP = ["set wallet PlayerLevel 8", "set wallet PlayerXP 8",
+                   "set property sub_Daily_Awards_start 630000000000000000",
+                   "set property sub_Daily_Awards_claim 700000000000000000"]
+# The first casino done and the second one a level short of done.
+NEAR_A_CASINO = ["set property Casino_0_Building_0_Level 3", "set property Casino_0_Building_5_Level 1",
+                 "set property Casino_1_Unlocked true"] + \
+                [f"set property Casino_1_Building_{building}_Level 8" for building in range(5)] + \
+                ["set property Casino_1_Building_5_Level 7", "set wallet Coins 50000"]
+
+
+def collect_level_up(game):
+    """Collects a level-up as a player would: its panel (one that an earlier run left waiting comes back on the building
+    screen), then the level road's card, which closes the doors back to the board."""
+    if not game.holds("shown LevelUpPanel", within=1) and not game.holds("shown PlayerLevelBar", within=1) and \
+            game.holds("tappable BuildButton", within=10):
+        game("tap BuildButton")
+    if game.holds("tappable LevelUpPanel/Frame/Body/Collect", within=5):
+        game("tap LevelUpPanel/Frame/Body/Collect")
+    if game.holds("shown PlayerLevelBar", within=3):
+        game("until tappable PlayerLevelBar/Collect within 12")
+        game("tap PlayerLevelBar/Collect")
+        game("until not shown PlayerLevelBar within 6")
+
+
+def next_casino(game):
+    """Collects the level-up and the pack of the casino's last level, then takes NEXT CASINO where it is offered."""
+    collect_level_up(game)
+    if game.holds("tappable PackOpening/Container/Continue", within=10):
+        game("tap PackOpening/Container/Continue")
+    if not game.holds("shown CompletedPanel", within=1) and game.holds("tappable BuildButton", within=10):
+        game("tap BuildButton")
+    if game.holds("tappable CompletedPanel/Frame/Next", within=5):
+        game("tap CompletedPanel/Frame/Next")
+        game("wait 3")
+
+
+def levels(game):
+    return {**wallet("Moves", "PlayerXP", "PlayerLevel")(game),
+            "waiting": game.state("properties.levelup-reward-waiting") or 0}
+
+
 MOMENTS = [
     Moment("a purchase", [], ["until purchasing.initialized within 10", "buy com.brisquay.coins.5000",
                                "until purchasing.sheet within 5", "wait 0.5"], "tap Sheet/Buy",
@@ -433,6 +476,17 @@ MOMENTS = [
                                           "tap UpgradeButton0/Buy", "wait 3", "settle"]],
            lambda game: {**wallet("Coins", "PlayerXP", "PlayerLevel")(game),
                          "level": game.state("properties.Casino_0_Building_0_Level")}),
+    # The collect of a level-up's panel, with the purchase that levelled up played before it.
+    Moment("a level-up", NEAR_A_LEVEL_UP,
+           ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5", "tap UpgradeButton0/Buy",
+            "until tappable LevelUpPanel/Frame/Body/Collect within 5"], "tap LevelUpPanel/Frame/Body/Collect",
+           collect_level_up, levels),
+    # The purchase that finishes the second casino and levels up, killed while its panels open.
+    Moment("a casino completed", NEAR_A_LEVEL_UP + NEAR_A_CASINO,
+           ["tap BuildButton", "until tappable UpgradeButton5/Buy within 5"], "tap UpgradeButton5/Buy", next_casino,
+           lambda game: {**levels(game), "building": game.state("properties.Casino_1_Building_5_Level"),
+                         "next": bool(game.state("properties.Casino_2_Unlocked")),
+                         "completed": game.state("properties.casino-completed-waiting")}),
     # The pack is saved in the background before it opens on the board.
     Moment("a card-pack opening", [], ["set wallet RarePack 1", "background 1"], "wait 0.1",
            lambda game: (game("wait 5"), tap_while(game, "tappable Continue", "Continue")),

@@ -15,8 +15,9 @@
 inline Playtest::Driver& RunningGame(std::initializer_list<std::string_view> staging = {}) {
     static Playtest::Driver& driver = [&]() -> Playtest::Driver& {
         const char* folder = std::getenv("BRISQUAY_FUZZ_DATA");
-        auto* game = new Playtest::Driver(
-            {.launch = {.services = {.dataFolder = folder ? folder : Playtest::CreateTemporaryFolder()}}});
+        Playtest::DriverOptions options;
+        options.launch = App::LaunchOptions(folder ? folder : Playtest::CreateTemporaryFolder());
+        auto* game = new Playtest::Driver(options);
         Engine::Log::SetOutputLevel(Engine::LogLevel::Exception);
         for (const std::string_view line : staging)
             game->Run(line);

@@ -27,6 +27,13 @@ std::shared_ptr<Award> Award::Copy() const {
     return copy;
 }
 
+bool Award::CanGrant() const {
+    if (IsCurrency())
+        return CurrencyManager::Instance().GetCurrency(Currency) != nullptr;
+    const auto subscription = IsSubscription() ? StoreSubscriptionDatabase::GetSubscription(ItemKey) : nullptr;
+    return subscription && !subscription->StartKey().empty();
+}
+
 Task<bool> Award::Grant(std::string metricsContext, std::string metricsAction, std::string batchId) const {
     Log::Info("Award Grant: {0} {1} {2} {3}", Type, Currency, ItemKey, Amount);
     if (IsCurrency()) {

@@ -32,6 +32,8 @@ public:
     bool IsCurrency() const { return Type == AwardTypes::Currency; }
     bool IsSubscription() const { return Type == AwardTypes::Subscription; }
     bool IsValid() const { return !(IsCurrency() ? Currency : ItemKey).empty(); }
+    /// Whether `Grant` can pay it: a known currency, or a subscription that the store offers.
+    bool CanGrant() const;
     /// False for a type that cannot be granted.
     Task<bool> Grant(std::string metricsContext, std::string metricsAction, std::string batchId = "") const;
 

@@ -44,6 +44,11 @@ constexpr const char* PlayerProfilePart1Key = "player-profile-part1-completed";
 constexpr const char* PurchaseCounterKey = "casino-purchase-counter";
 constexpr const char* LevelDooberStartKey = "OneOff-Event-PlayerLevelDooberStart";
 constexpr const char* EffectsCanvasKey = "CanvasDooberManagerUISpaceCenter";
+// What waits on a panel is written with what earned it, so that a quit or a kill before the player collects it neither
+// loses it nor pays it twice: the level whose reward the level-up panel holds (0 for none), and the casino whose
+// completed panel waits for NEXT CASINO (-1 for none).
+constexpr const char* LevelUpWaitingKey = "levelup-reward-waiting";
+constexpr const char* CompletedCasinoWaitingKey = "casino-completed-waiting";
 constexpr int NextCasinoMoves = 10;
 
 PlayerAccountData& Account() {
@@ -78,8 +83,7 @@ void CasinoManager::Awake() {
         ShowMapButton->onClick.Add(this, [this] { MapView->Show(); });
     if (UpgradeButtonView)
         UpgradeButtonView->Initialize();
-    if (CasinoDatabase::Exists())
-        currentCasinoIndex = CasinoDatabase::Instance()->FarthestCasinoRawIndex();
+    currentCasinoIndex = CasinoToShow();
     InitializeCasinosAsync();
 }
 
@@ -93,13 +97,68 @@ void CasinoManager::OnEnable() {
         return;
     if (UpgradeView)
         UpgradeView->SetActive(true);
-    if (CasinoDatabase::Exists())
-        currentCasinoIndex = CasinoDatabase::Instance()->FarthestCasinoRawIndex();
+    currentCasinoIndex = CasinoToShow();
     InitializeCasinosAsync();
     UpdateCasinoAvailability();
     if (ShowMapButton && Account().GetBool(FirstCasinoCompletedKey))
         ShowMapButton->sceneObject->SetActive(true);
+    RestoreWaitingCompletedPanel();
     HideCompletedPanelOfUnfinishedCasino();
+    // A level-up that an earlier run earned comes back when the player opens the screen, not while the scene loads.
+    if (Manager::Ready())
+        ResumeLevelUp();
+}
+
+void CasinoManager::ResumeLevelUp() {
+    if (levelUpRunning)
+        return;
+    if (Account().TryGetInt(LevelUpWaitingKey, 0) > 0) {
+        ResumeWaitingLevelUp();
+    } else if (Account().GetBool(FirstCasinoCompletedKey)) {
+        // A run that ended between a purchase and the level-up it earned left the bar full: the level-up comes now.
+        const auto table = PlayerAccountLevels::Current();
+        if (table.Get() && table->IsReadyToLevelUp())
+            CheckPlayerLevelUp();
+    }
+}
+
+// The farthest casino; while a finished one waits for NEXT CASINO, that one, as the completion left it.
+int CasinoManager::CasinoToShow() const {
+    if (!CasinoDatabase::Exists())
+        return currentCasinoIndex;
+    const Ref<CasinoDatabase> database = CasinoDatabase::Instance();
+    const int waiting = Account().TryGetInt(CompletedCasinoWaitingKey, -1);
+    if (const auto casino = waiting >= 0 ? database->GetCasinoByIndex(waiting) : nullptr;
+        casino && casino->IsCompleted())
+        return waiting;
+    return database->FarthestCasinoRawIndex();
+}
+
+// A casino finished in an earlier run whose NEXT CASINO was never pressed: its panel is back over it.
+void CasinoManager::RestoreWaitingCompletedPanel() {
+    const int waiting = Account().TryGetInt(CompletedCasinoWaitingKey, -1);
+    if (waiting < 0 || !CasinoCompletedPanel || !CasinoDatabase::Exists())
+        return;
+    const auto panel = CasinoCompletedPanel->GetComponent<CasinoCompletedPanelAdaptor>();
+    if (CasinoCompletedPanel->IsActiveSelf() && panel && panel->ShownCasinoIndex() == waiting)
+        return;
+    const Ref<CasinoDatabase> database = CasinoDatabase::Instance();
+    const auto casino = database->GetCasinoByIndex(waiting);
+    if (!casino || !casino->IsCompleted() || waiting >= Count(database->CasinoOrder()) - 1) {
+        Account().SetInt(CompletedCasinoWaitingKey, -1);
+        return;
+    }
+    const auto next = database->GetCasinoByIndex(waiting + 1);
+    if (next && !next->IsUnlocked()) {
+        // The run ended between the purchase and its completion: the completion runs now, panel and all.
+        CheckCasinoFullyUpgraded(waiting, casino->casinoIcon, casino->casinoName);
+        return;
+    }
+    CasinoCompletedPanel->SetActive(true);
+    if (panel) {
+        panel->SetCasino(casino->casinoIcon, casino->casinoName);
+        panel->SetShownCasinoIndex(waiting);
+    }
 }
 
 // The completed panel waits for NEXT CASINO over later visits of the screen. The tutorial's hand-over of its casino
@@ -326,6 +385,9 @@ Task<> CasinoManager::TryUpgradeBuilding(std::shared_ptr<CasinoDataElement> casi
                                                                      casinoElement->IsCompleted());
         CheckForNextCasinoPreload();
         OnBuildingUpgraded(buildingIndex);
+        // The purchase that finishes a casino leaves its completed panel waiting for NEXT CASINO in the same save.
+        if (casinoElement->IsCompleted())
+            MarkCompletedPanelWaiting(casinoElement->CasinoIndex);
         // A purchase is written at once: a kill a moment later must neither lose the building nor its price.
         GlobalEvents::Instance().onRequestImmediateSave.Invoke();
     } else {
@@ -419,11 +481,23 @@ Task<> CasinoManager::CheckCasinoFullyUpgraded(int casinoIndex, Ref<Sprite> casi
         }
         currentCasinoIndex = casinoIndex;
         database->ValidateAndFixCasinoProgression();
+        if (database->GetCasinoByIndex(casinoIndex)->IsCompleted() && MarkCompletedPanelWaiting(casinoIndex))
+            GlobalEvents::Instance().onRequestImmediateSave.Invoke();
     } else {
         SetUpgradeButtonsInteractable(false);
     }
     if (manager)
         StartRoutine(manager->CheckFacebookLoginReward());
+}
+
+bool CasinoManager::MarkCompletedPanelWaiting(int casinoIndex) {
+    // Before the player profile is done the guide takes over from the panel, and the last casino has no next one.
+    if (!Account().GetBool(PlayerProfileCompletedKey) || !CasinoDatabase::Exists() ||
+        casinoIndex >= Count(CasinoDatabase::Instance()->CasinoOrder()) - 1 ||
+        Account().TryGetInt(CompletedCasinoWaitingKey, -1) == casinoIndex)
+        return false;
+    Account().SetInt(CompletedCasinoWaitingKey, casinoIndex);
+    return true;
 }
 
 void CasinoManager::ApplyCasinoCompletionUnlocksViaReflection(std::shared_ptr<CasinoDataElement> casinoElement) {
@@ -463,7 +537,16 @@ void CasinoManager::HandlePlayerLevelUpSave() {
 }
 
 void CasinoManager::OnGoTONextCasinoButtonPressed() {
-    Account().AddToWallet(GameCurrencies::Moves, NextCasinoMoves, "Moves", "NextCasinoButton", "BuildingScene");
+    const bool waited = Account().TryGetInt(CompletedCasinoWaitingKey, -1) >= 0;
+    const Task<> credit =
+        Account().AddToWallet(GameCurrencies::Moves, NextCasinoMoves, "Moves", "NextCasinoButton", "BuildingScene");
+    if (waited) {
+        // The panel stops waiting with the Moves it pays, in one save.
+        credit.WhenDone([] {
+            Account().SetInt(CompletedCasinoWaitingKey, -1);
+            GlobalEvents::Instance().onRequestImmediateSave.Invoke();
+        });
+    }
     if (Account().GetBool(PlayerProfileCompletedKey)) {
         ShowNextCasino();
         return;
@@ -546,11 +629,6 @@ Task<> CasinoManager::LevelUpOnce() {
     const int level = static_cast<int>(Account().GetPlayerLevel());
     const std::vector<PlayerAccountLevels::Level> levels = table->GetPlayerLevels();
     const PlayerAccountLevels::Level record = levels.at(level);
-    const Ref<LevelUpPanelAdaptor> adaptor = levelUpPanel ? levelUpPanel->GetComponent<LevelUpPanelAdaptor>() : nullptr;
-    if (adaptor) {
-        adaptor->thisLevelData = record;
-        adaptor->nextLevelData = IsValidIndex(levels, level + 1) ? levels[level + 1] : nullptr;
-    }
     for (const std::string& trigger : record->triggersUnlocked)
         GlobalEvents::Instance().onTriggerFired.Invoke(trigger);
     if (!record->forcedPayoutType.empty()) {
@@ -561,6 +639,46 @@ Task<> CasinoManager::LevelUpOnce() {
     co_await Account().AddToWallet(GameCurrencies::PlayerLevel, 1, "LevelUp", "PlayerLevel",
                                    MetricsCollector::CreateMetricsBatchID());
 
+    // The level, its empty bar and the reward that the panel now holds are written together: after a kill the level
+    // stands, and the panel comes back on the building screen until it is collected.
+    Account().SetInt(LevelUpWaitingKey, static_cast<int>(Account().GetPlayerLevel()));
+    GlobalEvents::Instance().onRequestImmediateSave.Invoke();
+    co_await PresentLevelUp(record, IsValidIndex(levels, level + 1) ? levels[level + 1] : nullptr);
+}
+
+Task<> CasinoManager::ResumeWaitingLevelUp() {
+    if (levelUpRunning)
+        co_return;
+    levelUpRunning = true;
+    Finally done([this] { levelUpRunning = false; });
+    const int level = static_cast<int>(Account().GetPlayerLevel());
+    const auto table = PlayerAccountLevels::Current();
+    const std::vector<PlayerAccountLevels::Level> levels =
+        table.Get() ? table->GetPlayerLevels() : std::vector<PlayerAccountLevels::Level>{};
+    // The reward waits for the level that the player holds; one of another level (a reset since) has nothing to pay.
+    if (Account().TryGetInt(LevelUpWaitingKey, 0) != level || !IsValidIndex(levels, level - 1)) {
+        Account().SetInt(LevelUpWaitingKey, 0);
+        co_return;
+    }
+    Log::Info("✏️CasinoManager.CheckPlayerLevelUp: the reward of level {0} still waits", level);
+    co_await PresentLevelUp(levels[level - 1], IsValidIndex(levels, level) ? levels[level] : nullptr);
+}
+
+void CasinoManager::OnLevelUpRewardPaid(int level) {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    if (account.TryGetInt(LevelUpWaitingKey, 0) != level)
+        return;
+    account.SetInt(LevelUpWaitingKey, 0);
+    GlobalEvents::Instance().onRequestImmediateSave.Invoke();
+}
+
+Task<> CasinoManager::PresentLevelUp(std::shared_ptr<PlayerLevelData> record, std::shared_ptr<PlayerLevelData> next) {
+    const Ref<Manager> manager = Manager::Exists() ? Manager::Instance() : nullptr;
+    const Ref<LevelUpPanelAdaptor> adaptor = levelUpPanel ? levelUpPanel->GetComponent<LevelUpPanelAdaptor>() : nullptr;
+    if (adaptor) {
+        adaptor->thisLevelData = record;
+        adaptor->nextLevelData = next;
+    }
     const int newLevel = static_cast<int>(Account().GetPlayerLevel());
     levelUpPanelClosed.emplace();
     const Task<bool> closed = levelUpPanelClosed->GetTask();

@@ -15,6 +15,7 @@ class CasinoMapView;
 class CasinoMoreInfoView;
 class CasinoUpgradeView;
 class CasinoView;
+struct PlayerLevelData;
 
 /// Runs the building screen: shows the current casino, buys building levels, finishes casinos and moves on to the
 /// next, and levels the player up. The only writer of building levels in play.
@@ -91,6 +92,8 @@ public:
     int CurrentCasinoIndex() const { return currentCasinoIndex; }
     Ref<CasinoView> ActiveView() const { return activeView; }
     bool IsLevelUpRunning() const { return levelUpRunning; }
+    /// The level-up panel's reward of `level` has reached the wallet: it no longer waits for a later start.
+    static void OnLevelUpRewardPaid(int level);
 
     Ref<Transform> casinoContainer;
     Ref<SceneObject> UpgradeView;
@@ -115,6 +118,12 @@ private:
     void HideCompletedPanelOfUnfinishedCasino();
     void SetUpgradeButtonsInteractable(bool interactable);
     Task<> LevelUpOnce();
+    Task<> PresentLevelUp(std::shared_ptr<PlayerLevelData> record, std::shared_ptr<PlayerLevelData> next);
+    Task<> ResumeWaitingLevelUp();
+    void ResumeLevelUp();
+    void RestoreWaitingCompletedPanel();
+    int CasinoToShow() const;
+    bool MarkCompletedPanelWaiting(int casinoIndex);
     Routine CompleteCurrentCasinoRoutine();
 
     Ref<CasinoView> activeView;

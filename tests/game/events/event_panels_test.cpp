@@ -91,6 +91,32 @@ TEST_F(ShieldRushPanel, ClaimPaysThePendingTiersOnceAndConsumesBeforeCrediting) 
     PopupSystemsManager::Instance()->IsProgressAnimationBlockingPopups = false;
 }
 
+TEST_F(ShieldRushPanel, AClaimThatCannotPayLeavesThePointsAndTiers) {
+    const Ref<AdaptorShieldRushPanel> panel = Open();
+    ASSERT_TRUE(panel);
+    PopupSystemsManager::Instance()->IsProgressAnimationBlockingPopups = true;
+    // The second tier also pays a pass that the store does not offer.
+    AwardSet& second = schedule->GetCurrentDefinition()->ProgressTieredAwards()->Awards.at(1)->Award;
+    second.AddAward(std::make_shared<Award>(AwardTypes::Subscription, "No_Such_Pass", 1));
+    Run(R"(allow "cannot be paid")");
+    progress->AddProgress(*schedule, 25);
+    panel->UpdateProgressDisplay();
+    const int64_t coins = Coins();
+    panel->ClaimRewards();
+    Run("wait 1");
+    EXPECT_EQ(Coins(), coins) << "the first tier's coins are not paid without the rest";
+    EXPECT_EQ(progress->GetConsumedProgress(), 0);
+    EXPECT_TRUE(panel->collectButton->IsActive()) << "the tiers wait to be claimed again";
+    Run("expect not shown PopupAwardResults");
+
+    second.Awards.pop_back();
+    panel->ClaimRewards();
+    Run("until shown PopupAwardResults within 5");
+    EXPECT_EQ(Coins(), coins + 60000);
+    EXPECT_EQ(progress->GetConsumedProgress(), 25);
+    PopupSystemsManager::Instance()->IsProgressAnimationBlockingPopups = false;
+}
+
 TEST_F(ShieldRushPanel, ThePreviewShowsEachTierCumulativelyAndScrollsToTheFirstUnfinished) {
     progress->AddProgress(*schedule, 25);
     Run("settle");

@@ -47,6 +47,33 @@ std::shared_ptr<AwardResult> AdaptorEventPanelBase::GetPendingAwards() {
     return _tieredAwards.GetAwards(_lastConsumedProgress, _currentProgress);
 }
 
+Task<bool> AdaptorEventPanelBase::PayAndConsume(std::shared_ptr<IEventSchedule> schedule, AwardSet awards,
+                                                std::string logPrefix, std::string metricsContext,
+                                                std::string metricsAction, std::string batchId,
+                                                std::function<void(const Award&)> onPaid) {
+    const AwardSet payout = awards.Collapse();
+    for (const std::shared_ptr<Award>& award : payout.Awards) {
+        if (!award->CanGrant()) {
+            Log::Error("{0} {1} cannot be paid; the claim pays nothing and its tiers wait", logPrefix,
+                       award->ToShortString());
+            co_return false;
+        }
+    }
+    // The points go with the payment: consumed only once every award is paid, in the same frame, so that no save can
+    // hold the one without the other.
+    for (const std::shared_ptr<Award>& award : payout.Awards) {
+        if (!co_await award->Grant(metricsContext, metricsAction, batchId)) {
+            Log::Error("{0} {1} was not paid; the points stay", logPrefix, award->ToShortString());
+            co_return false;
+        }
+        if (onPaid)
+            onPaid(*award);
+    }
+    if (const auto progress = EventScheduleExtensions::GetProgressionData(schedule.get()))
+        progress->ConsumeCurrentProgress();
+    co_return true;
+}
+
 // The shared refresh
 
 void AdaptorTieredEventPanel::OnEnable() {

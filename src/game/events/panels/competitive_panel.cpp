@@ -312,18 +312,15 @@ Task<> AdaptorCompetitiveEventPanel::RunClaim(Ref<AdaptorCompetitiveEventPanel> 
     result->HighestTierIndex = pending->HighestTierIndex;
     result->Progress = pending->Progress;
 
-    // Consumed before the first credit: a kill halfway through cannot have the tiers paid twice.
-    if (const auto progress = EventScheduleExtensions::GetProgressionData(schedule.get()))
-        progress->ConsumeCurrentProgress();
-    self->UpdateProgressData();
-    self->RefreshProgressUI();
-    const std::string context = self->metricsContext;
-    const std::string action = self->metricsAction;
-    for (const std::shared_ptr<Award>& award : pending->Awards.Awards) {
-        // By type, as every award popup pays: currencies to the wallet, items to their owners.
-        if (!co_await award->Grant(context, action, batchId))
-            break;
+    const bool paid = co_await PayAndConsume(schedule, pending->Awards, "[AdaptorCompetitiveEventRewards]",
+                                             self->metricsContext, self->metricsAction, batchId);
+    if (self) {
+        self->UpdateProgressData();
+        self->RefreshProgressUI();
     }
+    // The tiers wait, and the collect button with them.
+    if (!paid)
+        co_return;
     auto group = std::make_shared<GroupedAwardResult>();
     group->Results.push_back(result);
     PersistentData::Instance().Set(GroupedAwardResult::LastAwardResultsKey, group);

@@ -112,21 +112,18 @@ Task<> AdaptorShieldRushPanel::RunClaim(Ref<AdaptorShieldRushPanel> self) {
         {"EventClaimProgress", schedule->GetMetricsEventTypeID(), "", std::to_string(pending->HighestTierIndex)});
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
 
-    // Consumed before the first credit: a kill halfway through cannot have the tiers paid twice.
-    if (const auto progress = EventScheduleExtensions::GetProgressionData(schedule.get())) {
-        progress->ConsumeCurrentProgress();
-        self->UpdateProgressData();
-    }
-    const std::string context = self->metricsContext;
-    const std::string action = self->metricsAction;
-    for (const std::shared_ptr<Award>& award : pending->Awards.Collapse().Awards) {
-        // By type, as every award popup pays: currencies to the wallet, items to their owners.
-        const bool granted = co_await award->Grant(context, action, batchId);
-        if (!granted)
-            break;
-        if (GameManagerVavuzZevod3::Exists())
-            GameManagerVavuzZevod3::Instance()->onClaimReward.Invoke(
-                award->IsCurrency() ? award->Currency : award->ItemKey, static_cast<int32_t>(award->Amount));
+    const bool paid = co_await PayAndConsume(schedule, pending->Awards, "[ShieldRushPanel]", self->metricsContext,
+                                             self->metricsAction, batchId, [](const Award& award) {
+                                                 if (GameManagerVavuzZevod3::Exists())
+                                                     GameManagerVavuzZevod3::Instance()->onClaimReward.Invoke(
+                                                         award.IsCurrency() ? award.Currency : award.ItemKey,
+                                                         static_cast<int32_t>(award.Amount));
+                                             });
+    if (!paid) {
+        // The tiers wait, and the collect button with them.
+        if (self)
+            self->UpdateProgressDisplay();
+        co_return;
     }
     if (self)
         self->UpdateProgressDisplay();

@@ -107,6 +107,16 @@ bool PopupSystemsManager::QueueEventAwardsPopup(bool onlyCheckRewards) {
     if (isProcessingEventAwards)
         return false;
     const std::shared_ptr<GroupedAwardResult> pending = EventManager::Instance().GetAllPendingAutoAwards();
+    // An event whose awards cannot all be paid keeps its points, as its panel's claim does: they go only with a
+    // payment.
+    if (pending)
+        std::erase_if(pending->Results, [](const std::shared_ptr<AwardResult>& result) {
+            const auto unpaid =
+                std::ranges::find_if(result->Awards.Awards, [](const auto& award) { return !award->CanGrant(); });
+            if (unpaid != result->Awards.Awards.end())
+                Log::Warning("The rewards of {0} wait: {1} cannot be paid", result->key, (*unpaid)->ToShortString());
+            return unpaid != result->Awards.Awards.end();
+        });
     if (!pending || pending->Results.empty())
         return false;
 

@@ -62,10 +62,21 @@ void LevelUpPanelAdaptor::UpdateRewardView() {
         Log::Warning("LevelUpPanelAdaptor: No AdaptorList assigned for awards display.");
 }
 
+namespace {
+
+// The reward stops waiting for a later start once the wallet holds it.
+Task<> GrantLevelUpAwards(std::vector<std::shared_ptr<Award>> awards, int level, std::string batchId) {
+    for (const std::shared_ptr<Award>& award : awards)
+        co_await award->Grant(ToString(level), Format("LevelUp{0}", level), batchId);
+    CasinoManager::OnLevelUpRewardPaid(level);
+}
+
+} // namespace
+
 void LevelUpPanelAdaptor::awardRewards() {
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
-    for (const std::shared_ptr<Award>& award : CreateLevelUpAwards())
-        award->Grant(ToString(thisLevelData->playerLevel), Format("LevelUp{0}", thisLevelData->playerLevel), batchId);
+    if (thisLevelData)
+        GrantLevelUpAwards(CreateLevelUpAwards(), thisLevelData->playerLevel, batchId);
     sceneObject->SetActive(false);
     if (CasinoManager::Exists())
         CasinoManager::Instance()->OnLevelUpPanelClosed();

@@ -1,5 +1,6 @@
 #include "game/minigames/plinko/plinko_minigame_wrapper.h"
 
+#include "engine/data/serialise.h"
 #include "engine/render/image.h"
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
@@ -135,6 +136,26 @@ void PlinkoMinigameWrapper::Awake() {
     gameManager = plinkoBootstrap->GameManager();
 }
 
+void PlinkoMinigameWrapper::OfferUnclaimedRound() {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const std::string stored = account.TryGetString(UnclaimedRoundKey, "");
+    if (stored.empty() || pendingResultData)
+        return;
+    AwardSet awards;
+    try {
+        awards = FromJsonText<AwardSet>(stored);
+    } catch (const std::exception& error) {
+        Log::Warning("The unclaimed Plinko round does not read, and is dropped: {0}", error.what());
+        account.ResetProperty(UnclaimedRoundKey);
+        return;
+    }
+    // A game that ended before the claim: the round's winnings wait for it again.
+    Log::Info("Offering the unclaimed Plinko round again: {0}", awards.ToString());
+    if (awards.Count() > 0 && rewardConfirmationPopup)
+        rewardConfirmationPopup->Show(awards);
+    pendingResultData.emplace(MinigameType::Plinko, DefaultProgressScore, awards);
+}
+
 void PlinkoMinigameWrapper::OnEnable() {
     GameEvents::Instance().onMinigameStarted.Add(this, &PlinkoMinigameWrapper::OnMinigameStarted);
     PlinkoEvents::OnGameOver.Add(this, &PlinkoMinigameWrapper::OnGameOver);
@@ -159,6 +180,7 @@ void PlinkoMinigameWrapper::Start() {
         const Vector2 space = parent->AsRect()->Size();
         transform->SetLocalScale(Vector3(Vector2(std::min(space.x / rect->Size().x, space.y / rect->Size().y)), 1));
     }
+    OfferUnclaimedRound();
     CallAfter(ShowShopDelay, [this] { CheckTokenBalance(); }, {.name = "CheckTokenBalance"});
 }
 
@@ -187,6 +209,8 @@ void PlinkoMinigameWrapper::OnGameOver(std::shared_ptr<const PlinkoRewards> coll
     else
         Log::Error("Award set is null or has no awards");
     pendingResultData.emplace(MinigameType::Plinko, DefaultProgressScore, awards);
+    if (awards.Count() > 0)
+        PlayerAccountData::Instance().SetString(UnclaimedRoundKey, ToJsonText(awards));
 }
 
 void PlinkoMinigameWrapper::OnClaim() {
@@ -203,6 +227,9 @@ void PlinkoMinigameWrapper::ReportPendingResult() {
         return;
     const MinigameResultData result = std::move(*pendingResultData);
     pendingResultData.reset();
+    // Gone in the frame that the event takes the winnings, so that a save holds them in one place only.
+    if (PlayerAccountData::Instance().PropertyExists(UnclaimedRoundKey))
+        PlayerAccountData::Instance().ResetProperty(UnclaimedRoundKey);
     GameEvents::Instance().onMinigameEnded.Invoke(result);
 }
 

@@ -49,6 +49,9 @@ public:
     static constexpr int DefaultProgressScore = 5;
     static constexpr int64_t NoTokensThreshold = 0;
     static constexpr float ShowShopDelay = 0.5f;
+    /// The winnings of a round that is over and not yet claimed, kept with the account until the claim reports them,
+    /// so that a game that ends in between offers them again at the next opening.
+    static constexpr const char* UnclaimedRoundKey = "PlinkoUnclaimedRound";
 
     Ref<PlinkoBootstrap> plinkoBootstrap;
     Ref<PlinkoMiniGameRewardConfirmationPopup> rewardConfirmationPopup;
@@ -68,6 +71,7 @@ private:
     void OnClaim();
     void CheckTokenBalance();
     void ReportPendingResult();
+    void OfferUnclaimedRound();
 
     OrderedMap<int, std::shared_ptr<Award>> rewardIdToAwardMapping;
     int currentBetAmount = DefaultBetAmount;
