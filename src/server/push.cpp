@@ -211,14 +211,16 @@ void NoticeListener::Run() {
             EveryoneNotices everyone(EveryoneInterval);
             std::set<std::string> others = OtherListeners(listener);
             auto nextWatch = Clock::now() + WatchInterval;
-            // When the notices that wait go: those that come meanwhile go with them.
+            // The notices that wait go at once after a quiet while, and otherwise a `sendInterval` after the last
+            // sending, together with all that came meanwhile.
             std::optional<Clock::time_point> sendAt;
+            auto nextSend = Clock::now();
             while (!isStopping()) {
                 auto until = std::min(Clock::now() + std::chrono::milliseconds(200), nextWatch);
                 if (const auto due = everyone.NextDue())
                     until = std::min(until, *due);
                 if (outbox && !sendAt && !outbox->IsEmpty())
-                    sendAt = Clock::now() + sendInterval;
+                    sendAt = std::max(Clock::now(), nextSend);
                 if (sendAt)
                     until = std::min(until, *sendAt);
                 pollfd sockets[2] = {{PQsocket(native), POLLIN, 0}, {outbox ? outbox->WakeHandle() : -1, POLLIN, 0}};
@@ -228,6 +230,7 @@ void NoticeListener::Run() {
                 if (sendAt && Clock::now() >= *sendAt) {
                     SendNotices(listener, *outbox);
                     sendAt.reset();
+                    nextSend = Clock::now() + sendInterval;
                 }
                 if (!PQconsumeInput(native) || PQstatus(native) != CONNECTION_OK)
                     throw Services::ServiceError(Services::ErrorKind::Database, "The database closed the connection");

@@ -78,11 +78,11 @@ private:
 /// everyone through EveryoneNotices. It reconnects by itself, and then tells every socket that all may have changed,
 /// as notices sent meanwhile are lost.
 ///
-/// The same connection sends the notices of this process's committed transactions from the outbox: those that come
-/// within a `sendInterval` of the first go with it, in one statement. A server that dies between a commit and the
-/// sending loses those: so each listener watches the others of its database, and when one is gone (its server died or
-/// stopped, or its connection was cut) tells every socket of its own that all may have changed. The players of the
-/// server that is gone open their channel again, which re-reads all too.
+/// The same connection sends the notices of this process's committed transactions from the outbox, in one statement
+/// all those waiting: at once after a quiet while, and otherwise a `sendInterval` after the last sending. A server that
+/// dies between a commit and the sending loses those: so each listener watches the others of its database, and when one
+/// is gone (its server died or stopped, or its connection was cut) tells every socket of its own that all may have
+/// changed. The players of the server that is gone open their channel again, which re-reads all too.
 class NoticeListener {
 public:
     static constexpr std::chrono::milliseconds EveryoneInterval{200};

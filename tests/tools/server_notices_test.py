@@ -1,4 +1,4 @@
-"""A change's notice leaves the call's commit and goes out from its server a moment later. A server killed (SIGKILL) in
+"""A change's notice leaves the call's commit and goes out from its server a moment later (at once after a quiet while). A server killed (SIGKILL) in
 that moment loses the notice: the players of another server of the database are told that all may have changed, and
 what they then read holds the change.
 
@@ -66,13 +66,16 @@ class NoticesOfADeadServer(unittest.TestCase):
                 ann = call(slow.address, "signIn.guest", {"deviceSecret": "notices-test-ann-0123456789"})
                 bob = call(other.address, "signIn.guest", {"deviceSecret": "notices-test-bob-0123456789"})
                 bobs = Notices(other.address, bob["accessToken"])
+                cid = call(slow.address, "signIn.guest", {"deviceSecret": "notices-test-cid-0123456789"})
                 time.sleep(1.5)  # The listeners look for each other once a second.
-                call(slow.address, "friends.add", {"playerId": bob["playerId"]}, ann["accessToken"])
+                # A notice after a quiet while may go at once (Ann's to Cid); the next waits for the interval to pass.
+                call(slow.address, "friends.add", {"playerId": ann["playerId"]}, cid["accessToken"])
+                call(slow.address, "friends.add", {"playerId": bob["playerId"]}, cid["accessToken"])
                 self.assertIsNone(bobs.next(1), "the notice waits in its server")
                 slow.kill()
                 self.assertEqual(bobs.next(5), {"changed": "all"})
                 lists = call(other.address, "friends.lists", {}, bob["accessToken"])
-                self.assertIn(ann["playerId"], json.dumps(lists))
+                self.assertIn(cid["playerId"], json.dumps(lists))
                 # The notices of the server that lives go out as ever.
                 call(other.address, "friends.add", {"playerId": ann["playerId"]}, bob["accessToken"])
                 self.assertEqual(bobs.next(5), {"changed": "social"})
