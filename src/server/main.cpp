@@ -10,6 +10,7 @@
 #include "services/backend/limits.h"
 #include "services/backend/offer_functions.h"
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
@@ -66,7 +67,15 @@ int main(int argc, char** argv) {
         PushHub hub;
         // The back end's transactions tell the players they concern through the notice channel; this server's
         // listener sends its own calls' notices there, and hands what every server sent to its players' push channels.
-        NoticeListener notices(settings.database, hub, outbox, settings.noticeInterval);
+        // The servers of one database share its --pool connections, each as many as its share.
+        NoticeListener notices(settings.database, hub, outbox, settings.noticeInterval,
+                               [&stores, total = settings.poolSize](int servers) {
+                                   const int share = std::max(2, (total + servers - 1) / servers);
+                                   stores->Resize(share);
+                                   Engine::Log::Info("{0} servers share the database's {1} connections: this one "
+                                                     "opens at most {2}",
+                                                     servers, total, share);
+                               });
         Routes routes = BackEndRoutes(settings, *stores);
         routes.health = [health = routes.health, &notices] {
             auto report = health();

@@ -124,9 +124,9 @@ std::optional<EveryoneNotices::Clock::time_point> EveryoneNotices::NextDue() con
 }
 
 NoticeListener::NoticeListener(std::string connection, PushHub& hub, std::shared_ptr<NoticeOutbox> outbox,
-                               std::chrono::milliseconds sendInterval)
+                               std::chrono::milliseconds sendInterval, std::function<void(int)> onServers)
     : connection(std::move(connection)), hub(hub), outbox(std::move(outbox)), sendInterval(sendInterval),
-      thread([this] { Run(); }) {}
+      onServers(std::move(onServers)), thread([this] { Run(); }) {}
 
 NoticeListener::~NoticeListener() {
     {
@@ -189,6 +189,13 @@ void NoticeListener::Run() {
     };
     bool wasListening = false;
     bool reported = false;
+    int servers = 0; // As last told to onServers.
+    const auto count = [&](const std::set<std::string>& others) {
+        const int now = static_cast<int>(others.size()) + 1;
+        if (onServers && now != servers)
+            onServers(now);
+        servers = now;
+    };
     auto wait = std::chrono::milliseconds(250);
     while (!isStopping()) {
         try {
@@ -210,6 +217,7 @@ void NoticeListener::Run() {
             PGconn* native = listener.Native();
             EveryoneNotices everyone(EveryoneInterval);
             std::set<std::string> others = OtherListeners(listener);
+            count(others);
             auto nextWatch = Clock::now() + WatchInterval;
             // The notices that wait go at once after a quiet while, and otherwise a `sendInterval` after the last
             // sending, together with all that came meanwhile.
@@ -255,6 +263,7 @@ void NoticeListener::Run() {
                     if (!std::ranges::includes(found, others))
                         hub.Deliver(Notice{"all", {}, true});
                     others = std::move(found);
+                    count(others);
                     nextWatch = Clock::now() + WatchInterval;
                 }
             }

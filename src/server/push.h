@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,8 +91,11 @@ public:
     /// How often it looks for the other servers' listeners.
     static constexpr std::chrono::milliseconds WatchInterval{1000};
 
+    /// `onServers`, if given, is told how many servers listen on the database (this one among them) whenever that
+    /// changes.
     NoticeListener(std::string connection, PushHub& hub, std::shared_ptr<NoticeOutbox> outbox = nullptr,
-                   std::chrono::milliseconds sendInterval = DefaultSendInterval);
+                   std::chrono::milliseconds sendInterval = DefaultSendInterval,
+                   std::function<void(int)> onServers = {});
     ~NoticeListener();
     /// Whether it is listening now.
     bool IsListening() const { return listening; }
@@ -105,6 +109,7 @@ private:
     PushHub& hub;
     const std::shared_ptr<NoticeOutbox> outbox;
     const std::chrono::milliseconds sendInterval;
+    const std::function<void(int)> onServers;
     std::atomic<bool> listening = false;
     std::mutex mutex;
     std::condition_variable stopped;

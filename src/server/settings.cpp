@@ -150,8 +150,8 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
   --stand-in-store on|off the stand-in store sells to each player in a store account of their own; nothing is
                           paid (default off)
   --threads N             threads of the network front (default 4)
-  --pool N                connections to the database, and twice as many threads running calls on them
-                          (default 16)
+  --pool N                connections to the database that the servers on it share, each opening its part,
+                          and twice as many threads running calls on them (default 16)
   --retries N             runs of a call again after a conflict with another transaction (default 5)
   --notice-interval MS    milliseconds between sendings of the committed calls' change notices (default 5)
   --schedule-period S     seconds between runs of the scheduled back-end work (default 30; 0 runs none here)

@@ -90,6 +90,21 @@ TEST(Pool, HoldsAtMostItsSizeAndMendsItselfWhenTheDatabaseDropsItsConnections) {
     EXPECT_FALSE(std::ranges::count(cut, after));
     EXPECT_NO_THROW(backend());
     EXPECT_LE(pool->Count(), 2);
+
+    // Made smaller while its connections are out (another server came to share the database), it closes those
+    // beyond its size as they come back; made larger, it opens more.
+    {
+        auto first = pool->Acquire();
+        auto second = pool->Acquire();
+        pool->Resize(1);
+        EXPECT_THROW(pool->Acquire(), Services::ServiceError);
+    }
+    EXPECT_EQ(pool->Count(), 1);
+    pool->Resize(3);
+    auto first = pool->Acquire();
+    auto second = pool->Acquire();
+    auto third = pool->Acquire();
+    EXPECT_EQ(pool->Count(), 3);
 }
 
 TEST(Scheduler, AJobRunsOnceAPeriodHoweverManyServersShareTheDatabase) {
