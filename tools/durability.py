@@ -374,6 +374,41 @@ def claim_daily(game):
     tap_while(game, "tappable DailyRewardPopup/Close", "DailyRewardPopup/Close")
 
 
+def finish_shield_rush(game):
+    """Earns again the points that a kill took before they were saved, as the player's next shields would, and lets
+    the popups pay their tier."""
+    game('until events.ShieldRush.status == "Valid" within 40')
+    progress = game.state("events.ShieldRush.progress") or 0
+    if progress < SHIELD_POINTS:
+        game(f"event add ShieldRush {SHIELD_POINTS - progress}")
+    game("wait 5")
+    game("settle")
+
+
+def finish_plinko(game):
+    """Claims a Plinko round that the minigame offers again, or plays the round again if the kill took its tokens
+    before they were saved; then closes the minigame and collects its satchel."""
+    if not game.holds("shown MinigameEventPopup", within=1):
+        game("until minigameEvent.active == true within 10")
+        if game.state("wallet.PlinkoTokens") == 25:
+            for command in PLINKO_ROUND:
+                game(command)
+        else:
+            game("tap EventMinigameButton/Content")
+            game("until shown MinigameEventPopup within 3")
+            game("wait 1")
+    if game.holds("tappable RewardPopup/Panel/Frame/Claim", within=2):
+        game("tap RewardPopup/Panel/Frame/Claim")
+        game("wait 2")
+    game("tap MinigameEventPopup/Close")
+    if game.holds("shown Rewards/Detail", within=3):
+        game("tap Detail/Close")
+    if game.holds('menus.current == "PurchaseConfirm"', within=3):
+        game("wait 1")
+        game("tap PurchaseConfirm/Body/Collect")
+    game("wait 2")
+
+
 def wallet(*currencies):
     return lambda game: {currency: game.state(f"wallet.{currency}") for currency in currencies}
 
@@ -439,6 +474,12 @@ def levels(game):
             "waiting": game.state("properties.levelup-reward-waiting") or 0}
 
 
+SHIELD_POINTS = 7  # The first tier of the running shield rush, 5 points, and two on the way to the next.
+PLINKO_ROUND = ["tap EventMinigameButton/Content", "until shown MinigameEventPopup within 3", "wait 1",
+                "tap Controls/Play", "until plinko.ball.fromBar == true within 1", "plinko touch 2",
+                "until shown RewardPopup/Panel/Frame/Claim within 2", "wait 0.5"]
+
+
 MOMENTS = [
     Moment("a purchase", [], ["until purchasing.initialized within 10", "buy com.brisquay.coins.5000",
                                "until purchasing.sheet within 5", "wait 0.5"], "tap Sheet/Buy",
@@ -502,6 +543,22 @@ MOMENTS = [
            lambda game: {"prizes": game.state("wallet.Coins") // 250_000, "mail": game.state("social.mailbox.length")},
            # The driver moves only the game's clock; a server keeps its own.
            later=["set server-clock 302460"], on_server=False),
+    # Points as a shields payout brings them; the tier they complete is paid in the frame that consumes them.
+    Moment("a shield rush tier",
+           ["set property UNLOCK_shield-rush true", 'until events.ShieldRush.status == "Valid" within 40'],
+           ['until events.ShieldRush.status == "Valid" within 40', "settle"], f"event add ShieldRush {SHIELD_POINTS}",
+           lambda game: finish_shield_rush(game),
+           lambda game: {**wallet("Coins")(game), "consumed": game.state("events.ShieldRush.consumed")}),
+    # A Plinko round that is over, saved with its spent tokens while its winnings wait for their claim: killed as it
+    # waits, and inside the claim.
+    *[Moment(name, ["set wallet PlinkoTokens 25", "set preference MinigameLastBetAmount 3"],
+             ["until minigameEvent.active == true within 10"] + PLINKO_ROUND +
+             ["background 1", "until tappable RewardPopup/Panel/Frame/Claim within 3"], start,
+             lambda game: finish_plinko(game),
+             lambda game: {**wallet("Coins", "PlinkoTokens")(game),
+                           "satchel": len(game.state("minigameEvent.pending") or [])})
+      for name, start in (("a Plinko round waiting for its claim", "wait 0.1"),
+                          ("a Plinko round's claim", "tap RewardPopup/Panel/Frame/Claim"))],
 ]
 
 

@@ -50,8 +50,13 @@ std::string DefaultDataFolder() {
 }
 
 AlreadyRunning::AlreadyRunning()
-    : std::runtime_error("Brisquay is already running with this player's data. Go on playing in the open game, or "
-                         "close it before you start Brisquay again.") {}
+    : DataFolderRefused("Brisquay is already running with this player's data. Go on playing in the open game, or "
+                        "close it before you start Brisquay again.") {}
+
+DataFolderUnlockable::DataFolderUnlockable()
+    : DataFolderRefused("Brisquay can't keep this player's data safe: its folder cannot be locked for one game at a "
+                        "time. Check that the folder and its file running.lock can be written, then start Brisquay "
+                        "again.") {}
 
 std::vector<Option> LaunchOptions::CommandLine() {
     return {
@@ -101,10 +106,20 @@ void ReadFirstSceneAhead() {
 }
 
 void ClaimDataFolder(const LaunchOptions& options) {
-    if (!Services::ClaimDataFolder(options.services.dataFolder)) {
+    std::string problem;
+    switch (Services::ClaimDataFolder(options.services.dataFolder, &problem)) {
+    case Services::FolderClaim::Taken: return;
+    case Services::FolderClaim::InUse: {
         const AlreadyRunning refusal;
         Log::Error("{0} (the data folder {1} is in use)", refusal.what(), options.services.dataFolder);
         throw refusal;
+    }
+    case Services::FolderClaim::Unlockable: {
+        const DataFolderUnlockable refusal;
+        Log::Error("{0} (the data folder {1} cannot be locked: {2})", refusal.what(), options.services.dataFolder,
+                   problem);
+        throw refusal;
+    }
     }
 }
 

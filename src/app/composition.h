@@ -7,10 +7,22 @@
 /// How the game is put together, for the game's executable and the playtest driver alike.
 namespace App {
 
-/// A second copy of the game on the data of a player whom one already plays. It has written nothing.
-class AlreadyRunning : public std::runtime_error {
+/// A data folder that the game leaves at once, having written nothing, with a word for the player.
+class DataFolderRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A second copy of the game on the data of a player whom one already plays.
+class AlreadyRunning : public DataFolderRefused {
 public:
     AlreadyRunning();
+};
+
+/// A data folder where the lock that keeps a second copy of the game off it cannot be made.
+class DataFolderUnlockable : public DataFolderRefused {
+public:
+    DataFolderUnlockable();
 };
 
 /// How the game launches. What it holds from the start is the game as players get it, for the executable and the
@@ -39,7 +51,7 @@ void ReadBackdropAhead(Engine::Vector2Int windowSize);
 /// beside `ReadBackdropAhead`.
 void ReadFirstSceneAhead();
 /// Claims the data folder for this process, before anything is written to it; again for the same folder, nothing.
-/// Throws AlreadyRunning while another process has it.
+/// Throws AlreadyRunning while another process has it, and DataFolderUnlockable where it cannot be locked.
 void ClaimDataFolder(const LaunchOptions& options);
 /// Claims the data folder, chooses the services and sizes the screen. The clock must be chosen first.
 void Compose(const LaunchOptions& options);

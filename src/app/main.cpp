@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     } catch (const App::UsageError& error) {
         std::cerr << error.what() << "\n" << usage;
         return 2;
-    } catch (const App::AlreadyRunning& refusal) {
+    } catch (const App::DataFolderRefused& refusal) {
         // Logged already; shown too, for a player who started it from a launcher and sees no terminal. The system's
         // box does not wrap its text, which would run off a small screen: a sentence a line.
         std::string text = refusal.what();

@@ -1,6 +1,7 @@
 #include "server/composition.h"
 
 #include "server/postgres/postgres_database.h"
+#include "server/sign_ups.h"
 #include "server/transactions.h"
 #include "services/backend/attack_functions.h"
 #include "services/errors.h"
@@ -59,6 +60,23 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
                 return Services::Api::Run(*lease, name, caller, body);
             },
             retries + 1);
+    };
+    // A guest sign-in that would make an account counts against its address; one of a known device makes none.
+    routes.admitGuest = [&stores, retries = settings.retries,
+                         signUps = std::make_shared<GuestSignUps>(settings.limits.guestSignUpsPerHour,
+                                                                  settings.limits.loopbackGuestSignUpsPerHour)](
+                            const std::string& client, const Engine::Json& body) {
+        const Engine::Json* secret = body.Find("deviceSecret");
+        if (!secret || !secret->IsString())
+            return; // The sign-in refuses it.
+        const bool known = RunWithRetries(
+            [&] {
+                auto lease = stores.Acquire();
+                return lease->cloud.KnowsDevice(secret->AsString());
+            },
+            retries + 1);
+        if (!known)
+            signUps->Admit(client, Now());
     };
     routes.identify = [&stores, environment = settings.environment](const std::string& token) {
         auto lease = stores.Acquire();

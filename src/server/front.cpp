@@ -247,7 +247,12 @@ template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
     HttpSession(Stream&& stream, Place place, Front::State& state)
-        : stream(std::move(stream)), place(std::move(place)), state(state) {}
+        : stream(std::move(stream)), place(std::move(place)), state(state) {
+        beast::error_code error;
+        const auto peer = beast::get_lowest_layer(this->stream).socket().remote_endpoint(error);
+        if (!error)
+            client = peer.address().to_string();
+    }
 
     void Start() {
         if constexpr (IsTls<Stream>) {
@@ -292,7 +297,7 @@ private:
             return OpenPush(std::move(request));
         auto self = this->shared_from_this();
         asio::post(state.workers, [self, request = std::move(request)] {
-            auto response = std::make_shared<Response>(Answer(self->state.routes, request));
+            auto response = std::make_shared<Response>(Answer(self->state.routes, request, self->client));
             asio::post(self->stream.get_executor(), [self, response] { self->Write(response); });
         });
     }
@@ -361,6 +366,7 @@ private:
     Stream stream;
     Place place;
     Front::State& state;
+    std::string client; ///< The peer's address.
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
 };

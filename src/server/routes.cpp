@@ -59,7 +59,7 @@ bool IsOperationName(std::string_view name) {
     });
 }
 
-Response Call(const Routes& routes, const Request& request, const std::string& operation) {
+Response Call(const Routes& routes, const Request& request, const std::string& operation, const std::string& client) {
     const auto token = BearerToken(request);
     if (!token)
         return ErrorAnswer(401, "The Authorization header must be \"Bearer\" and a token", request.version(),
@@ -76,6 +76,8 @@ Response Call(const Routes& routes, const Request& request, const std::string& o
             return ErrorAnswer(400, "The body must be a JSON object", request.version(), request.keep_alive());
     }
     try {
+        if (operation == "signIn.guest" && routes.admitGuest)
+            routes.admitGuest(client, body);
         return Make(200, Engine::Json::Object{{"result", routes.dispatch(operation, *token, body)}}, request.version(),
                     request.keep_alive());
     } catch (const std::exception& error) {
@@ -179,7 +181,7 @@ Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAli
     return response;
 }
 
-Response Answer(const Routes& routes, const Request& request) {
+Response Answer(const Routes& routes, const Request& request, const std::string& client) {
     const unsigned version = request.version();
     const bool keepAlive = request.keep_alive();
     try {
@@ -209,7 +211,7 @@ Response Answer(const Routes& routes, const Request& request) {
             return ErrorAnswer(404, "There is nothing at this path", version, keepAlive);
         if (request.method() != http::verb::post)
             return ErrorAnswer(405, "A call takes POST", version, keepAlive);
-        return Call(routes, request, operation);
+        return Call(routes, request, operation, client);
     } catch (const std::exception& error) {
         return ErrorAnswer(error, version, keepAlive);
     }

@@ -27,10 +27,14 @@ struct Routes {
     Identify identify;
     /// What GET /v1/health reports; throwing makes it 503.
     std::function<Engine::Json()> health;
+    /// Asked before a guest sign-in ("signIn.guest") with the client's address and the request's body; throws a
+    /// Services::ServiceError to refuse it.
+    std::function<void(const std::string& client, const Engine::Json& body)> admitGuest;
 };
 
-/// The answer to a request that is not the push channel's upgrade. Never throws: a failure becomes an error answer.
-Response Answer(const Routes& routes, const Request& request);
+/// The answer to a request that is not the push channel's upgrade, from the client at the address `client`. Never
+/// throws: a failure becomes an error answer.
+Response Answer(const Routes& routes, const Request& request, const std::string& client = {});
 
 /// How a request asks for the push channel: a WebSocket upgrade, or a response that streams the notices as events
 /// (`Accept: text/event-stream`) for a client without WebSockets.

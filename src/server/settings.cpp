@@ -65,6 +65,10 @@ bool Set(Settings& settings, std::string_view name, std::string_view value) {
         limits.connections = static_cast<int>(Whole(name, value, 1, 1000000));
     else if (name == "push-queue")
         limits.pushQueue = static_cast<int>(Whole(name, value, 1, 100000));
+    else if (name == "guest-sign-ups")
+        limits.guestSignUpsPerHour = static_cast<int>(Whole(name, value, 0, 1000000000));
+    else if (name == "loopback-guest-sign-ups")
+        limits.loopbackGuestSignUpsPerHour = static_cast<int>(Whole(name, value, 0, 1000000000));
     else if (name == "log")
         settings.logFile = value;
     else
@@ -160,6 +164,9 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
   --read-timeout S        seconds a request may take to arrive, or an answer to be taken (default 15)
   --max-connections N     open connections at once (default 10000)
   --push-queue N          notices kept for a slow WebSocket before it is closed (default 64)
+  --guest-sign-ups N      new guest accounts that one client address may make in an hour (default 30)
+  --loopback-guest-sign-ups N
+                          the same for a loopback address, as a proxy on this machine is (default 100000)
   --log FILE              the log (default: the standard error stream)
 )";
 }

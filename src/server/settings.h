@@ -18,6 +18,10 @@ struct Limits {
     std::chrono::seconds readTimeout{15};
     int connections = 10000; ///< Open connections, WebSockets among them. Those beyond are closed at once.
     int pushQueue = 64;      ///< Notices waiting for a slow WebSocket; one more closes it, and its client fetches all.
+    /// New guest accounts that one client address (an IPv6 one's first 64 bits) may make in an hour; more are refused
+    /// with 429. Loopback addresses have their own, which a proxy on this machine would make everyone's.
+    int guestSignUpsPerHour = 30;
+    int loopbackGuestSignUpsPerHour = 100000;
 };
 
 struct Settings {

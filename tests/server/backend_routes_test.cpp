@@ -1,4 +1,5 @@
 #include "server/composition.h"
+#include "server/sign_ups.h"
 #include "server_fixture.h"
 #include "services/local/storage/sqlite_database.h"
 
@@ -167,3 +168,62 @@ TEST_F(BackEndRoutesTest, ThePushChannelKnowsThePlayerByTheSessionToken) {
 }
 
 } // namespace
+
+TEST_F(BackEndRoutesTest, GuestSignUpsAreLimitedPerClientAddressAndKnownDevicesSignInStill) {
+    auto settings = LoopbackSettings();
+    settings.limits.loopbackGuestSignUpsPerHour = 3;
+    Server::Front limited(settings, Server::BackEndRoutes(settings, *stores), hub);
+    Client client(limited.Port());
+    const auto signIn = [&](const std::string& device) {
+        return client.Post("signIn.guest", R"({"deviceSecret": ")" + device + R"("})", "");
+    };
+    for (int device = 0; device < 3; ++device)
+        EXPECT_EQ(signIn("sign-up-device-secret-" + std::to_string(device)).status, 200u);
+    // The fourth new account of the hour is refused as the other limits are, with when to try again.
+    const auto refused = signIn("sign-up-device-secret-3");
+    EXPECT_EQ(refused.status, 429u) << refused.body.Dump();
+    EXPECT_EQ(refused.kind(), "RateLimited");
+    EXPECT_GT(refused.body["error"]["retryAfter"].AsInt(), 3500);
+    const std::string answer = Client(limited.Port())
+                                   .Raw("POST /v1/signIn.guest HTTP/1.1\r\nHost: x\r\nContent-Length: 46\r\n"
+                                        "Connection: close\r\n\r\n{\"deviceSecret\": \"sign-up-device-secret-4567\"}");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 429")) << answer;
+    EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer;
+    // A device that has its account signs in again, and other calls go on.
+    EXPECT_EQ(signIn("sign-up-device-secret-1").status, 200u);
+    EXPECT_EQ(Client(front->Port()).Post("signIn.guest", R"({"deviceSecret": "sign-up-device-secret-3"})", "").status,
+              200u);
+}
+
+TEST(GuestSignUps, EachAddressMakesItsHoursMostAndOneSubscribersIPv6AddressesCountAsOne) {
+    const struct {
+        std::string client, key;
+    } keys[] = {{"203.0.113.7", "203.0.113.7"},
+                {"::ffff:203.0.113.7", "203.0.113.7"},
+                {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"},
+                {"2001:db8:1:2:bbbb::9", "2001:db8:1:2::/64"},
+                {"not an address", "not an address"}};
+    for (const auto& [client, key] : keys)
+        EXPECT_EQ(Server::GuestSignUps::KeyOf(client), key) << client;
+
+    Server::GuestSignUps signUps(2, 5);
+    constexpr int64_t Now = 1'800'000'000;
+    const auto retryAfter = [&](const std::string& client, int64_t at) {
+        try {
+            signUps.Admit(client, at);
+        } catch (const Services::RateLimitedError& error) {
+            return error.RetryAfter;
+        }
+        return 0;
+    };
+    EXPECT_EQ(retryAfter("2001:db8:1:2:aaaa::1", Now), 0);
+    EXPECT_EQ(retryAfter("2001:db8:1:2:bbbb::9", Now + 100), 0);
+    EXPECT_EQ(retryAfter("2001:db8:1:2:cccc::2", Now + 200), 3400);
+    EXPECT_EQ(retryAfter("203.0.113.7", Now + 200), 0);
+    for (int signUp = 0; signUp < 5; ++signUp)
+        EXPECT_EQ(retryAfter("127.0.0.1", Now), 0);
+    EXPECT_EQ(retryAfter("127.0.0.1", Now), 3600);
+    // Refusals count for nothing: an hour after the first, one more comes.
+    EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3600), 0);
+    EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3601), 99);
+}

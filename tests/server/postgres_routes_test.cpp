@@ -5,6 +5,7 @@
 #include "server_fixture.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/limits.h"
+#include "services/backend/offer_functions.h"
 
 #include <future>
 #include <unistd.h>
@@ -66,7 +67,14 @@ TEST(PostgresRoutes, ThreeClaimsOfFortyMillionWithoutRoundsTakeNothingAndEachRou
         EXPECT_EQ(refused.status, 403u) << refused.body.Dump();
         EXPECT_EQ(refused.body["error"]["code"].AsInt(), Services::ErrorCode::Forbidden) << refused.body.Dump();
     }
-    // Behind a raid at the highest bet a claim takes that round's most, once.
+    // Behind a raid at the highest bet, which Mallory's saved Moves allow, a claim takes that round's most, once.
+    ASSERT_EQ(client
+                  .Post("records.save",
+                        R"({"visibility": "private", "items": {"CloudWallet":
+                                "{\"Deposits\":[{\"Type\":\"Moves\",\"Amount\":1000}]}"}})",
+                        malloryToken)
+                  .status,
+              200u);
     const auto ticket = client.Post(
         "functions.call",
         R"({"name": "SocialAttackTicket", "parameters": {"featureType": "RaidMinigame", "betMultiplier": 100}})",
@@ -201,3 +209,48 @@ TEST(PostgresRoutes, AServerThatANewerOneUpgradedPastRefusesEveryCallAndSaysSoUn
 }
 
 } // namespace
+
+// A NUL, which PostgreSQL cannot keep, is the client's bad input wherever it comes: a 400 that names the field, which
+// the game does not take for an outage and try again.
+TEST(PostgresRoutes, ANulCharacterIsRefusedAsBadInputNotAsAnOutage) {
+    Services::AddOfferFunctions();
+    Served served("server_nul_");
+    Client client(served.front.Port());
+    const auto session = client.Post("signIn.guest", R"({"deviceSecret": "nul-device-secret-0123456789abcdef"})", "");
+    ASSERT_EQ(session.status, 200u) << session.body.Dump();
+    const auto token = session.body["result"]["accessToken"].AsString();
+    ASSERT_EQ(client.Post("chat.join", R"({"channel": "GlobalChat"})", token).status, 200u);
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"chat.send", R"({"channel": "GlobalChat", "text": "a\u0000b"})", "text"},
+        {"chat.join", R"({"channel": "Global\u0000"})", "channel"},
+        {"records.save", R"({"visibility": "private", "items": {"key\u0000": 1}})", "key"},
+        {"functions.call", R"({"name": "referralLink", "parameters": {"referralPlayerId": "\u0000"}})", "text"},
+    };
+    for (const auto& [operation, body, field] : cases) {
+        const auto refused = client.Post(operation, body, token);
+        EXPECT_EQ(refused.status, 400u) << operation << " " << refused.body.Dump();
+        EXPECT_EQ(refused.body["error"]["kind"].AsString(), "Validation") << operation << " " << refused.body.Dump();
+        EXPECT_EQ(refused.body["error"]["details"].AsArray().at(0)["field"].AsString(), field) << refused.body.Dump();
+    }
+    // A NUL inside a record's value is JSON's escape, which any store keeps.
+    EXPECT_EQ(client.Post("records.save", R"({"visibility": "private", "items": {"key": "a\u0000b"}})", token).status,
+              200u);
+}
+
+// A score for the asking is refused as bad input over HTTP too, and a new account's honest first score is taken.
+TEST(PostgresRoutes, AScorePastWhatPlayCouldHaveEarnedIsRefused) {
+    Served served("server_scores_");
+    Client client(served.front.Port());
+    const auto session = client.Post("signIn.guest", R"({"deviceSecret": "score-device-secret-0123456789abcdef"})", "");
+    ASSERT_EQ(session.status, 200u) << session.body.Dump();
+    const auto token = session.body["result"]["accessToken"].AsString();
+    const auto asked =
+        client.Post("leaderboards.addScore", R"({"leaderboardId": "CompetitiveEvent", "score": 1e18})", token);
+    EXPECT_EQ(asked.status, 400u) << asked.body.Dump();
+    EXPECT_EQ(asked.body["error"]["kind"].AsString(), "Validation") << asked.body.Dump();
+    EXPECT_EQ(asked.body["error"]["details"].AsArray().at(0)["field"].AsString(), "score") << asked.body.Dump();
+    const auto honest =
+        client.Post("leaderboards.addScore", R"({"leaderboardId": "CompetitiveEvent", "score": 24})", token);
+    EXPECT_EQ(honest.status, 200u) << honest.body.Dump();
+    EXPECT_EQ(honest.body["result"]["score"].AsDouble(), 24) << honest.body.Dump();
+}

@@ -271,6 +271,12 @@ TEST_P(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
         {"signIn.provider", R"({"provider": "apple", "token": "t", "deviceSecret": ""})", "deviceSecret"},
         {"store.record", R"({"account": "a", "productId": "p", "type": "gold", "paid": true})", "type"},
         {"store.unfinished", R"({"account": ""})", "account"},
+        // A NUL is bad input that no store can keep, wherever it comes: a member, a record's key, a function's text.
+        {"chat.join", R"({"channel": "Global\u0000Chat"})", "channel"},
+        {"chat.send", R"({"channel": "GlobalChat", "text": "hi\u0000"})", "text"},
+        {"chat.messagesAfter", R"({"afterId": 0, "channels": ["\u0000"]})", "channels"},
+        {"records.save", R"({"visibility": "private", "items": {"a\u0000b": 1}})", "key"},
+        {"functions.call", R"({"name": "referralLink", "parameters": {"referralPlayerId": "a\u0000"}})", "text"},
     };
     for (const auto& [operation, body, field] : cases) {
         ExpectRefusal<ValidationError>([&] { Call(operation, Json::Parse(body), token); },

@@ -38,13 +38,16 @@ protected:
         }
         return 0;
     }
-    /// A player who saved their public record `savedAgo` seconds ago and was last seen `seenAgo` seconds ago.
+    /// A player who saved their public record `savedAgo` seconds ago and was last seen `seenAgo` seconds ago, with
+    /// Moves enough for the highest bet. The account is named by `name` up to its "#".
     std::string Player(const std::string& device, const std::string& name, int shields, int64_t savedAgo = 0,
                        int64_t seenAgo = 3600) {
         const auto caller = Guest(device);
+        store.Rename(caller, name.substr(0, name.find('#')));
         const Json wallet =
             Json::Object{{"Deposits", Json::Array{Json::Object{{"Type", "Shields"}, {"Amount", shields}},
-                                                  Json::Object{{"Type", "Coins"}, {"Amount", 5}}}}};
+                                                  Json::Object{{"Type", "Coins"}, {"Amount", 5}},
+                                                  Json::Object{{"Type", "Moves"}, {"Amount", 1000}}}}};
         store.Save(caller, Public,
                    {{"playerName", Json(name).Dump()},
                     {"playerXP", "120"},
@@ -98,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, AttackBackEnd, testing::Values(StoreKind::Sqlit
 TEST_P(AttackBackEnd, AnAttackAppendsOneRecordFromTheAttackersPublicRecord) {
     const std::string ann = Player("ann", "Ann#12", 0);
     const std::string bob = Player("bob", "Bob#3", 2);
+    const std::string annName = store.PlayerName(Guest("ann"), IfUnnamed::LeaveEmpty);
 
     EXPECT_EQ(Attack(Guest("ann"), bob, 300000, "RaidMinigame"),
               Json::Parse(R"({"ok":true,"newCount":1,"coinsStolen":300000})"));
@@ -106,14 +110,37 @@ TEST_P(AttackBackEnd, AnAttackAppendsOneRecordFromTheAttackersPublicRecord) {
 
     const auto [records, value] = InboxOf(store, Guest("bob"));
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0], Json::Parse(R"({"attackerId":")" + ann + R"(","attackerName":"Ann#12","timestamp":)" +
-                                      std::to_string(Now) + R"(,"coinsStolen":300000,"featureType":"CasinoCashOut",)" +
-                                      R"("shieldUsed":false,"attackerSnapshot":{"playerName":"Ann#12",)" +
-                                      R"("profileImageUrl":"","avatarFilename":"fox","playerXP":120,)" +
-                                      R"("latestCasino":"Vegas","status":"Silver"}})"));
+    EXPECT_EQ(records[0],
+              Json::Parse(R"({"attackerId":")" + ann + R"(","attackerName":")" + annName + R"(","timestamp":)" +
+                          std::to_string(Now) + R"(,"coinsStolen":300000,"featureType":"CasinoCashOut",)" +
+                          R"("shieldUsed":false,"attackerSnapshot":{"playerName":")" + annName + R"(",)" +
+                          R"("profileImageUrl":"","avatarFilename":"fox","playerXP":120,)" +
+                          R"("latestCasino":"Vegas","status":"Silver"}})"));
     EXPECT_EQ(records[1]["shieldUsed"], Json(true));
     EXPECT_EQ(records[1]["featureType"], Json("VaultHeist"));
     EXPECT_TRUE(InboxOf(store, Guest("ann")).first.empty());
+}
+
+TEST_P(AttackBackEnd, AnAttackerIsNamedByTheirCheckedAccountNameWhateverTheirPublicRecordSays) {
+    const std::string bob = Player("bob", "Bob", 0);
+    Player("ann", "Ann", 0);
+    const auto ann = Guest("ann");
+    const std::string checked = store.PlayerName(ann, IfUnnamed::LeaveEmpty);
+    ASSERT_TRUE(checked.starts_with("Ann#"));
+    for (const std::string& claimed : {std::string(100'000, 'W'), std::string("Other#1001"), std::string("A\nB\x01")}) {
+        store.Save(ann, Public, {{"playerName", Json(claimed).Dump()}});
+        Attack(ann, bob, 10, "RaidMinigame");
+    }
+    // One who chose no name is named by nobody.
+    const auto nameless = Guest("nameless");
+    Attack(nameless, bob, 10, "RaidMinigame");
+    const auto [records, value] = InboxOf(store, Guest("bob"));
+    ASSERT_EQ(records.size(), 4u);
+    for (size_t index = 0; index < records.size(); ++index) {
+        const std::string expected = index < 3 ? checked : "";
+        EXPECT_EQ(records[index]["attackerName"], Json(expected)) << index;
+        EXPECT_EQ(records[index]["attackerSnapshot"]["playerName"], Json(expected)) << index;
+    }
 }
 
 TEST_P(AttackBackEnd, RefusesWhatIsNoAttack) {
@@ -149,6 +176,10 @@ TEST_P(AttackBackEnd, RefusesWhatIsNoAttack) {
 }
 
 TEST_P(AttackBackEnd, AnAttackSpendsTheTicketOfItsRoundAndTakesAtMostWhatThatRoundCould) {
+    // Each round's most, here, and not the hour's most that one player may lose, which its own test shows.
+    AttackFunctions::TicketRules rules = AttackFunctions::CurrentTicketRules();
+    rules.lossPerHour = 1LL << 40;
+    AttackFunctions::SetTicketRules(rules);
     const std::string rich = Player("rich", "Rich", 0);
     Player("mallory", "Mallory", 0);
     const auto mallory = Guest("mallory");
@@ -208,21 +239,99 @@ TEST_P(AttackBackEnd, AnAttackSpendsTheTicketOfItsRoundAndTakesAtMostWhatThatRou
         EXPECT_EQ(taken() - before, std::max<int64_t>(0, stolen));
     }
     // A heist on a target with a shield left breaks it and takes nothing, also when the attacker claims it broke
-    // none; a raid passes shields by. Once the shield is spent, a heist takes its coins.
-    const std::string shielded = Player("shielded", "Shielded", 1);
-    const auto takenFrom = [&](const std::string& device) {
-        int64_t coins = 0;
-        for (const Json& record : InboxOf(store, Guest(device)).first)
+    // none: the record says it broke one. A raid passes shields by. Once the shields are spent, a heist takes its
+    // coins.
+    const std::string shielded = Player("shielded", "Shielded", 2);
+    const auto inboxOf = [&](const std::string& device) {
+        int64_t coins = 0, shields = 0;
+        for (const Json& record : InboxOf(store, Guest(device)).first) {
             coins += record["coinsStolen"].AsInt();
-        return coins;
+            shields += record["shieldUsed"].AsBool() ? 1 : 0;
+        }
+        return std::pair{coins, shields};
     };
     Ticket(mallory, "VaultHeist");
     EXPECT_EQ(Unticketed(mallory, shielded, 15'000, "VaultHeist")["coinsStolen"].AsInt(), 0);
+    EXPECT_EQ(inboxOf("shielded"), (std::pair<int64_t, int64_t>(0, 1)));
     EXPECT_EQ(Attack(mallory, shielded, 100'000, "RaidMinigame")["coinsStolen"].AsInt(), 100'000);
     Ticket(mallory, "VaultHeist");
     EXPECT_EQ(Unticketed(mallory, shielded, 15'000, "VaultHeist", true)["coinsStolen"].AsInt(), 0);
+    EXPECT_EQ(CodeOf([&] { Attack(mallory, shielded, 15'000, "VaultHeist", true); }), ErrorCode::Invalid);
     EXPECT_EQ(Attack(mallory, shielded, 15'000, "VaultHeist")["coinsStolen"].AsInt(), 15'000);
-    EXPECT_EQ(takenFrom("shielded"), 115'000);
+    EXPECT_EQ(inboxOf("shielded"), (std::pair<int64_t, int64_t>(115'000, 2)));
+}
+
+TEST_P(AttackBackEnd, ATicketsBetIsWhatTheAttackersOwnSavedMovesAllow) {
+    Player("rich", "Rich", 0);
+    const auto guest = Guest("guest");
+    // A wallet as the game saves it: the JSON text of its deposits.
+    const auto save = [&](Visibility visibility, int64_t moves) {
+        const Json wallet = Json::Object{{"Deposits", Json::Array{Json::Object{{"Type", "Coins"}, {"Amount", 1000}},
+                                                                  Json::Object{{"Type", "Moves"}, {"Amount", moves}}}}};
+        store.Save(guest, visibility, {{"CloudWallet", Json(wallet.Dump()).Dump()}});
+    };
+    const auto raidMost = [&](int64_t asked) { return Ticket(guest, "RaidMinigame", asked)["coinsMost"].AsInt(); };
+
+    // No saved wallet allows the least bet: a tenth of 150,000.
+    EXPECT_EQ(raidMost(100), 15'000);
+    // Whatever is asked, the bet is at most what the Moves allowed before the round's own spin: 60 Moves allow 5 (a
+    // level-1 guest's 60 Moves and 1,000 coins once had the highest bet's 1,500,000).
+    const struct {
+        int64_t moves;
+        int64_t asked;
+        int64_t bet;
+    } cases[] = {{0, 100, 1},    {19, 100, 2},    {17, 2, 1},       {60, 100, 5},   {55, 100, 5}, {60, 3, 3},
+                 {899, 100, 50}, {900, 100, 100}, {1000, 100, 100}, {1000, 20, 20}, {-5, 100, 1}, {1 << 30, 100, 100}};
+    for (const auto& [moves, asked, bet] : cases) {
+        save(Private, moves);
+        EXPECT_EQ(raidMost(asked), 15'000 * bet) << moves << " Moves, bet " << asked;
+    }
+    // The private wallet is the player's own; the public one counts only where there is none.
+    save(Public, 5000);
+    save(Private, 60);
+    EXPECT_EQ(raidMost(100), 75'000);
+    store.Delete(guest, Private, "CloudWallet");
+    EXPECT_EQ(raidMost(100), 1'500'000);
+    // A heist's most does not hang on the bet.
+    EXPECT_EQ(Ticket(guest, "VaultHeist", 100)["coinsMost"].AsInt(), 15'000);
+}
+
+TEST_P(AttackBackEnd, NoPlayerLosesMoreInAnHourThanItsMostHoweverManyAccountsAttack) {
+    const std::string rich = Player("rich", "Rich", 0);
+    const std::string other = Player("other", "Other", 0);
+    const auto taken = [&](const std::string& device) {
+        int64_t coins = 0;
+        for (const Json& record : InboxOf(store, Guest(device)).first)
+            coins += record["coinsStolen"].AsInt();
+        return std::pair{coins, InboxOf(store, Guest(device)).first.size()};
+    };
+    // Twenty new accounts, each with a wallet of the highest bet's Moves, a ticket at that bet and a claim of
+    // 15,000,000: the first two take the round's most, 1,500,000 each; the rest are recorded and take nothing.
+    int64_t replied = 0;
+    for (int account = 0; account < 20; ++account) {
+        const std::string device = "new-" + std::to_string(account);
+        Player(device, "New", 0);
+        EXPECT_EQ(Ticket(Guest(device), "RaidMinigame", 100)["coinsMost"].AsInt(), 1'500'000);
+        replied += Unticketed(Guest(device), rich, 15'000'000, "RaidMinigame")["coinsStolen"].AsInt();
+    }
+    EXPECT_EQ(replied, 3'000'000);
+    EXPECT_EQ(taken("rich"), (std::pair<int64_t, size_t>(3'000'000, 20)));
+
+    // An honest raid at its real bet on another player pays as before: 60 Moves, bet 5, a claim within its round.
+    const auto honest = Guest("honest");
+    const Json wallet = Json::Object{{"Deposits", Json::Array{Json::Object{{"Type", "Moves"}, {"Amount", 60}}}}};
+    store.Save(honest, Private, {{"CloudWallet", Json(wallet.Dump()).Dump()}});
+    Ticket(honest, "RaidMinigame", 5);
+    EXPECT_EQ(Unticketed(honest, other, 42'000, "RaidMinigame")["coinsStolen"].AsInt(), 42'000);
+
+    // The hour counts from each loss: an hour after the first two, the most is there again.
+    const auto later = [&](const std::string& device, int64_t seconds) {
+        return CloudStore::Caller{store.SignInAsGuest(device, Now + seconds).accessToken, Now + seconds};
+    };
+    Ticket(later("new-0", 3599), "RaidMinigame", 100);
+    EXPECT_EQ(Unticketed(later("new-0", 3599), rich, 100'000, "RaidMinigame")["coinsStolen"].AsInt(), 0);
+    Ticket(later("new-1", 3600), "RaidMinigame", 100);
+    EXPECT_EQ(Unticketed(later("new-1", 3600), rich, 100'000, "RaidMinigame")["coinsStolen"].AsInt(), 100'000);
 }
 
 TEST_P(AttackBackEnd, TicketsComeAtMostAsFastAsPlayAndKeepForTheirTime) {

@@ -32,6 +32,34 @@ TEST_F(CloudClient, AGuestKeepsTheAccountOverLaunchesAndPastTheTokensLife) {
     EXPECT_NE(SignIn().PlayerId(), player);
 }
 
+TEST_F(CloudClient, ACallRefusedForItsTokenRenewsTheSessionAndEndsItOnceTheAccountIsGone) {
+    const Json record = Json::Object{{"text", "a"}};
+    Await(SignIn().SignInAnonymously());
+    const std::string player = SignIn().PlayerId(), token = SignIn().AccessToken();
+    const auto expiries = std::make_shared<int>(0);
+    const ListenerId listening = SignIn().expired.Add(Owner::Forever(), [expiries] { ++*expiries; });
+
+    // The back end's signing key changed: the refused call is sent again with a new session of the same player.
+    const auto store = StoreOf("cloud")();
+    store->Execute("UPDATE secrets SET value = 'another key of the back end' WHERE name = 'signing'");
+    Await(CloudSave().Save(record));
+    EXPECT_EQ(SignIn().PlayerId(), player);
+    EXPECT_NE(SignIn().AccessToken(), token);
+    EXPECT_EQ(Await(CloudSave().LoadAll()), record);
+    EXPECT_EQ(*expiries, 0);
+
+    // The back end no longer knows the device: the session ends, once, and the call fails as unauthorized.
+    store->Execute("UPDATE secrets SET value = 'a third key' WHERE name = 'signing'");
+    store->Execute("DELETE FROM devices");
+    const Task<> first = CloudSave().Save(record);
+    const auto second = CloudSave().LoadAll();
+    EXPECT_THROW(Await(first), AuthenticationError);
+    EXPECT_THROW(Await(second), AuthenticationError);
+    EXPECT_FALSE(SignIn().IsSignedIn());
+    EXPECT_EQ(*expiries, 1);
+    SignIn().expired.Remove(listening);
+}
+
 TEST_F(CloudClient, CallsEndOnALaterFrameWhateverTheFault) {
     Await(SignIn().SignInAnonymously());
     const std::pair<const char*, std::optional<ErrorKind>> cases[] = {

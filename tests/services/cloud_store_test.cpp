@@ -58,12 +58,10 @@ int RefusalOf(const std::function<void()>& call) {
 } // namespace
 
 TEST_P(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
-    // PostgreSQL keeps no NUL in a text: its store refuses one, where SQLite's keeps it.
-    const std::string nul = GetParam() == StoreKind::Sqlite ? std::string(1, '\0') : "";
-    const Items hostile{{"'; DROP TABLE records; --", "\"%_" + nul + "' OR 1=1 ? $1"}};
+    // PostgreSQL keeps no NUL in a text, so neither store does: one is refused as bad input, and nothing is kept.
+    const Items hostile{{"'; DROP TABLE records; --", "\"%_' OR 1=1 ? $1"}};
     store.Save(Guest("a"), Private, hostile);
-    if (GetParam() == StoreKind::Postgres)
-        EXPECT_THROW(store.Save(Guest("a"), Private, {{"nul", std::string(1, '\0')}}), ServiceError);
+    EXPECT_THROW(store.Save(Guest("a"), Private, {{"nul", std::string(1, '\0')}}), ValidationError);
     store.Save(Guest("a"), Public, {{"name", "A"}});
 
     CloudStore otherProcess(StoreOf("world"));
@@ -82,6 +80,27 @@ TEST_P(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
     }
     EXPECT_EQ(store.Load(Guest("a"), Private), hostile);
     EXPECT_EQ(store.Load(Guest("a"), Public), (Items{{"name", "A"}}));
+}
+
+// A player's id is drawn at random, so that nobody can list the players of a world by counting: two worlds' first
+// players differ, and none is the id that counting would give. Ids already given stay as they are, and the back end's
+// own players still follow the count, the same in every replay.
+TEST_P(Store, NewPlayersIdsAreRandomAndTheBackEndsOwnFollowTheCount) {
+    const auto counted = [](int number) { return Crypto::Digest("player " + std::to_string(number)).substr(0, 28); };
+    CloudStore otherWorld(StoreOf("other_world"));
+    std::set<std::string> ids;
+    for (CloudStore* world : {&store, &otherWorld}) {
+        const std::string first = world->SignInAsGuest("device", 0).playerId;
+        EXPECT_EQ(first.size(), 28u);
+        EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+        EXPECT_NE(first, counted(1));
+        EXPECT_EQ(world->SignInAsGuest("device", 5).playerId, first) << "an account keeps its id";
+        ids.insert(first);
+    }
+    EXPECT_EQ(ids.size(), 2u);
+    const std::string provider = store.SignInWith(Provider::Apple, Token(Provider::Apple, "user"), "phone", 0).playerId;
+    EXPECT_NE(provider, counted(2));
+    EXPECT_EQ(store.AddNamedPlayer("Rival"), counted(3));
 }
 
 TEST_P(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {

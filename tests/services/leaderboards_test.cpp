@@ -152,6 +152,47 @@ TEST_P(LeaderboardsTest, ReadsAroundThePlayerAndByIdsAndRefuseBadArguments) {
     EXPECT_EQ(RefusalOf(boards.GetScores("NoSuchBoard", 0, 10, false)), LeaderboardReason::LeaderboardNotFound);
 }
 
+// A score for the asking is refused: a board takes a submission only as far as play could have earned it by then, by
+// the content's most of one submission and of an hour; the game's own scores pass.
+TEST_P(LeaderboardsTest, AScorePastWhatPlayCouldHaveEarnedIsRefused) {
+    const DateTime monday(2026, 3, 2, 12, 0, 0, DateTimeKind::Utc); // A day and a half into the event's week.
+    ServerClockAt(monday);
+    NewPlayer();
+    const auto refused = [&](const char* board, double score) {
+        try {
+            Await(boards.AddPlayerScore(board, score, {}));
+            return false;
+        } catch (const ValidationError& error) {
+            EXPECT_EQ(error.details.at(0).field, "score") << error.what();
+            return true;
+        }
+    };
+    const struct {
+        const char* board;
+        double score;
+        bool refused;
+    } cases[] = {
+        {Event, 1e18, true},
+        {Xp, 1e18, true},
+        {"friendsLeaderboard", 1, true},
+        {"friendsLeaderboard", 0, false},
+        // A new account's first score is what one submission can bring, its XP what the game takes as plausible.
+        {Event, 1'000'000, true},
+        {Event, 40'500, false},
+        {Xp, 5'000, false},
+        {Xp, 20'000, true},
+    };
+    for (const auto& [board, score, refusal] : cases)
+        EXPECT_EQ(refused(board, score), refusal) << board << " " << score;
+    EXPECT_EQ(Await(boards.GetPlayerScore(Event)).score, 40'500);
+
+    // An hour on, an hour's most more is taken, and not two.
+    ServerClockAt(monday.AddHours(1));
+    EXPECT_TRUE(refused(Event, 40'500 + 2 * 145'800'000.0));
+    EXPECT_FALSE(refused(Event, 40'500 + 145'800'000 + 40'500));
+    EXPECT_EQ(Await(boards.GetPlayerScore(Event)).score, 145'881'000);
+}
+
 TEST_P(LeaderboardsTest, CallsEndOnALaterFrameAndFailOnRequest) {
     NewPlayer();
     Staging::SetFault("leaderboards", "error");

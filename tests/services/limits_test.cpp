@@ -1,4 +1,5 @@
 #include "engine/data/json.h"
+#include "server/postgres/retries.h"
 #include "services/backend/api.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/cloud_store.h"
@@ -9,6 +10,8 @@
 #include "support/services_fixture.h"
 
 #include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace Services;
 using Engine::Json;
@@ -149,4 +152,45 @@ TEST_P(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused)
     wrong.attack.seconds = 0;
     EXPECT_THROW(Limits::Set(wrong), std::invalid_argument);
     EXPECT_EQ(Limits::Current().attack.seconds, shipped.attack.seconds);
+}
+
+// One player floods the chat from many connections at once, each call run again after a conflict as the server runs
+// it: every call is either taken or refused as the rate's (429), never failed as the store's, and the window holds
+// exactly its most.
+TEST_P(BackEndLimits, AFloodOfOnePlayersCallsAtOnceEndsTakenOrRateLimited) {
+    Limits::Settings limits = Limits::Current();
+    limits.chatLine = {.most = 200, .seconds = 60};
+    Limits::Set(limits);
+    constexpr int connections = 8, callsEach = 50;
+    const auto ann = Guest("ann");
+    social.JoinChannel(store, ann, Global);
+
+    std::mutex mutex;
+    int taken = 0, limited = 0;
+    std::vector<std::string> failures;
+    std::vector<std::thread> threads;
+    for (int connection = 0; connection < connections; ++connection) {
+        threads.emplace_back([&] {
+            CloudStore own(StoreOf("world"));
+            SocialStore ownSocial;
+            for (int call = 0; call < callsEach; ++call) {
+                try {
+                    Server::RunWithRetries([&] { return ownSocial.SendToChannel(own, ann, Global, "Hi"); }, 6);
+                    const std::lock_guard lock(mutex);
+                    ++taken;
+                } catch (const RateLimitedError&) {
+                    const std::lock_guard lock(mutex);
+                    ++limited;
+                } catch (const std::exception& error) {
+                    const std::lock_guard lock(mutex);
+                    failures.push_back(error.what());
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
+    EXPECT_EQ(taken, 200);
+    EXPECT_EQ(taken + limited, connections * callsEach);
 }

@@ -52,12 +52,12 @@ TEST_F(PostgresStore, ValuesGoInAsParametersAndComeBackAsTheyWentIn) {
     EXPECT_EQ(rows.Real(1), 1e300);
     EXPECT_FALSE(rows.Next());
 
-    // The database would cut a text short at a NUL; it is refused whole.
+    // The database would cut a text short at a NUL; it is refused whole, as the caller's bad input.
     try {
         database->Execute("INSERT INTO kept (t) VALUES (?)", {std::string_view("a\0b", 3)});
         ADD_FAILURE() << "A text with a NUL was written";
     } catch (const ServiceError& error) {
-        EXPECT_EQ(error.kind, ErrorKind::Sql);
+        EXPECT_EQ(error.kind, ErrorKind::Validation);
     }
     EXPECT_EQ(database->QueryInteger("SELECT count(*) FROM kept"), 2);
     EXPECT_TRUE(database->HasTable("kept"));

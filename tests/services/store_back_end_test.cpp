@@ -176,6 +176,31 @@ TEST_P(StoreBackEnd, OnlyANewAccountCountsAsAReferralAndADeviceCountsOnlySoManyI
     EXPECT_EQ(countOf("inviter"), 2);
 }
 
+// Fresh installs each bring a device of their own, which the device's rule cannot tell apart: one inviter is credited
+// only so many in a day, however many devices name them, and the day after counts again.
+TEST_P(StoreBackEnd, AnInviterIsCreditedOnlySoManyReferralsInADay) {
+    constexpr int64_t Day = 86400;
+    const OfferFunctions::ReferralRules rules = OfferFunctions::CurrentReferralRules();
+    ASSERT_EQ(rules.perInviter, 5);
+    ASSERT_EQ(rules.perInviterSeconds, Day);
+    const std::string inviter = store.SignInAsGuest("inviter", 1000).playerId;
+    const std::string other = store.SignInAsGuest("other", 1000).playerId;
+    const auto install = [&](int number, int64_t now) { return Guest("install " + std::to_string(number), now); };
+    for (int number = 0; number < 5; ++number)
+        EXPECT_EQ(Refer(install(number, 2000 + number), inviter), "Referral counted");
+    try {
+        Refer(install(5, 3000), inviter);
+        ADD_FAILURE() << "a sixth referral within the inviter's day";
+    } catch (const RateLimitedError& error) {
+        EXPECT_EQ(error.RetryAfter, 2000 + Day - 3000);
+        EXPECT_NE(std::string(error.what()).find("for this player: at most 5 in 86400 s"), std::string::npos);
+    }
+    EXPECT_EQ(Refer(install(6, 3000), other), "Referral counted") << "another inviter has a day of their own";
+    EXPECT_EQ(store.Load(Guest("inviter", 3000), Visibility::Private),
+              (CloudStore::Items{{"referral_count", "\"5\""}}));
+    EXPECT_EQ(Refer(install(7, 2000 + Day + 1), inviter), "Referral counted");
+}
+
 TEST_P(StoreBackEnd, TheStarterPackSellsForItsTimeFromTheFirstCallAndNeverAgainOnceClaimed) {
     const Json first = Call(Guest("a", 1000), "Starter_Pack");
     EXPECT_EQ(first["availability"], Json(true));

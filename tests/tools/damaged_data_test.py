@@ -114,6 +114,25 @@ expect logged "The sign-in cannot start on this device" == 2
                     self.assertEqual(file.read(), before, "what could not be read was written over")
                 shutil.rmtree(data)
 
+    def test_one_copy_of_the_secret_that_is_a_folder_is_set_aside_and_the_other_signs_in(self):
+        for damaged, whole in (("device_secret.copy", "device_secret"), ("device_secret", "device_secret.copy")):
+            with self.subTest(damaged):
+                data = self.copy()
+                credentials = os.path.join(data, "credentials")
+                with open(os.path.join(credentials, whole)) as file:
+                    secret = file.read()
+                os.remove(os.path.join(credentials, damaged))
+                os.makedirs(os.path.join(credentials, damaged, "inside"))
+                play(data, f"""start
+expect properties.{LEVEL} == 2
+expect logged "The copy credentials/{damaged} of the device's secret was no file" == 1
+""")
+                for name in (damaged, whole):
+                    with open(os.path.join(credentials, name)) as file:
+                        self.assertEqual(file.read(), secret, name)
+                self.assertTrue(os.path.isdir(os.path.join(credentials, damaged + ".damaged", "inside")))
+                shutil.rmtree(data)
+
     def test_an_install_id_that_is_a_folder_counts_as_none(self):
         data = self.copy()
         os.remove(os.path.join(data, "install_id"))

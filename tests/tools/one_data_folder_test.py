@@ -16,6 +16,7 @@ import unittest
 BRISQUAY = sys.argv.pop(1)
 PLAYTEST = sys.argv.pop(1)
 REFUSAL = "Brisquay is already running with this player's data"
+UNLOCKABLE = "Brisquay can't keep this player's data safe: its folder cannot be locked"
 # Without a display, the refusal is only printed and logged: nothing waits for a click on its window.
 QUIET = {name: value for name, value in os.environ.items() if "DISPLAY" not in name}
 
@@ -54,12 +55,12 @@ class Driver:
 
 
 class OneDataFolder(unittest.TestCase):
-    def assert_refused(self, program, data):
+    def assert_refused(self, program, data, refusal=REFUSAL):
         before = snapshot(data)
         result = subprocess.run([program, "--data", data], input="start\n", capture_output=True, text=True,
                                 timeout=60, env=QUIET)
         self.assertEqual(result.returncode, 1, result.stderr[-2000:])
-        self.assertIn(REFUSAL, result.stderr)
+        self.assertIn(refusal, result.stderr)
         self.assertNotIn("xception", result.stderr)
         self.assertEqual(snapshot(data), before, "the second copy wrote to the folder")
 
@@ -91,6 +92,27 @@ class OneDataFolder(unittest.TestCase):
                 fcntl.flock(lock, fcntl.LOCK_EX)
                 self.assert_refused(BRISQUAY, data)
                 self.assert_refused(PLAYTEST, data)
+
+    def test_a_folder_where_no_lock_can_be_made_keeps_the_game_off(self):
+        """Else two copies would play on one account, each saving a wallet without what the other was paid."""
+        with tempfile.TemporaryDirectory() as data:
+            first = Driver(data)
+            try:
+                first.run("start", "expect scenes contains GameScene")
+            finally:
+                first.close()
+            os.remove(os.path.join(data, "running.lock"))
+            os.symlink(os.path.join(data, "gone", "running.lock"), os.path.join(data, "running.lock"))
+            for program in (PLAYTEST, BRISQUAY):
+                self.assert_refused(program, data, UNLOCKABLE)
+            os.remove(os.path.join(data, "running.lock"))
+            if os.geteuid() != 0:  # The superuser writes in any folder.
+                os.chmod(data, 0o500)
+                try:
+                    for program in (PLAYTEST, BRISQUAY):
+                        self.assert_refused(program, data, UNLOCKABLE)
+                finally:
+                    os.chmod(data, 0o700)
 
 
 unittest.main()

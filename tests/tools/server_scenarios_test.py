@@ -160,6 +160,58 @@ expect logged "Message sent to player" == 1
         self.assertEqual(self.database.query("SELECT sender FROM chat_messages WHERE channel = '' AND recipient = "
                                              ":'player'", player=abe_id).split(), [bea_id])
 
+    def test_games_sign_in_again_when_the_server_lost_its_world(self):
+        """The server's signing key changes: each game renews its session at the first refusal and plays on as the
+        same player. Then it stops, and starts again on the same address with a new, empty world: within 10 s, and
+        without a relaunch, each game signs in again as a launch would, says so, and its calls are answered. A friends page
+        open meanwhile says that the friends cannot be reached."""
+        server = self.server("first")
+        games = [self.game(name, server) for name in ("abe", "bea")]
+        for game in games:
+            game.run("""start
+until idle within 20
+until social.initialized == true within 20
+""")
+        players = [game.state("playerId") for game in games]
+
+        self.database.query("UPDATE secrets SET value = md5(random()::text) WHERE name = 'signing'")
+        for game, player in zip(games, players):
+            game.run("""tap FriendsButton
+until shown FriendsPage within 5
+wait 2
+expect not shown FriendsPage/List/Offline
+tap Close
+until tappable FriendsButton within 5
+""")
+            self.assertEqual(game.state("playerId"), player)
+            self.assertFalse(game.holds('logged "Signed in again after the back end lost the account"'))
+
+        # A page open when the server goes away says that the friends cannot be reached.
+        games[0].run("""tap FriendsButton
+until shown FriendsPage within 5
+wait 1
+expect not shown FriendsPage/List/Offline
+""")
+        server.stop()
+        games[0].run("await shown FriendsPage/List/Offline within 8")
+        world = self.stack.enter_context(Database(CLUSTER))
+        again = Server(SERVER, world, os.path.join(self.folder, "again.log"))
+        again.port = server.port
+        self.stack.enter_context(again)
+        began = time.monotonic()
+        for game in games:
+            game.run('await logged "Signed in again after the back end lost the account" within 10')
+        print(f"Both games signed in again {time.monotonic() - began:.1f} s after the server came back", file=sys.stderr)
+        for game in games:
+            game.run("""until text Dialog/Frame/Message == "The server no longer knew this game's account, so the game signed in again. It goes on with the progress on this device." within 5
+tap Dialog/Frame/Buttons/Ok
+until social.initialized == true within 10
+""")
+        # The new world knows them both, as the players the games are now.
+        fresh = [game.state("playerId") for game in games]
+        self.assertEqual(sorted(world.query("SELECT id FROM players").split()), sorted(fresh))
+        self.assertEqual(len(set(fresh)), 2)
+
     def test_a_mail_claim_survives_the_server_killed_inside_it(self):
         """The server dies (SIGKILL) in the middle of a claim and comes back on the same port: the mail pays once, and
         never shows again, however many times the game is launched after. Two claims: the first killed about when the

@@ -1,6 +1,6 @@
 """Two players on one back end at the same time, each in a driver of its own that keeps running: a friend request
-reaches the other within 2 s, so do the answer and a line in the global chat, which arrives once, with its sender's
-name and its text as typed; after a block, nothing more from the blocked player arrives.
+reaches the other within 2 s, so do the answer, a gift on the other's open friends page and a line in the global chat,
+which arrives once, with its sender's name and its text as typed; after a block, nothing more from the blocked player arrives.
 
 Usage: two_players_at_once_test.py PLAYTEST [BRISQUAY_SERVER CLUSTER_FOLDER]
 The back end is an embedded one's file, or with the server and the folder of a running PostgreSQL cluster, a server
@@ -96,6 +96,21 @@ until social.friends.length == 1 within 5
 """)
                 a.run(f"""{HEARS} social.friends.length == 1 within 2
 expect social.outgoing.length == 0
+tap Tabs/Friends
+until shown FriendRow within 5
+wait 1
+expect not logged "Gift Resieved"
+""")
+                # B's gift shows on A's open page as soon as it is sent, and pays A a move.
+                b.run("""tap Tabs/Friends
+until tappable FriendRow/Send within 5
+tap FriendRow/Send
+until logged "Message sent to player" within 5
+""")
+                moves = a.run("state wallet.Moves")["value"]
+                a.run(f"""{HEARS} logged "Gift Resieved" within 2
+tap FriendRow/Receive
+until wallet.Moves == {moves + 1} within 5
 wait 1
 tap Close
 until tappable ChatButton within 5

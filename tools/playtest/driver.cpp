@@ -44,6 +44,7 @@ Driver::Driver(const DriverOptions& options)
     App::LaunchOptions launch = options.launch;
     if (!options.asLaunched)
         launch.services.standIns = false;
+    launch.services.countedIds = true; // A seed and a script replay exactly, the players' ids with them.
     App::Compose(launch);
     // Nothing is drawn on a virtual clock unless the game asks for a picture of its own frame.
     FrameLoop::On(Phase::Draw).Add(Owner::Forever(), [this] {

@@ -114,4 +114,39 @@ CloudWallet CloudWallet::From(Wallet& source) {
     return snapshot;
 }
 
+Wallet CloudWallet::CarriedOver(const Wallet& base, const Wallet& mine, const Wallet& theirs) {
+    // The level and its XP go up together, a level at a time: the further wallet's three stand as they are.
+    static constexpr std::array<std::string_view, 3> Progress = {"PlayerLevel", "PlayerXP", "PlayerCommulativeXP"};
+    const auto further = [&] {
+        for (const char* measure : {"PlayerCommulativeXP", "PlayerLevel", "PlayerXP"}) {
+            if (mine.Get(measure) != theirs.Get(measure))
+                return mine.Get(measure) > theirs.Get(measure) ? &mine : &theirs;
+        }
+        return &theirs;
+    }();
+    Wallet carried;
+    const auto carry = [&](const Deposit& deposit) {
+        if (carried.Find(deposit.Type))
+            return;
+        int64_t amount = 0;
+        if (std::ranges::find(Progress, deposit.Type) != Progress.end()) {
+            amount = further->Get(deposit.Type);
+        } else if (deposit.Type == "SagaLevel") {
+            amount = std::max(mine.Get(deposit.Type), theirs.Get(deposit.Type));
+        } else {
+            amount = SaturatingAdd(theirs.Get(deposit.Type),
+                                   SaturatingSubtract(mine.Get(deposit.Type), base.Get(deposit.Type)));
+            if (const int64_t maximum = MaximumOf(deposit.Type); maximum != NoLimit)
+                amount = std::min(amount, maximum);
+            amount = std::max<int64_t>(amount, 0);
+        }
+        carried.Deposits.emplace_back(deposit.Type, amount);
+    };
+    for (const Wallet* wallet : {&theirs, &mine, &base}) {
+        for (const Deposit& deposit : wallet->Deposits)
+            carry(deposit);
+    }
+    return carried;
+}
+
 } // namespace Tarv

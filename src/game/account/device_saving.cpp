@@ -20,8 +20,12 @@ Task<> DeviceSaving::SavePreferencesCaught() {
     } catch (const std::exception& error) {
         failure = error.what();
     }
+    NotePreferencesFailure(std::runtime_error(failure));
+}
+
+void DeviceSaving::NotePreferencesFailure(const std::exception& error) {
     preferencesPending = true;
-    NoteFailure("The preferences", std::runtime_error(failure));
+    NoteFailure("The preferences", error);
 }
 
 void DeviceSaving::Write(std::string name, std::string contents) {

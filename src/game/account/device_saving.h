@@ -25,6 +25,8 @@ public:
     static std::optional<std::string> Read(const std::string& name);
     /// For a save the caller started and awaited itself.
     static void NoteFailure(const std::string& what, const std::exception& error);
+    /// For a save of the preferences that the caller started itself: they are saved again as they are then.
+    static void NotePreferencesFailure(const std::exception& error);
     /// Since the last failure nothing has gone through yet.
     static bool IsFailing() { return failing; }
 

@@ -1,6 +1,7 @@
 #include "game/account/game_save_service.h"
 
 #include "engine/data/serialise.h"
+#include "game/account/device_saving.h"
 #include "game/board/game_board.h"
 #include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
@@ -83,6 +84,7 @@ Task<> LocalGameSaveService::SaveOnce() {
         Log::Warning("LocalGameSaveService:: Save operation timed out");
     } catch (const std::exception& error) {
         Log::Error("LocalGameSaveService:: Save failed: {0}", error.what());
+        DeviceSaving::NoteFailure(SaveFile, error); // The board is written again when it next comes to rest.
     }
 }
 

@@ -11,9 +11,33 @@
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
+#include "services/errors.h"
 
 namespace Tarv {
 namespace {
+
+constexpr const char* WalletKey = "CloudWallet";
+constexpr int WalletWriteAttempts = 5;
+
+/// A record's text as the account reads it when it loads.
+std::optional<std::string> TextOf(const Json& record, const char* key) {
+    const Json* value = record.Find(key);
+    if (!value)
+        return std::nullopt;
+    return value->IsString() ? value->AsString() : value->IsNull() ? "" : value->Dump();
+}
+
+/// A wallet as saved; none read as an empty one. Empty, after a warning, for a text that does not read as one.
+std::optional<Wallet> WalletOf(const std::optional<std::string>& text) {
+    if (!text)
+        return Wallet();
+    try {
+        return FromJsonText<Wallet>(*text);
+    } catch (const std::exception& error) {
+        Log::Warning("The wallet saved in the cloud cannot be read ({0})", error.what());
+        return std::nullopt;
+    }
+}
 
 std::string LoggableLocalCopy() {
     try {
@@ -78,6 +102,7 @@ Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
     if (loadedPlayerId && loadedPlayerId != playerId)
         ForgetPlayer();
     CloudDataBackup.clear();
+    cloudWalletRead = record->contains(WalletKey) ? std::optional(record->at(WalletKey)) : std::nullopt;
     if (record->empty()) {
         DebugLogs::Add("Startup", "Cloud Save returned no data.");
         loadedPlayerId = playerId;
@@ -112,6 +137,7 @@ void PlayerAccountData::ForgetPlayer() {
     SaveData = nullptr;
     unreadableTexts.clear();
     keysSavedWithAccount.clear();
+    cloudWalletRead.reset();
     Initialized = false;
     IncrementVersion();
 }
@@ -187,6 +213,8 @@ CloudRecord PlayerAccountData::GetSaveDictionary() {
 }
 
 void PlayerAccountData::BackupSaveState(const CloudRecord& saved) {
+    if (const std::string* wallet = saved.TryGet(WalletKey))
+        cloudWalletRead = *wallet;
     for (const auto& [key, value] : saved) {
         if (const std::string* waiting = keysSavedWithAccount.TryGet(key)) {
             if (*waiting == value) // A newer text waits for the next save.
@@ -195,6 +223,55 @@ void PlayerAccountData::BackupSaveState(const CloudRecord& saved) {
         }
         if (unreadableTexts.erase(key) == 0)
             CloudDataBackup[key] = value;
+    }
+}
+
+Task<> PlayerAccountData::KeepOtherPlacesWallet(CloudRecord& changes) {
+    const std::string player = playerId;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            // Over the wallet this device read, the same text again: the write that follows, the wallet's with the
+            // keys that change with it, then replaces only what this device's own changes were made from.
+            if (cloudWalletRead) {
+                co_await Services::CloudSave().SaveIfUnchanged(WalletKey, Json(*cloudWalletRead),
+                                                               Json(*cloudWalletRead));
+            } else {
+                co_await Services::CloudSave().SaveIfUnchanged(WalletKey, std::nullopt, Json(changes[WalletKey]));
+                cloudWalletRead = changes[WalletKey];
+            }
+            co_return;
+        } catch (const Services::RequestFailedError& error) {
+            if (error.code != Services::ErrorCode::Conflict || attempt == WalletWriteAttempts)
+                throw;
+        }
+        const Json record = co_await Services::CloudSave().LoadAll();
+        if (playerId != player || !MayWriteToCloud())
+            throw std::runtime_error("The player changed while the wallet was compared with the cloud's.");
+        const std::optional<std::string> newer = TextOf(record, WalletKey);
+        const std::optional<Wallet> base = WalletOf(cloudWalletRead);
+        const std::optional<Wallet> theirs = WalletOf(newer);
+        if (base && theirs && newer) {
+            const Wallet mine = CloudWallet::From(wallet);
+            const Wallet carried = CloudWallet::CarriedOver(*base, mine, *theirs);
+            Log::Info("Another place saved this player's wallet since this device read it: {0} there, {1} here, "
+                      "{2} together",
+                      theirs->ToString(), mine.ToString(), carried.ToString());
+            // As at a load: what the other place earned is no new XP here.
+            wallet.OnWalletChanged.RemoveAll(this);
+            for (const Wallet::Deposit& deposit : carried.Deposits) {
+                if (CurrencyManager::Instance().GetCurrency(deposit.Type))
+                    wallet.Replace(deposit.Type, deposit.Amount);
+            }
+            if (Initialized)
+                wallet.OnWalletChanged.Add(this, &PlayerAccountData::OnWalletChanged);
+            UpdateChargerTier();
+            IncrementVersion();
+        }
+        // An unreadable wallet there is written over with this one; its text is kept aside as any unreadable key is.
+        if (newer && !theirs)
+            changes[Format("{0}_Unreadable_{1}", WalletKey, Clock::UtcNow().ToUnixSeconds())] = *newer;
+        cloudWalletRead = newer;
+        changes[WalletKey] = ToJsonText(CloudWallet::From(wallet));
     }
 }
 

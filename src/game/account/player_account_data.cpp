@@ -2,6 +2,7 @@
 
 #include "engine/data/serialise.h"
 #include "game/account/currency_configs.h"
+#include "game/account/device_saving.h"
 #include "game/account/save_monitor.h"
 #include "game/config/core_game_config.h"
 #include "game/config/token_activator.h"
@@ -310,6 +311,7 @@ void PlayerAccountData::Save() {
         DebugLogs::Add("Session", "Player data saved successfully.");
     } catch (const std::exception& error) {
         Log::Error("Error saving player data: {0}", error.what());
+        DeviceSaving::NoteFailure(LocalCopyFilename, error);
     }
 }
 

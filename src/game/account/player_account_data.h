@@ -190,6 +190,11 @@ public:
     CloudRecord GetSaveDictionary();
     /// Notes that the cloud now holds these texts.
     void BackupSaveState(const CloudRecord& saved);
+    /// Before a save that writes the wallet (`changes` holds it): makes sure that no other place (a copy of this
+    /// device's data, another device on the same account) has saved a wallet since this device last read it, by a
+    /// conditional write of what it read. Where one has, the wallet is carried over the newer one, so that both
+    /// places' coins stand, and `changes` gets the wallet that results. Fails as the cloud does.
+    Task<> KeepOtherPlacesWallet(CloudRecord& changes);
     /// A key of the player's record that another feature owns, written in the account's next save together with the
     /// account's own keys, so that a change to it and a change to the wallet reach the cloud in one write or not at
     /// all.
@@ -244,6 +249,8 @@ private:
     CloudRecord unreadableTexts;               ///< Set aside under keys of their own, before a save replaces them.
     CloudRecord keysSavedWithAccount;          ///< Other features' keys, until a save has written them.
     std::optional<std::string> loadedPlayerId; ///< Whose cloud record, full or empty, this account continues.
+    /// The wallet's text as the cloud held it when this device last read or wrote it; none while the cloud has none.
+    std::optional<std::string> cloudWalletRead;
 };
 
 } // namespace Tarv

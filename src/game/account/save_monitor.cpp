@@ -203,15 +203,21 @@ Task<bool> SaveMonitor::SendChanges() {
         StampTimes(changes);
         step = "Setting lastSaveTime before cloud save";
         MarkSaveBatchesIncoming();
-        step = "Yielding task for frame break";
-        co_await NextFrame(); // Building the record was enough work for this one.
-
-        step = "Executing cloud save operation";
         const auto requireSamePlayer = [&] {
             if (!account.MayWriteToCloud() || account.PlayerId() != playerId)
                 throw std::runtime_error("The player changed during the save.");
         };
+        // Building the record was enough work for this frame: the wallet's check with the cloud, whose answer comes in
+        // a later one, or else a yield, puts the rest off.
+        if (changes.contains("CloudWallet")) {
+            step = "Comparing the wallet with the cloud's";
+            co_await account.KeepOtherPlacesWallet(changes);
+        } else {
+            step = "Yielding task for frame break";
+            co_await NextFrame();
+        }
         requireSamePlayer();
+        step = "Executing cloud save operation";
         DebugLogs::Add("Save", "Starting cloud save with {0} entries", changes.size());
         co_await SaveBatches(BatchesOf(changes));
 

@@ -112,6 +112,11 @@ class CloudWallet : public BroadcastingWallet {
 public:
     /// Also brings any balance of `source` that is above its maximum down to it.
     static CloudWallet From(Wallet& source);
+    /// `mine`, which this device made from `base` (the cloud's wallet as it last read it), carried over `theirs`, which
+    /// another place saved since: each currency moves from `theirs` by what this device added or spent since `base`,
+    /// and stays between 0 and its maximum. Progress is not added up: the player's level, its XP and the lifetime XP
+    /// come together from the wallet that has gone further, and the saga's level is the higher of the two.
+    static Wallet CarriedOver(const Wallet& base, const Wallet& mine, const Wallet& theirs);
 };
 
 } // namespace Tarv

@@ -150,8 +150,10 @@ void CasinoManager::RestoreWaitingCompletedPanel() {
     }
     const auto next = database->GetCasinoByIndex(waiting + 1);
     if (next && !next->IsUnlocked()) {
-        // The run ended between the purchase and its completion: the completion runs now, panel and all.
-        CheckCasinoFullyUpgraded(waiting, casino->casinoIcon, casino->casinoName);
+        // The run ended between the purchase and its completion: the completion runs when the player opens the
+        // screen, panel and all, not while the scene loads.
+        if (Manager::Ready())
+            CheckCasinoFullyUpgraded(waiting, casino->casinoIcon, casino->casinoName);
         return;
     }
     CasinoCompletedPanel->SetActive(true);

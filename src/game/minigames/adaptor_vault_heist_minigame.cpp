@@ -1,10 +1,12 @@
 #include "game/minigames/adaptor_vault_heist_minigame.h"
 
 #include "engine/animation/animator.h"
+#include "engine/input/input.h"
 #include "engine/render/image.h"
 #include "engine/scene/register.h"
 #include "engine/text/label.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/pointer_events.h"
 #include "game/account/player_account_data.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
@@ -426,6 +428,7 @@ Task<> AdaptorVaultHeistMinigame::PlayDoorAnimations() {
             } else {
                 Note("vault-heist-part-two tutorial already completed");
             }
+            PassTapToBag(PartTwo);
             co_await WaitForTutorialFlag(PartTwo, "PartTwo");
         } else {
             Note("Not using FTUE16 payouts, using legacy tutorial");
@@ -438,6 +441,26 @@ Task<> AdaptorVaultHeistMinigame::PlayDoorAnimations() {
         NoteError(Format("Error in PlayDoorAnimations: {0}\nStackTrace: ", failure));
         Log::Error("[AdaptorVaultHeistMinigame] Error in PlayDoorAnimations: {0}", failure);
     }
+}
+
+Task<> AdaptorVaultHeistMinigame::PassTapToBag(std::string flag) {
+    // The guide's bubble says to tap a bag, and a tap anywhere closes it: a tap on a bag opens that bag too, as the
+    // player meant, rather than only closing the bubble.
+    const Ref<AdaptorVaultHeistMinigame> self(this);
+    Ref<GoldBag> tapped;
+    while (self && !PlayerAccountData::Instance().GetBool(flag)) {
+        // The bubble closes on the release, and the flag is set some frames later: the last release counts.
+        if (Input::WasPointerReleased()) {
+            tapped = nullptr;
+            for (const PointerHit& hit : Pointers::HitTestAll(Input::PointerPosition()))
+                for (const Ref<GoldBag>& bag : bags)
+                    if (bag && hit.object && hit.object->transform->IsChildOf(bag->transform) && !tapped)
+                        tapped = bag;
+        }
+        co_await NextFrame();
+    }
+    if (self && tapped)
+        tapped->OnBagClicked();
 }
 
 Task<> AdaptorVaultHeistMinigame::WaitForTutorialFlag(std::string flag, std::string name) {
@@ -601,6 +624,8 @@ Task<> AdaptorVaultHeistMinigame::ShieldPath(int value, int tutorialStep,
         onShieldStateChanged(true);
     co_await RealSeconds(config->shieldBreakDelay);
     config->Earned = value;
+    if (self)
+        ShowStolen(value);
     co_await RealSeconds(config->endSequenceDelay);
     if (self)
         co_await EndSequence();
@@ -624,13 +649,18 @@ Task<> AdaptorVaultHeistMinigame::FirstPickPath(int value, std::function<void(bo
     if (onShieldStateChanged)
         onShieldStateChanged(false);
     const int64_t shown = TextSetterVaultHeistMaxClamp::Clamp(value);
-    co_await Tweens::Count(this, 0, shown, CountUpSeconds, [this](int64_t amount) { SetResultTexts(Coins(amount)); })
+    co_await Tweens::Count(this, 0, shown, CountUpSeconds,
+                           [this](int64_t amount) {
+                               SetResultTexts(Coins(amount));
+                               ShowStolen(amount);
+                           })
         .SetEase(Ease::OutQuad)
         .SetUnscaled();
     if (!self)
         co_return;
     SetResultTexts(Coins(shown));
     config->Earned = static_cast<int>(shown);
+    ShowStolen(shown);
     co_await EndSequence();
     co_await RealSeconds(config->animationDelay);
 }
@@ -648,6 +678,11 @@ Task<> AdaptorVaultHeistMinigame::LaterPickPath(int value) {
     co_await RealSeconds(pause);
     if (self)
         Trigger(currTextParent, "EndAnim");
+}
+
+void AdaptorVaultHeistMinigame::ShowStolen(int64_t amount) {
+    if (totalEarn)
+        totalEarn->SetText("You stole: " + Coins(amount));
 }
 
 void AdaptorVaultHeistMinigame::SetResultTexts(const std::string& text) {

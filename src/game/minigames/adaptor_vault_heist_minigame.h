@@ -83,6 +83,10 @@ private:
     Task<> AnimateIcon();
     Task<> OpenDoors();
     Task<> WaitForTutorialFlag(std::string flag, std::string name);
+    /// Until the flag is set, a tap on a bag that closes the guide's bubble over it opens that bag.
+    Task<> PassTapToBag(std::string flag);
+    /// "You stole: " and the amount.
+    void ShowStolen(int64_t amount);
     void HandleTutorial();
     Task<> HandleBagRevealed(int value, bool skipShieldCheck, std::function<void(bool)> onShieldStateChanged);
     Task<> Reveal(int value, bool skipShieldCheck, std::function<void(bool)> onShieldStateChanged);

@@ -7,6 +7,7 @@
 #include "game/config/config_registration.h"
 #include "game/config/zevod_game_config.h"
 #include "game/hub/game_manager.h"
+#include "game/slots/vavuz_score_keeper.h"
 
 namespace Tarv {
 
@@ -117,7 +118,9 @@ void TextSetterVaultHeistMaxClamp::UpdateText() {
     if (!textComponent)
         return;
     const int64_t cap = Tarv::VaultHeistConfig::CurrentMaxValue();
-    textComponent->SetText(Format("{0:N0}", cap < 0 ? -cap : cap));
+    // The win multiplies the loot by the bet: above 1 the cap says so.
+    const int bet = VavuzScoreKeeper::Exists() ? VavuzScoreKeeper::Instance()->betMultiplier : 1;
+    textComponent->SetText(Format("{0:N0}", cap < 0 ? -cap : cap) + (bet > 1 ? Format(" x{0}", bet) : ""));
 }
 
 void TextSetterVaultHeistMaxClamp::GenerateNewValue() {

@@ -12,6 +12,7 @@
 #include "game/online/server_time.h"
 #include "game/online/service_retry_handler.h"
 #include "game/startup/loading_screen.h"
+#include "game/startup/login_controller.h"
 #include "services/cloud/authentication.h"
 #include "services/device/storage.h"
 
@@ -21,6 +22,8 @@ namespace {
 using namespace Services;
 
 constexpr int AutoLoginSteps = 3;
+/// How long the game scene takes to open, in real seconds, before a message may show over it.
+constexpr double OpeningSeconds = 3;
 
 Task<> CallCloud(const char* serviceName, std::function<Task<>()> call) {
     return ServiceRetryHandler::Instance().ExecuteWithRetry(serviceName, std::move(call),
@@ -40,6 +43,7 @@ void RememberProvider(LoginType provider) {
 }
 
 void CompleteSignIn(LoginType provider) {
+    CloudLogin::Instance().WatchSession();
     RememberProvider(provider);
     PlayerAccountData::Instance().SetPlayerId(SignIn().PlayerId());
     GlobalEvents::Instance().onLoginComplete.Invoke(provider);
@@ -48,6 +52,19 @@ void CompleteSignIn(LoginType provider) {
 bool IsRejectedToken(const std::exception& error) {
     const auto* refusal = dynamic_cast<const AuthenticationError*>(&error);
     return (refusal && refusal->code == ErrorCode::Unauthorized) || Contains(error.what(), "invalid token");
+}
+
+/// Once the game is back, signed in again, the player learns why it went through the login.
+Task<> TellSessionLost() {
+    co_await NextFrame();
+    co_await While(
+        [] { return !SignIn().IsSignedIn() || (LoadingScreen::Exists() && LoadingScreen::Instance()->IsOnScreen()); });
+    Log::Info("Signed in again after the back end lost the account");
+    // The board opens with its goals for a moment; the message comes after them.
+    co_await RealSeconds(OpeningSeconds);
+    if (SystemPopups::Exists())
+        SystemPopups::Instance()->ShowPopupOk(
+            SerializableLocalizedString::GetStringFromStringKey("core.SessionLostMessage"));
 }
 
 void LogRefusal(const RequestFailedError& error) {
@@ -315,6 +332,22 @@ void CloudLogin::SetupEvents() {
     SignIn().signInFailed.Add(this, &CloudLogin::OnSignInFailed);
     SignIn().signedOut.Add(this, [] { DebugLogs::Add("Startup", "Player signed out."); });
     SignIn().expired.Add(this, [] { DebugLogs::Add("Startup", "Player session could not be refreshed and expired."); });
+}
+
+void CloudLogin::WatchSession() {
+    if (!std::exchange(watchingSession, true))
+        SignIn().expired.Add(this, &CloudLogin::OnSessionLost);
+}
+
+void CloudLogin::OnSessionLost() {
+    // During the login there is nothing to load again: its own sign-in fails, and it starts again as it does.
+    if (Scenes::Find(LoginController::SceneName)) {
+        Log::Warning("The back end no longer knows this device's account");
+        return;
+    }
+    Log::Warning("The back end no longer knows this device's account: signing in again, as at a launch");
+    onAccountSwitched.Invoke();
+    TellSessionLost();
 }
 
 void CloudLogin::OnSignedIn() {

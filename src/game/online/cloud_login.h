@@ -62,8 +62,13 @@ public:
     static void ShowDeviceFaultIfAny(const std::exception& error);
     static Task<> ShowOverLoginScreen(std::string message);
 
+    /// From the first sign-in on: when the back end no longer knows the device's account (a server that lost its
+    /// world, or removed the account), tells the player and takes the sign-in of a launch again.
+    void WatchSession();
+
     std::string Token;
-    /// A link ended on another account. Nothing is saved until that one has been loaded.
+    /// A link ended on another account, or the account is gone: the login loads the one signed in next. Nothing is
+    /// saved until then.
     Event<> onAccountSwitched;
 
 private:
@@ -71,8 +76,10 @@ private:
     Task<LinkOutcome> Link(const char* serviceName, Services::Provider provider, std::string token);
     void OnSignedIn();
     void OnSignInFailed(const Services::RequestFailedError& error);
+    void OnSessionLost();
 
     bool eventsSetup = false;
+    bool watchingSession = false;
 };
 
 } // namespace Tarv

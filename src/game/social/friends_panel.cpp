@@ -271,6 +271,8 @@ void AdaptorFriendsPanel::ShowChanges(const Relations& before, const Relations& 
         CreateFriendsUI();
         CreateFriendsLeaderboardUI();
         DropSuggestionsOf(now.friends);
+        // A new friend's XP is read now, not at the next score: the rows follow when it arrives.
+        PlayerXPLeaderboardService::Instance().ForceRefresh();
     }
     if (before.incoming != now.incoming) {
         // A player whose request was just declined is not suggested either.
@@ -525,10 +527,11 @@ Routine FriendsServiceNotice::WatchReach() {
         if (failure && !self->unreachable)
             Log::Warning("The friends cannot be reached: {0}", *failure);
         self->unreachable = !reached;
-        if (reached || !self->sceneObject->IsActive())
+        if (!self->sceneObject->IsActive())
             co_return;
-        // Real time: the popup holds the game's clock.
-        co_await RealSeconds(ReachSeconds);
+        // Real time: the popup holds the game's clock. While it answers, asked now and then, so that an outage that
+        // begins while the page shows is told as one, and not as friends online.
+        co_await RealSeconds(reached ? AnswerSeconds : ReachSeconds);
         if (!self || !self->sceneObject->IsActive())
             co_return;
     }

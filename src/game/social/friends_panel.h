@@ -137,7 +137,8 @@ private:
 };
 
 /// Shows its target while the friends service cannot be reached, and hides it once the service is up. A service that
-/// came up is asked again as the page opens, and while it does not answer, every `ReachSeconds` until it does.
+/// came up is asked again as the page opens, and while it does not answer, every `ReachSeconds` until it does; while it
+/// answers, every `AnswerSeconds`.
 class FriendsServiceNotice : public Component {
     FIELDS(targetObject, OnReachChanged)
 
@@ -150,6 +151,8 @@ public:
     /// Each time the notice comes or goes, after it did.
     Event<> OnReachChanged;
     static constexpr double ReachSeconds = 3;
+    /// How often an open page asks a service that answers whether it still does.
+    static constexpr double AnswerSeconds = 5;
 
 private:
     void OnEnable() override;

@@ -257,11 +257,22 @@ void AdaptorFriendsListElement::Start() {
     OnGiftReceived();
     UpdateXPDisplay();
     BQY::GameEvents::Instance().onFriendsXPUpdated.Add(this, &AdaptorFriendsListElement::OnFriendsXPUpdated);
+    // A gift sent while the row shows appears on it as soon as the back end tells of it.
+    if (Services::IsInstalled<Services::TextChat>())
+        Services::Chat().directMessagesChanged.Add(this, &AdaptorFriendsListElement::OnDirectMessagesChanged);
 }
 
 void AdaptorFriendsListElement::OnDestroy() {
     if (BQY::GameEvents::Exists())
         BQY::GameEvents::Instance().onFriendsXPUpdated.RemoveAll(this);
+    if (Services::IsInstalled<Services::TextChat>())
+        Services::Chat().directMessagesChanged.RemoveAll(this);
+}
+
+void AdaptorFriendsListElement::OnDirectMessagesChanged() {
+    // A hidden page looks again when it next shows, with rows of its own.
+    if (sceneObject->IsActive() && messageId.empty())
+        OnGiftReceived();
 }
 
 void AdaptorFriendsListElement::LoadLastGiftSentTime() {

@@ -115,6 +115,7 @@ public:
 private:
     void Start() override;
     void OnDestroy() override;
+    void OnDirectMessagesChanged();
     static Task<> SendGiftTo(Ref<AdaptorFriendsListElement> row, std::string friendId);
     static Task<> LookForGift(Ref<AdaptorFriendsListElement> row, std::string friendId);
     static Task<> Collect(Ref<AdaptorFriendsListElement> row, std::string friendId, std::string giftId);

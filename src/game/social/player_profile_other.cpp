@@ -292,6 +292,9 @@ Routine AdaptorViewPlayerProfile::UpdateFriendsButtons() {
         add = false;
     SetShown(AddFriendButton, add);
     SetShown(RemoveFriendButton, remove);
+    // The same button takes back a request that waits for an answer, and says so.
+    if (const Ref<Label> label = RemoveFriendButton ? RemoveFriendButton->GetComponentInChildren<Label>() : nullptr)
+        label->SetKey(relations.isFriend || !relations.outgoing ? "profile_remove_friend" : "profile_cancel_request");
 }
 
 void AdaptorViewPlayerProfile::AddFriend() {

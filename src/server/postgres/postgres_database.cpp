@@ -224,6 +224,8 @@ PostgresDatabase::Result PostgresDatabase::Checked(Result result) {
 }
 
 PostgresDatabase::Bound PostgresDatabase::Bind(Sql sql, Parameters parameters) {
+    // The database would cut the text short at a NUL.
+    CheckTexts(parameters);
     Bound bound{.sql = sql.text};
     bound.texts.reserve(parameters.size());
     for (const Parameter& parameter : parameters) {
@@ -236,11 +238,7 @@ PostgresDatabase::Bound PostgresDatabase::Bind(Sql sql, Parameters parameters) {
             bound.texts.emplace_back(buffer, end);
             bound.types.push_back(Float8);
         } else {
-            const std::string_view text = std::get<std::string_view>(parameter);
-            // The database would cut the text short there.
-            if (text.find('\0') != std::string_view::npos)
-                throw ServiceError(ErrorKind::Sql, "Database failure: a text holds a NUL character");
-            bound.texts.emplace_back(text);
+            bound.texts.emplace_back(std::get<std::string_view>(parameter));
             bound.types.push_back(Text);
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/backend/limits.h"
+
 #include <exception>
 #include <type_traits>
 
@@ -13,12 +15,16 @@ bool IsConflict(const std::exception& error);
 void WaitBeforeRetry(int attempt);
 
 /// Runs `call`, a whole call in one transaction, again while its transaction loses a race with another's (see
-/// IsConflict), up to `attempts` times in all. Any other failure, and the last conflict, is thrown.
+/// IsConflict), up to `attempts` times in all. Any other failure, and the last conflict, is thrown; but a last conflict
+/// at a rate counter, which only the player's own calls at once meet, is the rate's refusal.
 template <class Call>
 auto RunWithRetries(Call&& call, int attempts = 10) -> decltype(call()) {
     for (int attempt = 1;; ++attempt) {
         try {
             return call();
+        } catch (const Services::Limits::CountConflict& conflict) {
+            if (attempt >= attempts)
+                throw conflict.Refusal();
         } catch (const std::exception& error) {
             if (attempt >= attempts || !IsConflict(error))
                 throw;

@@ -106,6 +106,9 @@ std::string Reader::Text(std::string_view name) const {
     const Json& member = Member(name);
     if (!member.IsString())
         Refuse(name, "must be a string");
+    // No store can keep a NUL: it is bad input, refused before anything is stored.
+    if (member.AsString().find('\0') != std::string::npos)
+        Refuse(name, "must not hold a NUL character");
     return member.AsString();
 }
 
@@ -172,6 +175,8 @@ std::vector<std::string> Reader::Texts(std::string_view name) const {
     for (const Json& item : Items(name)) {
         if (!item.IsString())
             Refuse(name, "must be a list of strings");
+        if (item.AsString().find('\0') != std::string::npos)
+            Refuse(name, "must not hold a NUL character");
         texts.push_back(item.AsString());
     }
     return texts;

@@ -30,6 +30,8 @@ std::mutex rulesLock;
 TicketRules ticketRules;
 
 constexpr int64_t HourSeconds = 3600;
+/// A wallet's amounts are counted up to this, far above any balance, so that sums cannot overflow.
+constexpr int64_t MostOfAWallet = int64_t{1} << 50;
 
 /// The tickets handed out, kept while they count towards the hour's or may still be spent.
 void PrepareTickets(Database& database) {
@@ -37,6 +39,14 @@ void PrepareTickets(Database& database) {
                       "CREATE TABLE IF NOT EXISTS attack_tickets ("
                       "player TEXT NOT NULL, serial BIGINT NOT NULL, feature TEXT NOT NULL, bet BIGINT NOT NULL, "
                       "issued_at BIGINT NOT NULL, spent_at BIGINT, target TEXT, PRIMARY KEY (player, serial))");
+}
+
+/// What each player lost to other players' attacks, kept for an hour.
+void PrepareLosses(Database& database) {
+    PrepareSchemaPart(database, "attack_losses", 1,
+                      "CREATE TABLE IF NOT EXISTS attack_losses (target TEXT NOT NULL, taken_at BIGINT NOT NULL, "
+                      "coins BIGINT NOT NULL); "
+                      "CREATE INDEX IF NOT EXISTS attack_losses_by_target ON attack_losses (target, taken_at)");
 }
 
 /// The minigame of a feature type that an attack names, as tickets name it; empty for none.
@@ -55,8 +65,13 @@ constexpr const char* SnapshotKeys[] = {"playerName", "profileImageUrl", "avatar
 std::optional<int64_t> WholeNumber(const Json& value) {
     if (value.IsInteger())
         return value.AsInt();
-    if (value.IsNumber())
-        return static_cast<int64_t>(value.AsDouble());
+    if (value.IsNumber()) {
+        // Past the range of a whole number is out of any range the rules take.
+        const double number = value.AsDouble();
+        if (!(std::abs(number) < 9e18))
+            return std::nullopt;
+        return static_cast<int64_t>(number);
+    }
     if (!value.IsString())
         return std::nullopt;
     const std::string& text = value.AsString();
@@ -93,23 +108,36 @@ const Json* Member(const std::vector<std::pair<std::string, Json>>& record, std:
     return found;
 }
 
-/// The Shields of a public "CloudWallet", which the game saves as the JSON text of the wallet.
-int64_t ShieldsOf(const std::vector<std::pair<std::string, Json>>& record) {
-    const Json* stored = Member(record, "CloudWallet");
-    if (!stored)
-        return 0;
-    const Json wallet = stored->IsString() ? ParsedOr(stored->AsString(), Json()) : *stored;
+/// The sum of a wallet's deposits of one currency, from a "CloudWallet" value, which the game saves as the JSON text of
+/// the wallet. A deposit below 0 counts as 0.
+int64_t AmountOf(const Json& stored, std::string_view currency) {
+    const Json wallet = stored.IsString() ? ParsedOr(stored.AsString(), Json()) : stored;
     const Json* deposits = wallet.IsObject() ? wallet.Find("Deposits") : nullptr;
     if (!deposits || !deposits->IsArray())
         return 0;
-    int64_t shields = 0;
+    int64_t amount = 0;
     for (const Json& deposit : deposits->AsArray()) {
         const Json* type = deposit.IsObject() ? deposit.Find("Type") : nullptr;
-        const Json* amount = deposit.IsObject() ? deposit.Find("Amount") : nullptr;
-        if (type && type->IsString() && type->AsString() == "Shields" && amount)
-            shields += std::max<int64_t>(0, WholeNumber(*amount).value_or(0));
+        const Json* value = deposit.IsObject() ? deposit.Find("Amount") : nullptr;
+        if (type && type->IsString() && type->AsString() == currency && value)
+            amount = std::min(amount + std::clamp<int64_t>(WholeNumber(*value).value_or(0), 0, MostOfAWallet),
+                              MostOfAWallet);
     }
-    return shields;
+    return amount;
+}
+
+/// The Shields of a public "CloudWallet".
+int64_t ShieldsOf(const std::vector<std::pair<std::string, Json>>& record) {
+    const Json* stored = Member(record, "CloudWallet");
+    return stored ? AmountOf(*stored, "Shields") : 0;
+}
+
+/// The Moves of the player's own saved wallet: the private record's, or the public one's where it has none.
+int64_t MovesOf(CloudStore& store, const std::string& playerId) {
+    for (const Visibility visibility : {Visibility::Private, Visibility::Public})
+        if (const auto stored = store.RecordOf(playerId, visibility, "CloudWallet"))
+            return AmountOf(ParsedOr(*stored, Json()), "Moves");
+    return 0;
 }
 
 int64_t NumberOf(const std::vector<std::pair<std::string, Json>>& record, std::string_view key) {
@@ -173,7 +201,9 @@ std::string SocialAttackTicket(Call& call) {
     if (minigame.empty())
         throw ValidationError("featureType", "must be VaultHeist or RaidMinigame");
     const TicketRules rules = CurrentTicketRules();
-    const int64_t bet = Clamped(parameters, "betMultiplier", 1, 1, rules.betMultiplierMost);
+    // The round's bet, as far as the attacker's own saved Moves allow it.
+    const int64_t bet = std::min(Clamped(parameters, "betMultiplier", 1, 1, rules.betMultiplierMost),
+                                 BetAllowed(rules, MovesOf(call.store, call.playerId)));
 
     Database& database = call.store.Connection();
     PrepareTickets(database);
@@ -228,6 +258,27 @@ int64_t SpendTicket(Call& call, const std::string& minigame, const std::string& 
     return MostCoinsOfRound(rules, minigame, bet);
 }
 
+/// Of `coins`, what the target may still lose to attacks in the last hour, which is then counted as lost.
+int64_t TakeWithinTheHour(Call& call, const std::string& targetId, int64_t coins) {
+    if (coins <= 0)
+        return 0;
+    const int64_t most = CurrentTicketRules().lossPerHour;
+    Database& database = call.store.Connection();
+    PrepareLosses(database);
+    database.Execute("DELETE FROM attack_losses WHERE target = ? AND taken_at <= ?",
+                     {targetId, call.now - HourSeconds});
+    const int64_t lost =
+        database
+            .QueryInteger("SELECT COALESCE(SUM(coins), 0) FROM attack_losses WHERE target = ? AND taken_at > ?",
+                          {targetId, call.now - HourSeconds})
+            .value_or(0);
+    const int64_t taken = std::clamp<int64_t>(most - lost, 0, coins);
+    if (taken > 0)
+        database.Execute("INSERT INTO attack_losses (target, taken_at, coins) VALUES (?, ?, ?)",
+                         {targetId, call.now, taken});
+    return taken;
+}
+
 /// The shields the target has that no attack broke: a shield broken by an attack that the target has not
 /// acknowledged yet is already spent.
 int64_t ShieldsLeft(CloudStore& store, const std::string& targetId) {
@@ -273,12 +324,12 @@ std::string SocialAttackPlayer(Call& call) {
 
     // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
     const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
-    const int64_t taken = shielded ? 0 : std::min(*coins, most);
+    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, most));
     const int64_t count = Append(call.store, {.attackerId = call.playerId,
                                               .targetId = targetId,
                                               .featureType = feature->AsString(),
                                               .coinsStolen = taken,
-                                              .shieldUsed = shieldUsed,
+                                              .shieldUsed = shielded,
                                               .time = call.now});
     return Json(Json::Object{{"ok", true}, {"newCount", count}, {"coinsStolen", taken}}).Dump();
 }
@@ -337,6 +388,19 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
     });
 }
 
+/// [[multiplier, minMoves, maxMoves], ...], highest bet first; the highest's maxMoves is never read.
+std::vector<BetRange> BetRangesOf(const Json& table) {
+    std::vector<BetRange> ranges;
+    for (const Json& range : table.AsArray()) {
+        const Json::Array& bounds = range.AsArray();
+        if (bounds.size() != 3)
+            throw std::invalid_argument("A bet range of the attack tickets is not [bet, least Moves, most Moves]");
+        ranges.push_back(
+            {.multiplier = bounds[0].AsInt(), .minMoves = bounds[1].AsInt(), .maxMoves = bounds[2].AsInt()});
+    }
+    return ranges;
+}
+
 void AddAttackFunctions() {
     const Json settings = Engine::Content::ReadJson("cloud/functions.json");
     const Json& attack = settings["SocialAttackPlayer"];
@@ -347,7 +411,9 @@ void AddAttackFunctions() {
                     .heistLootMost = round["heistLoot"].AsInt(),
                     .betMultiplierMost = round["betMultiplier"].AsInt(),
                     .ticketsPerHour = attack["ticketsPerHour"].AsInt(),
-                    .ticketSeconds = attack["ticketSeconds"].AsInt()});
+                    .ticketSeconds = attack["ticketSeconds"].AsInt(),
+                    .lossPerHour = attack["lossPerHour"].AsInt(),
+                    .betByMoves = BetRangesOf(attack["betByMoves"])});
     CloudStore::AddFunction("GetActivePlayers", GetActivePlayers);
     CloudStore::AddFunction("SocialAttackTicket", SocialAttackTicket);
     CloudStore::AddFunction("SocialAttackPlayer", SocialAttackPlayer);
@@ -355,7 +421,11 @@ void AddAttackFunctions() {
 
 void AttackFunctions::SetTicketRules(const TicketRules& rules) {
     if (!(rules.stolenShare >= 0) || rules.raidBankrollMost < 0 || rules.heistLootMost < 0 ||
-        rules.betMultiplierMost < 1 || rules.ticketsPerHour < 0 || rules.ticketSeconds < 1)
+        rules.betMultiplierMost < 1 || rules.ticketsPerHour < 0 || rules.ticketSeconds < 1 || rules.lossPerHour < 0 ||
+        rules.betByMoves.empty() || rules.betByMoves.front().multiplier != rules.betMultiplierMost ||
+        std::ranges::any_of(
+            rules.betByMoves,
+            [&](const BetRange& range) { return range.multiplier < 1 || range.multiplier > rules.betMultiplierMost; }))
         throw std::invalid_argument("The attack tickets' settings are out of range");
     const std::scoped_lock lock(rulesLock);
     ticketRules = rules;
@@ -364,6 +434,22 @@ void AttackFunctions::SetTicketRules(const TicketRules& rules) {
 AttackFunctions::TicketRules AttackFunctions::CurrentTicketRules() {
     const std::scoped_lock lock(rulesLock);
     return ticketRules;
+}
+
+std::optional<int64_t> AttackFunctions::BetRangeOf(const TicketRules& rules, int64_t moves) {
+    for (const BetRange& range : rules.betByMoves)
+        if (moves >= range.minMoves && (range.multiplier == rules.betMultiplierMost || moves <= range.maxMoves))
+            return range.multiplier;
+    return std::nullopt;
+}
+
+int64_t AttackFunctions::BetAllowed(const TicketRules& rules, int64_t moves) {
+    moves = std::clamp<int64_t>(moves, 0, MostOfAWallet);
+    int64_t allowed = 1;
+    for (const BetRange& range : rules.betByMoves)
+        if (BetRangeOf(rules, moves + range.multiplier).value_or(0) >= range.multiplier)
+            allowed = std::max(allowed, range.multiplier);
+    return allowed;
 }
 
 int64_t AttackFunctions::MostCoinsOfRound(const TicketRules& rules, const std::string& featureType,
@@ -403,18 +489,17 @@ Json::Array AttackFunctions::Inbox(CloudStore& store, const std::string& playerI
 int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
     // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
     Json::Array records = Inbox(store, attack.targetId);
+    // The attacker is named by their account's checked name with its tag, never by what their public record says;
+    // one who chose no name has an empty one.
+    const std::string name =
+        store.Connection().QueryText("SELECT name FROM players WHERE id = ?", {attack.attackerId}).value_or("");
     const auto attacker = PublicRecord(store, attack.attackerId);
     Json::Object snapshot;
     for (const char* key : SnapshotKeys)
-        if (const Json* value = Member(attacker, key))
+        if (std::string_view(key) == "playerName")
+            snapshot.emplace_back(key, name);
+        else if (const Json* value = Member(attacker, key))
             snapshot.emplace_back(key, *value);
-    std::string name;
-    if (const Json* value = Member(attacker, "playerName"); value && value->IsString())
-        name = value->AsString();
-    if (name.empty())
-        name = store.Connection()
-                   .QueryText("SELECT name FROM players WHERE id = ?", {attack.attackerId})
-                   .value_or("Anonymous");
     const int64_t coins = std::clamp<int64_t>(attack.coinsStolen, 0, std::numeric_limits<int32_t>::max());
     records.emplace_back(Json::Object{
         {"attackerId", attack.attackerId},

@@ -297,4 +297,9 @@ bool CloudStore::PlayerExists(const std::string& playerId) {
     return database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}).has_value();
 }
 
+bool CloudStore::KnowsDevice(const std::string& deviceSecret) {
+    const auto transaction = Begin(Access::Read);
+    return PlayerOfDevice(deviceSecret).has_value();
+}
+
 } // namespace Services

@@ -96,6 +96,10 @@ public:
     /// the back end's other tables that keep figures about players. From a static initialiser or the main thread.
     using Removal = std::function<void(Database& database, const std::string& playerId)>;
     static void OnRemovingPlayer(Removal work);
+    /// Whether new players' ids follow the count of accounts, as the back end's own players' do, in place of being
+    /// drawn at random: for runs that replay exactly by their seed (the playtest driver's), whose stand-ins and
+    /// objectives follow the player's id. Off, the default, for every world that players share.
+    static void SetCountedIds(bool counted);
 
     /// The open connection, for the back end's own tables. Only on the store's thread, inside a transaction.
     Database& Connection();
@@ -110,6 +114,8 @@ public:
     void WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
                      const std::string& value);
     bool PlayerExists(const std::string& playerId);
+    /// Whether a device of this secret is bound to an account, in a transaction of its own.
+    bool KnowsDevice(const std::string& deviceSecret);
 
     /// For the back end's other tables: `work(database, playerId)` in one transaction, as the caller. It commits when
     /// `work` returns.
@@ -146,7 +152,8 @@ private:
     const std::string& SigningKey(std::string_view issuer);
     /// The caller's player id.
     std::string Authenticate(const Caller& caller);
-    /// A new account, made at `bornAt` by a sign-in; none for one that the back end makes by itself.
+    /// A new account, made at `bornAt` by a sign-in, of a random id; none for one that the back end makes by itself,
+    /// whose id follows the count of accounts.
     std::string CreatePlayer(std::optional<int64_t> bornAt);
     void RemovePlayer(const std::string& playerId);
     /// Binds a device that is bound to no account yet; false if it is bound already.

@@ -3,6 +3,7 @@
 #include "services/backend/limits.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Services {
 namespace {
@@ -12,6 +13,7 @@ using Access = Database::Access;
 constexpr std::string_view BackEndIssuer = "back-end";
 constexpr int64_t SessionSeconds = 3600;
 constexpr size_t PlayerIdLength = 28;
+std::atomic<bool> countedIds = false;
 constexpr int FirstNameSuffix = 1000;
 
 std::string_view IssuerOf(Provider provider) {
@@ -241,12 +243,20 @@ std::string CloudStore::SubjectOf(Provider provider, const std::string& token, i
     return VerifyToken(token, SigningKey(IssuerOf(provider)), IssuerOf(provider), now).subject;
 }
 
+void CloudStore::SetCountedIds(bool counted) {
+    countedIds = counted;
+}
+
 std::string CloudStore::CreatePlayer(std::optional<int64_t> bornAt) {
-    // Ids are public and decide experiment buckets. Deriving them from a number that is never reused keeps them
-    // unique, and the same in every replay of a run. The id is set through the number's key: an UPDATE would first
-    // read the index page that every other new account is written to, and so conflict with each sign-up at the time.
+    // Ids are public and decide experiment buckets. A player's is drawn from the system's generator, so that nobody
+    // can list the players of a world, or of every world, without meeting them. The back end's own (the stand-ins,
+    // the driver's rivals) derive theirs from a number that is never reused, the same in every replay of a run. The
+    // id is set through the number's key: an UPDATE would first read the index page that every other new account is
+    // written to, and so conflict with each sign-up at the time.
     const int64_t number = database->QueryInteger("INSERT INTO players DEFAULT VALUES RETURNING number").value();
-    const std::string id = Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
+    const std::string id = bornAt && !countedIds
+                               ? Crypto::RandomHex(PlayerIdLength)
+                               : Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
     database->Execute(
         "INSERT INTO players (number, id) VALUES (?, ?) ON CONFLICT (number) DO UPDATE SET id = excluded.id",
         {number, id});

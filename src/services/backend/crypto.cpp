@@ -18,7 +18,11 @@ constexpr size_t HashBlockBytes = 64;
 } // namespace
 
 std::string NewSecret() {
-    std::string bytes(DigestBytes, '\0');
+    return RandomHex(2 * DigestBytes);
+}
+
+std::string RandomHex(size_t digits) {
+    std::string bytes(digits / 2, '\0');
     if (getentropy(bytes.data(), bytes.size()) != 0)
         throw std::runtime_error("The system's random generator failed");
     return Engine::ToHex(bytes);

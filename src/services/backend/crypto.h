@@ -7,6 +7,8 @@ namespace Services::Crypto {
 
 /// 64 hexadecimal digits from the system's generator: secrets never follow the run's seed.
 std::string NewSecret();
+/// `digits` hexadecimal digits (an even number) from the system's generator.
+std::string RandomHex(size_t digits);
 /// Whether the text has the form of a secret that `NewSecret` makes.
 bool IsSecret(std::string_view text);
 /// SHA-256, in hexadecimal.

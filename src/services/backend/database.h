@@ -87,6 +87,10 @@ public:
     virtual ~Database() = default;
 
     virtual Rows Query(Sql sql, Parameters parameters = {}) = 0;
+    /// Refuses a text parameter that holds a NUL character with a ValidationError: PostgreSQL cannot keep one, so
+    /// neither store does, and it is the caller's input at fault, not the store. Each store checks before it runs a
+    /// statement.
+    static void CheckTexts(Parameters parameters);
     /// The first column of the first row.
     std::optional<std::string> QueryText(Sql sql, Parameters parameters = {}) {
         Rows rows = Query(sql, parameters);

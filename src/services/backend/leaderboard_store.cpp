@@ -258,6 +258,31 @@ std::optional<Row> RowOf(Database& database, const std::string& board, const std
     return ReadRow(rows);
 }
 
+/// Refuses a score that rises past what honest play could have earned since the player's score that stands: from it
+/// (none: from nothing, since the version began or the account was made, whichever came later), at most the most of
+/// one submission and the most of an hour for each hour. An account of no known age, made before the back end kept
+/// births, counts from the version's start.
+void CheckGain(Database& database, const LeaderboardDefinition& definition, const std::string& player, double score,
+               const std::optional<Row>& standing, int64_t now) {
+    double from = 0;
+    int64_t since = definition.resetOrigin; // A board that never resets began with the clock.
+    if (standing) {
+        from = std::max(0.0, standing->score);
+        since = standing->updated;
+    } else {
+        if (definition.Resets())
+            since += FloorDivide(now - definition.resetOrigin, definition.resetSeconds) * definition.resetSeconds;
+        if (const auto born = Limits::BornAt(database, player))
+            since = std::max(since, *born);
+    }
+    const double hours = static_cast<double>(std::max<int64_t>(0, now - since)) / 3600;
+    const double most =
+        from + definition.mostPerSubmission + (definition.mostPerHour > 0 ? definition.mostPerHour * hours : 0);
+    if (score > most)
+        throw ValidationError("score", Format("is more than play could have earned by now: at most {0}",
+                                              static_cast<int64_t>(std::floor(most))));
+}
+
 /// The number of entries ahead of this one: better scores, and equal ones reached earlier. The buckets above its own
 /// at each level, then its own fine bucket's better scores, then its ties.
 int RankOf(Database& database, const std::string& board, const std::string& version, const Row& row) {
@@ -499,6 +524,12 @@ std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions() {
                 throw std::runtime_error("The leaderboard " + definition.id + " resets every " +
                                          std::to_string(definition.resetSeconds) + " seconds");
         }
+        if (board.Contains("mostPerSubmission")) {
+            definition.mostPerSubmission = board["mostPerSubmission"].AsDouble();
+            definition.mostPerHour = board["mostPerHour"].AsDouble();
+            if (!(definition.mostPerSubmission >= 0) || !(definition.mostPerHour >= 0))
+                throw std::runtime_error("The leaderboard " + definition.id + " has a bound below 0");
+        }
         definitions.push_back(std::move(definition));
     }
     return definitions;
@@ -511,10 +542,12 @@ void LeaderboardStore::Prepare(Database& database) {
 void LeaderboardStore::EnsureTables(CloudStore& store) {
     if (prepared)
         return;
-    // A submission, a locking write, counts in the rate counters' table, which is made here as well.
+    // A submission, a locking write, counts in the rate counters' table and may read the account's birth: those tables
+    // are made here as well.
     store.AsBackEnd(Access::Write, [](Database& database) {
         Prepare(database);
         Limits::PrepareCounters(database);
+        Limits::PrepareBirths(database);
     });
     prepared = true;
 }
@@ -581,15 +614,23 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
             } catch (const RateLimitedError& error) {
                 throw LeaderboardError(LeaderboardReason::TooManyRequests, error.what(), error.RetryAfter);
             }
+            // A score that one submission could reach from nothing needs no look at what stands.
+            std::optional<Row> standing;
+            if (definition.Bounded() && score > definition.mostPerSubmission) {
+                standing = RowOf(database, board, version, player);
+                CheckGain(database, definition, player, score, standing, caller.now);
+            }
             // A first score goes in without reading the board, so that the many first scores of a new version, all
             // at once, do not lose their races with each other.
-            if (const auto entry = AddIfNew(database, board, version, player, score, metadata, caller.now)) {
-                std::vector<Change> changes;
-                AddChange(changes, BucketsOf(score), 1, 0, shard);
-                Count(database, board, version, changes);
-                return Written{{*entry, player, "", score, metadata, caller.now}, true};
+            if (!standing) {
+                if (const auto entry = AddIfNew(database, board, version, player, score, metadata, caller.now)) {
+                    std::vector<Change> changes;
+                    AddChange(changes, BucketsOf(score), 1, 0, shard);
+                    Count(database, board, version, changes);
+                    return Written{{*entry, player, "", score, metadata, caller.now}, true};
+                }
             }
-            const Row row = RowOf(database, board, version, player).value();
+            const Row row = standing ? *standing : RowOf(database, board, version, player).value();
             // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
             if (score <= row.score)
                 return Written{row, false};

@@ -3,6 +3,8 @@
 #include "services/backend/cloud_store.h"
 #include "services/cloud/leaderboards.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,13 +12,19 @@
 namespace Services {
 
 /// A leaderboard as the back end's content defines it. One that resets starts a new, empty version every
-/// `resetSeconds` from `resetOrigin`; the others have one version for good.
+/// `resetSeconds` from `resetOrigin`; the others have one version for good. One that is bounded takes a submission
+/// only as far as honest play could have earned it: at most `mostPerSubmission` above the player's score that stands
+/// (0 for none), and `mostPerHour` more for each hour since it stood (for a first score, since the version began or
+/// the account was made, whichever came later).
 struct LeaderboardDefinition {
     std::string id;
     int64_t resetOrigin = 0; ///< Unix seconds.
     int64_t resetSeconds = 0;
+    double mostPerSubmission = std::numeric_limits<double>::infinity();
+    double mostPerHour = 0;
 
     bool Resets() const { return resetSeconds > 0; }
+    bool Bounded() const { return std::isfinite(mostPerSubmission); }
 };
 
 /// Reads content/cloud/leaderboards.json. Call it on the main thread.

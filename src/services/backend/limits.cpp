@@ -83,25 +83,44 @@ void Count(Database& database, const std::string& player, Action action, int64_t
     const Rate rate = RateOf(Current(), action);
     PrepareCounters(database);
     const int64_t windowStart = now - ((now % rate.seconds) + rate.seconds) % rate.seconds;
-    const int64_t calls =
-        database
-            .QueryInteger("INSERT INTO rate_counters (player, action, window_start, calls) VALUES (?, ?, ?, 1) "
-                          "ON CONFLICT (player, action) DO UPDATE SET "
-                          "calls = CASE WHEN rate_counters.window_start = excluded.window_start "
-                          "THEN rate_counters.calls + 1 ELSE 1 END, window_start = excluded.window_start "
-                          "RETURNING calls",
-                          {player, Engine::EnumName(action), windowStart})
-            .value();
-    if (calls > rate.most)
+    const auto refuse = [&] {
         throw RateLimitedError(static_cast<int>(windowStart + rate.seconds - now),
                                "Too many " + std::string(Described(action)) + ": at most " + std::to_string(rate.most) +
                                    " in " + std::to_string(rate.seconds) + " s");
+    };
+    // A full window is read, not written: a flood of calls past the limit writes nothing that others could meet.
+    if (database
+            .QueryInteger("SELECT calls FROM rate_counters WHERE player = ? AND action = ? AND window_start = ?",
+                          {player, Engine::EnumName(action), windowStart})
+            .value_or(0) >= rate.most)
+        refuse();
+    int64_t calls = 0;
+    try {
+        calls = database
+                    .QueryInteger("INSERT INTO rate_counters (player, action, window_start, calls) VALUES (?, ?, ?, 1) "
+                                  "ON CONFLICT (player, action) DO UPDATE SET "
+                                  "calls = CASE WHEN rate_counters.window_start = excluded.window_start "
+                                  "THEN rate_counters.calls + 1 ELSE 1 END, window_start = excluded.window_start "
+                                  "RETURNING calls",
+                                  {player, Engine::EnumName(action), windowStart})
+                    .value();
+    } catch (const RetryableConflict& conflict) {
+        throw CountConflict(conflict.what(), action);
+    }
+    if (calls > rate.most)
+        refuse();
+}
+
+RateLimitedError CountConflict::Refusal() const {
+    return RateLimitedError(1, "Too many " + std::string(Described(action)) + " at once");
 }
 
 void CheckRecord(const std::string& key, const std::string& value) {
     const Settings limits = Current();
     if (std::ssize(key) > limits.recordKeyBytes)
         throw ValidationError("key", "at most " + std::to_string(limits.recordKeyBytes) + " bytes");
+    if (key.find('\0') != std::string::npos)
+        throw ValidationError("key", "must not hold a NUL character");
     if (std::ssize(value) > limits.recordValueBytes)
         throw ValidationError("value", "at most " + std::to_string(limits.recordValueBytes) + " bytes");
 }

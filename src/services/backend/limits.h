@@ -2,6 +2,7 @@
 
 #include "engine/base/enums.h"
 #include "services/backend/database.h"
+#include "services/errors.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,10 +42,22 @@ Rate RateOf(const Settings& settings, Action action);
 void PrepareCounters(Database& database);
 /// Counts one `action` of `player` in its window. When the window is full it refuses with a RateLimitedError that
 /// names the action, its limit and when the next window opens. Inside the call's write transaction, which a refusal
-/// rolls back.
+/// rolls back. A window already full is refused before anything is written, so that the player's calls past it never
+/// conflict with each other; a count that met another of the player's own at once throws a CountConflict.
 void Count(Database& database, const std::string& player, Action action, int64_t now);
 
-/// Refuses a record's key or value beyond its size with a ValidationError.
+/// The player's own calls met at their rate counter. The whole call may run again, as after any conflict; one that
+/// meets them every time is refused as the rate's (`Refusal`), never as a failure of the store.
+class CountConflict : public RetryableConflict {
+public:
+    CountConflict(const std::string& message, Action action) : RetryableConflict(message), action(action) {}
+    /// What a call that lost its every run answers: a RateLimitedError that asks for a second's pause.
+    RateLimitedError Refusal() const;
+
+    Action action;
+};
+
+/// Refuses a record's key or value beyond its size, and a key that holds a NUL, with a ValidationError.
 void CheckRecord(const std::string& key, const std::string& value);
 
 /// Keeps the back end's second at which an account was made. Accounts made before the back end kept it, and those

@@ -127,6 +127,19 @@ std::string ReferralLink(Call& call) {
                                "Too many referrals from this device: at most " + std::to_string(rules.perDevice) +
                                    " in " + std::to_string(rules.perDeviceSeconds) + " s");
     }
+    // However many devices name an inviter, they are credited only so many in a while.
+    PrepareSchemaPart(database, "referral_inviters", 1,
+                      "CREATE INDEX IF NOT EXISTS referrals_by_inviter ON referrals (inviter, counted_at)");
+    const int64_t inviterSince = call.now - rules.perInviterSeconds;
+    auto credited = database.Query("SELECT count(*), min(counted_at) FROM referrals WHERE inviter = ? AND "
+                                   "counted_at > ?",
+                                   {inviter, inviterSince});
+    if (credited.Next() && credited.Integer(0) >= rules.perInviter) {
+        const int64_t freeAt = (credited.IsNull(1) ? call.now : credited.Integer(1)) + rules.perInviterSeconds;
+        throw RateLimitedError(static_cast<int>(std::max<int64_t>(1, freeAt - call.now)),
+                               "Too many referrals for this player: at most " + std::to_string(rules.perInviter) +
+                                   " in " + std::to_string(rules.perInviterSeconds) + " s");
+    }
     std::vector<std::string> devices;
     for (auto rows = database.Query("SELECT secret_digest FROM devices WHERE player = ?", {call.playerId});
          rows.Next();)
@@ -148,13 +161,16 @@ void AddOfferFunctions() {
     const Json& referral = settings["referralLink"];
     OfferFunctions::SetReferralRules({.newAccountSeconds = referral["newAccountSeconds"].AsInt(),
                                       .perDevice = referral["perDevice"]["most"].AsInt(),
-                                      .perDeviceSeconds = referral["perDevice"]["seconds"].AsInt()});
+                                      .perDeviceSeconds = referral["perDevice"]["seconds"].AsInt(),
+                                      .perInviter = referral["perInviter"]["most"].AsInt(),
+                                      .perInviterSeconds = referral["perInviter"]["seconds"].AsInt()});
     CloudStore::AddFunction("Starter_Pack", StarterPack);
     CloudStore::AddFunction("referralLink", ReferralLink);
 }
 
 void OfferFunctions::SetReferralRules(const ReferralRules& rules) {
-    if (rules.newAccountSeconds < 0 || rules.perDevice < 0 || rules.perDeviceSeconds < 1)
+    if (rules.newAccountSeconds < 0 || rules.perDevice < 0 || rules.perDeviceSeconds < 1 || rules.perInviter < 0 ||
+        rules.perInviterSeconds < 1)
         throw std::invalid_argument("The referral's settings are out of range");
     const std::scoped_lock lock(stagedLock);
     referralRules = rules;

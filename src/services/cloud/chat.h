@@ -60,6 +60,8 @@ public:
     Engine::Event<const std::string&> channelLeft;
     Engine::Event<> signedIn;
     Engine::Event<> signedOut;
+    /// The player's direct messages may have changed (a gift may have come): as soon as the back end tells.
+    Engine::Event<> directMessagesChanged;
 };
 
 inline TextChat& Chat() {

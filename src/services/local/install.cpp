@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
 #include "services/backend/attack_functions.h"
+#include "services/backend/cloud_store.h"
 #include "services/backend/limits.h"
 #include "services/backend/offer_functions.h"
 #include "services/local/cloud/cloud_link.h"
@@ -150,19 +151,22 @@ void InstallCloudClients(const std::shared_ptr<BackEndLink>& link) {
     Install<PurchaseStore>(purchasing);
 }
 
-bool ClaimDataFolder(const std::string& dataFolder) {
+FolderClaim ClaimDataFolder(const std::string& dataFolder, std::string* problem) {
     const path folder = std::filesystem::absolute(dataFolder).lexically_normal();
     ClaimedFolder& claimed = Claimed();
     if (claimed.lock && claimed.folder == folder)
-        return true;
+        return FolderClaim::Taken;
     auto lock = std::make_unique<FolderLock>(folder);
     if (!lock->Held())
-        return false;
-    if (!lock->Problem().empty())
-        Log::Warning("The data folder {0} cannot be locked ({1}); nothing keeps a second copy of the game off it",
-                     folder.string(), lock->Problem());
+        return FolderClaim::InUse;
+    // Two copies of the game on one player's data each save a wallet that leaves out what the other was paid.
+    if (!lock->Problem().empty()) {
+        if (problem)
+            *problem = lock->Problem();
+        return FolderClaim::Unlockable;
+    }
     claimed = {folder, std::move(lock)};
-    return true;
+    return FolderClaim::Taken;
 }
 
 void InstallLocal(LocalOptions options) {
@@ -170,6 +174,7 @@ void InstallLocal(LocalOptions options) {
     InstallDevice(options, folder);
     Get<LocalFiles>().Spare(folder / FolderLock::FileName); // It belongs to the process, not to the player.
     StandIns::SetWanted(options.standIns);
+    CloudStore::SetCountedIds(options.countedIds);
     const path cloudFile =
         options.cloudFile.empty() ? folder / "cloud.sqlite" : std::filesystem::absolute(options.cloudFile);
     Get<LocalFiles>().Spare(cloudFile); // The remote back end's stand-in is no save data of this device.

@@ -21,6 +21,7 @@ struct LocalOptions {
     std::function<void(const std::string&)> setClipboard; ///< The window's; without it copies are only recorded.
     bool launchesBrowser = false;                         ///< Otherwise links are only recorded.
     bool standIns = false;                                ///< Stand-in players fill a young back end.
+    bool countedIds = false;        ///< New players' ids follow the count of accounts, for runs that replay exactly.
     std::string installLink;        ///< The invite link that the install came through; empty for an organic one.
     std::string openedNotification; ///< The title of the notification that the player started the game from.
     /// The desktop's notification service; without it notifications due while the game is away are only recorded.
@@ -38,9 +39,14 @@ std::pair<std::string, std::string> ChosenServer(const LocalOptions& options);
 void PostDesktopNotification(const std::string& title, const std::string& text);
 
 /// Claims the data folder for this process until it ends, with a lock that the system lets go of however it ends.
-/// False while another process has it; true again at once for the folder this process holds. A folder where no lock
-/// can be made is claimed with a warning, as nothing can be saved there anyway.
-bool ClaimDataFolder(const std::string& folder);
+/// What a claim on the data folder found.
+enum class FolderClaim {
+    Taken,     ///< Ours, also again at once for the folder this process holds.
+    InUse,     ///< Another process has it.
+    Unlockable ///< No lock can be made there, so nothing would keep a second copy of the game off it.
+};
+/// Why the folder could not be locked is put in `problem` when it is given.
+FolderClaim ClaimDataFolder(const std::string& folder, std::string* problem = nullptr);
 
 class BackEndLink;
 

@@ -417,7 +417,7 @@ Task<BackEndChanges> RemoteLink::NextChanges() {
     BackEndChanges changes;
     if (Time::Real() - lastCallIn >= CallInSeconds) {
         lastCallIn = Time::Real();
-        co_await Send(Service::Friends, "social.callIn", token, nullptr);
+        co_await Call(Service::Friends, "social.callIn"); // A refused token is renewed there.
         changes.written = true; // The friends' presences may have moved too, which no notice tells.
     }
 
@@ -430,7 +430,8 @@ Task<BackEndChanges> RemoteLink::NextChanges() {
 
     if (noticed()) {
         changes.social = push->social != seenSocial;
-        changes.written = changes.written || push->written != seenWritten;
+        changes.own = push->written != seenWritten; // A notice of the player's own, or one for all.
+        changes.written = changes.written || changes.own;
         seenSocial = push->social;
         seenWritten = push->written;
     }
@@ -439,7 +440,7 @@ Task<BackEndChanges> RemoteLink::NextChanges() {
             Log::Info("The server's push channel is open again");
         pushWasOpen = true;
         pushPause = 1;
-        changes.social = changes.written = true; // What was sent while it was closed is lost.
+        changes.social = changes.written = changes.own = true; // What was sent while it was closed is lost.
     }
     if (push && push->ended) {
         if (pushWasOpen || pushPause == 1)
@@ -450,7 +451,7 @@ Task<BackEndChanges> RemoteLink::NextChanges() {
         ClosePush();
     }
     if (!push || !push->open)
-        changes.social = changes.written = true;
+        changes.social = changes.written = changes.own = true;
     changes.now = ServerNow().ToUnixSeconds();
     co_return changes;
 }

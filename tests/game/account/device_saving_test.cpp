@@ -1,5 +1,7 @@
 #include "engine/text/label.h"
+#include "game/account/coin_history/coin_history_tracker.h"
 #include "game/account/device_saving.h"
+#include "game/account/save_monitor.h"
 #include "game/game_test.h"
 #include "game/menus/system_popups.h"
 #include "services/device/storage.h"
@@ -73,6 +75,34 @@ TEST_F(DeviceSavingTest, AFailingDiskIsToldOnceAndWhatFailedIsSavedOnceItWorksAg
     std::string text;
     note >> text;
     EXPECT_EQ(text, "second");
+}
+
+// In play, the saves that find the disk full are the board's and the coin history's.
+TEST_F(DeviceSavingTest, ABoardThatTheDiskCannotTakeIsTold) {
+    Run("start");
+    AllowTheDevicesOwnReports();
+    Run(R"(allow "LocalGameSaveService:: Save failed")");
+    Run("settle");
+    Run("fail files error");
+    SaveMonitor::GameSaveService().Save();
+    Run("until tappable Dialog/Frame/Buttons/Ok within 2");
+    EXPECT_TRUE(Told());
+}
+
+TEST_F(DeviceSavingTest, ACoinHistoryThatTheDiskCannotTakeIsToldAndSavedOnceItWorksAgain) {
+    Run("start");
+    AllowTheDevicesOwnReports();
+    Run("settle");
+    Run("fail files error");
+    Services::Prefs().SetInt("kept_through_the_outage", 7);
+    EXPECT_FALSE(BQY::PlayerCoinHistoryTracker::Instance().ForceSave(3000));
+    Run("until tappable Dialog/Frame/Buttons/Ok within 2");
+    EXPECT_TRUE(Told());
+    Run("tap Dialog/Frame/Buttons/Ok");
+    Run("fail files off");
+    Run("wait 35");
+    EXPECT_FALSE(DeviceSaving::IsFailing());
+    EXPECT_NE(PreferencesOnDisk().find("kept_through_the_outage"), std::string::npos);
 }
 
 } // namespace

@@ -181,3 +181,67 @@ TEST_F(Saving, PropertiesKeepTheirStoredForm) {
     EXPECT_FALSE(purchases.IsPropertyOlderThanEpoch("offer", 1000));
     EXPECT_TRUE(purchases.IsPropertyOlderThanEpoch("offer", 1001));
 }
+
+TEST_F(Saving, AWalletIsCarriedOverTheOneAnotherPlaceSaved) {
+    LogIn();
+    struct Case {
+        const char* what;
+        Wallet base, mine, theirs, carried;
+    };
+    const Case cases[] = {
+        {"each place's gains and spends stand",
+         {{"Coins", 1000}, {"Moves", 60}},
+         {{"Coins", 1300}, {"Moves", 40}},
+         {{"Coins", 6000}, {"Moves", 55}},
+         {{"Coins", 6300}, {"Moves", 35}}},
+        {"a currency that one place has and the other not",
+         {{"Coins", 10}},
+         {{"Coins", 10}, {"RarePack", 2}},
+         {{"Coins", 10}, {"PlinkoTokens", 4}},
+         {{"Coins", 10}, {"PlinkoTokens", 4}, {"RarePack", 2}}},
+        {"between 0 and the maximum",
+         {{"Coins", 100}, {"Shields", 2}},
+         {{"Coins", 0}, {"Shields", 3}},
+         {{"Coins", 50}, {"Shields", 3}},
+         {{"Coins", 0}, {"Shields", 3}}},
+        {"progress comes whole from the further place, the saga's level is the higher",
+         {{"PlayerLevel", 3}, {"PlayerXP", 10}, {"PlayerCommulativeXP", 300}, {"SagaLevel", 4}},
+         {{"PlayerLevel", 3}, {"PlayerXP", 90}, {"PlayerCommulativeXP", 380}, {"SagaLevel", 6}},
+         {{"PlayerLevel", 4}, {"PlayerXP", 5}, {"PlayerCommulativeXP", 420}, {"SagaLevel", 5}},
+         {{"PlayerLevel", 4}, {"PlayerXP", 5}, {"PlayerCommulativeXP", 420}, {"SagaLevel", 6}}},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(CloudWallet::CarriedOver(each.base, each.mine, each.theirs).ToString(), each.carried.ToString())
+            << each.what;
+}
+
+TEST_F(Saving, AWalletThatAnotherPlaceSavedKeepsWhatItWasPaid) {
+    LogIn();
+    const auto cloudCoins = [this] { return FromJsonText<Wallet>(Record()["CloudWallet"].AsString()).Get("Coins"); };
+    const int64_t start = Account().wallet.Get("Coins");
+    ASSERT_EQ(cloudCoins(), start);
+
+    // A copy of this device's data, signed in to the same account, is paid 5,000 and saves.
+    Wallet there = FromJsonText<Wallet>(Record()["CloudWallet"].AsString());
+    there.Add("Coins", 5000);
+    Await(Services::CloudSave().Save(Json::Object{{"CloudWallet", ToJsonText(there)}}));
+
+    // This one plays, and saves twice: its coins go on top of the other's, and once only.
+    Account().AddToWallet("Coins", 300, "Test", "Add");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_EQ(cloudCoins(), start + 5300);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 5300);
+    Account().Spend("Coins", 100, "Test", "Spend");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_EQ(cloudCoins(), start + 5200);
+
+    // The other place, having carried its own over this one's in turn, earns more and saves.
+    there = FromJsonText<Wallet>(Record()["CloudWallet"].AsString());
+    there.Add("Coins", 40);
+    Await(Services::CloudSave().Save(Json::Object{{"CloudWallet", ToJsonText(there)}}));
+    Account().AddToWallet("Coins", 1, "Test", "Add");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_EQ(cloudCoins(), start + 5000 + 40 + 300 - 100 + 1);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 5241);
+}

@@ -2,6 +2,8 @@
 #include "engine/scene/template.h"
 #include "engine/text/label.h"
 #include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
+#include "game/config/common_settings.h"
 #include "game/core/debug_logs.h"
 #include "game/game_test.h"
 #include "game/minigames/attacks/active_players_service.h"
@@ -13,6 +15,8 @@
 #include "game/minigames/attacks/social_attack_service.h"
 #include "game/minigames/attacks/social_attack_target_service.h"
 #include "game/social/social_databases.h"
+#include "game/startup/lifetime_scopes.h"
+#include "services/backend/attack_functions.h"
 #include "services/local/staging.h"
 #include "support/debug_build.h"
 #include "support/frames.h"
@@ -78,6 +82,19 @@ TEST(SocialAttacks, TheShareAndTheReplyAreReadAsTheBackEndMeansThem) {
     EXPECT_EQ(refused.ErrorMessage, "Unknown error from cloud code");
 }
 
+TEST(SocialAttacks, TheBackEndAllowsTheBetsThatTheGamesBetRangesAllow) {
+    Services::AddAttackFunctions();
+    const auto rules = Services::AttackFunctions::CurrentTicketRules();
+    const Tarv::BQY::ZevodGameConfigCommon game; // The content leaves the ranges as the game has them.
+    for (int64_t moves = -1; moves <= 2100; ++moves) {
+        const auto range = game.GetValidBetMultiplierRange(moves);
+        EXPECT_EQ(Services::AttackFunctions::BetRangeOf(rules, moves),
+                  range ? std::optional<int64_t>(range->multiplier) : std::nullopt)
+            << moves;
+    }
+    EXPECT_EQ(Services::AttackFunctions::BetRangeOf(rules, 2147483647), 100);
+}
+
 TEST(SocialAttacks, RecordsReadAndWriteBackAsStored) {
     const auto shielded = SocialAttackMessage::FromRecord(Json::Parse(
         R"({"attackerId": "a", "coinsStolen": 5000, "shieldUsed": true, "featureType": "CasinoCashOut",
@@ -95,12 +112,15 @@ TEST(SocialAttacks, RecordsReadAndWriteBackAsStored) {
     EXPECT_EQ(raid->GetFeatureIconName(), "vaultheist_icon_big");
     EXPECT_FALSE(SocialAttackMessage::FromRecord(Json::Parse(R"({"timestamp": "soon"})")));
 
-    // An attacker who chose no name reads as the friends, the chat and the tournament name them.
+    // An attacker who chose no name reads as "Anonymous Player"; a name keeps its tag, which tells one Ann from
+    // another, and a record without a snapshot name shows its attacker name.
     const auto unnamed = SocialAttackMessage::FromRecord(
         Json::Parse(R"({"attackerId": "b", "attackerName": "", "attackerSnapshot": {"playerName": ""}})"));
     ASSERT_TRUE(unnamed);
-    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*unnamed), "Unknown Player");
-    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*shielded), "Ann");
+    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*unnamed), "Anonymous Player");
+    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*shielded), "Ann#3");
+    const auto bare = SocialAttackMessage::FromRecord(Json::Parse(R"({"attackerId": "c", "attackerName": "Bo#1009"})"));
+    EXPECT_EQ(AdaptorSocialAttackMessage::AttackerDisplayName(*bare), "Bo#1009");
 }
 
 namespace {
@@ -132,7 +152,10 @@ TEST_F(Attacks, ARaidOnARealOpponentReachesTheirInboxAndTheyAreNotDrawnAgain) {
     EXPECT_EQ(target->PlayerName, "Ann");
     EXPECT_EQ(target->GetDisplayText(MinigameType::RaidMinigame), "Attacking Ann's Casino");
 
-    // The raid opened at the highest bet, which the back end gives the attack's ticket for.
+    // The raid opened at the highest bet, which the Moves of the saved wallet allow, and the back end gives the
+    // attack's ticket for.
+    Run("set wallet Moves 1000");
+    ASSERT_TRUE(Await(GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave()));
     Await(SocialAttackService::Instance().OpenTicketAsync("RaidMinigame", 100));
     Await(SocialAttackExecutor::ExecuteAttackIfApplicableAsync("RaidMinigame", 3'000'000, false));
     const Json inbox = Staging::AttacksOn(ann);

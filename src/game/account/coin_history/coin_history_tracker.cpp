@@ -1,5 +1,6 @@
 #include "game/account/coin_history/coin_history_tracker.h"
 
+#include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
 #include "game/core/game_events.h"
 #include "game/slots/payout_strategies.h"
@@ -249,6 +250,7 @@ bool PlayerCoinHistoryTracker::ForceSave(int timeoutMilliseconds) {
         return true;
     } catch (const std::exception& error) {
         Log::Error("[CoinHistory] Force save failed: {0}", error.what());
+        DeviceSaving::NotePreferencesFailure(error);
         return false;
     }
 }

@@ -36,6 +36,7 @@ Task<> SaveHistory(Json document, size_t entryCount, CoinHistoryLog log, CancelT
         log.info(Format("[CoinHistory] Saved {0} entries ({1} bytes)", entryCount, text.size()));
     } catch (const std::exception& error) {
         log.error(Format("[CoinHistory] Background save failed: {0}", error.what()));
+        Tarv::DeviceSaving::NotePreferencesFailure(error);
     }
 }
 

@@ -67,8 +67,6 @@ void SocialAttackAnnouncementPanel::Start() {
     messagesDatabase = std::make_shared<SocialAttackMessagesDatabase>();
     if (messagesList)
         messagesList->sceneObject->SetActive(false);
-    if (emptyNotice)
-        emptyNotice->SetActive(false);
     Load();
 }
 
@@ -84,14 +82,13 @@ Task<> SocialAttackAnnouncementPanel::Load() {
         co_await database->LoadMessagesAsync();
         if (!self || closed)
             co_return;
+        // An empty or failed load shows no list, and no text either.
         const auto messages = database->GetUnreadMessages();
         if (messagesList) {
             messagesList->sceneObject->SetActive(!messages.empty());
             if (!messages.empty())
                 messagesList->SetFloatingData(ToDataList(messages));
         }
-        if (emptyNotice)
-            emptyNotice->SetActive(messages.empty());
     } catch (const std::exception&) {
     }
 }
@@ -105,10 +102,9 @@ void SocialAttackAnnouncementPanel::OnClosed() {
 }
 
 std::string AdaptorSocialAttackMessage::AttackerDisplayName(const SocialAttackMessage& message) {
+    // The back end writes the attacker's account name, whose tag tells them from any other player of that name.
     const std::string name = message.SnapshotText("playerName").value_or(message.AttackerName);
-    if (name.empty())
-        return "Unknown Player"; // As the friends, the chat and the heists name a player who chose no name.
-    return name.substr(0, name.find('#'));
+    return name.empty() ? "Anonymous Player" : name;
 }
 
 std::string AdaptorSocialAttackMessage::AttackText(const SocialAttackMessage& message) {

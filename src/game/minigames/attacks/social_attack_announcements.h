@@ -38,7 +38,7 @@ private:
 /// The popup "Recent Attacks": one row for each attack, newest first. Closing it acknowledges the attacks it showed,
 /// which is when they take their coins and shields.
 class SocialAttackAnnouncementPanel : public Component {
-    FIELDS(messagesList, closeButton, emptyNotice)
+    FIELDS(messagesList, closeButton)
 
 public:
     void Start() override;
@@ -47,8 +47,6 @@ public:
 
     Ref<AdaptorList> messagesList;
     Ref<DynamicButtonScript> closeButton;
-    /// Shown when there is nothing to list, to say why.
-    Ref<SceneObject> emptyNotice;
     std::shared_ptr<SocialAttackMessagesDatabase> messagesDatabase;
 
 private:
@@ -68,7 +66,7 @@ public:
     void OnAvatarClicked();
     void OnDestroy() override;
 
-    /// "Ann" for "Ann#12"; "Unknown Player" for none.
+    /// The attacker's name with its tag, "Ann#1012"; "Anonymous Player" for none.
     static std::string AttackerDisplayName(const SocialAttackMessage& message);
     /// "Attacked your Vault Heist!", or the coins taken and " in a Casino Cash-Out!".
     static std::string AttackText(const SocialAttackMessage& message);

@@ -41,7 +41,20 @@ Engine::Task<Engine::Json> BackEndLink::Call(Service service, std::string operat
     // The stand-in store acts for the signed-in player's own account where a server runs it.
     if (!known || known->access == Api::Access::Player || (known->access == Api::Access::StandInStore && IsSignedIn()))
         token = co_await Token();
-    co_return co_await Send(service, std::move(operation), std::move(token), std::move(body));
+    if (token.empty())
+        co_return co_await Send(service, std::move(operation), std::move(token), std::move(body));
+    std::exception_ptr refusal;
+    try {
+        co_return co_await Send(service, operation, token, body);
+    } catch (const AuthenticationError& error) {
+        if (error.code != ErrorCode::Unauthorized || !session)
+            throw;
+        refusal = std::current_exception();
+    }
+    const std::string renewed = co_await session->RenewRefused(token);
+    if (renewed.empty())
+        std::rethrow_exception(refusal);
+    co_return co_await Send(service, std::move(operation), renewed, std::move(body));
 }
 
 Engine::Task<std::string> BackEndLink::Token() {

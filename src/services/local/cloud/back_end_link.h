@@ -21,6 +21,10 @@ public:
     virtual bool IsSignedIn() const = 0;
     /// The session's token, renewed first when it is about to run out; empty while nobody is signed in.
     virtual Engine::Task<std::string> FreshToken() = 0;
+    /// The back end refused this token (it lost its signing key, or its world): renews the session at once, once for
+    /// all the calls refused with it. Empty, and the session ended, when the back end no longer knows the account;
+    /// empty too for a token of a player who is no longer signed in.
+    virtual Engine::Task<std::string> RenewRefused(std::string refused) = 0;
 };
 
 /// What moved on the back end since the link last told, as the friends and the chat need to know.
@@ -29,6 +33,8 @@ struct BackEndChanges {
     bool written = false;
     /// The friends' and chat's own tables changed: requests, messages.
     bool social = false;
+    /// What the player alone sees of them may have changed: a request, a friend, a direct message such as a gift.
+    bool own = false;
     int64_t now = 0; ///< The back end's second when it looked.
 };
 
@@ -40,7 +46,8 @@ public:
     virtual ~BackEndLink() = default;
 
     /// Runs an operation as the signed-in player, or with no token for one that takes none. `service` is what the
-    /// call counts as: its faults, and the failures that the game expects of it. Always ends on a later frame.
+    /// call counts as: its faults, and the failures that the game expects of it. Always ends on a later frame. A call
+    /// whose token the back end refuses is sent again once, with the session renewed.
     Engine::Task<Engine::Json> Call(Service service, std::string operation, Engine::Json body = nullptr);
 
     /// Whom the calls are made as, from now on.

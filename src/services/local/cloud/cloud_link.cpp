@@ -69,7 +69,9 @@ Engine::Task<BackEndChanges> CloudLink::NextChanges() {
             look = stores.social.LookAtChanges(stores.cloud, caller);
         return Seen{look, stores.cloud.WritesBegun()};
     });
-    BackEndChanges changes{.social = !seenLook || !seen.look.SameChanges(*seenLook), .now = now};
+    BackEndChanges changes{.social = !seenLook || !seen.look.SameChanges(*seenLook),
+                           .own = !seenLook || seen.look.mark != seenLook->mark,
+                           .now = now};
     // Any other write may be a presence, which the marks leave out.
     changes.written = changes.social || seen.look.othersCommits != seenCommits || seen.writesBegun != seenWrites;
     seenLook = seen.look;

@@ -4,6 +4,8 @@
 #include "services/cloud/authentication.h"
 #include "services/local/cloud/back_end_link.h"
 
+#include <set>
+
 namespace Services {
 
 /// Holds the sign-in, and makes the calls that need one. The device's secret is a file of its own in the data
@@ -27,14 +29,20 @@ public:
     std::string PlayerName() const override { return session.playerName; }
     std::string AccessToken() const override { return session.accessToken; }
     Engine::Task<std::string> FreshToken() override;
+    Engine::Task<std::string> RenewRefused(std::string refused) override;
 
 private:
     /// Signs in by the operation, whose body gets the device's secret.
     Engine::Task<> SignInBy(std::string operation, Engine::Json body);
     Engine::Task<std::string> RememberName(Engine::Task<Engine::Json> call);
+    /// A new session for the device's account, or none (and `expired`) if the back end no longer knows it.
+    Engine::Task<std::string> Renew();
 
     BackEndLink& link;
     CloudStore::Session session;
+    /// The tokens of this sign-in's player: the first one and its renewals.
+    std::set<std::string> sessionTokens;
+    bool renewing = false;
 };
 
 } // namespace Services

@@ -47,8 +47,11 @@ Task<> SocialHub::Follow(const BackEndChanges& changes) {
     if (const auto client = friends.lock();
         client && client->IsInitialized() && (changes.written || changes.now >= client->PresenceChangesAt()))
         co_await client->Refresh();
-    if (const auto client = chat.lock(); client && changes.social && client->IsSignedIn())
+    if (const auto client = chat.lock(); client && changes.social && client->IsSignedIn()) {
         co_await client->Deliver();
+        if (changes.own)
+            client->directMessagesChanged.Invoke();
+    }
 }
 
 // Friends.

@@ -149,6 +149,7 @@ sqlite3_stmt* SqliteDatabase::Prepare(const char* text) {
 }
 
 Database::Rows SqliteDatabase::Query(Sql sql, Parameters parameters) {
+    CheckTexts(parameters);
     sqlite3_stmt* statement = Prepare(sql.text);
     Rows rows(std::make_unique<SqliteCursor>(*statements, sql.text, statement));
     int position = 0;
