@@ -18,9 +18,9 @@ int64_t Now() {
         .count();
 }
 
-Services::CloudStore::Connector DatabaseConnector(const std::string& connection) {
-    return [connection]() -> std::unique_ptr<Services::Database> {
-        return std::make_unique<PostgresDatabase>(connection);
+Services::CloudStore::Connector DatabaseConnector(const std::string& connection, std::shared_ptr<NoticeOutbox> outbox) {
+    return [connection, outbox]() -> std::unique_ptr<Services::Database> {
+        return std::make_unique<PostgresDatabase>(connection, "", outbox);
     };
 }
 
