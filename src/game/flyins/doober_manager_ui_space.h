@@ -50,7 +50,8 @@ public:
     enum class Credit {
         OnArrival,
         ByCaller,
-        /// The player's first moves, which were paid at once. Their arrival ends that introduction.
+        /// The player's first moves, which were paid at once and marked paid with the credit; their arrival credits
+        /// nothing.
         FirstMovesPrepaid,
     };
 
