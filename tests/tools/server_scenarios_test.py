@@ -192,6 +192,10 @@ until shown FriendsPage within 5
 wait 1
 expect not shown FriendsPage/List/Offline
 """)
+        # What each earned before the world was lost goes on in the new account, as the message says.
+        coins = [23456, 34567]
+        for game, amount in zip(games, coins):
+            game.run(f"set wallet Coins {amount}")
         server.stop()
         games[0].run("await shown FriendsPage/List/Offline within 8")
         world = self.stack.enter_context(Database(CLUSTER))
@@ -202,8 +206,9 @@ expect not shown FriendsPage/List/Offline
         for game in games:
             game.run('await logged "Signed in again after the back end lost the account" within 10')
         print(f"Both games signed in again {time.monotonic() - began:.1f} s after the server came back", file=sys.stderr)
-        for game in games:
-            game.run("""until text Dialog/Frame/Message == "The server no longer knew this game's account, so the game signed in again. It goes on with the progress on this device." within 5
+        for game, amount in zip(games, coins):
+            game.run(f"""until text Dialog/Frame/Message == "The server no longer knew this game's account, so the game signed in again. It goes on with the progress on this device." within 5
+expect wallet.Coins == {amount}
 tap Dialog/Frame/Buttons/Ok
 until social.initialized == true within 10
 """)
@@ -211,6 +216,10 @@ until social.initialized == true within 10
         fresh = [game.state("playerId") for game in games]
         self.assertEqual(sorted(world.query("SELECT id FROM players").split()), sorted(fresh))
         self.assertEqual(len(set(fresh)), 2)
+        for player, amount in zip(fresh, coins):
+            wallet = json.loads(json.loads(world.query("SELECT value FROM records WHERE player = :'player' AND key = "
+                                                       "'CloudWallet'", player=player)))
+            self.assertIn({"Type": "Coins", "Amount": amount}, wallet["Deposits"])
 
     def test_a_mail_claim_survives_the_server_killed_inside_it(self):
         """The server dies (SIGKILL) in the middle of a claim and comes back on the same port: the mail pays once, and

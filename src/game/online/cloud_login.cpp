@@ -346,6 +346,7 @@ void CloudLogin::OnSessionLost() {
         return;
     }
     Log::Warning("The back end no longer knows this device's account: signing in again, as at a launch");
+    PlayerAccountData::Instance().KeepThroughLostAccount();
     onAccountSwitched.Invoke();
     TellSessionLost();
 }

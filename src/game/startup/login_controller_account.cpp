@@ -197,6 +197,8 @@ Task<bool> LoginController::InitPlayerAccount() {
     DebugLogs::Add(Category, "Checking if Player Data Exists");
     if (account.GetLastSaveTimestamp().empty() && !account.PropertyExists("lastSaveTimestamp"))
         co_await CreateAccount();
+    else if (account.KeptThroughLostAccount())
+        co_await saveMonitor->AwaitableSave(); // The new account holds the progress before a kill can take it.
     StartSocialServices();
     StartAccount(account);
 
