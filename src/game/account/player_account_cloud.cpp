@@ -99,8 +99,13 @@ Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
     for (const char* category : {"Startup", "Vantel"})
         DebugLogs::Add(category, "Loading Cloud Save.");
 
-    if (loadedPlayerId && loadedPlayerId != playerId)
+    // An account that the back end lost leaves the progress on this device: the new account, empty, takes it on.
+    keptThroughLostAccount = loadedPlayerId && loadedPlayerId == lostPlayerId && record->empty();
+    if (keptThroughLostAccount)
+        Log::Info("The account {0} was lost: its progress on this device goes on in {1}", *loadedPlayerId, playerId);
+    else if (loadedPlayerId && loadedPlayerId != playerId)
         ForgetPlayer();
+    lostPlayerId.reset();
     CloudDataBackup.clear();
     cloudWalletRead = record->contains(WalletKey) ? std::optional(record->at(WalletKey)) : std::nullopt;
     if (record->empty()) {
@@ -124,6 +129,11 @@ Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
     ParseCloudSaveData();
     loadedPlayerId = playerId;
     co_return CloudLoadResult::Loaded;
+}
+
+void PlayerAccountData::KeepThroughLostAccount() {
+    if (loadedPlayerId == playerId)
+        lostPlayerId = loadedPlayerId;
 }
 
 void PlayerAccountData::ForgetPlayer() {

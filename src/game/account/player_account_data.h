@@ -163,8 +163,14 @@ public:
     bool CheckUnlock(const std::string& unlockKey, const std::string& normalizedKey, std::string* logBuilder) override;
 
     // Login, in this order.
-    /// A load for a player other than the one loaded before starts from a blank account.
+    /// A load for a player other than the one loaded before starts from a blank account, unless that one's account
+    /// was lost (below).
     Task<CloudLoadResult> LoadCloudSave();
+    /// The back end no longer knows the loaded player's account: the next load, if it finds the cloud empty, goes on
+    /// with the progress on this device in the account signed in then, instead of starting afresh.
+    void KeepThroughLostAccount();
+    /// The last load went on with this device's progress in an account whose cloud record was empty.
+    bool KeptThroughLostAccount() const { return keptThroughLostAccount; }
     Task<> LoadCloudCurrencies();
     /// Grants a new account its starting currencies.
     Task<> ResetPlayer();
@@ -249,6 +255,8 @@ private:
     CloudRecord unreadableTexts;               ///< Set aside under keys of their own, before a save replaces them.
     CloudRecord keysSavedWithAccount;          ///< Other features' keys, until a save has written them.
     std::optional<std::string> loadedPlayerId; ///< Whose cloud record, full or empty, this account continues.
+    std::optional<std::string> lostPlayerId;   ///< Whose account the back end lost, until the next load.
+    bool keptThroughLostAccount = false;
     /// The wallet's text as the cloud held it when this device last read or wrote it; none while the cloud has none.
     std::optional<std::string> cloudWalletRead;
 };
