@@ -245,3 +245,69 @@ TEST_F(Saving, AWalletThatAnotherPlaceSavedKeepsWhatItWasPaid) {
     ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
     EXPECT_EQ(Account().wallet.Get("Coins"), start + 5241);
 }
+
+namespace {
+
+/// The cloud's records, where the test's other place saves just before this device's save that carries the wallet
+/// reaches the cloud, or where that save's answer is lost after the cloud has taken it.
+class Interleaved : public Services::PlayerRecords {
+public:
+    explicit Interleaved(std::shared_ptr<Services::PlayerRecords> records) : records(std::move(records)) {}
+
+    Task<> Save(Json items, Visibility visibility, std::optional<Services::Unchanged> unchanged) override {
+        const bool carriesWallet = items.Find("CloudWallet") != nullptr;
+        if (carriesWallet && std::exchange(otherPlaceSaves, false)) {
+            const Json record = co_await records->LoadAll(Visibility::Private);
+            Wallet there = FromJsonText<Wallet>(record["CloudWallet"].AsString());
+            there.Add("Coins", 5000);
+            co_await records->Save(Json::Object{{"CloudWallet", ToJsonText(there)}}, Visibility::Private, {});
+        }
+        co_await records->Save(std::move(items), visibility, std::move(unchanged));
+        if (carriesWallet && std::exchange(answerLost, false))
+            throw Services::ServiceError(Services::ErrorKind::Timeout, "The request timed out");
+    }
+    Task<Json> LoadAll(Visibility visibility) override { return records->LoadAll(visibility); }
+    Task<Json> LoadPublic(std::string playerId) override { return records->LoadPublic(std::move(playerId)); }
+    Task<> Delete(std::string key, Visibility visibility) override {
+        return records->Delete(std::move(key), visibility);
+    }
+    Task<> SaveIfUnchanged(std::string key, std::optional<Json> lastRead, Json value) override {
+        return records->SaveIfUnchanged(std::move(key), std::move(lastRead), std::move(value));
+    }
+
+    const std::shared_ptr<Services::PlayerRecords> records;
+    bool otherPlaceSaves = false;
+    bool answerLost = false;
+};
+
+} // namespace
+
+TEST_F(Saving, AWalletSavedElsewhereJustBeforeTheBatchIsKeptAndAnAnswerLostCountsNothingTwice) {
+    LogIn();
+    const auto cloudCoins = [this] { return FromJsonText<Wallet>(Record()["CloudWallet"].AsString()).Get("Coins"); };
+    const int64_t start = Account().wallet.Get("Coins");
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+
+    // The other place's save lands between everything this device read and its batch: the batch is refused whole,
+    // and this device's changes go on top of the other's.
+    records->otherPlaceSaves = true;
+    Account().AddToWallet("Coins", 300, "Test", "Add");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_FALSE(records->otherPlaceSaves);
+    EXPECT_EQ(cloudCoins(), start + 5300);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 5300);
+
+    // A save that the cloud took, whose answer was lost, is tried again: the wallet it meets is its own, and its coins
+    // count once.
+    records->answerLost = true;
+    Account().AddToWallet("Coins", 20, "Test", "Add");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_FALSE(records->answerLost);
+    EXPECT_EQ(cloudCoins(), start + 5320);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 5320);
+
+    Services::Install(records->records);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 5320);
+}
