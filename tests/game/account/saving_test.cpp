@@ -256,10 +256,11 @@ public:
 
     Task<> Save(Json items, Visibility visibility, std::optional<Services::Unchanged> unchanged) override {
         const bool carriesWallet = items.Find("CloudWallet") != nullptr;
-        if (carriesWallet && std::exchange(otherPlaceSaves, false)) {
+        if (carriesWallet && otherPlace) {
             const Json record = co_await records->LoadAll(Visibility::Private);
-            Wallet there = FromJsonText<Wallet>(record["CloudWallet"].AsString());
-            there.Add("Coins", 5000);
+            const Json* held = record.Find("CloudWallet");
+            const Wallet there = std::exchange(otherPlace, nullptr)(
+                held ? std::optional(FromJsonText<Wallet>(held->AsString())) : std::nullopt);
             co_await records->Save(Json::Object{{"CloudWallet", ToJsonText(there)}}, Visibility::Private, {});
         }
         co_await records->Save(std::move(items), visibility, std::move(unchanged));
@@ -276,7 +277,8 @@ public:
     }
 
     const std::shared_ptr<Services::PlayerRecords> records;
-    bool otherPlaceSaves = false;
+    /// What the other place saves, from the wallet the cloud holds, once.
+    std::function<Wallet(std::optional<Wallet>)> otherPlace;
     bool answerLost = false;
 };
 
@@ -291,10 +293,13 @@ TEST_F(Saving, AWalletSavedElsewhereJustBeforeTheBatchIsKeptAndAnAnswerLostCount
 
     // The other place's save lands between everything this device read and its batch: the batch is refused whole,
     // and this device's changes go on top of the other's.
-    records->otherPlaceSaves = true;
+    records->otherPlace = [](std::optional<Wallet> held) {
+        held->Add("Coins", 5000);
+        return *held;
+    };
     Account().AddToWallet("Coins", 300, "Test", "Add");
     ASSERT_TRUE(Await(monitor.Save(true)));
-    EXPECT_FALSE(records->otherPlaceSaves);
+    EXPECT_FALSE(records->otherPlace);
     EXPECT_EQ(cloudCoins(), start + 5300);
     EXPECT_EQ(Account().wallet.Get("Coins"), start + 5300);
 
@@ -310,4 +315,25 @@ TEST_F(Saving, AWalletSavedElsewhereJustBeforeTheBatchIsKeptAndAnAnswerLostCount
     Services::Install(records->records);
     ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
     EXPECT_EQ(Account().wallet.Get("Coins"), start + 5320);
+}
+
+TEST_F(Saving, ANewAccountsFirstWalletMeetingAnotherPlacesCountsItsStartOnce) {
+    // Two places make the account at once: the other saves its first wallet, with a purchase in it, just before
+    // this one's first save.
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+    records->otherPlace = [](std::optional<Wallet> held) {
+        EXPECT_FALSE(held);
+        return Wallet{{"Coins", 15000}, {"Moves", 60}, {"PlayerLevel", 1}, {"Lives", 5}};
+    };
+    ASSERT_EQ(LogIn(), CloudLoadResult::NewPlayer);
+    EXPECT_FALSE(records->otherPlace);
+    const Wallet cloud = FromJsonText<Wallet>(Record()["CloudWallet"].AsString());
+    for (const Wallet* wallet : {&cloud, static_cast<const Wallet*>(&Account().wallet)}) {
+        EXPECT_EQ(wallet->Get("Coins"), 15000);
+        EXPECT_EQ(wallet->Get("Moves"), 60);
+        EXPECT_EQ(wallet->Get("PlayerLevel"), 1);
+        EXPECT_EQ(wallet->Get("Lives"), 5);
+    }
+    Services::Install(records->records);
 }
