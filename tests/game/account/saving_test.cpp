@@ -263,6 +263,7 @@ public:
                 held ? std::optional(FromJsonText<Wallet>(held->AsString())) : std::nullopt);
             co_await records->Save(Json::Object{{"CloudWallet", ToJsonText(there)}}, Visibility::Private, {});
         }
+        batches.push_back(items);
         co_await records->Save(std::move(items), visibility, std::move(unchanged));
         if (carriesWallet && std::exchange(answerLost, false))
             throw Services::ServiceError(Services::ErrorKind::Timeout, "The request timed out");
@@ -280,6 +281,7 @@ public:
     /// What the other place saves, from the wallet the cloud holds, once.
     std::function<Wallet(std::optional<Wallet>)> otherPlace;
     bool answerLost = false;
+    std::vector<Json> batches; ///< Each save's items, as sent.
 };
 
 } // namespace
@@ -336,4 +338,28 @@ TEST_F(Saving, ANewAccountsFirstWalletMeetingAnotherPlacesCountsItsStartOnce) {
         EXPECT_EQ(wallet->Get("Lives"), 5);
     }
     Services::Install(records->records);
+}
+
+TEST_F(Saving, TheKeysThatChangeWithTheWalletGoInItsBatchHoweverLongTheSave) {
+    // A record with 19 properties that do not read as their type: each is set aside under a key of its own, and with
+    // the claim's key they fill a batch.
+    LogIn();
+    Json::Array properties;
+    for (int i = 0; i < 19; ++i)
+        properties.push_back(Json::Object{{"name", Format("p{0}", i)}, {"type", "System.Int32"}, {"data", "x"}});
+    Await(Services::CloudSave().Save(Json::Object{
+        {"GamePropertyStorage", Json(Json::Object{{"data", Json::Object{{"m_keys", properties}}}}).Dump()}}));
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+
+    Account().SaveWithAccount("MailboxConsumed", "[\"gift\"]");
+    Account().AddToWallet("Coins", 300, "Test", "Add");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    Services::Install(records->records);
+    ASSERT_GT(records->batches.size(), 1u);
+    const auto withWallet =
+        std::ranges::find_if(records->batches, [](const Json& batch) { return batch.Find("CloudWallet") != nullptr; });
+    ASSERT_NE(withWallet, records->batches.end());
+    EXPECT_TRUE(withWallet->Find("MailboxConsumed"));
 }
