@@ -17,6 +17,7 @@ namespace Tarv {
 namespace {
 
 constexpr const char* WalletKey = "CloudWallet";
+constexpr size_t WalletsSentKept = 16;
 
 /// A record's text as the account reads it when it loads.
 std::optional<std::string> TextOf(const Json& record, const char* key) {
@@ -240,6 +241,16 @@ void PlayerAccountData::BackupSaveState(const CloudRecord& saved) {
 
 Services::Unchanged PlayerAccountData::WalletAsRead() const {
     return {WalletKey, cloudWalletRead ? std::optional(Json(*cloudWalletRead)) : std::nullopt};
+}
+
+void PlayerAccountData::NoteWalletSent(const std::string& text) {
+    // A device that cannot save for long sends many; the oldest of them are the least likely to be what the cloud
+    // holds.
+    if (std::ranges::find(cloudWalletSent, text) != cloudWalletSent.end())
+        return;
+    if (cloudWalletSent.size() == WalletsSentKept)
+        cloudWalletSent.erase(cloudWalletSent.begin());
+    cloudWalletSent.push_back(text);
 }
 
 Task<> PlayerAccountData::CarryOverOtherPlacesWallet(CloudRecord& changes) {

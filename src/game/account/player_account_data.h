@@ -196,7 +196,7 @@ public:
     /// the cloud refuses the whole save where another place has saved a wallet since.
     Services::Unchanged WalletAsRead() const;
     /// Notes that a save carries this wallet text, which the cloud may then hold whatever the save's answer.
-    void NoteWalletSent(const std::string& text) { cloudWalletSent.push_back(text); }
+    void NoteWalletSent(const std::string& text);
     /// After such a refusal: reads the newer wallet and carries this device's own changes since over it, so that both
     /// places' coins stand; `changes` gets the wallet that results. Fails as the cloud does.
     Task<> CarryOverOtherPlacesWallet(CloudRecord& changes);
