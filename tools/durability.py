@@ -317,11 +317,12 @@ class Moment:
     """A moment that pays or takes something once, to be killed inside: how it is staged, the commands that lead to it,
     the one that starts it, what finishes it when the next launch offers it again, and what it leaves behind.
     `later` is what every launch after the lead stages first, such as the clock that the lead moved on: a new process
-    starts without the driver's staging."""
+    starts without the driver's staging. `then` is what the game plays after the start while the kill comes: a short
+    wait lands every kill within its few game seconds, such as while a reward's icons fly."""
 
     def __init__(self, name, stage, lead, start, finish, measure, overlay=None, at_launch=False, later=(),
-                 on_server=None):
-        self.name, self.stage, self.lead, self.start = name, stage, lead, start
+                 on_server=None, then="wait 30"):
+        self.name, self.stage, self.lead, self.start, self.then = name, stage, lead, start, then
         self.finish, self.measure, self.overlay, self.at_launch = finish, measure, overlay, at_launch
         self.later = list(later)
         # The staging on a server, where the driver stages nothing: None for the same, False for a moment that a server
@@ -372,6 +373,54 @@ def claim_daily(game):
             game("tap Days/Day1")
         game("wait 5")
     tap_while(game, "tappable DailyRewardPopup/Close", "DailyRewardPopup/Close")
+
+
+# The first casino's collection but for its crown, which a wild card then unlocks and so finishes it.
+NEON_NIGHTS_BUT_THE_CROWN = ["neon_dice", "neon_chip", "neon_martini", "neon_cherry", "neon_star", "neon_roulette",
+                             "neon_ace", "neon_diamond"]
+COMPLETION_COLLECT = "PackCompletion/Container/Frame/Collect"
+TO_THE_CROWN = ["tap BuildButton", "until shown CardsButton within 3", "tap CardsButton",
+                "until tappable Collection_NeonNights within 3", "tap Collection_NeonNights", "wait 0.5",
+                "tap Card_neon_crown", "wait 0.6", "tap Unlock"]
+
+
+def finish_collection(game):
+    """Collects the finished collection's reward; a crown that the kill took before it was saved is unlocked again, as
+    the player would."""
+    if not game.state("properties.Card_neon_crown_Count"):
+        for command in TO_THE_CROWN + ["tap Use", f"until shown {COMPLETION_COLLECT} within 5"]:
+            game(command)
+    tap_while(game, f"shown {COMPLETION_COLLECT}", COMPLETION_COLLECT)
+
+
+def collect_tiers(game):
+    """Presses the week bar's second tier while its points are not consumed, through the sticker if the screen is
+    closed, as a player who finds it still offered; then closes the screen."""
+    for _ in range(3):
+        if game.state("properties.DailyObjectives_consumed_progression") == 45:
+            break
+        if not game.holds("shown DailyObjectivesPopup/Body/Days/Tabs/Day1", within=1):
+            game("until tappable DailyObjectivesSticker/Button within 10")
+            game("tap DailyObjectivesSticker/Button")
+            game("until shown DailyObjectivesPopup/Body/Days/Tabs/Day1 within 3")
+            game("wait 1")
+        game("tap Tier_2/Button")
+        game("wait 5")
+    tap_while(game, "tappable DailyObjectivesPopup/Close", "DailyObjectivesPopup/Close")
+
+
+def finish_road(game):
+    """Opens the road again if the new level's reveal was not yet acknowledged, and collects it; a road that only snaps
+    is closed."""
+    if not game.holds("shown PlayerLevelBar", within=1):
+        if game.state("properties.SavedLevelScrollIndex") >= 2:
+            return
+        game("until tappable Level within 10")
+        game("tap Level")
+    game("until shown PlayerLevelBar within 3")
+    game("tap PlayerLevelBar/Collect" if game.holds("tappable PlayerLevelBar/Collect", within=8)
+         else "tap PlayerLevelBar/Close")
+    game("until not shown PlayerLevelBar within 6")
 
 
 def finish_shield_rush(game):
@@ -502,8 +551,25 @@ MOMENTS = [
            ["set property UNLOCK_StoreSubscription_DailyAwards true",
             'until menus.current == "DailyRewardPopup" within 10', "wait 2"], "tap Days/Day1",
            lambda game: claim_daily(game),
-           lambda game: {**wallet("Coins")(game), "day": game.state("properties.Daily_Awards_progression")},
+           # The day's 10 Moves fly to the wallet after the claim.
+           lambda game: {**wallet("Coins", "Moves")(game), "day": game.state("properties.Daily_Awards_progression")},
            overlay="daily_login_rewards"),
+    # The same claim saved at once, as after a while on the popup, and killed while its Moves fly.
+    Moment("a daily claim's Moves in flight", [],
+           ["set property UNLOCK_StoreSubscription_DailyAwards true",
+            'until menus.current == "DailyRewardPopup" within 10', "wait 15"], "tap Days/Day1",
+           lambda game: claim_daily(game),
+           lambda game: {**wallet("Coins", "Moves")(game), "day": game.state("properties.Daily_Awards_progression")},
+           overlay="daily_login_rewards", then="wait 1"),
+    # One press pays the first two tiers: their coins at once, the second's Moves by their icons.
+    # Looked at long enough for the press to be saved at once, and killed while the second tier's Moves fly.
+    Moment("an objectives tier",
+           ["set property UNLOCK_daily-objectives true", "set property DailyObjectives_progression 45"],
+           ["until tappable DailyObjectivesSticker/Button within 10", "tap DailyObjectivesSticker/Button",
+            "until shown DailyObjectivesPopup/Body/Days/Tabs/Day1 within 3", "wait 15"], "tap Tier_2/Button",
+           lambda game: collect_tiers(game),
+           lambda game: {**wallet("Coins", "Moves")(game),
+                         "consumed": game.state("properties.DailyObjectives_consumed_progression")}, then="wait 1"),
     Moment("an attack acknowledgement",
            ["stage rival-account Raider 120 0 true 600", "stage attack Raider 1500 raid 120"],
            ["until shown SocialAttackMessageRow within 90", "wait 1"], "tap Close",
@@ -517,6 +583,17 @@ MOMENTS = [
                                           "tap UpgradeButton0/Buy", "wait 3", "settle"]],
            lambda game: {**wallet("Coins", "PlayerXP", "PlayerLevel")(game),
                          "level": game.state("properties.Casino_0_Building_0_Level")}),
+    # The road pays nothing of its own: its reveal of a level reached and acknowledged, after the daily reward that
+    # level 2 opens is claimed.
+    Moment("a level-road reward",
+           ["set wallet PlayerLevel 3", "set property SavedLevelScrollIndex 1",
+            'until menus.current == "DailyRewardPopup" within 10', "wait 2", "tap Days/Day1",
+            "until tappable DailyRewardPopup/Close within 5", "tap DailyRewardPopup/Close",
+            'until menus.current == "PopupMainEmpty" within 5'],
+           ["until tappable Level within 10"], "tap Level",
+           lambda game: finish_road(game),
+           lambda game: {**wallet("Coins", "Moves", "PlayerLevel")(game),
+                         "acknowledged": game.state("properties.SavedLevelScrollIndex")}),
     # The collect of a level-up's panel, with the purchase that levelled up played before it.
     Moment("a level-up", NEAR_A_LEVEL_UP,
            ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5", "tap UpgradeButton0/Buy",
@@ -532,6 +609,14 @@ MOMENTS = [
     Moment("a card-pack opening", [], ["set wallet RarePack 1", "background 1"], "wait 0.1",
            lambda game: (game("wait 5"), tap_while(game, "tappable Continue", "Continue")),
            lambda game: {"packs": game.state("wallet.RarePack") or 0, "cards": card_total(game)}),
+    # A wild card unlocks the last card; the reward waits on its panel in the account until it is collected.
+    Moment("a collection completed",
+           [f"set property Card_{card}_Count 1" for card in NEON_NIGHTS_BUT_THE_CROWN] + ["set wallet WildCard 1"],
+           TO_THE_CROWN, "tap Use",
+           lambda game: finish_collection(game),
+           lambda game: {**wallet("Coins", "Moves", "WildCard")(game),
+                         "crown": game.state("properties.Card_neon_crown_Count"),
+                         "completed": game.state("properties.CardCollection_0_Completed")}),
     Moment("an event rollover",
            ["set property UNLOCK_competitive-event true", 'until events.Competitive.status == "Valid" within 40',
             "stage rival CompetitiveEvent Ada 500", "stage score CompetitiveEvent 400", "event rollover-test",
@@ -604,7 +689,7 @@ def inside(player, moment, dice, kill="the game"):
                 game("wait 5")
             else:
                 game.send(moment.start)
-                game.send("wait 30")
+                game.send(moment.then)
                 time.sleep(kill_after)
                 game.kill()
                 joined(server)
@@ -730,8 +815,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("playtest", help="for example build/release/playtest")
     parser.add_argument("--kills", type=int, default=500,
-                        help=f"of which {MOMENT_SHARE}%% land inside a purchase, a mail claim, a daily claim, an attack's "
-                             "acknowledgement, a building upgrade, a card-pack opening or an event rollover")
+                        help=f"of which {MOMENT_SHARE}%% land inside a moment that pays or takes something once: "
+                             + ", ".join(moment.name for moment in MOMENTS))
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", default="", help="runs only the trials whose names contain this")
     parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))

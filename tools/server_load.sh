@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The server's figures under load, on this machine: a throwaway PostgreSQL cluster, one or more brisquay-server
 # processes over HTTPS with a self-signed test pair, and bench/server_bench against them; all stopped at the end.
-# Usage: tools/server_load.sh [--servers N] [--cpus LIST] [--pool N] [--threads N] [--preset release]
+# Usage: tools/server_load.sh [--servers N] [--cpus LIST | --cpu-each LIST] [--postgres-cpus LIST]
+#                             [--client-cpus LIST] [--pool N] [--threads N] [--preset release]
 #                             [--build DIR] [SERVER_BENCH OPTION...]
 #   e.g. tools/server_load.sh --servers 4 --phases signup,load --seconds 20
-#   --cpus 3 runs each server on that one core (taskset), to measure a server core's sign-ups and logins.
+#   --cpus 3 runs each server on that one core (taskset), to measure a server core's sign-ups and logins; --cpus 0-3
+#   has the servers share those cores. --cpu-each 0-3 runs server i on the i-th core of the list alone.
+#   --postgres-cpus and --client-cpus keep PostgreSQL and server_bench to their own cores.
 #   --build DIR takes brisquay-server and server_bench from DIR in place of build/PRESET: to set an earlier server
 #   beside this one, back to back.
 # Build first: cmake --build --preset release --target brisquay-server server_bench
@@ -14,6 +17,9 @@ preset=release
 servers=1
 server_options=()
 pin=()
+each=()
+postgres_pin=()
+client_pin=()
 build=
 bench_options=()
 while (($#)); do
@@ -22,6 +28,12 @@ while (($#)); do
     --preset) preset=$2; shift ;;
     --build) build=$(readlink -f "$2"); shift ;;
     --cpus) pin=(taskset -c "$2"); shift ;;
+    --cpu-each) mapfile -t each < <(python3 -c 'import sys
+for part in sys.argv[1].split(","):
+    first, _, last = part.partition("-")
+    print(*range(int(first), int(last or first) + 1), sep="\n")' "$2"); shift ;;
+    --postgres-cpus) postgres_pin=(taskset -c "$2"); shift ;;
+    --client-cpus) client_pin=(taskset -c "$2"); shift ;;
     --pool | --threads) server_options+=("$1" "$2"); shift ;;
     *) bench_options+=("$1") ;;
     esac
@@ -42,14 +54,19 @@ stop() {
 }
 trap stop EXIT
 
-database=$("$root/tools/postgres.sh" start "$work/postgres")
+# The cluster's processes keep the cores that its start is given.
+database=$("${postgres_pin[@]}" "$root/tools/postgres.sh" start "$work/postgres")
 # A test pair for 127.0.0.1, which the bench trusts and nothing else does.
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj /CN=127.0.0.1 \
     -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 chmod 600 "$work/key.pem"
 
 addresses=()
+placement=${pin[*]:-on any core}
+((${#each[@]} == 0)) || placement="each on one of cores ${each[*]}"
+((${#each[@]} == 0 || ${#each[@]} >= servers)) || { echo "--cpu-each names fewer cores than servers" >&2; exit 2; }
 for ((i = 0; i < servers; i++)); do
+    ((${#each[@]} == 0)) || pin=(taskset -c "${each[i]}")
     BRISQUAY_DATABASE=$database "${pin[@]}" "$build/brisquay-server" --port 0 --cert "$work/cert.pem" --key "$work/key.pem" \
         --stand-ins off --log "$work/server$i.log" "${server_options[@]}" >"$work/address$i" &
     pids+=($!)
@@ -62,7 +79,8 @@ for ((i = 0; i < servers; i++)); do
     ((i > 0)) || sleep 1
 done
 echo "commit $(git -C "$root" rev-parse --short HEAD); load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores;" \
-    "servers: $servers ${pin[*]}; binaries: $build"
+    "servers: $servers $placement; postgres: ${postgres_pin[*]:-any core};" \
+    "client: ${client_pin[*]:-any core}; binaries: $build"
 # The servers' processor time (user and system) while the bench runs, in seconds.
 cpu_seconds() {
     local total=0 pid
@@ -71,10 +89,25 @@ cpu_seconds() {
     done
     awk -v ticks="$total" -v rate="$(getconf CLK_TCK)" 'BEGIN { print ticks / rate }'
 }
+# PostgreSQL's processor time: the postmaster and its processes (the connections stay open while the bench runs).
+postgres_seconds() {
+    local data=$work/postgres/data
+    [[ -f $work/postgres/data-location ]] && data=$(cat "$work/postgres/data-location")
+    local postmaster pid total=0 ticks
+    postmaster=$(head -n 1 "$data/postmaster.pid")
+    for pid in "$postmaster" $(pgrep -P "$postmaster"); do
+        ticks=$(cut -d' ' -f14,15 "/proc/$pid/stat" 2>/dev/null | tr ' ' '+') || continue
+        total=$((total + ${ticks:-0}))
+    done
+    awk -v ticks="$total" -v rate="$(getconf CLK_TCK)" 'BEGIN { print ticks / rate }'
+}
 cpu_before=$(cpu_seconds)
+postgres_before=$(postgres_seconds)
 started=$(date +%s.%N)
-"$build/server_bench" "${addresses[@]}" --ca "$work/cert.pem" --database "$database" "${bench_options[@]}"
+"${client_pin[@]}" "$build/server_bench" "${addresses[@]}" --ca "$work/cert.pem" --database "$database" "${bench_options[@]}"
 awk -v before="$cpu_before" -v after="$(cpu_seconds)" -v from="$started" -v to="$(date +%s.%N)" \
-    'BEGIN { printf "the servers'"'"' processor time while it ran: %.1f s in %.1f s\n", after - before, to - from }'
+    -v postgres_before="$postgres_before" -v postgres_after="$(postgres_seconds)" \
+    'BEGIN { printf "the servers'"'"' processor time while it ran: %.1f s in %.1f s; PostgreSQL'"'"'s: %.1f s\n",
+             after - before, to - from, postgres_after - postgres_before }'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 grep -h -i "error\|warning" "$work"/server*.log | sort | uniq -c | sort -rn | head -20 || true

@@ -18,9 +18,9 @@ int64_t Now() {
         .count();
 }
 
-Services::CloudStore::Connector DatabaseConnector(const std::string& connection) {
-    return [connection]() -> std::unique_ptr<Services::Database> {
-        return std::make_unique<PostgresDatabase>(connection);
+Services::CloudStore::Connector DatabaseConnector(const std::string& connection, std::shared_ptr<NoticeOutbox> outbox) {
+    return [connection, outbox]() -> std::unique_ptr<Services::Database> {
+        return std::make_unique<PostgresDatabase>(connection, "", outbox);
     };
 }
 
@@ -61,22 +61,26 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
             },
             retries + 1);
     };
-    // A guest sign-in that would make an account counts against its address; one of a known device makes none.
+    // A guest sign-in that would make an account counts against its address; one of a known device makes none, and
+    // one that fails is taken back.
     routes.admitGuest = [&stores, retries = settings.retries,
                          signUps = std::make_shared<GuestSignUps>(settings.limits.guestSignUpsPerHour,
                                                                   settings.limits.loopbackGuestSignUpsPerHour)](
-                            const std::string& client, const Engine::Json& body) {
+                            const std::string& client, const Engine::Json& body) -> std::function<void()> {
         const Engine::Json* secret = body.Find("deviceSecret");
         if (!secret || !secret->IsString())
-            return; // The sign-in refuses it.
+            return {}; // The sign-in refuses it.
         const bool known = RunWithRetries(
             [&] {
                 auto lease = stores.Acquire();
                 return lease->cloud.KnowsDevice(secret->AsString());
             },
             retries + 1);
-        if (!known)
-            signUps->Admit(client, Now());
+        if (known)
+            return {};
+        const int64_t at = Now();
+        signUps->Admit(client, at);
+        return [signUps, client, at] { signUps->Forget(client, at); };
     };
     routes.identify = [&stores, environment = settings.environment](const std::string& token) {
         auto lease = stores.Acquire();

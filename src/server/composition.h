@@ -10,11 +10,15 @@
 
 namespace Server {
 
+class NoticeOutbox;
+
 /// The back end's stores, one set for each connection to the database, shared by the threads that run calls.
 using StoresPool = Pool<Services::BackEndStores>;
 
-/// Opens the back end's PostgreSQL store.
-Services::CloudStore::Connector DatabaseConnector(const std::string& connection);
+/// Opens the back end's PostgreSQL store, whose transactions leave their change notices in `outbox` as they commit (a
+/// NOTIFY of their own without one).
+Services::CloudStore::Connector DatabaseConnector(const std::string& connection,
+                                                  std::shared_ptr<NoticeOutbox> outbox = nullptr);
 
 /// At most `size` sets of stores, each with a connection of its own that `connect` opens.
 std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& content,

@@ -3,12 +3,14 @@
 #include "engine/base/log.h"
 #include "server/composition.h"
 #include "server/front.h"
+#include "server/postgres/notice_outbox.h"
 #include "server/push.h"
 #include "server/transactions.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/limits.h"
 #include "services/backend/offer_functions.h"
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
@@ -51,7 +53,9 @@ int main(int argc, char** argv) {
         Services::AddOfferFunctions();
         Services::AddAttackFunctions();
         const auto content = Services::BackEndContent::Load();
-        auto stores = MakeStoresPool(content, DatabaseConnector(settings.database), settings.poolSize);
+        // The calls' change notices, which this server's listener sends once their transactions have committed.
+        const auto outbox = std::make_shared<NoticeOutbox>();
+        auto stores = MakeStoresPool(content, DatabaseConnector(settings.database, outbox), settings.poolSize);
         // The schema is made or upgraded before the first call. A database that is not up yet is not fatal: the calls
         // fail cleanly until it is.
         try {
@@ -61,9 +65,17 @@ int main(int argc, char** argv) {
         }
         auto pool = MakeLibpqPool(settings.database, 2);
         PushHub hub;
-        // The back end's transactions NOTIFY the players they concern; this server's listener hands that to their
-        // push channels.
-        NoticeListener notices(settings.database, hub);
+        // The back end's transactions tell the players they concern through the notice channel; this server's
+        // listener sends its own calls' notices there, and hands what every server sent to its players' push channels.
+        // The servers of one database share its --pool connections, each as many as its share.
+        NoticeListener notices(settings.database, hub, outbox, settings.noticeInterval,
+                               [&stores, total = settings.poolSize](int servers) {
+                                   const int share = std::max(2, (total + servers - 1) / servers);
+                                   stores->Resize(share);
+                                   Engine::Log::Info("{0} servers share the database's {1} connections: this one "
+                                                     "opens at most {2}",
+                                                     servers, total, share);
+                               });
         Routes routes = BackEndRoutes(settings, *stores);
         routes.health = [health = routes.health, &notices] {
             auto report = health();
@@ -72,7 +84,8 @@ int main(int argc, char** argv) {
         };
         Front front(settings, std::move(routes), hub);
         const auto period = settings.schedulePeriod;
-        const auto scheduled = std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database));
+        const auto scheduled =
+            std::make_shared<Services::BackEndStores>(content, DatabaseConnector(settings.database, outbox));
         Scheduler scheduler(*pool, settings.retries, BackEndJobs(scheduled, period),
                             std::chrono::duration_cast<std::chrono::milliseconds>(period) / 3,
                             [scheduled] { scheduled->cloud.Open(); });

@@ -81,10 +81,21 @@ public:
         return count;
     }
 
+    /// Holds at most `most` from now on: those beyond are closed as they come back.
+    void Resize(int most) {
+        std::lock_guard lock(mutex);
+        size = most;
+        while (count > size && !idle.empty()) {
+            idle.pop_back();
+            --count;
+        }
+        freed.notify_all();
+    }
+
 private:
     void Return(std::unique_ptr<Connection> connection) {
         std::lock_guard lock(mutex);
-        if (connection && isOpen(*connection))
+        if (connection && isOpen(*connection) && count <= size)
             idle.push_back(std::move(connection));
         else
             --count;
@@ -93,7 +104,7 @@ private:
 
     Open open;
     IsOpen isOpen;
-    const int size;
+    int size;
     const std::chrono::milliseconds wait;
     mutable std::mutex mutex;
     std::condition_variable freed;

@@ -3,10 +3,12 @@
 #include "engine/base/log.h"
 #include "engine/data/json.h"
 #include "server/libpq_connection.h"
+#include "server/postgres/notice_outbox.h"
 
 #include <algorithm>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <set>
 #include <unistd.h>
 
 namespace Server {
@@ -121,8 +123,10 @@ std::optional<EveryoneNotices::Clock::time_point> EveryoneNotices::NextDue() con
     return next;
 }
 
-NoticeListener::NoticeListener(std::string connection, PushHub& hub)
-    : connection(std::move(connection)), hub(hub), thread([this] { Run(); }) {}
+NoticeListener::NoticeListener(std::string connection, PushHub& hub, std::shared_ptr<NoticeOutbox> outbox,
+                               std::chrono::milliseconds sendInterval, std::function<void(int)> onServers)
+    : connection(std::move(connection)), hub(hub), outbox(std::move(outbox)), sendInterval(sendInterval),
+      onServers(std::move(onServers)), thread([this] { Run(); }) {}
 
 NoticeListener::~NoticeListener() {
     {
@@ -138,6 +142,46 @@ bool NoticeListener::Pause(std::chrono::milliseconds time) {
     return !stopped.wait_for(lock, time, [&] { return stopping; });
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Sends the notices in one statement, one NOTIFY each; gives them back to the outbox if that fails.
+void SendNotices(LibpqConnection& listener, NoticeOutbox& outbox) {
+    std::vector<std::string> notices = outbox.Take();
+    if (notices.empty())
+        return;
+    Engine::Json::Array payloads;
+    for (const std::string& notice : notices)
+        payloads.emplace_back(notice);
+    try {
+        listener.Execute("SELECT pg_catalog.pg_notify('brisquay_changes', notice) "
+                         "FROM json_array_elements_text($1::json) AS notice",
+                         {Engine::Json(std::move(payloads)).Dump()});
+    } catch (...) {
+        outbox.Keep(std::move(notices));
+        throw;
+    }
+}
+
+/// The backends of the other servers' listeners on this database.
+std::set<std::string> OtherListeners(LibpqConnection& listener) {
+    const auto result = listener.Execute("SELECT pid FROM pg_catalog.pg_stat_activity WHERE datname = "
+                                         "current_database() AND application_name LIKE 'brisquay-server push %' "
+                                         "AND pid <> pg_catalog.pg_backend_pid()");
+    std::set<std::string> found;
+    for (int row = 0; row < result.Rows(); ++row)
+        found.insert(result.Text(row, 0));
+    return found;
+}
+
+int MillisecondsUntil(Clock::time_point when) {
+    return static_cast<int>(
+        std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count()));
+}
+
+} // namespace
+
 void NoticeListener::Run() {
     const auto isStopping = [&] {
         std::lock_guard lock(mutex);
@@ -145,15 +189,24 @@ void NoticeListener::Run() {
     };
     bool wasListening = false;
     bool reported = false;
+    int servers = 0; // As last told to onServers.
+    const auto count = [&](const std::set<std::string>& others) {
+        const int now = static_cast<int>(others.size()) + 1;
+        if (onServers && now != servers)
+            onServers(now);
+        servers = now;
+    };
     auto wait = std::chrono::milliseconds(250);
     while (!isStopping()) {
         try {
             LibpqConnection listener(connection);
-            // Which server's listener it is, for whoever reads pg_stat_activity.
+            // Which server's listener it is, for whoever reads pg_stat_activity, and for the other listeners.
             listener.Execute("SELECT pg_catalog.set_config('application_name', $1, false)",
                              {"brisquay-server push " + std::to_string(getpid())});
             listener.Execute("LISTEN brisquay_changes");
             listening = true;
+            if (outbox)
+                outbox->SetListening(true);
             wait = std::chrono::milliseconds(250);
             if (wasListening || reported) {
                 Engine::Log::Info("Listening for change notices again");
@@ -163,33 +216,66 @@ void NoticeListener::Run() {
             reported = false;
             PGconn* native = listener.Native();
             EveryoneNotices everyone(EveryoneInterval);
+            std::set<std::string> others = OtherListeners(listener);
+            count(others);
+            auto nextWatch = Clock::now() + WatchInterval;
+            // The notices that wait go at once after a quiet while, and otherwise a `sendInterval` after the last
+            // sending, together with all that came meanwhile.
+            std::optional<Clock::time_point> sendAt;
+            auto nextSend = Clock::now();
             while (!isStopping()) {
-                int wait = 200;
+                auto until = std::min(Clock::now() + std::chrono::milliseconds(200), nextWatch);
                 if (const auto due = everyone.NextDue())
-                    wait = std::clamp(
-                        static_cast<int>(
-                            std::chrono::ceil<std::chrono::milliseconds>(*due - EveryoneNotices::Clock::now()).count()),
-                        0, wait);
-                pollfd socket{PQsocket(native), POLLIN, 0};
-                if (poll(&socket, 1, wait) < 0 && errno != EINTR)
+                    until = std::min(until, *due);
+                if (outbox && !sendAt && !outbox->IsEmpty())
+                    sendAt = std::max(Clock::now(), nextSend);
+                if (sendAt)
+                    until = std::min(until, *sendAt);
+                pollfd sockets[2] = {{PQsocket(native), POLLIN, 0}, {outbox ? outbox->WakeHandle() : -1, POLLIN, 0}};
+                // While notices wait for their time, only the database's answers wake it.
+                if (poll(sockets, sendAt || !outbox ? 1 : 2, MillisecondsUntil(until)) < 0 && errno != EINTR)
                     throw Services::ServiceError(Services::ErrorKind::Database, "Cannot wait for change notices");
+                if (sendAt && Clock::now() >= *sendAt) {
+                    SendNotices(listener, *outbox);
+                    sendAt.reset();
+                    nextSend = Clock::now() + sendInterval;
+                }
                 if (!PQconsumeInput(native) || PQstatus(native) != CONNECTION_OK)
                     throw Services::ServiceError(Services::ErrorKind::Database, "The database closed the connection");
                 while (PGnotify* received = PQnotifies(native)) {
                     const std::string_view payload(received->extra);
-                    if (const auto notice = ParseNotice(payload)) {
-                        if (!notice->everyone || everyone.Take(*notice, EveryoneNotices::Clock::now()))
+                    if (const auto notice = ParseNotice(payload); notice && notice->changed == "schema") {
+                        if (outbox) // For the stores, not the players.
+                            outbox->HearSchemaChange();
+                    } else if (notice) {
+                        if (!notice->everyone || everyone.Take(*notice, Clock::now()))
                             hub.Deliver(*notice);
                     } else {
                         hub.Deliver(payload); // Logged and dropped.
                     }
                     PQfreemem(received);
                 }
-                for (const Notice& notice : everyone.Due(EveryoneNotices::Clock::now()))
+                for (const Notice& notice : everyone.Due(Clock::now()))
                     hub.Deliver(notice);
+                if (Clock::now() >= nextWatch) {
+                    std::set<std::string> found = OtherListeners(listener);
+                    // One that is gone may have died with notices it had not sent yet.
+                    if (!std::ranges::includes(found, others))
+                        hub.Deliver(Notice{"all", {}, true});
+                    others = std::move(found);
+                    count(others);
+                    nextWatch = Clock::now() + WatchInterval;
+                }
+            }
+            // Stopping: what committed is told before the connection goes.
+            if (outbox) {
+                outbox->SetListening(false);
+                SendNotices(listener, *outbox);
             }
         } catch (const std::exception& error) {
             listening = false;
+            if (outbox)
+                outbox->SetListening(false);
             if (!reported)
                 Engine::Log::Warning("Change notices stopped, retrying: {0}", error.what());
             reported = true;

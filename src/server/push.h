@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace Server {
+
+class NoticeOutbox;
 
 /// The PostgreSQL channel that the back end's transactions NOTIFY of changes on.
 constexpr std::string_view NoticeChannel = "brisquay_changes";
@@ -75,11 +78,24 @@ private:
 /// One connection per process that LISTENs on the notice channel and hands what arrives to the hub, notices for
 /// everyone through EveryoneNotices. It reconnects by itself, and then tells every socket that all may have changed,
 /// as notices sent meanwhile are lost.
+///
+/// The same connection sends the notices of this process's committed transactions from the outbox, in one statement
+/// all those waiting: at once after a quiet while, and otherwise a `sendInterval` after the last sending. A server that
+/// dies between a commit and the sending loses those: so each listener watches the others of its database, and when one
+/// is gone (its server died or stopped, or its connection was cut) tells every socket of its own that all may have
+/// changed. The players of the server that is gone open their channel again, which re-reads all too.
 class NoticeListener {
 public:
     static constexpr std::chrono::milliseconds EveryoneInterval{200};
+    static constexpr std::chrono::milliseconds DefaultSendInterval{5};
+    /// How often it looks for the other servers' listeners.
+    static constexpr std::chrono::milliseconds WatchInterval{1000};
 
-    NoticeListener(std::string connection, PushHub& hub);
+    /// `onServers`, if given, is told how many servers listen on the database (this one among them) whenever that
+    /// changes.
+    NoticeListener(std::string connection, PushHub& hub, std::shared_ptr<NoticeOutbox> outbox = nullptr,
+                   std::chrono::milliseconds sendInterval = DefaultSendInterval,
+                   std::function<void(int)> onServers = {});
     ~NoticeListener();
     /// Whether it is listening now.
     bool IsListening() const { return listening; }
@@ -91,6 +107,9 @@ private:
 
     const std::string connection;
     PushHub& hub;
+    const std::shared_ptr<NoticeOutbox> outbox;
+    const std::chrono::milliseconds sendInterval;
+    const std::function<void(int)> onServers;
     std::atomic<bool> listening = false;
     std::mutex mutex;
     std::condition_variable stopped;

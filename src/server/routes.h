@@ -28,8 +28,9 @@ struct Routes {
     /// What GET /v1/health reports; throwing makes it 503.
     std::function<Engine::Json()> health;
     /// Asked before a guest sign-in ("signIn.guest") with the client's address and the request's body; throws a
-    /// Services::ServiceError to refuse it.
-    std::function<void(const std::string& client, const Engine::Json& body)> admitGuest;
+    /// Services::ServiceError to refuse it. What it gives (if anything) is run when the sign-in then fails, to take
+    /// back what it counted.
+    std::function<std::function<void()>(const std::string& client, const Engine::Json& body)> admitGuest;
 };
 
 /// The answer to a request that is not the push channel's upgrade, from the client at the address `client`. Never

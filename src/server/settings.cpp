@@ -51,6 +51,8 @@ bool Set(Settings& settings, std::string_view name, std::string_view value) {
         settings.poolSize = static_cast<int>(Whole(name, value, 1, 1000));
     else if (name == "retries")
         settings.retries = static_cast<int>(Whole(name, value, 0, 100));
+    else if (name == "notice-interval")
+        settings.noticeInterval = std::chrono::milliseconds(Whole(name, value, 0, 60000));
     else if (name == "schedule-period")
         settings.schedulePeriod = std::chrono::seconds(Whole(name, value, 0, 86400));
     else if (name == "max-body")
@@ -152,9 +154,10 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
   --stand-in-store on|off the stand-in store sells to each player in a store account of their own; nothing is
                           paid (default off)
   --threads N             threads of the network front (default 4)
-  --pool N                connections to the database, and twice as many threads running calls on them
-                          (default 16)
+  --pool N                connections to the database that the servers on it share, each opening its part,
+                          and twice as many threads running calls on them (default 16)
   --retries N             runs of a call again after a conflict with another transaction (default 5)
+  --notice-interval MS    milliseconds between sendings of the committed calls' change notices (default 5)
   --schedule-period S     seconds between runs of the scheduled back-end work (default 30; 0 runs none here)
   --max-body BYTES        the largest request body (default 1048576)
   --max-header BYTES      the largest request line and headers (default 16384)

@@ -47,4 +47,17 @@ void GuestSignUps::Admit(const std::string& client, int64_t now) {
     times.push_back(now);
 }
 
+void GuestSignUps::Forget(const std::string& client, int64_t at) {
+    const std::string key = KeyOf(client);
+    const std::scoped_lock held(lock);
+    const auto found = made.find(key);
+    if (found == made.end())
+        return;
+    std::deque<int64_t>& times = found->second;
+    if (const auto counted = std::ranges::find(times.rbegin(), times.rend(), at); counted != times.rend())
+        times.erase(std::next(counted).base());
+    if (times.empty())
+        made.erase(found);
+}
+
 } // namespace Server

@@ -19,6 +19,8 @@ public:
     /// made its hour's most, refuses with a Services::RateLimitedError whose RetryAfter is the wait until it may make
     /// one more, and counts nothing.
     void Admit(const std::string& client, int64_t now);
+    /// Takes back one sign-up that Admit counted for `client` at `at`, whose sign-in then failed.
+    void Forget(const std::string& client, int64_t at);
 
     /// What counts as one address: an IPv6 address's first 64 bits, which one subscriber holds; an IPv4 address (also
     /// one mapped into IPv6) whole. Text that is no address counts as itself.

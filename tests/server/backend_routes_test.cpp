@@ -177,6 +177,9 @@ TEST_F(BackEndRoutesTest, GuestSignUpsAreLimitedPerClientAddressAndKnownDevicesS
     const auto signIn = [&](const std::string& device) {
         return client.Post("signIn.guest", R"({"deviceSecret": ")" + device + R"("})", "");
     };
+    // Sign-ins that fail make no account, and count for nothing.
+    for (int attempt = 0; attempt < 5; ++attempt)
+        EXPECT_EQ(signIn("").status, 400u);
     for (int device = 0; device < 3; ++device)
         EXPECT_EQ(signIn("sign-up-device-secret-" + std::to_string(device)).status, 200u);
     // The fourth new account of the hour is refused as the other limits are, with when to try again.
@@ -226,4 +229,10 @@ TEST(GuestSignUps, EachAddressMakesItsHoursMostAndOneSubscribersIPv6AddressesCou
     // Refusals count for nothing: an hour after the first, one more comes.
     EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3600), 0);
     EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3601), 99);
+    // A sign-up taken back leaves room for one more; what was not counted takes nothing back.
+    signUps.Forget("2001:db8:1:2:dddd::3", Now + 3600);
+    signUps.Forget("2001:db8:1:2:dddd::3", Now + 3600);
+    signUps.Forget("198.51.100.1", Now);
+    EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3601), 0);
+    EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3602), 98);
 }

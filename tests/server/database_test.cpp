@@ -1,3 +1,4 @@
+#include "server/postgres/postgres_database.h"
 #include "server/scheduler.h"
 #include "server/transactions.h"
 #include "server_fixture.h"
@@ -89,6 +90,21 @@ TEST(Pool, HoldsAtMostItsSizeAndMendsItselfWhenTheDatabaseDropsItsConnections) {
     EXPECT_FALSE(std::ranges::count(cut, after));
     EXPECT_NO_THROW(backend());
     EXPECT_LE(pool->Count(), 2);
+
+    // Made smaller while its connections are out (another server came to share the database), it closes those
+    // beyond its size as they come back; made larger, it opens more.
+    {
+        auto first = pool->Acquire();
+        auto second = pool->Acquire();
+        pool->Resize(1);
+        EXPECT_THROW(pool->Acquire(), Services::ServiceError);
+    }
+    EXPECT_EQ(pool->Count(), 1);
+    pool->Resize(3);
+    auto first = pool->Acquire();
+    auto second = pool->Acquire();
+    auto third = pool->Acquire();
+    EXPECT_EQ(pool->Count(), 3);
 }
 
 TEST(Scheduler, AJobRunsOnceAPeriodHoweverManyServersShareTheDatabase) {
@@ -148,3 +164,57 @@ TEST(Scheduler, AJobRunsOnceAPeriodHoweverManyServersShareTheDatabase) {
 }
 
 } // namespace
+
+TEST(PostgresStore, StatementsKeptForTheNextRoundTripRunInOrderAndFailWhereTheyAreSent) {
+    Server::PostgresDatabase store(TestDatabase(), "kept_statements_" + std::to_string(getpid()));
+    using Access = Services::Database::Access;
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.ExecuteScript("DROP TABLE IF EXISTS kept; CREATE TABLE kept (id INTEGER PRIMARY KEY, value TEXT)");
+        transaction.Commit();
+    }
+    const auto count = [&] {
+        Services::Database::Transaction transaction(store, Access::Read);
+        return store.QueryInteger("SELECT count(*) FROM kept").value_or(-1);
+    };
+    // What follows a kept statement sees it, and a commit sends the ones after.
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.ExecuteLater("INSERT INTO kept VALUES (?, ?)", {int64_t{1}, "one"}); // With the BEGIN: at once.
+        store.ExecuteLater("INSERT INTO kept VALUES (?, ?)", {int64_t{2}, "two"});
+        EXPECT_EQ(store.QueryInteger("SELECT count(*) FROM kept"), 2);
+        store.ExecuteLater("UPDATE kept SET value = ? WHERE id = ?", {"second", int64_t{2}});
+        store.ExecuteLater("INSERT INTO kept VALUES (?, ?)", {int64_t{3}, "three"});
+        transaction.Commit();
+    }
+    EXPECT_EQ(count(), 3);
+    // A rolled-back transaction's kept statements never run; a failing one fails the commit it went with, whatever
+    // was sent after it, and the connection serves the next transaction.
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.Execute("DELETE FROM kept WHERE id = 1");
+        store.ExecuteLater("INSERT INTO kept VALUES (?, ?)", {int64_t{4}, "four"});
+    }
+    EXPECT_EQ(count(), 3);
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "sent with the commit" : "sent with the next statement");
+        try {
+            Services::Database::Transaction transaction(store, Access::Write);
+            store.Execute("DELETE FROM kept WHERE id = 3");
+            store.ExecuteLater("INSERT INTO kept VALUES (?, ?)", {int64_t{2}, "again"});
+            store.ExecuteLater("INSERT INTO kept VALUES (?, ?, ?)", {int64_t{5}, "five", "too many"});
+            if (!commit)
+                store.Query("SELECT 1");
+            transaction.Commit();
+            ADD_FAILURE() << "A duplicate key was written";
+        } catch (const Services::ServiceError& error) {
+            EXPECT_EQ(error.kind, Services::ErrorKind::Sql);
+            EXPECT_NE(std::string(error.what()).find("duplicate key"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(count(), 3);
+    }
+    Services::Database::Transaction transaction(store, Access::Write);
+    store.Execute("DELETE FROM kept");
+    store.ExecuteLater("INSERT INTO kept VALUES (?, ?, ?)", {int64_t{5}, "five", "too many"});
+    EXPECT_THROW(transaction.Commit(), Services::ServiceError);
+}

@@ -1,5 +1,7 @@
 #include "server/composition.h"
+#include "server/postgres/notice_outbox.h"
 #include "server/postgres/postgres_database.h"
+#include "server/push.h"
 #include "server_fixture.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/limits.h"
@@ -13,13 +15,16 @@ using namespace ServerTests;
 namespace {
 
 struct Served {
-    explicit Served(const std::string& name)
-        : settings(LoopbackSettings()), stores(Server::MakeStoresPool(
-                                            Services::BackEndContent::Load(),
-                                            [database = TestDatabase(), schema = name + std::to_string(getpid())] {
-                                                return std::make_unique<Server::PostgresDatabase>(database, schema);
-                                            },
-                                            2)),
+    /// With an outbox, the stores' transactions leave their notices there, as brisquay-server's do.
+    explicit Served(const std::string& name, const std::string& database = TestDatabase(),
+                    std::shared_ptr<Server::NoticeOutbox> outbox = nullptr)
+        : settings(LoopbackSettings()),
+          stores(Server::MakeStoresPool(
+              Services::BackEndContent::Load(),
+              [database, schema = name + std::to_string(getpid()), outbox] {
+                  return std::make_unique<Server::PostgresDatabase>(database, schema, outbox);
+              },
+              2)),
           front(settings, Server::BackEndRoutes(settings, *stores), hub) {}
 
     Server::Settings settings;
@@ -133,53 +138,74 @@ TEST(PostgresRoutes, ConcurrentCallsOnOnePlayerEachCountOnce) {
 }
 
 /// What a newer server would leave: `statement` run on the test's own schema.
-void AsNewerServer(const std::string& schema, const std::string& statement) {
-    PGconn* newer = PQconnectdb(TestDatabase().c_str());
+void AsNewerServer(const std::string& database, const std::string& schema, const std::string& statement) {
+    PGconn* newer = PQconnectdb(database.c_str());
     PGresult* done = PQexec(newer, ("SET search_path TO " + schema + "; " + statement).c_str());
-    EXPECT_EQ(PQresultStatus(done), PGRES_COMMAND_OK) << PQerrorMessage(newer);
+    EXPECT_TRUE(PQresultStatus(done) == PGRES_COMMAND_OK || PQresultStatus(done) == PGRES_TUPLES_OK)
+        << PQerrorMessage(newer);
     PQclear(done);
     PQfinish(newer);
 }
 
 TEST(PostgresRoutes, AServerThatANewerOneUpgradedPastRefusesEveryCallAndSaysSoUntilItIsBack) {
-    Served served("server_newer_schema_");
-    const std::string schema = "server_newer_schema_" + std::to_string(getpid());
-    Client client(served.front.Port());
-    const auto session = client.Post("signIn.guest", R"({"deviceSecret": "newer-schema-device-0123456789ab"})", "");
-    ASSERT_EQ(session.status, 200u) << session.body.Dump();
-    const auto token = session.body["result"]["accessToken"].AsString();
-    const auto save = [&](int coins) {
-        return client.Post("records.save",
-                           R"({"visibility": "private", "items": {"coins": )" + std::to_string(coins) + "}}", token);
-    };
-    const auto saved = [&] {
-        return client.Post("records.load", R"({"visibility": "private"})", token).body["result"]["coins"];
-    };
-    ASSERT_EQ(save(1).status, 200u);
-    ASSERT_EQ(client.Send(http::verb::get, "/v1/health").status, 200u);
+    // A store that looks at the schema in each transaction, and one that looks again only when its server's listener
+    // hears that a newer server changed it.
+    for (const bool listens : {false, true}) {
+        SCOPED_TRACE(listens ? "told by a notice" : "looking each time");
+        const std::string database = listens ? DatabaseOfItsOwn("server_newer_schema") : TestDatabase();
+        const auto outbox = listens ? std::make_shared<Server::NoticeOutbox>() : nullptr;
+        Served served("server_newer_schema_", database, outbox);
+        const auto listener =
+            listens ? std::make_unique<Server::NoticeListener>(database, served.hub, outbox) : nullptr;
+        for (int tries = 0; tries < 300 && listener && !listener->IsListening(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string schema = "server_newer_schema_" + std::to_string(getpid());
+        Client client(served.front.Port());
+        const auto session = client.Post("signIn.guest", R"({"deviceSecret": "newer-schema-device-0123456789ab"})", "");
+        ASSERT_EQ(session.status, 200u) << session.body.Dump();
+        const auto token = session.body["result"]["accessToken"].AsString();
+        const auto save = [&](int coins) {
+            return client.Post("records.save",
+                               R"({"visibility": "private", "items": {"coins": )" + std::to_string(coins) + "}}",
+                               token);
+        };
+        const auto saved = [&] {
+            return client.Post("records.load", R"({"visibility": "private"})", token).body["result"]["coins"];
+        };
+        ASSERT_EQ(save(1).status, 200u);
+        ASSERT_EQ(client.Send(http::verb::get, "/v1/health").status, 200u);
 
-    // A newer server upgrades the schema as a whole, then one of its parts (the accounts' births, which the sign-up
-    // prepared here), while this one runs: from each on, this one writes nothing and says why.
-    for (const char* upgrade : {"UPDATE schema_version SET version = version + 1",
-                                "UPDATE schema_parts SET version = version + 1 WHERE name = 'account_births'"}) {
-        SCOPED_TRACE(upgrade);
-        AsNewerServer(schema, upgrade);
-        const auto refused = save(2);
-        EXPECT_EQ(refused.status, 503u) << refused.body.Dump();
-        EXPECT_EQ(refused.kind(), "Database");
-        EXPECT_NE(refused.body["error"]["message"].AsString().find("newer server"), std::string::npos)
-            << refused.body.Dump();
-        const auto health = client.Send(http::verb::get, "/v1/health");
-        EXPECT_EQ(health.status, 503u);
-        EXPECT_EQ(health.body["database"], "newer schema") << health.body.Dump();
-        AsNewerServer(schema, "UPDATE schema_version SET version = 1; UPDATE schema_parts SET version = 1 "
-                              "WHERE name = 'account_births'");
-        EXPECT_EQ(saved(), 1) << "the refused save wrote nothing";
+        // A newer server upgrades the schema as a whole, then one of its parts (the accounts' births, which the
+        // sign-up prepared here), while this one runs, and tells the servers: from each on, this one writes nothing
+        // and says why.
+        for (const std::string upgrade :
+             {"UPDATE schema_version SET version = version + 1",
+              "UPDATE schema_parts SET version = version + 1 WHERE name = 'account_births'"}) {
+            SCOPED_TRACE(upgrade);
+            const uint64_t news = outbox ? outbox->SchemaNews() : 0;
+            AsNewerServer(database, schema,
+                          "BEGIN; " + upgrade +
+                              R"(; SELECT pg_notify('brisquay_changes', '{"changed":"schema"}'); COMMIT)");
+            for (int tries = 0; tries < 200 && outbox && outbox->SchemaNews() == news; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const auto refused = save(2);
+            EXPECT_EQ(refused.status, 503u) << refused.body.Dump();
+            EXPECT_EQ(refused.kind(), "Database");
+            EXPECT_NE(refused.body["error"]["message"].AsString().find("newer server"), std::string::npos)
+                << refused.body.Dump();
+            const auto health = client.Send(http::verb::get, "/v1/health");
+            EXPECT_EQ(health.status, 503u);
+            EXPECT_EQ(health.body["database"], "newer schema") << health.body.Dump();
+            AsNewerServer(database, schema,
+                          "UPDATE schema_version SET version = 1; UPDATE schema_parts SET version = 1 "
+                          "WHERE name = 'account_births'");
+            EXPECT_EQ(saved(), 1) << "the refused save wrote nothing";
+        }
+        // Put back, as a restore would, the schema is this server's again.
+        EXPECT_EQ(save(3).status, 200u);
+        EXPECT_EQ(saved(), 3);
+        EXPECT_EQ(client.Send(http::verb::get, "/v1/health").status, 200u);
     }
-    // Put back, as a restore would, the schema is this server's again.
-    EXPECT_EQ(save(3).status, 200u);
-    EXPECT_EQ(saved(), 3);
-    EXPECT_EQ(client.Send(http::verb::get, "/v1/health").status, 200u);
 }
 
 } // namespace

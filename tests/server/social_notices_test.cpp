@@ -1,4 +1,5 @@
 #include "server/composition.h"
+#include "server/postgres/notice_outbox.h"
 #include "server/postgres/postgres_database.h"
 #include "server/push.h"
 #include "server_fixture.h"
@@ -40,8 +41,10 @@ TEST(SocialNotices, AChangeReachesThePlayersItConcernsWithinASecondWhicheverServ
     // Of its own, so that no other test's notices reach these players; the tables in a schema of this run's own.
     const auto database = DatabaseOfItsOwn("social_notices_test");
     const std::string schema = "social_notices_" + std::to_string(getpid());
+    // The first server's calls leave their notices in its outbox, as brisquay-server's do.
+    const auto outbox = std::make_shared<Server::NoticeOutbox>();
     Services::BackEndStores game(Services::BackEndContent::Load(),
-                                 [&] { return std::make_unique<Server::PostgresDatabase>(database, schema); });
+                                 [&] { return std::make_unique<Server::PostgresDatabase>(database, schema, outbox); });
     const auto caller = [](const Json& session) {
         return Services::Api::Caller{session["accessToken"].AsString(), Server::Now()};
     };
@@ -52,8 +55,8 @@ TEST(SocialNotices, AChangeReachesThePlayersItConcernsWithinASecondWhicheverServ
     // Two servers, each with its listener; Ann and Cid on the first, Bob and Dee on the second.
     Server::PushHub hubs[2];
     std::vector<std::unique_ptr<Server::NoticeListener>> listeners;
-    for (auto& hub : hubs)
-        listeners.push_back(std::make_unique<Server::NoticeListener>(database, hub));
+    listeners.push_back(std::make_unique<Server::NoticeListener>(database, hubs[0], outbox));
+    listeners.push_back(std::make_unique<Server::NoticeListener>(database, hubs[1]));
     std::vector<Json> sessions;
     std::vector<std::shared_ptr<Kept>> sockets;
     for (const char* name : {"ann", "bob", "cid", "dee"}) {

@@ -6,7 +6,9 @@
 #include "support/services_fixture.h"
 
 #include <atomic>
+#include <latch>
 #include <map>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -332,6 +334,74 @@ TEST_P(AttackBackEnd, NoPlayerLosesMoreInAnHourThanItsMostHoweverManyAccountsAtt
     EXPECT_EQ(Unticketed(later("new-0", 3599), rich, 100'000, "RaidMinigame")["coinsStolen"].AsInt(), 0);
     Ticket(later("new-1", 3600), "RaidMinigame", 100);
     EXPECT_EQ(Unticketed(later("new-1", 3600), rich, 100'000, "RaidMinigame")["coinsStolen"].AsInt(), 100'000);
+}
+
+TEST_P(AttackBackEnd, AttacksAtOnceTakeNoMoreThanTheHourAndSpendEachTicketOnce) {
+    const std::string rich = Player("rich", "Rich", 0);
+    const std::string other = Player("other", "Other", 0);
+    // Each attacker on a connection of its own, as on the servers' pools; all start together, and each call that
+    // meets another's writes runs again, as the servers run it.
+    const auto atOnce = [&](const std::vector<std::string>& devices, const std::string& target) {
+        std::vector<int64_t> stolen(devices.size(), -1);
+        std::vector<std::string> errors(devices.size());
+        std::latch start(std::ssize(devices));
+        std::vector<std::thread> attackers;
+        for (size_t index = 0; index < devices.size(); ++index)
+            attackers.emplace_back([&, index] {
+                try {
+                    CloudStore process(StoreOf("world"));
+                    std::optional<CloudStore::Caller> caller;
+                    while (!Retried([&] { caller = Guest(devices[index], process); }))
+                        ;
+                    start.arrive_and_wait();
+                    const Json attack{Json::Object{
+                        {"targetId", target}, {"featureType", "RaidMinigame"}, {"coinsStolen", 15'000'000}}};
+                    while (!Retried([&] {
+                        stolen[index] =
+                            Json::Parse(process.CallFunction(*caller, "SocialAttackPlayer", attack))["coinsStolen"]
+                                .AsInt();
+                    }))
+                        ;
+                } catch (const RequestFailedError& error) {
+                    errors[index] = std::to_string(error.code);
+                } catch (const std::exception& error) {
+                    errors[index] = error.what();
+                }
+            });
+        for (std::thread& attacker : attackers)
+            attacker.join();
+        return std::pair{stolen, errors};
+    };
+
+    // The first attack makes the back end's tables of attacks, which takes a lock of its own: here one before the
+    // race, as in a world that runs.
+    Player("first", "First", 0);
+    Attack(Guest("first"), Player("third", "Third", 0), 10, "RaidMinigame");
+
+    // Twenty accounts, each behind a raid at the highest bet, claim 15,000,000 of one player at once: two rounds'
+    // most goes through between them, and every attack is recorded.
+    std::vector<std::string> devices;
+    for (int account = 0; account < 20; ++account) {
+        devices.push_back("new-" + std::to_string(account));
+        Player(devices.back(), "New", 0);
+        Ticket(Guest(devices.back()), "RaidMinigame", 100);
+    }
+    const auto [stolen, errors] = atOnce(devices, rich);
+    EXPECT_EQ(errors, std::vector<std::string>(devices.size()));
+    EXPECT_EQ(std::accumulate(stolen.begin(), stolen.end(), int64_t{0}), 3'000'000);
+    const auto [records, read] = InboxOf(store, Guest("rich"));
+    EXPECT_EQ(records.size(), devices.size());
+    int64_t recorded = 0;
+    for (const Json& record : records)
+        recorded += record["coinsStolen"].AsInt();
+    EXPECT_EQ(recorded, 3'000'000);
+
+    // One ticket sent eight times at once pays one attack; the others find it spent.
+    Ticket(Guest("new-0"), "RaidMinigame", 100);
+    const auto [once, refused] = atOnce(std::vector<std::string>(8, "new-0"), other);
+    EXPECT_EQ(std::ranges::count(once, 1'500'000), 1);
+    EXPECT_EQ(std::ranges::count(refused, std::to_string(ErrorCode::Forbidden)), 7);
+    EXPECT_EQ(InboxOf(store, Guest("other")).first.size(), 1u);
 }
 
 TEST_P(AttackBackEnd, TicketsComeAtMostAsFastAsPlayAndKeepForTheirTime) {

@@ -126,6 +126,40 @@ TEST_P(Store, IdentitiesLinkMoveAndGoWithTheirAccount) {
     EXPECT_NE(store.SignInWith(Provider::Facebook, token, "b", 0).playerId, deleted);
 }
 
+// A name is what other players read as this player, with its tag: it holds only characters that show, so that it
+// cannot pass for nobody or for another player's, nor break a line.
+TEST_P(Store, ANameHoldsOnlyCharactersThatShow) {
+    const CloudStore::Caller ann = Guest("ann");
+    const struct {
+        std::string name;
+        bool taken;
+    } cases[] = {
+        {"Ann", true},           {"Zoë", true},   {"日本語", true}, {"🦊", true},
+        {"A\u0301", true},                                          // A letter and its combining accent.
+        {"A B", false},          {"A\tB", false}, {"A\x7f", false}, // DEL
+        {"A\u0085B", false},                                        // The next line, a control of the upper range.
+        {"A\u00a0B", false},                                        // A space that does not break.
+        {"A\u3000B", false},                                        // The ideographic space.
+        {"A\u2028B", false},                                        // The line separator.
+        {"\u200b", false},                                          // The zero-width space.
+        {"\u202eAnn", false},                                       // Right to left override.
+        {"\ufeffAnn", false},                                       // The byte order mark.
+        {"\u3164", false},                                          // A filler that shows as nothing.
+        {"A\xff", false},                                           // No UTF-8.
+        {"A\xc3", false},                                           // A cut character.
+        {"\xc0\xaf", false},                                        // An overlong '/'.
+        {"\xed\xa0\x80", false},                                    // A surrogate.
+        {"A#1", false},
+    };
+    for (const auto& [name, taken] : cases) {
+        const int refused = RefusalOf([&] { store.Rename(ann, name); });
+        EXPECT_EQ(refused, taken ? 0 : ErrorCode::Invalid) << Engine::Json(name).Dump();
+        if (taken)
+            EXPECT_TRUE(store.PlayerName(ann, IfUnnamed::LeaveEmpty).starts_with(name + "#"));
+    }
+    EXPECT_TRUE(store.PlayerName(ann, IfUnnamed::LeaveEmpty).starts_with("A\u0301#"));
+}
+
 // Each call checks the token anew, though the keys and the token last read are kept between calls.
 TEST_P(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     CloudStore::Caller a = Guest("a");

@@ -191,6 +191,14 @@ TEST_P(LeaderboardsTest, AScorePastWhatPlayCouldHaveEarnedIsRefused) {
     EXPECT_TRUE(refused(Event, 40'500 + 2 * 145'800'000.0));
     EXPECT_FALSE(refused(Event, 40'500 + 145'800'000 + 40'500));
     EXPECT_EQ(Await(boards.GetPlayerScore(Event)).score, 145'881'000);
+
+    // Half a minute into the next week its board starts empty: last week's score lends nothing, and the new week's
+    // hours count from its start, not from the account's making.
+    ServerClockAt(DateTime(2026, 3, 8, 0, 0, 30, DateTimeKind::Utc));
+    EXPECT_TRUE(refused(Event, 145'881'000));
+    EXPECT_TRUE(refused(Event, 40'500 + 1'215'000 + 1));
+    EXPECT_FALSE(refused(Event, 40'500 + 1'215'000));
+    EXPECT_EQ(Await(boards.GetPlayerScore(Event)).score, 1'255'500);
 }
 
 TEST_P(LeaderboardsTest, CallsEndOnALaterFrameAndFailOnRequest) {

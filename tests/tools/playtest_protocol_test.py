@@ -48,6 +48,29 @@ class Protocol(unittest.TestCase):
         _, other = play("--seed", "8", commands=commands)
         self.assertNotEqual(first[1][-2]["board"], other[-2]["board"])
 
+    def test_a_layout_that_does_not_hold_says_what_is_in_the_way(self):
+        # In every build: the build that players get keeps the log's lines below errors to itself.
+        status, answers = play_script("stage veteran", "start", "expect apart MatchButton MatchButton")
+        self.assertEqual(status, 1)
+        self.assertRegex(answers[-1]["error"],
+                         r"^Not true: apart MatchButton MatchButton: \S*MatchButton \[[-\d, ]+\] overlaps ")
+        status, answers = play_script("stage veteran", "start", "until clear MatchButton MatchButton within 1")
+        self.assertRegex(answers[-1]["error"],
+                         r"^Not true within 1 s: clear MatchButton MatchButton: \S*MatchButton .* lies over ")
+
+    def test_reveal_says_what_keeps_a_list_from_its_drags(self):
+        # The day's reward opens over the events column, whose lower pieces lie below its fold.
+        toggles = ",".join('{"Name":"%s Toggle","IsEnabled":true}' % name for name in ("Slots Event", "Shields Event"))
+        status, answers = play_script(
+            'set remote FeatureToggles {"toggleList":[%s]}' % toggles, "stage veteran",
+            *("set property UNLOCK_%s true" % name for name in ("competitive-event", "shield-rush", "slots-collect",
+                                                                  "daily-objectives")),
+            "start", "set property UNLOCK_StoreSubscription_DailyAwards true",
+            "until menus.current == DailyRewardPopup", "reveal DailyObjectivesSticker/Button")
+        self.assertEqual(status, 1)
+        self.assertRegex(answers[-1]["error"], r"^DailyObjectivesSticker/Button is out of view, and its list \S*"
+                                               r"EventsColumn takes no drag: it is covered by \S*DailyRewardPopup")
+
     def test_a_script_that_reads_the_consoles_lines_says_so(self):
         # A line of one of the console's categories, which only a debug build keeps.
         looks = ["start", 'expect logged "Mailbox data file not found"']

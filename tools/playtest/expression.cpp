@@ -10,6 +10,9 @@ using namespace Engine;
 
 namespace {
 
+/// What the condition being tested has explained so far.
+std::vector<std::string> explanations;
+
 std::vector<std::string> PathSteps(const std::string& path) {
     return Split(Replace(Replace(path, "[", "."), "]", ""), '.');
 }
@@ -82,6 +85,10 @@ bool Compare(Driver& driver, const Json& actual, Arguments& comparison) {
     throw Failure(Format("Unknown comparison \"{0}\"", relation));
 }
 
+void Explain(std::string reason) {
+    explanations.push_back(std::move(reason));
+}
+
 Verdict Evaluate(Driver& driver, std::string_view expression) {
     Arguments arguments(expression);
     const std::string first = arguments.Word();
@@ -92,9 +99,10 @@ Verdict Evaluate(Driver& driver, std::string_view expression) {
     const auto& conditions = Registry::Get().conditions;
     if (const auto condition = conditions.find(first); condition != conditions.end()) {
         driver.Launch();
+        explanations.clear();
         const bool holds = condition->second(driver, arguments);
         arguments.ExpectEnd();
-        return {holds};
+        return {holds, "", holds ? "" : Join("; ", std::exchange(explanations, {}))};
     }
     const Json value = ReadPath(driver, first);
     return {arguments.IsEmpty() ? IsTruthy(value) : Compare(driver, value, arguments), value.Dump()};

@@ -9,7 +9,12 @@ class Driver;
 struct Verdict {
     bool holds = false;
     std::string seen; ///< The value that was tested, if there was one.
+    std::string why;  ///< What a condition that does not hold found in the way.
 };
+
+/// A condition's account of what keeps it from holding. It goes into the failure of the `expect` or `until` that
+/// tested it, so that every build says why: a player's build keeps the log's lines below errors to itself.
+void Explain(std::string reason);
 
 /// `not EXPR`, a registered condition, `PATH` (true unless null, false, 0 or empty) or `PATH COMPARISON`.
 Verdict Evaluate(Driver& driver, std::string_view expression);

@@ -177,8 +177,9 @@ bool GameBoard::CanSwap() {
 
 bool GameBoard::HasSufficientMovesCurrency(bool suppressPopup) {
     _gameManagerVavuzZevod3->gameboardGlowIdleStateExited.Invoke();
-    if (CalcMovesRemaining() > 0) {
-        OutOfMovesPopupSequence::HasShownFullSequence = false;
+    const int64_t moves = CalcMovesRemaining();
+    OutOfMovesPopupSequence::OnMovesChecked(moves);
+    if (moves > 0) {
         SetInputLock(NoMovesPopupShowing, false);
         return true;
     }

@@ -122,12 +122,14 @@ void CasinoManager::ResumeLevelUp() {
     }
 }
 
-// The farthest casino; while a finished one waits for NEXT CASINO, that one, as the completion left it.
+// The farthest casino; while a finished one waits for NEXT CASINO, that one, as the completion left it. Until the
+// player profile is done the guide leads from the completion, and the farthest casino shows.
 int CasinoManager::CasinoToShow() const {
     if (!CasinoDatabase::Exists())
         return currentCasinoIndex;
     const Ref<CasinoDatabase> database = CasinoDatabase::Instance();
-    const int waiting = Account().TryGetInt(CompletedCasinoWaitingKey, -1);
+    const int waiting =
+        Account().GetBool(PlayerProfileCompletedKey) ? Account().TryGetInt(CompletedCasinoWaitingKey, -1) : -1;
     if (const auto casino = waiting >= 0 ? database->GetCasinoByIndex(waiting) : nullptr;
         casino && casino->IsCompleted())
         return waiting;
@@ -137,7 +139,9 @@ int CasinoManager::CasinoToShow() const {
 // A casino finished in an earlier run whose NEXT CASINO was never pressed: its panel is back over it.
 void CasinoManager::RestoreWaitingCompletedPanel() {
     const int waiting = Account().TryGetInt(CompletedCasinoWaitingKey, -1);
-    if (waiting < 0 || !CasinoCompletedPanel || !CasinoDatabase::Exists())
+    // Until the player profile is done the guide leads from the completion; the panel waits for it to end.
+    if (waiting < 0 || !CasinoCompletedPanel || !CasinoDatabase::Exists() ||
+        !Account().GetBool(PlayerProfileCompletedKey))
         return;
     const auto panel = CasinoCompletedPanel->GetComponent<CasinoCompletedPanelAdaptor>();
     if (CasinoCompletedPanel->IsActiveSelf() && panel && panel->ShownCasinoIndex() == waiting)
@@ -493,9 +497,9 @@ Task<> CasinoManager::CheckCasinoFullyUpgraded(int casinoIndex, Ref<Sprite> casi
 }
 
 bool CasinoManager::MarkCompletedPanelWaiting(int casinoIndex) {
-    // Before the player profile is done the guide takes over from the panel, and the last casino has no next one.
-    if (!Account().GetBool(PlayerProfileCompletedKey) || !CasinoDatabase::Exists() ||
-        casinoIndex >= Count(CasinoDatabase::Instance()->CasinoOrder()) - 1 ||
+    // Also before the player profile is done: the tutorial casino's panel, raised then, waits for NEXT CASINO once the
+    // guide has ended. The last casino has no next one.
+    if (!CasinoDatabase::Exists() || casinoIndex >= Count(CasinoDatabase::Instance()->CasinoOrder()) - 1 ||
         Account().TryGetInt(CompletedCasinoWaitingKey, -1) == casinoIndex)
         return false;
     Account().SetInt(CompletedCasinoWaitingKey, casinoIndex);

@@ -57,7 +57,7 @@ Routine WaitForDooberDeactivation(Ref<SceneObject> element) {
 
 } // namespace
 
-void HandleOnDisable(TileType tileType, Ref<SceneObject> tileGameObject) {
+void HandleOnDisable(TileType tileType, Ref<SceneObject> tileGameObject, bool counts) {
     if (DooberDepartureHelper::isSessionRestarting)
         return DebugLogs::Add(LogCategory, "Skipping HandleOnDisable during session restart");
     const Ref<GameManagerVavuzZevod3> manager = Effects::SceneManager();
@@ -65,13 +65,14 @@ void HandleOnDisable(TileType tileType, Ref<SceneObject> tileGameObject) {
         return;
     // The place is taken now: by the time its element starts, the tile may be back from its pool elsewhere.
     manager->StartCoroutineWithDelay(
-        [tileType, origin = tileGameObject->transform->Position()] {
-            AssignDooberDestination(EnumName(tileType), origin);
+        [tileType, origin = tileGameObject->transform->Position(), counts] {
+            AssignDooberDestination(EnumName(tileType), origin, nullptr, 1, counts);
         },
         GetAndIncrementDelay());
 }
 
-void AssignDooberDestination(const std::string& name, Vector3 origin, Ref<Sprite> spriteOverride, int betMultiplier) {
+void AssignDooberDestination(const std::string& name, Vector3 origin, Ref<Sprite> spriteOverride, int betMultiplier,
+                             bool counts) {
     if (DooberDepartureHelper::isSessionRestarting)
         return DebugLogs::Add(LogCategory, "Skipping AssignDooberDestination during session restart");
     const Ref<SceneObject> goalIcon = Effects::Registered(name);
@@ -81,7 +82,10 @@ void AssignDooberDestination(const std::string& name, Vector3 origin, Ref<Sprite
     if (!element)
         return;
     element->GetComponent<TopDownMissileMovement>()->LaunchAtTarget_v2(PlaceOfGoalIcon(*goalIcon));
-    element->GetComponent<DooberGoalElementSpriteChanger>()->ChangeSprite(name, spriteOverride, betMultiplier);
+    const Ref<DooberGoalElementSpriteChanger> changer = element->GetComponent<DooberGoalElementSpriteChanger>();
+    changer->ChangeSprite(name, spriteOverride, betMultiplier);
+    if (!counts)
+        changer->CountForNothing();
     BoardScene::Manager().StartRoutine(WaitForDooberDeactivation(element));
 }
 

@@ -33,8 +33,9 @@ private:
 /// Flies rewards to their counters as sequences of icons ("doobers"), in real time. The icons only show a reward: it
 /// takes effect once, when the last of them lands.
 ///
-/// Moves and shields are credited here, exactly once, also if nothing can fly or the scene ends first. Every other
-/// reward is credited by whoever asks for its fly-in.
+/// Moves and shields are credited here, exactly once, also if nothing can fly or the scene ends first. Moves on their
+/// way are kept in the account until they land, so that those in the air when the game is killed come with its next
+/// start. Every other reward is credited by whoever asks for its fly-in.
 class DooberManagerUISpace : public Component {
 public:
     using PayoutNames = Velvorn::Game::Common::PayoutNames;
@@ -93,6 +94,8 @@ public:
     };
 
     static constexpr const char* IconPool = "DooberUISpace";
+    /// The account's Moves that are flying to the wallet.
+    static constexpr const char* MovesInFlightKey = "MovesInFlight";
     /// It pays what is in flight before the account is saved on quitting.
     static constexpr int ExecutionOrder = -240;
 
@@ -231,6 +234,12 @@ private:
 
     // service/arrivals.cpp
     static void CreditWallet(const Reward& reward);
+    /// The account keeps the Moves of a sequence that begins, and lets go of them when it credits them.
+    static void KeepInAccount(const Reward& reward);
+    /// Credits a sequence's reward, and the account lets go of the Moves that it kept for them.
+    static void CreditLanded(const Reward& reward);
+    /// Pays the Moves that were in the air when the game last stopped without landing them.
+    static void PayMovesLeftInFlight();
     static void HandleDooberSequenceCompleteInvoke(SpecificDooberType type, int points);
 
     void RewardShields(const Positions& tilePositions, int machineCount, int betMultiplier, Ref<SceneObject> reference);

@@ -79,6 +79,7 @@ void DooberGoalElementSpriteChanger::ChangeSprite(const std::string& name, Ref<S
                                                   int betMultiplier) {
     const std::string key = ToLower(name);
     const Look* look = std::ranges::find(Looks, key, [](const Look& it) { return NameOf(it.goal); });
+    counts = true;
     Trail trail = Trail::Default;
     if (look != std::end(Looks)) {
         goalType = look->goal;
@@ -103,9 +104,10 @@ void DooberGoalElementSpriteChanger::SetSpriteFromDatabaseOrDefault(std::string_
 
 void DooberGoalElementSpriteChanger::OnDisable() {
     const std::optional<int> points = std::exchange(eventPoints, {});
+    const bool counted = std::exchange(counts, true);
     const Ref<GameManagerVavuzZevod3> manager = Effects::SceneManager();
     // While it is still active itself, it has not landed: the scene is going.
-    if (!manager || sceneObject->IsActiveSelf())
+    if (!manager || sceneObject->IsActiveSelf() || !counted)
         return;
     if (points)
         return AddSlotsCollectProgress(*manager, *points);

@@ -19,6 +19,8 @@ public:
     /// `name` is a goal type's, in any case, or "eventslotscollect", which brings the event `betMultiplier` points in
     /// place of a goal. Any other leaves the goal as it is.
     void ChangeSprite(const std::string& name, Ref<Sprite> spriteOverride, int betMultiplier);
+    /// This flight only shows: its landing counts for no goal and brings no points.
+    void CountForNothing() { counts = false; }
 
     Ref<SpriteRenderer> CandySpriteRendererRef;
     /// For when the icons database has none.
@@ -37,4 +39,5 @@ private:
     std::vector<GoalType> GoalsToCount() const;
 
     std::optional<int> eventPoints;
+    bool counts = true;
 };

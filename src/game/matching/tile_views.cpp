@@ -4,6 +4,7 @@
 #include "engine/scene/register.h"
 #include "game/board/board_scene.h"
 #include "game/board/game_board.h"
+#include "game/board/spawning/spawn_tiles_game_board_helper.h"
 #include "game/flyins/doober_manager_game_scene.h"
 #include "game/hub/game_manager.h"
 
@@ -86,8 +87,9 @@ void TileEventMapper::OnDisable() {
     // An inactive board is going down with its scene.
     if (!board || !board->sceneObject->IsActive())
         return;
+    // A tile that another takes the place of was not collected: it flies as the others do, and counts for nothing.
     if (tileType <= TileType::Ice || !board->IsInputLockedForState(InputLockState::InFreeSequence))
-        DooberManagerGameScene::HandleOnDisable(tileType, sceneObject);
+        DooberManagerGameScene::HandleOnDisable(tileType, sceneObject, !SpawnTilesGameBoardHelper::IsReplacingTile());
 }
 
 void TileSortingGroupResetListener::OnEnable() {

@@ -27,6 +27,7 @@ namespace Sorbel3Kit::Scripts::Game::Objectives {
 REGISTER_COMPONENT(GoalUI);
 REGISTER_COMPONENT(ObjectiveUI);
 REGISTER_COMPONENT(OnDisableGoalCompletion);
+REGISTER_COMPONENT(ObjectivesColumnNeighbour);
 REGISTER_CALLABLE(ObjectiveUI, OnCollectButtonClicked);
 
 using Velvorn::Game::Common::BoardScene::Board;
@@ -293,7 +294,9 @@ std::vector<OnDisableGoalCompletion::GoalType> OnDisableGoalCompletion::TypesToR
 }
 
 void OnDisableGoalCompletion::OnDisable() {
-    if (!Effects::ScoreKeeper() || !Board() || !ObjectiveManager::Exists() || !HasBoardStarted())
+    // A tile that another takes the place of was not collected.
+    if (Velvorn::Game::Common::SpawnTilesGameBoardHelper::IsReplacingTile() || !Effects::ScoreKeeper() || !Board() ||
+        !ObjectiveManager::Exists() || !HasBoardStarted())
         return;
     for (const GoalType type : TypesToReport())
         IncrementGoal(type);
@@ -307,6 +310,33 @@ void OnDisableGoalCompletion::IncrementGoal(GoalType type) {
         Log::Info("{0}: {1} x{2}", scriptName, name, incrementAmount);
     if (!name.empty())
         ObjectiveManager::Instance()->IncrementGoalByName(name, incrementAmount);
+}
+
+// Beside the column.
+
+void ObjectivesColumnNeighbour::Awake() {
+    group = sceneObject->GetOrAddComponent<CanvasGroup>();
+    if (const RectTransform* own = transform->AsRect())
+        authoredWidth = own->Size().x;
+}
+
+void ObjectivesColumnNeighbour::LateUpdate() {
+    RectTransform* own = transform->AsRect();
+    if (!own || !column || own->Size().x <= 0)
+        return;
+    const auto mine = own->WorldCorners();
+    const float scale = (mine[2].x - mine[0].x) / own->Size().x;
+    if (scale <= 0)
+        return;
+    // Both corners are the left ones: the column grows to the left.
+    const float room = (column->WorldCorners()[0].x - mine[0].x) / scale - gap;
+    const float width = std::min(authoredWidth, room);
+    const bool fits = width >= minimumWidth;
+    if (fits && std::abs(width - own->Size().x) > 0.5f)
+        own->SetSize({width, own->Size().y});
+    group->alpha = fits ? 1.0f : 0.0f;
+    group->blocksRaycasts = fits;
+    group->interactable = fits;
 }
 
 } // namespace Sorbel3Kit::Scripts::Game::Objectives

@@ -99,7 +99,8 @@ private:
     bool _exiting = false;
 };
 
-/// On a tile: reports its goal types to the board objectives when the tile leaves the board.
+/// On a tile: reports its goal types to the board objectives when the tile leaves the board, unless another takes its
+/// place.
 class OnDisableGoalCompletion : public Component {
 public:
     NESTED_ENUM(GoalType, Chocolate, Ice, Marshmallow, Cherry, Watermelon, Syrup1, Syrup2, Honey, Red, Blue, Green,
@@ -120,6 +121,25 @@ public:
 
 private:
     void OnDisable() override;
+};
+
+/// On an element left of the board's objectives column, in the same row: keeps it out from under the cards. It narrows
+/// to the room left of the column, and hides, untouchable, while that room is narrower than `minimumWidth`, as when a
+/// third card has come in.
+class ObjectivesColumnNeighbour : public Component {
+public:
+    FIELDS(column, gap, minimumWidth)
+
+    Ref<RectTransform> column;
+    float gap = 10;           ///< Between the element and the column, in the element's units.
+    float minimumWidth = 200; ///< The narrowest that still shows something, in the element's units.
+
+private:
+    void Awake() override;
+    void LateUpdate() override;
+
+    Ref<CanvasGroup> group;
+    float authoredWidth = 0;
 };
 
 } // namespace Sorbel3Kit::Scripts::Game::Objectives

@@ -109,6 +109,12 @@ void SpawnModalDialogAction::ExecuteImmediate() {
     if (portrait)
         controller->SetProfileImage(portrait);
     controller->SetNameTag(nameTag);
+    std::vector<Ref<SceneObject>> tapThrough;
+    for (const std::string& key : tapThroughKeys) {
+        if (const Ref<SceneObject> object = manager->GetRegisteredGameObject(key))
+            tapThrough.push_back(object);
+    }
+    controller->SetTapThrough(std::move(tapThrough));
     std::vector<std::string> lines;
     for (const SerializableLocalizedString& text : localizedDialogueTexts)
         lines.push_back(text.GetLocalizedString());

@@ -15,7 +15,7 @@ class SpawnModalDialogAction : public GameplayTutorialAction {
     DERIVED_FIELDS(GameplayTutorialAction, modalType, profileSpriteName, iconCategory, customProfileSprite, nameTag,
                    dialogueTexts, localizedDialogueTexts, useTypewriterEffect, resetScaleAfterSequence, tailPosition,
                    showGroupDownArrow, overrideCanvasSorting, sortingLayerName, sortingOrder, overrideRectTransform,
-                   anchoredPosition, anchorMin, anchorMax, pivot, position, size)
+                   anchoredPosition, anchorMin, anchorMax, pivot, position, size, tapThroughKeys)
 
 public:
     using TailPosition = ModalDialogBubbleController::DialogueTailPosition;
@@ -42,6 +42,8 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector3 position{0, 0, 0};
     Vector2 size{-3308, -4612};
+    /// Registered objects that a tap reaches through the bubble: the tap closes it and presses them.
+    std::vector<std::string> tapThroughKeys;
 
 private:
     std::string modalType = "ModalDialogueBubble";

@@ -11,6 +11,7 @@
 #include "game/hub/registries.h"
 #include "game/matching/zevod_detector_game_board.h"
 #include "game/objectives/objective_manager.h"
+#include "game/slots/displays/bet_button.h"
 #include "game/slots/vavuz_score_keeper.h"
 
 namespace Tarv {
@@ -21,6 +22,7 @@ REGISTER_KIND(ITutorialAction, SpawnSpecialTileAction, "Tarv.SpawnSpecialTileAct
 REGISTER_KIND(ITutorialAction, ReplaceTileBasedOnPlayerAccountLevel, "Tarv.ReplaceTileBasedOnPlayerAccountLevel");
 REGISTER_KIND(ITutorialAction, TurnOffAutomatch, "Tarv.TurnOffAutomatch");
 REGISTER_KIND(ITutorialAction, GivePlayerMovesCurrency, "Tarv.GivePlayerMovesCurrency");
+REGISTER_KIND(ITutorialAction, StepUpBetMultiplierAction, "Tarv.StepUpBetMultiplierAction");
 REGISTER_KIND(ITutorialAction, AddPlayerMovesCurrency, "Tarv.AddPlayerMovesCurrency");
 REGISTER_KIND(ITutorialAction, AddPlayerCoinsCurrency, "Tarv.AddPlayerCoinsCurrency");
 REGISTER_KIND(ITutorialAction, SavePropertyToCloudSaveAction, "Tarv.SavePropertyToCloudSaveAction");
@@ -242,6 +244,12 @@ void GivePlayerMovesCurrency::ExecuteImmediate() {
     if (amount <= 0)
         return;
     (void)account.AddToWallet(BQY::GameCurrencies::Moves, amount, "FTUE_BET_MOVES_REWARD", "", "", false, {});
+}
+
+void StepUpBetMultiplierAction::ExecuteImmediate() {
+    if (!VavuzScoreKeeper::Exists() || VavuzScoreKeeper::Instance()->betMultiplier > 1)
+        return;
+    BetButtonController::CanIncreaseBetMultiplier();
 }
 
 void AddPlayerMovesCurrency::ExecuteImmediate() {

@@ -73,6 +73,13 @@ public:
     void ExecuteImmediate() override;
 };
 
+/// Steps a bet of 1 up, as a tap on BET does: the lesson's tap on BET comes before the Moves that a higher bet asks
+/// for, which can only raise it once they have landed.
+class StepUpBetMultiplierAction : public GameplayTutorialAction {
+public:
+    void ExecuteImmediate() override;
+};
+
 class AddPlayerMovesCurrency : public GameplayTutorialAction {
 public:
     void ExecuteImmediate() override;

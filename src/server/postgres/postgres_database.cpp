@@ -1,5 +1,6 @@
 #include "server/postgres/postgres_database.h"
 
+#include "server/postgres/notice_outbox.h"
 #include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
@@ -159,8 +160,9 @@ std::string PostgresDatabase::Translate(const char* text) {
     return out;
 }
 
-PostgresDatabase::PostgresDatabase(const std::string& connectionText, const std::string& schema)
-    : connectionText(connectionText), schema(schema), connection(nullptr, PQfinish) {
+PostgresDatabase::PostgresDatabase(const std::string& connectionText, const std::string& schema,
+                                   std::shared_ptr<NoticeOutbox> outbox)
+    : connectionText(connectionText), schema(schema), outbox(std::move(outbox)), connection(nullptr, PQfinish) {
     const bool plain = !schema.empty() && std::ranges::all_of(schema, IsWordCharacter);
     if (!schema.empty() && !plain)
         throw ServiceError(ErrorKind::Database, "A schema's name has letters, digits and '_' only");
@@ -171,6 +173,7 @@ PostgresDatabase::~PostgresDatabase() = default;
 
 void PostgresDatabase::Connect() {
     resultsWaiting = false;
+    schemaNewsChecked.reset();
     prepared.clear();
     guardPrepared = false;
     connection.reset(PQconnectdb(connectionText.c_str()));
@@ -220,35 +223,43 @@ PostgresDatabase::Result PostgresDatabase::Checked(Result result) {
     return result;
 }
 
-PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
+PostgresDatabase::Bound PostgresDatabase::Bind(Sql sql, Parameters parameters) {
     // The database would cut the text short at a NUL.
     CheckTexts(parameters);
-    Reconnect();
-    std::vector<std::string> texts;
-    std::vector<Oid> types;
-    texts.reserve(parameters.size());
+    Bound bound{.sql = sql.text};
+    bound.texts.reserve(parameters.size());
     for (const Parameter& parameter : parameters) {
         if (const auto* integer = std::get_if<int64_t>(&parameter)) {
-            texts.push_back(std::to_string(*integer));
-            types.push_back(Int8);
+            bound.texts.push_back(std::to_string(*integer));
+            bound.types.push_back(Int8);
         } else if (const auto* real = std::get_if<double>(&parameter)) {
             char buffer[32];
             const auto end = std::to_chars(buffer, buffer + sizeof buffer, *real).ptr;
-            texts.emplace_back(buffer, end);
-            types.push_back(Float8);
+            bound.texts.emplace_back(buffer, end);
+            bound.types.push_back(Float8);
         } else {
-            texts.emplace_back(std::get<std::string_view>(parameter));
-            types.push_back(Text);
+            bound.texts.emplace_back(std::get<std::string_view>(parameter));
+            bound.types.push_back(Text);
         }
     }
-    std::string signature(types.size(), ' ');
-    for (size_t i = 0; i < types.size(); ++i)
-        signature[i] = types[i] == Int8 ? 'i' : types[i] == Float8 ? 'r' : 't';
+    bound.signature.assign(bound.types.size(), ' ');
+    for (size_t i = 0; i < bound.types.size(); ++i)
+        bound.signature[i] = bound.types[i] == Int8 ? 'i' : bound.types[i] == Float8 ? 'r' : 't';
+    return bound;
+}
+
+PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
+    Reconnect();
+    const Bound bound = Bind(sql, parameters);
+    const std::string& signature = bound.signature;
+    const std::vector<Oid>& types = bound.types;
     std::vector<const char*> values;
-    for (const std::string& text : texts)
+    for (const std::string& text : bound.texts)
         values.push_back(text.c_str());
     if (pendingBegin)
         return RunFirst(sql.text, signature, values, types);
+    if (!kept.empty())
+        return RunKept(&bound, false);
 
     auto [found, added] = prepared.try_emplace({sql.text, signature});
     if (added) {
@@ -268,6 +279,76 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
                           PQclear));
 }
 
+PostgresDatabase::Result PostgresDatabase::RunKept(const Bound* last, bool commit) {
+    std::vector<Bound> sending = std::exchange(kept, {});
+    if (last)
+        sending.push_back(*last);
+    pg_conn* open = connection.get();
+    // What each result answers: a statement's preparation (by its key), or a statement or the COMMIT (nothing).
+    using Key = std::pair<const char*, std::string>;
+    std::vector<std::optional<Key>> expected;
+    bool sent = PQenterPipelineMode(open) == 1;
+    for (const Bound& statement : sending) {
+        auto [found, added] = prepared.try_emplace({statement.sql, statement.signature});
+        if (added) {
+            found->second = "s" + std::to_string(prepared.size());
+            const std::string translated = Translate(statement.sql);
+            sent = sent && PQsendPrepare(open, found->second.c_str(), translated.c_str(),
+                                         static_cast<int>(statement.types.size()), statement.types.data()) == 1;
+            expected.emplace_back(found->first);
+        }
+        std::vector<const char*> values;
+        for (const std::string& text : statement.texts)
+            values.push_back(text.c_str());
+        sent = sent && PQsendQueryPrepared(open, found->second.c_str(), static_cast<int>(values.size()), values.data(),
+                                           nullptr, nullptr, 0) == 1;
+        expected.emplace_back();
+    }
+    if (commit) {
+        sent = sent && PQsendQueryParams(open, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        expected.emplace_back();
+    }
+    sent = sent && PQpipelineSync(open) == 1;
+    std::vector<Result> results;
+    for (int nulls = 0; sent && nulls < 2;) {
+        pg_result* result = PQgetResult(open);
+        if (!result) {
+            if (PQstatus(open) != CONNECTION_OK)
+                break;
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.emplace_back(result, PQclear);
+    }
+    PQexitPipelineMode(open);
+    if (results.size() != expected.size() || PQstatus(open) != CONNECTION_OK) {
+        for (const auto& key : expected)
+            if (key)
+                prepared.erase(*key);
+        throw ServiceError(ErrorKind::Database, std::string("Database failure: ") + PQerrorMessage(open));
+    }
+    // After the first failure nothing ran: the preparations that failed or did not run are made again next time, and
+    // the first failure is what is thrown.
+    std::optional<size_t> failed;
+    for (size_t at = 0; at < results.size(); ++at) {
+        const ExecStatusType status = PQresultStatus(results[at].get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            continue;
+        if (expected[at])
+            prepared.erase(*expected[at]);
+        if (!failed && status != PGRES_PIPELINE_ABORTED)
+            failed = at;
+    }
+    if (failed)
+        Checked(std::move(results[*failed]));
+    return Checked(std::move(results.back()));
+}
+
 PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::string& signature,
                                                     const std::vector<const char*>& values,
                                                     const std::vector<Oid>& types) {
@@ -277,9 +358,12 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
         auto [found, added] = prepared.try_emplace({sql, signature});
         if (added)
             found->second = "s" + std::to_string(prepared.size());
-        const bool guarded = guardVersion.has_value();
+        // The outbox's listener tells of any change of the schema since the last check that passed.
+        const uint64_t news = outbox ? outbox->SchemaNews() : 0;
+        const bool heard = outbox && outbox->IsListening() && schemaNewsChecked == news;
+        const bool guarded = guardVersion.has_value() && !heard;
         const bool prepareGuard = guarded && !guardPrepared;
-        const bool holdSchema = guarded && access == Access::LockingWrite;
+        const bool holdSchema = guardVersion.has_value() && access == Access::LockingWrite;
         // In one round trip: BEGIN, the schema's check, and the statement, each prepared first if it is new.
         bool sent = PQenterPipelineMode(open) == 1 &&
                     PQsendQueryParams(open, BeginOf(access), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
@@ -345,6 +429,8 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
         if (guarded) {
             const Result look = Checked(std::move(results[at++]));
             CheckSchema(look.get());
+            if (outbox)
+                schemaNewsChecked = news;
         }
         if (added)
             Checked(std::move(results[at++]));
@@ -397,7 +483,20 @@ int PostgresDatabase::Execute(Sql sql, Parameters parameters) {
     return std::atoi(PQcmdTuples(result.get()));
 }
 
+void PostgresDatabase::ExecuteLater(Sql sql, Parameters parameters) {
+    // The first statement goes with the BEGIN anyway.
+    if (!inTransaction || pendingBegin) {
+        Execute(sql, parameters);
+        return;
+    }
+    kept.push_back(Bind(sql, parameters));
+}
+
 void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
+    if (outbox) {
+        notices.emplace_back(notice);
+        return;
+    }
     Run("SELECT pg_notify('brisquay_changes', ?)", {notice});
 }
 
@@ -405,6 +504,8 @@ void PostgresDatabase::ExecuteScript(Sql sql) {
     if (pendingBegin)
         Run("SELECT 1", {});
     Reconnect();
+    if (!kept.empty())
+        RunKept(nullptr, false);
     Checked(Result(PQexec(connection.get(), Translate(sql.text).c_str()), PQclear));
 }
 
@@ -429,6 +530,7 @@ void PostgresDatabase::SetSchemaVersion(int64_t version) {
 
 void PostgresDatabase::LockSchema() {
     Query("SELECT pg_advisory_xact_lock(?)", {SchemaLock}).Next();
+    NotifyAtCommit(NoticeOutbox::SchemaNotice);
 }
 
 int64_t PostgresDatabase::OthersCommits() {
@@ -441,6 +543,8 @@ void PostgresDatabase::Begin(Access access) {
     // transaction is sent until its first statement, which goes with the BEGIN.
     inTransaction = false;
     pendingBegin.reset();
+    notices.clear();
+    kept.clear();
     Reconnect();
     pendingBegin = access;
     begunAccess = access;
@@ -461,21 +565,35 @@ void PostgresDatabase::Commit() {
     }
     inTransaction = false;
     TakeResults();
+    if (!kept.empty()) { // The statements kept go with the COMMIT.
+        std::vector<std::string> committed = std::exchange(notices, {});
+        const Result result = RunKept(nullptr, true);
+        if (std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
+            throw ServiceError(ErrorKind::Database, "Database failure: the transaction had failed and was rolled back");
+        if (outbox)
+            outbox->Post(std::move(committed));
+        return;
+    }
     // A read-only transaction on a snapshot has nothing to make durable and cannot fail to commit: its COMMIT goes
     // without waiting, and its answer is taken before the connection's next statement.
     if (begunAccess == Access::Read && PQsendQuery(connection.get(), "COMMIT") == 1) {
         resultsWaiting = true;
         return;
     }
+    std::vector<std::string> committed = std::exchange(notices, {});
     const Result result = Checked(Result(PQexec(connection.get(), "COMMIT"), PQclear));
     // A transaction that had failed ends so, without an error of its own.
     if (std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
         throw ServiceError(ErrorKind::Database, "Database failure: the transaction had failed and was rolled back");
+    if (outbox)
+        outbox->Post(std::move(committed));
 }
 
 void PostgresDatabase::RollBackIfOpen() noexcept {
     inTransaction = false;
     pendingBegin.reset();
+    notices.clear();
+    kept.clear();
     TakeResults();
     const PGTransactionStatusType status = PQtransactionStatus(connection.get());
     // Nothing waits on a rollback: it goes without waiting, like a read-only transaction's COMMIT.

@@ -14,6 +14,8 @@ struct pg_result;
 
 namespace Server {
 
+class NoticeOutbox;
+
 /// The back end's store behind the server: one connection to a PostgreSQL database, through libpq. Each write is
 /// SERIALIZABLE, so a call written as read-modify-write in one transaction acts as if it ran alone, however many
 /// servers share the database; one that lost a race throws a Services::RetryableConflict, and the caller runs the
@@ -25,17 +27,22 @@ class PostgresDatabase final : public Services::Database {
 public:
     /// `connection` is a libpq connection string. `schema`, when given, is a schema of the database that this
     /// connection alone uses, made if there is none: letters, digits and '_' only.
-    explicit PostgresDatabase(const std::string& connection, const std::string& schema = "");
+    /// `outbox`, when given, takes the notices of each transaction that commits (see NotifyAtCommit).
+    explicit PostgresDatabase(const std::string& connection, const std::string& schema = "",
+                              std::shared_ptr<NoticeOutbox> outbox = nullptr);
     ~PostgresDatabase() override;
 
     Rows Query(Sql sql, Parameters parameters = {}) override;
     int Execute(Sql sql, Parameters parameters = {}) override;
+    /// Kept until the transaction's next statement or its COMMIT, and sent before it in one pipeline.
+    void ExecuteLater(Sql sql, Parameters parameters = {}) override;
     void ExecuteScript(Sql sql) override;
     bool HasTable(std::string_view name) override;
     /// Kept in the table `schema_version`.
     std::optional<int64_t> SchemaVersion() override;
     void SetSchemaVersion(int64_t version) override;
-    /// A lock of the database's own until the transaction ends.
+    /// A lock of the database's own until the transaction ends. The transaction may change the schema: once it commits,
+    /// the servers are told, and look at the schema again.
     void LockSchema() override;
     /// The cluster's next transaction number in this transaction's snapshot, less those that this connection took: it
     /// counts the writes of every database and schema of the cluster. Once asked, each commit asks whether it took
@@ -44,10 +51,14 @@ public:
     /// The check rides on the transaction's first round trip, with its BEGIN and its first statement: it reads the
     /// version in `schema_version` and the count and sum of the parts' versions, and reads the parts themselves only
     /// when those moved. Under SERIALIZABLE an upgrade that races a transaction conflicts with it, and the run again
-    /// sees the upgrade.
+    /// sees the upgrade. With an outbox, whose listener hears the notice that a transaction making or upgrading tables
+    /// sends (see LockSchema), a connection checks once, and then again only once a notice came or while the listener
+    /// does not listen.
     void GuardSchema(int64_t version) override;
     bool GuardsSchema() const override { return guardVersion.has_value(); }
-    /// A NOTIFY on the servers' notice channel, which PostgreSQL hands out at the commit.
+    /// Once the transaction has committed, the notice goes to the outbox, whose sender NOTIFYs the servers' notice
+    /// channel: the commit takes no lock of the notices' queue. Without an outbox, a NOTIFY of the transaction's own,
+    /// which PostgreSQL hands out at its commit.
     void NotifyAtCommit(std::string_view notice) override;
 
     /// The statement as PostgreSQL reads it.
@@ -60,7 +71,18 @@ protected:
 
 private:
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
+    /// A statement with its parameters as text, and their types.
+    struct Bound {
+        const char* sql = nullptr;
+        std::string signature;
+        std::vector<std::string> texts;
+        std::vector<unsigned int> types;
+    };
+    static Bound Bind(Sql sql, Parameters parameters);
     Result Run(Sql sql, Parameters parameters);
+    /// Sends the statements kept by ExecuteLater, then `last` (if any) and a COMMIT (if `commit`), in one round trip;
+    /// gives the last one's result, and throws the first failure.
+    Result RunKept(const Bound* last, bool commit);
     /// The transaction's first statement, sent in one round trip with its BEGIN and the schema's check.
     Result RunFirst(const char* sql, const std::string& signature, const std::vector<const char*>& values,
                     const std::vector<unsigned int>& types);
@@ -76,6 +98,11 @@ private:
 
     std::string connectionText;
     std::string schema;
+    std::shared_ptr<NoticeOutbox> outbox;
+    /// The open transaction's statements of ExecuteLater, not sent yet.
+    std::vector<Bound> kept;
+    /// The open transaction's notices, for the outbox once it commits.
+    std::vector<std::string> notices;
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection;
     /// Whether a transaction was begun and not yet ended. A connection lost meanwhile is not made again until it ends:
     /// the rest of the transaction would run outside it.
@@ -88,6 +115,8 @@ private:
     /// What GuardSchema was given, and the parts' count and sum of versions last found no newer than this process's.
     std::optional<int64_t> guardVersion;
     std::pair<int64_t, int64_t> partsChecked{-1, -1};
+    /// The outbox's news of the schema at the last check that passed on this connection.
+    std::optional<uint64_t> schemaNewsChecked;
     bool guardPrepared = false;
     bool countsOwnCommits = false;
     int64_t ownTransactionNumbers = 0;

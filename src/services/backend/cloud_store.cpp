@@ -298,9 +298,9 @@ std::optional<std::string> CloudStore::RecordOf(const std::string& playerId, Vis
 
 void CloudStore::WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
                              const std::string& value) {
-    database->Execute("INSERT INTO records VALUES (?, ?, ?, ?) "
-                      "ON CONFLICT (player, is_public, key) DO UPDATE SET value = excluded.value",
-                      {playerId, IsPublic(visibility), key, value});
+    database->ExecuteLater("INSERT INTO records VALUES (?, ?, ?, ?) "
+                           "ON CONFLICT (player, is_public, key) DO UPDATE SET value = excluded.value",
+                           {playerId, IsPublic(visibility), key, value});
 }
 
 bool CloudStore::PlayerExists(const std::string& playerId) {

@@ -1,3 +1,4 @@
+#include "engine/base/text_utility.h"
 #include "services/backend/cloud_store.h"
 #include "services/backend/crypto.h"
 #include "services/backend/limits.h"
@@ -25,9 +26,27 @@ std::string_view IssuerOf(Provider provider) {
     throw ValidationError("provider", "is unknown");
 }
 
+/// Whether a character shows in a name. Not: control characters, white space, the characters that show nothing or
+/// turn the text around (zero-width ones, joiners, bidirectional controls, fillers, the byte order mark, tags), what
+/// stands for bytes that are no UTF-8, and '#', which begins the tag.
+bool ShowsInName(char32_t character) {
+    constexpr std::pair<char32_t, char32_t> Hidden[] = {
+        {0x00, 0x20},     {0x7f, 0xa0},     {0xad, 0xad},     {0x115f, 0x1160}, {0x1680, 0x1680},
+        {0x180e, 0x180e}, {0x2000, 0x200f}, {0x2028, 0x202f}, {0x205f, 0x206f}, {0x3000, 0x3000},
+        {0x3164, 0x3164}, {0xfeff, 0xfeff}, {0xffa0, 0xffa0}, {0xfff9, 0xfffd}, {0xe0000, 0xe007f},
+    };
+    return character != '#' && std::ranges::none_of(Hidden, [character](const auto& range) {
+               return character >= range.first && character <= range.second;
+           });
+}
+
 bool IsValidName(const std::string& name) {
-    const auto isForbidden = [](unsigned char letter) { return letter <= ' ' || letter == '#'; };
-    return !name.empty() && std::ssize(name) <= Limits::Current().nameBytes && std::ranges::none_of(name, isForbidden);
+    if (name.empty() || std::ssize(name) > Limits::Current().nameBytes)
+        return false;
+    for (size_t position = 0; position < name.size();)
+        if (!ShowsInName(Engine::NextCodePoint(name, position)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -157,7 +176,7 @@ std::string CloudStore::Rename(const Caller& caller, const std::string& name) {
     const std::string player = Authenticate(caller);
     if (!IsValidName(name))
         throw ValidationError("name", "must be at most " + std::to_string(Limits::Current().nameBytes) +
-                                          " bytes, and free of white space and '#'");
+                                          " bytes of text, and free of white space, control characters and '#'");
     const std::string fullName = AssignName(player, name);
     transaction.Commit();
     return fullName;

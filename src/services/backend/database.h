@@ -102,6 +102,9 @@ public:
     }
     /// Gives the number of rows changed.
     virtual int Execute(Sql sql, Parameters parameters = {}) = 0;
+    /// A statement whose count of rows nobody reads, inside a transaction: a store may send it with the transaction's
+    /// next statement or its commit, in one round trip, and then throws its failure from there.
+    virtual void ExecuteLater(Sql sql, Parameters parameters = {}) { Execute(sql, parameters); }
     /// Several statements, without parameters.
     virtual void ExecuteScript(Sql sql) = 0;
 

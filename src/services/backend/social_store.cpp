@@ -299,8 +299,8 @@ void SocialStore::CallIn(CloudStore& store, const Caller& caller) {
     // writes nothing that another could conflict with.
     constexpr int64_t PresenceStepSeconds = 10;
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        database.Execute("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
-                         {caller.now, player, caller.now - PresenceStepSeconds});
+        database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
+                              {caller.now, player, caller.now - PresenceStepSeconds});
     });
 }
 
@@ -349,7 +349,7 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
                               "VALUES (?, ?, ?, '', ?, ?) RETURNING id",
                               {channel, player, senderName, text, caller.now})
                 .value();
-        database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+        database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
         MarkChannelLine(database);
         return ChatServiceMessage{std::to_string(id), channel, player, senderName, text, caller.now};
     });

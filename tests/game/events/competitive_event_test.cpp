@@ -186,6 +186,29 @@ TEST_F(Tournament, ThePanelsBarHasOneEqualSectionPerTierAndAClaimPaysOnce) {
     EXPECT_EQ(panel->GetAwardState(10), ChallengeEventProgressBar::State::Collected);
 }
 
+TEST_F(Tournament, AClaimOfSeveralTiersCreditsEachTiersAwardInTurn) {
+    SetTiers({10, 10, 10});
+    PopupSystemsManager::Instance()->IsProgressAnimationBlockingPopups = true;
+    const Ref<AdaptorCompetitiveEventPanel> panel = Open();
+    ASSERT_TRUE(panel);
+    progress->AddProgress(*schedule, 20);
+    panel->RefreshProgressUI();
+
+    std::vector<int64_t> credits;
+    Object listener;
+    GlobalEvents::Instance().onCurrencyEvent.Add(&listener, [&](const GlobalEvents::CurrencyEvent& event) {
+        if (event.CurrencyType == "Coins" && event.Action == "Claim")
+            credits.push_back(event.Amount);
+    });
+    const int64_t before = Coins();
+    panel->ClaimRewards();
+    Run("wait 2");
+    EXPECT_EQ(credits, (std::vector<int64_t>{1000, 1000})) << "one credit per tier, not one merged";
+    EXPECT_EQ(Coins(), before + 2000);
+    EXPECT_EQ(progress->GetConsumedProgress(), 20);
+    PopupSystemsManager::Instance()->IsProgressAnimationBlockingPopups = false;
+}
+
 class Bounties : public GameTest {};
 
 TEST_F(Bounties, TheCounterQueuesColourEventsDuringAnAnimationAndDropsOtherColours) {

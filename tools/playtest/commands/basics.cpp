@@ -48,8 +48,11 @@ void GoToBackground(Driver& driver, Arguments& arguments, Json&) {
 PLAYTEST_COMMAND("background", "SECONDS", GoToBackground);
 
 void Require(const Verdict& verdict, const std::string& complaint) {
-    if (!verdict.holds)
-        throw Failure(verdict.seen.empty() ? complaint : Format("{0} (it is {1})", complaint, verdict.seen));
+    if (verdict.holds)
+        return;
+    if (!verdict.why.empty())
+        throw Failure(Format("{0}: {1}", complaint, verdict.why));
+    throw Failure(verdict.seen.empty() ? complaint : Format("{0} (it is {1})", complaint, verdict.seen));
 }
 
 void Expect(Driver& driver, Arguments& arguments, Json&) {

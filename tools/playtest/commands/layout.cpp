@@ -2,7 +2,7 @@
 //
 // A piece is an object that takes touches (with everything drawn below it, such as a timer pill under a button), or
 // an object shown without anything tappable below it. `NAME/*` makes each shown child of NAME a piece of its own, as
-// for the cards of a column. Each condition logs what is in the way when it does not hold.
+// for the cards of a column. Each condition logs what is in the way when it does not hold, and names it in the failure.
 
 #include "engine/base/log.h"
 #include "engine/render/canvas.h"
@@ -100,6 +100,12 @@ bool InTheWay(const Rect& one, const Rect& other) {
     return shared.width >= Touching && shared.height >= Touching;
 }
 
+/// Logs what is in the way, and gives it to the failure.
+void Report(std::string what) {
+    Log::Info("{0}", what);
+    Explain(std::move(what));
+}
+
 std::string Describe(const Piece& piece) {
     // Pixels from the top left, as `tree` gives them.
     return Format("{0} [{1}, {2}, {3}, {4}]", piece.object->Path(), RoundToInt(piece.box.x),
@@ -115,14 +121,14 @@ bool AreApart(Driver& driver, Arguments& arguments) {
     for (size_t one = 0; one < pieces.size(); ++one) {
         for (size_t other = one + 1; other < pieces.size(); ++other) {
             if (InTheWay(pieces[one].box, pieces[other].box)) {
-                Log::Info("{0} overlaps {1}", Describe(pieces[one]), Describe(pieces[other]));
+                Report(Format("{0} overlaps {1}", Describe(pieces[one]), Describe(pieces[other])));
                 apart = false;
             }
         }
     }
     for (const Piece& piece : pieces) {
         if (TakesTouches(piece.object) && !TouchPoint(piece.object)) {
-            Log::Info("{0} cannot be touched", Describe(piece));
+            Report(Format("{0} cannot be touched", Describe(piece)));
             apart = false;
         }
     }
@@ -141,7 +147,7 @@ bool AreClear(Driver& driver, Arguments& arguments) {
     bool clear = true;
     for (const Piece& piece : TakePieces(arguments)) {
         if (InTheWay(piece.box, *area)) {
-            Log::Info("{0} lies over {1}", Describe(piece), Describe({other, *area}));
+            Report(Format("{0} lies over {1}", Describe(piece), Describe({other, *area})));
             clear = false;
         }
     }
@@ -154,6 +160,27 @@ constexpr double SettleSeconds = 0.5;
 
 /// A share of the screen's height.
 constexpr float ShortestDrag = 0.03f;
+
+/// Whether a finger put down there drags the list: something else on top, such as a popup, takes it instead.
+bool DragsList(Vector2 point, const ScrollView& list) {
+    const Ref<SceneObject> hit = Pointers::HitTest(point);
+    return hit && Pointers::FindHandler<IDragHandler>(hit) == list.sceneObject;
+}
+
+/// Where a drag of `reach` pixels upwards can start in the view so that it moves the list: the middle of its path at
+/// the view's centre if a finger there reaches the list, else as near to that as one does.
+std::optional<Vector2> DragStart(const ScrollView& list, const Rect& view, float reach) {
+    const Vector2 centred = view.Center() - Vector2(0, reach / 2);
+    constexpr int Spots = 8;
+    for (int step = 0; step <= Spots; ++step) {
+        // Out from the centred start, up and down in turns, keeping the whole drag inside the view.
+        const float offset = (step + 1) / 2 * (step % 2 ? 1.0f : -1.0f) * (view.height - std::abs(reach)) / Spots;
+        const Vector2 start = centred + Vector2(0, offset);
+        if (view.Contains(start) && view.Contains(start + Vector2(0, reach)) && DragsList(start, list))
+            return start;
+    }
+    return std::nullopt;
+}
 
 /// `reveal NAME`: drags the list that holds the object, as a player would, until it is in view.
 void Reveal(Driver& driver, Arguments& arguments, Json& reply) {
@@ -184,9 +211,15 @@ void Reveal(Driver& driver, Arguments& arguments, Json& reply) {
         }
         if (drags == MostRevealDrags)
             throw Failure(Format("{0} is still out of view after {1} drags", name, drags));
-        const Vector2 middle = view.Center();
         const float reach = std::clamp(shift, -view.height * 0.8f, view.height * 0.8f);
-        Drag(driver, middle - Vector2(0, reach / 2), middle + Vector2(0, reach / 2));
+        const std::optional<Vector2> start = DragStart(*list, view, reach);
+        if (!start) {
+            const Ref<SceneObject> hit = Pointers::HitTest(view.Center());
+            throw Failure(Format("{0} is out of view, and its list {1} takes no drag: {2}", name,
+                                 list->sceneObject->Path(),
+                                 hit ? Format("it is covered by {0}", hit->Path()) : "nothing there takes touches"));
+        }
+        Drag(driver, *start, *start + Vector2(0, reach));
         driver.Wait(SettleSeconds);
     }
 }

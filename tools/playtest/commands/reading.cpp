@@ -59,7 +59,8 @@ bool Fits(Label& label) {
 }
 
 /// `readable NAME…`: holds when every label of an interface shown at or below the objects, with some text, is drawn at
-/// 30 pixels of a 1920-pixel-high screen or more and fits its rectangle. Each label that does not is logged.
+/// 30 pixels of a 1920-pixel-high screen or more and fits its rectangle. Each label that does not is logged, and named
+/// in the failure.
 bool AreReadable(Driver& driver, Arguments& arguments) {
     driver.Launch();
     bool readable = true;
@@ -75,13 +76,15 @@ bool AreReadable(Driver& driver, Arguments& arguments) {
                 continue;
             ++labels;
             const float size = DrawnFontSize(*label);
-            if (size < SmallestText - Rounding) {
-                Log::Info("{0} (\"{1}\") is drawn at {2} pixels", label->sceneObject->Path(), label->PlainText(),
-                          RoundToInt(size));
-                readable = false;
-            }
-            if (!Fits(*label)) {
-                Log::Info("{0} (\"{1}\") is cut off", label->sceneObject->Path(), label->PlainText());
+            std::vector<std::string> faults;
+            if (size < SmallestText - Rounding)
+                faults.push_back(Format("{0} (\"{1}\") is drawn at {2} pixels", label->sceneObject->Path(),
+                                        label->PlainText(), RoundToInt(size)));
+            if (!Fits(*label))
+                faults.push_back(Format("{0} (\"{1}\") is cut off", label->sceneObject->Path(), label->PlainText()));
+            for (std::string& fault : faults) {
+                Log::Info("{0}", fault);
+                Explain(std::move(fault));
                 readable = false;
             }
         }

@@ -194,8 +194,11 @@ Ref<Tile> SpawnTilesGameBoardHelper::ReplaceWith(PoolRef pool, int x, int y) {
     const Ref<Tile> tile = InitializeTile(TakeTile(pool), x, y);
     if (!tile)
         return nullptr;
-    if (const Ref<Tile> previous = Board().GetTile(x, y))
+    if (const Ref<Tile> previous = Board().GetTile(x, y)) {
+        ++replacingTiles;
+        Finally done([] { --replacingTiles; });
         previous->ReturnToPool();
+    }
     tile->transform->SetPosition(Board().CellPosition(x, y));
     Board().SetTile(tile, x, y);
     return tile;

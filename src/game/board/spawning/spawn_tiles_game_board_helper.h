@@ -96,6 +96,10 @@ public:
     static bool IsCandyColorGoal(const std::string& goalName);
     bool HasMovingTiles() const;
 
+    /// Whether a tile is leaving its cell now for another that takes its place: nobody collected it, so it counts for
+    /// no goal.
+    static bool IsReplacingTile() { return replacingTiles > 0; }
+
     /// Why the last gem got its colour. Kept only while the board's debug logs are on.
     std::string _lastColorReason = "Unknown";
     bool isValidatingObjectiveElements = false;
@@ -120,6 +124,7 @@ private:
 
     mutable Ref<GameBoard> _gameBoard;
     double lastValidationTime = 0;
+    static inline int replacingTiles = 0;
 };
 
 } // namespace Velvorn::Game::Common

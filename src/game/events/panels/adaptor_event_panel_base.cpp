@@ -51,8 +51,7 @@ Task<bool> AdaptorEventPanelBase::PayAndConsume(std::shared_ptr<IEventSchedule> 
                                                 std::string logPrefix, std::string metricsContext,
                                                 std::string metricsAction, std::string batchId,
                                                 std::function<void(const Award&)> onPaid) {
-    const AwardSet payout = awards.Collapse();
-    for (const std::shared_ptr<Award>& award : payout.Awards) {
+    for (const std::shared_ptr<Award>& award : awards.Awards) {
         if (!award->CanGrant()) {
             Log::Error("{0} {1} cannot be paid; the claim pays nothing and its tiers wait", logPrefix,
                        award->ToShortString());
@@ -61,7 +60,7 @@ Task<bool> AdaptorEventPanelBase::PayAndConsume(std::shared_ptr<IEventSchedule> 
     }
     // The points go with the payment: consumed only once every award is paid, in the same frame, so that no save can
     // hold the one without the other.
-    for (const std::shared_ptr<Award>& award : payout.Awards) {
+    for (const std::shared_ptr<Award>& award : awards.Awards) {
         if (!co_await award->Grant(metricsContext, metricsAction, batchId)) {
             Log::Error("{0} {1} was not paid; the points stay", logPrefix, award->ToShortString());
             co_return false;

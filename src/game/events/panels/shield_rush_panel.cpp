@@ -112,13 +112,14 @@ Task<> AdaptorShieldRushPanel::RunClaim(Ref<AdaptorShieldRushPanel> self) {
         {"EventClaimProgress", schedule->GetMetricsEventTypeID(), "", std::to_string(pending->HighestTierIndex)});
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
 
-    const bool paid = co_await PayAndConsume(schedule, pending->Awards, "[ShieldRushPanel]", self->metricsContext,
-                                             self->metricsAction, batchId, [](const Award& award) {
-                                                 if (GameManagerVavuzZevod3::Exists())
-                                                     GameManagerVavuzZevod3::Instance()->onClaimReward.Invoke(
-                                                         award.IsCurrency() ? award.Currency : award.ItemKey,
-                                                         static_cast<int32_t>(award.Amount));
-                                             });
+    // The shield rush credits its tiers merged by currency and item.
+    const bool paid = co_await PayAndConsume(
+        schedule, pending->Awards.Collapse(), "[ShieldRushPanel]", self->metricsContext, self->metricsAction, batchId,
+        [](const Award& award) {
+            if (GameManagerVavuzZevod3::Exists())
+                GameManagerVavuzZevod3::Instance()->onClaimReward.Invoke(
+                    award.IsCurrency() ? award.Currency : award.ItemKey, static_cast<int32_t>(award.Amount));
+        });
     if (!paid) {
         // The tiers wait, and the collect button with them.
         if (self)

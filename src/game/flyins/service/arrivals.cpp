@@ -29,7 +29,40 @@ void CreditShields(int fallbackAmount) {
     DebugLogs::Add("🔰ShieldProtection", "Shield Protection Doober Sequence Complete, Currency added: {0}", amount);
 }
 
+bool IsKeptInAccount(const DooberManagerUISpace::Reward& reward) {
+    return reward.credit == DooberManagerUISpace::Credit::OnArrival &&
+           reward.specificType == DooberManagerUISpace::SpecificDooberType::Move && reward.points > 0;
+}
+
+void ChangeMovesInFlight(int64_t change) {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const int64_t held = account.TryGetLong(DooberManagerUISpace::MovesInFlightKey, 0);
+    account.SetLong(DooberManagerUISpace::MovesInFlightKey, std::max<int64_t>(0, held + change));
+}
+
 } // namespace
+
+void DooberManagerUISpace::KeepInAccount(const Reward& reward) {
+    // Written with whatever sent them, so that the save that holds the reward's claim holds its Moves too.
+    if (IsKeptInAccount(reward))
+        ChangeMovesInFlight(reward.points);
+}
+
+void DooberManagerUISpace::CreditLanded(const Reward& reward) {
+    CreditWallet(reward);
+    if (IsKeptInAccount(reward))
+        ChangeMovesInFlight(-reward.points);
+}
+
+void DooberManagerUISpace::PayMovesLeftInFlight() {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const int64_t held = account.TryGetLong(MovesInFlightKey, 0);
+    if (held <= 0)
+        return;
+    Log::Info("[DooberManagerUISpace] {0} Moves were still flying when the game last stopped: credited now", held);
+    account.SetLong(MovesInFlightKey, 0);
+    account.AddToWallet(GameCurrencies::Moves, held, "MovesAward", "Zevod");
+}
 
 void DooberManagerUISpace::CreditWallet(const Reward& reward) {
     if (reward.credit == Credit::ByCaller)

@@ -46,6 +46,8 @@ void DooberUISpaceMapper::ChangeSprites(Ref<Sprite> sprite) {
 }
 
 void DooberManagerUISpace::Awake() {
+    // Before anything of this scene can send Moves of its own.
+    PayMovesLeftInFlight();
     if (const Ref<GameManagerVavuzZevod3> manager = Effects::SceneManager())
         manager->dooberManagerUISpace = this;
     DooberDepartureHelper::PauseDuringSessionRestarts(this);
@@ -83,10 +85,12 @@ void DooberManagerUISpace::Update() {
 
 int DooberManagerUISpace::BeginSequence(const Reward& reward, int iconCount) {
     ++currentSequenceId;
-    if (iconCount > 0)
+    if (iconCount > 0) {
         activeSequences[currentSequenceId] = {.reward = reward, .iconsLeft = iconCount};
-    else
+        KeepInAccount(reward);
+    } else {
         CreditWallet(reward);
+    }
     return currentSequenceId;
 }
 
@@ -163,7 +167,7 @@ void DooberManagerUISpace::CountOffIcon(int sequenceId) {
 
 void DooberManagerUISpace::OnSequenceComplete(int sequenceId, const Sequence& sequence) {
     const Reward& reward = sequence.reward;
-    CreditWallet(reward);
+    CreditLanded(reward);
     if (reward.icon)
         HandleDooberSequenceCompleteInvoke(reward.specificType, reward.points);
     if (sequence.iconsLanded == 0)
@@ -183,7 +187,7 @@ void DooberManagerUISpace::OnSequenceComplete(int sequenceId, const Sequence& se
 
 void DooberManagerUISpace::CreditOpenSequences() {
     for (const auto& [id, sequence] : std::exchange(activeSequences, {}))
-        CreditWallet(sequence.reward);
+        CreditLanded(sequence.reward);
 }
 
 const Tarv::CoreSoundVar& DooberManagerUISpace::ArrivalSound(SpecificDooberType type) const {

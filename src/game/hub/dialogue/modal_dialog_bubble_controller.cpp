@@ -4,6 +4,7 @@
 #include "engine/text/label.h"
 #include "engine/text/markup.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/pointer_events.h"
 #include "engine/ui/selectable.h"
 #include "game/account/player_account_data.h"
 #include "game/effects/punches/scale_lerp_with_punch.h"
@@ -26,6 +27,14 @@ std::string WithoutNumberTag(const std::string& name) {
     return Trim(name.substr(0, hash));
 }
 
+bool IsWithin(const SceneObject& object, const SceneObject& root) {
+    for (Ref<Transform> level = object.transform; level; level = level->Parent()) {
+        if (&*level->sceneObject == &root)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void ModalDialogBubbleController::Awake() {
@@ -43,6 +52,7 @@ void ModalDialogBubbleController::OnEnable() {
         Manager()->autoProgressModalSequence.Add(this, &ModalDialogBubbleController::AutoProgressModalSequence);
     confirmButton->onClick.Add(this, &ModalDialogBubbleController::OnButtonClick);
     confirmButton->interactable = false;
+    Pointers::onPressed.Add(this, [this](const PointerEvent& press) { lastPressPosition = press.position; });
 }
 
 void ModalDialogBubbleController::OnDisable() {
@@ -58,6 +68,8 @@ void ModalDialogBubbleController::OnDisable() {
     CancelCalls(ButtonChangeId);
     confirmButton->onClick.RemoveAll(this);
     confirmButton->interactable = false;
+    Pointers::onPressed.RemoveAll(this);
+    tapThrough.clear();
 }
 
 void ModalDialogBubbleController::SetTexts(const std::vector<std::string>& texts, bool resetScaleAfterSequence) {
@@ -93,6 +105,15 @@ void ModalDialogBubbleController::SetText(const std::string& text) {
 }
 
 void ModalDialogBubbleController::OnButtonClick() {
+    if (const Ref<Button> through = TappedThrough()) {
+        pendingTexts.clear();
+        if (!isClosing) {
+            ResetScale();
+            if (isPlayingSequence)
+                CompleteSequence();
+        }
+        return through->Click();
+    }
     if (isPlayingSequence && !pendingTexts.empty())
         return DisplayNextInSequence();
     if (isClosing)
@@ -108,6 +129,24 @@ void ModalDialogBubbleController::AutoProgressModalSequence() {
         return;
     ResetScale();
     CompleteSequence();
+}
+
+Ref<Button> ModalDialogBubbleController::TappedThrough() const {
+    if (tapThrough.empty())
+        return nullptr;
+    for (const PointerHit& hit : Pointers::HitTestAll(lastPressPosition)) {
+        if (!hit.object || IsWithin(*hit.object, *sceneObject))
+            continue;
+        for (const Ref<SceneObject>& object : tapThrough) {
+            if (!object || !object->IsActive() || !IsWithin(*hit.object, *object))
+                continue;
+            const Ref<Button> button = object->GetComponentInChildren<Button>();
+            return button && button->interactable ? button : nullptr;
+        }
+        // The first thing below the bubble is not one of them.
+        return nullptr;
+    }
+    return nullptr;
 }
 
 void ModalDialogBubbleController::CompleteSequence() {

@@ -40,6 +40,9 @@ public:
     void OnButtonClick();
     /// Drops the remaining texts, and closes.
     void AutoProgressModalSequence();
+    /// While the bubble shows, a tap on one of these (on the screen below it) closes the bubble and presses the
+    /// object's button, as a tap would without the bubble: a bubble that asks for a tap on a button takes that tap.
+    void SetTapThrough(std::vector<Ref<SceneObject>> objects) { tapThrough = std::move(objects); }
 
     void Awake() override;
     void OnEnable() override;
@@ -60,11 +63,15 @@ public:
 
 private:
     void CompleteSequence();
+    /// The button of a tap-through object that the last press landed on, below the bubble.
+    Ref<Button> TappedThrough() const;
 
     std::deque<std::string> pendingTexts;
     bool isPlayingSequence = false;
     bool shouldResetScaleAfterSequence = false;
     bool isClosing = false;
+    std::vector<Ref<SceneObject>> tapThrough;
+    Vector2 lastPressPosition{0};
     Vector2 originalAnchoredPosition{0};
     CanvasSettings originalCanvas;
 };

@@ -126,10 +126,20 @@ void OutOfMovesPopupSequence::ClickAllButtonsByKey(const std::string& key) {
         ClickNextButton();
 }
 
+void OutOfMovesPopupSequence::OnMovesChecked(int64_t moves) {
+    if (!HasShownFullSequence)
+        return;
+    if (moves > lowestMovesSinceShown)
+        HasShownFullSequence = false;
+    else
+        lowestMovesSinceShown = moves;
+}
+
 void OutOfMovesPopupSequence::CompleteSequence() {
     LockBoard(false);
     ResetSequenceState();
     HasShownFullSequence = true;
+    lowestMovesSinceShown = std::max<int64_t>(PlayerAccountData::Instance().wallet.Get(GameCurrencies::Moves), 0);
     OnSequenceEnded.Invoke();
 }
 

@@ -26,14 +26,21 @@ public:
     /// Presses the key's interactable buttons, chain or no chain.
     static void ClickButtonByKey(const std::string& key);
 
+    /// The board's check of the Moves, with the balance it found. The chain shown ends its episode when Moves come
+    /// in, above the lowest balance since: so a chain that a lowered bet brought while a few Moves remained counts
+    /// for their running out, and the next attempt without Moves opens the moves store.
+    static void OnMovesChecked(int64_t moves);
+
     static inline bool IsSequenceActive = false;
-    /// The board clears it when there are Moves again.
+    /// Cleared when Moves come in after a chain (`OnMovesChecked`).
     static inline bool HasShownFullSequence = false;
     static inline Event<> OnSequenceEnded;
 
 private:
     static void CompleteSequence();
 
+    /// The lowest balance since the chain was shown.
+    static inline int64_t lowestMovesSinceShown = 0;
     static inline std::vector<Step> currentOrder;
     static inline int currentIndex = 0;
 };

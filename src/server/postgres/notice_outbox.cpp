@@ -1,0 +1,72 @@
+#include "server/postgres/notice_outbox.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <utility>
+
+namespace Server {
+
+namespace {
+constexpr const char* Everything = R"({"changed":"all"})";
+}
+
+NoticeOutbox::NoticeOutbox() : wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (wake < 0)
+        throw std::runtime_error("Cannot make the change notices' wake-up descriptor");
+}
+
+NoticeOutbox::~NoticeOutbox() {
+    close(wake);
+}
+
+void NoticeOutbox::AddLocked(std::string notice) {
+    if (overflowed || known.contains(notice))
+        return;
+    if (known.size() >= MostKept) {
+        // Whatever was lost is re-read by everyone.
+        waiting.assign(1, Everything);
+        known.clear();
+        overflowed = true;
+        return;
+    }
+    known.insert(notice);
+    waiting.push_back(std::move(notice));
+}
+
+void NoticeOutbox::Post(std::vector<std::string> notices) {
+    if (notices.empty())
+        return;
+    bool woke = false;
+    {
+        std::lock_guard lock(mutex);
+        woke = waiting.empty();
+        for (std::string& notice : notices)
+            AddLocked(std::move(notice));
+    }
+    if (woke) {
+        const uint64_t one = 1;
+        (void)!write(wake, &one, sizeof one);
+    }
+}
+
+std::vector<std::string> NoticeOutbox::Take() {
+    std::lock_guard lock(mutex);
+    uint64_t count = 0;
+    (void)!read(wake, &count, sizeof count);
+    known.clear();
+    overflowed = false;
+    return std::exchange(waiting, {});
+}
+
+void NoticeOutbox::Keep(std::vector<std::string> notices) {
+    Post(std::move(notices));
+}
+
+bool NoticeOutbox::IsEmpty() const {
+    std::lock_guard lock(mutex);
+    return waiting.empty();
+}
+
+} // namespace Server

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace Server {
+
+/// The change notices of this process's committed transactions, waiting for the push listener to send them on the
+/// notice channel. A transaction queues a NOTIFY of its own only through its commit, where PostgreSQL takes one lock
+/// for every database of the cluster; so the notices leave their transactions' commits and go together, a few times
+/// in each few milliseconds, from one connection a server. Those sent twice are sent once.
+///
+/// It also keeps what the listener heard of the schema, for the stores: a store that checked the schema's versions
+/// need not check them again while the listener listens and no notice said that they changed.
+class NoticeOutbox {
+public:
+    /// What a transaction that made or upgraded tables tells the servers.
+    static constexpr const char* SchemaNotice = R"({"changed":"schema"})";
+
+    /// Distinct notices kept at most; past that they become one that tells everyone that all may have changed.
+    static constexpr size_t MostKept = 65536;
+
+    NoticeOutbox();
+    ~NoticeOutbox();
+    NoticeOutbox(const NoticeOutbox&) = delete;
+
+    /// The notices of a transaction that committed.
+    void Post(std::vector<std::string> notices);
+    /// Everything waiting, in the order posted; the outbox is empty after.
+    std::vector<std::string> Take();
+    /// Puts back notices taken that could not be sent.
+    void Keep(std::vector<std::string> notices);
+    bool IsEmpty() const;
+    /// A descriptor that polls readable while notices wait; Take clears it.
+    int WakeHandle() const { return wake; }
+
+    /// Counts up on each notice of the schema, and whenever the listener starts or stops listening (notices sent
+    /// meanwhile are lost).
+    uint64_t SchemaNews() const { return schemaNews; }
+    bool IsListening() const { return listening; }
+    void HearSchemaChange() { ++schemaNews; }
+    void SetListening(bool now) {
+        listening = now;
+        ++schemaNews;
+    }
+
+private:
+    void AddLocked(std::string notice);
+
+    mutable std::mutex mutex;
+    std::vector<std::string> waiting;
+    std::unordered_set<std::string> known;
+    bool overflowed = false;
+    int wake = -1;
+    std::atomic<uint64_t> schemaNews = 0;
+    std::atomic<bool> listening = false;
+};
+
+} // namespace Server
