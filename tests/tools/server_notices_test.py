@@ -67,9 +67,13 @@ class NoticesOfADeadServer(unittest.TestCase):
                 bob = call(other.address, "signIn.guest", {"deviceSecret": "notices-test-bob-0123456789"})
                 bobs = Notices(other.address, bob["accessToken"])
                 cid = call(slow.address, "signIn.guest", {"deviceSecret": "notices-test-cid-0123456789"})
+                dee = call(slow.address, "signIn.guest", {"deviceSecret": "notices-test-dee-0123456789"})
                 time.sleep(1.5)  # The listeners look for each other once a second.
-                # A notice after a quiet while may go at once (Ann's to Cid); the next waits for the interval to pass.
+                # A notice after a quiet while may go at once, and one of a call that made tables goes with its
+                # commit; after the first that went, the next wait for the interval to pass.
                 call(slow.address, "friends.add", {"playerId": ann["playerId"]}, cid["accessToken"])
+                call(slow.address, "friends.add", {"playerId": ann["playerId"]}, dee["accessToken"])
+                call(slow.address, "friends.add", {"playerId": cid["playerId"]}, dee["accessToken"])
                 call(slow.address, "friends.add", {"playerId": bob["playerId"]}, cid["accessToken"])
                 self.assertIsNone(bobs.next(1), "the notice waits in its server")
                 slow.kill()

@@ -57,8 +57,9 @@ public:
     void GuardSchema(int64_t version) override;
     bool GuardsSchema() const override { return guardVersion.has_value(); }
     /// Once the transaction has committed, the notice goes to the outbox, whose sender NOTIFYs the servers' notice
-    /// channel: the commit takes no lock of the notices' queue. Without an outbox, a NOTIFY of the transaction's own,
-    /// which PostgreSQL hands out at its commit.
+    /// channel: the commit takes no lock of the notices' queue. Without an outbox, in a transaction that took the
+    /// schema's lock, or while the outbox's listener does not listen, a NOTIFY of the transaction's own, which
+    /// PostgreSQL hands out at its commit. A COMMIT whose answer was lost posts its notices all the same.
     void NotifyAtCommit(std::string_view notice) override;
 
     /// The statement as PostgreSQL reads it.
@@ -103,6 +104,8 @@ private:
     std::vector<Bound> kept;
     /// The open transaction's notices, for the outbox once it commits.
     std::vector<std::string> notices;
+    /// The open transaction took the schema's lock: it may make or upgrade tables.
+    bool changesSchema = false;
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection;
     /// Whether a transaction was begun and not yet ended. A connection lost meanwhile is not made again until it ends:
     /// the rest of the transaction would run outside it.
