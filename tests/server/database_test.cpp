@@ -1,3 +1,4 @@
+#include "server/postgres/notice_outbox.h"
 #include "server/postgres/postgres_database.h"
 #include "server/scheduler.h"
 #include "server/transactions.h"
@@ -217,4 +218,43 @@ TEST(PostgresStore, StatementsKeptForTheNextRoundTripRunInOrderAndFailWhereTheyA
     store.Execute("DELETE FROM kept");
     store.ExecuteLater("INSERT INTO kept VALUES (?, ?, ?)", {int64_t{5}, "five", "too many"});
     EXPECT_THROW(transaction.Commit(), Services::ServiceError);
+}
+
+TEST(PostgresStore, ACommitWhoseAnswerIsLostStillSendsItsNotices) {
+    // The outbox's listener listens, so the notices wait in the outbox once their transaction committed.
+    const auto outbox = std::make_shared<Server::NoticeOutbox>();
+    outbox->SetListening(true);
+    Server::PostgresDatabase store(TestDatabase(), "lost_commit_" + std::to_string(getpid()), outbox);
+    using Access = Services::Database::Access;
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.ExecuteScript("DROP TABLE IF EXISTS lost; CREATE TABLE lost (id INTEGER)");
+        transaction.Commit();
+    }
+    outbox->Take();
+    LibpqConnection administrator(TestDatabase());
+    // Kept for the COMMIT, or sent before it: either way the connection is cut before the COMMIT's answer comes.
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "a kept statement goes with the commit" : "only the commit");
+        Services::Database::Transaction transaction(store, Access::Write);
+        const std::string pid = store.QueryText("SELECT pg_backend_pid()::text").value();
+        if (later)
+            store.ExecuteLater("INSERT INTO lost VALUES (1)");
+        else
+            store.Execute("INSERT INTO lost VALUES (1)");
+        store.NotifyAtCommit(R"({"changed":"social","players":["lost"]})");
+        administrator.Execute("SELECT pg_terminate_backend($1::int)", {pid});
+        EXPECT_THROW(transaction.Commit(), Services::ServiceError);
+        EXPECT_EQ(outbox->Take(), std::vector<std::string>{R"({"changed":"social","players":["lost"]})"})
+            << "what may have committed is told";
+    }
+    // A transaction that failed for itself tells nothing.
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.Execute("INSERT INTO lost VALUES (2)");
+        store.NotifyAtCommit(R"({"changed":"social","players":["lost"]})");
+        store.ExecuteLater("INSERT INTO lost VALUES ('not a number')");
+        EXPECT_THROW(transaction.Commit(), Services::ServiceError);
+    }
+    EXPECT_TRUE(outbox->IsEmpty());
 }
