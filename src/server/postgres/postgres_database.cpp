@@ -413,6 +413,7 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
             throw ServiceError(ErrorKind::Database, std::string("Database failure: ") + PQerrorMessage(open));
         }
         pendingBegin.reset();
+        newsSkipped = guardVersion.has_value() && !guarded ? std::optional(news) : std::nullopt;
         size_t at = 0;
         const auto succeeded = [](const Result& result) {
             const ExecStatusType status = PQresultStatus(result.get());
@@ -548,6 +549,7 @@ void PostgresDatabase::Begin(Access access) {
     notices.clear();
     kept.clear();
     changesSchema = false;
+    newsSkipped.reset();
     Reconnect();
     pendingBegin = access;
     begunAccess = access;
@@ -562,6 +564,15 @@ void PostgresDatabase::Commit() {
         inTransaction = false;
         return;
     }
+    // A write that did not look at the schema, as its server had heard of no change, looks before it commits if a
+    // notice of one came meanwhile: an upgrade that committed while it ran either shows (READ COMMITTED) or conflicts
+    // with it (SERIALIZABLE, where an upgrade reading what it wrote would otherwise miss it).
+    if (newsSkipped && begunAccess != Access::Read && outbox->SchemaNews() != *newsSkipped) {
+        const uint64_t news = outbox->SchemaNews();
+        CheckSchema(Run(SchemaLook, {}).get());
+        schemaNewsChecked = news;
+    }
+    newsSkipped.reset();
     if (countsOwnCommits) {
         Rows taken = Query("SELECT pg_current_xact_id_if_assigned()::text");
         ownTransactionNumbers += taken.Next() && !taken.IsNull(0);

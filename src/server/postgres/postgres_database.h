@@ -53,7 +53,7 @@ public:
     /// when those moved. Under SERIALIZABLE an upgrade that races a transaction conflicts with it, and the run again
     /// sees the upgrade. With an outbox, whose listener hears the notice that a transaction making or upgrading tables
     /// sends (see LockSchema), a connection checks once, and then again only once a notice came or while the listener
-    /// does not listen.
+    /// does not listen; a write during which a notice came checks before its COMMIT.
     void GuardSchema(int64_t version) override;
     bool GuardsSchema() const override { return guardVersion.has_value(); }
     /// Once the transaction has committed, the notice goes to the outbox, whose sender NOTIFYs the servers' notice
@@ -120,6 +120,8 @@ private:
     std::pair<int64_t, int64_t> partsChecked{-1, -1};
     /// The outbox's news of the schema at the last check that passed on this connection.
     std::optional<uint64_t> schemaNewsChecked;
+    /// The outbox's news of the schema when the open transaction began without a look at the schema.
+    std::optional<uint64_t> newsSkipped;
     bool guardPrepared = false;
     bool countsOwnCommits = false;
     int64_t ownTransactionNumbers = 0;
