@@ -37,6 +37,7 @@ public:
     /// Kept until the transaction's next statement or its COMMIT, and sent before it in one pipeline.
     void ExecuteLater(Sql sql, Parameters parameters = {}) override;
     void ExecuteScript(Sql sql) override;
+    /// Once a connection while the schema is guarded (a friends list asks each time whether there are stand-ins).
     bool HasTable(std::string_view name) override;
     /// Kept in the table `schema_version`.
     std::optional<int64_t> SchemaVersion() override;
@@ -117,6 +118,9 @@ private:
     std::pair<int64_t, int64_t> partsChecked{-1, -1};
     /// The outbox's news of the schema at the last check that passed on this connection.
     std::optional<uint64_t> schemaNewsChecked;
+    /// Which tables HasTable found there or not, while the schema is guarded: kept until the check finds the parts
+    /// changed, this connection changes tables itself or a transaction rolls back, and the connection is made again.
+    std::map<std::string, bool, std::less<>> tablesFound;
     bool guardPrepared = false;
     bool countsOwnCommits = false;
     int64_t ownTransactionNumbers = 0;
