@@ -63,8 +63,15 @@ constexpr int SignInRounds = 3;
 CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now) {
     for (int round = 1;; ++round) {
         auto transaction = Begin(Access::LockingWrite);
-        if (const auto known = PlayerOfDevice(deviceSecret)) {
-            Session session = SessionOf(*known, NameOfPlayer(*known), deviceSecret, now);
+        // The device's player and its name at once: a login is the look, the signing secret and the COMMIT.
+        std::optional<std::pair<std::string, std::string>> known;
+        if (auto rows = database->Query("SELECT d.player, coalesce(p.name, '') FROM devices d "
+                                        "JOIN players p ON p.id = d.player WHERE d.secret_digest = ?",
+                                        {Crypto::Digest(deviceSecret)});
+            rows.Next())
+            known.emplace(rows.Text(0), rows.Text(1));
+        if (known) {
+            Session session = SessionOf(known->first, known->second, deviceSecret, now);
             transaction.Commit();
             return session;
         }
