@@ -168,6 +168,44 @@ TEST(Scheduler, AJobRunsOnceAPeriodHoweverManyServersShareTheDatabase) {
 
 } // namespace
 
+// A guarded connection asks once whether a table is there, and knows better once the tables change: made by another
+// connection (whose part the schema's check sees), or made by itself in a transaction that rolled back.
+TEST(PostgresStore, WhatATableLookFoundHoldsUntilTheTablesChange) {
+    using Access = Services::Database::Access;
+    const std::string schema = "table_looks_" + std::to_string(getpid());
+    Server::PostgresDatabase first(TestDatabase(), schema), second(TestDatabase(), schema);
+    {
+        Services::Database::Transaction transaction(first, Access::Write);
+        first.ExecuteScript("DROP TABLE IF EXISTS looked_for; DROP TABLE IF EXISTS schema_parts");
+        first.SetSchemaVersion(1);
+        transaction.Commit();
+    }
+    first.GuardSchema(1);
+    second.GuardSchema(1);
+    const auto has = [&](Server::PostgresDatabase& store) {
+        Services::Database::Transaction transaction(store, Access::Read);
+        store.Query("SELECT 1").Next();
+        const bool found = store.HasTable("looked_for");
+        transaction.Commit();
+        return found;
+    };
+    EXPECT_FALSE(has(first));
+    EXPECT_FALSE(has(first));
+    {
+        Services::Database::Transaction transaction(second, Access::Write);
+        Services::PrepareSchemaPart(second, "looked_for_" + std::to_string(getpid()), 1,
+                                    "CREATE TABLE looked_for (id INTEGER PRIMARY KEY)");
+        transaction.Commit();
+    }
+    EXPECT_TRUE(has(first)) << "the other connection's table";
+    {
+        Services::Database::Transaction transaction(first, Access::Write);
+        first.ExecuteScript("DROP TABLE looked_for");
+        EXPECT_FALSE(first.HasTable("looked_for"));
+    }
+    EXPECT_TRUE(has(first)) << "the drop rolled back";
+}
+
 TEST(PostgresStore, StatementsKeptForTheNextRoundTripRunInOrderAndFailWhereTheyAreSent) {
     Server::PostgresDatabase store(TestDatabase(), "kept_statements_" + std::to_string(getpid()));
     using Access = Services::Database::Access;

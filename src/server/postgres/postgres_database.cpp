@@ -175,6 +175,7 @@ PostgresDatabase::~PostgresDatabase() = default;
 void PostgresDatabase::Connect() {
     resultsWaiting = false;
     schemaNewsChecked.reset();
+    tablesFound.clear();
     prepared.clear();
     guardPrepared = false;
     connection.reset(PQconnectdb(connectionText.c_str()));
@@ -450,8 +451,9 @@ void PostgresDatabase::CheckSchema(const pg_result* look) {
     if (parts == partsChecked)
         return;
     // A part was made, upgraded or taken away since the last look, by this process or another: what PrepareSchemaPart
-    // found is looked at again.
+    // found, and which tables there are, is looked at again.
     partsFound.clear();
+    tablesFound.clear();
     Rows rows = Query("SELECT name, version FROM schema_parts");
     while (rows.Next()) {
         const std::string part = rows.Text(0);
@@ -503,6 +505,7 @@ void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
 }
 
 void PostgresDatabase::ExecuteScript(Sql sql) {
+    tablesFound.clear();
     if (pendingBegin)
         Run("SELECT 1", {});
     Reconnect();
@@ -512,9 +515,15 @@ void PostgresDatabase::ExecuteScript(Sql sql) {
 }
 
 bool PostgresDatabase::HasTable(std::string_view name) {
-    return QueryInteger("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND tablename = ?",
-                        {name})
-        .has_value();
+    // Where the schema is guarded, each change of the tables is a change of the parts, which the check sees.
+    if (const auto found = tablesFound.find(name); found != tablesFound.end())
+        return found->second;
+    const bool has =
+        QueryInteger("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND tablename = ?", {name})
+            .has_value();
+    if (guardVersion)
+        tablesFound.emplace(name, has);
+    return has;
 }
 
 std::optional<int64_t> PostgresDatabase::SchemaVersion() {
@@ -625,6 +634,9 @@ void PostgresDatabase::Commit() {
 }
 
 void PostgresDatabase::RollBackIfOpen() noexcept {
+    // The tables that it made or took away are so no longer.
+    if (inTransaction && !pendingBegin)
+        tablesFound.clear();
     inTransaction = false;
     pendingBegin.reset();
     notices.clear();

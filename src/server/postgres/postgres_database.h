@@ -37,6 +37,7 @@ public:
     /// Kept until the transaction's next statement or its COMMIT, and sent before it in one pipeline.
     void ExecuteLater(Sql sql, Parameters parameters = {}) override;
     void ExecuteScript(Sql sql) override;
+    /// Once a connection while the schema is guarded (a friends list asks each time whether there are stand-ins).
     bool HasTable(std::string_view name) override;
     /// Kept in the table `schema_version`.
     std::optional<int64_t> SchemaVersion() override;
@@ -122,6 +123,9 @@ private:
     std::optional<uint64_t> schemaNewsChecked;
     /// The outbox's news of the schema when the open transaction began without a look at the schema.
     std::optional<uint64_t> newsSkipped;
+    /// Which tables HasTable found there or not, while the schema is guarded: kept until the check finds the parts
+    /// changed, this connection changes tables itself or a transaction rolls back, and the connection is made again.
+    std::map<std::string, bool, std::less<>> tablesFound;
     bool guardPrepared = false;
     bool countsOwnCommits = false;
     int64_t ownTransactionNumbers = 0;
