@@ -86,6 +86,7 @@ TEST_P(Store, OthersReadOnlyThePublicRecordAndWriteNeither) {
 // players differ, and none is the id that counting would give. Ids already given stay as they are, and the back end's
 // own players still follow the count, the same in every replay.
 TEST_P(Store, NewPlayersIdsAreRandomAndTheBackEndsOwnFollowTheCount) {
+    CloudStore::SetCountedIds(false); // As the game launches; the fixture counts, for runs that replay.
     const auto counted = [](int number) { return Crypto::Digest("player " + std::to_string(number)).substr(0, 28); };
     CloudStore otherWorld(StoreOf("other_world"));
     std::set<std::string> ids;

@@ -50,7 +50,8 @@ protected:
             try {
                 InstallLocal({.dataFolder = folder / "other",
                               .cloudFile = folder / "cloud.sqlite",
-                              .cloudStore = storeKind == StoreKind::Postgres ? StoreOf("cloud") : nullptr});
+                              .cloudStore = storeKind == StoreKind::Postgres ? StoreOf("cloud") : nullptr,
+                              .countedIds = true});
                 Await(SignIn().SignInAnonymously());
                 code = steps() ? 0 : 1;
             } catch (const std::exception& error) {

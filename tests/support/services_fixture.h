@@ -59,10 +59,12 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    /// New services over the same folder, as after a launch. No call may be under way.
+    /// New services over the same folder, as after a launch. No call may be under way. New players' ids follow the
+    /// count, as in the driver: the stand-ins choose whom they answer by the id, so a random one made the runs differ.
     void Relaunch() {
-        Services::InstallLocal(
-            {.dataFolder = folder, .cloudStore = storeKind == StoreKind::Postgres ? StoreOf("cloud") : nullptr});
+        Services::InstallLocal({.dataFolder = folder,
+                                .cloudStore = storeKind == StoreKind::Postgres ? StoreOf("cloud") : nullptr,
+                                .countedIds = true});
     }
 
     /// A back-end store of this test's own: the file name.sqlite of the folder, or a schema of the test cluster's
