@@ -115,6 +115,29 @@ private:
     int row = -1;
 };
 
+/// The results of what a pipeline sent, each one's (a null ends each) up to its sync's, and leaves pipeline mode.
+/// Nothing if `sent` is false; fewer than were sent if the connection broke.
+std::vector<std::unique_ptr<pg_result, void (*)(pg_result*)>> PipelineResults(pg_conn* open, bool sent) {
+    std::vector<std::unique_ptr<pg_result, void (*)(pg_result*)>> results;
+    for (int nulls = 0; sent && nulls < 2;) {
+        pg_result* result = PQgetResult(open);
+        if (!result) {
+            if (PQstatus(open) != CONNECTION_OK)
+                break;
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.emplace_back(result, PQclear);
+    }
+    PQexitPipelineMode(open);
+    return results;
+}
+
 } // namespace
 
 std::string PostgresDatabase::Translate(const char* text) {
@@ -311,23 +334,7 @@ PostgresDatabase::Result PostgresDatabase::RunKept(const Bound* last, bool commi
         expected.emplace_back();
     }
     sent = sent && PQpipelineSync(open) == 1;
-    std::vector<Result> results;
-    for (int nulls = 0; sent && nulls < 2;) {
-        pg_result* result = PQgetResult(open);
-        if (!result) {
-            if (PQstatus(open) != CONNECTION_OK)
-                break;
-            ++nulls;
-            continue;
-        }
-        nulls = 0;
-        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-            PQclear(result);
-            break;
-        }
-        results.emplace_back(result, PQclear);
-    }
-    PQexitPipelineMode(open);
+    std::vector<Result> results = PipelineResults(open, sent);
     if (results.size() != expected.size() || PQstatus(open) != CONNECTION_OK) {
         for (const auto& key : expected)
             if (key)
@@ -383,24 +390,7 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
         sent = sent && PQsendQueryPrepared(open, found->second.c_str(), static_cast<int>(values.size()), values.data(),
                                            nullptr, nullptr, 0) == 1;
         sent = sent && PQpipelineSync(open) == 1;
-        // Each one's result (a null ends each), then the sync's.
-        std::vector<Result> results;
-        for (int nulls = 0; sent && nulls < 2;) {
-            pg_result* result = PQgetResult(open);
-            if (!result) {
-                if (PQstatus(open) != CONNECTION_OK)
-                    break;
-                ++nulls;
-                continue;
-            }
-            nulls = 0;
-            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-                PQclear(result);
-                break;
-            }
-            results.emplace_back(result, PQclear);
-        }
-        PQexitPipelineMode(open);
+        std::vector<Result> results = PipelineResults(open, sent);
         const size_t expected = 2 + prepareGuard + holdSchema + guarded + added;
         if (results.size() != expected || PQstatus(open) != CONNECTION_OK) {
             if (added)
