@@ -370,3 +370,43 @@ TEST_P(BackEndApi, ARefusalCrossesAsTheSameError) {
     same(ServiceError(ErrorKind::Database, "locked"), std::function([](const ServiceError&) {}));
     same(std::runtime_error("odd"), std::function([](const std::runtime_error&) {}));
 }
+
+TEST_P(BackEndApi, ASaveThatStandsOnTheWalletItReadIsWrittenWholeOrRefusedWhole) {
+    const CloudStore::Session ann = Guest();
+    const auto save = [&](Json items, std::optional<Json> lastRead) {
+        Json body = Json::Object{{"visibility", "private"}, {"items", std::move(items)}};
+        Json unchanged = Json::Object{{"key", "CloudWallet"}};
+        if (lastRead)
+            unchanged["lastRead"] = std::move(*lastRead);
+        body["unchanged"] = std::move(unchanged);
+        Call("records.save", body, ann.accessToken);
+    };
+    const auto record = [&] { return Call("records.load", Json::Object{{"visibility", "private"}}, ann.accessToken); };
+    const auto expectConflict = [&](Json items, std::optional<Json> lastRead) {
+        ExpectRefusal<RequestFailedError>(
+            [&] { save(std::move(items), std::move(lastRead)); },
+            [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::Conflict); });
+    };
+
+    // The first wallet stands on there being none.
+    save(Json::Object{{"CloudWallet", "{\"Coins\":100}"}}, std::nullopt);
+    expectConflict(Json::Object{{"CloudWallet", "{\"Coins\":1}"}}, std::nullopt);
+    const Json read = record()["CloudWallet"];
+
+    // Here reads; there saves a purchase's coins; here's batch, a claim's consumed list with its coins, then meets it:
+    // nothing of the batch is written, and the purchase stands.
+    Call("records.save",
+         Json::Object{{"visibility", "private"}, {"items", Json::Object{{"CloudWallet", "{\"Coins\":5100}"}}}},
+         ann.accessToken);
+    expectConflict(Json::Object{{"MailboxConsumed", "[\"gift\"]"}, {"CloudWallet", "{\"Coins\":130}"}}, read);
+    EXPECT_EQ(record(), Json(Json::Object{{"CloudWallet", "{\"Coins\":5100}"}}));
+
+    // Standing on what it now reads, the carried batch is written whole.
+    save(Json::Object{{"MailboxConsumed", "[\"gift\"]"}, {"CloudWallet", "{\"Coins\":5130}"}}, record()["CloudWallet"]);
+    EXPECT_EQ(record(), Json(Json::Object{{"CloudWallet", "{\"Coins\":5130}"}, {"MailboxConsumed", "[\"gift\"]"}}));
+    // A condition without its key is bad input.
+    EXPECT_THROW(Call("records.save",
+                      Json::Object{{"visibility", "private"}, {"items", Json::Object{}}, {"unchanged", Json::Object{}}},
+                      ann.accessToken),
+                 ValidationError);
+}

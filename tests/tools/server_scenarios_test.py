@@ -163,7 +163,8 @@ expect logged "Message sent to player" == 1
     def test_games_sign_in_again_when_the_server_lost_its_world(self):
         """The server's signing key changes: each game renews its session at the first refusal and plays on as the
         same player. Then it stops, and starts again on the same address with a new, empty world: within 10 s, and
-        without a relaunch, each game signs in again as a launch would, says so, and its calls are answered. A friends page
+        without a relaunch, each game signs in again as a launch would, says so, goes on with what its player earned
+        and their name, and its calls are answered. A friends page
         open meanwhile says that the friends cannot be reached."""
         server = self.server("first")
         games = [self.game(name, server) for name in ("abe", "bea")]
@@ -186,6 +187,18 @@ until tappable FriendsButton within 5
             self.assertEqual(game.state("playerId"), player)
             self.assertFalse(game.holds('logged "Signed in again after the back end lost the account"'))
 
+        # What each earned before the world was lost goes on in the new account, as the message says, and so does
+        # the name that the game shows since its launch.
+        games[1].run("""set name Bea
+relaunch
+start
+until idle within 20
+until social.initialized == true within 20
+""")
+        coins = [23456, 34567]
+        for game, amount in zip(games, coins):
+            game.run(f"set wallet Coins {amount}")
+
         # A page open when the server goes away says that the friends cannot be reached.
         games[0].run("""tap FriendsButton
 until shown FriendsPage within 5
@@ -202,8 +215,9 @@ expect not shown FriendsPage/List/Offline
         for game in games:
             game.run('await logged "Signed in again after the back end lost the account" within 10')
         print(f"Both games signed in again {time.monotonic() - began:.1f} s after the server came back", file=sys.stderr)
-        for game in games:
-            game.run("""until text Dialog/Frame/Message == "The server no longer knew this game's account, so the game signed in again. It goes on with the progress on this device." within 5
+        for game, amount in zip(games, coins):
+            game.run(f"""until text Dialog/Frame/Message == "The server no longer knew this game's account, so the game signed in again. It goes on with the progress on this device." within 5
+expect wallet.Coins == {amount}
 tap Dialog/Frame/Buttons/Ok
 until social.initialized == true within 10
 """)
@@ -211,6 +225,12 @@ until social.initialized == true within 10
         fresh = [game.state("playerId") for game in games]
         self.assertEqual(sorted(world.query("SELECT id FROM players").split()), sorted(fresh))
         self.assertEqual(len(set(fresh)), 2)
+        for player, amount in zip(fresh, coins):
+            wallet = json.loads(json.loads(world.query("SELECT value FROM records WHERE player = :'player' AND key = "
+                                                       "'CloudWallet' AND is_public = 0", player=player)))
+            self.assertIn({"Type": "Coins", "Amount": amount}, wallet["Deposits"])
+        self.assertEqual(world.query("SELECT name FROM players WHERE id = :'player'", player=fresh[1]).split("#")[0],
+                         "Bea")
 
     def test_a_mail_claim_survives_the_server_killed_inside_it(self):
         """The server dies (SIGKILL) in the middle of a claim and comes back on the same port: the mail pays once, and

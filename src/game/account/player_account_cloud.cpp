@@ -17,7 +17,7 @@ namespace Tarv {
 namespace {
 
 constexpr const char* WalletKey = "CloudWallet";
-constexpr int WalletWriteAttempts = 5;
+constexpr size_t WalletsSentKept = 16;
 
 /// A record's text as the account reads it when it loads.
 std::optional<std::string> TextOf(const Json& record, const char* key) {
@@ -99,10 +99,17 @@ Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
     for (const char* category : {"Startup", "Vantel"})
         DebugLogs::Add(category, "Loading Cloud Save.");
 
-    if (loadedPlayerId && loadedPlayerId != playerId)
+    // An account that the back end lost leaves the progress on this device: the new account, empty, takes it on.
+    keptThroughLostAccount = loadedPlayerId && loadedPlayerId == lostPlayerId && record->empty();
+    if (keptThroughLostAccount)
+        Log::Info("The account {0} was lost: its progress on this device goes on in {1}", *loadedPlayerId, playerId);
+    else if (loadedPlayerId && loadedPlayerId != playerId)
         ForgetPlayer();
+    lostPlayerId.reset();
     CloudDataBackup.clear();
     cloudWalletRead = record->contains(WalletKey) ? std::optional(record->at(WalletKey)) : std::nullopt;
+    cloudWalletSent.clear();
+    newAccountWallet.reset();
     if (record->empty()) {
         DebugLogs::Add("Startup", "Cloud Save returned no data.");
         loadedPlayerId = playerId;
@@ -126,6 +133,11 @@ Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
     co_return CloudLoadResult::Loaded;
 }
 
+void PlayerAccountData::KeepThroughLostAccount() {
+    if (loadedPlayerId == playerId)
+        lostPlayerId = loadedPlayerId;
+}
+
 void PlayerAccountData::ForgetPlayer() {
     wallet.ForceClear();
     GameProperties.Clear();
@@ -138,6 +150,8 @@ void PlayerAccountData::ForgetPlayer() {
     unreadableTexts.clear();
     keysSavedWithAccount.clear();
     cloudWalletRead.reset();
+    cloudWalletSent.clear();
+    newAccountWallet.reset();
     Initialized = false;
     IncrementVersion();
 }
@@ -195,9 +209,16 @@ CloudRecord PlayerAccountData::GetSaveDictionary() {
     const CloudRecord full = SaveData->ToCloudSaveDictionary();
     DebugLogs::Add("Save", "GetSaveDictionary - Full dictionary has {0} entries", full.size());
 
-    CloudRecord changes = unreadableTexts;
-    for (const auto& [key, value] : keysSavedWithAccount)
-        changes[key] = value;
+    // Other features' keys and the wallet first: they go in the first batch of a save, which writes them together.
+    CloudRecord changes = keysSavedWithAccount;
+    if (const std::string* text = full.TryGet(WalletKey)) {
+        if (const std::string* saved = CloudDataBackup.TryGet(WalletKey); !saved || *saved != *text)
+            changes[WalletKey] = *text;
+    }
+    for (const auto& [key, value] : unreadableTexts) {
+        if (!changes.contains(key))
+            changes[key] = value;
+    }
     for (const auto& [key, value] : full) {
         if (const std::string* saved = CloudDataBackup.TryGet(key); saved && *saved == value) {
             DebugLogs::Add("Save", "GetSaveDictionary - Skipping unchanged entry: {0}", key);
@@ -213,8 +234,10 @@ CloudRecord PlayerAccountData::GetSaveDictionary() {
 }
 
 void PlayerAccountData::BackupSaveState(const CloudRecord& saved) {
-    if (const std::string* wallet = saved.TryGet(WalletKey))
+    if (const std::string* wallet = saved.TryGet(WalletKey)) {
         cloudWalletRead = *wallet;
+        cloudWalletSent.clear();
+    }
     for (const auto& [key, value] : saved) {
         if (const std::string* waiting = keysSavedWithAccount.TryGet(key)) {
             if (*waiting == value) // A newer text waits for the next save.
@@ -226,53 +249,53 @@ void PlayerAccountData::BackupSaveState(const CloudRecord& saved) {
     }
 }
 
-Task<> PlayerAccountData::KeepOtherPlacesWallet(CloudRecord& changes) {
+Services::Unchanged PlayerAccountData::WalletAsRead() const {
+    return {WalletKey, cloudWalletRead ? std::optional(Json(*cloudWalletRead)) : std::nullopt};
+}
+
+void PlayerAccountData::NoteWalletSent(const std::string& text) {
+    // A device that cannot save for long sends many; the oldest of them are the least likely to be what the cloud
+    // holds.
+    if (std::ranges::find(cloudWalletSent, text) != cloudWalletSent.end())
+        return;
+    if (cloudWalletSent.size() == WalletsSentKept)
+        cloudWalletSent.erase(cloudWalletSent.begin());
+    cloudWalletSent.push_back(text);
+}
+
+Task<> PlayerAccountData::CarryOverOtherPlacesWallet(CloudRecord& changes) {
     const std::string player = playerId;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            // Over the wallet this device read, the same text again: the write that follows, the wallet's with the
-            // keys that change with it, then replaces only what this device's own changes were made from.
-            if (cloudWalletRead) {
-                co_await Services::CloudSave().SaveIfUnchanged(WalletKey, Json(*cloudWalletRead),
-                                                               Json(*cloudWalletRead));
-            } else {
-                co_await Services::CloudSave().SaveIfUnchanged(WalletKey, std::nullopt, Json(changes[WalletKey]));
-                cloudWalletRead = changes[WalletKey];
-            }
-            co_return;
-        } catch (const Services::RequestFailedError& error) {
-            if (error.code != Services::ErrorCode::Conflict || attempt == WalletWriteAttempts)
-                throw;
+    const Json record = co_await Services::CloudSave().LoadAll();
+    if (playerId != player || !MayWriteToCloud())
+        throw std::runtime_error("The player changed while the wallet was compared with the cloud's.");
+    const std::optional<std::string> newer = TextOf(record, WalletKey);
+    // A wallet that this device sent, whose answer was lost, is its own: there is nothing of another place's in it.
+    const bool own = newer && std::ranges::find(cloudWalletSent, *newer) != cloudWalletSent.end();
+    const std::optional<Wallet> base =
+        own ? WalletOf(newer) : WalletOf(cloudWalletRead ? cloudWalletRead : newAccountWallet);
+    const std::optional<Wallet> theirs = WalletOf(newer);
+    if (base && theirs && newer && !own) {
+        const Wallet mine = CloudWallet::From(wallet);
+        const Wallet carried = CloudWallet::CarriedOver(*base, mine, *theirs);
+        Log::Info("Another place saved this player's wallet since this device read it: {0} there, {1} here, "
+                  "{2} together",
+                  theirs->ToString(), mine.ToString(), carried.ToString());
+        // As at a load: what the other place earned is no new XP here.
+        wallet.OnWalletChanged.RemoveAll(this);
+        for (const Wallet::Deposit& deposit : carried.Deposits) {
+            if (CurrencyManager::Instance().GetCurrency(deposit.Type))
+                wallet.Replace(deposit.Type, deposit.Amount);
         }
-        const Json record = co_await Services::CloudSave().LoadAll();
-        if (playerId != player || !MayWriteToCloud())
-            throw std::runtime_error("The player changed while the wallet was compared with the cloud's.");
-        const std::optional<std::string> newer = TextOf(record, WalletKey);
-        const std::optional<Wallet> base = WalletOf(cloudWalletRead);
-        const std::optional<Wallet> theirs = WalletOf(newer);
-        if (base && theirs && newer) {
-            const Wallet mine = CloudWallet::From(wallet);
-            const Wallet carried = CloudWallet::CarriedOver(*base, mine, *theirs);
-            Log::Info("Another place saved this player's wallet since this device read it: {0} there, {1} here, "
-                      "{2} together",
-                      theirs->ToString(), mine.ToString(), carried.ToString());
-            // As at a load: what the other place earned is no new XP here.
-            wallet.OnWalletChanged.RemoveAll(this);
-            for (const Wallet::Deposit& deposit : carried.Deposits) {
-                if (CurrencyManager::Instance().GetCurrency(deposit.Type))
-                    wallet.Replace(deposit.Type, deposit.Amount);
-            }
-            if (Initialized)
-                wallet.OnWalletChanged.Add(this, &PlayerAccountData::OnWalletChanged);
-            UpdateChargerTier();
-            IncrementVersion();
-        }
-        // An unreadable wallet there is written over with this one; its text is kept aside as any unreadable key is.
-        if (newer && !theirs)
-            changes[Format("{0}_Unreadable_{1}", WalletKey, Clock::UtcNow().ToUnixSeconds())] = *newer;
-        cloudWalletRead = newer;
-        changes[WalletKey] = ToJsonText(CloudWallet::From(wallet));
+        if (Initialized)
+            wallet.OnWalletChanged.Add(this, &PlayerAccountData::OnWalletChanged);
+        UpdateChargerTier();
+        IncrementVersion();
     }
+    // An unreadable wallet there is written over with this one; its text is kept aside as any unreadable key is.
+    if (newer && !theirs)
+        changes[Format("{0}_Unreadable_{1}", WalletKey, Clock::UtcNow().ToUnixSeconds())] = *newer;
+    cloudWalletRead = newer;
+    changes[WalletKey] = ToJsonText(CloudWallet::From(wallet));
 }
 
 void PlayerAccountData::UpdateSaveData() {

@@ -275,6 +275,9 @@ Task<> PlayerAccountData::ResetPlayer() {
         co_await CoreGameConfig::Instance()->Currencies.Current()->InitCurrencies(*this);
     else
         Log::Error("CoreGameConfig is null");
+    // What a save that meets another place's first wallet carries over it is what this place did since.
+    if (!cloudWalletRead)
+        newAccountWallet = ToJsonText(CloudWallet::From(wallet));
 }
 
 void PlayerAccountData::DoDeveloperDetection() {

@@ -7,6 +7,7 @@
 #include "game/account/wallet.h"
 #include "game/core/dynamic_data.h"
 #include "game/core/metrics_fields.h"
+#include "services/cloud/cloud_save.h"
 
 namespace Services {
 struct BalancesPage;
@@ -163,8 +164,14 @@ public:
     bool CheckUnlock(const std::string& unlockKey, const std::string& normalizedKey, std::string* logBuilder) override;
 
     // Login, in this order.
-    /// A load for a player other than the one loaded before starts from a blank account.
+    /// A load for a player other than the one loaded before starts from a blank account, unless that one's account
+    /// was lost (below).
     Task<CloudLoadResult> LoadCloudSave();
+    /// The back end no longer knows the loaded player's account: the next load, if it finds the cloud empty, goes on
+    /// with the progress on this device in the account signed in then, instead of starting afresh.
+    void KeepThroughLostAccount();
+    /// The last load went on with this device's progress in an account whose cloud record was empty.
+    bool KeptThroughLostAccount() const { return keptThroughLostAccount; }
     Task<> LoadCloudCurrencies();
     /// Grants a new account its starting currencies.
     Task<> ResetPlayer();
@@ -190,11 +197,15 @@ public:
     CloudRecord GetSaveDictionary();
     /// Notes that the cloud now holds these texts.
     void BackupSaveState(const CloudRecord& saved);
-    /// Before a save that writes the wallet (`changes` holds it): makes sure that no other place (a copy of this
-    /// device's data, another device on the same account) has saved a wallet since this device last read it, by a
-    /// conditional write of what it read. Where one has, the wallet is carried over the newer one, so that both
-    /// places' coins stand, and `changes` gets the wallet that results. Fails as the cloud does.
-    Task<> KeepOtherPlacesWallet(CloudRecord& changes);
+    /// What a save that writes the wallet stands on: that the cloud still holds the wallet this device last read or
+    /// wrote there. One account may play in two places at once (a copy of this device's data, another device), and
+    /// the cloud refuses the whole save where another place has saved a wallet since.
+    Services::Unchanged WalletAsRead() const;
+    /// Notes that a save carries this wallet text, which the cloud may then hold whatever the save's answer.
+    void NoteWalletSent(const std::string& text);
+    /// After such a refusal: reads the newer wallet and carries this device's own changes since over it, so that both
+    /// places' coins stand; `changes` gets the wallet that results. Fails as the cloud does.
+    Task<> CarryOverOtherPlacesWallet(CloudRecord& changes);
     /// A key of the player's record that another feature owns, written in the account's next save together with the
     /// account's own keys, so that a change to it and a change to the wallet reach the cloud in one write or not at
     /// all.
@@ -249,8 +260,14 @@ private:
     CloudRecord unreadableTexts;               ///< Set aside under keys of their own, before a save replaces them.
     CloudRecord keysSavedWithAccount;          ///< Other features' keys, until a save has written them.
     std::optional<std::string> loadedPlayerId; ///< Whose cloud record, full or empty, this account continues.
+    std::optional<std::string> lostPlayerId;   ///< Whose account the back end lost, until the next load.
+    bool keptThroughLostAccount = false;
     /// The wallet's text as the cloud held it when this device last read or wrote it; none while the cloud has none.
     std::optional<std::string> cloudWalletRead;
+    /// Wallets that saves since carried, which the cloud may hold though their answer was lost.
+    std::vector<std::string> cloudWalletSent;
+    /// Where the cloud had no wallet: the new account's, which this device's changes started from.
+    std::optional<std::string> newAccountWallet;
 };
 
 } // namespace Tarv

@@ -26,6 +26,8 @@ using BQY::PlayerCoinHistoryTracker;
 
 constexpr const char* SavePolicy = "CloudSave.Save";
 constexpr size_t KeysPerBatch = 20;
+constexpr const char* WalletKey = "CloudWallet";
+constexpr int WalletWriteAttempts = 5;
 constexpr int CoinHistoryBudgetMilliseconds = 3000;
 
 void RegisterRetryPolicy() {
@@ -61,8 +63,12 @@ std::vector<Json::Object> BatchesOf(const CloudRecord& changes) {
     return batches;
 }
 
-Task<> WriteBatches(const std::vector<Json::Object>& batches) {
-    return WhenAll(Mapped(batches, [](const Json::Object& batch) { return Services::CloudSave().Save(batch); }));
+/// The batch that holds the wallet stands on `unchanged`.
+Task<> WriteBatches(const std::vector<Json::Object>& batches, const std::optional<Services::Unchanged>& unchanged) {
+    return WhenAll(Mapped(batches, [&](const Json::Object& batch) {
+        const bool holdsWallet = std::ranges::any_of(batch, [](const auto& item) { return item.first == WalletKey; });
+        return Services::CloudSave().Save(batch, Services::Visibility::Private, holdsWallet ? unchanged : std::nullopt);
+    }));
 }
 
 void LogSaveFailure(std::string_view step, std::string_view message) {
@@ -207,19 +213,33 @@ Task<bool> SaveMonitor::SendChanges() {
             if (!account.MayWriteToCloud() || account.PlayerId() != playerId)
                 throw std::runtime_error("The player changed during the save.");
         };
-        // Building the record was enough work for this frame: the wallet's check with the cloud, whose answer comes in
-        // a later one, or else a yield, puts the rest off.
-        if (changes.contains("CloudWallet")) {
-            step = "Comparing the wallet with the cloud's";
-            co_await account.KeepOtherPlacesWallet(changes);
-        } else {
-            step = "Yielding task for frame break";
-            co_await NextFrame();
+        step = "Yielding task for frame break";
+        co_await NextFrame(); // Building the record was enough work for this one.
+
+        for (int attempt = 1;; ++attempt) {
+            requireSamePlayer();
+            step = "Executing cloud save operation";
+            DebugLogs::Add("Save", "Starting cloud save with {0} entries", changes.size());
+            // The wallet's batch is written only while the cloud holds the wallet this device last read: where
+            // another place has saved one since, it carries this device's changes over that one and tries again.
+            std::optional<Services::Unchanged> unchanged;
+            if (const std::string* sent = changes.TryGet(WalletKey)) {
+                unchanged = account.WalletAsRead();
+                account.NoteWalletSent(*sent);
+            }
+            bool metAnotherPlace = false;
+            try {
+                co_await SaveBatches(BatchesOf(changes), unchanged);
+            } catch (const Services::RequestFailedError& error) {
+                if (!unchanged || error.code != Services::ErrorCode::Conflict || attempt == WalletWriteAttempts)
+                    throw;
+                metAnotherPlace = true;
+            }
+            if (!metAnotherPlace)
+                break;
+            step = "Carrying the wallet over another place's";
+            co_await account.CarryOverOtherPlacesWallet(changes);
         }
-        requireSamePlayer();
-        step = "Executing cloud save operation";
-        DebugLogs::Add("Save", "Starting cloud save with {0} entries", changes.size());
-        co_await SaveBatches(BatchesOf(changes));
 
         step = "Resetting lastSaveTime after cloud save";
         MarkSaveBatchesIncoming();
@@ -238,16 +258,16 @@ Task<bool> SaveMonitor::SendChanges() {
 }
 
 Task<> SaveMonitor::Save(CloudRecord playerAccountDataDictionary) {
-    return SaveBatches(BatchesOf(playerAccountDataDictionary));
+    return SaveBatches(BatchesOf(playerAccountDataDictionary), std::nullopt);
 }
 
-Task<> SaveMonitor::SaveBatches(std::vector<Json::Object> batches) {
+Task<> SaveMonitor::SaveBatches(std::vector<Json::Object> batches, std::optional<Services::Unchanged> unchanged) {
     RegisterRetryPolicy();
     const std::string playerId = Services::SignIn().PlayerId();
     co_await ServiceRetryHandler::Instance().ExecuteWithRetry(SavePolicy, [&] {
         if (Services::SignIn().PlayerId() != playerId)
             throw std::runtime_error("The player changed between attempts to save.");
-        return WriteBatches(batches);
+        return WriteBatches(batches, unchanged);
     });
 }
 

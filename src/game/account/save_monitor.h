@@ -3,6 +3,7 @@
 #include "game/account/game_save_service.h"
 #include "game/account/public_player_record.h"
 #include "game/core/global_events.h"
+#include "services/cloud/cloud_save.h"
 
 namespace Engine {
 class Container;
@@ -72,7 +73,7 @@ private:
     bool AreCurrentVersionsOutOfDate() const;
     Task<bool> SendChanges();
     /// The record's keys in batches, each written by one call; every attempt writes them all again.
-    static Task<> SaveBatches(std::vector<Json::Object> batches);
+    static Task<> SaveBatches(std::vector<Json::Object> batches, std::optional<Services::Unchanged> unchanged);
 
     void OnApplicationQuitting();
     Task<> OnApplicationFocusChanged(bool hasFocus);

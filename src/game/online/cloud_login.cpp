@@ -6,6 +6,7 @@
 #include "game/config/core_game_config.h"
 #include "game/config/core_strings.h"
 #include "game/core/debug_logs.h"
+#include "game/hub/popups/popup_systems_manager.h"
 #include "game/menus/system_popups.h"
 #include "game/online/facebook_manager.h"
 #include "game/online/reported_values.h"
@@ -22,8 +23,8 @@ namespace {
 using namespace Services;
 
 constexpr int AutoLoginSteps = 3;
-/// How long the game scene takes to open, in real seconds, before a message may show over it.
-constexpr double OpeningSeconds = 3;
+/// Above every other entry of the game scene's popup queue.
+constexpr int SessionLostPriority = PopupSystemsManager::SOCIAL_ATTACK_ANNOUNCEMENT_PRIORITY + 1;
 
 Task<> CallCloud(const char* serviceName, std::function<Task<>()> call) {
     return ServiceRetryHandler::Instance().ExecuteWithRetry(serviceName, std::move(call),
@@ -60,11 +61,14 @@ Task<> TellSessionLost() {
     co_await While(
         [] { return !SignIn().IsSignedIn() || (LoadingScreen::Exists() && LoadingScreen::Instance()->IsOnScreen()); });
     Log::Info("Signed in again after the back end lost the account");
-    // The board opens with its goals for a moment; the message comes after them.
-    co_await RealSeconds(OpeningSeconds);
-    if (SystemPopups::Exists())
-        SystemPopups::Instance()->ShowPopupOk(
-            SerializableLocalizedString::GetStringFromStringKey("core.SessionLostMessage"));
+    // The message waits in the game scene's queue for the board to rest, first of what the opening brings up.
+    co_await While([] { return !PopupSystemsManager::Instance(); });
+    PopupSystemsManager::Instance()->AddPopup(
+        {.popupName = "SessionLost", .priority = SessionLostPriority, .onShowAction = [] {
+             if (SystemPopups::Exists())
+                 SystemPopups::Instance()->ShowPopupOk(
+                     SerializableLocalizedString::GetStringFromStringKey("core.SessionLostMessage"));
+         }});
 }
 
 void LogRefusal(const RequestFailedError& error) {
@@ -346,6 +350,7 @@ void CloudLogin::OnSessionLost() {
         return;
     }
     Log::Warning("The back end no longer knows this device's account: signing in again, as at a launch");
+    PlayerAccountData::Instance().KeepThroughLostAccount();
     onAccountSwitched.Invoke();
     TellSessionLost();
 }

@@ -22,6 +22,7 @@
 #include "game/startup/scene_loader.h"
 #include "game/startup/settings.h"
 #include "game/store/purchase_manager.h"
+#include "services/cloud/authentication.h"
 #include "services/cloud/back_end.h"
 
 namespace Tarv {
@@ -78,6 +79,19 @@ void StartAccount(PlayerAccountData& account) {
     DebugLogs::Add(Category, "Performing Developer Detection");
     account.DoDeveloperDetection();
     DebugLogs::AddAlways(Category, "Player Initialized (Account ID: {0})", account.PlayerId());
+}
+
+/// The new account holds the progress before a kill can take it, and the player's name, with a tag of its own.
+Task<> KeepThroughLostAccount(PlayerAccountData& account, SaveMonitor& saveMonitor) {
+    co_await saveMonitor.AwaitableSave();
+    const std::string name = Trim(account.Name.substr(0, account.Name.find('#')));
+    if (name.empty())
+        co_return;
+    try {
+        account.Name = co_await Services::SignIn().UpdatePlayerName(name);
+    } catch (const Services::ServiceError& error) {
+        Log::Warning("The new account did not take the name {0}: {1}", name, error);
+    }
 }
 
 void AnalyzeServicePerformance() {
@@ -197,6 +211,8 @@ Task<bool> LoginController::InitPlayerAccount() {
     DebugLogs::Add(Category, "Checking if Player Data Exists");
     if (account.GetLastSaveTimestamp().empty() && !account.PropertyExists("lastSaveTimestamp"))
         co_await CreateAccount();
+    else if (account.KeptThroughLostAccount())
+        co_await KeepThroughLostAccount(account, *saveMonitor);
     StartSocialServices();
     StartAccount(account);
 

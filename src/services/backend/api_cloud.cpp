@@ -27,6 +27,14 @@ std::string DeviceSecretOf(const Reader& body) {
     return secret;
 }
 
+/// The text that a conditional write's caller read: none where "lastRead" is absent, for a key that was absent. Null
+/// is a value that was read.
+std::optional<std::string> LastReadOf(const Reader& body) {
+    if (const Json* read = body.Whole().Find("lastRead"))
+        return read->Dump();
+    return std::nullopt;
+}
+
 Json RecordOf(const CloudStore::Items& items) {
     Json::Object record;
     for (const auto& [key, text] : items)
@@ -115,13 +123,19 @@ const Operation Table[] = {
      }},
 
     // Records: the caller's own, and others' public ones.
+    // Given "unchanged" ({"key", "lastRead"}), the whole batch is written only while that key holds what was read.
     {"records.save", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
          CloudStore::Items items;
          for (const auto& [key, value] : body.Members("items"))
              items.emplace_back(key, value.Dump());
-         stores.cloud.Save(caller, VisibilityOf(body), items);
+         std::optional<CloudStore::Unchanged> unchanged;
+         if (body.Optional("unchanged")) {
+             const Reader condition(body.Value("unchanged"), "unchanged");
+             unchanged = {condition.Text("key"), LastReadOf(condition)};
+         }
+         stores.cloud.Save(caller, VisibilityOf(body), items, unchanged);
          return nullptr;
      }},
     {"records.load", Access::Player,
@@ -142,10 +156,7 @@ const Operation Table[] = {
     {"records.saveIfUnchanged", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
-         std::optional<std::string> lastRead;
-         if (const Json* read = body.Whole().Find("lastRead")) // Null is a value that was read.
-             lastRead = read->Dump();
-         stores.cloud.SaveIfUnchanged(caller, body.Text("key"), lastRead, body.Value("value").Dump());
+         stores.cloud.SaveIfUnchanged(caller, body.Text("key"), LastReadOf(body), body.Value("value").Dump());
          return nullptr;
      }},
 

@@ -122,9 +122,13 @@ int64_t CloudStore::OthersCommits() {
     return database->OthersCommits();
 }
 
-void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& items) {
+void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& items,
+                      const std::optional<Unchanged>& unchanged) {
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
+    // A write holds what it read until it commits: no other save lands between this look and the batch.
+    if (unchanged)
+        RequireUnchanged(player, visibility, *unchanged);
     for (const auto& [key, value] : items) {
         if (key.empty())
             throw ValidationError("key", "must not be empty");
@@ -166,7 +170,15 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
     // The owner may rewrite its own inbox, as it acknowledges what it read; the other owned keys stay the back end's.
     if (key != "incomingAttacks" && IsOwnedByBackEnd(key, caller.environment))
         throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
-    const std::optional<std::string> held = RecordOf(player, Visibility::Private, key);
+    RequireUnchanged(player, Visibility::Private, {key, lastRead});
+    WriteRecord(player, Visibility::Private, key, value);
+    transaction.Commit();
+}
+
+void CloudStore::RequireUnchanged(const std::string& playerId, Visibility visibility, const Unchanged& unchanged) {
+    if (unchanged.key.empty())
+        throw ValidationError("key", "must not be empty");
+    const std::optional<std::string> held = RecordOf(playerId, visibility, unchanged.key);
     const auto same = [](const std::string& stored, const std::string& read) {
         if (stored == read)
             return true;
@@ -176,10 +188,8 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
             return false;
         }
     };
-    if (held.has_value() != lastRead.has_value() || (held && !same(*held, *lastRead)))
-        throw RequestFailedError(ErrorCode::Conflict, "The key " + key + " changed since it was read");
-    WriteRecord(player, Visibility::Private, key, value);
-    transaction.Commit();
+    if (held.has_value() != unchanged.lastRead.has_value() || (held && !same(*held, *unchanged.lastRead)))
+        throw RequestFailedError(ErrorCode::Conflict, "The key " + unchanged.key + " changed since it was read");
 }
 
 CloudStore::Items CloudStore::ItemsOf(const std::string& playerId, Visibility visibility) {

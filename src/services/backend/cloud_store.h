@@ -67,7 +67,16 @@ public:
     std::string IssueProviderToken(Provider provider, TokenClaims claims);
     TokenClaims VerifyProviderToken(Provider provider, const std::string& token, int64_t now);
 
-    void Save(const Caller& caller, Visibility visibility, const Items& items);
+    /// A save's condition: `key`, of the record written, still holds `lastRead` (the JSON text the caller read; none
+    /// for a key that was absent).
+    struct Unchanged {
+        std::string key;
+        std::optional<std::string> lastRead;
+    };
+    /// Writes all the items or none. Given `unchanged`, refuses with ErrorCode::Conflict, writing nothing, unless it
+    /// holds, in the same transaction as the write.
+    void Save(const Caller& caller, Visibility visibility, const Items& items,
+              const std::optional<Unchanged>& unchanged = std::nullopt);
     Items Load(const Caller& caller, Visibility visibility);
     Items LoadPublic(const Caller& caller, const std::string& playerId);
     void Delete(const Caller& caller, Visibility visibility, const std::string& key);
@@ -169,6 +178,8 @@ private:
     std::string SubjectOf(Provider provider, const std::string& token, int64_t now);
     std::string NameOfPlayer(const std::string& playerId);
     std::string AssignName(const std::string& playerId, const std::string& name);
+    /// Throws the conflict unless the player's key holds what the caller read.
+    void RequireUnchanged(const std::string& playerId, Visibility visibility, const Unchanged& unchanged);
     Items ItemsOf(const std::string& playerId, Visibility visibility);
     void CountEconomyCall(const std::string& playerId, int64_t now);
 

@@ -11,13 +11,23 @@ namespace Services {
 
 enum class Visibility { Private, Public };
 
+/// What a save stands on: that one key of the record it writes still holds `lastRead`, the value the caller last read
+/// there (none for a key that was absent).
+struct Unchanged {
+    std::string key;
+    std::optional<Engine::Json> lastRead;
+};
+
 /// Each player's two records. A record is a JSON object: its values are texts, numbers or any other JSON.
 class PlayerRecords {
 public:
     virtual ~PlayerRecords() = default;
 
-    /// Writes the members of `items` to the signed-in player's record, all or none, and keeps its other keys.
-    virtual Engine::Task<> Save(Engine::Json items, Visibility visibility = Visibility::Private) = 0;
+    /// Writes the members of `items` to the signed-in player's record, all or none, and keeps its other keys. Given
+    /// `unchanged`, only while that key of the same record holds what the caller read; else it writes nothing and
+    /// fails with a RequestFailedError of ErrorCode::Conflict.
+    virtual Engine::Task<> Save(Engine::Json items, Visibility visibility = Visibility::Private,
+                                std::optional<Unchanged> unchanged = std::nullopt) = 0;
     /// The signed-in player's record; an empty object if nothing was ever saved.
     virtual Engine::Task<Engine::Json> LoadAll(Visibility visibility = Visibility::Private) = 0;
     /// Any player's public record.

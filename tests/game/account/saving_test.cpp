@@ -245,3 +245,121 @@ TEST_F(Saving, AWalletThatAnotherPlaceSavedKeepsWhatItWasPaid) {
     ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
     EXPECT_EQ(Account().wallet.Get("Coins"), start + 5241);
 }
+
+namespace {
+
+/// The cloud's records, where the test's other place saves just before this device's save that carries the wallet
+/// reaches the cloud, or where that save's answer is lost after the cloud has taken it.
+class Interleaved : public Services::PlayerRecords {
+public:
+    explicit Interleaved(std::shared_ptr<Services::PlayerRecords> records) : records(std::move(records)) {}
+
+    Task<> Save(Json items, Visibility visibility, std::optional<Services::Unchanged> unchanged) override {
+        const bool carriesWallet = items.Find("CloudWallet") != nullptr;
+        if (carriesWallet && otherPlace) {
+            const Json record = co_await records->LoadAll(Visibility::Private);
+            const Json* held = record.Find("CloudWallet");
+            const Wallet there = std::exchange(otherPlace, nullptr)(
+                held ? std::optional(FromJsonText<Wallet>(held->AsString())) : std::nullopt);
+            co_await records->Save(Json::Object{{"CloudWallet", ToJsonText(there)}}, Visibility::Private, {});
+        }
+        batches.push_back(items);
+        co_await records->Save(std::move(items), visibility, std::move(unchanged));
+        if (carriesWallet && std::exchange(answerLost, false))
+            throw Services::ServiceError(Services::ErrorKind::Timeout, "The request timed out");
+    }
+    Task<Json> LoadAll(Visibility visibility) override { return records->LoadAll(visibility); }
+    Task<Json> LoadPublic(std::string playerId) override { return records->LoadPublic(std::move(playerId)); }
+    Task<> Delete(std::string key, Visibility visibility) override {
+        return records->Delete(std::move(key), visibility);
+    }
+    Task<> SaveIfUnchanged(std::string key, std::optional<Json> lastRead, Json value) override {
+        return records->SaveIfUnchanged(std::move(key), std::move(lastRead), std::move(value));
+    }
+
+    const std::shared_ptr<Services::PlayerRecords> records;
+    /// What the other place saves, from the wallet the cloud holds, once.
+    std::function<Wallet(std::optional<Wallet>)> otherPlace;
+    bool answerLost = false;
+    std::vector<Json> batches; ///< Each save's items, as sent.
+};
+
+} // namespace
+
+TEST_F(Saving, AWalletSavedElsewhereJustBeforeTheBatchIsKeptAndAnAnswerLostCountsNothingTwice) {
+    LogIn();
+    const auto cloudCoins = [this] { return FromJsonText<Wallet>(Record()["CloudWallet"].AsString()).Get("Coins"); };
+    const int64_t start = Account().wallet.Get("Coins");
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+
+    // The other place's save lands between everything this device read and its batch: the batch is refused whole,
+    // and this device's changes go on top of the other's.
+    records->otherPlace = [](std::optional<Wallet> held) {
+        held->Add("Coins", 5000);
+        return *held;
+    };
+    Account().AddToWallet("Coins", 300, "Test", "Add");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_FALSE(records->otherPlace);
+    EXPECT_EQ(cloudCoins(), start + 5300);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 5300);
+
+    // A save that the cloud took, whose answer was lost, is tried again: the wallet it meets is its own, and its coins
+    // count once.
+    records->answerLost = true;
+    Account().AddToWallet("Coins", 20, "Test", "Add");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_FALSE(records->answerLost);
+    EXPECT_EQ(cloudCoins(), start + 5320);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 5320);
+
+    Services::Install(records->records);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 5320);
+}
+
+TEST_F(Saving, ANewAccountsFirstWalletMeetingAnotherPlacesCountsItsStartOnce) {
+    // Two places make the account at once: the other saves its first wallet, with a purchase in it, just before
+    // this one's first save.
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+    records->otherPlace = [](std::optional<Wallet> held) {
+        EXPECT_FALSE(held);
+        return Wallet{{"Coins", 15000}, {"Moves", 60}, {"PlayerLevel", 1}, {"Lives", 5}};
+    };
+    ASSERT_EQ(LogIn(), CloudLoadResult::NewPlayer);
+    EXPECT_FALSE(records->otherPlace);
+    const Wallet cloud = FromJsonText<Wallet>(Record()["CloudWallet"].AsString());
+    for (const Wallet* wallet : {&cloud, static_cast<const Wallet*>(&Account().wallet)}) {
+        EXPECT_EQ(wallet->Get("Coins"), 15000);
+        EXPECT_EQ(wallet->Get("Moves"), 60);
+        EXPECT_EQ(wallet->Get("PlayerLevel"), 1);
+        EXPECT_EQ(wallet->Get("Lives"), 5);
+    }
+    Services::Install(records->records);
+}
+
+TEST_F(Saving, TheKeysThatChangeWithTheWalletGoInItsBatchHoweverLongTheSave) {
+    // A record with 19 properties that do not read as their type: each is set aside under a key of its own, and with
+    // the claim's key they fill a batch.
+    LogIn();
+    Json::Array properties;
+    for (int i = 0; i < 19; ++i)
+        properties.push_back(Json::Object{{"name", Format("p{0}", i)}, {"type", "System.Int32"}, {"data", "x"}});
+    Await(Services::CloudSave().Save(Json::Object{
+        {"GamePropertyStorage", Json(Json::Object{{"data", Json::Object{{"m_keys", properties}}}}).Dump()}}));
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+
+    Account().SaveWithAccount("MailboxConsumed", "[\"gift\"]");
+    Account().AddToWallet("Coins", 300, "Test", "Add");
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    Services::Install(records->records);
+    ASSERT_GT(records->batches.size(), 1u);
+    const auto withWallet =
+        std::ranges::find_if(records->batches, [](const Json& batch) { return batch.Find("CloudWallet") != nullptr; });
+    ASSERT_NE(withWallet, records->batches.end());
+    EXPECT_TRUE(withWallet->Find("MailboxConsumed"));
+}

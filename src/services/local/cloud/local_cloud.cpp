@@ -32,9 +32,15 @@ Task<DateTime> LocalCloud::FetchServerTime() {
     co_return DateTime::FromUnixSeconds(Expect(now, now.IsInteger(), "an integer").AsInt());
 }
 
-Task<> LocalCloud::Save(Json items, Visibility visibility) {
-    co_await link.Call(Service::Save, "records.save",
-                       Json::Object{{"visibility", Api::WordOf(visibility)}, {"items", std::move(items)}});
+Task<> LocalCloud::Save(Json items, Visibility visibility, std::optional<Unchanged> unchanged) {
+    Json body = Json::Object{{"visibility", Api::WordOf(visibility)}, {"items", std::move(items)}};
+    if (unchanged) {
+        Json condition = Json::Object{{"key", unchanged->key}};
+        if (unchanged->lastRead)
+            condition["lastRead"] = std::move(*unchanged->lastRead);
+        body["unchanged"] = std::move(condition);
+    }
+    co_await link.Call(Service::Save, "records.save", std::move(body));
 }
 
 Task<Json> LocalCloud::LoadAll(Visibility visibility) {
