@@ -154,7 +154,9 @@ int main(int argc, char** argv) {
         std::string text = refusal.what();
         for (size_t end = text.find(". "); end != std::string::npos; end = text.find(". ", end))
             text.replace(++end, 1, "\n");
-        Window::ShowMessage("Brisquay", text);
+        // Where the system gives no such box, the desktop's notification tells it instead.
+        if (!Window::ShowMessage("Brisquay", text))
+            Services::PostDesktopNotification("Brisquay", refusal.what());
         return 1;
     } catch (const std::exception& error) {
         std::cerr << "Brisquay cannot run: " << error.what() << "\n";

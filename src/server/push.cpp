@@ -204,6 +204,9 @@ void NoticeListener::Run() {
             listener.Execute("SELECT pg_catalog.set_config('application_name', $1, false)",
                              {"brisquay-server push " + std::to_string(getpid())});
             listener.Execute("LISTEN brisquay_changes");
+            // Where a listener that stops cleanly, having sent all it had, says so: the others then need not tell their
+            // players to read all, as for one that died.
+            listener.Execute("LISTEN brisquay_servers");
             listening = true;
             if (outbox)
                 outbox->SetListening(true);
@@ -216,6 +219,26 @@ void NoticeListener::Run() {
             reported = false;
             PGconn* native = listener.Native();
             EveryoneNotices everyone(EveryoneInterval);
+            // The other listeners that said they stopped cleanly, while they may still show.
+            std::set<std::string> stoppedCleanly;
+            // Hands on what arrived.
+            const auto takeNotices = [&] {
+                while (PGnotify* received = PQnotifies(native)) {
+                    const std::string_view payload(received->extra);
+                    if (std::string_view(received->relname) == "brisquay_servers") {
+                        stoppedCleanly.emplace(payload);
+                    } else if (const auto notice = ParseNotice(payload); notice && notice->changed == "schema") {
+                        if (outbox) // For the stores, not the players.
+                            outbox->HearSchemaChange();
+                    } else if (notice) {
+                        if (!notice->everyone || everyone.Take(*notice, Clock::now()))
+                            hub.Deliver(*notice);
+                    } else {
+                        hub.Deliver(payload); // Logged and dropped.
+                    }
+                    PQfreemem(received);
+                }
+            };
             std::set<std::string> others = OtherListeners(listener);
             count(others);
             auto nextWatch = Clock::now() + WatchInterval;
@@ -242,36 +265,30 @@ void NoticeListener::Run() {
                 }
                 if (!PQconsumeInput(native) || PQstatus(native) != CONNECTION_OK)
                     throw Services::ServiceError(Services::ErrorKind::Database, "The database closed the connection");
-                while (PGnotify* received = PQnotifies(native)) {
-                    const std::string_view payload(received->extra);
-                    if (const auto notice = ParseNotice(payload); notice && notice->changed == "schema") {
-                        if (outbox) // For the stores, not the players.
-                            outbox->HearSchemaChange();
-                    } else if (notice) {
-                        if (!notice->everyone || everyone.Take(*notice, Clock::now()))
-                            hub.Deliver(*notice);
-                    } else {
-                        hub.Deliver(payload); // Logged and dropped.
-                    }
-                    PQfreemem(received);
-                }
+                takeNotices();
                 for (const Notice& notice : everyone.Due(Clock::now()))
                     hub.Deliver(notice);
                 if (Clock::now() >= nextWatch) {
                     std::set<std::string> found = OtherListeners(listener);
-                    // One that is gone may have died with notices it had not sent yet.
+                    // One that stopped cleanly may have said so while the look ran.
+                    takeNotices();
+                    std::erase_if(others, [&](const std::string& pid) { return stoppedCleanly.contains(pid); });
+                    // One that is gone otherwise may have died with notices it had not sent yet.
                     if (!std::ranges::includes(found, others))
                         hub.Deliver(Notice{"all", {}, true});
+                    std::erase_if(stoppedCleanly, [&](const std::string& pid) { return !found.contains(pid); });
+                    std::erase_if(found, [&](const std::string& pid) { return stoppedCleanly.contains(pid); });
                     others = std::move(found);
                     count(others);
                     nextWatch = Clock::now() + WatchInterval;
                 }
             }
-            // Stopping: what committed is told before the connection goes.
+            // Stopping: what committed is told before the connection goes, and then that this listener stops.
             if (outbox) {
                 outbox->SetListening(false);
                 SendNotices(listener, *outbox);
             }
+            listener.Execute("SELECT pg_catalog.pg_notify('brisquay_servers', pg_catalog.pg_backend_pid()::text)");
         } catch (const std::exception& error) {
             listening = false;
             if (outbox)

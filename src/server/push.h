@@ -83,7 +83,8 @@ private:
 /// all those waiting: at once after a quiet while, and otherwise a `sendInterval` after the last sending. A server that
 /// dies between a commit and the sending loses those: so each listener watches the others of its database, and when one
 /// is gone (its server died or stopped, or its connection was cut) tells every socket of its own that all may have
-/// changed. The players of the server that is gone open their channel again, which re-reads all too.
+/// changed. The players of the server that is gone open their channel again, which re-reads all too. A listener that
+/// stops cleanly sends what waits and then says so on `brisquay_servers`, and the others leave their sockets alone.
 class NoticeListener {
 public:
     static constexpr std::chrono::milliseconds EveryoneInterval{200};

@@ -1,7 +1,10 @@
+#include "server/postgres/notice_outbox.h"
 #include "server/postgres/postgres_database.h"
+#include "server/push.h"
 #include "server/scheduler.h"
 #include "server/transactions.h"
 #include "server_fixture.h"
+#include "services/backend/schema_parts.h"
 
 #include <atomic>
 #include <future>
@@ -165,6 +168,44 @@ TEST(Scheduler, AJobRunsOnceAPeriodHoweverManyServersShareTheDatabase) {
 
 } // namespace
 
+// A guarded connection asks once whether a table is there, and knows better once the tables change: made by another
+// connection (whose part the schema's check sees), or made by itself in a transaction that rolled back.
+TEST(PostgresStore, WhatATableLookFoundHoldsUntilTheTablesChange) {
+    using Access = Services::Database::Access;
+    const std::string schema = "table_looks_" + std::to_string(getpid());
+    Server::PostgresDatabase first(TestDatabase(), schema), second(TestDatabase(), schema);
+    {
+        Services::Database::Transaction transaction(first, Access::Write);
+        first.ExecuteScript("DROP TABLE IF EXISTS looked_for; DROP TABLE IF EXISTS schema_parts");
+        first.SetSchemaVersion(1);
+        transaction.Commit();
+    }
+    first.GuardSchema(1);
+    second.GuardSchema(1);
+    const auto has = [&](Server::PostgresDatabase& store) {
+        Services::Database::Transaction transaction(store, Access::Read);
+        store.Query("SELECT 1").Next();
+        const bool found = store.HasTable("looked_for");
+        transaction.Commit();
+        return found;
+    };
+    EXPECT_FALSE(has(first));
+    EXPECT_FALSE(has(first));
+    {
+        Services::Database::Transaction transaction(second, Access::Write);
+        Services::PrepareSchemaPart(second, "looked_for_" + std::to_string(getpid()), 1,
+                                    "CREATE TABLE looked_for (id INTEGER PRIMARY KEY)");
+        transaction.Commit();
+    }
+    EXPECT_TRUE(has(first)) << "the other connection's table";
+    {
+        Services::Database::Transaction transaction(first, Access::Write);
+        first.ExecuteScript("DROP TABLE looked_for");
+        EXPECT_FALSE(first.HasTable("looked_for"));
+    }
+    EXPECT_TRUE(has(first)) << "the drop rolled back";
+}
+
 TEST(PostgresStore, StatementsKeptForTheNextRoundTripRunInOrderAndFailWhereTheyAreSent) {
     Server::PostgresDatabase store(TestDatabase(), "kept_statements_" + std::to_string(getpid()));
     using Access = Services::Database::Access;
@@ -217,4 +258,94 @@ TEST(PostgresStore, StatementsKeptForTheNextRoundTripRunInOrderAndFailWhereTheyA
     store.Execute("DELETE FROM kept");
     store.ExecuteLater("INSERT INTO kept VALUES (?, ?, ?)", {int64_t{5}, "five", "too many"});
     EXPECT_THROW(transaction.Commit(), Services::ServiceError);
+}
+
+TEST(PostgresStore, ACommitWhoseAnswerIsLostStillSendsItsNotices) {
+    // The outbox's listener listens, so the notices wait in the outbox once their transaction committed.
+    const auto outbox = std::make_shared<Server::NoticeOutbox>();
+    outbox->SetListening(true);
+    Server::PostgresDatabase store(TestDatabase(), "lost_commit_" + std::to_string(getpid()), outbox);
+    using Access = Services::Database::Access;
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.ExecuteScript("DROP TABLE IF EXISTS lost; CREATE TABLE lost (id INTEGER)");
+        transaction.Commit();
+    }
+    outbox->Take();
+    LibpqConnection administrator(TestDatabase());
+    // Kept for the COMMIT, or sent before it: either way the connection is cut before the COMMIT's answer comes.
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "a kept statement goes with the commit" : "only the commit");
+        Services::Database::Transaction transaction(store, Access::Write);
+        const std::string pid = store.QueryText("SELECT pg_backend_pid()::text").value();
+        if (later)
+            store.ExecuteLater("INSERT INTO lost VALUES (1)");
+        else
+            store.Execute("INSERT INTO lost VALUES (1)");
+        store.NotifyAtCommit(R"({"changed":"social","players":["lost"]})");
+        administrator.Execute("SELECT pg_terminate_backend($1::int)", {pid});
+        EXPECT_THROW(transaction.Commit(), Services::ServiceError);
+        EXPECT_EQ(outbox->Take(), std::vector<std::string>{R"({"changed":"social","players":["lost"]})"})
+            << "what may have committed is told";
+    }
+    // A transaction that failed for itself tells nothing.
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.Execute("INSERT INTO lost VALUES (2)");
+        store.NotifyAtCommit(R"({"changed":"social","players":["lost"]})");
+        store.ExecuteLater("INSERT INTO lost VALUES ('not a number')");
+        EXPECT_THROW(transaction.Commit(), Services::ServiceError);
+    }
+    EXPECT_TRUE(outbox->IsEmpty());
+}
+
+TEST(PostgresStore, AWriteDuringWhichANewerServerUpgradedTheSchemaLooksBeforeItCommits) {
+    // Its server's listener hears the notices of the database, so that a transaction skips the look at the schema.
+    const auto database = DatabaseOfItsOwn("newer_schema_commit_test");
+    const std::string schema = "newer_at_commit_" + std::to_string(getpid());
+    const auto outbox = std::make_shared<Server::NoticeOutbox>();
+    Server::PushHub hub;
+    Server::NoticeListener listener(database, hub, outbox);
+    for (int tries = 0; tries < 300 && !listener.IsListening(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(listener.IsListening());
+    Server::PostgresDatabase store(database, schema, outbox);
+    using Access = Services::Database::Access;
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.ExecuteScript("DROP TABLE IF EXISTS schema_version; DROP TABLE IF EXISTS upgraded; "
+                            "CREATE TABLE upgraded (id INTEGER); CREATE TABLE schema_version (version INTEGER)");
+        store.Execute("INSERT INTO schema_version VALUES (1)");
+        transaction.Commit();
+    }
+    store.GuardSchema(1);
+    LibpqConnection newer(database);
+    newer.Execute("SELECT pg_catalog.set_config('search_path', $1, false)", {schema});
+    const auto rows = [&] { return newer.Execute("SELECT count(*) FROM upgraded").Text(0, 0); };
+    // A locking write sees the upgrade at its commit; a serializable one conflicts with an upgrade that read the table
+    // it wrote, and its run again sees the upgrade.
+    for (const Access access : {Access::LockingWrite, Access::Write}) {
+        SCOPED_TRACE(access == Access::Write ? "serializable" : "locking");
+        newer.Execute("UPDATE schema_version SET version = 1");
+        {
+            Services::Database::Transaction looked(store, Access::Write);
+            store.QueryInteger("SELECT count(*) FROM upgraded");
+            looked.Commit();
+        }
+        Services::Database::Transaction transaction(store, access);
+        store.Execute("INSERT INTO upgraded VALUES (1)");
+        const uint64_t news = outbox->SchemaNews();
+        newer.Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
+        newer.Execute("SELECT count(*) FROM upgraded");
+        newer.Execute("UPDATE schema_version SET version = 2");
+        newer.Execute(R"(SELECT pg_notify('brisquay_changes', '{"changed":"schema"}'))");
+        newer.Execute("COMMIT");
+        for (int tries = 0; tries < 200 && outbox->SchemaNews() == news; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (access == Access::Write)
+            EXPECT_THROW(transaction.Commit(), Services::RetryableConflict);
+        else
+            EXPECT_THROW(transaction.Commit(), Services::NewerSchemaError);
+        EXPECT_EQ(rows(), "0") << "nothing written on the newer schema";
+    }
 }

@@ -107,3 +107,61 @@ TEST(SocialNotices, AChangeReachesThePlayersItConcernsWithinASecondWhicheverServ
     for (const auto& socket : sockets)
         EXPECT_TRUE(socket->Take().empty());
 }
+
+TEST(SocialNotices, WhatTheServersListenerCannotVouchForGoesOutWithTheCommit) {
+    const auto database = DatabaseOfItsOwn("social_notices_unheard_test");
+    const std::string schema = "social_notices_unheard_" + std::to_string(getpid());
+    // This server's listener has not started yet, or connects again: its outbox does not listen.
+    const auto outbox = std::make_shared<Server::NoticeOutbox>();
+    const auto connect = [&] { return std::make_unique<Server::PostgresDatabase>(database, schema, outbox); };
+    Services::BackEndStores game(Services::BackEndContent::Load(), connect);
+    // Another server's listener, whose outbox counts what it hears of the schema.
+    const auto otherOutbox = std::make_shared<Server::NoticeOutbox>();
+    Server::PushHub hub;
+    Server::NoticeListener other(database, hub, otherOutbox);
+    for (int tries = 0; tries < 300 && !other.IsListening(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(other.IsListening());
+    const auto heard = [&](const std::function<bool()>& what) {
+        for (int tries = 0; tries < 100 && !what(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return what();
+    };
+    const auto news = otherOutbox->SchemaNews();
+    std::vector<Json> sessions;
+    std::vector<std::shared_ptr<Kept>> sockets;
+    for (const char* name : {"ann", "bob", "cid"}) {
+        sessions.push_back(
+            Services::Api::Run(game, "signIn.guest", {"", Server::Now()},
+                               Json::Object{{"deviceSecret", std::string(name) + "-unheard-secret-0123456789"}}));
+        sockets.push_back(std::make_shared<Kept>());
+        hub.Add(sessions.back()["playerId"].AsString(), sockets.back());
+    }
+    const auto befriend = [&](int from, int to) {
+        Services::Api::Run(game, "friends.add", {sessions[from]["accessToken"].AsString(), Server::Now()},
+                           Json::Object{{"playerId", sessions[to]["playerId"]}});
+    };
+    // The tables this server made, and a friend request: the other server hears of each, though a server that died
+    // now would go unseen, and nothing waits in this one's outbox.
+    EXPECT_TRUE(heard([&] { return otherOutbox->SchemaNews() != news; }));
+    befriend(0, 1);
+    EXPECT_TRUE(heard([&] { return sockets[1]->Count() > 0; }));
+    EXPECT_EQ(sockets[1]->Take(), std::vector<std::string>{Social});
+    EXPECT_TRUE(outbox->IsEmpty());
+
+    // Listening, the outbox keeps a call's notice for its listener; but a change of the schema goes with its commit,
+    // so that an older server hears of it even if this one dies before it sends what it keeps.
+    outbox->SetListening(true);
+    befriend(2, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(sockets[1]->Take().empty());
+    const auto listened = otherOutbox->SchemaNews();
+    {
+        Server::PostgresDatabase upgrading(database, schema, outbox);
+        Services::Database::Transaction transaction(upgrading, Services::Database::Access::Write);
+        upgrading.LockSchema();
+        transaction.Commit();
+    }
+    EXPECT_TRUE(heard([&] { return otherOutbox->SchemaNews() != listened; }));
+    EXPECT_EQ(outbox->Take().size(), 1u) << "only the friend request's notice waits";
+}

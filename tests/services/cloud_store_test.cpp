@@ -416,6 +416,38 @@ TEST_F(SqliteStore, AFileOfAReleasedGameOpensAndIsUpgradedInPlaceOnce) {
     EXPECT_EQ(upgraded.SchemaVersion(), 1);
     EXPECT_EQ(upgraded.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 0);
     EXPECT_EQ(upgraded.QueryText("SELECT value FROM records WHERE player = 'old-one'"), "5");
-    EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'"), 4);
+    EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'"),
+              LeaderboardStore::SchemaVersion);
     EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'store'"), 2);
+}
+
+TEST_F(SqliteStore, BoardsOfTheLastVersionKeepTheirCountsAndFindAPlayersEntryByItsOwnIndex) {
+    const std::string xp = "PlayerXP_Global";
+    {
+        LeaderboardStore boards({{xp}});
+        boards.AddScore(store, Guest("a"), xp, 50, std::nullopt, "");
+        boards.AddScore(store, Guest("b"), xp, 70, std::nullopt, "");
+    }
+    {
+        SqliteDatabase earlier(file);
+        earlier.ExecuteScript(R"(
+            DROP INDEX leaderboard_player_entry;
+            CREATE INDEX leaderboard_player ON leaderboard_scores (player);
+            UPDATE schema_parts SET version = 4 WHERE name = 'leaderboards';
+            -- A count that a recount would mend, of a score below all: an upgrade from version 4 keeps the counts.
+            INSERT INTO leaderboard_buckets VALUES ('PlayerXP_Global', 'initial', 0, 0, 99, 1);
+        )");
+    }
+    CloudStore reopened(StoreOf("world"));
+    LeaderboardStore boards({{xp}});
+    const CloudStore::Caller c{reopened.SignInAsGuest("c", 0).accessToken};
+    EXPECT_EQ(boards.AddScore(reopened, c, xp, 60, std::nullopt, "").rank, 1);
+    EXPECT_EQ(boards.Page(reopened, c, xp, 0, 10, false).total, 4);
+    SqliteDatabase upgraded(file);
+    EXPECT_EQ(upgraded.QueryInteger("SELECT version FROM schema_parts WHERE name = 'leaderboards'"),
+              LeaderboardStore::SchemaVersion);
+    EXPECT_EQ(upgraded.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                                    "('leaderboard_player', 'leaderboard_player_entry')"),
+              1);
+    EXPECT_TRUE(upgraded.QueryInteger("SELECT 1 FROM sqlite_master WHERE name = 'leaderboard_player_entry'"));
 }

@@ -133,6 +133,29 @@ expect logged "The copy credentials/{damaged} of the device's secret was no file
                 self.assertTrue(os.path.isdir(os.path.join(credentials, damaged + ".damaged", "inside")))
                 shutil.rmtree(data)
 
+    @unittest.skipIf(os.geteuid() == 0, "the superuser reads any file")
+    def test_a_secret_that_cannot_be_read_now_is_not_written_over_when_the_other_copy_is_damaged(self):
+        """Else a new secret, and with it a new account, would take the place of one that only wanted its rights back."""
+        data = self.copy()
+        credentials = os.path.join(data, "credentials")
+        unreadable = os.path.join(credentials, "device_secret")
+        with open(unreadable) as file:
+            secret = file.read()
+        with open(os.path.join(credentials, "device_secret.copy"), "w") as file:
+            file.write(secret[: len(secret) // 2])
+        os.chmod(unreadable, 0)
+        try:
+            play(data, f"""allow "The sign-in cannot start on this device"
+allow "of the device's secret cannot be read"
+until text Message == "{CANNOT_SAVE}" within 30
+""")
+        finally:
+            os.chmod(unreadable, 0o600)
+        with open(unreadable) as file:
+            self.assertEqual(file.read(), secret)
+        play(data, f"start\nexpect properties.{LEVEL} == 2\n")
+        shutil.rmtree(data)
+
     def test_an_install_id_that_is_a_folder_counts_as_none(self):
         data = self.copy()
         os.remove(os.path.join(data, "install_id"))

@@ -11,14 +11,36 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 BRISQUAY = sys.argv.pop(1)
 PLAYTEST = sys.argv.pop(1)
 REFUSAL = "Brisquay is already running with this player's data"
 UNLOCKABLE = "Brisquay can't keep this player's data safe: its folder cannot be locked"
-# Without a display, the refusal is only printed and logged: nothing waits for a click on its window.
+# Without a display, no window can tell the refusal: the desktop's notification does, here a stand-in for its tool that
+# keeps what it was given.
+NOTIFICATIONS = tempfile.mkdtemp()
+with open(os.path.join(NOTIFICATIONS, "notify-send"), "w") as tool:
+    tool.write('#!/bin/sh\nprintf "%s\\n" "$@" >>"$(dirname "$0")/told"\n')
+os.chmod(os.path.join(NOTIFICATIONS, "notify-send"), 0o755)
 QUIET = {name: value for name, value in os.environ.items() if "DISPLAY" not in name}
+QUIET["PATH"] = NOTIFICATIONS + os.pathsep + os.environ.get("PATH", "")
+
+
+def notified():
+    """What the desktop's notifications were given since the last look."""
+    told = os.path.join(NOTIFICATIONS, "told")
+    for _ in range(50):  # The tool runs beside the game, which does not wait for it.
+        if os.path.exists(told):
+            break
+        time.sleep(0.1)
+    if not os.path.exists(told):
+        return ""
+    with open(told) as file:
+        text = file.read()
+    os.remove(told)
+    return text
 
 
 def snapshot(folder):
@@ -63,6 +85,9 @@ class OneDataFolder(unittest.TestCase):
         self.assertIn(refusal, result.stderr)
         self.assertNotIn("xception", result.stderr)
         self.assertEqual(snapshot(data), before, "the second copy wrote to the folder")
+        # The player who started it from a launcher sees no terminal: the game tells it too. The driver has no desktop.
+        if program == BRISQUAY:
+            self.assertIn(refusal, notified())
 
     def test_a_second_copy_refuses_while_the_first_plays(self):
         with tempfile.TemporaryDirectory() as data:

@@ -67,9 +67,13 @@ class NoticesOfADeadServer(unittest.TestCase):
                 bob = call(other.address, "signIn.guest", {"deviceSecret": "notices-test-bob-0123456789"})
                 bobs = Notices(other.address, bob["accessToken"])
                 cid = call(slow.address, "signIn.guest", {"deviceSecret": "notices-test-cid-0123456789"})
+                dee = call(slow.address, "signIn.guest", {"deviceSecret": "notices-test-dee-0123456789"})
                 time.sleep(1.5)  # The listeners look for each other once a second.
-                # A notice after a quiet while may go at once (Ann's to Cid); the next waits for the interval to pass.
+                # A notice after a quiet while may go at once, and one of a call that made tables goes with its
+                # commit; after the first that went, the next wait for the interval to pass.
                 call(slow.address, "friends.add", {"playerId": ann["playerId"]}, cid["accessToken"])
+                call(slow.address, "friends.add", {"playerId": ann["playerId"]}, dee["accessToken"])
+                call(slow.address, "friends.add", {"playerId": cid["playerId"]}, dee["accessToken"])
                 call(slow.address, "friends.add", {"playerId": bob["playerId"]}, cid["accessToken"])
                 self.assertIsNone(bobs.next(1), "the notice waits in its server")
                 slow.kill()
@@ -79,6 +83,21 @@ class NoticesOfADeadServer(unittest.TestCase):
                 # The notices of the server that lives go out as ever.
                 call(other.address, "friends.add", {"playerId": ann["playerId"]}, bob["accessToken"])
                 self.assertEqual(bobs.next(5), {"changed": "social"})
+
+    def test_a_server_stopped_cleanly_has_the_others_tell_their_players_nothing(self):
+        with tempfile.TemporaryDirectory() as folder, server_harness.Database(CLUSTER) as database:
+            staying = server_harness.Server(SERVER, database, os.path.join(folder, "staying.log"))
+            leaving = server_harness.Server(SERVER, database, os.path.join(folder, "leaving.log"))
+            with staying, leaving:
+                ann = call(leaving.address, "signIn.guest", {"deviceSecret": "notices-test-ann-0123456789"})
+                bob = call(staying.address, "signIn.guest", {"deviceSecret": "notices-test-bob-0123456789"})
+                bobs = Notices(staying.address, bob["accessToken"])
+                time.sleep(1.5)  # The listeners look for each other once a second.
+                # What it sends as it stops still goes out; then the other server's players are left alone.
+                call(leaving.address, "friends.add", {"playerId": bob["playerId"]}, ann["accessToken"])
+                leaving.stop()
+                self.assertEqual(bobs.next(5), {"changed": "social"})
+                self.assertIsNone(bobs.next(2.5), "a server that stopped cleanly lost nothing")
 
 
 if __name__ == "__main__":

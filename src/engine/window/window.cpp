@@ -1,6 +1,7 @@
 #include "engine/window/window.h"
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/render/bitmap.h"
 #include "engine/window/window_input.h"
@@ -120,8 +121,11 @@ void Window::Present() {
     SDL_GL_SwapWindow(surface.Window());
 }
 
-void Window::ShowMessage(const std::string& title, const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+bool Window::ShowMessage(const std::string& title, const std::string& text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) == 0)
+        return true;
+    Log::Warning("The message \"{0}\" cannot be shown in a window: {1}", title, SDL_GetError());
+    return false;
 }
 
 void Window::SetClipboard(const std::string& text) {

@@ -35,8 +35,9 @@ public:
     /// Shows the window with its first frame.
     void Present();
     static void SetClipboard(const std::string& text);
-    /// A message in a small window of its own, until the player closes it; nothing where there is no display.
-    static void ShowMessage(const std::string& title, const std::string& text);
+    /// A message in a small window of its own, until the player closes it. False, with the reason logged, where the
+    /// system has no such window to give: no display, or a desktop without the tool and the fonts that it needs.
+    static bool ShowMessage(const std::string& title, const std::string& text);
     /// Sleeps away the rest of this frame.
     void WaitForNextFrame(int framesPerSecond);
 

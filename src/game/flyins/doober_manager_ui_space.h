@@ -33,8 +33,8 @@ private:
 /// Flies rewards to their counters as sequences of icons ("doobers"), in real time. The icons only show a reward: it
 /// takes effect once, when the last of them lands.
 ///
-/// Moves and shields are credited here, exactly once, also if nothing can fly or the scene ends first. Moves on their
-/// way are kept in the account until they land, so that those in the air when the game is killed come with its next
+/// Moves and shields are credited here, exactly once, also if nothing can fly or the scene ends first. Those on their
+/// way are kept in the account until they land, so that what is in the air when the game is killed comes with its next
 /// start. Every other reward is credited by whoever asks for its fly-in.
 class DooberManagerUISpace : public Component {
 public:
@@ -50,7 +50,8 @@ public:
     enum class Credit {
         OnArrival,
         ByCaller,
-        /// The player's first moves, which were paid at once. Their arrival ends that introduction.
+        /// The player's first moves, which were paid at once and marked paid with the credit; their arrival credits
+        /// nothing.
         FirstMovesPrepaid,
     };
 
@@ -94,8 +95,9 @@ public:
     };
 
     static constexpr const char* IconPool = "DooberUISpace";
-    /// The account's Moves that are flying to the wallet.
+    /// The account's Moves, and shields, that are flying to the wallet.
     static constexpr const char* MovesInFlightKey = "MovesInFlight";
+    static constexpr const char* ShieldsInFlightKey = "ShieldsInFlight";
     /// It pays what is in flight before the account is saved on quitting.
     static constexpr int ExecutionOrder = -240;
 
@@ -234,12 +236,12 @@ private:
 
     // service/arrivals.cpp
     static void CreditWallet(const Reward& reward);
-    /// The account keeps the Moves of a sequence that begins, and lets go of them when it credits them.
+    /// The account keeps the Moves or shields of a sequence that begins, and lets go of them when it credits them.
     static void KeepInAccount(const Reward& reward);
-    /// Credits a sequence's reward, and the account lets go of the Moves that it kept for them.
+    /// Credits a sequence's reward, and the account lets go of what it kept for it.
     static void CreditLanded(const Reward& reward);
-    /// Pays the Moves that were in the air when the game last stopped without landing them.
-    static void PayMovesLeftInFlight();
+    /// Pays the Moves and shields that were in the air when the game last stopped without landing them.
+    static void PayWhatWasLeftInFlight();
     static void HandleDooberSequenceCompleteInvoke(SpecificDooberType type, int points);
 
     void RewardShields(const Positions& tilePositions, int machineCount, int betMultiplier, Ref<SceneObject> reference);

@@ -1,5 +1,6 @@
 #include "server/postgres/postgres_database.h"
 
+#include "engine/data/json.h"
 #include "server/postgres/notice_outbox.h"
 #include "services/backend/schema_parts.h"
 #include "services/errors.h"
@@ -174,6 +175,7 @@ PostgresDatabase::~PostgresDatabase() = default;
 void PostgresDatabase::Connect() {
     resultsWaiting = false;
     schemaNewsChecked.reset();
+    tablesFound.clear();
     prepared.clear();
     guardPrepared = false;
     connection.reset(PQconnectdb(connectionText.c_str()));
@@ -412,6 +414,7 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
             throw ServiceError(ErrorKind::Database, std::string("Database failure: ") + PQerrorMessage(open));
         }
         pendingBegin.reset();
+        newsSkipped = guardVersion.has_value() && !guarded ? std::optional(news) : std::nullopt;
         size_t at = 0;
         const auto succeeded = [](const Result& result) {
             const ExecStatusType status = PQresultStatus(result.get());
@@ -448,8 +451,9 @@ void PostgresDatabase::CheckSchema(const pg_result* look) {
     if (parts == partsChecked)
         return;
     // A part was made, upgraded or taken away since the last look, by this process or another: what PrepareSchemaPart
-    // found is looked at again.
+    // found, and which tables there are, is looked at again.
     partsFound.clear();
+    tablesFound.clear();
     Rows rows = Query("SELECT name, version FROM schema_parts");
     while (rows.Next()) {
         const std::string part = rows.Text(0);
@@ -501,6 +505,7 @@ void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
 }
 
 void PostgresDatabase::ExecuteScript(Sql sql) {
+    tablesFound.clear();
     if (pendingBegin)
         Run("SELECT 1", {});
     Reconnect();
@@ -510,9 +515,15 @@ void PostgresDatabase::ExecuteScript(Sql sql) {
 }
 
 bool PostgresDatabase::HasTable(std::string_view name) {
-    return QueryInteger("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND tablename = ?",
-                        {name})
-        .has_value();
+    // Where the schema is guarded, each change of the tables is a change of the parts, which the check sees.
+    if (const auto found = tablesFound.find(name); found != tablesFound.end())
+        return found->second;
+    const bool has =
+        QueryInteger("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND tablename = ?", {name})
+            .has_value();
+    if (guardVersion)
+        tablesFound.emplace(name, has);
+    return has;
 }
 
 std::optional<int64_t> PostgresDatabase::SchemaVersion() {
@@ -530,6 +541,7 @@ void PostgresDatabase::SetSchemaVersion(int64_t version) {
 
 void PostgresDatabase::LockSchema() {
     Query("SELECT pg_advisory_xact_lock(?)", {SchemaLock}).Next();
+    changesSchema = true;
     NotifyAtCommit(NoticeOutbox::SchemaNotice);
 }
 
@@ -545,6 +557,8 @@ void PostgresDatabase::Begin(Access access) {
     pendingBegin.reset();
     notices.clear();
     kept.clear();
+    changesSchema = false;
+    newsSkipped.reset();
     Reconnect();
     pendingBegin = access;
     begunAccess = access;
@@ -559,41 +573,75 @@ void PostgresDatabase::Commit() {
         inTransaction = false;
         return;
     }
+    // A write that did not look at the schema, as its server had heard of no change, looks before it commits if a
+    // notice of one came meanwhile: an upgrade that committed while it ran either shows (READ COMMITTED) or conflicts
+    // with it (SERIALIZABLE, where an upgrade reading what it wrote would otherwise miss it).
+    if (newsSkipped && begunAccess != Access::Read && outbox->SchemaNews() != *newsSkipped) {
+        const uint64_t news = outbox->SchemaNews();
+        CheckSchema(Run(SchemaLook, {}).get());
+        schemaNewsChecked = news;
+    }
+    newsSkipped.reset();
     if (countsOwnCommits) {
         Rows taken = Query("SELECT pg_current_xact_id_if_assigned()::text");
         ownTransactionNumbers += taken.Next() && !taken.IsNull(0);
     }
     inTransaction = false;
     TakeResults();
-    if (!kept.empty()) { // The statements kept go with the COMMIT.
-        std::vector<std::string> committed = std::exchange(notices, {});
-        const Result result = RunKept(nullptr, true);
-        if (std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
-            throw ServiceError(ErrorKind::Database, "Database failure: the transaction had failed and was rolled back");
+    std::vector<std::string> committed = std::exchange(notices, {});
+    // The outbox sends what its listener can vouch for: should this server die before the sending, the other servers
+    // see its listener gone. The notices of a change of the schema, which an older server must hear even then, and all
+    // of them while the listener is not listening (starting, or connecting again, when a death would go unseen), go
+    // with the COMMIT instead, which hands them out as it commits.
+    if (!committed.empty() && (changesSchema || !outbox->IsListening())) {
+        Engine::Json::Array payloads;
+        for (const std::string& notice : committed)
+            payloads.emplace_back(notice);
+        kept.push_back(Bind("SELECT pg_catalog.pg_notify('brisquay_changes', notice) "
+                            "FROM json_array_elements_text(?::json) AS notice",
+                            {Engine::Json(std::move(payloads)).Dump()}));
+        committed.clear();
+    }
+    changesSchema = false;
+    // A COMMIT whose answer was lost may have committed: its notices go all the same, as one too many only has
+    // players read again.
+    const auto commitOnce = [&](const auto& run) {
+        try {
+            const Result result = run();
+            // A transaction that had failed ends so, without an error of its own.
+            if (std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
+                throw ServiceError(ErrorKind::Database,
+                                   "Database failure: the transaction had failed and was rolled back");
+        } catch (...) {
+            if (outbox && PQstatus(connection.get()) != CONNECTION_OK)
+                outbox->Post(std::move(committed));
+            throw;
+        }
         if (outbox)
             outbox->Post(std::move(committed));
+    };
+    if (!kept.empty()) { // The statements kept go with the COMMIT.
+        commitOnce([&] { return RunKept(nullptr, true); });
         return;
     }
     // A read-only transaction on a snapshot has nothing to make durable and cannot fail to commit: its COMMIT goes
     // without waiting, and its answer is taken before the connection's next statement.
-    if (begunAccess == Access::Read && PQsendQuery(connection.get(), "COMMIT") == 1) {
+    if (begunAccess == Access::Read && committed.empty() && PQsendQuery(connection.get(), "COMMIT") == 1) {
         resultsWaiting = true;
         return;
     }
-    std::vector<std::string> committed = std::exchange(notices, {});
-    const Result result = Checked(Result(PQexec(connection.get(), "COMMIT"), PQclear));
-    // A transaction that had failed ends so, without an error of its own.
-    if (std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
-        throw ServiceError(ErrorKind::Database, "Database failure: the transaction had failed and was rolled back");
-    if (outbox)
-        outbox->Post(std::move(committed));
+    commitOnce([&] { return Checked(Result(PQexec(connection.get(), "COMMIT"), PQclear)); });
 }
 
 void PostgresDatabase::RollBackIfOpen() noexcept {
+    // The tables that it made or took away are so no longer.
+    if (inTransaction && !pendingBegin)
+        tablesFound.clear();
     inTransaction = false;
     pendingBegin.reset();
     notices.clear();
     kept.clear();
+    changesSchema = false;
     TakeResults();
     const PGTransactionStatusType status = PQtransactionStatus(connection.get());
     // Nothing waits on a rollback: it goes without waiting, like a read-only transaction's COMMIT.

@@ -37,6 +37,7 @@ public:
     /// Kept until the transaction's next statement or its COMMIT, and sent before it in one pipeline.
     void ExecuteLater(Sql sql, Parameters parameters = {}) override;
     void ExecuteScript(Sql sql) override;
+    /// Once a connection while the schema is guarded (a friends list asks each time whether there are stand-ins).
     bool HasTable(std::string_view name) override;
     /// Kept in the table `schema_version`.
     std::optional<int64_t> SchemaVersion() override;
@@ -53,12 +54,13 @@ public:
     /// when those moved. Under SERIALIZABLE an upgrade that races a transaction conflicts with it, and the run again
     /// sees the upgrade. With an outbox, whose listener hears the notice that a transaction making or upgrading tables
     /// sends (see LockSchema), a connection checks once, and then again only once a notice came or while the listener
-    /// does not listen.
+    /// does not listen; a write during which a notice came checks before its COMMIT.
     void GuardSchema(int64_t version) override;
     bool GuardsSchema() const override { return guardVersion.has_value(); }
     /// Once the transaction has committed, the notice goes to the outbox, whose sender NOTIFYs the servers' notice
-    /// channel: the commit takes no lock of the notices' queue. Without an outbox, a NOTIFY of the transaction's own,
-    /// which PostgreSQL hands out at its commit.
+    /// channel: the commit takes no lock of the notices' queue. Without an outbox, in a transaction that took the
+    /// schema's lock, or while the outbox's listener does not listen, a NOTIFY of the transaction's own, which
+    /// PostgreSQL hands out at its commit. A COMMIT whose answer was lost posts its notices all the same.
     void NotifyAtCommit(std::string_view notice) override;
 
     /// The statement as PostgreSQL reads it.
@@ -103,6 +105,8 @@ private:
     std::vector<Bound> kept;
     /// The open transaction's notices, for the outbox once it commits.
     std::vector<std::string> notices;
+    /// The open transaction took the schema's lock: it may make or upgrade tables.
+    bool changesSchema = false;
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection;
     /// Whether a transaction was begun and not yet ended. A connection lost meanwhile is not made again until it ends:
     /// the rest of the transaction would run outside it.
@@ -117,6 +121,11 @@ private:
     std::pair<int64_t, int64_t> partsChecked{-1, -1};
     /// The outbox's news of the schema at the last check that passed on this connection.
     std::optional<uint64_t> schemaNewsChecked;
+    /// The outbox's news of the schema when the open transaction began without a look at the schema.
+    std::optional<uint64_t> newsSkipped;
+    /// Which tables HasTable found there or not, while the schema is guarded: kept until the check finds the parts
+    /// changed, this connection changes tables itself or a transaction rolls back, and the connection is made again.
+    std::map<std::string, bool, std::less<>> tablesFound;
     bool guardPrepared = false;
     bool countsOwnCommits = false;
     int64_t ownTransactionNumbers = 0;

@@ -51,25 +51,30 @@ bool IsValidName(const std::string& name) {
 
 } // namespace
 
-// A sign-in that finds its device (and identity) bound already only reads. One that must make an account or bind a
-// device writes by the unique keys alone and reads no index page that another sign-up writes: sign-ups of different
+// A sign-in looks for its device (and identity) and, when it must make an account or bind a device, writes in the same
+// transaction, by the unique keys alone, reading no index page that another sign-up writes: sign-ups of different
 // devices do not conflict, and two of one device meet on its key, where the one that comes second finds the account
 // made by the first. Each is tried a few times, as another sign-up of the device may come between the look and the
-// write. As its rules stand on those keys alone, the write is a locking one: then the checks of the foreign keys to
-// the new account, which read the players' index, do not make sign-ups of other devices conflict with it either.
+// write. As its rules stand on those keys alone, the transaction is a locking write: then the checks of the foreign
+// keys to the new account, which read the players' index, do not make sign-ups of other devices conflict with it
+// either, and a sign-in that finds its device bound only reads.
 constexpr int SignInRounds = 3;
 
 CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now) {
     for (int round = 1;; ++round) {
-        {
-            auto transaction = Begin(Access::Read);
-            if (const auto known = PlayerOfDevice(deviceSecret)) {
-                Session session = SessionOf(*known, NameOfPlayer(*known), deviceSecret, now);
-                transaction.Commit();
-                return session;
-            }
-        }
         auto transaction = Begin(Access::LockingWrite);
+        // The device's player and its name at once: a login is the look, the signing secret and the COMMIT.
+        std::optional<std::pair<std::string, std::string>> known;
+        if (auto rows = database->Query("SELECT d.player, coalesce(p.name, '') FROM devices d "
+                                        "JOIN players p ON p.id = d.player WHERE d.secret_digest = ?",
+                                        {Crypto::Digest(deviceSecret)});
+            rows.Next())
+            known.emplace(rows.Text(0), rows.Text(1));
+        if (known) {
+            Session session = SessionOf(known->first, known->second, deviceSecret, now);
+            transaction.Commit();
+            return session;
+        }
         const std::string player = CreatePlayer(now);
         if (BindNewDevice(deviceSecret, player)) {
             Session session = SessionOf(player, "", deviceSecret, now);
@@ -84,18 +89,14 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
 CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string& token, const std::string& deviceSecret,
                                            int64_t now) {
     for (int round = 1;; ++round) {
-        std::optional<std::string> player;
-        {
-            auto transaction = Begin(Access::Read);
-            player = PlayerOfIdentity(provider, SubjectOf(provider, token, now));
-            if (player && PlayerOfDevice(deviceSecret) == player) {
-                Session session = SessionOf(*player, NameOfPlayer(*player), deviceSecret, now);
-                transaction.Commit();
-                return session;
-            }
-        }
         auto transaction = Begin(Access::LockingWrite);
         const std::string subject = SubjectOf(provider, token, now);
+        std::optional<std::string> player = PlayerOfIdentity(provider, subject);
+        if (player && PlayerOfDevice(deviceSecret) == player) {
+            Session session = SessionOf(*player, NameOfPlayer(*player), deviceSecret, now);
+            transaction.Commit();
+            return session;
+        }
         std::string name;
         if (player) {
             name = NameOfPlayer(*player);
@@ -276,7 +277,8 @@ std::string CloudStore::CreatePlayer(std::optional<int64_t> bornAt) {
     const std::string id = bornAt && !countedIds
                                ? Crypto::RandomHex(PlayerIdLength)
                                : Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
-    database->Execute(
+    // Nobody reads its count: it goes with the next statement, the birth's.
+    database->ExecuteLater(
         "INSERT INTO players (number, id) VALUES (?, ?) ON CONFLICT (number) DO UPDATE SET id = excluded.id",
         {number, id});
     Limits::RecordBirth(*database, id, bornAt);

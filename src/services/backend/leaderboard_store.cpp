@@ -40,8 +40,10 @@ constexpr Database::Sql Schema = R"(
         updated INTEGER NOT NULL,
         UNIQUE (board, version, player));
     CREATE INDEX IF NOT EXISTS leaderboard_order ON leaderboard_scores (board, version, score DESC, entry);
-    -- Making or deleting a player checks its scores through this.
-    CREATE INDEX IF NOT EXISTS leaderboard_player ON leaderboard_scores (player);
+    -- A player's entry is read through this, and making or deleting a player checks its scores through it. Made after
+    -- the order's index: a planner that has no statistics of the table yet (a world in its first minute) sees the
+    -- two as alike for one player's entry and takes the later one, where the order's would read the whole version.
+    CREATE INDEX IF NOT EXISTS leaderboard_player_entry ON leaderboard_scores (player, board, version);
     CREATE TABLE IF NOT EXISTS leaderboard_buckets (
         board TEXT NOT NULL,
         version TEXT NOT NULL,
@@ -54,7 +56,8 @@ constexpr Database::Sql Schema = R"(
 
 // Files of released games: version 1 kept its counts by hand, missing the scores of deleted accounts; version 2 kept
 // them by triggers of SQLite's own; version 3 kept one count a version, which every submission wrote. Version 4
-// counts by buckets, made afresh from the scores.
+// counts by buckets, made afresh from the scores. Version 5 finds a player's entry by an index of the player, board
+// and version in place of the player's alone.
 constexpr Database::Sql DropCountTriggers = R"(
     DROP TRIGGER IF EXISTS leaderboard_entry_added;
     DROP TRIGGER IF EXISTS leaderboard_entry_removed;
@@ -189,8 +192,10 @@ void Upgrade(Database& database, int64_t held) {
     if (held == 2)
         database.ExecuteScript(DropCountTriggers);
     database.ExecuteScript(DropCounts);
+    database.ExecuteScript("DROP INDEX IF EXISTS leaderboard_player");
     database.ExecuteScript(Schema);
-    Recount(database);
+    if (held < 4)
+        Recount(database);
 }
 
 /// A deleted account's scores leave their versions' counts.

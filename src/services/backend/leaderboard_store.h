@@ -35,7 +35,7 @@ std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions();
 class LeaderboardStore {
 public:
     using Caller = CloudStore::Caller;
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     static constexpr int MaxEarlierVersions = 10;
     static constexpr const char* NeverResetVersion = "initial";
 

@@ -29,39 +29,52 @@ void CreditShields(int fallbackAmount) {
     DebugLogs::Add("🔰ShieldProtection", "Shield Protection Doober Sequence Complete, Currency added: {0}", amount);
 }
 
-bool IsKeptInAccount(const DooberManagerUISpace::Reward& reward) {
-    return reward.credit == DooberManagerUISpace::Credit::OnArrival &&
-           reward.specificType == DooberManagerUISpace::SpecificDooberType::Move && reward.points > 0;
+/// The account key that holds a reward's amount while it flies, or none for one that the caller credits.
+const char* InFlightKey(const DooberManagerUISpace::Reward& reward) {
+    using Type = DooberManagerUISpace::SpecificDooberType;
+    if (reward.credit != DooberManagerUISpace::Credit::OnArrival || reward.points <= 0)
+        return nullptr;
+    if (reward.specificType == Type::Move)
+        return DooberManagerUISpace::MovesInFlightKey;
+    if (reward.specificType == Type::ShieldProtection)
+        return DooberManagerUISpace::ShieldsInFlightKey;
+    return nullptr;
 }
 
-void ChangeMovesInFlight(int64_t change) {
+void ChangeInFlight(const char* key, int64_t change) {
     PlayerAccountData& account = PlayerAccountData::Instance();
-    const int64_t held = account.TryGetLong(DooberManagerUISpace::MovesInFlightKey, 0);
-    account.SetLong(DooberManagerUISpace::MovesInFlightKey, std::max<int64_t>(0, held + change));
+    const int64_t held = account.TryGetLong(key, 0);
+    account.SetLong(key, std::max<int64_t>(0, held + change));
+}
+
+void PayLeftInFlight(const char* key, const CurrencyName& currency, const char* metricsContext, const char* name) {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const int64_t held = account.TryGetLong(key, 0);
+    if (held <= 0)
+        return;
+    Log::Info("[DooberManagerUISpace] {0} {1} were still flying when the game last stopped: credited now", held, name);
+    account.SetLong(key, 0);
+    account.AddToWallet(currency, held, metricsContext, "Zevod");
 }
 
 } // namespace
 
 void DooberManagerUISpace::KeepInAccount(const Reward& reward) {
     // Written with whatever sent them, so that the save that holds the reward's claim holds its Moves too.
-    if (IsKeptInAccount(reward))
-        ChangeMovesInFlight(reward.points);
+    if (const char* key = InFlightKey(reward))
+        ChangeInFlight(key, reward.points);
 }
 
 void DooberManagerUISpace::CreditLanded(const Reward& reward) {
     CreditWallet(reward);
-    if (IsKeptInAccount(reward))
-        ChangeMovesInFlight(-reward.points);
+    if (const char* key = InFlightKey(reward))
+        ChangeInFlight(key, -reward.points);
 }
 
-void DooberManagerUISpace::PayMovesLeftInFlight() {
-    PlayerAccountData& account = PlayerAccountData::Instance();
-    const int64_t held = account.TryGetLong(MovesInFlightKey, 0);
-    if (held <= 0)
-        return;
-    Log::Info("[DooberManagerUISpace] {0} Moves were still flying when the game last stopped: credited now", held);
-    account.SetLong(MovesInFlightKey, 0);
-    account.AddToWallet(GameCurrencies::Moves, held, "MovesAward", "Zevod");
+void DooberManagerUISpace::PayWhatWasLeftInFlight() {
+    PayLeftInFlight(MovesInFlightKey, GameCurrencies::Moves, "MovesAward", "Moves");
+    // The shields' points are the bet that paid them, which is what their landing would have credited.
+    PayLeftInFlight(ShieldsInFlightKey, GameCurrencies::Shields, "ShieldAward", "Shields");
 }
 
 void DooberManagerUISpace::CreditWallet(const Reward& reward) {

@@ -47,7 +47,7 @@ void DooberUISpaceMapper::ChangeSprites(Ref<Sprite> sprite) {
 
 void DooberManagerUISpace::Awake() {
     // Before anything of this scene can send Moves of its own.
-    PayMovesLeftInFlight();
+    PayWhatWasLeftInFlight();
     if (const Ref<GameManagerVavuzZevod3> manager = Effects::SceneManager())
         manager->dooberManagerUISpace = this;
     DooberDepartureHelper::PauseDuringSessionRestarts(this);

@@ -149,6 +149,9 @@ void DooberManagerUISpace::RewardMoves(const Positions& tilePositions, int amoun
     Reward reward{.points = amount};
     if (PlayerAccountData& account = PlayerAccountData::Instance(); !account.GetBool(MovesIntroducedKey)) {
         reward = {.points = FirstMovesPayout, .credit = Credit::FirstMovesPrepaid};
+        // Marked paid with the credit, so that a save while the icons fly holds both: killed then, the next payout
+        // pays its own amount, not the first Moves again.
+        account.SetBool(MovesIntroducedKey, true);
         account.AddToWallet(GameCurrencies::Moves, FirstMovesPayout, "MovesAward", "Zevod");
     }
     CelebrateMoves(BoardScene::Manager(), reward.points);

@@ -50,6 +50,10 @@ bool AlreadyHas(OutOfMovesSequence offer) {
     return provider == LoginType::Facebook || provider == LoginType::FacebookLimited || CloudLogin::IsFacebookLinked();
 }
 
+int64_t MovesHeld() {
+    return std::max<int64_t>(PlayerAccountData::Instance().wallet.Get(GameCurrencies::Moves), 0);
+}
+
 } // namespace
 
 void OutOfMovesPopupSequence::StartSequence() {
@@ -65,6 +69,7 @@ void OutOfMovesPopupSequence::StartSequence() {
         return PrefabStateMachineManager::Instance().SendMenuEvent("OutOfMovesStore", "Store", "OutOfMoves");
     IsSequenceActive = true;
     currentIndex = 0;
+    movesWhenShown = MovesHeld();
     LockBoard(true);
     ClickNextButton();
 }
@@ -139,7 +144,8 @@ void OutOfMovesPopupSequence::CompleteSequence() {
     LockBoard(false);
     ResetSequenceState();
     HasShownFullSequence = true;
-    lowestMovesSinceShown = std::max<int64_t>(PlayerAccountData::Instance().wallet.Get(GameCurrencies::Moves), 0);
+    // Moves that came in while the offers showed end the episode too, at the next check.
+    lowestMovesSinceShown = std::min(movesWhenShown, MovesHeld());
     OnSequenceEnded.Invoke();
 }
 

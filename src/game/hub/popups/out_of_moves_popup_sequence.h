@@ -32,15 +32,16 @@ public:
     static void OnMovesChecked(int64_t moves);
 
     static inline bool IsSequenceActive = false;
-    /// Cleared when Moves come in after a chain (`OnMovesChecked`).
+    /// Cleared when Moves come in while or after a chain shows (`OnMovesChecked`).
     static inline bool HasShownFullSequence = false;
     static inline Event<> OnSequenceEnded;
 
 private:
     static void CompleteSequence();
 
-    /// The lowest balance since the chain was shown.
+    /// The lowest balance since the chain was shown, and the balance when it began.
     static inline int64_t lowestMovesSinceShown = 0;
+    static inline int64_t movesWhenShown = 0;
     static inline std::vector<Step> currentOrder;
     static inline int currentIndex = 0;
 };

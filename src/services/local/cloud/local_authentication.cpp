@@ -23,10 +23,13 @@ constexpr const char* SecretCopyFile = "credentials/device_secret.copy";
 constexpr int64_t RenewalMarginSeconds = 300;
 
 /// The first whole copy of the secret; empty if there is none. A copy that cannot be read, such as a folder in its
-/// place, counts as none while the other can be read; when neither can, that is thrown.
+/// place, counts as none while the other can be read; when neither can, that is thrown. So it is when a file that
+/// cannot be read now (no right to it, a failing disk) may hold the secret and the other copy holds none: a new secret
+/// written over it would leave the account behind for good.
 std::string StoredSecret() {
     std::exception_ptr failure;
     int read = 0;
+    bool fileUnread = false;
     for (const char* file : {SecretFile, SecretCopyFile}) {
         try {
             if (std::string secret = Files().Read(file).value_or(""); Crypto::IsSecret(secret))
@@ -35,9 +38,11 @@ std::string StoredSecret() {
         } catch (const std::exception& error) {
             Log::Warning("The copy {0} of the device's secret cannot be read: {1}", file, error.what());
             failure = std::current_exception();
+            std::error_code ignored;
+            fileUnread = fileUnread || std::filesystem::is_regular_file(Files().PathOf(file), ignored);
         }
     }
-    if (read == 0)
+    if (read == 0 || fileUnread)
         std::rethrow_exception(failure);
     return "";
 }
