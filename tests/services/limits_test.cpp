@@ -257,3 +257,45 @@ TEST_P(BackEndLimits, DifferentPlayersCallsAtOnceNeverFailAsTheStores) {
         thread.join();
     EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
 }
+
+// Forty players ask each other to be friends all at once: each pair's two requests meet at their link, and every
+// player's change mark is counted up by all the others, yet with the server's retries every request is taken, and
+// every pair ends as friends.
+TEST_P(BackEndLimits, ABurstOfFriendRequestsBetweenPlayersIsTakenWhole) {
+    Limits::Settings limits = Limits::Current();
+    limits.friendRequest = {.most = 1000, .seconds = 60};
+    Limits::Set(limits);
+    constexpr int players = 40;
+    std::vector<CloudStore::Caller> callers;
+    std::vector<std::string> ids;
+    for (int player = 0; player < players; ++player) {
+        callers.push_back(Guest("player " + std::to_string(player)));
+        ids.push_back(IdOf("player " + std::to_string(player)));
+    }
+    social.Lists(store, callers[0]);
+
+    const int attempts = Server::Settings{}.retries + 1;
+    std::mutex mutex;
+    std::vector<std::string> failures;
+    std::latch start(players);
+    std::vector<std::thread> threads;
+    for (int player = 0; player < players; ++player)
+        threads.emplace_back([&, player] {
+            CloudStore own(StoreOf("world"));
+            SocialStore ownSocial;
+            start.arrive_and_wait();
+            for (int step = 1; step < players; ++step)
+                try {
+                    Server::RunWithRetries(
+                        [&] { ownSocial.AddFriend(own, callers[player], ids[(player + step) % players]); }, attempts);
+                } catch (const std::exception& error) {
+                    const std::lock_guard lock(mutex);
+                    failures.push_back(error.what());
+                }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
+    for (const auto& caller : callers)
+        EXPECT_EQ(social.Lists(store, caller).friends.size(), size_t{players - 1});
+}
