@@ -175,17 +175,6 @@ std::set<std::string> OtherListeners(LibpqConnection& listener) {
     return found;
 }
 
-/// A young world's tables have no planner statistics until autovacuum first visits them, about a minute on, and the
-/// planner's guesses meanwhile cost the database a good part of its time: those that took some writes and were never
-/// analyzed are analyzed at once. Later visits are autovacuum's.
-void AnalyzeYoungTables(LibpqConnection& listener) {
-    listener.Execute("DO $$ DECLARE young regclass; BEGIN "
-                     "FOR young IN SELECT relid FROM pg_catalog.pg_stat_user_tables "
-                     "WHERE schemaname = current_schema() AND last_analyze IS NULL AND last_autoanalyze IS NULL "
-                     "AND n_mod_since_analyze >= 200 LOOP "
-                     "EXECUTE pg_catalog.format('ANALYZE %s', young); END LOOP; END $$");
-}
-
 int MillisecondsUntil(Clock::time_point when) {
     return static_cast<int>(
         std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count()));
@@ -208,7 +197,6 @@ void NoticeListener::Run() {
         servers = now;
     };
     auto wait = std::chrono::milliseconds(250);
-    const auto young = Clock::now() + YoungWorldWatch;
     while (!isStopping()) {
         try {
             LibpqConnection listener(connection);
@@ -292,8 +280,6 @@ void NoticeListener::Run() {
                     std::erase_if(found, [&](const std::string& pid) { return stoppedCleanly.contains(pid); });
                     others = std::move(found);
                     count(others);
-                    if (Clock::now() < young)
-                        AnalyzeYoungTables(listener);
                     nextWatch = Clock::now() + WatchInterval;
                 }
             }

@@ -91,8 +91,6 @@ public:
     static constexpr std::chrono::milliseconds DefaultSendInterval{5};
     /// How often it looks for the other servers' listeners.
     static constexpr std::chrono::milliseconds WatchInterval{1000};
-    /// How long after its start a listener gives a young world's tables their first statistics.
-    static constexpr std::chrono::minutes YoungWorldWatch{10};
 
     /// `onServers`, if given, is told how many servers listen on the database (this one among them) whenever that
     /// changes.
