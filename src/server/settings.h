@@ -44,7 +44,7 @@ struct Settings {
     /// Connections to the database, which the servers on it share (each opens its part, as they count each other);
     /// twice as many threads run calls on them.
     int poolSize = 16;
-    int retries = 5; ///< Times a call is run again after a conflict with another transaction.
+    int retries = 12; ///< Times a call is run again after a conflict with another transaction.
     /// The change notices of the calls that committed go out together, at most once this often.
     std::chrono::milliseconds noticeInterval{5};
     /// How often scheduled back-end work comes due; 0 runs none in this server.

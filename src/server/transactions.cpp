@@ -38,7 +38,7 @@ bool IsUnreachable(const std::exception& error) {
 
 void WaitBeforeRetry(int attempt) {
     thread_local std::minstd_rand jitter{std::random_device{}()};
-    const int most = 1 << std::min(attempt, 6); // Up to 64 ms.
+    const int most = 1 << std::min(attempt, 8); // Up to 256 ms: calls that met again and again spread out further.
     std::this_thread::sleep_for(
         std::chrono::microseconds(std::uniform_int_distribution<int>(most * 250, most * 1000)(jitter)));
 }

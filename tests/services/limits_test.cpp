@@ -1,5 +1,6 @@
 #include "engine/data/json.h"
 #include "server/postgres/retries.h"
+#include "server/settings.h"
 #include "services/backend/api.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/cloud_store.h"
@@ -10,6 +11,7 @@
 #include "support/services_fixture.h"
 
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <thread>
 
@@ -194,4 +196,106 @@ TEST_P(BackEndLimits, AFloodOfOnePlayersCallsAtOnceEndsTakenOrRateLimited) {
     EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
     EXPECT_EQ(taken, 200);
     EXPECT_EQ(taken + limited, connections * callsEach);
+}
+
+// Players at play at once, each on a connection of its own as on the servers' pools, each raiding a target of its own,
+// chatting and asking a friend of its own: their calls share no row, so with the server's retries none fails as the
+// store's, whatever the counters of their rates and the tables of their attacks hold.
+TEST_P(BackEndLimits, DifferentPlayersCallsAtOnceNeverFailAsTheStores) {
+    Limits::Settings limits = Limits::Current();
+    for (Limits::Rate* rate : {&limits.chatLine, &limits.friendRequest, &limits.attack})
+        *rate = {.most = 1000, .seconds = 60};
+    Limits::Set(limits);
+    constexpr int players = 8, rounds = 12;
+    std::vector<CloudStore::Caller> callers;
+    std::vector<std::string> targets, friends;
+    for (int player = 0; player < players; ++player) {
+        callers.push_back(Guest("player " + std::to_string(player)));
+        social.JoinChannel(store, callers.back(), Global);
+        targets.push_back(IdOf("target " + std::to_string(player)));
+        for (int round = 0; round < rounds; ++round)
+            friends.push_back(IdOf("friend " + std::to_string(player) + " " + std::to_string(round)));
+    }
+    // The first attack makes the tables of attacks, which takes a lock that runs calls one at a time.
+    store.CallFunction(callers[0], "SocialAttackTicket", Json::Object{{"featureType", "RaidMinigame"}});
+    store.CallFunction(callers[0], "SocialAttackPlayer",
+                       Json::Object{{"targetId", targets[0]}, {"featureType", "RaidMinigame"}, {"coinsStolen", 10}});
+
+    const int attempts = Server::Settings{}.retries + 1;
+    std::mutex mutex;
+    std::vector<std::string> failures;
+    std::latch start(players);
+    std::vector<std::thread> threads;
+    for (int player = 0; player < players; ++player)
+        threads.emplace_back([&, player] {
+            CloudStore own(StoreOf("world"));
+            SocialStore ownSocial;
+            const auto& caller = callers[player];
+            const std::function<void()> calls[] = {
+                [&] { ownSocial.SendToChannel(own, caller, Global, "Hi"); },
+                [&] { own.CallFunction(caller, "SocialAttackTicket", Json::Object{{"featureType", "RaidMinigame"}}); },
+                [&] {
+                    own.CallFunction(caller, "SocialAttackPlayer",
+                                     Json::Object{{"targetId", targets[player]},
+                                                  {"featureType", "RaidMinigame"},
+                                                  {"coinsStolen", 1000}});
+                },
+            };
+            start.arrive_and_wait();
+            for (int round = 0; round < rounds; ++round) {
+                const auto befriend = [&] { ownSocial.AddFriend(own, caller, friends[player * rounds + round]); };
+                for (const auto& call : {calls[0], calls[1], calls[2], std::function<void()>(befriend)})
+                    try {
+                        Server::RunWithRetries(call, attempts);
+                    } catch (const std::exception& error) {
+                        const std::lock_guard lock(mutex);
+                        failures.push_back(error.what());
+                    }
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
+}
+
+// Forty players ask each other to be friends all at once: each pair's two requests meet at their link, and every
+// player's change mark is counted up by all the others, yet with the server's retries every request is taken, and
+// every pair ends as friends.
+TEST_P(BackEndLimits, ABurstOfFriendRequestsBetweenPlayersIsTakenWhole) {
+    Limits::Settings limits = Limits::Current();
+    limits.friendRequest = {.most = 1000, .seconds = 60};
+    Limits::Set(limits);
+    constexpr int players = 40;
+    std::vector<CloudStore::Caller> callers;
+    std::vector<std::string> ids;
+    for (int player = 0; player < players; ++player) {
+        callers.push_back(Guest("player " + std::to_string(player)));
+        ids.push_back(IdOf("player " + std::to_string(player)));
+    }
+    social.Lists(store, callers[0]);
+
+    const int attempts = Server::Settings{}.retries + 1;
+    std::mutex mutex;
+    std::vector<std::string> failures;
+    std::latch start(players);
+    std::vector<std::thread> threads;
+    for (int player = 0; player < players; ++player)
+        threads.emplace_back([&, player] {
+            CloudStore own(StoreOf("world"));
+            SocialStore ownSocial;
+            start.arrive_and_wait();
+            for (int step = 1; step < players; ++step)
+                try {
+                    Server::RunWithRetries(
+                        [&] { ownSocial.AddFriend(own, callers[player], ids[(player + step) % players]); }, attempts);
+                } catch (const std::exception& error) {
+                    const std::lock_guard lock(mutex);
+                    failures.push_back(error.what());
+                }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
+    for (const auto& caller : callers)
+        EXPECT_EQ(social.Lists(store, caller).friends.size(), size_t{players - 1});
 }

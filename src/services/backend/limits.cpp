@@ -88,26 +88,23 @@ void Count(Database& database, const std::string& player, Action action, int64_t
                                "Too many " + std::string(Described(action)) + ": at most " + std::to_string(rate.most) +
                                    " in " + std::to_string(rate.seconds) + " s");
     };
-    // A full window is read, not written: a flood of calls past the limit writes nothing that others could meet.
-    if (database
-            .QueryInteger("SELECT calls FROM rate_counters WHERE player = ? AND action = ? AND window_start = ?",
-                          {player, Engine::EnumName(action), windowStart})
-            .value_or(0) >= rate.most)
-        refuse();
-    int64_t calls = 0;
+    // One statement, which takes the counter's row before it looks at it: players' calls at once wait on their own rows
+    // alone, and none reads a row that another's call writes. A full window is left as it is, so a flood of calls past
+    // the limit writes nothing that others could meet, and the statement gives no count.
+    std::optional<int64_t> calls;
     try {
-        calls = database
-                    .QueryInteger("INSERT INTO rate_counters (player, action, window_start, calls) VALUES (?, ?, ?, 1) "
-                                  "ON CONFLICT (player, action) DO UPDATE SET "
-                                  "calls = CASE WHEN rate_counters.window_start = excluded.window_start "
-                                  "THEN rate_counters.calls + 1 ELSE 1 END, window_start = excluded.window_start "
-                                  "RETURNING calls",
-                                  {player, Engine::EnumName(action), windowStart})
-                    .value();
+        calls = database.QueryInteger(
+            "INSERT INTO rate_counters (player, action, window_start, calls) VALUES (?, ?, ?, 1) "
+            "ON CONFLICT (player, action) DO UPDATE SET "
+            "calls = CASE WHEN rate_counters.window_start = excluded.window_start "
+            "THEN rate_counters.calls + 1 ELSE 1 END, window_start = excluded.window_start "
+            "WHERE rate_counters.window_start <> excluded.window_start OR rate_counters.calls < ? "
+            "RETURNING calls",
+            {player, Engine::EnumName(action), windowStart, rate.most});
     } catch (const RetryableConflict& conflict) {
         throw CountConflict(conflict.what(), action);
     }
-    if (calls > rate.most)
+    if (!calls || *calls > rate.most)
         refuse();
 }
 

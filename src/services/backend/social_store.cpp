@@ -22,6 +22,12 @@ using Access = Database::Access;
 constexpr Database::Sql MarksTable =
     "CREATE TABLE IF NOT EXISTS social_marks (player TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 
+/// The players' change marks since each writer's own rows: a player's mark is the sum of its rows in both tables,
+/// the writer being the player whose call made the change.
+constexpr Database::Sql WritersMarksTable =
+    "CREATE TABLE IF NOT EXISTS social_writers_marks (player TEXT NOT NULL, writer TEXT NOT NULL, "
+    "value INTEGER NOT NULL, PRIMARY KEY (player, writer))";
+
 constexpr Database::Sql Schema = R"(
     CREATE TABLE IF NOT EXISTS social_marks (player TEXT PRIMARY KEY, value INTEGER NOT NULL);
     CREATE TABLE IF NOT EXISTS friend_links (
@@ -148,6 +154,7 @@ bool IsTooLongForChat(const std::string& utf8) {
 
 void SocialStore::Prepare(Database& database) {
     PrepareSchemaPart(database, "social", SchemaVersion, Schema, Upgrade);
+    PrepareSchemaPart(database, "social_writers_marks", 1, WritersMarksTable);
 }
 
 void SocialStore::Open(CloudStore& store) {
@@ -158,18 +165,20 @@ void SocialStore::Open(CloudStore& store) {
 }
 
 void SocialStore::MarkChanged(Database& database, std::vector<std::string> players) {
-    std::ranges::sort(players);
-    players.erase(std::unique(players.begin(), players.end()), players.end());
     Engine::Json notice = Engine::Json::Object{{"changed", "social"}};
     if (players.empty()) {
         database.Execute("INSERT INTO social_marks VALUES ('', 1) "
                          "ON CONFLICT (player) DO UPDATE SET value = social_marks.value + 1");
     } else {
+        // Each writer counts in rows of its own: players who change what one player sees at once never write one row.
+        const std::string writer = players.front();
+        std::ranges::sort(players);
+        players.erase(std::unique(players.begin(), players.end()), players.end());
         Engine::Json::Array named;
         for (const std::string& player : players) {
-            database.Execute("INSERT INTO social_marks VALUES (?, 1) "
-                             "ON CONFLICT (player) DO UPDATE SET value = social_marks.value + 1",
-                             {player});
+            database.Execute("INSERT INTO social_writers_marks VALUES (?, ?, 1) "
+                             "ON CONFLICT (player, writer) DO UPDATE SET value = social_writers_marks.value + 1",
+                             {player, writer});
             named.push_back(player);
         }
         notice["players"] = std::move(named);
@@ -187,7 +196,9 @@ SocialStore::Look SocialStore::LookAtChanges(CloudStore& store, const Caller& ca
         return Look{
             .mark =
                 database
-                    .QueryInteger("SELECT COALESCE(sum(value), 0) FROM social_marks WHERE player IN (?, '')", {player})
+                    .QueryInteger("SELECT (SELECT COALESCE(sum(value), 0) FROM social_marks WHERE player IN (?, '')) + "
+                                  "(SELECT COALESCE(sum(value), 0) FROM social_writers_marks WHERE player = ?)",
+                                  {player, player})
                     .value_or(0),
             .newestLine = database
                               .QueryInteger("SELECT COALESCE(max((SELECT max(m.id) FROM chat_messages m "
@@ -489,7 +500,7 @@ int64_t SocialStore::ActForStandIns(CloudStore& store, const StandInContent& con
                 continue;
             }
             database.Execute("UPDATE friend_links SET accepted = 1, since = ? WHERE id = ?", {now, request.id});
-            MarkChanged(database, {request.from, request.to});
+            MarkChanged(database, {request.to, request.from});
         }
 
         // A player who is about for the first time hears from one or two of them.

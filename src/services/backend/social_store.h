@@ -81,7 +81,8 @@ public:
     /// Makes the tables if the file has none; refuses a file whose tables are newer. Inside a write transaction.
     static void Prepare(Database& database);
     /// Inside a write transaction: what the players named see of the friends, the requests and the direct messages
-    /// (gifts among them) changed; with nobody named, what everyone sees.
+    /// (gifts among them) changed; with nobody named, what everyone sees. The first named is the one whose call made
+    /// the change.
     static void MarkChanged(Database& database, std::vector<std::string> players);
     /// Inside a write transaction: a channel got a line, which every player in the chat is told of.
     static void MarkChannelLine(Database& database);
