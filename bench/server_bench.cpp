@@ -295,7 +295,8 @@ void MixedLoad(const Options& options, std::vector<Player>& players, const char*
         total += call.weight;
     Tally tally;
     std::atomic<long> made = 0;
-    const auto end = Clock::now() + std::chrono::duration<double>(duration);
+    const auto begun = Clock::now();
+    const auto end = begun + std::chrono::duration<double>(duration);
     const double seconds = RunThreads(options, options.connections, [&](int thread, Connection& connection) {
         std::minstd_rand random(thread * 7919 + 1);
         const auto time = [&](const char* kind, const std::string& operation, const std::string& body,
@@ -327,11 +328,15 @@ void MixedLoad(const Options& options, std::vector<Player>& players, const char*
                      player);
             else if (kind == "leaderboards.playerScore")
                 time(call->kind, kind, R"({"leaderboardId":"PlayerXP_Global"})", player);
-            else if (kind == "leaderboards.addScore")
+            else if (kind == "leaderboards.addScore") {
+                // Experience as play earns it: it grows with the time played, by much less than one submission may
+                // add, so that nearly every submission raises the player's score and none is refused as too high.
+                const auto played = std::chrono::duration<double>(Clock::now() - begun).count();
                 time(call->kind, kind,
-                     R"({"leaderboardId":"PlayerXP_Global","score":)" + std::to_string(random() % 1000000) + "}",
+                     R"({"leaderboardId":"PlayerXP_Global","score":)" +
+                         std::to_string(static_cast<long>(50 * played) + random() % 50) + "}",
                      player);
-            else if (kind == "chat.send")
+            } else if (kind == "chat.send")
                 time(call->kind, kind, R"({"channel":"global","senderName":"Bench","text":"hello there"})", player);
             else if (kind == "friends.add")
                 time(call->kind, kind, R"({"playerId":")" + other.id + "\"}", player);
