@@ -9,6 +9,9 @@
 #include "services/local/staging.h"
 #include "support/services_fixture.h"
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -439,6 +442,120 @@ TEST_P(LeaderboardRanks, PagesAndRanksFollowTheOrderAcrossEverySizeOfScore) {
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(ranked.entries[i].rank, static_cast<int>(i) * 23) << ids[i];
     EXPECT_EQ(boards.PlayerScore(store, caller, Xp).rank, 500);
+}
+
+// Far down the order a page finds its start by the counts of buckets. Offset by offset, it comes out as the plain order
+// of the scores says: on boards whose scores lie on both sides of the buckets' edges at every level, all below zero,
+// at the very top of the doubles, or moved and deleted so that buckets are left counting none, and past the end.
+TEST_P(LeaderboardRanks, PagesFarDownFollowThePlainOrderAtBucketEdgesAndAfterRemovals) {
+    constexpr int64_t now = 1'772'625'600;
+    constexpr int seeded = 300;
+    constexpr double greatest = std::numeric_limits<double>::max();
+    // Next to 2^k: the first score of a bucket at every level and the last of the one below it, then the first and the
+    // last of the fine buckets and of the middle ones next to those.
+    const auto edge = [](int j, int k) {
+        const double power = std::ldexp(1.0, k), fine = power + std::ldexp(1.0, k - 12),
+                     middle = power + std::ldexp(1.0, k - 6);
+        const double forms[] = {power,  std::nextafter(power, 0.0), fine, std::nextafter(fine, 0.0),
+                                middle, std::nextafter(middle, 0.0)};
+        return forms[j % std::size(forms)];
+    };
+    const double topFine = std::ldexp(2 - std::ldexp(1.0, -12), 1023); // The first score of the top fine bucket.
+    const double stays = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* board;
+        std::function<double(int)> score;   ///< The score of the j-th entry seeded.
+        std::function<double(int)> movedTo; ///< Later, the j-th is set there; NaN: it stays.
+        int deleted;                        ///< Accounts that submit and are then deleted.
+    };
+    const Case cases[] = {
+        {"edges", [&](int j) { return edge(j, j % 7 * 9 - 20); }, [&](int) { return stays; }, 0},
+        {"negative", [&](int j) { return j % 13 == 0   ? -0.0
+                                         : j % 17 == 0 ? -greatest
+                                                       : -edge(j, j % 5 * 11); },
+         [&](int) { return stays; }, 0},
+        // Two thirds in the top fine bucket, which has no score above it to bound the page.
+        {"top",
+         [&](int j) {
+             const double forms[] = {greatest, std::nextafter(greatest, 0.0), topFine,
+                                     greatest, std::nextafter(topFine, 0.0),  double(j)};
+             return forms[j % std::size(forms)];
+         },
+         [&](int) { return stays; }, 0},
+        // All the entries of one coarse bucket, and most of another's, leave them for one score: their buckets then
+        // count none, or few, above the pages far down.
+        {"removals", [&](int j) { return j < 100   ? 2e6 + j
+                                         : j < 200 ? 1000.0 + j
+                                                   : j - 300.0; },
+         [&](int j) { return j < 200 && j % 10 != 0 ? 5e5
+                             : j >= 100 && j < 200  ? 7e5
+                                                    : stays; }, 12},
+    };
+
+    CloudStore store(StoreOf("edges"));
+    std::vector<LeaderboardDefinition> definitions;
+    for (const Case& c : cases)
+        definitions.push_back({c.board});
+    LeaderboardStore boards(definitions);
+    boards.EnsureTables(store);
+    const CloudStore::Caller reader{store.SignInAsGuest("reader", now).accessToken, now};
+    for (const Case& c : cases) {
+        std::vector<std::string> ids;
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            for (int j = 0; j < seeded; ++j) {
+                ids.push_back(store.AddNamedPlayer("Rival"));
+                boards.SetScoreIn(database, now, ids.back(), c.board, c.score(j));
+            }
+        });
+        for (int d = 0; d < c.deleted; ++d) {
+            const CloudStore::Caller leaving{
+                store.SignInAsGuest(std::string(c.board) + std::to_string(d), now).accessToken, now};
+            boards.AddScore(store, leaving, c.board, c.score(d * 23), std::nullopt, "");
+            store.DeleteAccount(leaving);
+        }
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            for (int j = 0; j < seeded; ++j)
+                if (const double moved = c.movedTo(j); !std::isnan(moved))
+                    boards.SetScoreIn(database, now, ids[j], c.board, moved);
+        });
+        // Near the top or far down, a reader with no entry of the board's own is refused.
+        for (const int offset : {0, 250}) {
+            try {
+                boards.Page(store, reader, c.board, offset, 3, false);
+                ADD_FAILURE() << c.board << " from " << offset << " was read without an entry";
+            } catch (const LeaderboardError& error) {
+                EXPECT_EQ(error.reason, LeaderboardReason::ScoreSubmissionRequired) << error.what();
+            }
+        }
+        boards.AddScore(store, reader, c.board, -1, std::nullopt, "");
+
+        const auto plain = [&](int offset, int limit) {
+            return store.AsBackEnd(Database::Access::Read, [&](Database& database) {
+                std::vector<std::string> order;
+                auto rows =
+                    database.Query("SELECT player FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                   "ORDER BY score DESC, entry LIMIT ? OFFSET ?",
+                                   {c.board, LeaderboardStore::NeverResetVersion, int64_t{limit}, int64_t{offset}});
+                while (rows.Next())
+                    order.push_back(rows.Text(0));
+                return order;
+            });
+        };
+        const int total = seeded + 1;
+        std::vector<std::pair<int, int>> pages{{0, 100}, {150, 100}, {200, 100}, {total, 5}, {total + 40, 5}};
+        for (int offset = 196; offset <= total + 1; ++offset)
+            pages.emplace_back(offset, 3);
+        for (const auto& [offset, limit] : pages) {
+            const LeaderboardPage page = boards.Page(store, reader, c.board, offset, limit, false);
+            EXPECT_EQ(page.total, total) << c.board << " from " << offset;
+            const std::vector<std::string> expected = plain(offset, limit);
+            ASSERT_EQ(page.entries.size(), expected.size()) << c.board << " from " << offset;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(page.entries[i].playerId, expected[i]) << c.board << " at " << offset + i;
+                EXPECT_EQ(page.entries[i].rank, offset + static_cast<int>(i));
+            }
+        }
+    }
 }
 
 // Each player submits a better score again and again, all of them at once, each on a connection of their own, and

@@ -323,67 +323,91 @@ int RankOf(Database& database, const std::string& board, const std::string& vers
     return static_cast<int>(counted + greatest);
 }
 
-int CountOf(Database& database, const std::string& board, const std::string& version) {
-    return static_cast<int>(database
-                                .QueryInteger("SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
-                                              "WHERE board = ? AND version = ? AND level = 0",
-                                              {board, version})
-                                .value_or(0));
+/// Whether `player` has an entry in the version, for the statements that read it beside what a page needs.
+#define HAS_ENTRY                                                                                                      \
+    "EXISTS (SELECT 1 FROM leaderboard_scores s JOIN players p ON p.id = s.player "                                    \
+    "WHERE s.board = ? AND s.version = ? AND s.player = ?)"
+
+/// What a page reads before its rows: the version's count of entries, whether the reader has one, and far down the
+/// order the fine bucket that holds the entry at the page's offset, with how many entries of that bucket are ahead of
+/// it. No bucket when the version has no more than `offset` entries.
+struct PageStart {
+    int64_t total = 0;
+    bool readerHasEntry = false;
+    std::optional<std::pair<int64_t, int64_t>> bucket;
+};
+
+PageStart CountsOf(Database& database, const std::string& board, const std::string& version,
+                   const std::string& reader) {
+    auto rows = database.Query("SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
+                               "WHERE board = ? AND version = ? AND level = 0), " HAS_ENTRY,
+                               {board, version, board, version, reader});
+    rows.Next();
+    return {rows.Integer(0), rows.Integer(1) != 0, std::nullopt};
 }
 
-/// The fine bucket that holds the entry at rank `offset`, and how many entries of that bucket are ahead of it: read
-/// down the levels by their counts. Nothing when the version has no more than `offset` entries. Sets `total` to the
-/// version's count of entries.
-std::optional<std::pair<int64_t, int64_t>> BucketAt(Database& database, const std::string& board,
-                                                    const std::string& version, int64_t offset, int64_t& total) {
-    int64_t bucket = 0, remaining = offset;
-    for (int level = 0; level < Levels; ++level) {
-        // Within the bucket chosen at the level above; the first level's are all the version's.
-        const int64_t first = level == 0 ? std::numeric_limits<int64_t>::min() : bucket << Split;
-        const int64_t last = level == 0 ? std::numeric_limits<int64_t>::max() : first | ((int64_t{1} << Split) - 1);
-        auto rows = database.Query("SELECT bucket, sum(entries) FROM leaderboard_buckets WHERE board = ? AND "
-                                   "version = ? AND level = ? AND bucket >= ? AND bucket <= ? "
-                                   "GROUP BY bucket ORDER BY bucket DESC",
-                                   {board, version, int64_t{level}, first, last});
-        bool found = false;
-        while ((!found || level == 0) && rows.Next()) {
-            const int64_t entries = rows.Integer(1);
-            if (level == 0)
-                total += entries;
-            if (found)
-                continue;
-            if (remaining < entries) {
-                bucket = rows.Integer(0);
-                found = true;
-            } else if (entries > 0) {
-                remaining -= entries;
-            }
-        }
-        if (!found)
-            return std::nullopt;
-    }
-    return std::pair{bucket, remaining};
+/// The same with the bucket, read down the levels by their counts in one statement: at each level, within the bucket
+/// chosen at the level above (at the first, among all the version's), the first bucket from the top whose running sum
+/// of entries passes the entries still ahead, which then lose those of the buckets above it. A bucket's count is the
+/// sum of its rows; one that comes below zero counts as none.
+PageStart BucketAt(Database& database, const std::string& board, const std::string& version, int64_t offset,
+                   const std::string& reader) {
+    static_assert(Levels == 3 && Split == 6, "The statement reads three levels of 64 buckets each");
+    auto rows = database.Query(
+        "WITH coarse AS (SELECT bucket, sum(entries) AS entries FROM leaderboard_buckets "
+        "WHERE board = ? AND version = ? AND level = 0 GROUP BY bucket), "
+        "coarse_run AS (SELECT bucket, counted, sum(counted) OVER (ORDER BY bucket DESC ROWS UNBOUNDED PRECEDING) "
+        "AS run FROM (SELECT bucket, CASE WHEN entries > 0 THEN entries ELSE 0 END AS counted FROM coarse) c), "
+        "coarse_at AS (SELECT c.bucket, a.ahead - (c.run - c.counted) AS ahead FROM coarse_run c, (SELECT ? AS ahead) "
+        "a WHERE c.run > a.ahead ORDER BY c.bucket DESC LIMIT 1), "
+        "middle_run AS (SELECT bucket, counted, sum(counted) OVER (ORDER BY bucket DESC ROWS UNBOUNDED PRECEDING) "
+        "AS run FROM (SELECT bucket, CASE WHEN sum(entries) > 0 THEN sum(entries) ELSE 0 END AS counted "
+        "FROM leaderboard_buckets WHERE board = ? AND version = ? AND level = 1 "
+        "AND bucket >= (SELECT bucket * 64 FROM coarse_at) AND bucket <= (SELECT bucket * 64 + 63 FROM coarse_at) "
+        "GROUP BY bucket) m), "
+        "middle_at AS (SELECT m.bucket, a.ahead - (m.run - m.counted) AS ahead FROM middle_run m, coarse_at a "
+        "WHERE m.run > a.ahead ORDER BY m.bucket DESC LIMIT 1), "
+        "fine_run AS (SELECT bucket, counted, sum(counted) OVER (ORDER BY bucket DESC ROWS UNBOUNDED PRECEDING) "
+        "AS run FROM (SELECT bucket, CASE WHEN sum(entries) > 0 THEN sum(entries) ELSE 0 END AS counted "
+        "FROM leaderboard_buckets WHERE board = ? AND version = ? AND level = 2 "
+        "AND bucket >= (SELECT bucket * 64 FROM middle_at) AND bucket <= (SELECT bucket * 64 + 63 FROM middle_at) "
+        "GROUP BY bucket) f), "
+        "fine_at AS (SELECT f.bucket, a.ahead - (f.run - f.counted) AS ahead FROM fine_run f, middle_at a "
+        "WHERE f.run > a.ahead ORDER BY f.bucket DESC LIMIT 1) "
+        "SELECT (SELECT coalesce(sum(entries), 0) FROM coarse), " HAS_ENTRY
+        ", (SELECT bucket FROM fine_at), (SELECT ahead FROM fine_at)",
+        {board, version, offset, board, version, board, version, board, version, reader});
+    rows.Next();
+    PageStart start{rows.Integer(0), rows.Integer(1) != 0, std::nullopt};
+    if (!rows.IsNull(2))
+        start.bucket = std::pair{rows.Integer(2), rows.Integer(3)};
+    return start;
 }
+
+#undef HAS_ENTRY
 
 /// From `offset`, in rank order. Far down the order, the counts find the fine bucket where the page starts, so that
-/// the entries ahead of it are not read one by one.
+/// the entries ahead of it are not read one by one. A `reader` (none: empty) must have an entry in the version to see
+/// it: the statement of the counts looks.
 LeaderboardPage PageOf(Database& database, const std::string& board, const std::string& version, int offset, int limit,
-                       bool withMetadata) {
+                       bool withMetadata, const std::string& reader) {
     LeaderboardPage page{offset, limit};
     constexpr int FarDown = 200;
+    const PageStart start = offset >= FarDown ? BucketAt(database, board, version, offset, reader)
+                                              : CountsOf(database, board, version, reader);
+    if (!reader.empty() && !start.readerHasEntry)
+        Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
+    page.total = static_cast<int>(start.total);
+    if (offset >= FarDown && !start.bucket)
+        return page;
     int64_t skipped = offset;
     std::optional<double> below; // The page starts below this score.
-    if (offset >= FarDown) {
-        int64_t total = 0;
-        const auto start = BucketAt(database, board, version, offset, total);
-        page.total = static_cast<int>(total);
-        if (!start)
-            return page;
-        const double above = ScoreAt((start->first + 1) << Shifts[Levels - 1]);
+    if (start.bucket) {
+        const double above = ScoreAt((start.bucket->first + 1) << Shifts[Levels - 1]);
         // The top fine bucket has none above it.
         if (!std::isinf(above)) {
             below = above;
-            skipped = start->second;
+            skipped = start.bucket->second;
         }
     }
     // The entries are found along the order's index before their players are.
@@ -400,8 +424,6 @@ LeaderboardPage PageOf(Database& database, const std::string& board, const std::
                                        {board, version, int64_t{limit}, skipped});
     while (rows.Next())
         page.entries.push_back(EntryOf(ReadRow(rows), offset + static_cast<int>(page.entries.size()), withMetadata));
-    if (offset < FarDown)
-        page.total = CountOf(database, board, version);
     return page;
 }
 
@@ -672,9 +694,7 @@ LeaderboardPage LeaderboardStore::Page(CloudStore& store, const Caller& caller, 
                Format("The offset must not be negative, and the limit from 1 to {0}", Leaderboards::MaxLimit));
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
-        if (!RowOf(database, board, version, player))
-            Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
-        return PageOf(database, board, version, offset, limit, withMetadata);
+        return PageOf(database, board, version, offset, limit, withMetadata, player);
     });
 }
 
@@ -766,7 +786,7 @@ LeaderboardPage LeaderboardStore::VersionScores(CloudStore& store, const Caller&
     const std::string version = VersionOf(Definition(board), versionId, caller.now, false);
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string&) {
-        return PageOf(database, board, version, 0, Leaderboards::MaxLimit, false);
+        return PageOf(database, board, version, 0, Leaderboards::MaxLimit, false, "");
     });
 }
 
