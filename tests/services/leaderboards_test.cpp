@@ -446,8 +446,9 @@ TEST_P(LeaderboardRanks, PagesAndRanksFollowTheOrderAcrossEverySizeOfScore) {
 
 // Far down the order a page finds its start by the counts of buckets. Offset by offset, it comes out as the plain order
 // of the scores says: on boards whose scores lie on both sides of the buckets' edges at every level, all below zero,
-// at the very top of the doubles, or moved and deleted so that buckets are left counting none, and past the end.
-TEST_P(LeaderboardRanks, PagesFarDownFollowThePlainOrderAtBucketEdgesAndAfterRemovals) {
+// at the very top of the doubles, or moved and deleted so that buckets are left counting none, and past the end. So
+// does the range around a reader tied with entries reached before and after it.
+TEST_P(LeaderboardRanks, PagesFarDownAndRangesFollowThePlainOrderAtBucketEdgesAndAfterRemovals) {
     constexpr int64_t now = 1'772'625'600;
     constexpr int seeded = 300;
     constexpr double greatest = std::numeric_limits<double>::max();
@@ -467,13 +468,14 @@ TEST_P(LeaderboardRanks, PagesFarDownFollowThePlainOrderAtBucketEdgesAndAfterRem
         std::function<double(int)> score;   ///< The score of the j-th entry seeded.
         std::function<double(int)> movedTo; ///< Later, the j-th is set there; NaN: it stays.
         int deleted;                        ///< Accounts that submit and are then deleted.
+        double reader;                      ///< The reader's score, which some entries reach again after it.
     };
     const Case cases[] = {
-        {"edges", [&](int j) { return edge(j, j % 7 * 9 - 20); }, [&](int) { return stays; }, 0},
+        {"edges", [&](int j) { return edge(j, j % 7 * 9 - 20); }, [&](int) { return stays; }, 0, 128},
         {"negative", [&](int j) { return j % 13 == 0   ? -0.0
                                          : j % 17 == 0 ? -greatest
                                                        : -edge(j, j % 5 * 11); },
-         [&](int) { return stays; }, 0},
+         [&](int) { return stays; }, 0, -2048},
         // Two thirds in the top fine bucket, which has no score above it to bound the page.
         {"top",
          [&](int j) {
@@ -481,7 +483,7 @@ TEST_P(LeaderboardRanks, PagesFarDownFollowThePlainOrderAtBucketEdgesAndAfterRem
                                      greatest, std::nextafter(topFine, 0.0),  double(j)};
              return forms[j % std::size(forms)];
          },
-         [&](int) { return stays; }, 0},
+         [&](int) { return stays; }, 0, greatest},
         // All the entries of one coarse bucket, and most of another's, leave them for one score: their buckets then
         // count none, or few, above the pages far down.
         {"removals", [&](int j) { return j < 100   ? 2e6 + j
@@ -489,7 +491,7 @@ TEST_P(LeaderboardRanks, PagesFarDownFollowThePlainOrderAtBucketEdgesAndAfterRem
                                                    : j - 300.0; },
          [&](int j) { return j < 200 && j % 10 != 0 ? 5e5
                              : j >= 100 && j < 200  ? 7e5
-                                                    : stays; }, 12},
+                                                    : stays; }, 12, 5e5},
     };
 
     CloudStore store(StoreOf("edges"));
@@ -527,7 +529,11 @@ TEST_P(LeaderboardRanks, PagesFarDownFollowThePlainOrderAtBucketEdgesAndAfterRem
                 EXPECT_EQ(error.reason, LeaderboardReason::ScoreSubmissionRequired) << error.what();
             }
         }
-        boards.AddScore(store, reader, c.board, -1, std::nullopt, "");
+        boards.AddScore(store, reader, c.board, c.reader, std::nullopt, "");
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            for (int j = 0; j < 3; ++j)
+                boards.SetScoreIn(database, now, ids[j * 50], c.board, c.reader);
+        });
 
         const auto plain = [&](int offset, int limit) {
             return store.AsBackEnd(Database::Access::Read, [&](Database& database) {
@@ -554,6 +560,17 @@ TEST_P(LeaderboardRanks, PagesFarDownFollowThePlainOrderAtBucketEdgesAndAfterRem
                 EXPECT_EQ(page.entries[i].playerId, expected[i]) << c.board << " at " << offset + i;
                 EXPECT_EQ(page.entries[i].rank, offset + static_cast<int>(i));
             }
+        }
+        // Around the reader: its ties on both sides, then the scores past them.
+        constexpr int around = 12;
+        const LeaderboardScores range = boards.Range(store, reader, c.board, around, false);
+        const int rank = boards.PlayerScore(store, reader, c.board).rank;
+        const int first = std::max(0, rank - around);
+        const std::vector<std::string> expected = plain(first, rank + around + 1 - first);
+        ASSERT_EQ(range.entries.size(), expected.size()) << c.board;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(range.entries[i].playerId, expected[i]) << c.board << " at " << first + i;
+            EXPECT_EQ(range.entries[i].rank, first + static_cast<int>(i));
         }
     }
 }
