@@ -302,7 +302,9 @@ TEST_P(LeaderboardsTest, ANameHoldingSqlAndMarkupComesBackAsTyped) {
     const std::string typed = "<b>Ro'b\");DROP_TABLE_players;--&amp;";
     const std::string full = Await(SignIn().UpdatePlayerName(typed));
     EXPECT_TRUE(full.starts_with(typed + "#")) << full;
-    Await(boards.AddPlayerScore(Xp, 3, {}));
+    // A first score and a better one come back with the name.
+    EXPECT_EQ(Await(boards.AddPlayerScore(Xp, 3, {})).playerName, full);
+    EXPECT_EQ(Await(boards.AddPlayerScore(Xp, 4, {})).playerName, full);
     EXPECT_EQ(Await(boards.GetPlayerScore(Xp)).playerName, full);
     EXPECT_EQ(Await(boards.GetScores(Xp, 0, 10, false)).entries.at(0).playerName, full);
 }
@@ -561,16 +563,17 @@ TEST_P(LeaderboardRanks, PagesFarDownAndRangesFollowThePlainOrderAtBucketEdgesAn
                 EXPECT_EQ(page.entries[i].rank, offset + static_cast<int>(i));
             }
         }
-        // Around the reader: its ties on both sides, then the scores past them.
-        constexpr int around = 12;
-        const LeaderboardScores range = boards.Range(store, reader, c.board, around, false);
+        // Around the reader: its ties on both sides, then the scores past them; or the reader alone.
         const int rank = boards.PlayerScore(store, reader, c.board).rank;
-        const int first = std::max(0, rank - around);
-        const std::vector<std::string> expected = plain(first, rank + around + 1 - first);
-        ASSERT_EQ(range.entries.size(), expected.size()) << c.board;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(range.entries[i].playerId, expected[i]) << c.board << " at " << first + i;
-            EXPECT_EQ(range.entries[i].rank, first + static_cast<int>(i));
+        for (const int around : {12, 0}) {
+            const LeaderboardScores range = boards.Range(store, reader, c.board, around, false);
+            const int first = std::max(0, rank - around);
+            const std::vector<std::string> expected = plain(first, rank + around + 1 - first);
+            ASSERT_EQ(range.entries.size(), expected.size()) << c.board << " around " << around;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(range.entries[i].playerId, expected[i]) << c.board << " at " << first + i;
+                EXPECT_EQ(range.entries[i].rank, first + static_cast<int>(i));
+            }
         }
     }
 }

@@ -288,30 +288,40 @@ void CheckGain(Database& database, const LeaderboardDefinition& definition, cons
                                               static_cast<int64_t>(std::floor(most))));
 }
 
-/// The number of entries ahead of this one: better scores, and equal ones reached earlier. The buckets above its own
-/// at each level, then its own fine bucket's better scores, then its ties.
-int RankOf(Database& database, const std::string& board, const std::string& version, const Row& row) {
+/// The entries ahead of one: those of the buckets above its own at each level, then those of its own fine bucket with a
+/// better score, then its ties reached earlier.
+#define RANK_TERMS                                                                                                     \
+    "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "                      \
+    "AND level = 0 AND bucket > ?) + "                                                                                 \
+    "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "                      \
+    "AND level = 1 AND bucket > ? AND bucket <= ?) + "                                                                 \
+    "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "                      \
+    "AND level = 2 AND bucket > ? AND bucket <= ?) + "                                                                 \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "         \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND entry < ?)"
+
+/// The number of entries ahead of this one: better scores, and equal ones reached earlier. Given `name`, the same
+/// statement reads the player's name into it ("" for a player that is gone).
+int RankOf(Database& database, const std::string& board, const std::string& version, const Row& row,
+           std::string* name = nullptr) {
     const Buckets buckets = BucketsOf(row.score);
     const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
     const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
     const double above = ScoreAt((buckets[2] + 1) << Shifts[2]); // The first score of the next fine bucket.
     const bool top = std::isinf(above);
-    const int64_t counted =
-        database
-            .QueryInteger(
-                "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "
-                "AND level = 0 AND bucket > ?) + "
-                "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "
-                "AND level = 1 AND bucket > ? AND bucket <= ?) + "
-                "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "
-                "AND level = 2 AND bucket > ? AND bucket <= ?) + "
-                "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) "
-                "+ "
-                "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND entry < ?)",
-                {board, version, buckets[0], board, version, buckets[1], lastInCoarse, board, version, buckets[2],
-                 lastInMiddle, board, version, row.score, top ? std::numeric_limits<double>::max() : above, board,
-                 version, row.score, row.entry})
-            .value_or(0);
+    const double below = top ? std::numeric_limits<double>::max() : above;
+    auto rows =
+        name ? database.Query("SELECT " RANK_TERMS ", coalesce((SELECT name FROM players WHERE id = ?), '')",
+                              {board, version, buckets[0], board,        version,   buckets[1], lastInCoarse,
+                               board, version, buckets[2], lastInMiddle, board,     version,    row.score,
+                               below, board,   version,    row.score,    row.entry, row.player})
+             : database.Query("SELECT " RANK_TERMS, {board, version, buckets[0], board, version, buckets[1],
+                                                     lastInCoarse, board, version, buckets[2], lastInMiddle, board,
+                                                     version, row.score, below, board, version, row.score, row.entry});
+    const bool read = rows.Next();
+    const int64_t counted = read ? rows.Integer(0) : 0;
+    if (name)
+        *name = read ? rows.Text(1) : "";
     // The greatest double is the one score that the fine bucket's bound leaves out at the top.
     const int64_t greatest =
         top && row.score < std::numeric_limits<double>::max()
@@ -322,6 +332,8 @@ int RankOf(Database& database, const std::string& board, const std::string& vers
             : 0;
     return static_cast<int>(counted + greatest);
 }
+
+#undef RANK_TERMS
 
 /// Whether `player` has an entry in the version, for the statements that read it beside what a page needs.
 #define HAS_ENTRY                                                                                                      \
@@ -431,32 +443,45 @@ LeaderboardPage PageOf(Database& database, const std::string& board, const std::
 std::vector<Row> Neighbours(Database& database, const std::string& board, const std::string& version, const Row& row,
                             int count, bool ahead) {
     std::vector<Row> found;
-    const auto take = [&](Database::Rows rows) {
+    // Each part is asked for only while those before it leave room: the scores past the ties, and nothing at all
+    // for a count of none.
+    const auto take = [&](const auto& query) {
+        if (std::ssize(found) >= count)
+            return;
+        Database::Rows rows = query();
         while (std::ssize(found) < count && rows.Next())
             found.push_back(ReadRow(rows));
     };
     if (ahead) {
-        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                            "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry < ? "
-                            "ORDER BY s.entry DESC LIMIT ?",
-                            {board, version, row.score, row.entry, int64_t{count}}));
-        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                            "WHERE s.board = ? AND s.version = ? AND s.score > ? "
-                            "ORDER BY s.score, s.entry DESC LIMIT ?",
-                            {board, version, row.score, int64_t{count}}));
+        take([&] {
+            return database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                                  "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                                  "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry < ? "
+                                  "ORDER BY s.entry DESC LIMIT ?",
+                                  {board, version, row.score, row.entry, int64_t{count}});
+        });
+        take([&] {
+            return database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                                  "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                                  "WHERE s.board = ? AND s.version = ? AND s.score > ? "
+                                  "ORDER BY s.score, s.entry DESC LIMIT ?",
+                                  {board, version, row.score, int64_t{count}});
+        });
     } else {
-        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                            "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry > ? "
-                            "ORDER BY s.entry LIMIT ?",
-                            {board, version, row.score, row.entry, int64_t{count}}));
-        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                            "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                            "WHERE s.board = ? AND s.version = ? AND s.score < ? "
-                            "ORDER BY s.score DESC, s.entry LIMIT ?",
-                            {board, version, row.score, int64_t{count}}));
+        take([&] {
+            return database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                                  "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                                  "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry > ? "
+                                  "ORDER BY s.entry LIMIT ?",
+                                  {board, version, row.score, row.entry, int64_t{count}});
+        });
+        take([&] {
+            return database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                                  "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                                  "WHERE s.board = ? AND s.version = ? AND s.score < ? "
+                                  "ORDER BY s.score DESC, s.entry LIMIT ?",
+                                  {board, version, row.score, int64_t{count}});
+        });
     }
     return found;
 }
@@ -668,10 +693,8 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
     // player's row is let go as soon as it can be, and the counts that every submission writes are not held.
     return store.AsBackEnd(Access::Read, [&](Database& database) {
         Row row = written.row;
-        if (written.nameless)
-            row.name =
-                database.QueryText("SELECT coalesce(name, '') FROM players WHERE id = ?", {row.player}).value_or("");
-        return EntryOf(row, RankOf(database, board, version, row), false);
+        const int rank = RankOf(database, board, version, row, written.nameless ? &row.name : nullptr);
+        return EntryOf(row, rank, false);
     });
 }
 
