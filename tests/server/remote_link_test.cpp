@@ -232,6 +232,43 @@ TEST_F(RemoteLinkTest, ANoticeWakesTheWatchAtOnceAndAClosedChannelIsOpenedAgain)
     EXPECT_TRUE(noticed("social").social);
 }
 
+TEST_F(RemoteLinkTest, AServerThatAnswersAgainOpensThePushChannelAtOnceAfterALongOutage) {
+    Await(SignIn().SignInAnonymously());
+    auto& link = dynamic_cast<RemoteLink&>(Get<BackEndLink>());
+    // Runs frames on a clock that goes `pace` times as fast as the real one, so that the channel's thread and the
+    // calls take their own time, until the task is done; its failure, if any.
+    const auto run = [&]<class T>(Engine::Task<T> task, double pace) -> std::optional<ErrorKind> {
+        while (!task.IsDone()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            clock.Advance(pace / 1000);
+            Engine::FrameLoop::Step();
+        }
+        try {
+            task.Result();
+            return std::nullopt;
+        } catch (const ServiceError& error) {
+            return error.kind;
+        }
+    };
+    run(link.NextChanges(), 1);
+    ASSERT_TRUE(RealWait([&] { return link.IsPushOpen(); }, 5));
+
+    // Tries of a minute and more without the server lengthen the pause to its longest.
+    server.Stop();
+    for (int looks = 0; looks < 40 && link.PushPauseLeft() <= RemoteLink::LongestPushPause - 1; ++looks)
+        run(link.NextChanges(), 100);
+    ASSERT_GT(link.PushPauseLeft(), RemoteLink::LongestPushPause - 1);
+
+    // The first call that the server answers again ends the pause, and the next look opens the channel.
+    server.Start();
+    EXPECT_EQ(run(CloudSave().Save(Json::Object{{"coins", 1}}), 1), std::nullopt);
+    EXPECT_EQ(link.PushPauseLeft(), 0);
+    Engine::Task<BackEndChanges> watching = link.NextChanges();
+    EXPECT_TRUE(RealWait([&] { return link.IsPushOpen() && server.PushChannels() == 1; }, 3));
+    server.Tell("social");
+    EXPECT_TRUE(RealWait([&] { return watching.IsDone(); }, 3));
+}
+
 TEST(RemoteLinkAddress, TakesHttpsAnywhereAndPlainHttpOnlyToThisMachine) {
     const std::pair<const char*, const char*> cases[] = {
         {"https://play.example.com/", "https://play.example.com"},

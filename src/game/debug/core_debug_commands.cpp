@@ -10,6 +10,7 @@
 #include "game/core/debug_logs.h"
 #include "game/core/game_triggers.h"
 #include "game/core/global_events.h"
+#include "game/debug/experiment_overlay.h"
 #include "game/menus/button_manager.h"
 #include "game/menus/prefab_state_machine.h"
 #include "game/online/ads.h"
@@ -119,6 +120,7 @@ void CoreDebugCommands::AddLogsFolder(DebugCommandCatalog& catalog) {
     catalog.EndFolder();
 
     catalog.StartFolder("Experiments");
+    catalog.AddToggle("Experiment Overlay", ExperimentOverlay::Toggle, false);
     catalog.AddShowLogCommand("Experiment", "Experiment");
     catalog.AddSimpleCommand("Log Values", [] {
         if (const Ref<ExperimentationManager> experiments = ExperimentationManager::Instance())

@@ -81,7 +81,9 @@ void DebugCommandString::DoCommand() {
 
 void DebugCommandToggle::SetToggleKey(std::string key, bool defaultValue) {
     Toggle = std::move(key);
-    DebugToggles::Set(Toggle, defaultValue);
+    // One set before the console was built, as a test tool sets its screenshot mode, stays as it was set.
+    if (!DebugToggles::IsSet(Toggle))
+        DebugToggles::Set(Toggle, defaultValue);
 }
 
 Color DebugCommandToggle::GetDrawColor() const {

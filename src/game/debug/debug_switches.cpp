@@ -7,6 +7,10 @@ bool DebugToggles::Get(std::string_view key) {
     return found != Instance().Toggles.end() && found->second;
 }
 
+bool DebugToggles::IsSet(std::string_view key) {
+    return Instance().Toggles.contains(key);
+}
+
 bool DebugToggles::Toggle(const std::string& key) {
     Set(key, !Get(key));
     return Get(key);

@@ -12,6 +12,7 @@ public:
     static void Set(const std::string& key, bool value) { Instance().Toggles[key] = value; }
     /// False when it was never set.
     static bool Get(std::string_view key);
+    static bool IsSet(std::string_view key);
     /// Gives the new value.
     static bool Toggle(const std::string& key);
 

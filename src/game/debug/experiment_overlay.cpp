@@ -110,7 +110,8 @@ Rect ExperimentOverlay::IndicatorRect() const {
 }
 
 std::optional<Rect> ExperimentOverlay::ShownIndicator() const {
-    if (_currentState == ExperimentOverlayState::Hidden || DebugToggles::Get("SCREENSHOT_MODE"))
+    if (_currentState == ExperimentOverlayState::Hidden || !DebugToggles::Get(Toggle) ||
+        DebugToggles::Get("SCREENSHOT_MODE"))
         return std::nullopt;
     return IndicatorRect();
 }

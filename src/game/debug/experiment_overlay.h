@@ -20,9 +20,12 @@ struct ExperimentInfo {
     Json DefaultValue;
 };
 
-/// The "E" button in a corner of debug builds, and its list of feature flags to override on the spot.
+/// The "E" button in a corner of debug builds, and its list of feature flags to override on the spot. It shows while
+/// its switch in the console is on, outside screenshot mode.
 class ExperimentOverlay : public Object {
 public:
+    static constexpr const char* Toggle = "EXPERIMENT_OVERLAY";
+
     ExperimentOverlay();
 
     void Update();

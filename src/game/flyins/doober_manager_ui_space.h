@@ -53,6 +53,8 @@ public:
         /// The player's first moves, which were paid at once and marked paid with the credit; their arrival credits
         /// nothing.
         FirstMovesPrepaid,
+        /// Kept in the account by the caller before the icons began (`KeepInAccount`), and credited on arrival.
+        KeptByCaller,
     };
 
     /// What a sequence shows and brings.
@@ -166,9 +168,12 @@ public:
     /// With `keepActive` the icons stay in the centre, for `MoveDoobersToTarget`.
     Objects SpawnDoobersFromObjectToCenter(Ref<SceneObject> source, int count, Ref<Sprite> icon, bool keepActive);
     void MoveDoobersToTarget(const Objects& doobers, Ref<SceneObject> target, Ref<SceneObject> targetCanvas, int points,
-                             SpecificDooberType specificType);
+                             SpecificDooberType specificType, Credit credit = Credit::OnArrival);
     /// "1.5k"
     static std::string FormatCoinValue(int value);
+    /// The account keeps the Moves or shields of a sequence that begins, and lets go of them when it credits them. A
+    /// caller whose icons fly in stages keeps them from the first stage, and the last flies them `KeptByCaller`.
+    static void KeepInAccount(const Reward& reward);
 
     // What sequences are made of (service/flights.cpp)
 
@@ -236,8 +241,6 @@ private:
 
     // service/arrivals.cpp
     static void CreditWallet(const Reward& reward);
-    /// The account keeps the Moves or shields of a sequence that begins, and lets go of them when it credits them.
-    static void KeepInAccount(const Reward& reward);
     /// Credits a sequence's reward, and the account lets go of what it kept for it.
     static void CreditLanded(const Reward& reward);
     /// Pays the Moves and shields that were in the air when the game last stopped without landing them.

@@ -368,6 +368,10 @@ bool RemoteLink::IsPushOpen() const {
     return push && push->open;
 }
 
+double RemoteLink::PushPauseLeft() const {
+    return push ? 0 : std::max(0.0, pushRetryAt - Time::Real());
+}
+
 Task<Json> RemoteLink::Send(Service service, std::string operation, std::string token, Json body) {
     co_await Reach(service);
     std::packaged_task<Answer()> exchange([transport = transport, service, operation = std::move(operation),
@@ -380,10 +384,27 @@ Task<Json> RemoteLink::Send(Service service, std::string operation, std::string 
     do {
         co_await NextFrame();
     } while (reply.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
-    const Answer answer = reply.get();
+    Answer answer;
+    try {
+        answer = reply.get();
+    } catch (...) {
+        serverAway = true;
+        throw;
+    }
+    if (std::exchange(serverAway, false))
+        EndPushPause(); // Back after an outage: the push channel need not wait out its pause.
     if (const auto date = DateTime::Parse(answer.date))
         FollowServerClock(*date);
     co_return Transport::Read(service, answer);
+}
+
+void RemoteLink::OpenPushWhenDue(const std::string& token) {
+    if (token != pushToken) {
+        ClosePush(); // Another player, or a renewed token.
+        EndPushPause();
+    }
+    if (!push && Time::Real() >= pushRetryAt)
+        OpenPush(token);
 }
 
 void RemoteLink::OpenPush(const std::string& token) {
@@ -397,8 +418,12 @@ void RemoteLink::ClosePush() {
     if (push)
         push->closing = true;
     push.reset();
-    pushToken.clear();
     pushWasOpen = false;
+}
+
+void RemoteLink::EndPushPause() {
+    pushRetryAt = 0;
+    pushPause = 1;
 }
 
 Task<BackEndChanges> RemoteLink::NextChanges() {
@@ -408,23 +433,23 @@ Task<BackEndChanges> RemoteLink::NextChanges() {
         co_await RealSeconds(SlowPollSeconds);
         co_return BackEndChanges();
     }
-    const std::string token = co_await Token();
-    if (push && token != pushToken)
-        ClosePush(); // Another player, or a renewed token.
-    if (!push && Time::Real() >= pushRetryAt)
-        OpenPush(token);
+    OpenPushWhenDue(co_await Token());
 
     BackEndChanges changes;
     if (Time::Real() - lastCallIn >= CallInSeconds) {
         lastCallIn = Time::Real();
         co_await Call(Service::Friends, "social.callIn"); // A refused token is renewed there.
         changes.written = true; // The friends' presences may have moved too, which no notice tells.
+        // With the session renewed, or the server answering again, the channel opens now.
+        OpenPushWhenDue(co_await Token());
     }
 
-    // Until a notice, the channel opening or closing, or the pause.
+    // Until a notice, the channel opening, closing or due to be opened again, or the pause.
     const double pauseEnds = Time::Real() + (push && push->open ? CallInSeconds : SlowPollSeconds);
     const auto noticed = [this] { return push && (push->social != seenSocial || push->written != seenWritten); };
-    const auto moved = [this] { return push && (push->ended || bool(push->open) != pushWasOpen); };
+    const auto moved = [this] {
+        return push ? push->ended || bool(push->open) != pushWasOpen : Time::Real() >= pushRetryAt;
+    };
     while (!noticed() && !moved() && Time::Real() < pauseEnds && IsSignedIn())
         co_await NextFrame();
 

@@ -19,7 +19,8 @@ struct ServerOptions {
 /// by libcurl on a thread of its own so that no frame waits for the network, and the server's refusals come back as
 /// the same errors that the embedded back end throws. The watch listens to the server's push channel, an event stream
 /// that tells at once what changed; while that is closed it opens it again with a growing pause, and meanwhile tells
-/// every few seconds that all may have changed, so that nothing is missed.
+/// every few seconds that all may have changed, so that nothing is missed. A renewed session, or a server that answers
+/// a call again after an outage, opens it at once.
 class RemoteLink : public BackEndLink {
 public:
     static constexpr double CallSeconds = 15;   ///< A whole call, from connecting to the last byte of its answer.
@@ -49,6 +50,8 @@ public:
 
     /// Whether the server's push channel is open now.
     bool IsPushOpen() const;
+    /// How long the watch waits before it tries to open the push channel again: 0 while it is open or trying.
+    double PushPauseLeft() const;
 
     struct Transport;
     struct PushStream;
@@ -58,15 +61,22 @@ protected:
                                     Engine::Json body) override;
 
 private:
+    /// Opens the channel with the token, unless it is open with it or pausing after a failure with it. A token other
+    /// than the last channel's (another player, a renewed session) closes that channel and ends the pause.
+    void OpenPushWhenDue(const std::string& token);
     void OpenPush(const std::string& token);
     void ClosePush();
+    /// The next try to open the channel is at once, and the pauses grow from the shortest again.
+    void EndPushPause();
 
     std::shared_ptr<Transport> transport;
     std::shared_ptr<PushStream> push;
-    std::string pushToken;
+    std::string pushToken; ///< That of the last channel, kept after it closed.
     bool pushWasOpen = false;
     double pushRetryAt = 0;
     double pushPause = 1;
+    /// The last call did not reach the server: the next one that does ends the channel's pause.
+    bool serverAway = false;
     uint64_t seenSocial = 0, seenWritten = 0;
     double lastCallIn = -1e9;
 };

@@ -21,7 +21,10 @@ TEST_P(ExperimentButton, CoversNoPieceOfTheFullHub) {
         GTEST_SKIP() << "A release build has no console.";
     options.launch.size = GetParam();
     // Every meta piece that a veteran can see at once.
+    // Its switch is on, and the driver's screenshot mode, which hides it, off.
     for (const char* command : {
+             "set toggle EXPERIMENT_OVERLAY true",
+             "set toggle SCREENSHOT_MODE false",
              "set stand-ins on",
              "stage veteran",
              "set property UNLOCK_competitive-event true",
@@ -46,6 +49,23 @@ TEST_P(ExperimentButton, CoversNoPieceOfTheFullHub) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ExperimentButton, testing::Values(Vector2Int(540, 960), Vector2Int(540, 1260)));
+
+using ExperimentOverlaySwitch = GameTest;
+
+// Drawn only while its switch is on, and never in the driver's screenshot mode, which the console leaves as it was set.
+TEST_F(ExperimentOverlaySwitch, ShowsTheButtonOnlyWhenSwitchedOnOutsideScreenshotMode) {
+    const auto shown = [this] { return !Run("state console")["value"]["experimentButton"].IsNull(); };
+    Run("stage veteran");
+    Run("start");
+    Run("wait 2");
+    EXPECT_FALSE(shown()) << "off by default";
+    Run("set toggle EXPERIMENT_OVERLAY true");
+    EXPECT_FALSE(shown()) << "hidden in screenshot mode";
+    Run("set toggle SCREENSHOT_MODE false");
+    EXPECT_TRUE(shown());
+    Run("set toggle EXPERIMENT_OVERLAY false");
+    EXPECT_FALSE(shown());
+}
 
 #endif
 

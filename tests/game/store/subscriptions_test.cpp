@@ -234,5 +234,27 @@ TEST_F(Subscriptions, AnAutomaticGrantWaitsForItsUnlockAndHappensOnlyOnce) {
     EXPECT_TRUE(daily->HasSubscriptionStarted());
 }
 
+TEST_F(Subscriptions, TheVipPopupIsAsTallAsWhatItShows) {
+    for (const char* command : {"until purchasing.initialized within 10", "reveal VIPButton", "tap VIPButton",
+                                "until shown Unowned/Offer/Buy within 3", "wait 1"})
+        Run(command);
+    // The frame ends a margin below the lowest of its body's pieces, with no empty stretch between.
+    const Json tree = Run("tree");
+    std::optional<double> frameBottom;
+    double contentBottom = 0;
+    for (const Json& piece : tree["objects"].AsArray()) {
+        const std::string path = piece["path"].AsString();
+        const auto& rect = piece["rect"].AsArray();
+        const double bottom = rect.at(1).AsDouble() + rect.at(3).AsDouble();
+        if (path.ends_with("/VIPPackPopup"))
+            frameBottom = bottom;
+        else if (path.find("/VIPPackPopup/Body/") != std::string::npos)
+            contentBottom = std::max(contentBottom, bottom);
+    }
+    ASSERT_TRUE(frameBottom);
+    EXPECT_GT(*frameBottom, contentBottom);
+    EXPECT_LT(*frameBottom - contentBottom, 0.06 * 960) << "an empty stretch under the offer";
+}
+
 } // namespace
 } // namespace Tarv

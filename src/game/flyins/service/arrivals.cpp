@@ -32,7 +32,8 @@ void CreditShields(int fallbackAmount) {
 /// The account key that holds a reward's amount while it flies, or none for one that the caller credits.
 const char* InFlightKey(const DooberManagerUISpace::Reward& reward) {
     using Type = DooberManagerUISpace::SpecificDooberType;
-    if (reward.credit != DooberManagerUISpace::Credit::OnArrival || reward.points <= 0)
+    using enum DooberManagerUISpace::Credit;
+    if ((reward.credit != OnArrival && reward.credit != KeptByCaller) || reward.points <= 0)
         return nullptr;
     if (reward.specificType == Type::Move)
         return DooberManagerUISpace::MovesInFlightKey;
@@ -61,7 +62,7 @@ void PayLeftInFlight(const char* key, const CurrencyName& currency, const char* 
 
 void DooberManagerUISpace::KeepInAccount(const Reward& reward) {
     // Written with whatever sent them, so that the save that holds the reward's claim holds its Moves too.
-    if (const char* key = InFlightKey(reward))
+    if (const char* key = InFlightKey(reward); key && reward.credit != Credit::KeptByCaller)
         ChangeInFlight(key, reward.points);
 }
 

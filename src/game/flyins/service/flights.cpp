@@ -85,12 +85,11 @@ void DooberManagerUISpace::Update() {
 
 int DooberManagerUISpace::BeginSequence(const Reward& reward, int iconCount) {
     ++currentSequenceId;
-    if (iconCount > 0) {
+    KeepInAccount(reward);
+    if (iconCount > 0)
         activeSequences[currentSequenceId] = {.reward = reward, .iconsLeft = iconCount};
-        KeepInAccount(reward);
-    } else {
-        CreditWallet(reward);
-    }
+    else
+        CreditLanded(reward);
     return currentSequenceId;
 }
 

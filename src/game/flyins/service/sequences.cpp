@@ -246,14 +246,15 @@ DooberManagerUISpace::Objects DooberManagerUISpace::SpawnDoobersFromObjectToCent
 
 void DooberManagerUISpace::MoveDoobersToTarget(const Objects& doobers, Ref<SceneObject> target,
                                                Ref<SceneObject> targetCanvas, int points,
-                                               SpecificDooberType specificType) {
-    const Reward reward{.specificType = specificType, .points = points};
+                                               SpecificDooberType specificType, Credit credit) {
+    const Reward reward{.specificType = specificType, .points = points, .credit = credit};
     const Objects present = Filtered(doobers, [](const Ref<SceneObject>& doober) { return bool(doober); });
     const std::optional<Vector2> end = PointOf(target, targetCanvas, movingCanvas);
     if (!end) {
         for (const Ref<SceneObject>& doober : present)
             doober->SetActive(false);
-        return CreditWallet(reward);
+        BeginSequence(reward, 0); // Nothing flies: credited at once.
+        return;
     }
 
     const int id = BeginSequence(reward, Count(present));

@@ -131,16 +131,20 @@ bool GameManagerVavuzZevod3::IsFtueFirstCasinoCompleted() const {
 }
 
 Task<> GameManagerVavuzZevod3::StartShieldProtectionTutorial(Ref<SceneObject> shield) {
+    // Kept in the account with the lesson's flag, as shields in flight are: a save while they rise to the middle holds
+    // them, and a game killed then pays them at its next start.
+    const int shields = vavuzScoreKeeper->betMultiplier;
     PlayerAccountData::Instance().SetBool("tutorial-shieldprotection", true);
+    DooberManagerUISpace::KeepInAccount({.specificType = FlyInKind::ShieldProtection, .points = shields});
     Finally resumeClock([scale = Time::Scale()] { Time::SetScale(scale > 0 ? scale : 1); });
     Time::SetScale(0);
 
     const auto doobers = dooberManagerUISpace->SpawnDoobersFromObjectToCenter(
-        shield, vavuzScoreKeeper->betMultiplier, iconsDatabase->GetSprite("shield-rush"), /*keepActive=*/true);
+        shield, shields, iconsDatabase->GetSprite("shield-rush"), /*keepActive=*/true);
     co_await RealSeconds(ShieldFlightSeconds, DestroyToken());
     dooberManagerUISpace->MoveDoobersToTarget(doobers, GetRegisteredGameObject("UIShield2"),
-                                              GetRegisteredGameObject("CanvasGameButtons"), 1,
-                                              FlyInKind::ShieldProtection);
+                                              GetRegisteredGameObject("CanvasGameButtons"), shields,
+                                              FlyInKind::ShieldProtection, DooberManagerUISpace::Credit::KeptByCaller);
     co_await RealSeconds(ShieldFlightSeconds, DestroyToken());
 
     StartGameplayTutorialHelperMethod("Control", "FTUE-Shield-Currency");
