@@ -260,6 +260,71 @@ TEST(PostgresStore, StatementsKeptForTheNextRoundTripRunInOrderAndFailWhereTheyA
     EXPECT_THROW(transaction.Commit(), Services::ServiceError);
 }
 
+TEST(PostgresStore, AKeptCheckIsAnsweredBeforeAnythingReadAfterItAndNothingCommitsUnlessItPasses) {
+    Server::PostgresDatabase store(TestDatabase(), "kept_checks_" + std::to_string(getpid()));
+    using Access = Services::Database::Access;
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.ExecuteScript("DROP TABLE IF EXISTS checked; CREATE TABLE checked (id INTEGER PRIMARY KEY)");
+        store.Execute("INSERT INTO checked VALUES (1)");
+        transaction.Commit();
+    }
+    const auto count = [&] {
+        Services::Database::Transaction transaction(store, Access::Read);
+        return store.QueryInteger("SELECT count(*) FROM checked").value_or(-1);
+    };
+    struct Refused {};
+    // The check sees its own rows, and runs before the statement it went with gives its own.
+    const auto check = [](bool& ran, bool pass) {
+        return [&ran, pass](Services::Database::Rows& rows) {
+            ran = true;
+            EXPECT_TRUE(rows.Next());
+            EXPECT_EQ(rows.Integer(0), 1);
+            if (!pass)
+                throw Refused{};
+        };
+    };
+    // How the transaction goes on after its check: a statement whose rows are read, a kept write with the commit, a
+    // statement that fails as the check would refuse (a duplicate key), or nothing at all.
+    enum class Then { Query, KeptWrite, Failing, Nothing };
+    for (const Access access : {Access::Write, Access::Read, Access::LockingWrite}) {
+        for (const Then then : {Then::Query, Then::KeptWrite, Then::Failing, Then::Nothing}) {
+            if (access == Access::Read && then != Then::Query && then != Then::Nothing)
+                continue;
+            for (const bool pass : {true, false}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(access)) + " " + std::to_string(static_cast<int>(then)) +
+                             (pass ? " passing" : " refusing"));
+                bool ran = false;
+                const auto run = [&] {
+                    Services::Database::Transaction transaction(store, access);
+                    store.CheckLater("SELECT id FROM checked WHERE id = ?", {int64_t{1}}, check(ran, pass));
+                    EXPECT_EQ(ran, false) << "sent with the next statement";
+                    if (then == Then::Query) {
+                        EXPECT_EQ(store.QueryInteger("SELECT count(*) FROM checked"), 1);
+                        EXPECT_TRUE(ran);
+                    } else if (then == Then::KeptWrite) {
+                        store.ExecuteLater("INSERT INTO checked VALUES (2)");
+                    } else if (then == Then::Failing) {
+                        store.Execute("INSERT INTO checked VALUES (1)");
+                    }
+                    transaction.Commit();
+                };
+                if (pass && then == Then::Failing)
+                    EXPECT_THROW(run(), Services::ServiceError);
+                else if (pass)
+                    EXPECT_NO_THROW(run());
+                else
+                    EXPECT_THROW(run(), Refused);
+                EXPECT_TRUE(ran);
+                EXPECT_EQ(count(), pass && then == Then::KeptWrite ? 2 : 1);
+                Services::Database::Transaction transaction(store, Access::Write);
+                store.Execute("DELETE FROM checked WHERE id <> 1");
+                transaction.Commit();
+            }
+        }
+    }
+}
+
 TEST(PostgresStore, ACommitWhoseAnswerIsLostStillSendsItsNotices) {
     // The outbox's listener listens, so the notices wait in the outbox once their transaction committed.
     const auto outbox = std::make_shared<Server::NoticeOutbox>();

@@ -276,23 +276,21 @@ PostgresDatabase::Bound PostgresDatabase::Bind(Sql sql, Parameters parameters) {
 PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
     Reconnect();
     const Bound bound = Bind(sql, parameters);
-    const std::string& signature = bound.signature;
-    const std::vector<Oid>& types = bound.types;
-    std::vector<const char*> values;
-    for (const std::string& text : bound.texts)
-        values.push_back(text.c_str());
     if (pendingBegin)
-        return RunFirst(sql.text, signature, values, types);
+        return RunFirst(&bound);
     if (!kept.empty())
         return RunKept(&bound, false);
 
-    auto [found, added] = prepared.try_emplace({sql.text, signature});
+    std::vector<const char*> values;
+    for (const std::string& text : bound.texts)
+        values.push_back(text.c_str());
+    auto [found, added] = prepared.try_emplace({sql.text, bound.signature});
     if (added) {
         found->second = "s" + std::to_string(prepared.size());
         const std::string translated = Translate(sql.text);
         try {
             Checked(Result(PQprepare(connection.get(), found->second.c_str(), translated.c_str(),
-                                     static_cast<int>(types.size()), types.data()),
+                                     static_cast<int>(bound.types.size()), bound.types.data()),
                            PQclear));
         } catch (...) {
             prepared.erase(found);
@@ -304,30 +302,47 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
                           PQclear));
 }
 
+bool PostgresDatabase::Send(pg_conn* open, const Bound& statement, std::vector<std::optional<Key>>& expected) {
+    auto [found, added] = prepared.try_emplace({statement.sql, statement.signature});
+    bool sent = true;
+    if (added) {
+        found->second = "s" + std::to_string(prepared.size());
+        const std::string translated = Translate(statement.sql);
+        sent = PQsendPrepare(open, found->second.c_str(), translated.c_str(), static_cast<int>(statement.types.size()),
+                             statement.types.data()) == 1;
+        expected.emplace_back(found->first);
+    }
+    std::vector<const char*> values;
+    for (const std::string& text : statement.texts)
+        values.push_back(text.c_str());
+    sent = sent && PQsendQueryPrepared(open, found->second.c_str(), static_cast<int>(values.size()), values.data(),
+                                       nullptr, nullptr, 0) == 1;
+    expected.emplace_back();
+    return sent;
+}
+
+void PostgresDatabase::RunChecks(const std::vector<Bound>& statements, const std::vector<size_t>& at,
+                                 std::vector<Result>& results, size_t before) {
+    for (size_t i = 0; i < statements.size() && at[i] < before; ++i) {
+        if (!statements[i].check)
+            continue;
+        Rows rows(std::make_unique<PostgresCursor>(std::move(results[at[i]])));
+        statements[i].check(rows);
+    }
+}
+
 PostgresDatabase::Result PostgresDatabase::RunKept(const Bound* last, bool commit) {
     std::vector<Bound> sending = std::exchange(kept, {});
     if (last)
         sending.push_back(*last);
     pg_conn* open = connection.get();
     // What each result answers: a statement's preparation (by its key), or a statement or the COMMIT (nothing).
-    using Key = std::pair<const char*, std::string>;
     std::vector<std::optional<Key>> expected;
+    std::vector<size_t> at; // Where each statement's own result is.
     bool sent = PQenterPipelineMode(open) == 1;
     for (const Bound& statement : sending) {
-        auto [found, added] = prepared.try_emplace({statement.sql, statement.signature});
-        if (added) {
-            found->second = "s" + std::to_string(prepared.size());
-            const std::string translated = Translate(statement.sql);
-            sent = sent && PQsendPrepare(open, found->second.c_str(), translated.c_str(),
-                                         static_cast<int>(statement.types.size()), statement.types.data()) == 1;
-            expected.emplace_back(found->first);
-        }
-        std::vector<const char*> values;
-        for (const std::string& text : statement.texts)
-            values.push_back(text.c_str());
-        sent = sent && PQsendQueryPrepared(open, found->second.c_str(), static_cast<int>(values.size()), values.data(),
-                                           nullptr, nullptr, 0) == 1;
-        expected.emplace_back();
+        sent = sent && Send(open, statement, expected);
+        at.push_back(expected.size() - 1);
     }
     if (commit) {
         sent = sent && PQsendQueryParams(open, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
@@ -344,36 +359,38 @@ PostgresDatabase::Result PostgresDatabase::RunKept(const Bound* last, bool commi
     // After the first failure nothing ran: the preparations that failed or did not run are made again next time, and
     // the first failure is what is thrown.
     std::optional<size_t> failed;
-    for (size_t at = 0; at < results.size(); ++at) {
-        const ExecStatusType status = PQresultStatus(results[at].get());
+    for (size_t index = 0; index < results.size(); ++index) {
+        const ExecStatusType status = PQresultStatus(results[index].get());
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
             continue;
-        if (expected[at])
-            prepared.erase(*expected[at]);
+        if (expected[index])
+            prepared.erase(*expected[index]);
         if (!failed && status != PGRES_PIPELINE_ABORTED)
-            failed = at;
+            failed = index;
     }
+    // A check that ran is answered first: a statement after it may have failed only as the check would refuse.
+    RunChecks(sending, at, results, failed.value_or(results.size()));
     if (failed)
         Checked(std::move(results[*failed]));
+    if (!last && !commit)
+        return Result(nullptr, PQclear);
     return Checked(std::move(results.back()));
 }
 
-PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::string& signature,
-                                                    const std::vector<const char*>& values,
-                                                    const std::vector<Oid>& types) {
+PostgresDatabase::Result PostgresDatabase::RunFirst(const Bound* last) {
     const Access access = *pendingBegin;
+    std::vector<Bound> sending = std::exchange(kept, {});
+    if (last)
+        sending.push_back(*last);
     for (int attempt = 1;; ++attempt) {
         pg_conn* open = connection.get();
-        auto [found, added] = prepared.try_emplace({sql, signature});
-        if (added)
-            found->second = "s" + std::to_string(prepared.size());
         // The outbox's listener tells of any change of the schema since the last check that passed.
         const uint64_t news = outbox ? outbox->SchemaNews() : 0;
         const bool heard = outbox && outbox->IsListening() && schemaNewsChecked == news;
         const bool guarded = guardVersion.has_value() && !heard;
         const bool prepareGuard = guarded && !guardPrepared;
         const bool holdSchema = guardVersion.has_value() && access == Access::LockingWrite;
-        // In one round trip: BEGIN, the schema's check, and the statement, each prepared first if it is new.
+        // In one round trip: BEGIN, the schema's check, and the statements, each prepared first if it is new.
         bool sent = PQenterPipelineMode(open) == 1 &&
                     PQsendQueryParams(open, BeginOf(access), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         if (prepareGuard)
@@ -382,19 +399,19 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
             sent = sent && PQsendQueryParams(open, HoldSchema.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         if (guarded)
             sent = sent && PQsendQueryPrepared(open, SchemaLookName, 0, nullptr, nullptr, nullptr, 0) == 1;
-        if (added) {
-            const std::string translated = Translate(sql);
-            sent = sent && PQsendPrepare(open, found->second.c_str(), translated.c_str(),
-                                         static_cast<int>(types.size()), types.data()) == 1;
+        const size_t first = 1 + prepareGuard + holdSchema + guarded;
+        std::vector<std::optional<Key>> expected(first);
+        std::vector<size_t> at;
+        for (const Bound& statement : sending) {
+            sent = sent && Send(open, statement, expected);
+            at.push_back(expected.size() - 1);
         }
-        sent = sent && PQsendQueryPrepared(open, found->second.c_str(), static_cast<int>(values.size()), values.data(),
-                                           nullptr, nullptr, 0) == 1;
         sent = sent && PQpipelineSync(open) == 1;
         std::vector<Result> results = PipelineResults(open, sent);
-        const size_t expected = 2 + prepareGuard + holdSchema + guarded + added;
-        if (results.size() != expected || PQstatus(open) != CONNECTION_OK) {
-            if (added)
-                prepared.erase(found);
+        if (results.size() != expected.size() || PQstatus(open) != CONNECTION_OK) {
+            for (const auto& key : expected)
+                if (key)
+                    prepared.erase(*key);
             // The connection broke (the database dropped it while it sat idle, or restarted): nothing of the
             // transaction holds, so it is begun again once on a new one.
             if (attempt == 1 && PQstatus(open) != CONNECTION_OK) {
@@ -405,29 +422,38 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const char* sql, const std::
         }
         pendingBegin.reset();
         newsSkipped = guardVersion.has_value() && !guarded ? std::optional(news) : std::nullopt;
-        size_t at = 0;
         const auto succeeded = [](const Result& result) {
             const ExecStatusType status = PQresultStatus(result.get());
             return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
         };
-        if (added && !succeeded(results[expected - 2]))
-            prepared.erase(found);
+        for (size_t index = first; index < results.size(); ++index)
+            if (expected[index] && !succeeded(results[index]))
+                prepared.erase(*expected[index]);
         if (prepareGuard)
             guardPrepared = succeeded(results[1]);
-        Checked(std::move(results[at++]));
+        size_t index = 0;
+        Checked(std::move(results[index++]));
         if (prepareGuard)
-            Checked(std::move(results[at++]));
+            Checked(std::move(results[index++]));
         if (holdSchema)
-            Checked(std::move(results[at++]));
+            Checked(std::move(results[index++]));
         if (guarded) {
-            const Result look = Checked(std::move(results[at++]));
+            const Result look = Checked(std::move(results[index++]));
             CheckSchema(look.get());
             if (outbox)
                 schemaNewsChecked = news;
         }
-        if (added)
-            Checked(std::move(results[at++]));
-        return Checked(std::move(results[at]));
+        // The checks that ran, then the statements' first failure (those after it did not run), then the last one's
+        // rows: a statement after a check may have failed only as the check would refuse.
+        size_t failed = index;
+        while (failed < results.size() && succeeded(results[failed]))
+            ++failed;
+        RunChecks(sending, at, results, failed);
+        if (failed < results.size())
+            Checked(std::move(results[failed]));
+        if (!last)
+            return Result(nullptr, PQclear);
+        return Checked(std::move(results.back()));
     }
 }
 
@@ -475,6 +501,16 @@ Services::Database::Rows PostgresDatabase::Query(Sql sql, Parameters parameters)
 int PostgresDatabase::Execute(Sql sql, Parameters parameters) {
     const Result result = Run(sql, parameters);
     return std::atoi(PQcmdTuples(result.get()));
+}
+
+void PostgresDatabase::CheckLater(Sql sql, Parameters parameters, Check check) {
+    if (!inTransaction) {
+        Database::CheckLater(sql, parameters, std::move(check));
+        return;
+    }
+    Bound bound = Bind(sql, parameters);
+    bound.check = std::move(check);
+    kept.push_back(std::move(bound));
 }
 
 void PostgresDatabase::ExecuteLater(Sql sql, Parameters parameters) {
@@ -558,10 +594,13 @@ void PostgresDatabase::Begin(Access access) {
 void PostgresDatabase::Commit() {
     if (!inTransaction)
         throw ServiceError(ErrorKind::Database, "Database failure: no transaction to commit");
-    if (pendingBegin) { // It ran no statement: there is nothing to commit.
-        pendingBegin.reset();
-        inTransaction = false;
-        return;
+    if (pendingBegin) {
+        if (kept.empty()) { // It ran no statement: there is nothing to commit.
+            pendingBegin.reset();
+            inTransaction = false;
+            return;
+        }
+        RunFirst(nullptr); // Its checks, with its BEGIN.
     }
     // A write that did not look at the schema, as its server had heard of no change, looks before it commits if a
     // notice of one came meanwhile: an upgrade that committed while it ran either shows (READ COMMITTED) or conflicts
@@ -576,6 +615,9 @@ void PostgresDatabase::Commit() {
         Rows taken = Query("SELECT pg_current_xact_id_if_assigned()::text");
         ownTransactionNumbers += taken.Next() && !taken.IsNull(0);
     }
+    // A check is answered before the COMMIT goes.
+    if (std::ranges::any_of(kept, [](const Bound& statement) { return static_cast<bool>(statement.check); }))
+        RunKept(nullptr, false);
     inTransaction = false;
     TakeResults();
     std::vector<std::string> committed = std::exchange(notices, {});

@@ -36,6 +36,9 @@ public:
     int Execute(Sql sql, Parameters parameters = {}) override;
     /// Kept until the transaction's next statement or its COMMIT, and sent before it in one pipeline.
     void ExecuteLater(Sql sql, Parameters parameters = {}) override;
+    /// Kept until the transaction's next statement (its BEGIN's too), and sent before it in one pipeline; never with
+    /// the COMMIT, which waits for the check.
+    void CheckLater(Sql sql, Parameters parameters, Check check) override;
     void ExecuteScript(Sql sql) override;
     /// Once a connection while the schema is guarded (a friends list asks each time whether there are stand-ins).
     bool HasTable(std::string_view name) override;
@@ -73,21 +76,30 @@ protected:
 
 private:
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
-    /// A statement with its parameters as text, and their types.
+    /// A prepared statement's key: its literal and its parameters' types.
+    using Key = std::pair<const char*, std::string>;
+    /// A statement with its parameters as text, and their types; and the check given its rows, for one of CheckLater.
     struct Bound {
         const char* sql = nullptr;
         std::string signature;
         std::vector<std::string> texts;
         std::vector<unsigned int> types;
+        Check check;
     };
     static Bound Bind(Sql sql, Parameters parameters);
     Result Run(Sql sql, Parameters parameters);
-    /// Sends the statements kept by ExecuteLater, then `last` (if any) and a COMMIT (if `commit`), in one round trip;
-    /// gives the last one's result, and throws the first failure.
+    /// Sends the statements kept by ExecuteLater and CheckLater, then `last` (if any) and a COMMIT (if `commit`), in
+    /// one round trip; throws the first failure, then runs the checks, and gives the result of `last` or the COMMIT.
     Result RunKept(const Bound* last, bool commit);
-    /// The transaction's first statement, sent in one round trip with its BEGIN and the schema's check.
-    Result RunFirst(const char* sql, const std::string& signature, const std::vector<const char*>& values,
-                    const std::vector<unsigned int>& types);
+    /// The transaction's first round trip: its BEGIN, the schema's check, the statements kept and `last` (if any).
+    Result RunFirst(const Bound* last);
+    /// Sends the statement in the pipeline, prepared first if it is new to the connection; adds what each of its
+    /// results answers to `expected`: the preparation's key, then nothing for the statement.
+    bool Send(pg_conn* open, const Bound& statement, std::vector<std::optional<Key>>& expected);
+    /// Has each statement's check, in turn, read its result: `results[at[i]]` is the result of `statements[i]`. Only
+    /// those whose results come before `before`, the first failure's.
+    static void RunChecks(const std::vector<Bound>& statements, const std::vector<size_t>& at,
+                          std::vector<Result>& results, size_t before);
     /// Refuses with a NewerSchemaError a schema newer than this process knows, from the check's row.
     void CheckSchema(const pg_result* look);
     /// Throws unless `result` succeeded.
@@ -130,7 +142,7 @@ private:
     bool countsOwnCommits = false;
     int64_t ownTransactionNumbers = 0;
     /// Prepared statements by their literal and their parameters' types.
-    std::map<std::pair<const char*, std::string>, std::string> prepared;
+    std::map<Key, std::string> prepared;
 };
 
 } // namespace Server

@@ -223,7 +223,8 @@ std::string CloudStore::Authenticate(const Caller& caller) {
     // One issued before tokens named their device, at most a session's length before this back end started, holds as
     // it did while its player is there, so that a game that runs on across an upgrade is not refused until it renews.
     // A token that the key kept from an earlier call verifies names its player before the secret is read: then one
-    // statement reads the secret, which must still be the one the key came from, and whether the device is bound.
+    // statement reads the secret, which must still be the one the key came from, and whether the device is bound. It
+    // goes with the call's first statement, in one round trip, and is answered before anything that statement read is.
     if (const auto kept = keptKeys.find(BackEndIssuer); kept != keptKeys.end()) {
         std::optional<TokenClaims> claimed;
         try {
@@ -232,18 +233,31 @@ std::string CloudStore::Authenticate(const Caller& caller) {
             // Checked again below, with the secret the database holds now.
         }
         if (claimed) {
-            auto rows = claimed->device.empty()
-                            ? database->Query("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
-                                              "(SELECT 1 FROM players WHERE id = ?)",
-                                              {claimed->subject})
-                            : database->Query("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
-                                              "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?)",
-                                              {claimed->device, claimed->subject});
-            if (rows.Next() && !rows.IsNull(0) && rows.Text(0) == keptSecret) {
+            // A secret that is not the key's is another world's: the token, which the key verified, cannot hold there.
+            // The keys are made anew from it, and the token is checked with them, to refuse it as a new call would.
+            auto check = [this, token = caller.accessToken, now = caller.now](Database::Rows& rows) {
+                if (!rows.Next() || rows.IsNull(0))
+                    throw ServiceError(ErrorKind::Database, "The database has no signing key");
+                if (rows.Text(0) != keptSecret) {
+                    keptKeys.clear();
+                    keptSecret = rows.Text(0);
+                    const std::string key = Crypto::Signature(keptSecret, BackEndIssuer);
+                    keptKeys.emplace(std::string(BackEndIssuer), key);
+                    VerifyToken(token, key, BackEndIssuer, now);
+                    throw AuthenticationError(ErrorCode::Unauthorized, "The session belongs to another world");
+                }
                 if (rows.IsNull(1))
                     RefuseUnbound();
-                return claimed->subject;
-            }
+            };
+            if (claimed->device.empty())
+                database->CheckLater("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
+                                     "(SELECT 1 FROM players WHERE id = ?)",
+                                     {claimed->subject}, std::move(check));
+            else
+                database->CheckLater("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
+                                     "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?)",
+                                     {claimed->device, claimed->subject}, std::move(check));
+            return claimed->subject;
         }
     }
     const TokenClaims claims =

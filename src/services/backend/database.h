@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -105,6 +106,16 @@ public:
     /// A statement whose count of rows nobody reads, inside a transaction: a store may send it with the transaction's
     /// next statement or its commit, in one round trip, and then throws its failure from there.
     virtual void ExecuteLater(Sql sql, Parameters parameters = {}) { Execute(sql, parameters); }
+    /// Is given the rows of a statement of a check, and throws to refuse the call.
+    using Check = std::function<void(Rows& rows)>;
+    /// A check that the transaction's work stands on, such as whether the caller's device is still bound: a store may
+    /// send the statement with the transaction's next one, in one round trip, and gives `check` its rows before that
+    /// one's answer is read, so that nothing read after the check is seen unless it passed. The transaction commits
+    /// only once it passed. `check` may run after this returns: it keeps what it needs by value.
+    virtual void CheckLater(Sql sql, Parameters parameters, Check check) {
+        Rows rows = Query(sql, parameters);
+        check(rows);
+    }
     /// Several statements, without parameters.
     virtual void ExecuteScript(Sql sql) = 0;
 
