@@ -288,20 +288,9 @@ void CheckGain(Database& database, const LeaderboardDefinition& definition, cons
                                               static_cast<int64_t>(std::floor(most))));
 }
 
-/// The entries ahead of one: those of the buckets above its own at each level, then those of its own fine bucket with a
-/// better score, then its ties reached earlier.
-#define RANK_TERMS                                                                                                     \
-    "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "                      \
-    "AND level = 0 AND bucket > ?) + "                                                                                 \
-    "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "                      \
-    "AND level = 1 AND bucket > ? AND bucket <= ?) + "                                                                 \
-    "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "                      \
-    "AND level = 2 AND bucket > ? AND bucket <= ?) + "                                                                 \
-    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "         \
-    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND entry < ?)"
-
-/// The number of entries ahead of this one: better scores, and equal ones reached earlier. Given `name`, the same
-/// statement reads the player's name into it ("" for a player that is gone).
+/// The number of entries ahead of this one: better scores, and equal ones reached earlier. They are those of the
+/// buckets above its own at each level, then those of its own fine bucket with a better score, then its ties. The same
+/// statement reads the player's name, into `name` if given ("" for a player that is gone).
 int RankOf(Database& database, const std::string& board, const std::string& version, const Row& row,
            std::string* name = nullptr) {
     const Buckets buckets = BucketsOf(row.score);
@@ -310,14 +299,19 @@ int RankOf(Database& database, const std::string& board, const std::string& vers
     const double above = ScoreAt((buckets[2] + 1) << Shifts[2]); // The first score of the next fine bucket.
     const bool top = std::isinf(above);
     const double below = top ? std::numeric_limits<double>::max() : above;
-    auto rows =
-        name ? database.Query("SELECT " RANK_TERMS ", coalesce((SELECT name FROM players WHERE id = ?), '')",
-                              {board, version, buckets[0], board,        version,   buckets[1], lastInCoarse,
-                               board, version, buckets[2], lastInMiddle, board,     version,    row.score,
-                               below, board,   version,    row.score,    row.entry, row.player})
-             : database.Query("SELECT " RANK_TERMS, {board, version, buckets[0], board, version, buckets[1],
-                                                     lastInCoarse, board, version, buckets[2], lastInMiddle, board,
-                                                     version, row.score, below, board, version, row.score, row.entry});
+    auto rows = database.Query(
+        "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "
+        "AND level = 0 AND bucket > ?) + "
+        "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "
+        "AND level = 1 AND bucket > ? AND bucket <= ?) + "
+        "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? AND version = ? "
+        "AND level = 2 AND bucket > ? AND bucket <= ?) + "
+        "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "
+        "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND entry < ?), "
+        "coalesce((SELECT name FROM players WHERE id = ?), '')",
+        {board, version, buckets[0], board,        version,   buckets[1], lastInCoarse,
+         board, version, buckets[2], lastInMiddle, board,     version,    row.score,
+         below, board,   version,    row.score,    row.entry, row.player});
     const bool read = rows.Next();
     const int64_t counted = read ? rows.Integer(0) : 0;
     if (name)
@@ -332,8 +326,6 @@ int RankOf(Database& database, const std::string& board, const std::string& vers
             : 0;
     return static_cast<int>(counted + greatest);
 }
-
-#undef RANK_TERMS
 
 /// Whether `player` has an entry in the version, for the statements that read it beside what a page needs.
 #define HAS_ENTRY                                                                                                      \
