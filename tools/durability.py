@@ -359,20 +359,38 @@ def tap_while(game, expression, name, times=3):
         game("wait 2")
 
 
+def play_each(game, commands):
+    """Plays the commands in order; a pair ("NAME", SECONDS) taps NAME if it can be tapped within those seconds."""
+    for command in commands:
+        if isinstance(command, tuple):
+            name, within = command
+            if game.holds(f"tappable {name}", within=within):
+                game(f"tap {name}")
+        else:
+            game(command)
+
+
+def claim_offered(game, claimed, offered, opening, claim, close):
+    """Plays `claim` while `claimed()` is false, three times at the most, first `opening` whenever the expression and
+    seconds of `offered` do not hold, as a player who finds a reward still offered would; then taps `close` while it
+    can be tapped."""
+    for _ in range(3):
+        if claimed():
+            break
+        if not game.holds(*offered):
+            play_each(game, opening)
+        play_each(game, claim)
+        game("wait 5")
+    tap_while(game, f"tappable {close}", close)
+
+
 def claim_daily(game):
     """Claims the first day, through the sticker if the popup does not open by itself, unless it is claimed."""
-    for _ in range(3):
-        if game.state("properties.Daily_Awards_progression"):
-            break
-        if not game.holds('menus.current == "DailyRewardPopup"', within=3):
-            game("set property UNLOCK_StoreSubscription_DailyAwards true")
-            if game.holds("tappable DailyRewardsSticker/Button", within=5):
-                game("tap DailyRewardsSticker/Button")
-            game("wait 2")
-        if game.holds("tappable Days/Day1", within=3):
-            game("tap Days/Day1")
-        game("wait 5")
-    tap_while(game, "tappable DailyRewardPopup/Close", "DailyRewardPopup/Close")
+    claim_offered(game, lambda: game.state("properties.Daily_Awards_progression"),
+                  ('menus.current == "DailyRewardPopup"', 3),
+                  ["set property UNLOCK_StoreSubscription_DailyAwards true", ("DailyRewardsSticker/Button", 5),
+                   "wait 2"],
+                  [("Days/Day1", 3)], "DailyRewardPopup/Close")
 
 
 # The first casino's collection but for its crown, which a wild card then unlocks and so finishes it.
@@ -396,17 +414,11 @@ def finish_collection(game):
 def collect_tiers(game):
     """Presses the week bar's second tier while its points are not consumed, through the sticker if the screen is
     closed, as a player who finds it still offered; then closes the screen."""
-    for _ in range(3):
-        if game.state("properties.DailyObjectives_consumed_progression") == 45:
-            break
-        if not game.holds("shown DailyObjectivesPopup/Body/Days/Tabs/Day1", within=1):
-            game("until tappable DailyObjectivesSticker/Button within 10")
-            game("tap DailyObjectivesSticker/Button")
-            game("until shown DailyObjectivesPopup/Body/Days/Tabs/Day1 within 3")
-            game("wait 1")
-        game("tap Tier_2/Button")
-        game("wait 5")
-    tap_while(game, "tappable DailyObjectivesPopup/Close", "DailyObjectivesPopup/Close")
+    claim_offered(game, lambda: game.state("properties.DailyObjectives_consumed_progression") == 45,
+                  ("shown DailyObjectivesPopup/Body/Days/Tabs/Day1", 1),
+                  ["until tappable DailyObjectivesSticker/Button within 10", "tap DailyObjectivesSticker/Button",
+                   "until shown DailyObjectivesPopup/Body/Days/Tabs/Day1 within 3", "wait 1"],
+                  ["tap Tier_2/Button"], "DailyObjectivesPopup/Close")
 
 
 def finish_road(game):

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,36 +52,43 @@ public:
         : open(std::move(open)), isOpen(std::move(isOpen)), size(size), wait(wait) {}
 
     /// Waits for a connection as long as the pool was told, then throws a ServiceError of kind Database. Opening one
-    /// may throw too.
+    /// may throw too. Callers are served in the order they came: a connection that comes back goes to the one that
+    /// waited longest, never to one that asks after it, so that no call waits much longer than the others.
     Lease Acquire() {
         std::unique_lock lock(mutex);
-        if (!freed.wait_for(lock, wait, [&] { return !idle.empty() || count < size; }))
+        if (waiting.empty()) {
+            while (!idle.empty()) {
+                auto connection = std::move(idle.back());
+                idle.pop_back();
+                if (isOpen(*connection))
+                    return Lease(this, std::move(connection), false);
+                --count;
+            }
+            if (count < size) {
+                ++count; // The place is taken while the connection opens, outside the lock.
+                return OpenTaken(lock);
+            }
+        }
+        Waiter waiter;
+        waiting.push_back(&waiter);
+        if (!waiter.served.wait_for(lock, wait, [&] { return waiter.connection || waiter.mayOpen; })) {
+            std::erase(waiting, &waiter);
             throw Services::ServiceError(Services::ErrorKind::Database, "Every connection to the database is busy");
-        while (!idle.empty()) {
-            auto connection = std::move(idle.back());
-            idle.pop_back();
-            if (isOpen(*connection))
-                return Lease(this, std::move(connection), false);
-            --count;
         }
-        ++count; // The place is taken while the connection opens, outside the lock.
-        lock.unlock();
-        try {
-            return Lease(this, open(), true);
-        } catch (...) {
-            lock.lock();
-            --count;
-            freed.notify_one();
-            throw;
-        }
+        if (waiter.mayOpen)
+            return OpenTaken(lock);
+        return Lease(this, std::move(waiter.connection), false);
     }
-
     /// Connections open now, busy or idle.
     int Count() const {
         std::lock_guard lock(mutex);
         return count;
     }
-
+    /// Callers waiting for a connection now.
+    int Waiting() const {
+        std::lock_guard lock(mutex);
+        return static_cast<int>(waiting.size());
+    }
     /// Holds at most `most` from now on: those beyond are closed as they come back.
     void Resize(int most) {
         std::lock_guard lock(mutex);
@@ -89,17 +97,56 @@ public:
             idle.pop_back();
             --count;
         }
-        freed.notify_all();
+        LetWaitersOpen();
     }
 
 private:
+    /// One caller waiting, served by whoever hands it a connection or a place to open one.
+    struct Waiter {
+        std::condition_variable served;
+        std::unique_ptr<Connection> connection;
+        bool mayOpen = false;
+    };
+
+    /// Opens a connection in a place already counted; gives the place on if it cannot.
+    Lease OpenTaken(std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        try {
+            return Lease(this, open(), true);
+        } catch (...) {
+            lock.lock();
+            --count;
+            LetWaitersOpen();
+            throw;
+        }
+    }
+    /// Gives the waiters, first come first, the places that the pool has free.
+    void LetWaitersOpen() {
+        while (!waiting.empty() && count < size) {
+            Waiter* first = waiting.front();
+            waiting.pop_front();
+            ++count;
+            first->mayOpen = true;
+            first->served.notify_one();
+        }
+    }
     void Return(std::unique_ptr<Connection> connection) {
         std::lock_guard lock(mutex);
-        if (connection && isOpen(*connection) && count <= size)
-            idle.push_back(std::move(connection));
-        else
+        if (connection && (!isOpen(*connection) || count > size))
+            connection.reset();
+        if (!connection) {
             --count;
-        freed.notify_one();
+            LetWaitersOpen();
+            return;
+        }
+        if (waiting.empty()) {
+            idle.push_back(std::move(connection));
+            return;
+        }
+        Waiter* first = waiting.front();
+        waiting.pop_front();
+        first->connection = std::move(connection);
+        first->served.notify_one();
     }
 
     Open open;
@@ -107,7 +154,7 @@ private:
     int size;
     const std::chrono::milliseconds wait;
     mutable std::mutex mutex;
-    std::condition_variable freed;
+    std::deque<Waiter*> waiting;
     std::vector<std::unique_ptr<Connection>> idle;
     int count = 0; ///< Idle, leased and opening.
 };

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
+#include <thread>
 
 using namespace ServerTests;
 using Server::LibpqConnection;
@@ -108,6 +110,40 @@ TEST(Pool, HoldsAtMostItsSizeAndMendsItselfWhenTheDatabaseDropsItsConnections) {
     auto second = pool->Acquire();
     auto third = pool->Acquire();
     EXPECT_EQ(pool->Count(), 3);
+}
+
+TEST(Pool, CallersAreServedInTheOrderTheyCame) {
+    // A connection that comes back goes to whoever waited longest, and one who asks meanwhile waits behind them; a
+    // place freed by a connection that was dropped lets the first waiter open one.
+    int opened = 0;
+    Server::Pool<int> pool([&] { return std::make_unique<int>(++opened); }, [](const int&) { return true; }, 1,
+                           std::chrono::milliseconds(5000));
+    std::optional<Server::Pool<int>::Lease> held(pool.Acquire());
+    std::mutex mutex;
+    std::vector<int> served;
+    std::vector<std::thread> callers;
+    for (int caller = 0; caller < 4; ++caller) {
+        callers.emplace_back([&, caller] {
+            auto lease = pool.Acquire();
+            std::lock_guard lock(mutex);
+            served.push_back(caller);
+            if (caller == 1)
+                lease.Discard();
+        });
+        while (pool.Waiting() < caller + 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The holder hands it back and at once asks again: it comes after those who waited.
+    held.reset();
+    held.emplace(pool.Acquire());
+    served.push_back(-1);
+    held.reset();
+    for (auto& caller : callers)
+        caller.join();
+    EXPECT_EQ(served, (std::vector<int>{0, 1, 2, 3, -1}));
+    EXPECT_EQ(opened, 2) << "one more, for the place of the discarded one";
+    EXPECT_EQ(pool.Count(), 1);
+    EXPECT_EQ(pool.Waiting(), 0);
 }
 
 TEST(Scheduler, AJobRunsOnceAPeriodHoweverManyServersShareTheDatabase) {

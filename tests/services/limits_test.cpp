@@ -44,6 +44,50 @@ protected:
         return "";
     }
 
+    /// One of many connections at once, with stores of its own as on the servers' pools.
+    class Connection {
+    public:
+        Connection(StoreConnector connect, std::function<void(std::string)> fail)
+            : store(std::move(connect)), fail(std::move(fail)) {}
+
+        /// Runs the call as the server runs it, again after each conflict within the server's retries; a failure is
+        /// kept, not thrown.
+        void Try(const std::function<void()>& call) const {
+            try {
+                Server::RunWithRetries(call, Server::Settings{}.retries + 1);
+            } catch (const std::exception& error) {
+                fail(error.what());
+            }
+        }
+
+        CloudStore store;
+        SocialStore social;
+
+    private:
+        std::function<void(std::string)> fail;
+    };
+
+    /// Runs `calls(index, connection)` on `count` threads, each on a connection of its own, all begun together once
+    /// every connection is made. Gives what failed in them.
+    std::vector<std::string> AtOnce(int count, const std::function<void(int, Connection&)>& calls) {
+        std::mutex mutex;
+        std::vector<std::string> failures;
+        std::latch start(count);
+        std::vector<std::thread> threads;
+        for (int index = 0; index < count; ++index)
+            threads.emplace_back([&, index] {
+                Connection connection(StoreOf("world"), [&](std::string failure) {
+                    const std::lock_guard lock(mutex);
+                    failures.push_back(std::move(failure));
+                });
+                start.arrive_and_wait();
+                calls(index, connection);
+            });
+        for (auto& thread : threads)
+            thread.join();
+        return failures;
+    }
+
     CloudStore store{StoreOf("world")};
     SocialStore social;
     LeaderboardStore boards{{{Xp}}};
@@ -221,40 +265,26 @@ TEST_P(BackEndLimits, DifferentPlayersCallsAtOnceNeverFailAsTheStores) {
     store.CallFunction(callers[0], "SocialAttackPlayer",
                        Json::Object{{"targetId", targets[0]}, {"featureType", "RaidMinigame"}, {"coinsStolen", 10}});
 
-    const int attempts = Server::Settings{}.retries + 1;
-    std::mutex mutex;
-    std::vector<std::string> failures;
-    std::latch start(players);
-    std::vector<std::thread> threads;
-    for (int player = 0; player < players; ++player)
-        threads.emplace_back([&, player] {
-            CloudStore own(StoreOf("world"));
-            SocialStore ownSocial;
-            const auto& caller = callers[player];
-            const std::function<void()> calls[] = {
-                [&] { ownSocial.SendToChannel(own, caller, Global, "Hi"); },
-                [&] { own.CallFunction(caller, "SocialAttackTicket", Json::Object{{"featureType", "RaidMinigame"}}); },
-                [&] {
-                    own.CallFunction(caller, "SocialAttackPlayer",
-                                     Json::Object{{"targetId", targets[player]},
-                                                  {"featureType", "RaidMinigame"},
-                                                  {"coinsStolen", 1000}});
-                },
-            };
-            start.arrive_and_wait();
-            for (int round = 0; round < rounds; ++round) {
-                const auto befriend = [&] { ownSocial.AddFriend(own, caller, friends[player * rounds + round]); };
-                for (const auto& call : {calls[0], calls[1], calls[2], std::function<void()>(befriend)})
-                    try {
-                        Server::RunWithRetries(call, attempts);
-                    } catch (const std::exception& error) {
-                        const std::lock_guard lock(mutex);
-                        failures.push_back(error.what());
-                    }
-            }
-        });
-    for (auto& thread : threads)
-        thread.join();
+    const std::vector<std::string> failures = AtOnce(players, [&](int player, Connection& own) {
+        const auto& caller = callers[player];
+        const std::function<void()> calls[] = {
+            [&] { own.social.SendToChannel(own.store, caller, Global, "Hi"); },
+            [&] {
+                own.store.CallFunction(caller, "SocialAttackTicket", Json::Object{{"featureType", "RaidMinigame"}});
+            },
+            [&] {
+                own.store.CallFunction(caller, "SocialAttackPlayer",
+                                       Json::Object{{"targetId", targets[player]},
+                                                    {"featureType", "RaidMinigame"},
+                                                    {"coinsStolen", 1000}});
+            },
+        };
+        for (int round = 0; round < rounds; ++round) {
+            const auto befriend = [&] { own.social.AddFriend(own.store, caller, friends[player * rounds + round]); };
+            for (const auto& call : {calls[0], calls[1], calls[2], std::function<void()>(befriend)})
+                own.Try(call);
+        }
+    });
     EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
 }
 
@@ -274,27 +304,10 @@ TEST_P(BackEndLimits, ABurstOfFriendRequestsBetweenPlayersIsTakenWhole) {
     }
     social.Lists(store, callers[0]);
 
-    const int attempts = Server::Settings{}.retries + 1;
-    std::mutex mutex;
-    std::vector<std::string> failures;
-    std::latch start(players);
-    std::vector<std::thread> threads;
-    for (int player = 0; player < players; ++player)
-        threads.emplace_back([&, player] {
-            CloudStore own(StoreOf("world"));
-            SocialStore ownSocial;
-            start.arrive_and_wait();
-            for (int step = 1; step < players; ++step)
-                try {
-                    Server::RunWithRetries(
-                        [&] { ownSocial.AddFriend(own, callers[player], ids[(player + step) % players]); }, attempts);
-                } catch (const std::exception& error) {
-                    const std::lock_guard lock(mutex);
-                    failures.push_back(error.what());
-                }
-        });
-    for (auto& thread : threads)
-        thread.join();
+    const std::vector<std::string> failures = AtOnce(players, [&](int player, Connection& own) {
+        for (int step = 1; step < players; ++step)
+            own.Try([&] { own.social.AddFriend(own.store, callers[player], ids[(player + step) % players]); });
+    });
     EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
     for (const auto& caller : callers)
         EXPECT_EQ(social.Lists(store, caller).friends.size(), size_t{players - 1});

@@ -215,6 +215,18 @@ TEST_F(Storage, NamesAndLinksCannotLeadElsewhere) {
     EXPECT_TRUE(Device().OpenLink("https://example.com/?a=1"));
 }
 
+// A pipe that nothing writes into would keep a reader waiting for good: what is no regular file is refused at once,
+// a write over it as a write over a folder is, and it is left as it is.
+TEST_F(Storage, WhatIsNoRegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_directories(folder / "folder");
+    for (const char* name : {"pipe", "folder"}) {
+        EXPECT_THROW(Files().Read(name), ServiceError) << name;
+        EXPECT_THROW(Files().WriteNow(name, "x"), ServiceError) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+}
+
 TEST_F(Storage, TheNewestOfOverlappingWritesIsReadAndKept) {
     Engine::Worker::SetThreaded(true);
     Engine::Task<> last;

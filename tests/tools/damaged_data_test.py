@@ -5,10 +5,12 @@ over what it cannot read. No exception is logged, and no error but the ones each
 Usage: damaged_data_test.py PLAYTEST
 """
 
+import itertools
 import json
 import os
 import shutil
 import sqlite3
+import stat
 import subprocess
 import sys
 import tempfile
@@ -23,13 +25,13 @@ LEVEL = "Casino_0_Building_0_Level"
 SKU = "com.brisquay.coins.5000"
 
 
-def play(data, script):
+def play(data, script, timeout=300):
     """Runs the script as a scenario runs; gives the log, and the value that each command answered with, in order."""
     with tempfile.NamedTemporaryFile("w", suffix=".play", delete=False) as file:
         file.write(script)
     try:
         result = subprocess.run([PLAYTEST, "--strict", "--quiet", "--data", data, file.name], capture_output=True,
-                                text=True, timeout=300)
+                                text=True, timeout=timeout)
     finally:
         os.remove(file.name)
     if result.returncode != 0:
@@ -78,6 +80,7 @@ class DamagedData(unittest.TestCase):
 
     def copy(self):
         data = os.path.join(self.folder, self.id().rsplit(".", 1)[-1])
+        shutil.rmtree(data, ignore_errors=True)  # What a case that failed before left.
         shutil.copytree(self.played, data)
         return data
 
@@ -114,23 +117,28 @@ expect logged "The sign-in cannot start on this device" == 2
                     self.assertEqual(file.read(), before, "what could not be read was written over")
                 shutil.rmtree(data)
 
-    def test_one_copy_of_the_secret_that_is_a_folder_is_set_aside_and_the_other_signs_in(self):
-        for damaged, whole in (("device_secret.copy", "device_secret"), ("device_secret", "device_secret.copy")):
-            with self.subTest(damaged):
+    def test_one_copy_of_the_secret_that_is_no_file_is_set_aside_and_the_other_signs_in(self):
+        """A pipe that nothing writes into is refused at once: reading it would wait for good."""
+        places = (("a folder", lambda path: os.makedirs(os.path.join(path, "inside")),
+                   lambda path: os.path.isdir(os.path.join(path, "inside"))),
+                  ("a pipe", os.mkfifo, lambda path: stat.S_ISFIFO(os.lstat(path).st_mode)))
+        for (kind, make, was_kept), (damaged, whole) in itertools.product(
+                places, (("device_secret.copy", "device_secret"), ("device_secret", "device_secret.copy"))):
+            with self.subTest(kind=kind, damaged=damaged):
                 data = self.copy()
                 credentials = os.path.join(data, "credentials")
                 with open(os.path.join(credentials, whole)) as file:
                     secret = file.read()
                 os.remove(os.path.join(credentials, damaged))
-                os.makedirs(os.path.join(credentials, damaged, "inside"))
+                make(os.path.join(credentials, damaged))
                 play(data, f"""start
 expect properties.{LEVEL} == 2
 expect logged "The copy credentials/{damaged} of the device's secret was no file" == 1
-""")
+""", timeout=60)
                 for name in (damaged, whole):
                     with open(os.path.join(credentials, name)) as file:
                         self.assertEqual(file.read(), secret, name)
-                self.assertTrue(os.path.isdir(os.path.join(credentials, damaged + ".damaged", "inside")))
+                self.assertTrue(was_kept(os.path.join(credentials, damaged + ".damaged")), kind)
                 shutil.rmtree(data)
 
     @unittest.skipIf(os.geteuid() == 0, "the superuser reads any file")

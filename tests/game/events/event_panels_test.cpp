@@ -51,7 +51,7 @@ std::string TextOf(const Ref<SceneObject>& object) {
 
 } // namespace
 
-TEST_F(ShieldRushPanel, ClaimPaysThePendingTiersOnceAndConsumesBeforeCrediting) {
+TEST_F(ShieldRushPanel, ClaimPaysThePendingTiersOnceAndConsumesTheirPointsWithThePayment) {
     // Held back from the automatic payment while the popup is up, so that the panel's claim pays them.
     const Ref<AdaptorShieldRushPanel> panel = Open();
     ASSERT_TRUE(panel);

@@ -1,3 +1,4 @@
+#include "engine/ui/selectable.h"
 #include "game/account/persistent_data.h"
 #include "game/core/global_events.h"
 #include "game/menus/button_script.h"
@@ -5,6 +6,7 @@
 #include "game/menus/prefab_state_machine.h"
 #include "game/menus/system_popups.h"
 #include "game/menus/unified_popup_behaviour.h"
+#include "playtest/screen.h"
 #include "support/debug_build.h"
 
 namespace Tarv {
@@ -283,6 +285,22 @@ TEST_F(MenuTest, TheSystemDialogCanBeFollowedByAnotherAndAnswersTheBackKey) {
     Run("wait 0.5");
     Run("expect text Message == \"Fourth\"");
     Run("expect tappable Ok");
+}
+
+TEST_F(MenuTest, AButtonThatIsSwitchedOffIsNotTappable) {
+    Spawn("SystemPopups")->GetComponent<SystemPopups>()->ShowPopupOk("Wait");
+    Run("until tappable Ok within 1");
+    const Ref<Engine::Selectable> ok = Engine::Scenes::FindObject("Ok")->GetComponent<Engine::Selectable>();
+    ok->SetInteractable(false);
+    Run("wait 0.1");
+    // It is still drawn and a finger still reaches it, its caption too, but a tap would do nothing.
+    Run("expect shown Ok");
+    for (const char* name : {"Ok", "Ok/Label"}) {
+        EXPECT_TRUE(Playtest::TouchPoint(name).has_value()) << name;
+        EXPECT_FALSE(Holds(Format("tappable {0}", name))) << name;
+    }
+    ok->SetInteractable(true);
+    Run("expect tappable Ok/Label");
 }
 
 } // namespace

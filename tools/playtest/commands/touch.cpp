@@ -2,7 +2,9 @@
 
 #include "engine/base/format.h"
 #include "engine/input/input.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/screen.h"
+#include "engine/ui/selectable.h"
 #include "playtest/driver.h"
 #include "playtest/screen.h"
 
@@ -70,7 +72,17 @@ void TypeText(Driver& driver, Arguments& arguments, Json&) {
 }
 PLAYTEST_COMMAND("type", "TEXT", TypeText);
 
-PLAYTEST_CONDITION("tappable", [](Driver&, Arguments& arguments) { return TouchPoint(arguments.Text()).has_value(); });
+/// A finger reaches it, and what it presses is not a control that is switched off: a player could tap it.
+bool IsTappable(Driver&, Arguments& arguments) {
+    const std::string name = arguments.Text();
+    const DrawOrder::Held held;
+    return std::ranges::any_of(FindObjects(name), [](const Ref<SceneObject>& object) {
+        const Ref<SceneObject> handler = Pointers::FindHandler<IPointerHandler>(object);
+        const Ref<Selectable> control = handler ? handler->GetComponent<Selectable>() : nullptr;
+        return (!control || control->IsInteractable()) && TouchPoint(object);
+    });
+}
+PLAYTEST_CONDITION("tappable", IsTappable);
 
 } // namespace
 } // namespace Playtest

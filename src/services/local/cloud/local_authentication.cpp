@@ -22,10 +22,10 @@ constexpr const char* SecretCopyFile = "credentials/device_secret.copy";
 /// A token is renewed this long before it runs out.
 constexpr int64_t RenewalMarginSeconds = 300;
 
-/// The first whole copy of the secret; empty if there is none. A copy that cannot be read, such as a folder in its
-/// place, counts as none while the other can be read; when neither can, that is thrown. So it is when a file that
-/// cannot be read now (no right to it, a failing disk) may hold the secret and the other copy holds none: a new secret
-/// written over it would leave the account behind for good.
+/// The first whole copy of the secret; empty if there is none. A copy that cannot be read, such as a folder or a pipe
+/// in its place, counts as none while the other can be read; when neither can, that is thrown. So it is when a file
+/// that cannot be read now (no right to it, a failing disk) may hold the secret and the other copy holds none: a new
+/// secret written over it would leave the account behind for good.
 std::string StoredSecret() {
     std::exception_ptr failure;
     int read = 0;
@@ -47,7 +47,7 @@ std::string StoredSecret() {
     return "";
 }
 
-/// Writes one copy. What stands in its place and cannot be written over, such as a folder, is first moved aside, to
+/// Writes one copy. What stands in its place and is no file, such as a folder or a pipe, is first moved aside, to
 /// `<name>.damaged`, replacing an older one there.
 Task<> WriteCopy(const char* file, std::string secret) {
     try {

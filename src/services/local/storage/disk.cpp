@@ -82,6 +82,16 @@ public:
         }
     }
 
+    /// Throws unless it is a regular file. Opened without waiting, a pipe or a device in a file's place is refused at
+    /// once rather than read from for as long as nothing writes into it; a regular file reads as without.
+    void RequireRegular() const {
+        struct stat status{};
+        if (fstat(descriptor, &status) != 0)
+            ThrowLastError("read", file);
+        if (!S_ISREG(status.st_mode))
+            throw ServiceError(ErrorKind::Io, "Cannot read " + file.string() + ": it is no regular file");
+    }
+
     /// Leaves the position where it is; zero if it cannot be told.
     size_t StoredSize() const {
         struct stat status{};
@@ -140,6 +150,12 @@ bool IsMissing(const path& file) {
     return access(file.c_str(), F_OK) != 0 && errno == ENOENT;
 }
 
+/// Only a regular file is read.
+class FileToRead : public OpenFile {
+public:
+    explicit FileToRead(const path& file) : OpenFile(file, O_RDONLY | O_NONBLOCK) { RequireRegular(); }
+};
+
 constexpr std::string_view DraftEnding = ".tmp";
 
 /// Each process writes its drafts under names of its own, so that two never write into one.
@@ -181,7 +197,7 @@ void CreateFolders(const path& folder) {
 std::optional<std::string> Read(const path& file) {
     if (IsMissing(file))
         return std::nullopt;
-    return OpenFile(file, O_RDONLY).ReadAll();
+    return FileToRead(file).ReadAll();
 }
 
 bool Holds(const path& file, std::string_view contents) {
@@ -191,7 +207,7 @@ bool Holds(const path& file, std::string_view contents) {
 bool Holds(const path& file, std::span<const std::string_view> contents) {
     if (IsMissing(file))
         return false;
-    const OpenFile input(file, O_RDONLY);
+    const FileToRead input(file);
     size_t size = 0;
     for (const std::string_view piece : contents)
         size += piece.size();

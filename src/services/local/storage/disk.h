@@ -10,9 +10,10 @@
 namespace Services::Disk {
 
 void CreateFolders(const std::filesystem::path& folder);
-/// Nothing if the file does not exist.
+/// Nothing if the file does not exist. What is there and is no regular file, such as a folder or a pipe, is refused at
+/// once.
 std::optional<std::string> Read(const std::filesystem::path& file);
-/// Whether the file is there and holds exactly `contents`.
+/// Whether the file is there and holds exactly `contents`. Refuses what `Read` refuses.
 bool Holds(const std::filesystem::path& file, std::string_view contents);
 /// The same of the texts one after the other.
 bool Holds(const std::filesystem::path& file, std::span<const std::string_view> contents);
