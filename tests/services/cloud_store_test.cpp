@@ -217,6 +217,56 @@ TEST_P(Store, ATokenHoldsOnlyWhileItsDeviceIsBoundToItsPlayer) {
     EXPECT_EQ(store.Load({store.SignInWith(Provider::Facebook, provider, "d", 0).accessToken}, Private), Items{});
 }
 
+// A session that no longer holds is refused as such, before any fault the call itself would find: its own input's,
+// the store's, or the work's of another table.
+TEST_P(Store, ASessionThatNoLongerHoldsIsRefusedBeforeAnyOtherFaultOfItsCall) {
+    const CloudStore::Caller unbound{store.SignInAsGuest("d", 0).accessToken};
+    store.Save(unbound, Private, {{"coins", "1"}});
+    const std::string provider = Token(Provider::Facebook, "other");
+    store.Link(Guest("e"), Provider::Facebook, provider, LinkMode::OnlyIfFree);
+    store.SignInWith(Provider::Facebook, provider, "d", 0);
+    const std::string nul("a\0b", 3);
+    const std::vector<std::pair<const char*, std::function<void(const CloudStore::Caller&)>>> calls = {
+        {"a name refused", [&](const auto& caller) { store.Rename(caller, "two words"); }},
+        {"a key refused", [&](const auto& caller) { store.Save(caller, Private, {{"", "1"}}); }},
+        {"a key refused, if unchanged", [&](const auto& caller) { store.SaveIfUnchanged(caller, "", {}, "1"); }},
+        {"a key the store cannot keep", [&](const auto& caller) { store.Delete(caller, Private, nul); }},
+        {"no such function", [&](const auto& caller) { store.CallFunction(caller, "NoSuchFunction"); }},
+        {"a write's own refusal",
+         [&](const auto& caller) {
+             store.AsPlayer(caller, Database::Access::Write,
+                            [](Database&, const std::string&) { throw ValidationError("what", "is refused"); });
+         }},
+        {"a read's own refusal",
+         [&](const auto& caller) {
+             store.AsPlayer(caller, Database::Access::Read,
+                            [](Database&, const std::string&) { throw ValidationError("what", "is refused"); });
+         }},
+    };
+    const auto refusedAsSession = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const AuthenticationError& error) {
+            return error.code == ErrorCode::Unauthorized;
+        } catch (const std::exception&) {
+        }
+        return false;
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(refusedAsSession([&] { call(unbound); })) << "a device signed in to another account";
+    }
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        // The secret that signed a session that the keys kept verify is then another world's.
+        const CloudStore::Caller signedBefore = Guest("d");
+        store.AsBackEnd(Database::Access::Write, [](Database& database) {
+            database.Execute("UPDATE secrets SET value = ? WHERE name = 'signing'", {Crypto::NewSecret()});
+        });
+        EXPECT_TRUE(refusedAsSession([&] { call(signedBefore); })) << "a session of another secret";
+    }
+}
+
 TEST_P(Store, BalancesArePagedCheckedAndRateLimited) {
     CloudStore::Caller caller = Guest("a");
     for (const char* currency : {"C", "A", "B"})

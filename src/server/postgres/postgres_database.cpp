@@ -273,9 +273,18 @@ PostgresDatabase::Bound PostgresDatabase::Bind(Sql sql, Parameters parameters) {
     return bound;
 }
 
+PostgresDatabase::Bound PostgresDatabase::BindAfterChecks(Sql sql, Parameters parameters) {
+    try {
+        return Bind(sql, parameters);
+    } catch (...) {
+        AnswerChecks();
+        throw;
+    }
+}
+
 PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
     Reconnect();
-    const Bound bound = Bind(sql, parameters);
+    const Bound bound = BindAfterChecks(sql, parameters);
     if (pendingBegin)
         return RunFirst(&bound);
     if (!kept.empty())
@@ -519,7 +528,16 @@ void PostgresDatabase::ExecuteLater(Sql sql, Parameters parameters) {
         Execute(sql, parameters);
         return;
     }
-    kept.push_back(Bind(sql, parameters));
+    kept.push_back(BindAfterChecks(sql, parameters));
+}
+
+void PostgresDatabase::AnswerChecks() {
+    if (!std::ranges::any_of(kept, [](const Bound& statement) { return static_cast<bool>(statement.check); }))
+        return;
+    if (pendingBegin)
+        RunFirst(nullptr);
+    else
+        RunKept(nullptr, false);
 }
 
 void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
@@ -616,8 +634,7 @@ void PostgresDatabase::Commit() {
         ownTransactionNumbers += taken.Next() && !taken.IsNull(0);
     }
     // A check is answered before the COMMIT goes.
-    if (std::ranges::any_of(kept, [](const Bound& statement) { return static_cast<bool>(statement.check); }))
-        RunKept(nullptr, false);
+    AnswerChecks();
     inTransaction = false;
     TakeResults();
     std::vector<std::string> committed = std::exchange(notices, {});

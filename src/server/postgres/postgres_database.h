@@ -39,6 +39,8 @@ public:
     /// Kept until the transaction's next statement (its BEGIN's too), and sent before it in one pipeline; never with
     /// the COMMIT, which waits for the check.
     void CheckLater(Sql sql, Parameters parameters, Check check) override;
+    /// In a round trip of their own, with the BEGIN if it waits.
+    void AnswerChecks() override;
     void ExecuteScript(Sql sql) override;
     /// Once a connection while the schema is guarded (a friends list asks each time whether there are stand-ins).
     bool HasTable(std::string_view name) override;
@@ -87,6 +89,8 @@ private:
         Check check;
     };
     static Bound Bind(Sql sql, Parameters parameters);
+    /// Bind, whose refusal of the parameters comes after the answers of the checks kept.
+    Bound BindAfterChecks(Sql sql, Parameters parameters);
     Result Run(Sql sql, Parameters parameters);
     /// Sends the statements kept by ExecuteLater and CheckLater, then `last` (if any) and a COMMIT (if `commit`), in
     /// one round trip; throws the first failure, then runs the checks, and gives the result of `last` or the COMMIT.

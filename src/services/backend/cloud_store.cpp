@@ -126,17 +126,19 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
                       const std::optional<Unchanged>& unchanged) {
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
-    // A write holds what it read until it commits: no other save lands between this look and the batch.
-    if (unchanged)
-        RequireUnchanged(player, visibility, *unchanged);
-    for (const auto& [key, value] : items) {
-        if (key.empty())
-            throw ValidationError("key", "must not be empty");
-        Limits::CheckRecord(key, value);
-        if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
-            throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
-        WriteRecord(player, visibility, key, value);
-    }
+    AfterChecks([&] {
+        // A write holds what it read until it commits: no other save lands between this look and the batch.
+        if (unchanged)
+            RequireUnchanged(player, visibility, *unchanged);
+        for (const auto& [key, value] : items) {
+            if (key.empty())
+                throw ValidationError("key", "must not be empty");
+            Limits::CheckRecord(key, value);
+            if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
+                throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
+            WriteRecord(player, visibility, key, value);
+        }
+    });
     transaction.Commit();
 }
 
@@ -164,14 +166,17 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
                                  const std::optional<std::string>& lastRead, const std::string& value) {
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
-    if (key.empty())
-        throw ValidationError("key", "must not be empty");
-    Limits::CheckRecord(key, value);
-    // The owner may rewrite its own inbox, as it acknowledges what it read; the other owned keys stay the back end's.
-    if (key != "incomingAttacks" && IsOwnedByBackEnd(key, caller.environment))
-        throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
-    RequireUnchanged(player, Visibility::Private, {key, lastRead});
-    WriteRecord(player, Visibility::Private, key, value);
+    AfterChecks([&] {
+        if (key.empty())
+            throw ValidationError("key", "must not be empty");
+        Limits::CheckRecord(key, value);
+        // The owner may rewrite its own inbox, as it acknowledges what it read; the other owned keys stay the back
+        // end's.
+        if (key != "incomingAttacks" && IsOwnedByBackEnd(key, caller.environment))
+            throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
+        RequireUnchanged(player, Visibility::Private, {key, lastRead});
+        WriteRecord(player, Visibility::Private, key, value);
+    });
     transaction.Commit();
 }
 
@@ -262,11 +267,13 @@ std::string CloudStore::CallFunction(const Caller& caller, const std::string& na
         transaction.Commit();
         return "User state updated";
     }
-    const auto function = Functions().find(name);
-    if (function == Functions().end())
-        throw RequestFailedError(ErrorCode::NotFound, "There is no cloud function named " + name);
-    FunctionCall call{*this, player, parameters, caller.now, caller.environment};
-    std::string answer = function->second(call);
+    std::string answer = AfterChecks([&] {
+        const auto function = Functions().find(name);
+        if (function == Functions().end())
+            throw RequestFailedError(ErrorCode::NotFound, "There is no cloud function named " + name);
+        FunctionCall call{*this, player, parameters, caller.now, caller.environment};
+        return function->second(call);
+    });
     transaction.Commit();
     return answer;
 }

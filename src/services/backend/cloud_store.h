@@ -132,7 +132,7 @@ public:
     auto AsPlayer(const Caller& caller, Database::Access access, Work work) {
         auto transaction = Begin(access);
         const std::string player = Authenticate(caller);
-        return Committing(transaction, [&] { return work(*database, player); });
+        return Committing(transaction, [&] { return AfterChecks([&] { return work(*database, player); }); });
     }
     /// The same for the back end's own tools, which act for nobody.
     template <class Work>
@@ -154,6 +154,18 @@ private:
             auto result = work();
             transaction.Commit();
             return result;
+        }
+    }
+    /// Runs `work`, the rest of a call that Authenticate let in: should it throw, the session's check, which the store
+    /// may keep for the call's next statement (see Database::CheckLater), is answered first, so that a session that no
+    /// longer holds is refused as such and not for a fault of the call's own.
+    template <class Work>
+    auto AfterChecks(Work work) {
+        try {
+            return work();
+        } catch (...) {
+            database->AnswerChecks();
+            throw;
         }
     }
     /// The key derived from the database's signing secret for `issuer`. The secret is read on every call, so that a

@@ -175,10 +175,12 @@ std::string CloudStore::PlayerName(const Caller& caller, IfUnnamed ifUnnamed) {
 std::string CloudStore::Rename(const Caller& caller, const std::string& name) {
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
-    if (!IsValidName(name))
-        throw ValidationError("name", "must be at most " + std::to_string(Limits::Current().nameBytes) +
-                                          " bytes of text, and free of white space, control characters and '#'");
-    const std::string fullName = AssignName(player, name);
+    const std::string fullName = AfterChecks([&] {
+        if (!IsValidName(name))
+            throw ValidationError("name", "must be at most " + std::to_string(Limits::Current().nameBytes) +
+                                              " bytes of text, and free of white space, control characters and '#'");
+        return AssignName(player, name);
+    });
     transaction.Commit();
     return fullName;
 }

@@ -116,6 +116,9 @@ public:
         Rows rows = Query(sql, parameters);
         check(rows);
     }
+    /// Has the checks of CheckLater that wait for a statement answered at once: for a call about to throw a fault of
+    /// its own, which a check's refusal goes before.
+    virtual void AnswerChecks() {}
     /// Several statements, without parameters.
     virtual void ExecuteScript(Sql sql) = 0;
 
