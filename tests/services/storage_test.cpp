@@ -8,6 +8,7 @@
 #include "services/local/storage/line_log.h"
 #include "support/services_fixture.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -223,7 +224,15 @@ TEST_F(Storage, WhatIsNoRegularFileIsRefusedAtOnce) {
     for (const char* name : {"pipe", "folder"}) {
         EXPECT_THROW(Files().Read(name), ServiceError) << name;
         EXPECT_THROW(Files().WriteNow(name, "x"), ServiceError) << name;
+        EXPECT_THROW(Disk::Append(folder / name, "x"), ServiceError) << name;
     }
+    // Nor is a line appended to a pipe that something reads.
+    const int reader = open((folder / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_THROW(Disk::Append(folder / "pipe", "x"), ServiceError);
+    char read = 0;
+    EXPECT_LE(::read(reader, &read, 1), 0) << "nothing was written into it";
+    close(reader);
     EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
 }
 

@@ -76,7 +76,7 @@ TEST_F(ShieldRushPanel, ClaimPaysThePendingTiersOnceAndConsumesTheirPointsWithTh
     // Points that arrive before the claim are paid by it: it reads the counts afresh.
     progress->AddProgress(*schedule, 1);
     panel->ClaimRewards();
-    EXPECT_EQ(progress->GetConsumedProgress(), 25) << "consumed before the first credit";
+    EXPECT_EQ(progress->GetConsumedProgress(), 25) << "consumed as the claim pays";
     panel->ClaimRewards(); // A second press while the first runs pays nothing.
     Run("until shown PopupAwardResults within 5");
     EXPECT_EQ(Coins(), coins + 60000) << "tiers 1 and 2";

@@ -83,13 +83,15 @@ public:
     }
 
     /// Throws unless it is a regular file. Opened without waiting, a pipe or a device in a file's place is refused at
-    /// once rather than read from for as long as nothing writes into it; a regular file reads as without.
-    void RequireRegular() const {
+    /// once rather than read from (or written to) for as long as nothing is at its other end; a regular file reads and
+    /// writes as without. `use` says what the caller meant to do with it.
+    void RequireRegular(const char* use = "read") const {
         struct stat status{};
         if (fstat(descriptor, &status) != 0)
-            ThrowLastError("read", file);
+            ThrowLastError(use, file);
         if (!S_ISREG(status.st_mode))
-            throw ServiceError(ErrorKind::Io, "Cannot read " + file.string() + ": it is no regular file");
+            throw ServiceError(ErrorKind::Io,
+                               std::string("Cannot ") + use + " " + file.string() + ": it is no regular file");
     }
 
     /// Leaves the position where it is; zero if it cannot be told.
@@ -238,7 +240,8 @@ void Replace(const path& file, std::span<const std::string_view> contents) {
 
 size_t Append(const path& file, std::string_view contents) {
     CreateFolders(file.parent_path());
-    const OpenFile output(file, O_WRONLY | O_CREAT | O_APPEND);
+    const OpenFile output(file, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK);
+    output.RequireRegular("append to");
     output.WriteAll(contents);
     return output.Size();
 }
