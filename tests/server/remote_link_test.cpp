@@ -259,8 +259,12 @@ TEST_F(RemoteLinkTest, AServerThatAnswersAgainOpensThePushChannelAtOnceAfterALon
         run(link.NextChanges(), 100);
     ASSERT_GT(link.PushPauseLeft(), RemoteLink::LongestPushPause - 1);
 
-    // The first call that the server answers again ends the pause, and the next look opens the channel.
+    // A server that answers that it cannot serve the call is still away: the pause goes on.
     server.Start();
+    EXPECT_EQ(run(Get<BackEndLink>().Call(Service::Save, "test.storeDown"), 1), ErrorKind::HttpRequest);
+    EXPECT_GT(link.PushPauseLeft(), RemoteLink::LongestPushPause - 5);
+
+    // The first call that the server answers again ends the pause, and the next look opens the channel.
     EXPECT_EQ(run(CloudSave().Save(Json::Object{{"coins", 1}}), 1), std::nullopt);
     EXPECT_EQ(link.PushPauseLeft(), 0);
     Engine::Task<BackEndChanges> watching = link.NextChanges();

@@ -43,6 +43,15 @@ struct Answer {
     std::string date; ///< Its Date header.
 };
 
+/// Whether a failure is the outage that `ThrowUnreachable` reports, or the server asking for fewer calls, rather than
+/// the server refusing the call as itself.
+bool IsOutage(const std::exception& error) {
+    if (const auto* refused = dynamic_cast<const RequestFailedError*>(&error))
+        return refused->code == ErrorCode::Unavailable || refused->code == ErrorCode::TooManyRequests;
+    const auto* failed = dynamic_cast<const ServiceError*>(&error);
+    return failed && failed->kind == ErrorKind::HttpRequest && failed->httpStatus == ErrorCode::Unavailable;
+}
+
 using Handle = std::unique_ptr<CURL, void (*)(CURL*)>;
 using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
@@ -391,11 +400,24 @@ Task<Json> RemoteLink::Send(Service service, std::string operation, std::string 
         serverAway = true;
         throw;
     }
-    if (std::exchange(serverAway, false))
-        EndPushPause(); // Back after an outage: the push channel need not wait out its pause.
     if (const auto date = DateTime::Parse(answer.date))
         FollowServerClock(*date);
-    co_return Transport::Read(service, answer);
+    // Back after an outage, the push channel need not wait out its pause; a server that answers only that it cannot
+    // serve the call (a 503, its records out of reach, too many calls) is not back.
+    try {
+        Json result = Transport::Read(service, answer);
+        ServerAnswered();
+        co_return result;
+    } catch (const std::exception& error) {
+        if (!IsOutage(error))
+            ServerAnswered();
+        throw;
+    }
+}
+
+void RemoteLink::ServerAnswered() {
+    if (std::exchange(serverAway, false))
+        EndPushPause();
 }
 
 void RemoteLink::OpenPushWhenDue(const std::string& token) {

@@ -68,6 +68,8 @@ private:
     void ClosePush();
     /// The next try to open the channel is at once, and the pauses grow from the shortest again.
     void EndPushPause();
+    /// A call that the server served, or refused as itself: the end of an outage ends the channel's pause.
+    void ServerAnswered();
 
     std::shared_ptr<Transport> transport;
     std::shared_ptr<PushStream> push;
@@ -75,7 +77,8 @@ private:
     bool pushWasOpen = false;
     double pushRetryAt = 0;
     double pushPause = 1;
-    /// The last call did not reach the server: the next one that does ends the channel's pause.
+    /// The last call did not reach the server: the next one that it answers as itself ends the channel's pause. All of
+    /// the link's state is the main thread's; the channel's thread touches only its `PushStream`.
     bool serverAway = false;
     uint64_t seenSocial = 0, seenWritten = 0;
     double lastCallIn = -1e9;
