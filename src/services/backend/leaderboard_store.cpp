@@ -431,6 +431,11 @@ LeaderboardPage PageOf(Database& database, const std::string& board, const std::
     return page;
 }
 
+/// The rows of a version's entries with their players' names, for the conditions that follow.
+#define NEIGHBOURS                                                                                                     \
+    "SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "                                  \
+    "FROM leaderboard_scores s JOIN players p ON p.id = s.player WHERE s.board = ? AND s.version = ? AND "
+
 /// Up to `count` entries next to `row` in rank order, nearest first: those ahead of it, or those behind.
 std::vector<Row> Neighbours(Database& database, const std::string& board, const std::string& version, const Row& row,
                             int count, bool ahead) {
@@ -444,39 +449,19 @@ std::vector<Row> Neighbours(Database& database, const std::string& board, const 
         while (std::ssize(found) < count && rows.Next())
             found.push_back(ReadRow(rows));
     };
-    if (ahead) {
-        take([&] {
-            return database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                                  "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                                  "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry < ? "
-                                  "ORDER BY s.entry DESC LIMIT ?",
-                                  {board, version, row.score, row.entry, int64_t{count}});
-        });
-        take([&] {
-            return database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                                  "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                                  "WHERE s.board = ? AND s.version = ? AND s.score > ? "
-                                  "ORDER BY s.score, s.entry DESC LIMIT ?",
-                                  {board, version, row.score, int64_t{count}});
-        });
-    } else {
-        take([&] {
-            return database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                                  "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                                  "WHERE s.board = ? AND s.version = ? AND s.score = ? AND s.entry > ? "
-                                  "ORDER BY s.entry LIMIT ?",
-                                  {board, version, row.score, row.entry, int64_t{count}});
-        });
-        take([&] {
-            return database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                                  "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                                  "WHERE s.board = ? AND s.version = ? AND s.score < ? "
-                                  "ORDER BY s.score DESC, s.entry LIMIT ?",
-                                  {board, version, row.score, int64_t{count}});
-        });
-    }
+    // Ahead: the ties reached earlier, nearest first, then the better scores from the nearest up; behind, the other
+    // way.
+    const Database::Sql ties =
+        ahead ? Database::Sql(NEIGHBOURS "s.score = ? AND s.entry < ? ORDER BY s.entry DESC LIMIT ?")
+              : Database::Sql(NEIGHBOURS "s.score = ? AND s.entry > ? ORDER BY s.entry LIMIT ?");
+    const Database::Sql beyond = ahead ? Database::Sql(NEIGHBOURS "s.score > ? ORDER BY s.score, s.entry DESC LIMIT ?")
+                                       : Database::Sql(NEIGHBOURS "s.score < ? ORDER BY s.score DESC, s.entry LIMIT ?");
+    take([&] { return database.Query(ties, {board, version, row.score, row.entry, int64_t{count}}); });
+    take([&] { return database.Query(beyond, {board, version, row.score, int64_t{count}}); });
     return found;
 }
+
+#undef NEIGHBOURS
 
 /// Takes the player's row until the transaction ends: a player's scores change only while it is held. False when there
 /// is no such player.
