@@ -523,8 +523,8 @@ void PostgresDatabase::CheckLater(Sql sql, Parameters parameters, Check check) {
 }
 
 void PostgresDatabase::ExecuteLater(Sql sql, Parameters parameters) {
-    // The first statement goes with the BEGIN anyway.
-    if (!inTransaction || pendingBegin) {
+    // One before the first statement goes with the BEGIN and that statement.
+    if (!inTransaction) {
         Execute(sql, parameters);
         return;
     }
