@@ -28,6 +28,7 @@ const char* Described(Action action) {
     case Action::FriendRequest: return "friend requests";
     case Action::Attack: return "attacks";
     case Action::ScoreSubmission: return "scores";
+    case Action::EconomyCall: return "balance calls";
     }
     return "calls";
 }
@@ -75,14 +76,15 @@ void Load() {
          .friendRequest = RateFrom(document, "friendRequest"),
          .attack = RateFrom(document, "attack"),
          .scoreSubmission = RateFrom(document, "scoreSubmission"),
+         .economyCall = RateFrom(document, "economyCall"),
          .recordKeyBytes = sizes["recordKeyBytes"].AsInt(),
          .recordValueBytes = sizes["recordValueBytes"].AsInt(),
          .nameBytes = sizes["nameBytes"].AsInt()});
 }
 
 void Set(const Settings& chosen) {
-    for (const Action action :
-         {Action::ChatLine, Action::DirectMessage, Action::FriendRequest, Action::Attack, Action::ScoreSubmission})
+    for (const Action action : {Action::ChatLine, Action::DirectMessage, Action::FriendRequest, Action::Attack,
+                                Action::ScoreSubmission, Action::EconomyCall})
         if (const Rate rate = RateOf(chosen, action); rate.most < 0 || rate.seconds < 1 ||
                                                       rate.atOnce < std::min<int64_t>(rate.most, 1) ||
                                                       rate.atOnce > rate.most)
@@ -105,6 +107,7 @@ Rate RateOf(const Settings& of, Action action) {
     case Action::FriendRequest: return of.friendRequest;
     case Action::Attack: return of.attack;
     case Action::ScoreSubmission: return of.scoreSubmission;
+    case Action::EconomyCall: return of.economyCall;
     }
     throw std::invalid_argument("No such action");
 }

@@ -12,7 +12,7 @@ namespace Services::Limits {
 
 /// What a player may do only so often. Each is counted in the database, so that every process and server that shares
 /// it holds the player to one count.
-ENUM(Action, ChatLine, DirectMessage, FriendRequest, Attack, ScoreSubmission);
+ENUM(Action, ChatLine, DirectMessage, FriendRequest, Attack, ScoreSubmission, EconomyCall);
 
 /// A token bucket: it holds at most `capacity`, fills again at `perSecond`, and each call takes its cost from it. Over
 /// any span of T seconds it passes at most `capacity + perSecond * T`, wherever the span begins. The bucket's level is
@@ -48,11 +48,12 @@ struct Rate {
 
 /// The back end's limits, which content/cloud/limits.json sets.
 struct Settings {
-    Rate chatLine{60, 60, 30};
+    Rate chatLine{60, 60, 40};
     Rate directMessage{120, 60, 100}; ///< Gifts go to friends as direct messages.
     Rate friendRequest{60, 60, 30};   ///< Requests made and accepted.
-    Rate attack{30, 60, 15};
+    Rate attack{30, 60, 20};
     Rate scoreSubmission{240, 60, 120};
+    Rate economyCall{60, 60, 30}; ///< Balances read and changed.
     int64_t recordKeyBytes = 128;
     int64_t recordValueBytes = 1 << 20; ///< Of a record's one value, as its JSON text.
     int64_t nameBytes = 100;
