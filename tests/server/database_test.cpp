@@ -46,7 +46,7 @@ TEST(Transactions, ConflictingCallsAreRunAgainUntilEachCountsOnce) {
     EXPECT_GT(runs.load(), 100) << "No call met another";
     EXPECT_LE(pool->Count(), 4);
 
-    // Out of retries, the conflict reaches the caller, and what the call did is rolled back.
+    // Out of retries, the conflict reaches the caller as too many calls at once, and what the call did is rolled back.
     Server::LibpqConnection other(database);
     EXPECT_THROW(Server::Transact(*pool, 0,
                                   [&](LibpqConnection& connection) {
@@ -54,7 +54,7 @@ TEST(Transactions, ConflictingCallsAreRunAgainUntilEachCountsOnce) {
                                       other.Execute("UPDATE counted_calls SET count = 0");
                                       connection.Execute("UPDATE counted_calls SET count = count + 1000");
                                   }),
-                 Server::SqlError);
+                 Services::RateLimitedError);
     EXPECT_EQ(other.Execute("SELECT count FROM counted_calls").Text(0, 0), "0");
 }
 

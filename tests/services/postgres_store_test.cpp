@@ -88,6 +88,8 @@ TEST_F(PostgresStore, AConflictingTransactionIsRetryableAndRunsAgainToOneResult)
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(first->QueryInteger("SELECT value FROM counter"), 2) << "both increments count, once each";
 
+    // One that conflicts every time is refused as too many at once, a limit that the client waits out: its runs are
+    // the count given, or as many as the time given allows.
     int attempts = 0;
     EXPECT_THROW(Server::RunWithRetries(
                      [&] {
@@ -95,8 +97,24 @@ TEST_F(PostgresStore, AConflictingTransactionIsRetryableAndRunsAgainToOneResult)
                          throw RetryableConflict("always");
                      },
                      3),
-                 RetryableConflict);
+                 RateLimitedError);
     EXPECT_EQ(attempts, 3);
+    attempts = 0;
+    const auto began = std::chrono::steady_clock::now();
+    try {
+        Server::RunWithRetries(
+            [&] {
+                ++attempts;
+                throw RetryableConflict("always");
+            },
+            1, std::chrono::milliseconds(200));
+        ADD_FAILURE() << "never refused";
+    } catch (const RateLimitedError& error) {
+        EXPECT_EQ(error.code, ErrorCode::TooManyRequests);
+        EXPECT_EQ(error.RetryAfter, 1);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(200));
+    EXPECT_GT(attempts, 3);
 
     attempts = 0;
     EXPECT_THROW(Server::RunWithRetries([&] {

@@ -53,7 +53,7 @@ struct Settings {
     Rate friendRequest{60, 60, 30};   ///< Requests made and accepted.
     Rate attack{30, 60, 20};
     Rate scoreSubmission{240, 60, 120};
-    Rate economyCall{60, 60, 30}; ///< Balances read and changed.
+    Rate economyCall{120, 60, 60}; ///< Balances read and changed.
     int64_t recordKeyBytes = 128;
     int64_t recordValueBytes = 1 << 20; ///< Of a record's one value, as its JSON text.
     int64_t nameBytes = 100;
