@@ -4,6 +4,7 @@
 #include "server/sign_ups.h"
 #include "server/transactions.h"
 #include "services/backend/attack_functions.h"
+#include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
 #include <chrono>
@@ -35,6 +36,17 @@ std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& conte
         },
         // A store opens its connection again by itself after a failure.
         [](const Services::BackEndStores&) { return true; }, size, wait);
+}
+
+void PrepareSchema(StoresPool& stores, int retries) {
+    auto lease = stores.Acquire();
+    RunWithRetries(
+        [&] {
+            lease->cloud.Open();
+            lease->cloud.AsBackEnd(Services::Database::Access::Write,
+                                   [](Services::Database& database) { Services::PrepareEveryPart(database); });
+        },
+        retries + 1);
 }
 
 Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {

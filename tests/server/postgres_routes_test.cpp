@@ -320,3 +320,54 @@ TEST(PostgresRoutes, TwoHundredAttackersAtOnceOnOneVictimAreNeverAnsweredAsAnOut
     EXPECT_EQ(statuses[503], 0);
     EXPECT_EQ(statuses[200], Attackers);
 }
+
+// A server on an empty database makes its whole schema before it serves: the first calls of many players at once, of
+// every part of the back end (the store's ledger among them), never race to make tables, and none is an outage.
+TEST(PostgresRoutes, AFreshDatabasesFirstCallsAtOnceFindEveryTableMade) {
+    Services::Limits::Load();
+    Services::AddOfferFunctions();
+    Services::AddAttackFunctions();
+    const auto database = TestDatabase();
+    const auto schema = "server_fresh_" + std::to_string(getpid());
+    auto settings = LoopbackSettings();
+    settings.threads = 4;
+    settings.poolSize = 8;
+    settings.standInStore = true;
+    auto stores = Server::MakeStoresPool(
+        Services::BackEndContent::Load(),
+        [database, schema] { return std::make_unique<Server::PostgresDatabase>(database, schema); }, 8);
+    Server::PrepareSchema(*stores, settings.retries);
+    Server::PushHub hub;
+    Server::Front front(settings, Server::BackEndRoutes(settings, *stores), hub);
+
+    constexpr int Players = 16;
+    std::latch start(Players);
+    std::vector<std::future<std::vector<std::string>>> players;
+    for (int player = 0; player < Players; ++player)
+        players.push_back(std::async(std::launch::async, [&, player] {
+            Client own(front.Port());
+            std::vector<std::string> failures;
+            start.arrive_and_wait();
+            const auto session =
+                own.Post("signIn.guest",
+                         R"({"deviceSecret": "fresh-device-secret-)" + std::to_string(player) + R"(-0123456789"})", "");
+            if (session.status != 200)
+                return std::vector<std::string>{"signIn.guest: " + session.body.Dump()};
+            const std::string token = session.body["result"]["accessToken"].AsString();
+            const std::pair<const char*, const char*> calls[] = {
+                {"store.unfinished", "{}"},
+                {"leaderboards.addScore", R"({"leaderboardId": "PlayerXP_Global", "score": 1})"},
+                {"chat.join", R"({"channel": "GlobalChat"})"},
+                {"friends.lists", "{}"},
+                {"functions.call", R"({"name": "SocialAttackTicket", "parameters": {"featureType": "RaidMinigame"}})"},
+                {"records.save", R"({"visibility": "public", "items": {"playerXP": 1}})"},
+            };
+            for (const auto& [operation, body] : calls)
+                if (const auto reply = own.Post(operation, body, token); reply.status >= 500)
+                    failures.push_back(std::string(operation) + ": " + reply.body.Dump());
+            return failures;
+        }));
+    for (auto& player : players)
+        for (const std::string& failure : player.get())
+            ADD_FAILURE() << failure;
+}

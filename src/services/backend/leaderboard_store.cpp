@@ -207,6 +207,8 @@ void Upgrade(Database& database, int64_t held) {
         Recount(database);
 }
 
+const bool partAdded = AddSchemaParts([](Database& database) { LeaderboardStore::Prepare(database); });
+
 /// A deleted account's scores leave their versions' counts.
 const bool countsFollowDeletedAccounts = [] {
     CloudStore::OnRemovingPlayer([](Database& database, const std::string& player) {

@@ -17,6 +17,11 @@ constexpr Database::Sql CountersTable = "CREATE TABLE IF NOT EXISTS rate_counter
                                         "action TEXT NOT NULL, level REAL NOT NULL, at INTEGER NOT NULL, "
                                         "PRIMARY KEY (player, action))";
 
+const bool partsAdded = AddSchemaParts([](Database& database) {
+    PrepareCounters(database);
+    PrepareBirths(database);
+});
+
 std::mutex settingsLock;
 Settings settings;
 
