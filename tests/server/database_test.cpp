@@ -450,3 +450,38 @@ TEST(PostgresStore, AWriteDuringWhichANewerServerUpgradedTheSchemaLooksBeforeItC
         EXPECT_EQ(rows(), "0") << "nothing written on the newer schema";
     }
 }
+
+// The server's own work that goes on past a failed statement sends nothing more in its transaction: the next statement
+// and the COMMIT throw that first failure, so a transaction that failed is never taken for one that committed.
+TEST(Transactions, AStatementThatFailedEndsItsTransactionWithItsOwnFailure) {
+    const auto database = DatabaseOfItsOwn("database_test");
+    auto pool = Server::MakeLibpqPool(database, 2);
+    Server::Transact(*pool, 0, [](LibpqConnection& connection) {
+        connection.Execute("DROP TABLE IF EXISTS failed_keys");
+        connection.Execute("CREATE TABLE failed_keys (k TEXT PRIMARY KEY)");
+        connection.Execute("INSERT INTO failed_keys VALUES ('taken')");
+    });
+    std::string first;
+    try {
+        Server::Transact(*pool, 0, [&](LibpqConnection& connection) {
+            try {
+                connection.Execute("INSERT INTO failed_keys VALUES ('taken')");
+            } catch (const Server::SqlError& error) {
+                first = error.what();
+            }
+            EXPECT_THROW(connection.Execute("SELECT 1"), Server::SqlError);
+            connection.Execute("INSERT INTO failed_keys VALUES ('new')");
+        });
+        ADD_FAILURE() << "A failed transaction was taken for one that committed";
+    } catch (const Server::SqlError& error) {
+        EXPECT_EQ(error.what(), first);
+        EXPECT_EQ(error.state, "23505");
+    }
+    EXPECT_NE(first.find("duplicate key"), std::string::npos) << first;
+    // The connection serves the next transaction as ever.
+    EXPECT_EQ(Server::Transact(*pool, 0,
+                               [](LibpqConnection& connection) {
+                                   return connection.Execute("SELECT count(*) FROM failed_keys").Text(0, 0);
+                               }),
+              "1");
+}
