@@ -305,7 +305,7 @@ Limits::Bucket::Level TakeGain(Database& database, const LeaderboardDefinition& 
     if (!Limits::Bucket::Holds(level, gain))
         throw ValidationError("score", Format("is more than play could have earned by now: at most {0}",
                                               static_cast<int64_t>(std::floor(from + level))));
-    return {std::max(0.0, level - gain), now};
+    return {std::max(0.0, level - gain), std::max(held.at, now)};
 }
 
 /// The number of entries ahead of this one: better scores, and equal ones reached earlier. They are those of the

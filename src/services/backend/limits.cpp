@@ -151,8 +151,9 @@ void Count(Database& database, const std::string& player, Action action, int64_t
         throw RateLimitedError(static_cast<int>(bucket.SecondsUntil(level, 1)),
                                "Too many " + std::string(Described(action)) + ": at most " + std::to_string(rate.most) +
                                    " in " + std::to_string(rate.seconds) + " s");
+    // A server whose clock is behind the one that wrote the row last does not move the row's second back.
     database.ExecuteLater("UPDATE rate_counters SET level = ?, at = ? WHERE player = ? AND action = ?",
-                          {level - 1, now, player, name});
+                          {level - 1, std::max(held.at, now), player, name});
 }
 
 RateLimitedError CountConflict::Refusal() const {
