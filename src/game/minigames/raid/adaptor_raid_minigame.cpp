@@ -200,6 +200,7 @@ void AdaptorRaidMinigame::SetupGame() {
         _chancesRemaining = std::min(resumed->picksLeft, _chancesRemaining);
         _availableRewards = resumed->rewards;
         _totalGoldStolen = resumed->picked;
+        Log::Info("The raid goes on with {0} of its picks left and {1} coins won", _chancesRemaining, _totalGoldStolen);
         for (int index = _chancesRemaining; index < Count(chances); ++index)
             if (chances[index])
                 chances[index]->SetLocalScale(0);
