@@ -780,11 +780,11 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
         CompletionSource<> closed;
         GameBoard& board = *BoardScene::Board();
         board.gameScene->OpenPopup<Popups::GoldWinPopup>(
-            WinPopup, [this, earned, closed](Ref<Popups::GoldWinPopup> popup) {
+            WinPopup, [earned, closed, bet = bet](Ref<Popups::GoldWinPopup> popup) {
                 popup->numCoins = TextSetterVaultHeistMaxClamp::Clamp(earned);
                 popup->realValue = true;
                 popup->betOverride = bet;
-                // Also when the game quits as it counts.
+                // Also as the game quits while it counts: the heist then pays the rest at the next start.
                 popup->onCredited = [] { KeptMinigame::PopupPaid(); };
                 popup->decrementMinigameOnClose = false;
                 popup->onClose.Add(popup, [closed] { closed.Complete(); });
