@@ -1,6 +1,7 @@
 #include "server/postgres/retries.h"
 #include "services/backend/database.h"
 #include "services/backend/leaderboard_store.h"
+#include "services/backend/limits.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/back_end.h"
 #include "services/cloud/cloud_save.h"
@@ -366,6 +367,7 @@ namespace {
 class LeaderboardRanks : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
     LeaderboardRanks() : ServicesFixture(GetParam()) {}
+    ~LeaderboardRanks() override { Limits::Load(); }
 };
 INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardRanks, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          NameOfStore);
@@ -657,7 +659,12 @@ TEST_P(LeaderboardRanks, ManyPlayersOfAYoungBoardSubmittingAtOnceAreAllTaken) {
     std::vector<CloudStore::Caller> callers;
     for (int player = 0; player < players + 1; ++player)
         callers.push_back({store.SignInAsGuest("device " + std::to_string(player), now).accessToken, now});
-    // One more plays on every connection at once, in a window of the rate limit a round.
+    // One more plays on every connection at once, a round a minute. Its connections run their rounds out of step, so
+    // its submissions reach its rate's bucket out of the clock's order: the rate is set past them all, as what counts
+    // here is the ranks.
+    Limits::Settings limits = Limits::Current();
+    limits.scoreSubmission = {.most = 2 * players * rounds, .seconds = 60, .atOnce = players * rounds};
+    Limits::Set(limits);
     const auto shared = [&](int round) { return CloudStore::Caller{callers.back().accessToken, now + round * 60}; };
     const auto sharedScore = [](int thread, int step) { return double(step * threads + thread); };
 
