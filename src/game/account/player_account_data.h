@@ -116,6 +116,21 @@ public:
     bool CanAfford(const Wallet::Deposit& amount) const { return wallet.CanAfford(amount); }
     bool CanAfford(const CurrencyName& currency, int64_t amount) const { return wallet.CanAfford(currency, amount); }
 
+    // Once-only payments: a reward that lives only in this record (a waiting level-up, a daily claim, a milestone, a
+    // claimed message) is paid under a key of its own, e.g. "levelup:12", kept in the record with what it paid. A key
+    // is paid once: here, and across two places that play one account, whose merge takes back the second payment of a
+    // key that both paid.
+    static constexpr std::string_view PaidOncePrefix = "paid-once:";
+    /// Whether this account has paid the key.
+    bool WasPaidOnce(std::string_view onceKey) const;
+    /// Notes, in the frame that pays it by the feature's own means, that `onceKey` paid `paid`. False, noting nothing,
+    /// where it was paid already: then the caller must pay nothing.
+    bool NotePaidOnce(std::string_view onceKey, const Wallet& paid);
+    /// Pays `award` into the wallet under `onceKey`; false, paying nothing, where the key was paid already.
+    Task<bool> PayOnce(std::string onceKey, Wallet award, std::string metricsContext, std::string metricsAction);
+    /// What a key paid; none where it was not paid.
+    std::optional<Wallet> PaidOnce(std::string_view onceKey) const;
+
     // The player's level.
     int64_t GetPlayerLevel() const;
     int64_t GetPlayerXP() const;
