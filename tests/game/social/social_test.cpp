@@ -207,7 +207,7 @@ class HeldLoads : public Services::PlayerRecords {
 public:
     explicit HeldLoads(std::shared_ptr<Services::PlayerRecords> records) : records(std::move(records)) {}
 
-    Task<> Save(Json items, Services::Visibility visibility, std::optional<Services::Unchanged> unchanged) override {
+    Task<> Save(Json items, Services::Visibility visibility, std::vector<Services::Unchanged> unchanged) override {
         return records->Save(std::move(items), visibility, std::move(unchanged));
     }
     Task<Json> LoadAll(Services::Visibility visibility) override {
