@@ -95,7 +95,7 @@ bool IsWhole(const std::string& type) {
 }
 
 /// Both places changed one value since the base, each differently.
-Json MergedValue(std::string_view key, const Json* base, const Json& mine, const Json& theirs, Gathered& gathered) {
+Json MergedValue(std::string_view key, const Json* base, const Json& mine, const Json& theirs) {
     const std::string name = NameOf(mine);
     const std::string type = mine["type"].AsString();
     const MergeRule rule = RuleOfStoredValue(key, name);
@@ -118,15 +118,6 @@ Json MergedValue(std::string_view key, const Json* base, const Json& mine, const
     } else if (rule == MergeRule::Furthest && type == "System.Boolean") {
         merged["data"] = DataOf(mine) == "True" || DataOf(theirs) == "True" ? "True" : "False";
     } else if (rule == MergeRule::PaidOnce) {
-        // Both places paid the key since the base: the record keeps one payment.
-        if (!base) {
-            gathered.result.paidTwice.push_back(name.substr(PlayerAccountData::PaidOncePrefix.size()));
-            try {
-                gathered.paidTwice.Add(FromJsonText<Wallet>(DataOf(theirs)));
-            } catch (const std::exception& error) {
-                Log::Warning("The once-only payment {0} holds no readable amount ({1})", name, error.what());
-            }
-        }
         merged = theirs;
     } else if (rule == MergeRule::Union) {
         merged["data"] = MergedSet(Format("{0} of {1}", name, key), DataOf(mine), DataOf(theirs));
@@ -151,6 +142,16 @@ Json MergedValue(std::string_view key, const Json* base, const Json& mine, const
     return merged;
 }
 
+void NotePaidTwice(const Json& payment, Gathered& gathered) {
+    const std::string name = NameOf(payment);
+    gathered.result.paidTwice.push_back(name.substr(PlayerAccountData::PaidOncePrefix.size()));
+    try {
+        gathered.paidTwice.Add(FromJsonText<Wallet>(DataOf(payment)));
+    } catch (const std::exception& error) {
+        Log::Warning("The once-only payment {0} holds no readable amount ({1})", name, error.what());
+    }
+}
+
 std::string MergedProperties(const std::string& key, const std::optional<Json>& base, const Json& mine,
                              const Json& theirs, Gathered& gathered) {
     const Entries here = EntriesOf(mine), there = EntriesOf(theirs);
@@ -170,7 +171,12 @@ std::string MergedProperties(const std::string& key, const std::optional<Json>& 
         const auto same = [](const Json* one, const Json* other) {
             return one == other || (one && other && *one == *other);
         };
-        if (same(m, b) || same(m, t)) { // Only the other place changed it, or both alike.
+        // A once-only key that both places paid since the base, alike or not: the record keeps one payment.
+        if (!b && m && t && RuleOfStoredValue(key, NameOf(*m)) == MergeRule::PaidOnce)
+            NotePaidTwice(*t, gathered);
+        // Both alike is one change, except of a count: two places that gained alike gained twice.
+        const bool alike = same(m, t) && (!m || RuleOfStoredValue(key, NameOf(*m)) != MergeRule::Counter);
+        if (same(m, b) || alike) { // Only the other place changed it, or both alike.
             if (t)
                 merged.push_back(*t);
         } else if (same(t, b)) { // Only this one did.
@@ -179,7 +185,7 @@ std::string MergedProperties(const std::string& key, const std::optional<Json>& 
         } else if (!m || !t) { // One removed what the other changed: what it holds stays.
             merged.push_back(m ? *m : *t);
         } else {
-            merged.push_back(MergedValue(key, b, *m, *t, gathered));
+            merged.push_back(MergedValue(key, b, *m, *t));
         }
     };
     for (const Entries* entries : {&there, &here, static_cast<const Entries*>(&was)}) {
@@ -283,7 +289,9 @@ RecordMergeResult MergeRecords(const RecordMergeInput& input) {
             result.merged[key] = *mine;
             continue;
         }
-        if (!mine || same(mine, base) || same(mine, theirs)) { // Only the other place did, or both alike.
+        // Both alike is one change, except of a key of many values, some of which may be counts.
+        const bool alike = same(mine, theirs) && RuleOfRecordKey(key) != MergeRule::Composite;
+        if (!mine || same(mine, base) || alike) { // Only the other place did, or both alike.
             result.merged[key] = *theirs;
             continue;
         }
