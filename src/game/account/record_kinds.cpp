@@ -56,6 +56,7 @@ constexpr NamedRule Properties[] = {
     {Part, "Points", Counter},
     {Whole, "shieldsUsedInSocialAttacks", Counter},
     {Part, "lessons", Union},
+    {Whole, "GrantedPurchaseTransactions", Union}, // The store's transactions that were granted.
 };
 
 MergeRule RuleIn(std::span<const NamedRule> table, std::string_view name, MergeRule otherwise) {
