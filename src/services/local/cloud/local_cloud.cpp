@@ -1,6 +1,7 @@
 #include "services/local/cloud/local_cloud.h"
 
 #include "services/backend/api.h"
+#include "services/local/faults.h"
 
 namespace Services {
 namespace {
@@ -47,6 +48,8 @@ Task<> LocalCloud::Save(Json items, Visibility visibility, std::vector<Unchanged
     else if (!conditions.empty())
         body["unchanged"] = std::move(conditions);
     co_await link.Call(Service::Save, "records.save", std::move(body));
+    if (LosesAnswer(Service::Save))
+        throw ServiceError(ErrorKind::Timeout, "The request timed out");
 }
 
 Task<Json> LocalCloud::LoadAll(Visibility visibility) {
