@@ -342,8 +342,8 @@ void MailboxManager::OnPlayerSaveLoaded() {
         }
     }
     // The wallet is the cloud's again, without what the waiting claims paid: their mark goes too, and their mail comes
-    // back to be claimed again.
-    if (Waiting().empty())
+    // back to be claimed again. Unless the load took in what this device kept unsaved: the claims' coins with it.
+    if (Waiting().empty() || PlayerAccountData::Instance().HasUnsavedChanges())
         return;
     DebugLogs::Add(LogName, "The account was read again before {0} claims were saved; they are claimable again",
                    waiting.size());
