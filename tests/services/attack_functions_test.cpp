@@ -129,7 +129,7 @@ TEST_P(AttackBackEnd, AnAttackerIsNamedByTheirCheckedAccountNameWhateverTheirPub
     const auto ann = Guest("ann");
     const std::string checked = store.PlayerName(ann, IfUnnamed::LeaveEmpty);
     ASSERT_TRUE(checked.starts_with("Ann#"));
-    for (const std::string& claimed : {std::string(100'000, 'W'), std::string("Other#1001"), std::string("A\nB\x01")}) {
+    for (const std::string& claimed : {std::string(250, 'W'), std::string("Other#1001"), std::string("A\nB\x01")}) {
         store.Save(ann, Public, {{"playerName", Json(claimed).Dump()}});
         Attack(ann, bob, 10, "RaidMinigame");
     }
@@ -472,6 +472,7 @@ TEST_P(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) 
     constexpr int Races = 1000;
     AttackFunctions::TicketRules rules = AttackFunctions::CurrentTicketRules();
     rules.ticketsPerHour = 1'000'000; // Retries of a locked file take tickets too.
+    rules.inboxMost = Races;          // However far the owner falls behind, every attack stays to be acknowledged.
     AttackFunctions::SetTicketRules(rules);
     // All in one second of the back end's clock, far faster than any player attacks.
     Limits::Settings limits = Limits::Current();

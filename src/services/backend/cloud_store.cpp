@@ -133,11 +133,12 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
         for (const auto& [key, value] : items) {
             if (key.empty())
                 throw ValidationError("key", "must not be empty");
-            Limits::CheckRecord(key, value);
+            Limits::CheckRecord(key, value, visibility);
             if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
                 throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
             WriteRecord(player, visibility, key, value);
         }
+        Limits::CheckAccount(*database, player);
     });
     transaction.Commit();
 }
@@ -176,6 +177,7 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
             throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
         RequireUnchanged(player, Visibility::Private, {key, lastRead});
         WriteRecord(player, Visibility::Private, key, value);
+        Limits::CheckAccount(*database, player);
     });
     transaction.Commit();
 }

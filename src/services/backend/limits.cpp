@@ -5,6 +5,7 @@
 #include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -31,6 +32,17 @@ Rate RateFrom(const Engine::Json& document, std::string_view name) {
     return {.most = rate["most"].AsInt(), .seconds = rate["seconds"].AsInt()};
 }
 
+std::map<std::string, int64_t, std::less<>> SizesByKey(const Engine::Json& table) {
+    std::map<std::string, int64_t, std::less<>> sizes;
+    for (const auto& [key, bytes] : table.AsObject())
+        sizes.emplace(key, bytes.AsInt());
+    return sizes;
+}
+
+std::string AtMost(int64_t bytes) {
+    return "at most " + std::to_string(bytes) + " bytes";
+}
+
 } // namespace
 
 void Load() {
@@ -43,7 +55,12 @@ void Load() {
          .scoreSubmission = RateFrom(document, "scoreSubmission"),
          .recordKeyBytes = sizes["recordKeyBytes"].AsInt(),
          .recordValueBytes = sizes["recordValueBytes"].AsInt(),
-         .nameBytes = sizes["nameBytes"].AsInt()});
+         .nameBytes = sizes["nameBytes"].AsInt(),
+         .publicValueBytes = SizesByKey(sizes["publicValueBytes"]),
+         .otherPublicValueBytes = sizes["otherPublicValueBytes"].AsInt(),
+         .accountKeys = sizes["accountKeys"].AsInt(),
+         .accountBytes = sizes["accountBytes"].AsInt(),
+         .publicBytes = sizes["publicBytes"].AsInt()});
 }
 
 void Set(const Settings& chosen) {
@@ -51,7 +68,10 @@ void Set(const Settings& chosen) {
          {Action::ChatLine, Action::DirectMessage, Action::FriendRequest, Action::Attack, Action::ScoreSubmission})
         if (const Rate rate = RateOf(chosen, action); rate.most < 0 || rate.seconds < 1)
             throw std::invalid_argument("The limit of " + std::string(Described(action)) + " is out of range");
-    if (chosen.recordKeyBytes < 1 || chosen.recordValueBytes < 1 || chosen.nameBytes < 1)
+    if (chosen.recordKeyBytes < 1 || chosen.recordValueBytes < 1 || chosen.nameBytes < 1 ||
+        chosen.otherPublicValueBytes < 1 || chosen.accountKeys < 1 || chosen.accountBytes < 1 ||
+        chosen.publicBytes < 1 ||
+        std::ranges::any_of(chosen.publicValueBytes, [](const auto& size) { return size.second < 1; }))
         throw std::invalid_argument("The back end's size limits must be at least 1");
     const std::scoped_lock lock(settingsLock);
     settings = chosen;
@@ -112,14 +132,40 @@ RateLimitedError CountConflict::Refusal() const {
     return RateLimitedError(1, "Too many " + std::string(Described(action)) + " at once");
 }
 
-void CheckRecord(const std::string& key, const std::string& value) {
+void CheckRecord(const std::string& key, const std::string& value, Visibility visibility) {
     const Settings limits = Current();
     if (std::ssize(key) > limits.recordKeyBytes)
-        throw ValidationError("key", "at most " + std::to_string(limits.recordKeyBytes) + " bytes");
+        throw ValidationError("key", AtMost(limits.recordKeyBytes));
     if (key.find('\0') != std::string::npos)
         throw ValidationError("key", "must not hold a NUL character");
     if (std::ssize(value) > limits.recordValueBytes)
-        throw ValidationError("value", "at most " + std::to_string(limits.recordValueBytes) + " bytes");
+        throw ValidationError("value", AtMost(limits.recordValueBytes));
+    if (visibility == Visibility::Public && std::ssize(value) > PublicValueBytes(limits, key))
+        throw ValidationError(key, AtMost(PublicValueBytes(limits, key)));
+}
+
+int64_t PublicValueBytes(const Settings& of, std::string_view key) {
+    const auto named = of.publicValueBytes.find(key);
+    return std::min(named == of.publicValueBytes.end() ? of.otherPublicValueBytes : named->second, of.recordValueBytes);
+}
+
+void CheckAccount(Database& database, const std::string& player) {
+    const Settings limits = Current();
+    // One statement over the player's rows, which goes with the save's writes. OCTET_LENGTH reads no value's text in
+    // PostgreSQL, only its stored length.
+    auto rows = database.Query(
+        "SELECT COUNT(*), COALESCE(SUM(OCTET_LENGTH(key) + OCTET_LENGTH(value)), 0), "
+        "COALESCE(SUM(CASE WHEN is_public = 1 THEN OCTET_LENGTH(key) + OCTET_LENGTH(value) ELSE 0 END), 0) "
+        "FROM records WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks'))",
+        {player});
+    if (!rows.Next())
+        return;
+    if (rows.Integer(0) > limits.accountKeys)
+        throw ValidationError("items", "an account keeps at most " + std::to_string(limits.accountKeys) + " keys");
+    if (rows.Integer(1) > limits.accountBytes)
+        throw ValidationError("items", "an account keeps " + AtMost(limits.accountBytes) + " of records");
+    if (rows.Integer(2) > limits.publicBytes)
+        throw ValidationError("items", "a public record keeps " + AtMost(limits.publicBytes));
 }
 
 void RecordBirth(Database& database, const std::string& player, std::optional<int64_t> bornAt) {
