@@ -105,6 +105,7 @@ void CloudStore::Open() {
         // A sign-up, a locking write, makes no tables: those it writes are made first.
         Database::Transaction transaction(*opened, Access::Write);
         Limits::PrepareBirths(*opened);
+        Limits::PrepareRecordSizes(*opened);
         transaction.Commit();
     }
     database = std::move(opened);

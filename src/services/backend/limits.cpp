@@ -168,6 +168,13 @@ void CheckAccount(Database& database, const std::string& player) {
         throw ValidationError("items", "a public record keeps " + AtMost(limits.publicBytes));
 }
 
+void PrepareRecordSizes(Database& database) {
+    PrepareSchemaPart(database, "record_sizes", 1, R"(
+        DELETE FROM records WHERE is_public = 0 AND key = 'incomingAttacks' AND OCTET_LENGTH(value) >= 1048576;
+        DELETE FROM records WHERE is_public = 1 AND OCTET_LENGTH(value) > 16384;
+    )");
+}
+
 void RecordBirth(Database& database, const std::string& player, std::optional<int64_t> bornAt) {
     PrepareBirths(database);
     if (bornAt)

@@ -40,7 +40,7 @@ struct Settings {
                                                                  {"latestCasino", 256},
                                                                  {"status", 64},
                                                                  {"LastSaveTimestamp", 32},
-                                                                 {"profileImageUrl", 2048},
+                                                                 {"profileImageUrl", 1024},
                                                                  {"avatarFilename", 256},
                                                                  {"CloudWallet", 16384},
                                                                  {"shieldsUsedInSocialAttacks", 32},
@@ -86,6 +86,11 @@ int64_t PublicValueBytes(const Settings& settings, std::string_view key);
 /// Refuses, with a ValidationError, a save that left the player's records past the account's bounds. Inside the save's
 /// transaction, after it wrote its records: the refusal rolls them back.
 void CheckAccount(Database& database, const std::string& player);
+
+/// Drops, once, what a store holds from before records kept to their sizes and that no player's game could load: an
+/// attack inbox of a megabyte or more (which only other players' attacks made, and whose losses then go too), and a
+/// public value past the largest public size, which every player who looked at it would load. In a write transaction.
+void PrepareRecordSizes(Database& database);
 
 /// Keeps the back end's second at which an account was made. Accounts made before the back end kept it, and those
 /// that it makes itself (bornAt empty), have none. Inside a write transaction.
