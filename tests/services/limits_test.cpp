@@ -355,4 +355,11 @@ TEST_P(BackEndLimits, APublicValueKeepsToItsKeysSizeAndAnAccountsRecordsToTheirB
               "items: an account keeps at most 4 keys");
     EXPECT_EQ(store.Load(bob, Visibility::Private), (CloudStore::Items{{"a", text(50)}, {"b", "4"}, {"c", "2"}}));
     EXPECT_EQ(store.Load(bob, Visibility::Public), (CloudStore::Items{{"p", text(100)}}));
+
+    // An account already past a bound, as one from before it, may still save what grows nothing.
+    limits.accountBytes = 100;
+    Limits::Set(limits);
+    EXPECT_EQ(RefusalOf([&] { store.Save(bob, Visibility::Private, {{"a", "1"}}); }), "");
+    EXPECT_EQ(RefusalOf([&] { store.Save(bob, Visibility::Private, {{"a", "12"}}); }),
+              "items: an account keeps at most 100 bytes of records");
 }

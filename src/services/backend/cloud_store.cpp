@@ -128,6 +128,7 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
     AfterChecks([&] {
+        Limits::CheckAccount(*database, player, visibility, items);
         // A write holds what it read until it commits: no other save lands between this look and the batch.
         if (unchanged)
             RequireUnchanged(player, visibility, *unchanged);
@@ -139,7 +140,6 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
                 throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
             WriteRecord(player, visibility, key, value);
         }
-        Limits::CheckAccount(*database, player);
     });
     transaction.Commit();
 }
@@ -176,9 +176,9 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
         // end's.
         if (key != "incomingAttacks" && IsOwnedByBackEnd(key, caller.environment))
             throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
+        Limits::CheckAccount(*database, player, Visibility::Private, {{{key, value}}});
         RequireUnchanged(player, Visibility::Private, {key, lastRead});
         WriteRecord(player, Visibility::Private, key, value);
-        Limits::CheckAccount(*database, player);
     });
     transaction.Commit();
 }

@@ -149,22 +149,45 @@ int64_t PublicValueBytes(const Settings& of, std::string_view key) {
     return std::min(named == of.publicValueBytes.end() ? of.otherPublicValueBytes : named->second, of.recordValueBytes);
 }
 
-void CheckAccount(Database& database, const std::string& player) {
+void CheckAccount(Database& database, const std::string& player, Visibility visibility,
+                  std::span<const std::pair<std::string, std::string>> items) {
     const Settings limits = Current();
-    // One statement over the player's rows, which goes with the save's writes. OCTET_LENGTH reads no value's text in
-    // PostgreSQL, only its stored length.
-    auto rows = database.Query(
-        "SELECT COUNT(*), COALESCE(SUM(OCTET_LENGTH(key) + OCTET_LENGTH(value)), 0), "
-        "COALESCE(SUM(CASE WHEN is_public = 1 THEN OCTET_LENGTH(key) + OCTET_LENGTH(value) ELSE 0 END), 0) "
-        "FROM records WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks'))",
-        {player});
-    if (!rows.Next())
-        return;
-    if (rows.Integer(0) > limits.accountKeys)
+    struct Totals {
+        int64_t keys = 0, bytes = 0, publicBytes = 0;
+    };
+    const auto add = [](Totals& totals, bool isPublic, int64_t bytes, int sign) {
+        totals.keys += sign;
+        totals.bytes += sign * bytes;
+        totals.publicBytes += isPublic ? sign * bytes : 0;
+    };
+    // The sizes alone, which PostgreSQL keeps beside each value: no value is read.
+    std::map<std::string, int64_t, std::less<>> sizesOfSide;
+    Totals before;
+    auto rows = database.Query("SELECT is_public, key, OCTET_LENGTH(key) + OCTET_LENGTH(value) FROM records "
+                               "WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks'))",
+                               {player});
+    const bool isPublic = visibility == Visibility::Public;
+    while (rows.Next()) {
+        add(before, rows.Integer(0) == 1, rows.Integer(2), 1);
+        if ((rows.Integer(0) == 1) == isPublic)
+            sizesOfSide.emplace(rows.Text(1), rows.Integer(2));
+    }
+    Totals after = before;
+    for (const auto& [key, value] : items) {
+        if (!isPublic && (key == "Mailbox" || key == "incomingAttacks"))
+            continue;
+        if (const auto held = sizesOfSide.find(key); held != sizesOfSide.end()) {
+            add(after, isPublic, held->second, -1);
+            sizesOfSide.erase(held);
+        }
+        add(after, isPublic, std::ssize(key) + std::ssize(value), 1);
+    }
+    const auto past = [](int64_t now, int64_t was, int64_t most) { return now > most && now > was; };
+    if (past(after.keys, before.keys, limits.accountKeys))
         throw ValidationError("items", "an account keeps at most " + std::to_string(limits.accountKeys) + " keys");
-    if (rows.Integer(1) > limits.accountBytes)
+    if (past(after.bytes, before.bytes, limits.accountBytes))
         throw ValidationError("items", "an account keeps " + AtMost(limits.accountBytes) + " of records");
-    if (rows.Integer(2) > limits.publicBytes)
+    if (past(after.publicBytes, before.publicBytes, limits.publicBytes))
         throw ValidationError("items", "a public record keeps " + AtMost(limits.publicBytes));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -83,9 +84,11 @@ public:
 void CheckRecord(const std::string& key, const std::string& value, Visibility visibility = Visibility::Private);
 /// The most bytes of JSON text a public value of `key` may hold.
 int64_t PublicValueBytes(const Settings& settings, std::string_view key);
-/// Refuses, with a ValidationError, a save that left the player's records past the account's bounds. Inside the save's
-/// transaction, after it wrote its records: the refusal rolls them back.
-void CheckAccount(Database& database, const std::string& player);
+/// Refuses, with a ValidationError, a save of `items` that would leave the player's records past one of the account's
+/// bounds and grow them there (an account that a save from before the bounds left past one may still save less). Inside
+/// the save's transaction, before it writes: one statement, which can go with the transaction's first round trip.
+void CheckAccount(Database& database, const std::string& player, Visibility visibility,
+                  std::span<const std::pair<std::string, std::string>> items);
 
 /// Drops, once, what a store holds from before records kept to their sizes and that no player's game could load: an
 /// attack inbox of a megabyte or more (which only other players' attacks made, and whose losses then go too), and a
