@@ -97,20 +97,21 @@ constexpr int64_t LongestReadBytes = 16384;
 
 /// Whether a public value of `key`, as its stored JSON text, is within that key's size. One saved before the sizes
 /// held may be past it: it is left out of whatever goes to other players, as if it were not there.
-bool IsWithinSize(std::string_view key, const std::string& text) {
-    return std::ssize(text) <= std::min(Limits::PublicValueBytes(Limits::Current(), key), LongestReadBytes);
+bool IsWithinSize(const Limits::Settings& limits, std::string_view key, const std::string& text) {
+    return std::ssize(text) <= std::min(Limits::PublicValueBytes(limits, key), LongestReadBytes);
 }
 
 /// The values of a player's public record that the functions read, by key, each within its size.
 std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const std::string& playerId) {
     auto rows = store.Connection().Query(
-        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 AND key IN ('playerName', "
-        "'profileImageUrl', 'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', "
-        "'shieldsUsedInSocialAttacks') AND OCTET_LENGTH(value) <= ? ORDER BY key",
+        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 AND key IN ('profileImageUrl', "
+        "'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', 'shieldsUsedInSocialAttacks') "
+        "AND OCTET_LENGTH(value) <= ? ORDER BY key",
         {playerId, LongestReadBytes});
+    const Limits::Settings limits = Limits::Current();
     std::vector<std::pair<std::string, Json>> record;
     while (rows.Next())
-        if (std::string key = rows.Text(0), text = rows.Text(1); IsWithinSize(key, text))
+        if (std::string key = rows.Text(0), text = rows.Text(1); IsWithinSize(limits, key, text))
             record.emplace_back(std::move(key), ParsedOr(text, Json()));
     return record;
 }
@@ -192,10 +193,11 @@ std::string GetActivePlayers(Call& call) {
         "'avatarFilename', 'shieldsUsedInSocialAttacks', 'ftue-first-casino-completed', 'CloudWallet') "
         "AND OCTET_LENGTH(r.value) <= ? ORDER BY c.saved_at DESC, c.number, r.key",
         {call.playerId, call.now - offlineMinutes * 60, call.now - lookbackDays * 86400, limit, LongestReadBytes});
+    const Limits::Settings limits = Limits::Current();
     while (rows.Next()) {
         if (candidates.empty() || candidates.back().id != rows.Text(0))
             candidates.push_back({rows.Text(0), {}});
-        if (std::string key = rows.Text(1), text = rows.Text(2); IsWithinSize(key, text))
+        if (std::string key = rows.Text(1), text = rows.Text(2); IsWithinSize(limits, key, text))
             candidates.back().record.emplace_back(std::move(key), ParsedOr(text, Json()));
     }
 
@@ -301,14 +303,17 @@ int64_t TakeWithinTheHour(Call& call, const std::string& targetId, int64_t coins
 
 /// The shields the target has that no attack broke: a shield broken by an attack that the target has not
 /// acknowledged yet is already spent.
-int64_t ShieldsLeft(CloudStore& store, const std::string& targetId) {
+int64_t ShieldsLeft(CloudStore& store, const std::string& targetId, const Json::Array& inbox) {
     const auto record = PublicRecord(store, targetId);
     int64_t shields = ShieldsOf(record) - NumberOf(record, "shieldsUsedInSocialAttacks");
-    for (const Json& pending : Inbox(store, targetId))
+    for (const Json& pending : inbox)
         if (const Json* used = pending.Find("shieldUsed"); used && used->IsBool() && used->AsBool())
             --shields;
     return shields;
 }
+
+/// Appends to the records of an inbox as read, as Append does.
+int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack);
 
 std::string SocialAttackPlayer(Call& call) {
     const Json& parameters = call.parameters;
@@ -338,19 +343,22 @@ std::string SocialAttackPlayer(Call& call) {
     Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
     const std::string minigame = MinigameOf(feature->AsString());
     const int64_t most = SpendTicket(call, minigame, targetId);
-    const int64_t shieldsLeft = ShieldsLeft(call.store, targetId);
+    // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
+    Json::Array inbox = Inbox(call.store, targetId);
+    const int64_t shieldsLeft = ShieldsLeft(call.store, targetId, inbox);
     if (shieldUsed && shieldsLeft <= 0)
         throw ValidationError("shieldUsed", "the target has no shield left");
 
     // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
     const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
     const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, most));
-    const int64_t count = Append(call.store, {.attackerId = call.playerId,
-                                              .targetId = targetId,
-                                              .featureType = feature->AsString(),
-                                              .coinsStolen = taken,
-                                              .shieldUsed = shielded,
-                                              .time = call.now});
+    const int64_t count = AppendTo(call.store, std::move(inbox),
+                                   {.attackerId = call.playerId,
+                                    .targetId = targetId,
+                                    .featureType = feature->AsString(),
+                                    .coinsStolen = taken,
+                                    .shieldUsed = shielded,
+                                    .time = call.now});
     return Json(Json::Object{{"ok", true}, {"newCount", count}, {"coinsStolen", taken}}).Dump();
 }
 
@@ -512,13 +520,13 @@ namespace {
 
 /// Leaves out of an attack's snapshot what is past its key's size: an inbox written before the sizes held, or by its
 /// owner, keeps only what the game shows of an attacker.
-void BoundSnapshot(Json& record) {
+void BoundSnapshot(const Limits::Settings& limits, Json& record) {
     Json* snapshot = record.Find("attackerSnapshot");
     if (!snapshot || !snapshot->IsObject())
         return;
     Json::Object bounded;
     for (auto& [key, value] : snapshot->AsObject())
-        if (IsWithinSize(key, value.Dump()))
+        if (IsWithinSize(limits, key, value.Dump()))
             bounded.emplace_back(key, std::move(value));
     *snapshot = std::move(bounded);
 }
@@ -545,11 +553,7 @@ void KeepNewest(Json::Array& records, int64_t most) {
     records = std::move(kept);
 }
 
-} // namespace
-
-int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
-    // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
-    Json::Array records = Inbox(store, attack.targetId);
+int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack) {
     // The attacker is named by their account's checked name with its tag, never by what their public record says;
     // one who chose no name has an empty one.
     const std::string name =
@@ -563,8 +567,9 @@ int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
             snapshot.emplace_back(key, *value);
     // Each record is small, and the inbox keeps a bounded number of them, so that an attack costs the same however
     // many came before it, and the owner's records always load.
+    const Limits::Settings limits = Limits::Current();
     for (Json& record : records)
-        BoundSnapshot(record);
+        BoundSnapshot(limits, record);
     const int64_t coins = std::clamp<int64_t>(attack.coinsStolen, 0, std::numeric_limits<int32_t>::max());
     records.emplace_back(Json::Object{
         {"attackerId", attack.attackerId},
@@ -579,6 +584,13 @@ int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
     const int64_t count = std::ssize(records);
     store.WriteRecord(attack.targetId, Visibility::Private, InboxKey, Json(Json(std::move(records)).Dump()).Dump());
     return count;
+}
+
+} // namespace
+
+int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
+    // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
+    return AppendTo(store, Inbox(store, attack.targetId), attack);
 }
 
 } // namespace Services
