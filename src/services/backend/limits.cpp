@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace Services::Limits {
 namespace {
@@ -151,44 +152,49 @@ int64_t PublicValueBytes(const Settings& of, std::string_view key) {
 
 void CheckAccount(Database& database, const std::string& player, Visibility visibility,
                   std::span<const std::pair<std::string, std::string>> items) {
-    const Settings limits = Current();
-    struct Totals {
-        int64_t keys = 0, bytes = 0, publicBytes = 0;
-    };
-    const auto add = [](Totals& totals, bool isPublic, int64_t bytes, int sign) {
-        totals.keys += sign;
-        totals.bytes += sign * bytes;
-        totals.publicBytes += isPublic ? sign * bytes : 0;
-    };
-    // The sizes alone, which PostgreSQL keeps beside each value: no value is read.
-    std::map<std::string, int64_t, std::less<>> sizesOfSide;
-    Totals before;
-    auto rows = database.Query("SELECT is_public, key, OCTET_LENGTH(key) + OCTET_LENGTH(value) FROM records "
-                               "WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks'))",
-                               {player});
     const bool isPublic = visibility == Visibility::Public;
-    while (rows.Next()) {
-        add(before, rows.Integer(0) == 1, rows.Integer(2), 1);
-        if ((rows.Integer(0) == 1) == isPublic)
-            sizesOfSide.emplace(rows.Text(1), rows.Integer(2));
-    }
-    Totals after = before;
-    for (const auto& [key, value] : items) {
-        if (!isPublic && (key == "Mailbox" || key == "incomingAttacks"))
-            continue;
-        if (const auto held = sizesOfSide.find(key); held != sizesOfSide.end()) {
-            add(after, isPublic, held->second, -1);
-            sizesOfSide.erase(held);
-        }
-        add(after, isPublic, std::ssize(key) + std::ssize(value), 1);
-    }
-    const auto past = [](int64_t now, int64_t was, int64_t most) { return now > most && now > was; };
-    if (past(after.keys, before.keys, limits.accountKeys))
-        throw ValidationError("items", "an account keeps at most " + std::to_string(limits.accountKeys) + " keys");
-    if (past(after.bytes, before.bytes, limits.accountBytes))
-        throw ValidationError("items", "an account keeps " + AtMost(limits.accountBytes) + " of records");
-    if (past(after.publicBytes, before.publicBytes, limits.publicBytes))
-        throw ValidationError("items", "a public record keeps " + AtMost(limits.publicBytes));
+    std::vector<std::pair<std::string, int64_t>> saved; // Each key that counts, with its size.
+    for (const auto& [key, value] : items)
+        if (isPublic || (key != "Mailbox" && key != "incomingAttacks"))
+            saved.emplace_back(key, std::ssize(key) + std::ssize(value));
+    // The sizes alone, which PostgreSQL keeps beside each value: no value is read. A check, so that the statement goes
+    // with the save's first, in its first round trip.
+    database.CheckLater(
+        "SELECT is_public, key, OCTET_LENGTH(key) + OCTET_LENGTH(value) FROM records "
+        "WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks'))",
+        {player}, [limits = Current(), isPublic, saved = std::move(saved)](Database::Rows& rows) {
+            struct Totals {
+                int64_t keys = 0, bytes = 0, publicBytes = 0;
+                void Add(bool ofPublic, int64_t size, int sign) {
+                    keys += sign;
+                    bytes += sign * size;
+                    publicBytes += ofPublic ? sign * size : 0;
+                }
+            };
+            Totals before;
+            std::map<std::string, int64_t, std::less<>> sizesOfSide;
+            while (rows.Next()) {
+                before.Add(rows.Integer(0) == 1, rows.Integer(2), 1);
+                if ((rows.Integer(0) == 1) == isPublic)
+                    sizesOfSide.emplace(rows.Text(1), rows.Integer(2));
+            }
+            Totals after = before;
+            for (const auto& [key, size] : saved) {
+                if (const auto held = sizesOfSide.find(key); held != sizesOfSide.end()) {
+                    after.Add(isPublic, held->second, -1);
+                    sizesOfSide.erase(held);
+                }
+                after.Add(isPublic, size, 1);
+            }
+            const auto past = [](int64_t now, int64_t was, int64_t most) { return now > most && now > was; };
+            if (past(after.keys, before.keys, limits.accountKeys))
+                throw ValidationError("items",
+                                      "an account keeps at most " + std::to_string(limits.accountKeys) + " keys");
+            if (past(after.bytes, before.bytes, limits.accountBytes))
+                throw ValidationError("items", "an account keeps " + AtMost(limits.accountBytes) + " of records");
+            if (past(after.publicBytes, before.publicBytes, limits.publicBytes))
+                throw ValidationError("items", "a public record keeps " + AtMost(limits.publicBytes));
+        });
 }
 
 void PrepareRecordSizes(Database& database) {

@@ -86,7 +86,8 @@ void CheckRecord(const std::string& key, const std::string& value, Visibility vi
 int64_t PublicValueBytes(const Settings& settings, std::string_view key);
 /// Refuses, with a ValidationError, a save of `items` that would leave the player's records past one of the account's
 /// bounds and grow them there (an account that a save from before the bounds left past one may still save less). Inside
-/// the save's transaction, before it writes: one statement, which can go with the transaction's first round trip.
+/// the save's transaction, before it writes: one statement, a check of Database::CheckLater that goes with the
+/// transaction's first.
 void CheckAccount(Database& database, const std::string& player, Visibility visibility,
                   std::span<const std::pair<std::string, std::string>> items);
 
