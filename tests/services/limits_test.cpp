@@ -195,8 +195,15 @@ TEST_P(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused)
     EXPECT_EQ(shipped.chatLine.most, 60);
     EXPECT_EQ(shipped.scoreSubmission.seconds, 60);
     EXPECT_EQ(shipped.recordValueBytes, 1 << 20);
+    EXPECT_EQ(Limits::PublicValueBytes(shipped, "profileImageUrl"), 1024);
+    EXPECT_EQ(Limits::PublicValueBytes(shipped, "a key of nobody's"), 1024);
+    EXPECT_EQ(shipped.accountBytes, 4 << 20);
+    EXPECT_EQ(AttackFunctions::CurrentTicketRules().inboxMost, 50);
     Limits::Settings wrong = shipped;
     wrong.attack.seconds = 0;
+    EXPECT_THROW(Limits::Set(wrong), std::invalid_argument);
+    wrong = shipped;
+    wrong.publicValueBytes["status"] = 0;
     EXPECT_THROW(Limits::Set(wrong), std::invalid_argument);
     EXPECT_EQ(Limits::Current().attack.seconds, shipped.attack.seconds);
 }
