@@ -49,6 +49,8 @@ constexpr NamedRule Properties[] = {
     {Part, "tier", Furthest},
     {Part, "Stars", Furthest},
     {Part, "Score", Furthest},
+    {Whole, "ActiveObjectivesCount", Later}, // How many there are now, not how many were made.
+    {Whole, "AllObjectivesCount", Later},
     {Suffix, "_Count", Counter}, // A card's copies.
     {Suffix, "Count", Counter},
     {Suffix, "_counter", Counter},
