@@ -658,14 +658,16 @@ TEST_P(AttackBackEnd, NoAttackersPublicRecordMakesTheVictimsOwnRecordTooLargeToL
     for (const char* key : Shown)
         EXPECT_EQ(CodeOf([&] { store.Save(ann, Public, {{key, mebibyte}}); }), ErrorCode::Invalid) << key;
 
-    // As a database from before the sizes holds them.
-    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
-        for (const char* key : Shown)
-            database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND key = ?",
-                             {mebibyte, annId, std::string(key)});
-    });
-    Attack(ann, victim, 1000, "RaidMinigame");
-    Attack(ann, victim, 1000, "RaidMinigame");
+    // As a database from before the sizes holds them: a mebibyte, and ten kilobytes, past each key's size but short of
+    // the largest public value (the wallet's).
+    for (const std::string& past : {mebibyte, Json(std::string(10'000, 'x')).Dump()}) {
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            for (const char* key : Shown)
+                database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND key = ?",
+                                 {past, annId, std::string(key)});
+        });
+        Attack(ann, victim, 1000, "RaidMinigame");
+    }
 
     const auto launchedAt = std::chrono::steady_clock::now();
     size_t bytes = 0;
