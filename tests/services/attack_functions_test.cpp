@@ -599,7 +599,12 @@ TEST_P(AttackBackEnd, ActivePlayersReadOnlyWholeSaveSeconds) {
                                                    {"\"\\\"\"", false},
                                                    {"-5", false},
                                                    {"{}", false},
-                                                   {Json(std::string(30, '9')).Dump(), false}}) {
+                                                   {Json(std::string(30, '9')).Dump(), false},
+                                                   // A clock a little ahead counts; a far future second, which
+                                                   // would stand first in every list for good, does not.
+                                                   {std::to_string(Now + 1800), true},
+                                                   {std::to_string(Now + 86400 * 365), false},
+                                                   {Json(std::string(18, '9')).Dump(), false}}) {
         const std::string device = "saver" + std::to_string(saver++);
         const std::string id = Player(device, "Saver", 0);
         store.Save(Guest(device), Public, {{"LastSaveTimestamp", saved}});
