@@ -6,6 +6,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/selectable.h"
 #include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
 #include "game/binding/account_adaptors.h"
 #include "game/effects/scene_links.h"
 #include "game/flyins/doober_manager_ui_space.h"
@@ -14,6 +15,7 @@
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/menus/button_script.h"
 #include "game/online/metrics_collector.h"
+#include "game/startup/lifetime_scopes.h"
 #include "game/store/store_chain_sources.h"
 #include "game/store/subscriptions.h"
 #include "game/tutorials/unlockables_database.h"
@@ -42,11 +44,22 @@ void ShowIf(Ref<SceneObject> object, bool shown) {
         object->SetActive(shown);
 }
 
-void Grant(const AwardSet& awardSet, const std::string& context, const std::string& action,
-           MetricsFieldsPassthrough fields = {}) {
+/// Credits the set but for its Moves, which fly; the credit joins `grants`.
+void Grant(std::vector<Task<bool>>& grants, const AwardSet& awardSet, const std::string& context,
+           const std::string& action, MetricsFieldsPassthrough fields = {}) {
     const AwardSet granted = WithoutMoves(awardSet);
     if (granted.Count() > 0)
-        granted.GrantCombined({}, context, action, Tarv::MetricsCollector::CreateMetricsBatchID(), std::move(fields));
+        grants.push_back(granted.GrantCombined({}, context, action, Tarv::MetricsCollector::CreateMetricsBatchID(),
+                                               std::move(fields)));
+}
+
+/// A claim is saved at once, its mark with what it paid, however soon after the last save it comes: the regular saves
+/// wait 8 s between them, and a game killed meanwhile would take a claim back that the popup has shown paid.
+Task<> SaveOnceGranted(std::vector<Task<bool>> grants) {
+    for (Task<bool>& grant : grants)
+        co_await grant;
+    if (Tarv::GLifetimeScope::Instance)
+        co_await Tarv::GLifetimeScope::Resolve<Tarv::SaveMonitor>().AwaitableSave();
 }
 
 } // namespace
@@ -293,6 +306,7 @@ void AdaptorDailyRewardMilestones::OnMilestoneItemClicked(int index, const std::
         return;
     // Every reached milestone up to the one pressed is paid, each with its own grant and fly-ins, before its points
     // are consumed: none shows collected without having paid.
+    std::vector<Task<bool>> grants;
     for (int earlier = 0; earlier <= clicked; ++earlier) {
         if (consumed >= ends[earlier] || points < ends[earlier])
             continue;
@@ -300,10 +314,11 @@ void AdaptorDailyRewardMilestones::OnMilestoneItemClicked(int index, const std::
         const Ref<DailyRewardMilestoneItem> item =
             IsValidIndex(milestoneItems, earlier) ? milestoneItems[earlier] : milestoneItems.at(index);
         MilestoneItemClaimed.Invoke(paid->Award, item ? item->transform.As<RectTransform>() : nullptr);
-        Grant(paid->Award, "DailyLoginMilestone", Format("Day{0}", ends[earlier]),
+        Grant(grants, paid->Award, "DailyLoginMilestone", Format("Day{0}", ends[earlier]),
               _subscription->TierClaimFields({earlier}));
     }
     ConsumeProgress(ends[clicked]);
+    SaveOnceGranted(std::move(grants));
     UpdateMilestones();
 }
 
@@ -408,10 +423,12 @@ void AdaptorDailyRewardPopup::CollectDailyReward() {
         return;
     if (IsValidIndex(rewardItems, _currentDay) && rewardItems[_currentDay])
         rewardItems[_currentDay]->PlayClaimAnimation();
-    Grant(_rewardSets[_currentDay], "DailyReward", "Claimed", _subscription->ClaimFields());
+    std::vector<Task<bool>> grants;
+    Grant(grants, _rewardSets[_currentDay], "DailyReward", "Claimed", _subscription->ClaimFields());
     _subscription->SetAwardClaimed();
     SpawnAwardDoobers();
     _subscription->AddProgression(1);
+    SaveOnceGranted(std::move(grants));
     SpawnProgressionPointsDoobers();
     UpdateSubscriptionData();
     UpdateRewardsUI();
