@@ -44,20 +44,18 @@ void ShowIf(Ref<SceneObject> object, bool shown) {
         object->SetActive(shown);
 }
 
-/// Credits the set but for its Moves, which fly; the credit joins `grants`.
-void Grant(std::vector<Task<bool>>& grants, const AwardSet& awardSet, const std::string& context,
-           const std::string& action, MetricsFieldsPassthrough fields = {}) {
+void Grant(const AwardSet& awardSet, const std::string& context, const std::string& action,
+           MetricsFieldsPassthrough fields = {}) {
     const AwardSet granted = WithoutMoves(awardSet);
     if (granted.Count() > 0)
-        grants.push_back(granted.GrantCombined({}, context, action, Tarv::MetricsCollector::CreateMetricsBatchID(),
-                                               std::move(fields)));
+        granted.GrantCombined({}, context, action, Tarv::MetricsCollector::CreateMetricsBatchID(), std::move(fields));
 }
 
 /// A claim is saved at once, its mark with what it paid, however soon after the last save it comes: the regular saves
-/// wait 8 s between them, and a game killed meanwhile would take a claim back that the popup has shown paid.
-Task<> SaveOnceGranted(std::vector<Task<bool>> grants) {
-    for (Task<bool>& grant : grants)
-        co_await grant;
+/// wait 8 s between them, and a game killed meanwhile would take back a claim that the popup has shown paid. The save
+/// starts at the next frame, when the claim's credits and its mark are made.
+Task<> SaveClaim() {
+    co_await NextFrame();
     if (Tarv::GLifetimeScope::Instance)
         co_await Tarv::GLifetimeScope::Resolve<Tarv::SaveMonitor>().AwaitableSave();
 }
@@ -306,7 +304,6 @@ void AdaptorDailyRewardMilestones::OnMilestoneItemClicked(int index, const std::
         return;
     // Every reached milestone up to the one pressed is paid, each with its own grant and fly-ins, before its points
     // are consumed: none shows collected without having paid.
-    std::vector<Task<bool>> grants;
     for (int earlier = 0; earlier <= clicked; ++earlier) {
         if (consumed >= ends[earlier] || points < ends[earlier])
             continue;
@@ -314,11 +311,11 @@ void AdaptorDailyRewardMilestones::OnMilestoneItemClicked(int index, const std::
         const Ref<DailyRewardMilestoneItem> item =
             IsValidIndex(milestoneItems, earlier) ? milestoneItems[earlier] : milestoneItems.at(index);
         MilestoneItemClaimed.Invoke(paid->Award, item ? item->transform.As<RectTransform>() : nullptr);
-        Grant(grants, paid->Award, "DailyLoginMilestone", Format("Day{0}", ends[earlier]),
+        Grant(paid->Award, "DailyLoginMilestone", Format("Day{0}", ends[earlier]),
               _subscription->TierClaimFields({earlier}));
     }
     ConsumeProgress(ends[clicked]);
-    SaveOnceGranted(std::move(grants));
+    SaveClaim();
     UpdateMilestones();
 }
 
@@ -423,12 +420,11 @@ void AdaptorDailyRewardPopup::CollectDailyReward() {
         return;
     if (IsValidIndex(rewardItems, _currentDay) && rewardItems[_currentDay])
         rewardItems[_currentDay]->PlayClaimAnimation();
-    std::vector<Task<bool>> grants;
-    Grant(grants, _rewardSets[_currentDay], "DailyReward", "Claimed", _subscription->ClaimFields());
+    Grant(_rewardSets[_currentDay], "DailyReward", "Claimed", _subscription->ClaimFields());
     _subscription->SetAwardClaimed();
     SpawnAwardDoobers();
     _subscription->AddProgression(1);
-    SaveOnceGranted(std::move(grants));
+    SaveClaim();
     SpawnProgressionPointsDoobers();
     UpdateSubscriptionData();
     UpdateRewardsUI();
