@@ -135,7 +135,7 @@ std::optional<std::string> PrivateRecord(Driver& driver, const std::string& play
 }
 
 /// `record PLAYER KEY == "1"`: a key of any player's private record, as JSON; null when it is absent.
-/// `record PLAYER KEY.length == 1` counts the members of a list, also of one that the record keeps as its text.
+/// `record PLAYER KEY.length == 1` counts the members of a list.
 bool RecordHolds(Driver& driver, Arguments& arguments) {
     const std::string playerId = PlayerNamed(driver, arguments.Word());
     std::string key = arguments.Word();
@@ -144,13 +144,6 @@ bool RecordHolds(Driver& driver, Arguments& arguments) {
         key.resize(key.size() - std::string_view(".length").size());
     const std::optional<std::string> stored = PrivateRecord(driver, playerId, key);
     Json value = stored ? Json::Parse(*stored) : Json(nullptr);
-    if (length && value.IsString()) {
-        // A list that the record keeps as its text, as the attacks' inbox.
-        try {
-            value = Json::Parse(value.AsString());
-        } catch (const std::exception&) {
-        }
-    }
     if (length)
         value = value.IsArray() ? Json(int64_t(value.AsArray().size())) : Json(0);
     return arguments.IsEmpty() ? stored.has_value() : Compare(driver, value, arguments);
