@@ -233,6 +233,8 @@ void DialoguePopupText::CheckFTUE(bool ignoreFtueZevod3) {
                        "🔧 ignoreFtueZevod3=true, so resetting FTUE_TutorialSave2 to false to allow FTUE to run...");
         account.SetBool(SaveKey, false);
         account.SetBool(ResetDoneKey, false);
+        // Played again from the start, greeting and first coins included.
+        account.SetBool(GreetingReadKey, false);
         DebugLogs::Add("Tutorial", "✅ FTUE_TutorialSave2 reset to false, proceeding with FTUE...");
     }
     DebugLogs::Add("Tutorial", "✅ FTUE_TutorialSave2 does not exist, proceeding with FTUE...");
