@@ -1,0 +1,87 @@
+#pragma once
+
+#include "game/core/prelude.h"
+#include "services/cloud/claims.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tarv {
+
+/// What the account was paid for once-only things of one kind (mail messages claimed, friends' gifts collected),
+/// kept under a key of the player's record as a list of entries, and the payment of those things.
+///
+/// The back end decides each claim once (Services::OnceClaims); the game that took it credits what it pays and writes
+/// its entry in the same save of the account (`SaveWithAccount`), made at once, so that the record holds both or
+/// neither. A claim whose payment did not reach the record (the game was killed, its saves failed, the account was
+/// read again) is paid at the next start by `PayMissing`, in whichever place comes first: that place takes the
+/// payment over from the back end, and only one place at a time can.
+class PaidClaims {
+public:
+    /// An entry: the claim's key and when it was claimed, by the server's clock in the round-trip form.
+    struct Entry {
+        FIELDS(Id, ClaimedAt)
+        std::string Id;
+        std::string ClaimedAt;
+    };
+    using Entries = std::vector<Entry>;
+    /// Credits what a claim pays, as the feature pays it.
+    using Credit = std::function<Task<>(const Services::TakenClaim& claim)>;
+
+    /// How often `PayMissing` looks again for a claim whose own game may still be saving what it paid, and how long
+    /// it waits between looks: a little longer than the back end gives that game.
+    static constexpr int MissingPaymentAttempts = 3;
+    static constexpr double TakerSeconds = 11;
+
+    PaidClaims(const char* kind, const char* recordKey, const char* logName)
+        : kind(kind), recordKey(recordKey), logName(logName) {}
+
+    const char* Kind() const { return kind; }
+    const char* RecordKey() const { return recordKey; }
+
+    /// Throws for anything that is not a list of entries; members it does not know are ignored.
+    static Entries EntriesOf(const Json& list);
+    static std::string TextOf(const Entries& entries);
+    static bool Names(const Entries& entries, const std::string& id);
+    /// A new entry for the claim of `id`, made now.
+    static Entry EntryFor(const std::string& id);
+
+    /// The list as the cloud holds it; none when it cannot be read, which is not the same as an empty one.
+    Task<std::optional<Entries>> FromCloud() const;
+    /// The entries that wait, with what they paid, for the account's next save.
+    const Entries& Waiting();
+    /// The account was read again from the cloud before the waiting entries were saved: they go, as what they paid
+    /// went. The back end still holds their claims unpaid, and `PayMissing` pays them.
+    void DropWaiting();
+
+    /// One writer of the list at a time, from its read to the account's save: `Pay` runs inside the turn.
+    Task<> TakeTurn();
+    void ReleaseTurn() { busy = false; }
+
+    /// Inside the turn: credits what the claim `entry` names pays and writes its entry with the account, at once.
+    /// True once the cloud has both; otherwise both wait for the account's next save. Nothing is credited when the
+    /// list cannot be read: the claim stays unpaid on the back end, for `PayMissing`.
+    Task<bool> Pay(const Services::TakenClaim& claim, Credit credit);
+    /// Pays, once, every claim that the back end took and whose payment the record lacks; gives the keys of all the
+    /// claims that the back end holds, paid or not, or nothing when it cannot tell. A claim that its own game may
+    /// still be saving is tried again, later, once that game's time is up.
+    Task<std::optional<std::vector<std::string>>> PayMissing(Credit credit);
+
+private:
+    Task<std::optional<std::vector<std::string>>> PayMissingOnce(Credit credit, int attempt);
+    Task<> PayMissingLater(Credit credit, int attempt);
+    Task<bool> PayInTurn(std::vector<Services::TakenClaim> claims, Credit credit);
+
+    const char* kind;
+    const char* recordKey;
+    const char* logName;
+    Entries waiting;
+    bool busy = false;
+};
+
+/// Tells the player that a claim was refused because another place of the account took it first.
+void TellAlreadyCollected(const std::string& textKey);
+
+} // namespace Tarv
