@@ -148,65 +148,66 @@ Task<> PaidClaims::PayMissingLater(Credit credit, int attempt) {
 }
 
 Task<std::optional<std::vector<std::string>>> PaidClaims::PayMissingOnce(Credit credit, int attempt) {
-    {
-        std::vector<Services::TakenClaim> claims;
-        try {
-            claims = co_await Services::Claims().Claims(kind);
-        } catch (const std::exception& error) {
-            Log::Warning("The {0} claims cannot be read now: {1}", kind, error);
-            co_return std::nullopt;
-        }
-        std::vector<std::string> keys = Mapped(claims, &Services::TakenClaim::key);
-        std::erase_if(claims,
-                      [&](const Services::TakenClaim& claim) { return claim.paid || Names(Waiting(), claim.key); });
-        if (claims.empty())
-            co_return keys;
-
-        co_await TakeTurn();
-        Finally release([this] { ReleaseTurn(); });
-        const std::optional<Entries> entries = co_await FromCloud();
-        if (!entries)
-            co_return keys;
-        // Paid already, and the back end was not told.
-        std::vector<std::string> inRecord;
-        std::vector<Services::TakenClaim> missing;
-        for (Services::TakenClaim& claim : claims) {
-            if (Names(*entries, claim.key))
-                inRecord.push_back(claim.key);
-            else if (!Names(Waiting(), claim.key))
-                missing.push_back(std::move(claim));
-        }
-        if (!inRecord.empty()) {
-            try {
-                co_await Services::Claims().MarkPaid(kind, inRecord);
-            } catch (const std::exception& error) {
-                Log::Warning("The back end did not hear that {0} claims are paid: {1}", inRecord.size(), error);
-            }
-        }
-        // Only the place that takes a payment over pays it.
-        std::vector<Services::TakenClaim> granted;
-        bool waitingForAnother = false;
-        for (Services::TakenClaim& claim : missing) {
-            bool mine = false;
-            try {
-                mine = co_await Services::Claims().TakePayment(kind, claim.key);
-            } catch (const std::exception& error) {
-                Log::Warning("The payment of the {0} claim {1} cannot be taken over now: {2}", kind, claim.key, error);
-            }
-            if (mine)
-                granted.push_back(std::move(claim));
-            else
-                waitingForAnother = true;
-        }
-        if (!granted.empty()) {
-            DebugLogs::Add(logName, "Paying {0} {1} claims that the back end took and the record lacks", granted.size(),
-                           kind);
-            co_await PayInTurn(granted, credit);
-        }
-        if (waitingForAnother && attempt < MissingPaymentAttempts)
-            PayMissingLater(credit, attempt + 1);
-        co_return keys;
+    std::vector<Services::TakenClaim> claims;
+    try {
+        claims = co_await Services::Claims().Claims(kind);
+    } catch (const std::exception& error) {
+        Log::Warning("The {0} claims cannot be read now: {1}", kind, error);
+        co_return std::nullopt;
     }
+    std::vector<std::string> keys = Mapped(claims, &Services::TakenClaim::key);
+    std::erase_if(claims, [&](const Services::TakenClaim& claim) { return claim.paid || Names(Waiting(), claim.key); });
+    if (claims.empty())
+        co_return keys;
+
+    co_await TakeTurn();
+    Finally release([this] { ReleaseTurn(); });
+    const std::optional<Entries> entries = co_await FromCloud();
+    if (!entries)
+        co_return keys;
+    // Paid already, and the back end was not told.
+    std::vector<std::string> inRecord;
+    std::vector<Services::TakenClaim> missing;
+    for (Services::TakenClaim& claim : claims) {
+        if (Names(*entries, claim.key))
+            inRecord.push_back(claim.key);
+        else if (!Names(Waiting(), claim.key))
+            missing.push_back(std::move(claim));
+    }
+    if (!inRecord.empty()) {
+        try {
+            co_await Services::Claims().MarkPaid(kind, inRecord);
+        } catch (const std::exception& error) {
+            Log::Warning("The back end did not hear that {0} claims are paid: {1}", inRecord.size(), error);
+        }
+    }
+    // Only the place that takes a payment over pays it.
+    std::vector<Services::TakenClaim> granted;
+    bool waitingForAnother = false;
+    for (Services::TakenClaim& claim : missing) {
+        bool mine = false;
+        try {
+            mine = co_await Services::Claims().TakePayment(kind, claim.key);
+        } catch (const std::exception& error) {
+            Log::Warning("The payment of the {0} claim {1} cannot be taken over now: {2}", kind, claim.key, error);
+        }
+        if (mine)
+            granted.push_back(std::move(claim));
+        else
+            waitingForAnother = true;
+    }
+    if (!granted.empty()) {
+        DebugLogs::Add(logName, "Paying {0} {1} claims that the back end took and the record lacks", granted.size(),
+                       kind);
+        co_await PayInTurn(granted, credit);
+    }
+    if (waitingForAnother) {
+        DebugLogs::Add(logName, "{0} claims that the record lacks may still be paid by the game that took them",
+                       missing.size() - granted.size());
+        if (attempt < MissingPaymentAttempts)
+            PayMissingLater(credit, attempt + 1);
+    }
+    co_return keys;
 }
 
 void TellAlreadyCollected(const std::string& textKey) {
