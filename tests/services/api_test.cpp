@@ -271,6 +271,11 @@ TEST_P(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
         {"signIn.provider", R"({"provider": "apple", "token": "t", "deviceSecret": ""})", "deviceSecret"},
         {"store.record", R"({"account": "a", "productId": "p", "type": "gold", "paid": true})", "type"},
         {"store.unfinished", R"({"account": ""})", "account"},
+        {"mail.claim", R"({"messageId": 5, "rewards": {}})", "messageId"},
+        {"mail.claim", R"({"messageId": "m"})", "rewards"},
+        {"gifts.claim", R"({"playerId": "p"})", "messageId"},
+        {"claims.list", R"({"kind": "coins"})", "kind"},
+        {"claims.paid", R"({"kind": "mail", "keys": [1]})", "keys"},
         // A NUL is bad input that no store can keep, wherever it comes: a member, a record's key, a function's text.
         {"chat.join", R"({"channel": "Global\u0000Chat"})", "channel"},
         {"chat.send", R"({"channel": "GlobalChat", "text": "hi\u0000"})", "text"},
