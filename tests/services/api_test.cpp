@@ -175,6 +175,26 @@ TEST_P(BackEndApi, EveryOperationRunsFromABodyToAResult) {
     ASSERT_EQ(direct.size(), 1u);
     EXPECT_EQ(direct[0].channelName, "");
     EXPECT_EQ(direct[0].senderDisplayName, after[0].senderDisplayName);
+
+    // Once-only claims: the first takes it and says what it pays; any later one is refused.
+    const Json gift = Json::Object{{"playerId", ann.playerId}, {"messageId", direct[0].id}};
+    EXPECT_EQ(Call("gifts.claim", gift, bob.accessToken)["payment"], Json(Json::Object{{"from", ann.playerId}}));
+    const Json refused = Json::Object{{"taken", false}, {"reason", "already collected"}};
+    EXPECT_EQ(Call("gifts.claim", gift, bob.accessToken), refused);
+    const Json mail = Json::Object{{"messageId", "prize"}, {"rewards", Json::Object{{"Awards", Json::Array()}}}};
+    EXPECT_EQ(Call("mail.claim", mail, bob.accessToken)["payment"], mail["rewards"]);
+    EXPECT_EQ(Call("mail.claim", mail, bob.accessToken), refused);
+    const Json mailClaims = Json::Object{{"kind", "mail"}};
+    const Json claimed = Call("claims.list", mailClaims, bob.accessToken);
+    ASSERT_EQ(claimed.AsArray().size(), 1u);
+    EXPECT_EQ(claimed.AsArray().at(0)["key"], Json("prize"));
+    EXPECT_EQ(claimed.AsArray().at(0)["paid"], Json(false));
+    const Json payment = Json::Object{{"kind", "mail"}, {"key", "prize"}};
+    EXPECT_EQ(Call("claims.takePayment", payment, bob.accessToken)["granted"], Json(false));
+    Call("claims.paid", Json::Object{{"kind", "mail"}, {"keys", Json::Array{"prize"}}}, bob.accessToken);
+    EXPECT_EQ(Call("claims.list", mailClaims, bob.accessToken).AsArray().at(0)["paid"], Json(true));
+    EXPECT_TRUE(Call("claims.list", Json::Object{{"kind", "gift"}}, ann.accessToken).AsArray().empty());
+
     Call("chat.block", Json::Object{{"playerId", ann.playerId}, {"blocked", true}}, bob.accessToken);
     Call("chat.send", Json::Object{{"channel", "GlobalChat"}, {"text", "still there?"}}, ann.accessToken);
     EXPECT_TRUE(Api::Decode<std::vector<ChatServiceMessage>>(

@@ -505,6 +505,9 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
         co_return;
     }
 
+    // Unknown whether it was paid already, and the mark could not be written with the payment.
+    if (!co_await ConsumedFromCloud())
+        throw std::runtime_error("What is claimed cannot be read now; the message stays to be claimed later");
     // The back end decides, once for every place that this account plays in. A claim it cannot hear of fails, paying
     // nothing and keeping the message.
     const std::optional<Json> payment = co_await Services::Claims().ClaimMail(messageId, ToJson(message->Rewards));

@@ -103,6 +103,7 @@ Task<bool> PaidClaims::PayInTurn(std::vector<Services::TakenClaim> claims, Credi
     std::optional<Entries> entries = co_await FromCloud();
     if (!entries) {
         DebugLogs::Add(logName, "The list of claims paid cannot be read now; {0} claims are paid later", claims.size());
+        PayMissingLater(credit, 1);
         co_return false;
     }
     for (const Entry& entry : Waiting()) {

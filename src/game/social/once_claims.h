@@ -62,7 +62,7 @@ public:
 
     /// Inside the turn: credits what the claim `entry` names pays and writes its entry with the account, at once.
     /// True once the cloud has both; otherwise both wait for the account's next save. Nothing is credited when the
-    /// list cannot be read: the claim stays unpaid on the back end, for `PayMissing`.
+    /// list cannot be read: the claim stays unpaid on the back end, and is paid as `PayMissing` pays, a little later.
     Task<bool> Pay(const Services::TakenClaim& claim, Credit credit);
     /// Pays, once, every claim that the back end took and whose payment the record lacks; gives the keys of all the
     /// claims that the back end holds, paid or not, or nothing when it cannot tell. A claim that its own game may
