@@ -72,11 +72,17 @@ TEST_P(OnceClaims, AMessageClaimedInOnePlaceIsRefusedInTheOtherAndPaysWhatTheBac
 
     // The rewards are the back end's own, whatever the game says the message holds.
     const std::optional<std::string> paid =
-        social.ClaimMail(phone->store, phone->caller, "coins-5000", Rewards(900000));
+        social.ClaimMail(phone->store, phone->caller, "coins-5000", Rewards(900000), "phone's token");
     ASSERT_TRUE(paid);
     EXPECT_EQ(Coins(*paid), 5000);
+    EXPECT_EQ(social.ClaimMail(tablet->store, tablet->caller, "coins-5000", Rewards(5000), "tablet's token"),
+              std::nullopt);
     EXPECT_EQ(social.ClaimMail(tablet->store, tablet->caller, "coins-5000", Rewards(5000)), std::nullopt);
-    EXPECT_EQ(social.ClaimMail(phone->store, phone->caller, "coins-5000", Rewards(5000)), std::nullopt);
+    // The game whose answer was lost sends its claim again, and takes it again while it is unpaid.
+    EXPECT_EQ(social.ClaimMail(phone->store, phone->caller, "coins-5000", Rewards(1), "phone's token"), paid);
+    social.MarkPaid(phone->store, phone->caller, SocialStore::MailClaims, {"coins-5000"});
+    EXPECT_EQ(social.ClaimMail(phone->store, phone->caller, "coins-5000", Rewards(5000), "phone's token"),
+              std::nullopt);
 
     // A message that the game wrote itself (an event's prize) pays what the game holds, once.
     const std::optional<std::string> prize =
@@ -99,7 +105,7 @@ TEST_P(OnceClaims, AMessageClaimedInOnePlaceIsRefusedInTheOtherAndPaysWhatTheBac
     const std::vector<StoredClaim> claims = social.Claims(tablet->store, tablet->caller, SocialStore::MailClaims);
     ASSERT_EQ(claims.size(), 2u);
     for (const StoredClaim& claim : claims)
-        EXPECT_FALSE(claim.paid) << claim.key;
+        EXPECT_EQ(claim.paid, claim.key == "coins-5000") << claim.key;
     // Another account's claims are its own.
     const auto other = PlaceOf("another-device");
     EXPECT_TRUE(social.Claims(other->store, other->caller, SocialStore::MailClaims).empty());
@@ -115,8 +121,9 @@ TEST_P(OnceClaims, AGiftIsCollectedOnceAndOnlyFromItsSender) {
     social.AddFriend(bobPhone->store, bobPhone->caller, ann->playerId);
     const std::string gift = social.SendDirect(ann->store, ann->caller, bobPhone->playerId, Gift).id;
 
-    EXPECT_TRUE(social.ClaimGift(bobPhone->store, bobPhone->caller, ann->playerId, gift));
-    EXPECT_FALSE(social.ClaimGift(bobTablet->store, bobTablet->caller, ann->playerId, gift));
+    EXPECT_TRUE(social.ClaimGift(bobPhone->store, bobPhone->caller, ann->playerId, gift, "phone's token"));
+    EXPECT_FALSE(social.ClaimGift(bobTablet->store, bobTablet->caller, ann->playerId, gift, "tablet's token"));
+    EXPECT_TRUE(social.ClaimGift(bobPhone->store, bobPhone->caller, ann->playerId, gift, "phone's token"));
     const std::vector<StoredClaim> claims = social.Claims(bobTablet->store, bobTablet->caller, SocialStore::GiftClaims);
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims[0].key, gift);
@@ -192,7 +199,7 @@ TEST_P(OnceClaims, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
     };
     Tally tallies[2];
     std::atomic<int> ready = 0;
-    const auto play = [&](Tally& tally) {
+    const auto play = [&](Tally& tally, const std::string& token) {
         try {
             const auto place = PlaceOf("bob");
             const CloudStore::Caller later = At(place->caller, Now + SocialStore::ClaimSeconds);
@@ -202,13 +209,13 @@ TEST_P(OnceClaims, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
             for (int i = 0; i < Messages; ++i) {
                 bool taken = false;
                 while (!Retried([&] {
-                    taken = social.ClaimMail(place->store, place->caller, "m" + std::to_string(i), Rewards(5000))
+                    taken = social.ClaimMail(place->store, place->caller, "m" + std::to_string(i), Rewards(5000), token)
                                 .has_value();
                 }))
                     ;
                 tally.mail += taken;
-                while (
-                    !Retried([&] { taken = social.ClaimGift(place->store, place->caller, ann->playerId, gifts[i]); }))
+                while (!Retried(
+                    [&] { taken = social.ClaimGift(place->store, place->caller, ann->playerId, gifts[i], token); }))
                     ;
                 tally.gifts += taken;
             }
@@ -225,8 +232,8 @@ TEST_P(OnceClaims, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
             tally.error = error.what();
         }
     };
-    std::thread other([&] { play(tallies[1]); });
-    play(tallies[0]);
+    std::thread other([&] { play(tallies[1], "tablet"); });
+    play(tallies[0], "phone");
     other.join();
     EXPECT_EQ(tallies[0].error, "");
     EXPECT_EQ(tallies[1].error, "");

@@ -75,7 +75,7 @@ Task<GiftCollection::Outcome> GiftCollection::Collect(std::string friendId, std:
     if (PaidClaims::Names(collectedList.Waiting(), giftId))
         co_return Outcome::AlreadyCollected;
     // The back end decides, once for every place that this account plays in.
-    const bool taken = co_await Services::Claims().ClaimGift(friendId, giftId);
+    const bool taken = co_await Services::Claims().ClaimGift(friendId, giftId, collectedList.TakerFor(giftId));
     known.insert(giftId);
     if (!taken) {
         DebugLogs::Add(LogName, "The gift {0} from {1} is already collected in another game of this account", giftId,

@@ -10,6 +10,8 @@
 #include "game/startup/lifetime_scopes.h"
 #include "services/cloud/cloud_save.h"
 
+#include <random>
+
 namespace Tarv {
 namespace {
 
@@ -57,6 +59,17 @@ bool PaidClaims::Names(const Entries& entries, const std::string& id) {
 
 PaidClaims::Entry PaidClaims::EntryFor(const std::string& id) {
     return {id, ServerTime::Instance().GetServerTime().ToString("o")};
+}
+
+const std::string& PaidClaims::TakerFor(const std::string& id) {
+    std::string& taker = takers[id];
+    if (taker.empty()) {
+        // Not the game's seeded generator: copies of one data folder replay alike, and must not share a token.
+        std::random_device device;
+        for (int part = 0; part < 4; ++part)
+            taker += Format("{0:x8}", device());
+    }
+    return taker;
 }
 
 Task<std::optional<PaidClaims::Entries>> PaidClaims::FromCloud() const {

@@ -4,6 +4,7 @@
 #include "services/cloud/claims.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     /// A new entry for the claim of `id`, made now.
     static Entry EntryFor(const std::string& id);
 
+    /// This game's token for its claim of `id`, the same for as long as the game runs: its claim sent again after an
+    /// answer that was lost is this game's own, and no other game, a copy of this one's data included, has the token.
+    const std::string& TakerFor(const std::string& id);
+
     /// The list as the cloud holds it; none when it cannot be read, which is not the same as an empty one.
     Task<std::optional<Entries>> FromCloud() const;
     /// The entries that wait, with what they paid, for the account's next save.
@@ -78,6 +83,7 @@ private:
     const char* recordKey;
     const char* logName;
     Entries waiting;
+    std::map<std::string, std::string> takers;
     bool busy = false;
 };
 

@@ -110,18 +110,20 @@ const Operation Table[] = {
          return nullptr;
      }},
 
-    // Once-only claims: the first claim takes it, and any later one, from any place, is refused and pays nothing.
+    // Once-only claims: the first claim takes it, and any later one, from any place, is refused and pays nothing; the
+    // game that took it, by its "taker" token, takes it again while it is unpaid, as when its answer was lost.
     {"mail.claim", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
-         return ClaimAnswer(
-             stores.social.ClaimMail(stores.cloud, caller, body.Text("messageId"), body.Value("rewards").Dump()));
+         return ClaimAnswer(stores.social.ClaimMail(stores.cloud, caller, body.Text("messageId"),
+                                                    body.Value("rewards").Dump(), body.Text("taker", "")));
      }},
     {"gifts.claim", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
          const std::string sender = body.Text("playerId");
-         const bool taken = stores.social.ClaimGift(stores.cloud, caller, sender, body.Text("messageId"));
+         const bool taken =
+             stores.social.ClaimGift(stores.cloud, caller, sender, body.Text("messageId"), body.Text("taker", ""));
          return ClaimAnswer(taken ? std::optional(Json(Json::Object{{"from", sender}}).Dump()) : std::nullopt);
      }},
     // The caller's newest claims of a kind, newest first.

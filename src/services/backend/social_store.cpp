@@ -57,13 +57,14 @@ constexpr Database::Sql Schema = R"(
         player TEXT PRIMARY KEY REFERENCES players (id) ON DELETE CASCADE, online INTEGER NOT NULL);
 )";
 
-/// Each once-only claim of a player's, by its kind and key. `lease_until` is the second until which the game that took
-/// the claim, or took its payment over, alone may pay it.
+/// Each once-only claim of a player's, by its kind and key. `taker` is the token of the game that took it;
+/// `lease_until` is the second until which that game, or the one that took its payment over, alone may pay it.
 constexpr Database::Sql ClaimsTable = R"(
     CREATE TABLE IF NOT EXISTS once_claims (
         player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
         kind TEXT NOT NULL,
         claim_key TEXT NOT NULL,
+        taker TEXT NOT NULL,
         payment TEXT NOT NULL,
         taken_at INTEGER NOT NULL,
         lease_until INTEGER NOT NULL,
@@ -72,13 +73,20 @@ constexpr Database::Sql ClaimsTable = R"(
     CREATE INDEX IF NOT EXISTS once_claims_newest ON once_claims (player, kind, taken_at);
 )";
 
-/// Takes a claim once; false when it was taken already, by any place.
-bool Take(Database& database, int64_t now, const std::string& player, const char* kind, const std::string& key,
-          const std::string& payment) {
+/// Takes a claim once, and gives what it pays. The game that took it, by its token, takes it again while it is unpaid
+/// (its answer may have been lost on the way); for any other the claim is refused, and there is none.
+std::optional<std::string> Take(Database& database, int64_t now, const std::string& player, const char* kind,
+                                const std::string& key, const std::string& taker, const std::string& payment) {
     if (key.empty())
         throw RequestFailedError(ErrorCode::Invalid, "A claim needs a key");
-    return database.Execute("INSERT INTO once_claims VALUES (?, ?, ?, ?, ?, ?, 0) ON CONFLICT DO NOTHING",
-                            {player, kind, key, payment, now, now + SocialStore::ClaimSeconds}) == 1;
+    if (database.Execute("INSERT INTO once_claims VALUES (?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT DO NOTHING",
+                         {player, kind, key, taker, payment, now, now + SocialStore::ClaimSeconds}) == 1)
+        return payment;
+    if (taker.empty())
+        return std::nullopt;
+    return database.QueryText("SELECT payment FROM once_claims WHERE player = ? AND kind = ? AND claim_key = ? AND "
+                              "taker = ? AND paid = 0",
+                              {player, kind, key, taker});
 }
 
 /// A value of the record that holds JSON, as text or as itself.
@@ -444,7 +452,7 @@ ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& call
 }
 
 std::optional<std::string> SocialStore::ClaimMail(CloudStore& store, const Caller& caller, const std::string& messageId,
-                                                  const std::string& rewards) {
+                                                  const std::string& rewards, const std::string& taker) {
     Open(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         std::string payment;
@@ -460,13 +468,12 @@ std::optional<std::string> SocialStore::ClaimMail(CloudStore& store, const Calle
                 throw RequestFailedError(ErrorCode::Invalid, "The rewards of " + messageId + " are not an award set");
             payment = given.Dump();
         }
-        return Take(database, caller.now, player, MailClaims, messageId, payment) ? std::optional(payment)
-                                                                                  : std::nullopt;
+        return Take(database, caller.now, player, MailClaims, messageId, taker, payment);
     });
 }
 
 bool SocialStore::ClaimGift(CloudStore& store, const Caller& caller, const std::string& sender,
-                            const std::string& messageId) {
+                            const std::string& messageId, const std::string& taker) {
     Open(store);
     int64_t id = 0;
     if (const auto [end, error] = std::from_chars(messageId.data(), messageId.data() + messageId.size(), id);
@@ -477,8 +484,9 @@ bool SocialStore::ClaimGift(CloudStore& store, const Caller& caller, const std::
                                    "recipient = ?",
                                    {id, sender, player}))
             throw RequestFailedError(ErrorCode::NotFound, "There is no gift " + messageId + " from " + sender);
-        return Take(database, caller.now, player, GiftClaims, messageId,
-                    Engine::Json(Engine::Json::Object{{"from", sender}}).Dump());
+        return Take(database, caller.now, player, GiftClaims, messageId, taker,
+                    Engine::Json(Engine::Json::Object{{"from", sender}}).Dump())
+            .has_value();
     });
 }
 

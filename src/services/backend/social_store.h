@@ -84,7 +84,8 @@ public:
                                                   int count);
     void Block(CloudStore& store, const Caller& caller, const std::string& other, bool blocked);
 
-    // Once-only claims. A claim is taken once: the second place's claim, or any after it, pays nothing. What a claim
+    // Once-only claims. A claim is taken once: the second place's claim, or any after it, pays nothing; only the game
+    // that took it, by the token it gave (`taker`, random and its own), takes it again while it is unpaid. What a claim
     // pays reaches the player's record in the claiming game's next save, which then says so (MarkPaid); until then the
     // claim is unpaid, and a game that finds its payment missing from the record takes the payment over
     // (TakePayment) and pays it.
@@ -101,10 +102,11 @@ public:
     /// record's "Mailbox") gives that message, or, for a message that the game wrote itself, `rewards` (JSON text).
     /// Nothing when the message was claimed already.
     std::optional<std::string> ClaimMail(CloudStore& store, const Caller& caller, const std::string& messageId,
-                                         const std::string& rewards);
+                                         const std::string& rewards, const std::string& taker = "");
     /// The caller collects the gift that `sender` sent it as the direct message `messageId`; false when it was
     /// collected already. Refuses any other message.
-    bool ClaimGift(CloudStore& store, const Caller& caller, const std::string& sender, const std::string& messageId);
+    bool ClaimGift(CloudStore& store, const Caller& caller, const std::string& sender, const std::string& messageId,
+                   const std::string& taker = "");
     /// The caller's newest claims of a kind, newest first.
     std::vector<StoredClaim> Claims(CloudStore& store, const Caller& caller, const std::string& kind);
     /// The caller's game takes over the payment of an unpaid claim whose game did not save it in time; false while

@@ -92,18 +92,20 @@ Task<int64_t> LocalCloud::ChangeBalance(std::string operation, std::string curre
     co_return Expect(balance, balance.IsInteger(), "an integer").AsInt();
 }
 
-Task<std::optional<Json>> LocalCloud::ClaimMail(std::string messageId, Json rewards) {
-    const Json answer = co_await link.Call(Service::Functions, "mail.claim",
-                                           Json::Object{{"messageId", messageId}, {"rewards", std::move(rewards)}});
+Task<std::optional<Json>> LocalCloud::ClaimMail(std::string messageId, Json rewards, std::string taker) {
+    const Json answer =
+        co_await link.Call(Service::Functions, "mail.claim",
+                           Json::Object{{"messageId", messageId}, {"rewards", std::move(rewards)}, {"taker", taker}});
     if (!Taken(answer))
         co_return std::nullopt;
     const Json* payment = answer.Find("payment");
     co_return Expect(payment ? *payment : answer, payment && payment->IsObject(), "an award set");
 }
 
-Task<bool> LocalCloud::ClaimGift(std::string senderId, std::string messageId) {
-    co_return Taken(co_await link.Call(Service::Functions, "gifts.claim",
-                                       Json::Object{{"playerId", senderId}, {"messageId", messageId}}));
+Task<bool> LocalCloud::ClaimGift(std::string senderId, std::string messageId, std::string taker) {
+    co_return Taken(
+        co_await link.Call(Service::Functions, "gifts.claim",
+                           Json::Object{{"playerId", senderId}, {"messageId", messageId}, {"taker", taker}}));
 }
 
 Task<std::vector<TakenClaim>> LocalCloud::Claims(std::string kind) {

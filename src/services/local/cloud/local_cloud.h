@@ -28,8 +28,9 @@ public:
     Engine::Task<int64_t> IncrementBalance(std::string currencyId, int64_t amount) override;
     Engine::Task<int64_t> DecrementBalance(std::string currencyId, int64_t amount) override;
 
-    Engine::Task<std::optional<Engine::Json>> ClaimMail(std::string messageId, Engine::Json rewards) override;
-    Engine::Task<bool> ClaimGift(std::string senderId, std::string messageId) override;
+    Engine::Task<std::optional<Engine::Json>> ClaimMail(std::string messageId, Engine::Json rewards,
+                                                        std::string taker) override;
+    Engine::Task<bool> ClaimGift(std::string senderId, std::string messageId, std::string taker) override;
     Engine::Task<std::vector<TakenClaim>> Claims(std::string kind) override;
     Engine::Task<bool> TakePayment(std::string kind, std::string key) override;
     Engine::Task<> MarkPaid(std::string kind, std::vector<std::string> keys) override;
