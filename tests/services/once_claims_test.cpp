@@ -16,9 +16,9 @@ namespace {
 constexpr int64_t Now = 1'800'000'000;
 constexpr const char* Gift = "<RizaRaze1>";
 
-class OnceClaims : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
+class ClaimsOnce : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
-    OnceClaims() : ServicesFixture(GetParam()) {}
+    ClaimsOnce() : ServicesFixture(GetParam()) {}
 
     /// One place of the account: its own connection to the store, signed in as the device that the data folder
     /// names, which two copies of one folder share.
@@ -49,7 +49,7 @@ protected:
 
     SocialStore social;
 };
-INSTANTIATE_TEST_SUITE_P(Stores, OnceClaims, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
+INSTANTIATE_TEST_SUITE_P(Stores, ClaimsOnce, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOfStore);
 
 const std::string Rewards(int coins) {
     return Json(Json::Object{{"Awards", Json::Array{Json::Object{
@@ -59,7 +59,7 @@ const std::string Rewards(int coins) {
 
 } // namespace
 
-TEST_P(OnceClaims, AMessageClaimedInOnePlaceIsRefusedInTheOtherAndPaysWhatTheBackEndSent) {
+TEST_P(ClaimsOnce, AMessageClaimedInOnePlaceIsRefusedInTheOtherAndPaysWhatTheBackEndSent) {
     const auto phone = PlaceOf("copied-folder");
     const auto tablet = PlaceOf("copied-folder");
     ASSERT_EQ(phone->playerId, tablet->playerId);
@@ -112,7 +112,7 @@ TEST_P(OnceClaims, AMessageClaimedInOnePlaceIsRefusedInTheOtherAndPaysWhatTheBac
     EXPECT_TRUE(social.ClaimMail(other->store, other->caller, "event_prize", Rewards(70)));
 }
 
-TEST_P(OnceClaims, AGiftIsCollectedOnceAndOnlyFromItsSender) {
+TEST_P(ClaimsOnce, AGiftIsCollectedOnceAndOnlyFromItsSender) {
     const auto ann = PlaceOf("ann");
     const auto bobPhone = PlaceOf("bob");
     const auto bobTablet = PlaceOf("bob");
@@ -154,7 +154,7 @@ TEST_P(OnceClaims, AGiftIsCollectedOnceAndOnlyFromItsSender) {
     EXPECT_TRUE(social.ClaimGift(eve->store, eve->caller, ann->playerId, toEve));
 }
 
-TEST_P(OnceClaims, AnUnpaidClaimIsPaidByOnePlaceOnlyOnceItsTakerHadItsTime) {
+TEST_P(ClaimsOnce, AnUnpaidClaimIsPaidByOnePlaceOnlyOnceItsTakerHadItsTime) {
     const auto phone = PlaceOf("folder");
     const auto tablet = PlaceOf("folder");
     ASSERT_TRUE(social.ClaimMail(phone->store, phone->caller, "prize", Rewards(5000)));
@@ -177,7 +177,7 @@ TEST_P(OnceClaims, AnUnpaidClaimIsPaidByOnePlaceOnlyOnceItsTakerHadItsTime) {
     EXPECT_FALSE(social.TakePayment(tablet->store, At(tablet->caller, next + 1000), SocialStore::MailClaims, "absent"));
 }
 
-TEST_P(OnceClaims, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
+TEST_P(ClaimsOnce, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
     constexpr int Messages = 200;
     // All in one second of the back end's clock, far faster than any player gifts.
     Limits::Settings limits = Limits::Current();

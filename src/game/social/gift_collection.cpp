@@ -11,7 +11,8 @@
 namespace Tarv {
 namespace {
 
-PaidClaims collectedList{Services::OnceClaims::Gift, GiftCollection::RecordKey, GiftCollection::LogName};
+PaidClaims collectedList{Services::OnceClaims::Gift, GiftCollection::RecordKey, GiftCollection::LogName,
+                         Services::OnceClaims::Listed};
 
 /// The gifts that the back end holds collected, as it last told or this game collected since, and when it last told.
 std::set<std::string> known;
@@ -75,7 +76,7 @@ Task<GiftCollection::Outcome> GiftCollection::Collect(std::string friendId, std:
     if (PaidClaims::Names(collectedList.Waiting(), giftId))
         co_return Outcome::AlreadyCollected;
     // The back end decides, once for every place that this account plays in.
-    const bool taken = co_await Services::Claims().ClaimGift(friendId, giftId, collectedList.TakerFor(giftId));
+    const bool taken = co_await Services::Claims().ClaimGift(friendId, giftId);
     known.insert(giftId);
     if (!taken) {
         DebugLogs::Add(LogName, "The gift {0} from {1} is already collected in another game of this account", giftId,

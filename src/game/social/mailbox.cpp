@@ -510,8 +510,7 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
         throw std::runtime_error("What is claimed cannot be read now; the message stays to be claimed later");
     // The back end decides, once for every place that this account plays in. A claim it cannot hear of fails, paying
     // nothing and keeping the message.
-    const std::optional<Json> payment =
-        co_await Services::Claims().ClaimMail(messageId, ToJson(message->Rewards), consumedList.TakerFor(messageId));
+    const std::optional<Json> payment = co_await Services::Claims().ClaimMail(messageId, ToJson(message->Rewards));
     takenByTheBackEnd.insert(messageId);
     if (!payment) {
         DebugLogs::Add(LogName, "Message {0} is already collected in another game of this account; it pays nothing",

@@ -10,8 +10,6 @@
 #include "game/startup/lifetime_scopes.h"
 #include "services/cloud/cloud_save.h"
 
-#include <random>
-
 namespace Tarv {
 namespace {
 
@@ -59,17 +57,6 @@ bool PaidClaims::Names(const Entries& entries, const std::string& id) {
 
 PaidClaims::Entry PaidClaims::EntryFor(const std::string& id) {
     return {id, ServerTime::Instance().GetServerTime().ToString("o")};
-}
-
-const std::string& PaidClaims::TakerFor(const std::string& id) {
-    std::string& taker = takers[id];
-    if (taker.empty()) {
-        // Not the game's seeded generator: copies of one data folder replay alike, and must not share a token.
-        std::random_device device;
-        for (int part = 0; part < 4; ++part)
-            taker += Format("{0:x8}", device());
-    }
-    return taker;
 }
 
 Task<std::optional<PaidClaims::Entries>> PaidClaims::FromCloud() const {
@@ -135,6 +122,8 @@ Task<bool> PaidClaims::PayInTurn(std::vector<Services::TakenClaim> claims, Credi
     }
     if (keys.empty())
         co_return true;
+    if (kept && entries->size() > kept)
+        entries->erase(entries->begin(), entries->end() - static_cast<std::ptrdiff_t>(kept));
     // The entries go into the cloud in the same write as what their claims paid.
     PlayerAccountData::Instance().SaveWithAccount(recordKey, TextOf(*entries));
     const bool saved = co_await SaveAccountNow();

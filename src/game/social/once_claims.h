@@ -4,7 +4,6 @@
 #include "services/cloud/claims.h"
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +35,11 @@ public:
     static constexpr int MissingPaymentAttempts = 3;
     static constexpr double TakerSeconds = 11;
 
-    PaidClaims(const char* kind, const char* recordKey, const char* logName)
-        : kind(kind), recordKey(recordKey), logName(logName) {}
+    /// `kept`: how many of the newest entries the list keeps, 0 for all. A list of things that are offered again
+    /// unless listed (the mailbox's) keeps all; one that only tells which claims were paid needs no more entries than
+    /// the back end lists claims (Services::OnceClaims::Claims).
+    PaidClaims(const char* kind, const char* recordKey, const char* logName, size_t kept = 0)
+        : kind(kind), recordKey(recordKey), logName(logName), kept(kept) {}
 
     const char* Kind() const { return kind; }
     const char* RecordKey() const { return recordKey; }
@@ -48,10 +50,6 @@ public:
     static bool Names(const Entries& entries, const std::string& id);
     /// A new entry for the claim of `id`, made now.
     static Entry EntryFor(const std::string& id);
-
-    /// This game's token for its claim of `id`, the same for as long as the game runs: its claim sent again after an
-    /// answer that was lost is this game's own, and no other game, a copy of this one's data included, has the token.
-    const std::string& TakerFor(const std::string& id);
 
     /// The list as the cloud holds it; none when it cannot be read, which is not the same as an empty one.
     Task<std::optional<Entries>> FromCloud() const;
@@ -82,8 +80,8 @@ private:
     const char* kind;
     const char* recordKey;
     const char* logName;
+    size_t kept;
     Entries waiting;
-    std::map<std::string, std::string> takers;
     bool busy = false;
 };
 

@@ -24,7 +24,7 @@ const char* ClaimKind(const Reader& body) {
 /// A claim's answer: whether it was taken now, and if so what it pays; a refused one was taken before.
 Json ClaimAnswer(const std::optional<std::string>& payment) {
     if (!payment)
-        return Json::Object{{"taken", false}, {"reason", "already collected"}};
+        return Json::Object{{"taken", false}, {"reason", OnceClaims::AlreadyCollected}};
     return Json::Object{{"taken", true}, {"payment", Json::Parse(*payment)}};
 }
 

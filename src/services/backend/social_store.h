@@ -2,6 +2,7 @@
 
 #include "services/backend/cloud_store.h"
 #include "services/cloud/chat.h"
+#include "services/cloud/claims.h"
 #include "services/cloud/friends.h"
 
 #include <optional>
@@ -89,14 +90,14 @@ public:
     // pays reaches the player's record in the claiming game's next save, which then says so (MarkPaid); until then the
     // claim is unpaid, and a game that finds its payment missing from the record takes the payment over
     // (TakePayment) and pays it.
-    static constexpr const char* MailClaims = "mail";
-    static constexpr const char* GiftClaims = "gift";
+    static constexpr const char* MailClaims = OnceClaims::Mail;
+    static constexpr const char* GiftClaims = OnceClaims::Gift;
     /// How long the game that took a claim has to save what it paid before another may pay it in its place.
     static constexpr int64_t ClaimSeconds = 10;
     /// How long a game that took a payment over has to save it before another may.
     static constexpr int64_t PaymentSeconds = 60;
     /// The most claims that Claims gives, the newest.
-    static constexpr int ClaimsListed = 200;
+    static constexpr int ClaimsListed = static_cast<int>(OnceClaims::Listed);
 
     /// The caller claims the mail message `messageId`. It pays the rewards that the back end's own mail (the
     /// record's "Mailbox") gives that message, or, for a message that the game wrote itself, `rewards` (JSON text).

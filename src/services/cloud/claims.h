@@ -30,19 +30,20 @@ public:
     static constexpr const char* Gift = "gift";
     /// Why a claim is refused.
     static constexpr const char* AlreadyCollected = "already collected";
+    /// How many claims of a kind `Claims` gives at most.
+    static constexpr size_t Listed = 200;
 
     virtual ~OnceClaims() = default;
 
     /// Claims a mail message; its rewards are those of the back end's own mail for a message it sent, else
-    /// `rewards`. Gives what the claim pays, or nothing when the message was claimed already. `taker` is this game's
-    /// own random token for the claim: the same claim sent again with it (its answer was lost) is taken again while it
-    /// is unpaid, where another game's is refused.
-    virtual Engine::Task<std::optional<Engine::Json>> ClaimMail(std::string messageId, Engine::Json rewards,
-                                                                std::string taker) = 0;
+    /// `rewards`. Gives what the claim pays, or nothing when the message was claimed already. The same claim made
+    /// again by this process (its answer was lost) is its own, and is taken again while it is unpaid; another
+    /// process's, a copy of this one's data folder included, is refused.
+    virtual Engine::Task<std::optional<Engine::Json>> ClaimMail(std::string messageId, Engine::Json rewards) = 0;
     /// Collects the gift that `senderId` sent the player as the direct message `messageId`; false when it was
-    /// collected already. `taker` as above.
-    virtual Engine::Task<bool> ClaimGift(std::string senderId, std::string messageId, std::string taker) = 0;
-    /// The player's newest claims of a kind, newest first.
+    /// collected already. Made again by this process, as above.
+    virtual Engine::Task<bool> ClaimGift(std::string senderId, std::string messageId) = 0;
+    /// The player's newest claims of a kind, at most Listed, newest first.
     virtual Engine::Task<std::vector<TakenClaim>> Claims(std::string kind) = 0;
     /// Takes over the payment of an unpaid claim; false while another game may still pay it, or once it is paid.
     virtual Engine::Task<bool> TakePayment(std::string kind, std::string key) = 0;

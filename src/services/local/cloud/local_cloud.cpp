@@ -1,6 +1,7 @@
 #include "services/local/cloud/local_cloud.h"
 
 #include "services/backend/api.h"
+#include "services/backend/crypto.h"
 
 namespace Services {
 namespace {
@@ -92,7 +93,8 @@ Task<int64_t> LocalCloud::ChangeBalance(std::string operation, std::string curre
     co_return Expect(balance, balance.IsInteger(), "an integer").AsInt();
 }
 
-Task<std::optional<Json>> LocalCloud::ClaimMail(std::string messageId, Json rewards, std::string taker) {
+Task<std::optional<Json>> LocalCloud::ClaimMail(std::string messageId, Json rewards) {
+    const std::string taker = TakerFor(OnceClaims::Mail, messageId);
     const Json answer =
         co_await link.Call(Service::Functions, "mail.claim",
                            Json::Object{{"messageId", messageId}, {"rewards", std::move(rewards)}, {"taker", taker}});
@@ -102,10 +104,18 @@ Task<std::optional<Json>> LocalCloud::ClaimMail(std::string messageId, Json rewa
     co_return Expect(payment ? *payment : answer, payment && payment->IsObject(), "an award set");
 }
 
-Task<bool> LocalCloud::ClaimGift(std::string senderId, std::string messageId, std::string taker) {
+Task<bool> LocalCloud::ClaimGift(std::string senderId, std::string messageId) {
+    const std::string taker = TakerFor(OnceClaims::Gift, messageId);
     co_return Taken(
         co_await link.Call(Service::Functions, "gifts.claim",
                            Json::Object{{"playerId", senderId}, {"messageId", messageId}, {"taker", taker}}));
+}
+
+const std::string& LocalCloud::TakerFor(const std::string& kind, const std::string& key) {
+    std::string& taker = takers[{kind, key}];
+    if (taker.empty())
+        taker = Crypto::NewSecret(); // Not the seeded generator: copies of one data folder replay alike.
+    return taker;
 }
 
 Task<std::vector<TakenClaim>> LocalCloud::Claims(std::string kind) {

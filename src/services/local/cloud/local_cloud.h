@@ -6,6 +6,8 @@
 #include "services/cloud/economy.h"
 #include "services/local/cloud/back_end_link.h"
 
+#include <map>
+
 namespace Services {
 
 /// The client side of records, balances, functions and once-only claims: each call is one operation of the back end,
@@ -28,17 +30,19 @@ public:
     Engine::Task<int64_t> IncrementBalance(std::string currencyId, int64_t amount) override;
     Engine::Task<int64_t> DecrementBalance(std::string currencyId, int64_t amount) override;
 
-    Engine::Task<std::optional<Engine::Json>> ClaimMail(std::string messageId, Engine::Json rewards,
-                                                        std::string taker) override;
-    Engine::Task<bool> ClaimGift(std::string senderId, std::string messageId, std::string taker) override;
+    Engine::Task<std::optional<Engine::Json>> ClaimMail(std::string messageId, Engine::Json rewards) override;
+    Engine::Task<bool> ClaimGift(std::string senderId, std::string messageId) override;
     Engine::Task<std::vector<TakenClaim>> Claims(std::string kind) override;
     Engine::Task<bool> TakePayment(std::string kind, std::string key) override;
     Engine::Task<> MarkPaid(std::string kind, std::vector<std::string> keys) override;
 
 private:
     Engine::Task<int64_t> ChangeBalance(std::string operation, std::string currencyId, int64_t amount);
+    /// This process's token for its claim of a kind and key, the same for as long as it runs, and no other's.
+    const std::string& TakerFor(const std::string& kind, const std::string& key);
 
     BackEndLink& link;
+    std::map<std::pair<std::string, std::string>, std::string> takers;
 };
 
 } // namespace Services
