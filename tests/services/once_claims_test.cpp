@@ -181,7 +181,7 @@ TEST_P(ClaimsOnce, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
     constexpr int Messages = 200;
     // All in one second of the back end's clock, far faster than any player gifts.
     Limits::Settings limits = Limits::Current();
-    limits.directMessage.most = 10 * Messages;
+    limits.directMessage.most = limits.directMessage.atOnce = 10 * Messages;
     Limits::Set(limits);
     const auto ann = PlaceOf("ann");
     const auto bob = PlaceOf("bob");
