@@ -498,15 +498,19 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
         throw std::invalid_argument("The message " + messageId + " has no rewards");
     co_await TakeConsumedTurn();
     Finally release([] { ReleaseConsumedTurn(); });
-    if (Names(NotYetInTheCloud(), messageId)) {
-        // Paid by a claim whose game ended before the message left this device.
+    // The claims that the cloud may lack first, as in every read of what is claimed.
+    const std::vector<ConsumedMessage> claimed = NotYetInTheCloud();
+    const std::optional<std::vector<ConsumedMessage>> consumed = co_await ConsumedFromCloud();
+    if (Names(claimed, messageId) || (consumed && Names(*consumed, messageId))) {
+        // Paid by a claim of this game's, or by another game of the account's whose save reached the cloud first.
         DebugLogs::Add(LogName, "Message {0} was claimed already; it is removed without paying again", messageId);
         MailboxLocalData::Instance().RemoveMessage(message);
+        if (!Names(claimed, messageId))
+            TellAlreadyCollected(AlreadyCollectedKey);
         co_return;
     }
-
     // Unknown whether it was paid already, and the mark could not be written with the payment.
-    if (!co_await ConsumedFromCloud())
+    if (!consumed)
         throw std::runtime_error("What is claimed cannot be read now; the message stays to be claimed later");
     // The back end decides, once for every place that this account plays in. A claim it cannot hear of fails, paying
     // nothing and keeping the message.
