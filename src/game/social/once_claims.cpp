@@ -111,23 +111,35 @@ Task<bool> PaidClaims::PayInTurn(std::vector<Services::TakenClaim> claims, Credi
             entries->push_back(entry);
     }
     std::vector<std::string> keys;
+    // A credit that fails ends the payments there: those made before it are saved with their entries all the same.
+    std::exception_ptr failure;
     for (const Services::TakenClaim& claim : claims) {
         if (Names(*entries, claim.key))
             continue; // Paid by a game of this account's whose answer this one never heard.
-        co_await credit(claim);
+        try {
+            co_await credit(claim);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            break;
         const Entry entry = EntryFor(claim.key);
         entries->push_back(entry);
         waiting.push_back(entry);
         keys.push_back(claim.key);
     }
-    if (keys.empty())
-        co_return true;
-    if (kept && entries->size() > kept)
-        entries->erase(entries->begin(), entries->end() - static_cast<std::ptrdiff_t>(kept));
+    const bool saved = keys.empty() || co_await SaveEntries(std::move(*entries), keys);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return saved;
+}
+
+Task<bool> PaidClaims::SaveEntries(Entries entries, std::vector<std::string> keys) {
+    if (kept && entries.size() > kept)
+        entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(kept));
     // The entries go into the cloud in the same write as what their claims paid.
-    PlayerAccountData::Instance().SaveWithAccount(recordKey, TextOf(*entries));
-    const bool saved = co_await SaveAccountNow();
-    if (!saved) {
+    PlayerAccountData::Instance().SaveWithAccount(recordKey, TextOf(entries));
+    if (!co_await SaveAccountNow()) {
         DebugLogs::Add(logName, "Claims kept paid with the account, for its next save to write with what they paid");
         co_return false;
     }
@@ -166,8 +178,11 @@ Task<std::optional<std::vector<std::string>>> PaidClaims::PayMissingOnce(Credit 
     co_await TakeTurn();
     Finally release([this] { ReleaseTurn(); });
     const std::optional<Entries> entries = co_await FromCloud();
-    if (!entries)
+    if (!entries) {
+        if (attempt < MissingPaymentAttempts)
+            PayMissingLater(credit, attempt + 1);
         co_return keys;
+    }
     // Paid already, and the back end was not told.
     std::vector<std::string> inRecord;
     std::vector<Services::TakenClaim> missing;

@@ -76,6 +76,8 @@ private:
     Task<std::optional<std::vector<std::string>>> PayMissingOnce(Credit credit, int attempt);
     Task<> PayMissingLater(Credit credit, int attempt);
     Task<bool> PayInTurn(std::vector<Services::TakenClaim> claims, Credit credit);
+    /// Writes the list with the account at once, and tells the back end once the cloud has it.
+    Task<bool> SaveEntries(Entries entries, std::vector<std::string> keys);
 
     const char* kind;
     const char* recordKey;
