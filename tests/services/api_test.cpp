@@ -269,6 +269,7 @@ TEST_P(BackEndApi, EveryOperationRunsFromABodyToAResult) {
 
 TEST_P(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
     const std::string token = Guest().accessToken;
+    const std::string manyKeys = Json(Json::Object{{"kind", "mail"}, {"keys", Json::Array(201, Json("k"))}}).Dump();
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"records.save", R"([1])", "body"},
         {"records.save", R"({"visibility": "secret", "items": {}})", "visibility"},
@@ -296,6 +297,7 @@ TEST_P(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
         {"gifts.claim", R"({"playerId": "p"})", "messageId"},
         {"claims.list", R"({"kind": "coins"})", "kind"},
         {"claims.paid", R"({"kind": "mail", "keys": [1]})", "keys"},
+        {"claims.paid", manyKeys.c_str(), "keys"},
         // A NUL is bad input that no store can keep, wherever it comes: a member, a record's key, a function's text.
         {"chat.join", R"({"channel": "Global\u0000Chat"})", "channel"},
         {"chat.send", R"({"channel": "GlobalChat", "text": "hi\u0000"})", "text"},

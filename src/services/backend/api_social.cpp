@@ -147,7 +147,11 @@ const Operation Table[] = {
     {"claims.paid", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
-         stores.social.MarkPaid(stores.cloud, caller, ClaimKind(body), body.Texts("keys"));
+         const std::vector<std::string> keys = body.Texts("keys");
+         // A game has no more unpaid claims than it lists.
+         if (keys.size() > OnceClaims::Listed)
+             body.Refuse("keys", "at most " + std::to_string(OnceClaims::Listed));
+         stores.social.MarkPaid(stores.cloud, caller, ClaimKind(body), keys);
          return nullptr;
      }},
 };
