@@ -105,6 +105,7 @@ void CloudStore::Open() {
         // A sign-up, a locking write, makes no tables: those it writes are made first.
         Database::Transaction transaction(*opened, Access::Write);
         Limits::PrepareBirths(*opened);
+        Limits::PrepareRecordSizes(*opened);
         transaction.Commit();
     }
     database = std::move(opened);
@@ -127,13 +128,14 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
     AfterChecks([&] {
+        Limits::CheckAccount(*database, player, visibility, items);
         // A write holds what it read until it commits: no other save lands between this look and the batch.
         if (unchanged)
             RequireUnchanged(player, visibility, *unchanged);
         for (const auto& [key, value] : items) {
             if (key.empty())
                 throw ValidationError("key", "must not be empty");
-            Limits::CheckRecord(key, value);
+            Limits::CheckRecord(key, value, visibility);
             if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
                 throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
             WriteRecord(player, visibility, key, value);
@@ -174,6 +176,7 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
         // end's.
         if (key != "incomingAttacks" && IsOwnedByBackEnd(key, caller.environment))
             throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
+        Limits::CheckAccount(*database, player, Visibility::Private, {{{key, value}}});
         RequireUnchanged(player, Visibility::Private, {key, lastRead});
         WriteRecord(player, Visibility::Private, key, value);
     });
