@@ -11,7 +11,11 @@
 namespace Tarv {
 namespace {
 
-PaidClaims collectedList{Services::OnceClaims::Gift, GiftCollection::RecordKey, GiftCollection::LogName,
+Wallet OneMove(const Services::TakenClaim&) {
+    return {{CurrencyManager::Instance().GetCurrencyName(BQY::GameCurrencies::Moves), 1}};
+}
+
+PaidClaims collectedList{Services::OnceClaims::Gift, GiftCollection::RecordKey, GiftCollection::LogName, OneMove,
                          Services::OnceClaims::Listed};
 
 /// The gifts that the back end holds collected, as it last told or this game collected since, and when it last told.

@@ -35,10 +35,20 @@ constexpr const char* LogName = MailboxManager::LogName;
 
 bool claiming = false;
 
+/// The currencies of a claim's award set.
+Wallet WorthOf(const Services::TakenClaim& claim) {
+    Wallet worth;
+    for (const std::shared_ptr<Award>& award : FromJson<AwardSet>(claim.payment).Awards) {
+        if (award->IsCurrency())
+            worth.Add(award->Currency, award->Amount);
+    }
+    return worth;
+}
+
 /// The claimed list: what the account was paid for the mail it claimed. Its turn is one writer of the list at a time,
 /// and no merge decides from it while a claim is between reading it and having its id in the cloud, on the device or
 /// waiting with the account.
-PaidClaims consumedList{Services::OnceClaims::Mail, ConsumedKey, LogName};
+PaidClaims consumedList{Services::OnceClaims::Mail, ConsumedKey, LogName, WorthOf};
 
 /// Mail that the back end took for this account, in any place, as this game last heard.
 std::set<std::string> takenByTheBackEnd;
@@ -140,14 +150,18 @@ bool Names(const std::vector<MailboxManager::ConsumedMessage>& records, const st
 
 /// The claims whose mark waits in the account's next save, until a save has written it (or the account is another
 /// player's).
-const std::vector<MailboxManager::ConsumedMessage>& Waiting() {
+std::vector<MailboxManager::ConsumedMessage> Waiting() {
     return consumedList.Waiting();
 }
 
 /// The claims that count as claimed before the cloud has them: those kept on the device and those waiting.
 std::vector<MailboxManager::ConsumedMessage> NotYetInTheCloud() {
     std::vector<MailboxManager::ConsumedMessage> records = Pending();
-    records.insert(records.end(), Waiting().begin(), Waiting().end());
+    const std::vector<MailboxManager::ConsumedMessage> waiting = Waiting();
+    for (const auto& record : waiting) {
+        if (!Names(records, record.Id))
+            records.push_back(record);
+    }
     return records;
 }
 
@@ -350,8 +364,18 @@ void MailboxManager::OnDisable() {
 }
 
 void MailboxManager::OnPlayerSaveLoaded() {
-    // The wallet is the cloud's again, without what the waiting claims paid: their mark goes too. The back end holds
-    // their claims, which are paid once again now, with any that a game killed before its save left unpaid.
+    // A load that took in claims which this device made and the cloud never took: their mail, taken in before, leaves.
+    const std::vector<std::string> kept = Mapped(NotYetInTheCloud(), &ConsumedMessage::Id);
+    MailboxLocalData& store = MailboxLocalData::Instance();
+    for (const auto& message : std::vector(store.messages)) {
+        if (IsIn(kept, message->Id)) {
+            DebugLogs::Add(LogName, "Removing claimed message: {0} (ID: {1})", message->Subject, message->Id);
+            store.RemoveMessage(message);
+        }
+    }
+    // A load that did not take in what this device kept unsaved leaves the waiting claims without their coins: their
+    // mark goes too. The back end holds their claims, which are paid once again now, with any that a game killed
+    // before its save left unpaid.
     consumedList.DropWaiting();
     PayMissingClaims();
 }

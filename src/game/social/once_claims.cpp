@@ -73,19 +73,28 @@ Task<std::optional<PaidClaims::Entries>> PaidClaims::FromCloud() const {
     co_return entries;
 }
 
-const PaidClaims::Entries& PaidClaims::Waiting() {
-    if (!PlayerAccountData::Exists() || !PlayerAccountData::Instance().WaitsToSave(recordKey))
-        waiting.clear();
-    return waiting;
+PaidClaims::Entries PaidClaims::Waiting() const {
+    const std::string* text =
+        PlayerAccountData::Exists() ? PlayerAccountData::Instance().WaitingToSave(recordKey) : nullptr;
+    if (!text)
+        return {};
+    try {
+        return EntriesOf(Json::Parse(*text));
+    } catch (const std::exception& error) {
+        Log::Warning("The {0} waiting to be saved do not read: {1}", recordKey, error.what());
+        return {};
+    }
 }
 
 void PaidClaims::DropWaiting() {
-    if (Waiting().empty())
+    if (!PlayerAccountData::Exists() || PlayerAccountData::Instance().HasUnsavedChanges())
+        return; // The load took in the waiting list, with what its claims paid.
+    const Entries dropped = Waiting();
+    if (dropped.empty())
         return;
     DebugLogs::Add(logName, "The account was read again before {0} claims were saved; they are paid again once",
-                   waiting.size());
+                   dropped.size());
     PlayerAccountData::Instance().DropFromAccountSave(recordKey);
-    waiting.clear();
 }
 
 Task<> PaidClaims::TakeTurn() {
@@ -110,22 +119,25 @@ Task<bool> PaidClaims::PayInTurn(std::vector<Services::TakenClaim> claims, Credi
         if (!Names(*entries, entry.Id))
             entries->push_back(entry);
     }
+    PlayerAccountData& account = PlayerAccountData::Instance();
     std::vector<std::string> keys;
     // A credit that fails ends the payments there: those made before it are saved with their entries all the same.
     std::exception_ptr failure;
     for (const Services::TakenClaim& claim : claims) {
         if (Names(*entries, claim.key))
             continue; // Paid by a game of this account's whose answer this one never heard.
-        try {
-            co_await credit(claim);
-        } catch (...) {
-            failure = std::current_exception();
+        // A claim whose once-only key the record holds was paid already (a launch took in what a killed game kept):
+        // it lacks only its entry.
+        if (account.NotePaidOnce(OnceKey(claim.key), worth(claim))) {
+            try {
+                co_await credit(claim);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure)
+                break;
         }
-        if (failure)
-            break;
-        const Entry entry = EntryFor(claim.key);
-        entries->push_back(entry);
-        waiting.push_back(entry);
+        entries->push_back(EntryFor(claim.key));
         keys.push_back(claim.key);
     }
     const bool saved = keys.empty() || co_await SaveEntries(std::move(*entries), keys);
@@ -171,7 +183,8 @@ Task<std::optional<std::vector<std::string>>> PaidClaims::PayMissingOnce(Credit 
         co_return std::nullopt;
     }
     std::vector<std::string> keys = Mapped(claims, &Services::TakenClaim::key);
-    std::erase_if(claims, [&](const Services::TakenClaim& claim) { return claim.paid || Names(Waiting(), claim.key); });
+    const Entries waiting = Waiting();
+    std::erase_if(claims, [&](const Services::TakenClaim& claim) { return claim.paid || Names(waiting, claim.key); });
     if (claims.empty())
         co_return keys;
 
@@ -184,11 +197,14 @@ Task<std::optional<std::vector<std::string>>> PaidClaims::PayMissingOnce(Credit 
         co_return keys;
     }
     // Paid already, and the back end was not told.
+    // Paid here already, lacking only its entry: nobody else pays it.
     std::vector<std::string> inRecord;
-    std::vector<Services::TakenClaim> missing;
+    std::vector<Services::TakenClaim> missing, granted;
     for (Services::TakenClaim& claim : claims) {
         if (Names(*entries, claim.key))
             inRecord.push_back(claim.key);
+        else if (PlayerAccountData::Instance().WasPaidOnce(OnceKey(claim.key)))
+            granted.push_back(std::move(claim));
         else if (!Names(Waiting(), claim.key))
             missing.push_back(std::move(claim));
     }
@@ -200,7 +216,6 @@ Task<std::optional<std::vector<std::string>>> PaidClaims::PayMissingOnce(Credit 
         }
     }
     // Only the place that takes a payment over pays it.
-    std::vector<Services::TakenClaim> granted;
     bool waitingForAnother = false;
     for (Services::TakenClaim& claim : missing) {
         bool mine = false;
@@ -220,8 +235,8 @@ Task<std::optional<std::vector<std::string>>> PaidClaims::PayMissingOnce(Credit 
         co_await PayInTurn(granted, credit);
     }
     if (waitingForAnother) {
-        DebugLogs::Add(logName, "{0} claims that the record lacks may still be paid by the game that took them",
-                       missing.size() - granted.size());
+        DebugLogs::Add(logName, "Some of {0} claims that the record lacks may still be paid by the game that took them",
+                       missing.size());
         if (attempt < MissingPaymentAttempts)
             PayMissingLater(credit, attempt + 1);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/account/wallet.h"
 #include "game/core/prelude.h"
 #include "services/cloud/claims.h"
 
@@ -29,6 +30,8 @@ public:
     using Entries = std::vector<Entry>;
     /// Credits what a claim pays, as the feature pays it.
     using Credit = std::function<Task<>(const Services::TakenClaim& claim)>;
+    /// What a claim pays, in currencies.
+    using Worth = Wallet (*)(const Services::TakenClaim& claim);
 
     /// How often `PayMissing` looks again for a claim whose own game may still be saving what it paid, and how long
     /// it waits between looks: a little longer than the back end gives that game.
@@ -38,8 +41,8 @@ public:
     /// `kept`: how many of the newest entries the list keeps, 0 for all. A list of things that are offered again
     /// unless listed (the mailbox's) keeps all; one that only tells which claims were paid needs no more entries than
     /// the back end lists claims (Services::OnceClaims::Claims).
-    PaidClaims(const char* kind, const char* recordKey, const char* logName, size_t kept = 0)
-        : kind(kind), recordKey(recordKey), logName(logName), kept(kept) {}
+    PaidClaims(const char* kind, const char* recordKey, const char* logName, Worth worth, size_t kept = 0)
+        : kind(kind), recordKey(recordKey), logName(logName), worth(worth), kept(kept) {}
 
     const char* Kind() const { return kind; }
     const char* RecordKey() const { return recordKey; }
@@ -53,10 +56,14 @@ public:
 
     /// The list as the cloud holds it; none when it cannot be read, which is not the same as an empty one.
     Task<std::optional<Entries>> FromCloud() const;
-    /// The entries that wait, with what they paid, for the account's next save.
-    const Entries& Waiting();
-    /// The account was read again from the cloud before the waiting entries were saved: they go, as what they paid
-    /// went. The back end still holds their claims unpaid, and `PayMissing` pays them.
+    /// The list as it waits, with what its claims paid, for the account's next save: written by a payment of this
+    /// game's, or taken in by a launch from what this device kept unsaved.
+    Entries Waiting() const;
+    /// The account's once-only key of a claim (PlayerAccountData::NotePaidOnce): the record holds it from the frame
+    /// that starts the claim's payment, and the merge of two places' records pays it once.
+    std::string OnceKey(const std::string& id) const { return std::string(kind) + ":" + id; }
+    /// After a load of the account: where it did not take in what this device kept unsaved, the waiting list went
+    /// with what its claims paid. The back end still holds their claims unpaid, and `PayMissing` pays them.
     void DropWaiting();
 
     /// One writer of the list at a time, from its read to the account's save: `Pay` runs inside the turn.
@@ -82,8 +89,8 @@ private:
     const char* kind;
     const char* recordKey;
     const char* logName;
+    Worth worth;
     size_t kept;
-    Entries waiting;
     bool busy = false;
 };
 

@@ -124,14 +124,14 @@ int64_t CloudStore::OthersCommits() {
 }
 
 void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& items,
-                      const std::optional<Unchanged>& unchanged) {
+                      const std::vector<Unchanged>& unchanged) {
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
     AfterChecks([&] {
         Limits::CheckAccount(*database, player, visibility, items);
         // A write holds what it read until it commits: no other save lands between this look and the batch.
-        if (unchanged)
-            RequireUnchanged(player, visibility, *unchanged);
+        for (const Unchanged& condition : unchanged)
+            RequireUnchanged(player, visibility, condition);
         for (const auto& [key, value] : items) {
             if (key.empty())
                 throw ValidationError("key", "must not be empty");
