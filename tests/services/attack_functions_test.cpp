@@ -701,16 +701,16 @@ TEST_P(AttackBackEnd, AThousandAttacksOnOneVictimKeepTheNewestAndCostWhatTheFirs
                 {"latestCasino", Json(std::string(250, 'c')).Dump()},
                 {"status", Json(std::string(60, 's')).Dump()}});
 
-    std::chrono::steady_clock::duration first{}, last{};
+    std::vector<std::chrono::steady_clock::duration> firstTimes, lastTimes;
     for (int attack = 0; attack < Attacks; ++attack) {
         const CloudStore::Caller at{ann.accessToken, Now + attack};
         const auto began = std::chrono::steady_clock::now();
         const Json answer = Attack(at, victim, 10, "RaidMinigame");
         const auto took = std::chrono::steady_clock::now() - began;
         if (attack < Sample)
-            first += took;
+            firstTimes.push_back(took);
         else if (attack >= Attacks - Sample)
-            last += took;
+            lastTimes.push_back(took);
         EXPECT_EQ(answer["newCount"], Json(std::min(attack + 1, int(rules.inboxMost))));
     }
     const auto [records, read] = InboxOf(store, Guest("victim"));
@@ -718,7 +718,13 @@ TEST_P(AttackBackEnd, AThousandAttacksOnOneVictimKeepTheNewestAndCostWhatTheFirs
     for (size_t index = 0; index < records.size(); ++index)
         EXPECT_EQ(records[index]["timestamp"], Json(Now + Attacks - rules.inboxMost + int64_t(index)));
     EXPECT_LT(read->Dump().size(), size_t{256 << 10});
-    // Loosely: the machine is shared, but an inbox that grew with every attack costs ten times as much by now.
+    // Loosely, by the medians, which a busy machine's pauses leave alone: an inbox that grew with every attack costs
+    // ten times as much by now.
+    const auto median = [](std::vector<std::chrono::steady_clock::duration> times) {
+        std::ranges::nth_element(times, times.begin() + std::ssize(times) / 2);
+        return times[times.size() / 2];
+    };
+    const auto first = median(firstTimes), last = median(lastTimes);
     EXPECT_LT(last, 3 * first) << "first " << first.count() << " last " << last.count();
     RecordProperty("firstAttacksNs", std::to_string(first.count()));
     RecordProperty("lastAttacksNs", std::to_string(last.count()));
