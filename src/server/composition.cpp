@@ -39,9 +39,14 @@ std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& conte
 
 Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
     Routes routes;
+    // A guest sign-in that would make an account counts against its address, in the store, where every server of the
+    // database counts alike.
     routes.dispatch = [&stores, retries = settings.retries, environment = settings.environment,
-                       standInStore = settings.standInStore](const std::string& name, const std::string& token,
-                                                             const Engine::Json& body) {
+                       standInStore = settings.standInStore,
+                       signUps = GuestSignUps(settings.limits.guestSignUpsPerHour,
+                                              settings.limits.loopbackGuestSignUpsPerHour)](
+                          const std::string& name, const std::string& token, const Engine::Json& body,
+                          const std::string& client) {
         const auto* operation = Services::Api::Find(name);
         // The stand-in identity provider never runs here; the stand-in store only by the setting, and then only for
         // the signed-in caller's own store account.
@@ -52,35 +57,17 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
         if (asPlayer && token.empty())
             throw Services::AuthenticationError(Services::ErrorCode::Unauthorized,
                                                 "The call needs \"Authorization: Bearer\" and a session token");
+        std::optional<Services::CloudStore::GuestOrigin> origin;
+        if (name == "signIn.guest")
+            origin = signUps.OriginOf(client);
         // The stores go back to the pool while a call that met others waits to run again, for other calls to use.
         return RunWithRetries(
             [&] {
                 auto lease = stores.Acquire();
-                const Caller caller{asPlayer ? token : "", Now(), environment};
+                const Caller caller{asPlayer ? token : "", Now(), environment, origin};
                 return Services::Api::Run(*lease, name, caller, body);
             },
             retries + 1);
-    };
-    // A guest sign-in that would make an account counts against its address; one of a known device makes none, and
-    // one that fails is taken back.
-    routes.admitGuest = [&stores, retries = settings.retries,
-                         signUps = std::make_shared<GuestSignUps>(settings.limits.guestSignUpsPerHour,
-                                                                  settings.limits.loopbackGuestSignUpsPerHour)](
-                            const std::string& client, const Engine::Json& body) -> std::function<void()> {
-        const Engine::Json* secret = body.Find("deviceSecret");
-        if (!secret || !secret->IsString())
-            return {}; // The sign-in refuses it.
-        const bool known = RunWithRetries(
-            [&] {
-                auto lease = stores.Acquire();
-                return lease->cloud.KnowsDevice(secret->AsString());
-            },
-            retries + 1);
-        if (known)
-            return {};
-        const int64_t at = Now();
-        signUps->Admit(client, at);
-        return [signUps, client, at] { signUps->Forget(client, at); };
     };
     routes.identify = [&stores, environment = settings.environment](const std::string& token) {
         auto lease = stores.Acquire();
@@ -112,7 +99,9 @@ std::vector<Scheduler::Job> BackEndJobs(std::shared_ptr<Services::BackEndStores>
                  stores->standIns.Play(stores->cloud, stores->leaderboards, now);
                  stores->social.ActForStandIns(stores->cloud, stores->standInContent, now);
                  Services::AttackFunctions::RaidAsStandIns(stores->cloud, now);
-             }}};
+             }},
+            // The counts of guest sign-ups by address, once they count no longer.
+            {"guest sign-ups", period, [stores](LibpqConnection&) { stores->cloud.ForgetOldGuestSignUps(Now()); }}};
 }
 
 } // namespace Server

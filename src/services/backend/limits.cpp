@@ -124,12 +124,13 @@ void CheckRecord(const std::string& key, const std::string& value) {
 
 void RecordBirth(Database& database, const std::string& player, std::optional<int64_t> bornAt) {
     PrepareBirths(database);
+    // Nobody reads its count: it goes with the next statement.
     if (bornAt)
-        database.Execute("INSERT INTO account_births (player, born_at) VALUES (?, ?) "
+        database.ExecuteLater("INSERT INTO account_births (player, born_at) VALUES (?, ?) "
                          "ON CONFLICT (player) DO UPDATE SET born_at = excluded.born_at",
                          {player, *bornAt});
     else
-        database.Execute("INSERT INTO account_births (player, born_at) VALUES (?, NULL) "
+        database.ExecuteLater("INSERT INTO account_births (player, born_at) VALUES (?, NULL) "
                          "ON CONFLICT (player) DO UPDATE SET born_at = NULL",
                          {player});
 }
