@@ -41,34 +41,32 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
     Routes routes;
     // A guest sign-in that would make an account counts against its address, in the store, where every server of the
     // database counts alike.
-    routes.dispatch = [&stores, retries = settings.retries, environment = settings.environment,
-                       standInStore = settings.standInStore,
-                       signUps = GuestSignUps(settings.limits.guestSignUpsPerHour,
-                                              settings.limits.loopbackGuestSignUpsPerHour)](
-                          const std::string& name, const std::string& token, const Engine::Json& body,
-                          const std::string& client) {
-        const auto* operation = Services::Api::Find(name);
-        // The stand-in identity provider never runs here; the stand-in store only by the setting, and then only for
-        // the signed-in caller's own store account.
-        if (!operation || operation->access == Access::StandIn ||
-            (operation->access == Access::StandInStore && !standInStore))
-            throw Services::RequestFailedError(Services::ErrorCode::NotFound, "There is no operation " + name);
-        const bool asPlayer = operation->access == Access::Player || operation->access == Access::StandInStore;
-        if (asPlayer && token.empty())
-            throw Services::AuthenticationError(Services::ErrorCode::Unauthorized,
-                                                "The call needs \"Authorization: Bearer\" and a session token");
-        std::optional<Services::CloudStore::GuestOrigin> origin;
-        if (name == "signIn.guest")
-            origin = signUps.OriginOf(client);
-        // The stores go back to the pool while a call that met others waits to run again, for other calls to use.
-        return RunWithRetries(
-            [&] {
-                auto lease = stores.Acquire();
-                const Caller caller{asPlayer ? token : "", Now(), environment, origin};
-                return Services::Api::Run(*lease, name, caller, body);
-            },
-            retries + 1);
-    };
+    routes.dispatch =
+        [&stores, retries = settings.retries, environment = settings.environment, standInStore = settings.standInStore,
+         signUps = GuestSignUps(settings.limits.guestSignUpsPerHour, settings.limits.loopbackGuestSignUpsPerHour)](
+            const std::string& name, const std::string& token, const Engine::Json& body, const std::string& client) {
+            const auto* operation = Services::Api::Find(name);
+            // The stand-in identity provider never runs here; the stand-in store only by the setting, and then only for
+            // the signed-in caller's own store account.
+            if (!operation || operation->access == Access::StandIn ||
+                (operation->access == Access::StandInStore && !standInStore))
+                throw Services::RequestFailedError(Services::ErrorCode::NotFound, "There is no operation " + name);
+            const bool asPlayer = operation->access == Access::Player || operation->access == Access::StandInStore;
+            if (asPlayer && token.empty())
+                throw Services::AuthenticationError(Services::ErrorCode::Unauthorized,
+                                                    "The call needs \"Authorization: Bearer\" and a session token");
+            std::optional<Services::CloudStore::GuestOrigin> origin;
+            if (name == "signIn.guest")
+                origin = signUps.OriginOf(client);
+            // The stores go back to the pool while a call that met others waits to run again, for other calls to use.
+            return RunWithRetries(
+                [&] {
+                    auto lease = stores.Acquire();
+                    const Caller caller{asPlayer ? token : "", Now(), environment, origin};
+                    return Services::Api::Run(*lease, name, caller, body);
+                },
+                retries + 1);
+        };
     routes.identify = [&stores, environment = settings.environment](const std::string& token) {
         auto lease = stores.Acquire();
         return lease->cloud.AsPlayer(Caller{token, Now(), environment}, Services::Database::Access::Read,
@@ -91,7 +89,8 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
 std::vector<Scheduler::Job> BackEndJobs(std::shared_ptr<Services::BackEndStores> stores, std::chrono::seconds period) {
     // What the embedded back end does on a player's poll, the server does on its clock: the stand-ins fill a young
     // world, play their events, act socially and raid, each by its own rules and tables.
-    return {{"stand-ins", period, [stores](LibpqConnection&) {
+    return {{"stand-ins", period,
+             [stores](LibpqConnection&) {
                  if (!Services::StandIns::IsWanted())
                      return;
                  const int64_t now = Now();

@@ -17,8 +17,7 @@ namespace {
 struct Served {
     /// With an outbox, the stores' transactions leave their notices there, as brisquay-server's do.
     explicit Served(const std::string& name, const std::string& database = TestDatabase(),
-                    std::shared_ptr<Server::NoticeOutbox> outbox = nullptr,
-                    Server::Settings with = LoopbackSettings())
+                    std::shared_ptr<Server::NoticeOutbox> outbox = nullptr, Server::Settings with = LoopbackSettings())
         : settings(std::move(with)),
           stores(Server::MakeStoresPool(
               Services::BackEndContent::Load(),
@@ -106,7 +105,7 @@ TEST(PostgresRoutes, ThreeClaimsOfFortyMillionWithoutRoundsTakeNothingAndEachRou
 
 TEST(PostgresRoutes, TwoServersOfOneDatabaseShareOneCountOfAnAddresssGuestSignUps) {
     auto settings = LoopbackSettings();
-    settings.limits.loopbackGuestSignUpsPerHour = 4;
+    settings.limits.loopbackGuestSignUpsPerHour = 20;
     Served first("server_sign_ups_", TestDatabase(), nullptr, settings);
     Served second("server_sign_ups_", TestDatabase(), nullptr, settings);
     const auto signUp = [&](const Served& served, const std::string& device) {
@@ -114,21 +113,21 @@ TEST(PostgresRoutes, TwoServersOfOneDatabaseShareOneCountOfAnAddresssGuestSignUp
             .Post("signIn.guest", R"({"deviceSecret": "sign-up-device-secret-)" + device + R"("})", "");
     };
     ASSERT_EQ(signUp(first, "known").status, 200u);
-    // Ten new devices from one address at once, half on each server: the two make four accounts between them.
+    // New devices from one address at once, half on each server: the two make twenty accounts between them, those
+    // far from the most counted at once and those near it one at a time.
     std::vector<std::future<ServerTests::Reply>> replies;
-    for (int device = 0; device < 10; ++device)
-        replies.push_back(std::async(std::launch::async, [&, device] {
-            return signUp(device % 2 ? first : second, std::to_string(device));
-        }));
+    for (int device = 0; device < 30; ++device)
+        replies.push_back(std::async(
+            std::launch::async, [&, device] { return signUp(device % 2 ? first : second, std::to_string(device)); }));
     int made = 0, refused = 0;
     for (auto& reply : replies) {
         const auto answer = reply.get();
         made += answer.status == 200;
-        refused += answer.status == 429 && answer.kind() == "RateLimited" &&
-                   answer.body["error"]["retryAfter"].AsInt() > 3500;
+        refused +=
+            answer.status == 429 && answer.kind() == "RateLimited" && answer.body["error"]["retryAfter"].AsInt() > 3500;
     }
-    EXPECT_EQ(made, 3);
-    EXPECT_EQ(refused, 7);
+    EXPECT_EQ(made, 19);
+    EXPECT_EQ(refused, 11);
     // Known devices sign in on either server still.
     EXPECT_EQ(signUp(second, "known").status, 200u);
     EXPECT_EQ(signUp(first, "known").status, 200u);

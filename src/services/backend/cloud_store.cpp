@@ -106,12 +106,17 @@ void CloudStore::Open() {
         Database::Transaction transaction(*opened, Access::Write);
         Limits::PrepareBirths(*opened);
         PrepareSchemaPart(*opened, "guest_sign_ups", 1, R"(
-            CREATE TABLE IF NOT EXISTS guest_sign_up_addresses (address TEXT PRIMARY KEY, newest INTEGER NOT NULL);
+            CREATE TABLE IF NOT EXISTS guest_sign_up_addresses (
+                address TEXT NOT NULL,
+                shard INTEGER NOT NULL,
+                newest INTEGER NOT NULL,
+                PRIMARY KEY (address, shard));
             CREATE TABLE IF NOT EXISTS guest_sign_ups (
                 address TEXT NOT NULL,
                 second INTEGER NOT NULL,
+                shard INTEGER NOT NULL,
                 made INTEGER NOT NULL,
-                PRIMARY KEY (address, second));
+                PRIMARY KEY (address, second, shard));
         )");
         transaction.Commit();
     }

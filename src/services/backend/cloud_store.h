@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -202,8 +203,9 @@ private:
                       int64_t now, const std::string& key);
     /// The key for `issuer` made from the signing secret `secret`, which the store holds now.
     const std::string& KeyFrom(const std::string& secret, std::string_view issuer);
-    /// Counts a new guest account of `origin`, or refuses it past its most.
-    void CountGuestSignUp(const GuestOrigin& origin, int64_t now);
+    /// Counts a new guest account of `origin`, whose address had made `counted` in the hour as the sign-in's look saw
+    /// it, or refuses it past its most.
+    void CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_t counted);
     std::optional<std::string> PlayerOfDevice(const std::string& deviceSecret);
     std::optional<std::string> PlayerOfIdentity(Provider provider, const std::string& subject);
     std::string SubjectOf(Provider provider, const std::string& token, int64_t now);
@@ -220,6 +222,8 @@ private:
     std::string keptSecret; ///< The signing secret that `keptKeys` come from.
     std::map<std::string, std::string, std::less<>> keptKeys;
     TokenChecker accessTokens;
+    static constexpr int64_t SignUpShards = 8;
+    std::minstd_rand signUpShards{std::random_device{}()}; ///< Picks the shard of an address's count a sign-up holds.
 };
 
 } // namespace Services

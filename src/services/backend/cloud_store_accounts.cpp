@@ -59,24 +59,35 @@ bool IsValidName(const std::string& name) {
 // keys to the new account, which read the players' index, do not make sign-ups of other devices conflict with it
 // either, and a sign-in that finds its device bound only reads.
 constexpr int SignInRounds = 3;
+constexpr int64_t SignUpWindowSeconds = 3600;
 
 CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now,
                                               const std::optional<GuestOrigin>& origin) {
     for (int round = 1;; ++round) {
         auto transaction = Begin(Access::LockingWrite);
-        // The signing secret, and the device's player and its name, at once: a login is this look and the COMMIT.
+        // The signing secret, and the device's player and its name, at once: a login is this look and the COMMIT. From
+        // an origin it also reads the address's count of the hour as it stands, which says how to count one more.
         std::string key;
         std::optional<std::pair<std::string, std::string>> known;
+        int64_t counted = 0;
         {
-            auto rows = database->Query("SELECT s.value, d.player, coalesce(p.name, '') FROM secrets s "
-                                        "LEFT JOIN devices d ON d.secret_digest = ? "
-                                        "LEFT JOIN players p ON p.id = d.player WHERE s.name = 'signing'",
-                                        {Crypto::Digest(deviceSecret)});
+            auto rows =
+                origin ? database->Query("SELECT s.value, d.player, coalesce(p.name, ''), "
+                                         "(SELECT coalesce(sum(made), 0) FROM guest_sign_ups "
+                                         "WHERE address = ? AND second > ?) FROM secrets s "
+                                         "LEFT JOIN devices d ON d.secret_digest = ? "
+                                         "LEFT JOIN players p ON p.id = d.player WHERE s.name = 'signing'",
+                                         {origin->address, now - SignUpWindowSeconds, Crypto::Digest(deviceSecret)})
+                       : database->Query("SELECT s.value, d.player, coalesce(p.name, ''), 0 FROM secrets s "
+                                         "LEFT JOIN devices d ON d.secret_digest = ? "
+                                         "LEFT JOIN players p ON p.id = d.player WHERE s.name = 'signing'",
+                                         {Crypto::Digest(deviceSecret)});
             if (!rows.Next())
                 throw ServiceError(ErrorKind::Database, "The database has no signing key");
             key = KeyFrom(rows.Text(0), BackEndIssuer);
             if (!rows.IsNull(1))
                 known.emplace(rows.Text(1), rows.Text(2));
+            counted = rows.Integer(3);
         }
         if (known) {
             Session session = SessionOf(known->first, known->second, deviceSecret, now, key);
@@ -85,7 +96,7 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
         }
         // A sign-up: its count, the account and the device's binding go in one round trip, answered in order.
         if (origin)
-            CountGuestSignUp(*origin, now);
+            CountGuestSignUp(*origin, now, counted);
         const std::string player = CreatePlayer(now);
         if (BindNewDevice(deviceSecret, player)) {
             Session session = SessionOf(player, "", deviceSecret, now, key);
@@ -97,37 +108,54 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
     }
 }
 
-namespace {
-
-constexpr int64_t SignUpWindowSeconds = 3600;
-
-} // namespace
-
-void CloudStore::CountGuestSignUp(const GuestOrigin& origin, int64_t now) {
+void CloudStore::CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_t counted) {
     const std::string refusal =
         "Too many new guest accounts from this address: at most " + std::to_string(origin.mostPerHour) + " an hour";
     if (origin.mostPerHour <= 0)
         throw RateLimitedError(static_cast<int>(SignUpWindowSeconds), refusal);
-    // The address's row is held until the sign-up ends, so that the sign-ups of one address, on every server of the
-    // store, count one at a time, each after those before it have committed or rolled back: the look that follows sees
-    // every one of them. A sign-up that fails rolls its count back with it.
-    database->ExecuteLater("INSERT INTO guest_sign_up_addresses (address, newest) VALUES (?, ?) "
-                           "ON CONFLICT (address) DO UPDATE SET newest = excluded.newest",
-                           {origin.address, now});
-    // The second of the hour's newest sign-up that makes the address's most, if it made that many: one more may come
-    // an hour after it.
-    database->CheckLater(
-        "SELECT second FROM (SELECT second, sum(made) OVER (ORDER BY second DESC) AS newer FROM guest_sign_ups "
-        "WHERE address = ? AND second > ?) AS counted WHERE newer >= ? ORDER BY second DESC LIMIT 1",
-        {origin.address, now - SignUpWindowSeconds, int64_t{origin.mostPerHour}},
-        [now, refusal](Database::Rows& rows) {
-            if (rows.Next())
-                throw RateLimitedError(
-                    static_cast<int>(std::max<int64_t>(1, rows.Integer(0) + SignUpWindowSeconds - now)), refusal);
-        });
-    database->ExecuteLater("INSERT INTO guest_sign_ups (address, second, made) VALUES (?, ?, 1) "
-                           "ON CONFLICT (address, second) DO UPDATE SET made = guest_sign_ups.made + 1",
-                           {origin.address, now});
+    // An address's count is kept in a few shards, each a row of the address that a sign-up holds until it ends: the
+    // sign-ups that hold the same shard, on whichever server of the store, count one after another, each seeing those
+    // before it once they committed or rolled back. While the address is far from its most, a sign-up holds one shard
+    // at random, so that many of one address (a proxy's, the tests' loopback) count at once: of the others that count
+    // at the same time, unseen, each holds another shard, so at most one for each other shard comes beside the count
+    // it sees, and it takes one more only while that leaves room for them. Near its most, a sign-up holds every
+    // shard, in their order, and sees every other sign-up of the address: the count is then exact.
+    const int64_t shard = std::uniform_int_distribution<int64_t>(0, SignUpShards - 1)(signUpShards);
+    const int64_t most = origin.mostPerHour;
+    if (counted + 2 * SignUpShards <= most) {
+        database->ExecuteLater("INSERT INTO guest_sign_up_addresses (address, shard, newest) VALUES (?, ?, ?) "
+                               "ON CONFLICT (address, shard) DO UPDATE SET newest = excluded.newest",
+                               {origin.address, shard, now});
+        database->CheckLater("SELECT coalesce(sum(made), 0) FROM guest_sign_ups WHERE address = ? AND second > ?",
+                             {origin.address, now - SignUpWindowSeconds}, [most](Database::Rows& rows) {
+                                 // Others came in since the look: it counts again, holding every shard.
+                                 if (rows.Next() && rows.Integer(0) + SignUpShards > most)
+                                     throw RetryableConflict("The address's other sign-ups brought it near its most");
+                             });
+    } else {
+        static_assert(SignUpShards == 8, "The statement holds eight shards");
+        const std::string& address = origin.address;
+        database->ExecuteLater(
+            "INSERT INTO guest_sign_up_addresses (address, shard, newest) "
+            "VALUES (?, 0, ?), (?, 1, ?), (?, 2, ?), (?, 3, ?), (?, 4, ?), (?, 5, ?), (?, 6, ?), (?, 7, ?) "
+            "ON CONFLICT (address, shard) DO UPDATE SET newest = excluded.newest",
+            {address, now, address, now, address, now, address, now, address, now, address, now, address, now, address,
+             now});
+        // The second of the hour's newest sign-up that makes the address's most, if it made that many: one more may
+        // come an hour after it.
+        database->CheckLater(
+            "SELECT second FROM (SELECT second, sum(made) OVER (ORDER BY second DESC) AS newer "
+            "FROM (SELECT second, sum(made) AS made FROM guest_sign_ups WHERE address = ? AND second > ? "
+            "GROUP BY second) AS seconds) AS counted WHERE newer >= ? ORDER BY second DESC LIMIT 1",
+            {origin.address, now - SignUpWindowSeconds, most}, [now, refusal](Database::Rows& rows) {
+                if (rows.Next())
+                    throw RateLimitedError(
+                        static_cast<int>(std::max<int64_t>(1, rows.Integer(0) + SignUpWindowSeconds - now)), refusal);
+            });
+    }
+    database->ExecuteLater("INSERT INTO guest_sign_ups (address, second, shard, made) VALUES (?, ?, ?, 1) "
+                           "ON CONFLICT (address, second, shard) DO UPDATE SET made = guest_sign_ups.made + 1",
+                           {origin.address, now, shard});
 }
 
 void CloudStore::ForgetOldGuestSignUps(int64_t now) {

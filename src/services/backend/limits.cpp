@@ -127,12 +127,12 @@ void RecordBirth(Database& database, const std::string& player, std::optional<in
     // Nobody reads its count: it goes with the next statement.
     if (bornAt)
         database.ExecuteLater("INSERT INTO account_births (player, born_at) VALUES (?, ?) "
-                         "ON CONFLICT (player) DO UPDATE SET born_at = excluded.born_at",
-                         {player, *bornAt});
+                              "ON CONFLICT (player) DO UPDATE SET born_at = excluded.born_at",
+                              {player, *bornAt});
     else
         database.ExecuteLater("INSERT INTO account_births (player, born_at) VALUES (?, NULL) "
-                         "ON CONFLICT (player) DO UPDATE SET born_at = NULL",
-                         {player});
+                              "ON CONFLICT (player) DO UPDATE SET born_at = NULL",
+                              {player});
 }
 
 void PrepareBirths(Database& database) {
