@@ -27,10 +27,12 @@ Services::CloudStore::Connector DatabaseConnector(const std::string& connection,
 std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& content,
                                            Services::CloudStore::Connector connect, int size,
                                            std::chrono::milliseconds wait) {
+    // The leaderboards' first entries, which every player may read at any time, are read about once a second.
     return std::make_unique<StoresPool>(
-        [content, connect = std::move(connect)] {
+        [content, connect = std::move(connect), tops = std::make_shared<Services::LeaderboardCache>()] {
             auto stores = std::make_unique<Services::BackEndStores>(content, connect);
             stores->offersStandIns = false; // Players reach this back end over a network.
+            stores->leaderboards.KeepTopsIn(tops);
             return stores;
         },
         // A store opens its connection again by itself after a failure.

@@ -431,6 +431,74 @@ LeaderboardPage PageOf(Database& database, const std::string& board, const std::
     return page;
 }
 
+/// The version's first entries as they stand, for the cache.
+std::shared_ptr<const LeaderboardCache::Top> TopOf(Database& database, const std::string& board,
+                                                   const std::string& version) {
+    auto top = std::make_shared<LeaderboardCache::Top>();
+    top->total = database
+                     .QueryInteger("SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
+                                   "WHERE board = ? AND version = ? AND level = 0",
+                                   {board, version})
+                     .value_or(0);
+    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                               "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                               "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ?) s "
+                               "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
+                               {board, version, int64_t{LeaderboardCache::KeptEntries + 1}});
+    while (rows.Next()) {
+        Row row = ReadRow(rows);
+        top->entries.push_back(
+            {row.entry, std::move(row.player), std::move(row.name), row.score, std::move(row.metadata), row.updated});
+    }
+    top->whole = std::ssize(top->entries) <= LeaderboardCache::KeptEntries;
+    if (!top->whole)
+        top->entries.pop_back();
+    return top;
+}
+
+/// A page that ends within the first entries, from what `cache` keeps of them (read anew when it keeps nothing that
+/// young), with the reader's own entry as it stands at its place among them: nothing when the kept entries cannot
+/// tell the page (the reader left their place, and the page reaches their end).
+std::optional<LeaderboardPage> KeptPageOf(Database& database, LeaderboardCache& cache, const std::string& board,
+                                          const std::string& version, int offset, int limit, bool withMetadata,
+                                          const std::string& reader) {
+    const auto own = RowOf(database, board, version, reader);
+    if (!own)
+        Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
+    const auto now = LeaderboardCache::Clock::now();
+    auto top = cache.Find(board, version, now);
+    if (!top) {
+        top = TopOf(database, board, version);
+        cache.Keep(board, version, top, now);
+    }
+    const Row reading{own->entry, own->player, own->name, own->score, own->metadata, own->updated};
+    const auto ahead = [&](const LeaderboardCache::Entry& kept) {
+        return kept.score > reading.score || (kept.score == reading.score && kept.entry < reading.entry);
+    };
+    std::vector<Row> order;
+    order.reserve(top->entries.size() + 1);
+    bool placed = false;
+    for (const LeaderboardCache::Entry& kept : top->entries) {
+        if (kept.player == reading.player)
+            continue;
+        if (!placed && !ahead(kept)) {
+            order.push_back(reading);
+            placed = true;
+        }
+        order.push_back({kept.entry, kept.player, kept.name, kept.score, kept.metadata, kept.updated});
+    }
+    // Behind every kept entry, the reader's place is known only when those are all there are.
+    if (!placed && top->whole)
+        order.push_back(reading);
+    if (!top->whole && offset + limit > std::ssize(order))
+        return std::nullopt;
+    LeaderboardPage page{offset, limit};
+    page.total = static_cast<int>(std::max<int64_t>(top->total, std::ssize(order)));
+    for (int place = offset; place < std::min<int>(offset + limit, static_cast<int>(order.size())); ++place)
+        page.entries.push_back(EntryOf(order[static_cast<size_t>(place)], place, withMetadata));
+    return page;
+}
+
 /// The rows of a version's entries with their players' names, for the conditions that follow.
 #define NEIGHBOURS                                                                                                     \
     "SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "                                  \
@@ -694,6 +762,9 @@ LeaderboardPage LeaderboardStore::Page(CloudStore& store, const Caller& caller, 
                Format("The offset must not be negative, and the limit from 1 to {0}", Leaderboards::MaxLimit));
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        if (tops && offset + limit <= LeaderboardCache::KeptEntries)
+            if (auto kept = KeptPageOf(database, *tops, board, version, offset, limit, withMetadata, player))
+                return std::move(*kept);
         return PageOf(database, board, version, offset, limit, withMetadata, player);
     });
 }
