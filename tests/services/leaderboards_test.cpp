@@ -381,9 +381,10 @@ TEST_P(LeaderboardRanks, ProcessesOnOneStoreRankByEachOthersScores) {
     EXPECT_EQ(firstBoards.PlayerScore(first, one, Xp).rank, 0);
 }
 
-// A server keeps the first entries for about a second: pages near the top come from that copy, with the reader's own
-// entry as it stands at its place among the others, and the reader is still checked.
-TEST_P(LeaderboardRanks, PagesNearTheTopComeFromTheKeptEntriesWithTheReadersOwnAsItStands) {
+// A server keeps the first entries and the coarser counts for about a second: pages near the top come from that copy,
+// with the reader's own entry as it stands at its place among the others, the reader still checked, and ranks count
+// the entries near their own as they stand.
+TEST_P(LeaderboardRanks, PagesNearTheTopAndRanksComeFromWhatIsKeptWithTheReadersOwnEntryAsItStands) {
     constexpr int64_t now = 1'772'625'600;
     CloudStore store(StoreOf("kept"));
     LeaderboardStore plain({{Xp}}), kept({{Xp}});
@@ -427,6 +428,10 @@ TEST_P(LeaderboardRanks, PagesNearTheTopComeFromTheKeptEntriesWithTheReadersOwnA
     cache->Forget(Xp);
     EXPECT_EQ(places(kept.Page(store, reader, Xp, 0, 100, false)),
               places(plain.Page(store, reader, Xp, 0, 100, false)));
+    // A rank counts the coarser buckets as kept, and the entries near its own as they stand.
+    EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 16);
+    plain.AddScore(store, reader, Xp, 75, std::nullopt, "");
+    EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 10);
     // A reader without an entry sees no page, kept or not.
     try {
         kept.Page(store, newcomer, Xp, 0, 10, false);
@@ -441,6 +446,11 @@ TEST_P(LeaderboardRanks, PagesNearTheTopComeFromTheKeptEntriesWithTheReadersOwnA
                     [&](Database& database) { plain.SetScoreIn(database, now, rivals[1], Xp, 600); });
     EXPECT_EQ(places(unkept.Page(store, reader, Xp, 0, 100, false)),
               places(plain.Page(store, reader, Xp, 0, 100, false)));
+    EXPECT_EQ(unkept.PlayerScore(store, reader, Xp).rank, 11);
+    // Another's rise to another coarse bucket shows in the kept rank once the counts are read again.
+    EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 10);
+    cache->Forget(Xp);
+    EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 11);
 }
 
 // Scores of every sign and size, many of them tied, some raised later: pages far down the order and ranks come out as

@@ -38,6 +38,12 @@ public:
         bool whole = false;         ///< Whether `entries` are all of them.
     };
 
+    /// A version's counts of entries by bucket at the two coarser levels, by level and bucket, as they stood at one
+    /// moment.
+    struct Counts {
+        std::map<std::pair<int64_t, int64_t>, int64_t> entries;
+    };
+
     explicit LeaderboardCache(Clock::duration keptFor = std::chrono::seconds(1)) : keptFor(keptFor) {}
 
     /// What is kept of the version, unless it is older than the time it is kept for.
@@ -45,14 +51,29 @@ public:
     /// Keeps `top`, read at `readAt`, in place of what was kept of the version.
     void Keep(const std::string& board, const std::string& version, std::shared_ptr<const Top> top,
               Clock::time_point readAt);
+    std::shared_ptr<const Counts> FindCounts(const std::string& board, const std::string& version,
+                                             Clock::time_point now) const;
+    void KeepCounts(const std::string& board, const std::string& version, std::shared_ptr<const Counts> counts,
+                    Clock::time_point readAt);
     /// Lets go of what is kept of the board's versions, whose first entries changed: the next page reads them anew.
     void Forget(const std::string& board);
 
 private:
-    struct Kept {
-        std::shared_ptr<const Top> top;
+    template <class What>
+    struct Reading {
+        std::shared_ptr<const What> what;
         Clock::time_point readAt;
     };
+    struct Kept {
+        Reading<Top> top;
+        Reading<Counts> counts;
+    };
+    template <class What>
+    std::shared_ptr<const What> Find(Reading<What> Kept::* reading, const std::string& board,
+                                     const std::string& version, Clock::time_point now) const;
+    template <class What>
+    void Keep(Reading<What> Kept::* reading, const std::string& board, const std::string& version,
+              std::shared_ptr<const What> what, Clock::time_point readAt);
 
     const Clock::duration keptFor;
     mutable std::mutex mutex;

@@ -327,6 +327,53 @@ int RankOf(Database& database, const std::string& board, const std::string& vers
     return static_cast<int>(counted + greatest);
 }
 
+/// The same from the counts of the two coarser levels that `cache` keeps (read anew when it keeps none that young), and
+/// the entries within the fine levels as they stand: the entries ahead of it in other coarse and middle buckets may be
+/// counted as they stood up to the time the counts are kept for.
+int KeptRankOf(Database& database, LeaderboardCache& cache, const std::string& board, const std::string& version,
+               const Row& row) {
+    const auto now = LeaderboardCache::Clock::now();
+    auto counts = cache.FindCounts(board, version, now);
+    if (!counts) {
+        auto read = std::make_shared<LeaderboardCache::Counts>();
+        auto rows = database.Query("SELECT level, bucket, sum(entries) FROM leaderboard_buckets "
+                                   "WHERE board = ? AND version = ? AND level < 2 GROUP BY level, bucket",
+                                   {board, version});
+        while (rows.Next())
+            read->entries.emplace(std::pair{rows.Integer(0), rows.Integer(1)}, rows.Integer(2));
+        counts = read;
+        cache.KeepCounts(board, version, counts, now);
+    }
+    const Buckets buckets = BucketsOf(row.score);
+    const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
+    const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
+    int64_t counted = 0;
+    const auto sum = [&](int64_t level, int64_t after, int64_t last) {
+        for (auto at = counts->entries.upper_bound({level, after});
+             at != counts->entries.end() && at->first.first == level && at->first.second <= last; ++at)
+            counted += at->second;
+    };
+    sum(0, buckets[0], INT64_MAX);
+    sum(1, buckets[1], lastInCoarse);
+    const double above = ScoreAt((buckets[2] + 1) << Shifts[2]); // The first score of the next fine bucket.
+    const bool top = std::isinf(above);
+    const double below = top ? std::numeric_limits<double>::max() : above;
+    counted += database
+                   .QueryInteger("SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "
+                                 "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "
+                                 "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                 "AND score > ? AND score < ?) + "
+                                 "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                 "AND score = ? AND entry < ?) + "
+                                 "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                 "AND score = ? AND ? > 0)",
+                                 {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
+                                  version, row.score, row.entry, board, version, std::numeric_limits<double>::max(),
+                                  int64_t{top && row.score < std::numeric_limits<double>::max()}})
+                   .value_or(0);
+    return static_cast<int>(counted);
+}
+
 /// Whether `player` has an entry in the version, for the statements that read it beside what a page needs.
 #define HAS_ENTRY                                                                                                      \
     "EXISTS (SELECT 1 FROM leaderboard_scores s JOIN players p ON p.id = s.player "                                    \
@@ -471,31 +518,38 @@ std::optional<LeaderboardPage> KeptPageOf(Database& database, LeaderboardCache& 
         top = TopOf(database, board, version);
         cache.Keep(board, version, top, now);
     }
-    const Row reading{own->entry, own->player, own->name, own->score, own->metadata, own->updated};
+    const LeaderboardCache::Entry reading{own->entry, own->player, own->name, own->score, own->metadata, own->updated};
     const auto ahead = [&](const LeaderboardCache::Entry& kept) {
         return kept.score > reading.score || (kept.score == reading.score && kept.entry < reading.entry);
     };
-    std::vector<Row> order;
-    order.reserve(top->entries.size() + 1);
+    LeaderboardPage page{offset, limit};
+    const int end = offset + limit;
+    int place = 0;
+    const auto take = [&](const LeaderboardCache::Entry& entry) {
+        if (place >= offset && place < end) {
+            LeaderboardEntry& taken = page.entries.emplace_back(entry.player, entry.name, place, entry.score);
+            if (withMetadata)
+                taken.metadata = entry.metadata.value_or("{}");
+            taken.updatedTime = DateTime::FromUnixSeconds(entry.updated).WithKind(DateTimeKind::Utc);
+        }
+        ++place;
+    };
     bool placed = false;
     for (const LeaderboardCache::Entry& kept : top->entries) {
         if (kept.player == reading.player)
             continue;
         if (!placed && !ahead(kept)) {
-            order.push_back(reading);
+            take(reading);
             placed = true;
         }
-        order.push_back({kept.entry, kept.player, kept.name, kept.score, kept.metadata, kept.updated});
+        take(kept);
     }
     // Behind every kept entry, the reader's place is known only when those are all there are.
     if (!placed && top->whole)
-        order.push_back(reading);
-    if (!top->whole && offset + limit > std::ssize(order))
+        take(reading);
+    if (!top->whole && place < end)
         return std::nullopt;
-    LeaderboardPage page{offset, limit};
-    page.total = static_cast<int>(std::max<int64_t>(top->total, std::ssize(order)));
-    for (int place = offset; place < std::min<int>(offset + limit, static_cast<int>(order.size())); ++place)
-        page.entries.push_back(EntryOf(order[static_cast<size_t>(place)], place, withMetadata));
+    page.total = static_cast<int>(std::max<int64_t>(top->total, place));
     return page;
 }
 
@@ -750,7 +804,9 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
-        return EntryOf(*row, RankOf(database, board, version, *row), false);
+        return EntryOf(
+            *row, tops ? KeptRankOf(database, *tops, board, version, *row) : RankOf(database, board, version, *row),
+            false);
     });
 }
 

@@ -75,7 +75,8 @@ public:
     static void Prepare(Database& database);
 
     /// Has the pages near the top served from `cache`, which the stores of a process share, and the reader's own entry
-    /// read as it stands; none (the default) reads each page whole.
+    /// read as it stands, and a player's rank counted with the coarser counts of buckets that it keeps; none (the
+    /// default) reads each page and rank whole.
     void KeepTopsIn(std::shared_ptr<LeaderboardCache> cache) { tops = std::move(cache); }
 
 private:
