@@ -157,7 +157,8 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
   --pool N                connections to the database that the servers on it share, each opening its part,
                           and twice as many threads running calls on them (default 16)
   --retries N             runs of a call again after a conflict with another transaction (default 12)
-  --notice-interval MS    milliseconds between sendings of the committed calls' change notices (default 5)
+  --notice-interval MS    milliseconds between sendings of the committed calls' change notices (default 5 for
+                          each server that listens on the database, at most 100)
   --schedule-period S     seconds between runs of the scheduled back-end work (default 30; 0 runs none here)
   --max-body BYTES        the largest request body (default 1048576)
   --max-header BYTES      the largest request line and headers (default 16384)

@@ -46,7 +46,7 @@ struct Settings {
     int poolSize = 16;
     int retries = 12; ///< Times a call is run again after a conflict with another transaction.
     /// The change notices of the calls that committed go out together, at most once this often.
-    std::chrono::milliseconds noticeInterval{5};
+    std::optional<std::chrono::milliseconds> noticeInterval; ///< None: by the servers that listen (push.h).
     /// How often scheduled back-end work comes due; 0 runs none in this server.
     std::chrono::seconds schedulePeriod{30};
     Limits limits;
