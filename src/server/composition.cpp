@@ -4,6 +4,7 @@
 #include "server/sign_ups.h"
 #include "server/transactions.h"
 #include "services/backend/attack_functions.h"
+#include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
 #include <chrono>
@@ -39,12 +40,24 @@ std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& conte
         [](const Services::BackEndStores&) { return true; }, size, wait);
 }
 
+void PrepareSchema(StoresPool& stores, int retries) {
+    auto lease = stores.Acquire();
+    RunWithRetries(
+        [&] {
+            lease->cloud.Open();
+            lease->cloud.AsBackEnd(Services::Database::Access::Write,
+                                   [](Services::Database& database) { Services::PrepareEveryPart(database); });
+        },
+        retries + 1);
+}
+
 Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
     Routes routes;
     // A guest sign-in that would make an account counts against its address, in the store, where every server of the
     // database counts alike.
     routes.dispatch =
-        [&stores, retries = settings.retries, environment = settings.environment, standInStore = settings.standInStore,
+        [&stores, retries = settings.retries, retryTime = settings.retryTime, environment = settings.environment,
+           standInStore = settings.standInStore,
          signUps = GuestSignUps(settings.limits.guestSignUpsPerHour, settings.limits.loopbackGuestSignUpsPerHour)](
             const std::string& name, const std::string& token, const Engine::Json& body, const std::string& client) {
             const auto* operation = Services::Api::Find(name);
@@ -67,7 +80,7 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
                     const Caller caller{asPlayer ? token : "", Now(), environment, origin};
                     return Services::Api::Run(*lease, name, caller, body);
                 },
-                retries + 1);
+                retries + 1, retryTime);
         };
     routes.identify = [&stores, environment = settings.environment](const std::string& token) {
         auto lease = stores.Acquire();

@@ -475,7 +475,7 @@ TEST_P(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) 
     AttackFunctions::SetTicketRules(rules);
     // All in one second of the back end's clock, far faster than any player attacks.
     Limits::Settings limits = Limits::Current();
-    limits.attack.most = 100 * Races;
+    limits.attack.most = limits.attack.atOnce = 100 * Races;
     Limits::Set(limits);
     const std::string bob = Player("bob", "Bob", 0);
     Player("ann", "Ann", 0);

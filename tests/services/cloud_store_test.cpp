@@ -136,6 +136,7 @@ TEST_P(Store, ANameHoldsOnlyCharactersThatShow) {
         bool taken;
     } cases[] = {
         {"Ann", true},           {"Zoë", true},   {"日本語", true}, {"🦊", true},
+        {"\u0915\u093f", true},                                     // A Devanagari letter and its vowel sign.
         {"A\u0301", true},                                          // A letter and its combining accent.
         {"A B", false},          {"A\tB", false}, {"A\x7f", false}, // DEL
         {"A\u0085B", false},                                        // The next line, a control of the upper range.
@@ -146,6 +147,14 @@ TEST_P(Store, ANameHoldsOnlyCharactersThatShow) {
         {"\u202eAnn", false},                                       // Right to left override.
         {"\ufeffAnn", false},                                       // The byte order mark.
         {"\u3164", false},                                          // A filler that shows as nothing.
+        {"\u2800", false},                                          // The Braille blank.
+        {"\u0301", false},                                          // A combining mark with nothing to sit on.
+        {"\u0301\u0300", false},                                    // Marks alone.
+        {"\u17b4\u17b5", false},                                    // Khmer's inherent vowels, which draw nothing.
+        {"\ue000", false},                                          // Private use.
+        {"\U000f0000", false},                                      // Private use, a plane of its own.
+        {"\uffff", false},                                          // A noncharacter.
+        {"\U0001fffe", false},                                      // A noncharacter of another plane.
         {"A\xff", false},                                           // No UTF-8.
         {"A\xc3", false},                                           // A cut character.
         {"\xc0\xaf", false},                                        // An overlong '/'.
@@ -278,15 +287,19 @@ TEST_P(Store, BalancesArePagedCheckedAndRateLimited) {
     EXPECT_THROW(store.ChangeBalance(caller, "A", -6), ValidationError);
     EXPECT_THROW(store.ChangeBalance(caller, "A", INT64_MAX), ValidationError);
 
+    // The calls of the bucket's burst are taken at once, the next once the bucket's pace has filled it by one.
+    const Limits::Rate rate = Limits::Current().economyCall;
     caller.now = 45;
+    int taken = 0;
     try {
-        for (int call = 0; call < CloudStore::EconomyCallsPerWindow; ++call)
+        for (; taken <= rate.most; ++taken)
             store.Balances(caller, 1, "");
         ADD_FAILURE() << "never limited";
     } catch (const RateLimitedError& error) {
         caller.now += error.RetryAfter;
     }
-    EXPECT_EQ(caller.now, 60);
+    EXPECT_EQ(taken, rate.atOnce); // The calls before, at 0, are made good again by 45.
+    EXPECT_EQ(caller.now, 45 + rate.seconds / (rate.most - rate.atOnce));
     EXPECT_EQ(store.ChangeBalance(caller, "A", -5), 0);
 }
 
@@ -484,6 +497,8 @@ TEST_F(SqliteStore, BoardsOfTheLastVersionKeepTheirCountsAndFindAPlayersEntryByI
         earlier.ExecuteScript(R"(
             DROP INDEX leaderboard_player_entry;
             CREATE INDEX leaderboard_player ON leaderboard_scores (player);
+            ALTER TABLE leaderboard_scores DROP COLUMN allowance;
+            ALTER TABLE leaderboard_scores DROP COLUMN allowance_at;
             UPDATE schema_parts SET version = 4 WHERE name = 'leaderboards';
             -- A count that a recount would mend, of a score below all: an upgrade from version 4 keeps the counts.
             INSERT INTO leaderboard_buckets VALUES ('PlayerXP_Global', 'initial', 0, 0, 99, 1);

@@ -49,6 +49,19 @@ void PrepareLosses(Database& database) {
                       "CREATE INDEX IF NOT EXISTS attack_losses_by_target ON attack_losses (target, taken_at)");
 }
 
+/// The stand-ins' raids, one a target and period.
+void PrepareRaids(Database& database) {
+    PrepareSchemaPart(database, "raids", 1,
+                      "CREATE TABLE IF NOT EXISTS stand_in_raids ("
+                      "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
+}
+
+const bool partsAdded = AddSchemaParts([](Database& database) {
+    PrepareTickets(database);
+    PrepareLosses(database);
+    PrepareRaids(database);
+});
+
 /// The minigame of a feature type that an attack names, as tickets name it; empty for none.
 std::string MinigameOf(const std::string& featureType) {
     if (featureType == "VaultHeist")
@@ -351,9 +364,7 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
             standIns.emplace_back(rows.Text(0), rows.Integer(1));
         if (standIns.empty())
             return nextRaid;
-        PrepareSchemaPart(database, "raids", 1,
-                          "CREATE TABLE IF NOT EXISTS stand_in_raids ("
-                          "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
+        PrepareRaids(database);
         std::vector<std::string> around;
         for (auto rows = database.Query(
                  "SELECT p.id FROM players p JOIN records r ON r.player = p.id AND r.is_public = 1 AND "

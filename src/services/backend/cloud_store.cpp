@@ -18,7 +18,7 @@ constexpr Database::Sql Schema = R"(
         id TEXT UNIQUE,
         name TEXT UNIQUE,
         last_seen INTEGER NOT NULL DEFAULT 0,
-        economy_window_start INTEGER NOT NULL DEFAULT 0,
+        economy_window_start INTEGER NOT NULL DEFAULT 0, -- Of files from before the balance calls' bucket; unused.
         economy_calls INTEGER NOT NULL DEFAULT 0);
     CREATE TABLE IF NOT EXISTS devices (
         secret_digest TEXT PRIMARY KEY,
@@ -260,16 +260,7 @@ int64_t CloudStore::ChangeBalance(const Caller& caller, const std::string& curre
 }
 
 void CloudStore::CountEconomyCall(const std::string& playerId, int64_t now) {
-    const int64_t windowStart = now - now % EconomyWindowSeconds;
-    const int64_t calls = database
-                              ->QueryInteger("SELECT economy_calls FROM players "
-                                             "WHERE id = ? AND economy_window_start = ?",
-                                             {playerId, windowStart})
-                              .value_or(0);
-    if (calls >= EconomyCallsPerWindow)
-        throw RateLimitedError(int(windowStart + EconomyWindowSeconds - now));
-    database->Execute("UPDATE players SET economy_window_start = ?, economy_calls = ? WHERE id = ?",
-                      {windowStart, calls + 1, playerId});
+    Limits::Count(*database, playerId, Limits::Action::EconomyCall, now);
 }
 
 std::string CloudStore::CallFunction(const Caller& caller, const std::string& name, const Engine::Json& parameters) {

@@ -49,8 +49,6 @@ public:
     using Items = std::vector<std::pair<std::string, std::string>>;
 
     static constexpr int SchemaVersion = 1;
-    static constexpr int EconomyCallsPerWindow = 60;
-    static constexpr int EconomyWindowSeconds = 60;
 
     /// Opens a connection to the store.
     using Connector = std::function<std::unique_ptr<Database>()>;

@@ -5,11 +5,22 @@
 #include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 
 namespace Services::Limits {
 namespace {
+
+constexpr Database::Sql CountersTable = "CREATE TABLE IF NOT EXISTS rate_counters (player TEXT NOT NULL, "
+                                        "action TEXT NOT NULL, level REAL NOT NULL, at INTEGER NOT NULL, "
+                                        "PRIMARY KEY (player, action))";
+
+const bool partsAdded = AddSchemaParts([](Database& database) {
+    PrepareCounters(database);
+    PrepareBirths(database);
+});
 
 std::mutex settingsLock;
 Settings settings;
@@ -22,16 +33,45 @@ const char* Described(Action action) {
     case Action::FriendRequest: return "friend requests";
     case Action::Attack: return "attacks";
     case Action::ScoreSubmission: return "scores";
+    case Action::EconomyCall: return "balance calls";
     }
     return "calls";
 }
 
 Rate RateFrom(const Engine::Json& document, std::string_view name) {
     const Engine::Json& rate = document["rates"][name];
-    return {.most = rate["most"].AsInt(), .seconds = rate["seconds"].AsInt()};
+    return {.most = rate["most"].AsInt(), .seconds = rate["seconds"].AsInt(), .atOnce = rate["atOnce"].AsInt()};
 }
 
+/// What a level a hair short of a whole call still counts as: the refills' sums of fractions round.
+constexpr double Slack = 1e-9;
+
 } // namespace
+
+Bucket Bucket::Passing(double most, double seconds, double atOnce) {
+    return {.capacity = atOnce, .perSecond = seconds > 0 ? std::max(0.0, most - atOnce) / seconds : 0};
+}
+
+double Bucket::LevelAt(const Level& held, int64_t now) const {
+    const double since = static_cast<double>(std::max<int64_t>(0, now - held.at));
+    return std::min(capacity, std::max(0.0, held.level) + since * perSecond);
+}
+
+bool Bucket::Holds(double level, double cost) {
+    return level + Slack >= cost;
+}
+
+int64_t Bucket::SecondsUntil(double level, double cost) const {
+    constexpr int64_t Never = int64_t{1} << 31;
+    if (cost > capacity + Slack || perSecond <= 0)
+        return Never;
+    const double wait = std::ceil((cost - level - Slack) / perSecond);
+    return std::clamp(static_cast<int64_t>(wait), int64_t{1}, Never);
+}
+
+Bucket Rate::AsBucket() const {
+    return Bucket::Passing(static_cast<double>(most), static_cast<double>(seconds), static_cast<double>(atOnce));
+}
 
 void Load() {
     const Engine::Json document = Engine::Content::ReadJson("cloud/limits.json");
@@ -41,15 +81,18 @@ void Load() {
          .friendRequest = RateFrom(document, "friendRequest"),
          .attack = RateFrom(document, "attack"),
          .scoreSubmission = RateFrom(document, "scoreSubmission"),
+         .economyCall = RateFrom(document, "economyCall"),
          .recordKeyBytes = sizes["recordKeyBytes"].AsInt(),
          .recordValueBytes = sizes["recordValueBytes"].AsInt(),
          .nameBytes = sizes["nameBytes"].AsInt()});
 }
 
 void Set(const Settings& chosen) {
-    for (const Action action :
-         {Action::ChatLine, Action::DirectMessage, Action::FriendRequest, Action::Attack, Action::ScoreSubmission})
-        if (const Rate rate = RateOf(chosen, action); rate.most < 0 || rate.seconds < 1)
+    for (const Action action : {Action::ChatLine, Action::DirectMessage, Action::FriendRequest, Action::Attack,
+                                Action::ScoreSubmission, Action::EconomyCall})
+        if (const Rate rate = RateOf(chosen, action); rate.most < 0 || rate.seconds < 1 ||
+                                                      rate.atOnce < std::min<int64_t>(rate.most, 1) ||
+                                                      rate.atOnce > rate.most)
             throw std::invalid_argument("The limit of " + std::string(Described(action)) + " is out of range");
     if (chosen.recordKeyBytes < 1 || chosen.recordValueBytes < 1 || chosen.nameBytes < 1)
         throw std::invalid_argument("The back end's size limits must be at least 1");
@@ -69,43 +112,48 @@ Rate RateOf(const Settings& of, Action action) {
     case Action::FriendRequest: return of.friendRequest;
     case Action::Attack: return of.attack;
     case Action::ScoreSubmission: return of.scoreSubmission;
+    case Action::EconomyCall: return of.economyCall;
     }
     throw std::invalid_argument("No such action");
 }
 
 void PrepareCounters(Database& database) {
-    PrepareSchemaPart(database, "rate_counters", 1,
-                      "CREATE TABLE IF NOT EXISTS rate_counters (player TEXT NOT NULL, action TEXT NOT NULL, "
-                      "window_start BIGINT NOT NULL, calls BIGINT NOT NULL, PRIMARY KEY (player, action))");
+    // The first counters counted calls in fixed windows, which a run across a window's edge passed twice over: they
+    // are a minute's counts at most, and give way to buckets that start full.
+    PrepareSchemaPart(database, "rate_counters", 2, CountersTable, [](Database& upgraded, int64_t) {
+        upgraded.ExecuteScript("DROP TABLE IF EXISTS rate_counters");
+        upgraded.ExecuteScript(CountersTable);
+    });
 }
 
 void Count(Database& database, const std::string& player, Action action, int64_t now) {
     const Rate rate = RateOf(Current(), action);
+    const Bucket bucket = rate.AsBucket();
     PrepareCounters(database);
-    const int64_t windowStart = now - ((now % rate.seconds) + rate.seconds) % rate.seconds;
-    const auto refuse = [&] {
-        throw RateLimitedError(static_cast<int>(windowStart + rate.seconds - now),
-                               "Too many " + std::string(Described(action)) + ": at most " + std::to_string(rate.most) +
-                                   " in " + std::to_string(rate.seconds) + " s");
-    };
-    // One statement, which takes the counter's row before it looks at it: players' calls at once wait on their own rows
-    // alone, and none reads a row that another's call writes. A full window is left as it is, so a flood of calls past
-    // the limit writes nothing that others could meet, and the statement gives no count.
-    std::optional<int64_t> calls;
+    const std::string name = Engine::EnumName(action);
+    // The row is made full where there is none, then taken before it is looked at: the player's calls at once wait on
+    // their own row alone, and none reads a row that another's call writes. An empty bucket is left as it is, so a
+    // flood of calls past the limit writes nothing that others could meet.
+    Bucket::Level held;
     try {
-        calls = database.QueryInteger(
-            "INSERT INTO rate_counters (player, action, window_start, calls) VALUES (?, ?, ?, 1) "
-            "ON CONFLICT (player, action) DO UPDATE SET "
-            "calls = CASE WHEN rate_counters.window_start = excluded.window_start "
-            "THEN rate_counters.calls + 1 ELSE 1 END, window_start = excluded.window_start "
-            "WHERE rate_counters.window_start <> excluded.window_start OR rate_counters.calls < ? "
-            "RETURNING calls",
-            {player, Engine::EnumName(action), windowStart, rate.most});
+        database.ExecuteLater("INSERT INTO rate_counters (player, action, level, at) VALUES (?, ?, ?, ?) "
+                              "ON CONFLICT (player, action) DO NOTHING",
+                              {player, name, bucket.capacity, now});
+        auto rows = database.Query("SELECT level, at FROM rate_counters WHERE player = ? AND action = ? FOR UPDATE",
+                                   {player, name});
+        if (rows.Next())
+            held = {rows.Real(0), rows.Integer(1)};
     } catch (const RetryableConflict& conflict) {
         throw CountConflict(conflict.what(), action);
     }
-    if (!calls || *calls > rate.most)
-        refuse();
+    const double level = bucket.LevelAt(held, now);
+    if (!Bucket::Holds(level, 1))
+        throw RateLimitedError(static_cast<int>(bucket.SecondsUntil(level, 1)),
+                               "Too many " + std::string(Described(action)) + ": at most " + std::to_string(rate.most) +
+                                   " in " + std::to_string(rate.seconds) + " s");
+    // A server whose clock is behind the one that wrote the row last does not move the row's second back.
+    database.ExecuteLater("UPDATE rate_counters SET level = ?, at = ? WHERE player = ? AND action = ?",
+                          {level - 1, std::max(held.at, now), player, name});
 }
 
 RateLimitedError CountConflict::Refusal() const {

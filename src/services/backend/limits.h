@@ -12,20 +12,48 @@ namespace Services::Limits {
 
 /// What a player may do only so often. Each is counted in the database, so that every process and server that shares
 /// it holds the player to one count.
-ENUM(Action, ChatLine, DirectMessage, FriendRequest, Attack, ScoreSubmission);
+ENUM(Action, ChatLine, DirectMessage, FriendRequest, Attack, ScoreSubmission, EconomyCall);
 
+/// A token bucket: it holds at most `capacity`, fills again at `perSecond`, and each call takes its cost from it. Over
+/// any span of T seconds it passes at most `capacity + perSecond * T`, wherever the span begins. The bucket's level is
+/// kept with the row it bounds, as `level` at the second `at`.
+struct Bucket {
+    double capacity = 0;
+    double perSecond = 0;
+
+    /// The bucket that passes at most `most` in any `seconds`, `atOnce` of them without a pause.
+    static Bucket Passing(double most, double seconds, double atOnce);
+
+    struct Level {
+        double level = 0;
+        int64_t at = 0;
+    };
+    /// What the bucket holds at `now`, filled since `held.at`.
+    double LevelAt(const Level& held, int64_t now) const;
+    /// Whether `cost` can be taken from `level`.
+    static bool Holds(double level, double cost);
+    /// The seconds until `level` holds `cost` (at least 1); a very large number for a bucket that never fills.
+    int64_t SecondsUntil(double level, double cost) const;
+};
+
+/// At most `most` calls in any `seconds`, of which `atOnce` may come at once: the rest follow at the pace that fills
+/// the bucket again, (most - atOnce) in `seconds`.
 struct Rate {
-    int64_t most = 0;    ///< Calls in one window.
-    int64_t seconds = 1; ///< The window's length.
+    int64_t most = 0;
+    int64_t seconds = 1;
+    int64_t atOnce = 0;
+
+    Bucket AsBucket() const;
 };
 
 /// The back end's limits, which content/cloud/limits.json sets.
 struct Settings {
-    Rate chatLine{60, 60};
-    Rate directMessage{120, 60}; ///< Gifts go to friends as direct messages.
-    Rate friendRequest{60, 60};  ///< Requests made and accepted.
-    Rate attack{30, 60};
-    Rate scoreSubmission{240, 60};
+    Rate chatLine{60, 60, 40};
+    Rate directMessage{120, 60, 100}; ///< Gifts go to friends as direct messages.
+    Rate friendRequest{60, 60, 30};   ///< Requests made and accepted.
+    Rate attack{30, 60, 20};
+    Rate scoreSubmission{240, 60, 120};
+    Rate economyCall{120, 60, 60}; ///< Balances read and changed.
     int64_t recordKeyBytes = 128;
     int64_t recordValueBytes = 1 << 20; ///< Of a record's one value, as its JSON text.
     int64_t nameBytes = 100;
@@ -40,10 +68,11 @@ Rate RateOf(const Settings& settings, Action action);
 /// Makes the counters' table where it is missing, as Count does, in a write transaction: for rules that count inside
 /// a locking write, which makes no tables.
 void PrepareCounters(Database& database);
-/// Counts one `action` of `player` in its window. When the window is full it refuses with a RateLimitedError that
-/// names the action, its limit and when the next window opens. Inside the call's write transaction, which a refusal
-/// rolls back. A window already full is refused before anything is written, so that the player's calls past it never
-/// conflict with each other; a count that met another of the player's own at once throws a CountConflict.
+/// Takes one `action` of `player` from its bucket, which its counter's row keeps. When the bucket is empty it refuses
+/// with a RateLimitedError that names the action, its limit and when the bucket holds one call again. Inside the call's
+/// write transaction, which a refusal rolls back. An empty bucket is refused before anything is written, so that the
+/// player's calls past it never conflict with each other; a count that met another of the player's own at once throws
+/// a CountConflict.
 void Count(Database& database, const std::string& player, Action action, int64_t now);
 
 /// The player's own calls met at their rate counter. The whole call may run again, as after any conflict; one that
