@@ -107,7 +107,7 @@ TEST(PostgresRoutes, ThreeClaimsOfFortyMillionWithoutRoundsTakeNothingAndEachRou
 
 TEST(PostgresRoutes, TwoServersOfOneDatabaseShareOneCountOfAnAddresssGuestSignUps) {
     auto settings = LoopbackSettings();
-    settings.limits.loopbackGuestSignUpsPerHour = 20;
+    settings.limits.loopbackGuestSignUpsPerHour = 40;
     Served first("server_sign_ups_", TestDatabase(), nullptr, settings);
     Served second("server_sign_ups_", TestDatabase(), nullptr, settings);
     const auto signUp = [&](const Served& served, const std::string& device) {
@@ -115,10 +115,10 @@ TEST(PostgresRoutes, TwoServersOfOneDatabaseShareOneCountOfAnAddresssGuestSignUp
             .Post("signIn.guest", R"({"deviceSecret": "sign-up-device-secret-)" + device + R"("})", "");
     };
     ASSERT_EQ(signUp(first, "known").status, 200u);
-    // New devices from one address at once, half on each server: the two make twenty accounts between them, those
+    // New devices from one address at once, half on each server: the two make forty accounts between them, those
     // far from the most counted at once and those near it one at a time.
     std::vector<std::future<ServerTests::Reply>> replies;
-    for (int device = 0; device < 30; ++device)
+    for (int device = 0; device < 60; ++device)
         replies.push_back(std::async(
             std::launch::async, [&, device] { return signUp(device % 2 ? first : second, std::to_string(device)); }));
     int made = 0, refused = 0;
@@ -128,8 +128,8 @@ TEST(PostgresRoutes, TwoServersOfOneDatabaseShareOneCountOfAnAddresssGuestSignUp
         refused +=
             answer.status == 429 && answer.kind() == "RateLimited" && answer.body["error"]["retryAfter"].AsInt() > 3500;
     }
-    EXPECT_EQ(made, 19);
-    EXPECT_EQ(refused, 11);
+    EXPECT_EQ(made, 39);
+    EXPECT_EQ(refused, 21);
     // Known devices sign in on either server still.
     EXPECT_EQ(signUp(second, "known").status, 200u);
     EXPECT_EQ(signUp(first, "known").status, 200u);

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -220,8 +219,9 @@ private:
     std::string keptSecret; ///< The signing secret that `keptKeys` come from.
     std::map<std::string, std::string, std::less<>> keptKeys;
     TokenChecker accessTokens;
-    static constexpr int64_t SignUpShards = 8;
-    std::minstd_rand signUpShards{std::random_device{}()}; ///< Picks the shard of an address's count a sign-up holds.
+    static constexpr int64_t SignUpShards = 16;
+    static int64_t NextSignUpShard();
+    const int64_t signUpShard = NextSignUpShard(); ///< The shard of an address's count that this connection holds.
 };
 
 } // namespace Services

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <clocale>
 #include <locale.h>
+#include <random>
 #include <wchar.h>
 
 namespace Services {
@@ -130,24 +131,30 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
     }
 }
 
+int64_t CloudStore::NextSignUpShard() {
+    // One after another from a place of this process's own, which other processes are unlikely to share.
+    static const uint64_t first = std::random_device{}();
+    static std::atomic<uint64_t> made = 0;
+    return static_cast<int64_t>((first + made++) % SignUpShards);
+}
+
 void CloudStore::CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_t counted) {
     const std::string refusal =
         "Too many new guest accounts from this address: at most " + std::to_string(origin.mostPerHour) + " an hour";
     if (origin.mostPerHour <= 0)
         throw RateLimitedError(static_cast<int>(SignUpWindowSeconds), refusal);
-    // An address's count is kept in a few shards, each a row of the address that a sign-up holds until it ends: the
-    // sign-ups that hold the same shard, on whichever server of the store, count one after another, each seeing those
-    // before it once they committed or rolled back. While the address is far from its most, a sign-up holds one shard
-    // at random, so that many of one address (a proxy's, the tests' loopback) count at once: of the others that count
-    // at the same time, unseen, each holds another shard, so at most one for each other shard comes beside the count
-    // it sees, and it takes one more only while that leaves room for them. Near its most, a sign-up holds every
+    // An address's count is kept in shards, each a row of the address that a sign-up holds until it ends: the sign-ups
+    // that hold the same shard, on whichever server of the store, count one after another, each seeing those before it
+    // once they committed or rolled back. While the address is far from its most, a sign-up holds its connection's
+    // shard alone, so that many of one address (a proxy's, the tests' loopback) count at once: of the others that
+    // count at the same time, unseen, each holds another shard, so at most one for each other shard comes beside the
+    // count it sees, and it takes one more only while that leaves room for them. Near its most, a sign-up holds every
     // shard, in their order, and sees every other sign-up of the address: the count is then exact.
-    const int64_t shard = std::uniform_int_distribution<int64_t>(0, SignUpShards - 1)(signUpShards);
     const int64_t most = origin.mostPerHour;
     if (counted + 2 * SignUpShards <= most) {
         database->ExecuteLater("INSERT INTO guest_sign_up_addresses (address, shard, newest) VALUES (?, ?, ?) "
                                "ON CONFLICT (address, shard) DO UPDATE SET newest = excluded.newest",
-                               {origin.address, shard, now});
+                               {origin.address, signUpShard, now});
         database->CheckLater("SELECT coalesce(sum(made), 0) FROM guest_sign_ups WHERE address = ? AND second > ?",
                              {origin.address, now - SignUpWindowSeconds}, [most](Database::Rows& rows) {
                                  // Others came in since the look: it counts again, holding every shard.
@@ -155,14 +162,11 @@ void CloudStore::CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_
                                      throw RetryableConflict("The address's other sign-ups brought it near its most");
                              });
     } else {
-        static_assert(SignUpShards == 8, "The statement holds eight shards");
-        const std::string& address = origin.address;
         database->ExecuteLater(
-            "INSERT INTO guest_sign_up_addresses (address, shard, newest) "
-            "VALUES (?, 0, ?), (?, 1, ?), (?, 2, ?), (?, 3, ?), (?, 4, ?), (?, 5, ?), (?, 6, ?), (?, 7, ?) "
-            "ON CONFLICT (address, shard) DO UPDATE SET newest = excluded.newest",
-            {address, now, address, now, address, now, address, now, address, now, address, now, address, now, address,
-             now});
+            "WITH RECURSIVE shards (shard) AS (SELECT 0 UNION ALL SELECT shard + 1 FROM shards WHERE shard < ?) "
+            "INSERT INTO guest_sign_up_addresses (address, shard, newest) SELECT ?, shard, ? FROM shards WHERE true "
+            "ORDER BY shard ON CONFLICT (address, shard) DO UPDATE SET newest = excluded.newest",
+            {SignUpShards - 1, origin.address, now});
         // The second of the hour's newest sign-up that makes the address's most, if it made that many: one more may
         // come an hour after it.
         database->CheckLater(
@@ -177,7 +181,7 @@ void CloudStore::CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_
     }
     database->ExecuteLater("INSERT INTO guest_sign_ups (address, second, shard, made) VALUES (?, ?, ?, 1) "
                            "ON CONFLICT (address, second, shard) DO UPDATE SET made = guest_sign_ups.made + 1",
-                           {origin.address, now, shard});
+                           {origin.address, now, signUpShard});
 }
 
 void CloudStore::ForgetOldGuestSignUps(int64_t now) {
