@@ -401,3 +401,62 @@ TEST(PostgresRoutes, AFreshDatabasesFirstCallsAtOnceFindEveryTableMade) {
         for (const std::string& failure : player.get())
             ADD_FAILURE() << failure;
 }
+
+// One player's public record at its largest, and two raids: the saves past each key's size (here within the test
+// server's small body) are refused as bad input,
+// and what the victim loads at launch, and every player's list of targets, stay small.
+TEST(PostgresRoutes, NoPlayerLocksAnotherOutThroughTheirPublicRecord) {
+    Services::Limits::Load();
+    Services::AddAttackFunctions();
+    Served served("server_lockout_");
+    Client client(served.front.Port());
+    const auto signIn = [&](const std::string& device) {
+        const auto session = client.Post("signIn.guest", R"({"deviceSecret": ")" + device + R"("})", "");
+        EXPECT_EQ(session.status, 200u) << session.body.Dump();
+        return std::pair{session.body["result"]["playerId"].AsString(),
+                         session.body["result"]["accessToken"].AsString()};
+    };
+    const auto [victim, victimToken] = signIn("victim-device-secret-0123456789abcd");
+    const auto [mallory, malloryToken] = signIn("mallory-device-secret-0123456789abc");
+    const auto [other, otherToken] = signIn("other-device-secret-0123456789abcde");
+    const std::string large(3000, 'x');
+    for (const std::string key : {"profileImageUrl", "avatarFilename", "latestCasino", "status"}) {
+        const auto refused =
+            client.Post("records.save", R"({"visibility": "public", "items": {")" + key + R"(": ")" + large + R"("}})",
+                        malloryToken);
+        EXPECT_EQ(refused.status, 400u) << key;
+        EXPECT_EQ(refused.body["error"]["kind"], Engine::Json("Validation")) << refused.body.Dump().substr(0, 200);
+        EXPECT_EQ(refused.body["error"]["details"].AsArray().at(0)["field"], Engine::Json(key));
+    }
+    const std::string saved = std::to_string(std::time(nullptr));
+    ASSERT_EQ(client
+                  .Post("records.save",
+                        R"({"visibility": "public", "items": {"playerName": "Mallory", "latestCasino": ")" +
+                            std::string(250, 'c') + R"(", "LastSaveTimestamp": ")" + saved + R"("}})",
+                        malloryToken)
+                  .status,
+              200u);
+    for (int raid = 0; raid < 2; ++raid) {
+        ASSERT_EQ(client
+                      .Post("functions.call",
+                            R"({"name": "SocialAttackTicket", "parameters": {"featureType": "RaidMinigame"}})",
+                            malloryToken)
+                      .status,
+                  200u);
+        const auto raided = client.Post("functions.call",
+                                        R"({"name": "SocialAttackPlayer", "parameters": {"targetId": ")" + victim +
+                                            R"(", "featureType": "RaidMinigame", "coinsStolen": 0}})",
+                                        malloryToken);
+        ASSERT_EQ(raided.status, 200u) << raided.body.Dump();
+    }
+    const auto launch = client.Post("records.load", R"({"visibility": "private"})", victimToken);
+    ASSERT_EQ(launch.status, 200u);
+    EXPECT_LT(launch.body.Dump().size(), size_t{4096});
+    EXPECT_EQ(Engine::Json::Parse(launch.body["result"]["incomingAttacks"].AsString()).AsArray().size(), 2u);
+    const auto targets = client.Post(
+        "functions.call",
+        R"({"name": "GetActivePlayers", "parameters": {"playerLimit": 50, "offlineThresholdMinutes": 0}})", otherToken);
+    ASSERT_EQ(targets.status, 200u);
+    EXPECT_LT(targets.body.Dump().size(), size_t{4096});
+    EXPECT_NE(targets.body.Dump().find(mallory), std::string::npos);
+}

@@ -196,8 +196,15 @@ TEST_P(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused)
     EXPECT_EQ(shipped.chatLine.most, 60);
     EXPECT_EQ(shipped.scoreSubmission.seconds, 60);
     EXPECT_EQ(shipped.recordValueBytes, 1 << 20);
+    EXPECT_EQ(Limits::PublicValueBytes(shipped, "profileImageUrl"), 1024);
+    EXPECT_EQ(Limits::PublicValueBytes(shipped, "a key of nobody's"), 1024);
+    EXPECT_EQ(shipped.accountBytes, 4 << 20);
+    EXPECT_EQ(AttackFunctions::CurrentTicketRules().inboxMost, 50);
     Limits::Settings wrong = shipped;
     wrong.attack.seconds = 0;
+    EXPECT_THROW(Limits::Set(wrong), std::invalid_argument);
+    wrong = shipped;
+    wrong.publicValueBytes["status"] = 0;
     EXPECT_THROW(Limits::Set(wrong), std::invalid_argument);
     EXPECT_EQ(Limits::Current().attack.seconds, shipped.attack.seconds);
 }
@@ -384,4 +391,55 @@ TEST_P(BackEndLimits, AChatRunAcrossAMinutesTurnPassesNoMoreThanTheRate) {
     EXPECT_LE(most, rate.most);
     EXPECT_GE(most, rate.most - 1);
     EXPECT_GE(std::ssize(taken), rate.atOnce + (rate.most - rate.atOnce) * 179 / rate.seconds);
+}
+
+// What other players are handed of a public record keeps to a size fit for each key; one account's records together
+// keep to bounds far above what the game writes. Each refusal names what it bounds, and keeps nothing of its save.
+TEST_P(BackEndLimits, APublicValueKeepsToItsKeysSizeAndAnAccountsRecordsToTheirBounds) {
+    const auto ann = Guest("ann");
+    const auto text = [](size_t bytes) { return Json(std::string(bytes - 2, 'x')).Dump(); };
+    for (const auto& [key, most] : std::vector<std::pair<std::string, size_t>>{{"playerName", 256},
+                                                                               {"profileImageUrl", 1024},
+                                                                               {"avatarFilename", 256},
+                                                                               {"latestCasino", 256},
+                                                                               {"status", 64},
+                                                                               {"anythingElse", 1024}}) {
+        EXPECT_EQ(RefusalOf([&] { store.Save(ann, Visibility::Public, {{key, text(most)}}); }), "") << key;
+        EXPECT_EQ(RefusalOf([&] { store.Save(ann, Visibility::Public, {{key, text(most + 1)}}); }),
+                  key + ": at most " + std::to_string(most) + " bytes");
+        EXPECT_EQ(RefusalOf([&] { store.Save(ann, Visibility::Private, {{key, text(most + 1)}}); }), "") << key;
+    }
+
+    Limits::Settings limits = Limits::Current();
+    limits.accountKeys = 4;
+    limits.accountBytes = 300;
+    limits.publicBytes = 120;
+    Limits::Set(limits);
+    const auto bob = Guest("bob");
+    const struct {
+        Visibility visibility;
+        CloudStore::Items items;
+        std::string refusal;
+    } saves[] = {
+        {Visibility::Private, {{"a", text(100)}}, ""},
+        {Visibility::Public, {{"p", text(100)}}, ""},
+        {Visibility::Public, {{"q", text(30)}}, "items: a public record keeps at most 120 bytes"},
+        {Visibility::Private, {{"b", "1"}, {"c", "2"}}, ""},
+        {Visibility::Private, {{"d", "3"}}, "items: an account keeps at most 4 keys"},
+        {Visibility::Private, {{"a", text(50)}, {"b", "4"}}, ""},
+        {Visibility::Private, {{"c", text(200)}}, "items: an account keeps at most 300 bytes of records"},
+    };
+    for (const auto& [visibility, items, refusal] : saves)
+        EXPECT_EQ(RefusalOf([&] { store.Save(bob, visibility, items); }), refusal) << items.front().first;
+    EXPECT_EQ(RefusalOf([&] { store.SaveIfUnchanged(bob, "e", std::nullopt, "5"); }),
+              "items: an account keeps at most 4 keys");
+    EXPECT_EQ(store.Load(bob, Visibility::Private), (CloudStore::Items{{"a", text(50)}, {"b", "4"}, {"c", "2"}}));
+    EXPECT_EQ(store.Load(bob, Visibility::Public), (CloudStore::Items{{"p", text(100)}}));
+
+    // An account already past a bound, as one from before it, may still save what grows nothing.
+    limits.accountBytes = 100;
+    Limits::Set(limits);
+    EXPECT_EQ(RefusalOf([&] { store.Save(bob, Visibility::Private, {{"a", "1"}}); }), "");
+    EXPECT_EQ(RefusalOf([&] { store.Save(bob, Visibility::Private, {{"a", "12"}}); }),
+              "items: an account keeps at most 100 bytes of records");
 }

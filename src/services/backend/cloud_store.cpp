@@ -105,6 +105,7 @@ void CloudStore::Open() {
         // A sign-up, a locking write, makes no tables: those it writes are made first.
         Database::Transaction transaction(*opened, Access::Write);
         Limits::PrepareBirths(*opened);
+        Limits::PrepareRecordSizes(*opened);
         PrepareSchemaPart(*opened, "guest_sign_ups", 1, R"(
             CREATE TABLE IF NOT EXISTS guest_sign_up_addresses (
                 address TEXT NOT NULL,
@@ -136,17 +137,18 @@ int64_t CloudStore::OthersCommits() {
 }
 
 void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& items,
-                      const std::optional<Unchanged>& unchanged) {
+                      const std::vector<Unchanged>& unchanged) {
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
     AfterChecks([&] {
+        Limits::CheckAccount(*database, player, visibility, items);
         // A write holds what it read until it commits: no other save lands between this look and the batch.
-        if (unchanged)
-            RequireUnchanged(player, visibility, *unchanged);
+        for (const Unchanged& condition : unchanged)
+            RequireUnchanged(player, visibility, condition);
         for (const auto& [key, value] : items) {
             if (key.empty())
                 throw ValidationError("key", "must not be empty");
-            Limits::CheckRecord(key, value);
+            Limits::CheckRecord(key, value, visibility);
             if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
                 throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
             WriteRecord(player, visibility, key, value);
@@ -187,6 +189,7 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
         // end's.
         if (key != "incomingAttacks" && IsOwnedByBackEnd(key, caller.environment))
             throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
+        Limits::CheckAccount(*database, player, Visibility::Private, {{{key, value}}});
         RequireUnchanged(player, Visibility::Private, {key, lastRead});
         WriteRecord(player, Visibility::Private, key, value);
     });

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace Services::Limits {
 namespace {
@@ -20,6 +21,7 @@ constexpr Database::Sql CountersTable = "CREATE TABLE IF NOT EXISTS rate_counter
 const bool partsAdded = AddSchemaParts([](Database& database) {
     PrepareCounters(database);
     PrepareBirths(database);
+    PrepareRecordSizes(database);
 });
 
 std::mutex settingsLock;
@@ -45,6 +47,17 @@ Rate RateFrom(const Engine::Json& document, std::string_view name) {
 
 /// What a level a hair short of a whole call still counts as: the refills' sums of fractions round.
 constexpr double Slack = 1e-9;
+
+std::map<std::string, int64_t, std::less<>> SizesByKey(const Engine::Json& table) {
+    std::map<std::string, int64_t, std::less<>> sizes;
+    for (const auto& [key, bytes] : table.AsObject())
+        sizes.emplace(key, bytes.AsInt());
+    return sizes;
+}
+
+std::string AtMost(int64_t bytes) {
+    return "at most " + std::to_string(bytes) + " bytes";
+}
 
 } // namespace
 
@@ -84,7 +97,12 @@ void Load() {
          .economyCall = RateFrom(document, "economyCall"),
          .recordKeyBytes = sizes["recordKeyBytes"].AsInt(),
          .recordValueBytes = sizes["recordValueBytes"].AsInt(),
-         .nameBytes = sizes["nameBytes"].AsInt()});
+         .nameBytes = sizes["nameBytes"].AsInt(),
+         .publicValueBytes = SizesByKey(sizes["publicValueBytes"]),
+         .otherPublicValueBytes = sizes["otherPublicValueBytes"].AsInt(),
+         .accountKeys = sizes["accountKeys"].AsInt(),
+         .accountBytes = sizes["accountBytes"].AsInt(),
+         .publicBytes = sizes["publicBytes"].AsInt()});
 }
 
 void Set(const Settings& chosen) {
@@ -94,7 +112,10 @@ void Set(const Settings& chosen) {
                                                       rate.atOnce < std::min<int64_t>(rate.most, 1) ||
                                                       rate.atOnce > rate.most)
             throw std::invalid_argument("The limit of " + std::string(Described(action)) + " is out of range");
-    if (chosen.recordKeyBytes < 1 || chosen.recordValueBytes < 1 || chosen.nameBytes < 1)
+    if (chosen.recordKeyBytes < 1 || chosen.recordValueBytes < 1 || chosen.nameBytes < 1 ||
+        chosen.otherPublicValueBytes < 1 || chosen.accountKeys < 1 || chosen.accountBytes < 1 ||
+        chosen.publicBytes < 1 ||
+        std::ranges::any_of(chosen.publicValueBytes, [](const auto& size) { return size.second < 1; }))
         throw std::invalid_argument("The back end's size limits must be at least 1");
     const std::scoped_lock lock(settingsLock);
     settings = chosen;
@@ -160,14 +181,75 @@ RateLimitedError CountConflict::Refusal() const {
     return RateLimitedError(1, "Too many " + std::string(Described(action)) + " at once");
 }
 
-void CheckRecord(const std::string& key, const std::string& value) {
+void CheckRecord(const std::string& key, const std::string& value, Visibility visibility) {
     const Settings limits = Current();
     if (std::ssize(key) > limits.recordKeyBytes)
-        throw ValidationError("key", "at most " + std::to_string(limits.recordKeyBytes) + " bytes");
+        throw ValidationError("key", AtMost(limits.recordKeyBytes));
     if (key.find('\0') != std::string::npos)
         throw ValidationError("key", "must not hold a NUL character");
     if (std::ssize(value) > limits.recordValueBytes)
-        throw ValidationError("value", "at most " + std::to_string(limits.recordValueBytes) + " bytes");
+        throw ValidationError("value", AtMost(limits.recordValueBytes));
+    if (visibility == Visibility::Public && std::ssize(value) > PublicValueBytes(limits, key))
+        throw ValidationError(key, AtMost(PublicValueBytes(limits, key)));
+}
+
+int64_t PublicValueBytes(const Settings& of, std::string_view key) {
+    const auto named = of.publicValueBytes.find(key);
+    return std::min(named == of.publicValueBytes.end() ? of.otherPublicValueBytes : named->second, of.recordValueBytes);
+}
+
+void CheckAccount(Database& database, const std::string& player, Visibility visibility,
+                  std::span<const std::pair<std::string, std::string>> items) {
+    const bool isPublic = visibility == Visibility::Public;
+    std::vector<std::pair<std::string, int64_t>> saved; // Each key that counts, with its size.
+    for (const auto& [key, value] : items)
+        if (isPublic || (key != "Mailbox" && key != "incomingAttacks"))
+            saved.emplace_back(key, std::ssize(key) + std::ssize(value));
+    // The sizes alone, which PostgreSQL keeps beside each value: no value is read. A check, so that the statement goes
+    // with the save's first, in its first round trip.
+    database.CheckLater(
+        "SELECT is_public, key, OCTET_LENGTH(key) + OCTET_LENGTH(value) FROM records "
+        "WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks'))",
+        {player}, [limits = Current(), isPublic, saved = std::move(saved)](Database::Rows& rows) {
+            struct Totals {
+                int64_t keys = 0, bytes = 0, publicBytes = 0;
+                void Add(bool ofPublic, int64_t size, int sign) {
+                    keys += sign;
+                    bytes += sign * size;
+                    publicBytes += ofPublic ? sign * size : 0;
+                }
+            };
+            Totals before;
+            std::map<std::string, int64_t, std::less<>> sizesOfSide;
+            while (rows.Next()) {
+                before.Add(rows.Integer(0) == 1, rows.Integer(2), 1);
+                if ((rows.Integer(0) == 1) == isPublic)
+                    sizesOfSide.emplace(rows.Text(1), rows.Integer(2));
+            }
+            Totals after = before;
+            for (const auto& [key, size] : saved) {
+                if (const auto held = sizesOfSide.find(key); held != sizesOfSide.end()) {
+                    after.Add(isPublic, held->second, -1);
+                    sizesOfSide.erase(held);
+                }
+                after.Add(isPublic, size, 1);
+            }
+            const auto past = [](int64_t now, int64_t was, int64_t most) { return now > most && now > was; };
+            if (past(after.keys, before.keys, limits.accountKeys))
+                throw ValidationError("items",
+                                      "an account keeps at most " + std::to_string(limits.accountKeys) + " keys");
+            if (past(after.bytes, before.bytes, limits.accountBytes))
+                throw ValidationError("items", "an account keeps " + AtMost(limits.accountBytes) + " of records");
+            if (past(after.publicBytes, before.publicBytes, limits.publicBytes))
+                throw ValidationError("items", "a public record keeps " + AtMost(limits.publicBytes));
+        });
+}
+
+void PrepareRecordSizes(Database& database) {
+    PrepareSchemaPart(database, "record_sizes", 1, R"(
+        DELETE FROM records WHERE is_public = 0 AND key = 'incomingAttacks' AND OCTET_LENGTH(value) >= 1048576;
+        DELETE FROM records WHERE is_public = 1 AND OCTET_LENGTH(value) > 16384;
+    )");
 }
 
 void RecordBirth(Database& database, const std::string& player, std::optional<int64_t> bornAt) {

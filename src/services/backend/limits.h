@@ -2,11 +2,15 @@
 
 #include "engine/base/enums.h"
 #include "services/backend/database.h"
+#include "services/cloud/cloud_save.h"
 #include "services/errors.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace Services::Limits {
 
@@ -57,6 +61,25 @@ struct Settings {
     int64_t recordKeyBytes = 128;
     int64_t recordValueBytes = 1 << 20; ///< Of a record's one value, as its JSON text.
     int64_t nameBytes = 100;
+    /// A public value, as its JSON text, by its key: what other players are handed of the record (a name, an avatar's
+    /// id, a casino's name). A key not named takes `otherPublicValueBytes`. Never above `recordValueBytes` either.
+    std::map<std::string, int64_t, std::less<>> publicValueBytes{{"playerName", 256},
+                                                                 {"playerID", 64},
+                                                                 {"playerXP", 32},
+                                                                 {"latestCasino", 256},
+                                                                 {"status", 64},
+                                                                 {"LastSaveTimestamp", 32},
+                                                                 {"profileImageUrl", 1024},
+                                                                 {"avatarFilename", 256},
+                                                                 {"CloudWallet", 16384},
+                                                                 {"shieldsUsedInSocialAttacks", 32},
+                                                                 {"ftue-first-casino-completed", 16}};
+    int64_t otherPublicValueBytes = 1024;
+    /// What one account's records hold together, keys and values as JSON text, past which a save is refused. The keys
+    /// that only the back end writes (the mail, the attack inbox) count for nothing: each keeps to bounds of its own.
+    int64_t accountKeys = 1000;
+    int64_t accountBytes = 4 << 20;
+    int64_t publicBytes = 64 << 10; ///< Of those, the public record's, which any other player may load whole.
 };
 
 /// Reads content/cloud/limits.json. On the main thread, before the back end's first call.
@@ -87,7 +110,20 @@ public:
 };
 
 /// Refuses a record's key or value beyond its size, and a key that holds a NUL, with a ValidationError.
-void CheckRecord(const std::string& key, const std::string& value);
+void CheckRecord(const std::string& key, const std::string& value, Visibility visibility = Visibility::Private);
+/// The most bytes of JSON text a public value of `key` may hold.
+int64_t PublicValueBytes(const Settings& settings, std::string_view key);
+/// Refuses, with a ValidationError, a save of `items` that would leave the player's records past one of the account's
+/// bounds and grow them there (an account that a save from before the bounds left past one may still save less). Inside
+/// the save's transaction, before it writes: one statement, a check of Database::CheckLater that goes with the
+/// transaction's first.
+void CheckAccount(Database& database, const std::string& player, Visibility visibility,
+                  std::span<const std::pair<std::string, std::string>> items);
+
+/// Drops, once, what a store holds from before records kept to their sizes and that no player's game could load: an
+/// attack inbox of a megabyte or more (which only other players' attacks made, and whose losses then go too), and a
+/// public value past the largest public size, which every player who looked at it would load. In a write transaction.
+void PrepareRecordSizes(Database& database);
 
 /// Keeps the back end's second at which an account was made. Accounts made before the back end kept it, and those
 /// that it makes itself (bornAt empty), have none. Inside a write transaction.
