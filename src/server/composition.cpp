@@ -57,7 +57,7 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
     // database counts alike.
     routes.dispatch =
         [&stores, retries = settings.retries, retryTime = settings.retryTime, environment = settings.environment,
-           standInStore = settings.standInStore,
+         standInStore = settings.standInStore,
          signUps = GuestSignUps(settings.limits.guestSignUpsPerHour, settings.limits.loopbackGuestSignUpsPerHour)](
             const std::string& name, const std::string& token, const Engine::Json& body, const std::string& client) {
             const auto* operation = Services::Api::Find(name);
