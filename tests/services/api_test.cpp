@@ -410,3 +410,28 @@ TEST_P(BackEndApi, ASaveThatStandsOnTheWalletItReadIsWrittenWholeOrRefusedWhole)
                       ann.accessToken),
                  ValidationError);
 }
+
+// A value that a failing disk or a hand edit left as no JSON goes out as its text; a save that stands on that text, as
+// the game's save that sets it aside and writes a new wallet does, is written, and one that stands on another is not.
+TEST_P(BackEndApi, ASaveStandsOnAValueStoredDamagedAsTheTextThatWentOut) {
+    const CloudStore::Session ann = Guest();
+    Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t now) {
+        stores.cloud.Save({ann.accessToken, now}, Visibility::Private, {{"CloudWallet", "{not json"}}, {});
+    });
+    const auto record = [&] { return Call("records.load", Json::Object{{"visibility", "private"}}, ann.accessToken); };
+    const Json read = record()["CloudWallet"];
+    EXPECT_EQ(read, Json("{not json"));
+    const auto save = [&](const Json& lastRead) {
+        Call("records.save",
+             Json::Object{{"visibility", "private"},
+                          {"items", Json::Object{{"CloudWallet", "{\"Coins\":1}"}}},
+                          {"unchanged", Json::Object{{"key", "CloudWallet"}, {"lastRead", lastRead}}}},
+             ann.accessToken);
+    };
+    ExpectRefusal<RequestFailedError>(
+        [&] { save(Json("{not jsom")); },
+        [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::Conflict); });
+    EXPECT_EQ(record()["CloudWallet"], read);
+    save(read);
+    EXPECT_EQ(record()["CloudWallet"], Json("{\"Coins\":1}"));
+}

@@ -203,8 +203,14 @@ void CloudStore::RequireUnchanged(const std::string& playerId, Visibility visibi
     const auto same = [](const std::string& stored, const std::string& read) {
         if (stored == read)
             return true;
+        // A value held damaged went out as its text (the records' load), and so was read.
+        Engine::Json held(stored);
         try {
-            return Engine::Json::Parse(stored) == Engine::Json::Parse(read);
+            held = Engine::Json::Parse(stored);
+        } catch (const std::exception&) {
+        }
+        try {
+            return held == Engine::Json::Parse(read);
         } catch (const std::exception&) {
             return false;
         }

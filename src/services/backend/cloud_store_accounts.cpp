@@ -48,14 +48,15 @@ bool ShowsInName(char32_t character) {
 
 /// Whether a character draws on its own, where a combining mark only changes the one before it.
 bool DrawsAlone(char32_t character) {
-    // The C library's width of a character, in its own UTF-8 locale: 0 for a mark.
+    // The C library's width of a character, in its own UTF-8 locale: 0 for a mark, and -1 for one newer than its
+    // tables, such as the latest emoji, which the fonts draw.
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
     if (!utf8)
         return true;
     const locale_t previous = uselocale(utf8);
     const int width = wcwidth(static_cast<wchar_t>(character));
     uselocale(previous);
-    return width > 0;
+    return width != 0;
 }
 
 /// A name shows something: every character may stand in it, and one at least draws on its own.

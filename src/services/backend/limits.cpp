@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -75,7 +76,8 @@ bool Bucket::Holds(double level, double cost) {
 }
 
 int64_t Bucket::SecondsUntil(double level, double cost) const {
-    constexpr int64_t Never = int64_t{1} << 31;
+    // As far ahead as a refusal's whole seconds reach (some 68 years).
+    constexpr int64_t Never = std::numeric_limits<int32_t>::max();
     if (cost > capacity + Slack || perSecond <= 0)
         return Never;
     const double wait = std::ceil((cost - level - Slack) / perSecond);
