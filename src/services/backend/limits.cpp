@@ -256,14 +256,15 @@ void PrepareRecordSizes(Database& database) {
 
 void RecordBirth(Database& database, const std::string& player, std::optional<int64_t> bornAt) {
     PrepareBirths(database);
+    // Nobody reads its count: it goes with the next statement.
     if (bornAt)
-        database.Execute("INSERT INTO account_births (player, born_at) VALUES (?, ?) "
-                         "ON CONFLICT (player) DO UPDATE SET born_at = excluded.born_at",
-                         {player, *bornAt});
+        database.ExecuteLater("INSERT INTO account_births (player, born_at) VALUES (?, ?) "
+                              "ON CONFLICT (player) DO UPDATE SET born_at = excluded.born_at",
+                              {player, *bornAt});
     else
-        database.Execute("INSERT INTO account_births (player, born_at) VALUES (?, NULL) "
-                         "ON CONFLICT (player) DO UPDATE SET born_at = NULL",
-                         {player});
+        database.ExecuteLater("INSERT INTO account_births (player, born_at) VALUES (?, NULL) "
+                              "ON CONFLICT (player) DO UPDATE SET born_at = NULL",
+                              {player});
 }
 
 void PrepareBirths(Database& database) {
