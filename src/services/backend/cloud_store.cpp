@@ -106,6 +106,19 @@ void CloudStore::Open() {
         Database::Transaction transaction(*opened, Access::Write);
         Limits::PrepareBirths(*opened);
         Limits::PrepareRecordSizes(*opened);
+        PrepareSchemaPart(*opened, "guest_sign_ups", 1, R"(
+            CREATE TABLE IF NOT EXISTS guest_sign_up_addresses (
+                address TEXT NOT NULL,
+                shard INTEGER NOT NULL,
+                newest INTEGER NOT NULL,
+                PRIMARY KEY (address, shard));
+            CREATE TABLE IF NOT EXISTS guest_sign_ups (
+                address TEXT NOT NULL,
+                second INTEGER NOT NULL,
+                shard INTEGER NOT NULL,
+                made INTEGER NOT NULL,
+                PRIMARY KEY (address, second, shard));
+        )");
         transaction.Commit();
     }
     database = std::move(opened);
@@ -312,11 +325,6 @@ void CloudStore::WriteRecord(const std::string& playerId, Visibility visibility,
 
 bool CloudStore::PlayerExists(const std::string& playerId) {
     return database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}).has_value();
-}
-
-bool CloudStore::KnowsDevice(const std::string& deviceSecret) {
-    const auto transaction = Begin(Access::Read);
-    return PlayerOfDevice(deviceSecret).has_value();
 }
 
 } // namespace Services
