@@ -179,6 +179,18 @@ TEST_F(PlinkoEvent, ABonusReelThatAPayoutOpensOverTheClosingShopPlaysThroughAndP
     EXPECT_EQ(rewards.size(), 1u);
 }
 
+TEST_F(PlinkoEvent, ABonusReelClosesItselfWhenTheShopOpensOverItAsItSpins) {
+    Run("menu PopupBonusReel");
+    Run("wait 3");
+    Run("drag 270 400 270 431");
+    // The last token's round ends under the reel, and the shop opens over it: the reel's end takes out its own entry,
+    // and leaves the shop open, where its pop closed the shop unseen and left the reel with nothing left to spin.
+    Run("menu PlinkoTokensShop");
+    Run("until shown Landed within 12");
+    Run("until not menus.stack contains PopupBonusReel within 5");
+    EXPECT_TRUE(Holds("menus.stack contains PlinkoTokensShop"));
+}
+
 TEST_F(PlinkoEvent, AGrantedPackFliesItsTokensAndOtherPurchasesFlyNone) {
     Run("menu PlinkoTokensShop");
     Run("wait 1");
