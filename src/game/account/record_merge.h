@@ -19,6 +19,9 @@ MergeRule RuleOfRecordKey(std::string_view key);
 /// The rule of a value stored inside a composite key: a game property, a purchase count, a charger, a currency.
 MergeRule RuleOfStoredValue(std::string_view key, std::string_view name);
 
+/// The rule of a field of a record that a "_save" property holds as JSON (an event's, a season's).
+MergeRule RuleOfRecordField(std::string_view field);
+
 /// The three records of a merge, key by key as the cloud holds them.
 struct RecordMergeInput {
     const CloudRecord& base;   ///< What this device last read (or wrote) there.
