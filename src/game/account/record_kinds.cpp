@@ -37,7 +37,11 @@ constexpr NamedRule RecordKeys[] = {
 /// points move by each place's own change (a claim that spends points takes them from the other place's too).
 constexpr NamedRule Properties[] = {
     {Prefix, PlayerAccountData::PaidOncePrefix, PaidOnce},
-    {Suffix, "_save", Composite}, // An event's record, a season's: fields of their own, below.
+    {Suffix, "_save", Composite},                        // An event's record, a season's: fields of their own, below.
+    {Whole, "referral_tiers_claimed", Union},            // A bit for each referral tier claimed.
+    {Whole, "referrals_consumed_for_rewards", Furthest}, // The referral claims made, in order.
+    {Whole, "SavedGameboardLevelIndex", Furthest},       // The level road's next level.
+    {Prefix, "bounty_progress_", Counter},
     {Prefix, UnlockablesDatabase::UnlockKeyPrefix, Furthest},
     {Prefix, "tutorial-", Furthest},
     {Prefix, "ftue", Furthest},

@@ -199,6 +199,8 @@ Json MergedValue(std::string_view key, const Json* base, const Json& mine, const
                                       DataOf(theirs));
     } else if (rule == MergeRule::PaidOnce) {
         merged = theirs;
+    } else if (rule == MergeRule::Union && IsWhole(type) && numbers) { // Bits.
+        write(static_cast<double>(std::llround(*m) | std::llround(*t)));
     } else if (rule == MergeRule::Union) {
         merged["data"] = MergedSet(Format("{0} of {1}", name, key), DataOf(mine), DataOf(theirs));
     } else {

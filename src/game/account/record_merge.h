@@ -8,7 +8,7 @@ namespace Tarv {
 enum class MergeRule {
     Counter,  ///< Each place's own change counts: the other's value moved by this one's change.
     Furthest, ///< Progress that only grows: the higher value.
-    Union,    ///< A set (a JSON array): what either place holds.
+    Union,    ///< A set (a JSON array, or a whole number's bits): what either place holds.
     PaidOnce, ///< A once-only payment's key: held once; a key that both places paid is paid once.
     Later,    ///< Anything else: the later write, this device's, logged.
     Composite ///< A stored key of many values, each merged by its own rule.
