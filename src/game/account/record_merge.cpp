@@ -115,6 +115,15 @@ std::optional<Json> MergedField(MergeRule rule, const Json* base, const Json& mi
         }
         return Json(std::move(merged));
     }
+    if (rule == MergeRule::Furthest && mine.IsObject() && theirs.IsObject()) { // Member by member.
+        Json merged = theirs;
+        for (const auto& [member, value] : mine.AsObject()) {
+            const Json* there = theirs.Find(member);
+            std::optional<Json> both = there ? MergedField(rule, nullptr, value, *there) : std::nullopt;
+            merged[member] = both ? std::move(*both) : value;
+        }
+        return merged;
+    }
     if (rule == MergeRule::Union && mine.IsArray() && theirs.IsArray()) {
         Json all = theirs;
         for (const Json& item : mine.AsArray()) {
@@ -122,6 +131,17 @@ std::optional<Json> MergedField(MergeRule rule, const Json* base, const Json& mi
                 all.Push(item);
         }
         return all;
+    }
+    return std::nullopt;
+}
+
+/// Progress kept as JSON text (stars by collection): each value the furthest; none where either is no list or record.
+std::optional<Json> FurthestOfTexts(const std::string& mine, const std::string& theirs) {
+    try {
+        const Json here = Json::Parse(mine), there = Json::Parse(theirs);
+        if ((here.IsObject() && there.IsObject()) || (here.IsArray() && there.IsArray()))
+            return MergedField(MergeRule::Furthest, nullptr, here, there);
+    } catch (const std::exception&) {
     }
     return std::nullopt;
 }
@@ -194,6 +214,10 @@ Json MergedValue(std::string_view key, const Json* base, const Json& mine, const
         write(std::max(*m, *t));
     } else if (rule == MergeRule::Furthest && type == "System.Boolean") {
         merged["data"] = DataOf(mine) == "True" || DataOf(theirs) == "True" ? "True" : "False";
+    } else if (std::optional<Json> furthest = rule == MergeRule::Furthest && type == "System.String"
+                                                  ? FurthestOfTexts(DataOf(mine), DataOf(theirs))
+                                                  : std::nullopt) {
+        merged["data"] = furthest->Dump();
     } else if (rule == MergeRule::Composite && type == "System.String") {
         merged["data"] = MergedFields(Format("{0} of {1}", name, key), base ? &DataOf(*base) : nullptr, DataOf(mine),
                                       DataOf(theirs));

@@ -152,6 +152,16 @@ TEST_F(RecordMerge, EachKindOfKeyTakesItsRule) {
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "SavedGameboardLevelIndex"), "7");
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "bounty_progress_match-reds"), "17");
          }},
+        {"progress kept as JSON text, a season's stars by collection: each the furthest",
+         {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":0})"}})}},
+         {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":3})"}})}},
+         {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":0,"c2":3})"}})}},
+         [](const auto& result) {
+             const Json stars =
+                 Json::Parse(PropertyOf(result.merged, "GamePropertyStorage", "SeasonalCollectionStars"));
+             EXPECT_EQ(stars["c1"].AsInt(), 3);
+             EXPECT_EQ(stars["c2"].AsInt(), 3);
+         }},
         {"purchase counts add each place's purchases, and keep both places' times",
          {{"PurchasesStorage", Properties({{"pack-5000", "System.Int32", "1"}})}},
          {{"PurchasesStorage", Properties({{"pack-5000", "System.Int32", "2"}, {"pack-a", "System.Int32", "1"}})}},
