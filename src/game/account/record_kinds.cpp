@@ -43,6 +43,7 @@ constexpr NamedRule Properties[] = {
     {Whole, "referrals_consumed_for_rewards", Furthest}, // The referral claims made, in order.
     {Whole, "SavedGameboardLevelIndex", Furthest},       // The level road's next level.
     {Prefix, "bounty_progress_", Counter},
+    {Suffix, "InFlight", Counter}, // Moves and shields on their way to the wallet, each place's own.
     {Prefix, UnlockablesDatabase::UnlockKeyPrefix, Furthest},
     {Prefix, "tutorial-", Furthest},
     {Prefix, "ftue", Furthest},

@@ -133,24 +133,28 @@ TEST_F(RecordMerge, EachKindOfKeyTakesItsRule) {
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "tutorial-board"), "True");
          }},
         {"referral tiers claimed are bits of a set, claims made and the level road's level the furthest, a bounty's "
-         "progress each place's own",
+         "progress and the Moves in flight each place's own",
          {{"GamePropertyStorage", Properties({{"referral_tiers_claimed", "System.Int32", "0"},
                                               {"referrals_consumed_for_rewards", "System.Int32", "0"},
                                               {"SavedGameboardLevelIndex", "System.Int32", "5"},
-                                              {"bounty_progress_match-reds", "System.Int32", "10"}})}},
+                                              {"bounty_progress_match-reds", "System.Int32", "10"},
+                                              {"MovesInFlight", "System.Int64", "0"}})}},
          {{"GamePropertyStorage", Properties({{"referral_tiers_claimed", "System.Int32", "1"},
                                               {"referrals_consumed_for_rewards", "System.Int32", "1"},
                                               {"SavedGameboardLevelIndex", "System.Int32", "6"},
-                                              {"bounty_progress_match-reds", "System.Int32", "14"}})}},
+                                              {"bounty_progress_match-reds", "System.Int32", "14"},
+                                              {"MovesInFlight", "System.Int64", "20"}})}},
          {{"GamePropertyStorage", Properties({{"referral_tiers_claimed", "System.Int32", "4"},
                                               {"referrals_consumed_for_rewards", "System.Int32", "2"},
                                               {"SavedGameboardLevelIndex", "System.Int32", "7"},
-                                              {"bounty_progress_match-reds", "System.Int32", "13"}})}},
+                                              {"bounty_progress_match-reds", "System.Int32", "13"},
+                                              {"MovesInFlight", "System.Int64", "30"}})}},
          [](const auto& result) {
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "referral_tiers_claimed"), "5");
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "referrals_consumed_for_rewards"), "2");
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "SavedGameboardLevelIndex"), "7");
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "bounty_progress_match-reds"), "17");
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "MovesInFlight"), "50");
          }},
         {"progress kept as JSON text, a season's stars by collection: each the furthest",
          {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":0})"}})}},
