@@ -133,6 +133,10 @@ TEST_P(ClaimsOnce, AGiftIsCollectedOnceAndOnlyFromItsSender) {
     social.JoinChannel(eve->store, eve->caller, "GlobalChat");
     const std::string line = social.SendToChannel(eve->store, eve->caller, "GlobalChat", Gift).id;
     const std::string toEve = social.SendDirect(ann->store, ann->caller, eve->playerId, Gift).id;
+    // A line of chat between the two friends is no gift, whatever the game says.
+    const std::string chat = social.SendDirect(ann->store, ann->caller, bobPhone->playerId, "thanks!").id;
+    const std::string almost =
+        social.SendDirect(ann->store, ann->caller, bobPhone->playerId, Gift + std::string(" ")).id;
     const struct {
         const Place& collector;
         std::string sender, message;
@@ -141,6 +145,7 @@ TEST_P(ClaimsOnce, AGiftIsCollectedOnceAndOnlyFromItsSender) {
         {*eve, ann->playerId, gift, ErrorCode::NotFound},      {*ann, ann->playerId, toEve, ErrorCode::NotFound},
         {*eve, eve->playerId, toEve, ErrorCode::NotFound},     {*bobPhone, eve->playerId, line, ErrorCode::NotFound},
         {*bobPhone, ann->playerId, "12x", ErrorCode::Invalid}, {*bobPhone, ann->playerId, "", ErrorCode::Invalid},
+        {*bobPhone, ann->playerId, chat, ErrorCode::NotFound}, {*bobPhone, ann->playerId, almost, ErrorCode::NotFound},
     };
     for (const auto& claim : refused) {
         try {

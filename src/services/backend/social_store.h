@@ -104,8 +104,8 @@ public:
     /// Nothing when the message was claimed already.
     std::optional<std::string> ClaimMail(CloudStore& store, const Caller& caller, const std::string& messageId,
                                          const std::string& rewards, const std::string& taker = "");
-    /// The caller collects the gift that `sender` sent it as the direct message `messageId`; false when it was
-    /// collected already. Refuses any other message.
+    /// The caller collects the gift that `sender` sent it as the direct message `messageId`, whose text is the gift's
+    /// (OnceClaims::GiftText); false when it was collected already. Refuses any other message.
     bool ClaimGift(CloudStore& store, const Caller& caller, const std::string& sender, const std::string& messageId,
                    const std::string& taker = "");
     /// The caller's newest claims of a kind, newest first.
