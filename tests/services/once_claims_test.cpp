@@ -182,6 +182,27 @@ TEST_P(ClaimsOnce, AnUnpaidClaimIsPaidByOnePlaceOnlyOnceItsTakerHadItsTime) {
     EXPECT_FALSE(social.TakePayment(tablet->store, At(tablet->caller, next + 1000), SocialStore::MailClaims, "absent"));
 }
 
+TEST_P(ClaimsOnce, AnUnpaidClaimIsListedHoweverManyWereClaimedAfterIt) {
+    // A game killed before it saved a claim, whose next start could not ask the back end; then a long spell of claims
+    // that were paid. The unpaid one is still in the list that a game pays from.
+    const auto phone = PlaceOf("folder");
+    ASSERT_TRUE(social.ClaimMail(phone->store, phone->caller, "unpaid", Rewards(5000)));
+    std::vector<std::string> later;
+    for (size_t i = 0; i < OnceClaims::Listed; ++i) {
+        later.push_back("paid-" + std::to_string(i));
+        ASSERT_TRUE(social.ClaimMail(phone->store, At(phone->caller, Now + 1 + static_cast<int64_t>(i)), later.back(),
+                                     Rewards(1)));
+    }
+    social.MarkPaid(phone->store, phone->caller, SocialStore::MailClaims, later);
+    const std::vector<StoredClaim> claims = social.Claims(phone->store, phone->caller, SocialStore::MailClaims);
+    ASSERT_EQ(claims.size(), OnceClaims::Listed);
+    EXPECT_EQ(claims[0].key, "unpaid");
+    EXPECT_FALSE(claims[0].paid);
+    // The rest are the newest, newest first.
+    EXPECT_EQ(claims[1].key, later.back());
+    EXPECT_EQ(claims.back().key, later[1]);
+}
+
 TEST_P(ClaimsOnce, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
     constexpr int Messages = 200;
     // All in one second of the back end's clock, far faster than any player gifts.

@@ -498,8 +498,9 @@ bool SocialStore::ClaimGift(CloudStore& store, const Caller& caller, const std::
 std::vector<StoredClaim> SocialStore::Claims(CloudStore& store, const Caller& caller, const std::string& kind) {
     Open(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        // The unpaid first, however old: a claim left out of the list would never be paid.
         auto rows = database.Query("SELECT claim_key, payment, taken_at, paid FROM once_claims "
-                                   "WHERE player = ? AND kind = ? ORDER BY taken_at DESC, claim_key LIMIT ?",
+                                   "WHERE player = ? AND kind = ? ORDER BY paid, taken_at DESC, claim_key LIMIT ?",
                                    {player, kind, int64_t{ClaimsListed}});
         std::vector<StoredClaim> claims;
         while (rows.Next())

@@ -108,7 +108,7 @@ public:
     /// (OnceClaims::GiftText); false when it was collected already. Refuses any other message.
     bool ClaimGift(CloudStore& store, const Caller& caller, const std::string& sender, const std::string& messageId,
                    const std::string& taker = "");
-    /// The caller's newest claims of a kind, newest first.
+    /// The caller's claims of a kind: the unpaid ones, then the newest paid, each newest first.
     std::vector<StoredClaim> Claims(CloudStore& store, const Caller& caller, const std::string& kind);
     /// The caller's game takes over the payment of an unpaid claim whose game did not save it in time; false while
     /// another game has it, or once it is paid.

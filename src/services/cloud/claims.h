@@ -45,7 +45,7 @@ public:
     /// Collects the gift that `senderId` sent the player as the direct message `messageId` of the text GiftText; false
     /// when it was collected already. Made again by this process, as above.
     virtual Engine::Task<bool> ClaimGift(std::string senderId, std::string messageId) = 0;
-    /// The player's newest claims of a kind, at most Listed, newest first.
+    /// The player's claims of a kind, at most Listed: the unpaid ones, then the newest paid, each newest first.
     virtual Engine::Task<std::vector<TakenClaim>> Claims(std::string kind) = 0;
     /// Takes over the payment of an unpaid claim; false while another game may still pay it, or once it is paid.
     virtual Engine::Task<bool> TakePayment(std::string kind, std::string key) = 0;
