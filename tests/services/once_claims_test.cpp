@@ -3,6 +3,7 @@
 #include "services/backend/cloud_store.h"
 #include "services/backend/limits.h"
 #include "services/backend/social_store.h"
+#include "services/local/cloud/local_cloud.h"
 #include "support/services_fixture.h"
 
 #include <atomic>
@@ -268,4 +269,38 @@ TEST_P(ClaimsOnce, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
     EXPECT_EQ(tallies[0].payments + tallies[1].payments, Messages);
     EXPECT_EQ(social.Claims(bob->store, bob->caller, SocialStore::MailClaims).size(), size_t{Messages});
     RecordProperty("firstPlaceTook", tallies[0].mail);
+}
+
+namespace {
+
+/// A back end whose every answer is the one given: the client's reading of what a server sends.
+class AnsweringLink : public BackEndLink {
+public:
+    explicit AnsweringLink(Json answer) : answer(std::move(answer)) {}
+    void ChooseEnvironment(std::string) override {}
+    Engine::Task<BackEndChanges> NextChanges() override { co_return BackEndChanges{}; }
+
+protected:
+    Engine::Task<Json> Send(Service, std::string, std::string, Json) override { co_return answer; }
+
+private:
+    Json answer;
+};
+
+class ClaimsClient : public ServicesFixture {};
+
+} // namespace
+
+TEST_F(ClaimsClient, AnAnswerThatIsNoClaimsAnswerIsRefusedAsBadData) {
+    // A server of another version, or a proxy's page: never read as a grant, a claim or a refusal.
+    for (const Json& answer :
+         {Json(Json::Object{}), Json(Json::Object{{"granted", "yes"}}), Json(nullptr), Json(Json::Array{})}) {
+        AnsweringLink link(answer);
+        LocalCloud claims(link);
+        EXPECT_THROW(Await(claims.TakePayment(OnceClaims::Mail, "m")), ValidationError) << answer.Dump();
+        EXPECT_THROW(Await(claims.ClaimGift("sender", "1")), ValidationError) << answer.Dump();
+        EXPECT_THROW(Await(claims.ClaimMail("m", Json::Object{})), ValidationError) << answer.Dump();
+    }
+    AnsweringLink granted(Json::Object{{"granted", true}});
+    EXPECT_TRUE(Await(LocalCloud(granted).TakePayment(OnceClaims::Mail, "m")));
 }
