@@ -136,6 +136,7 @@ TEST_P(ClaimsOnce, AGiftIsCollectedOnceAndOnlyFromItsSender) {
     const std::string toEve = social.SendDirect(ann->store, ann->caller, eve->playerId, Gift).id;
     // A line of chat between the two friends is no gift, whatever the game says.
     const std::string chat = social.SendDirect(ann->store, ann->caller, bobPhone->playerId, "thanks!").id;
+    const std::string own = social.SendDirect(ann->store, ann->caller, ann->playerId, Gift).id;
     const std::string almost =
         social.SendDirect(ann->store, ann->caller, bobPhone->playerId, Gift + std::string(" ")).id;
     const struct {
@@ -147,6 +148,7 @@ TEST_P(ClaimsOnce, AGiftIsCollectedOnceAndOnlyFromItsSender) {
         {*eve, eve->playerId, toEve, ErrorCode::NotFound},     {*bobPhone, eve->playerId, line, ErrorCode::NotFound},
         {*bobPhone, ann->playerId, "12x", ErrorCode::Invalid}, {*bobPhone, ann->playerId, "", ErrorCode::Invalid},
         {*bobPhone, ann->playerId, chat, ErrorCode::NotFound}, {*bobPhone, ann->playerId, almost, ErrorCode::NotFound},
+        {*ann, ann->playerId, own, ErrorCode::NotFound},
     };
     for (const auto& claim : refused) {
         try {

@@ -484,8 +484,9 @@ bool SocialStore::ClaimGift(CloudStore& store, const Caller& caller, const std::
         error != std::errc() || end != messageId.data() + messageId.size())
         throw RequestFailedError(ErrorCode::Invalid, "There is no gift " + messageId);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        // Only a gift pays: any other line of the sender's to the player is chat.
-        if (!database.QueryInteger("SELECT 1 FROM chat_messages WHERE id = ? AND channel = '' AND sender = ? AND "
+        // Only a gift pays, and only one from another player: any other line of the sender's to the player is chat.
+        if (sender == player ||
+            !database.QueryInteger("SELECT 1 FROM chat_messages WHERE id = ? AND channel = '' AND sender = ? AND "
                                    "recipient = ? AND text = ?",
                                    {id, sender, player, std::string(OnceClaims::GiftText)}))
             throw RequestFailedError(ErrorCode::NotFound, "There is no gift " + messageId + " from " + sender);

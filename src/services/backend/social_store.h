@@ -105,7 +105,7 @@ public:
     std::optional<std::string> ClaimMail(CloudStore& store, const Caller& caller, const std::string& messageId,
                                          const std::string& rewards, const std::string& taker = "");
     /// The caller collects the gift that `sender` sent it as the direct message `messageId`, whose text is the gift's
-    /// (OnceClaims::GiftText); false when it was collected already. Refuses any other message.
+    /// (OnceClaims::GiftText); false when it was collected already. Refuses any other message, and one from the caller.
     bool ClaimGift(CloudStore& store, const Caller& caller, const std::string& sender, const std::string& messageId,
                    const std::string& taker = "");
     /// The caller's claims of a kind: the unpaid ones, then the newest paid, each newest first.
