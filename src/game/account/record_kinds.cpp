@@ -74,9 +74,9 @@ constexpr NamedRule Properties[] = {
 /// tiers paid, its milestones, a season's cards. Any other field takes the later write.
 constexpr NamedRule RecordFields[] = {
     {Whole, "Progress", Counter},
-    {Whole, "ConsumedProgress", Counter},
+    {Whole, "ConsumedProgress", Furthest}, // How far the tiers were paid, each once under its own key.
     {Whole, "CollectedSlots", Counter},
-    {Whole, "ConsumedCollectedSlots", Counter},
+    {Whole, "ConsumedCollectedSlots", Furthest},
     {Whole, "CurrencyCollected", Counter},
     {Whole, "CurrencySpent", Counter},
     {Whole, "CompletedCount", Counter},
