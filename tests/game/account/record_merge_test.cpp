@@ -159,6 +159,36 @@ TEST_F(RecordMerge, EachKindOfKeyTakesItsRule) {
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "bounty_progress_match-reds"), "17");
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "MovesInFlight"), "50");
          }},
+        {"a tutorial done in either place stays done, whatever its name; a flag that the game sets back takes the "
+         "later "
+         "write",
+         {{"GamePropertyStorage", Properties({})}},
+         {{"GamePropertyStorage",
+           Properties({{"hasCompleted_persistent_ftue_1", "System.Boolean", "False"},
+                       {"hasCompletedFirstSuggestedZevod", "System.Boolean", "True"},
+                       {"hasCompleted_First_Facebook_Login_Reward", "System.Boolean", "False"},
+                       {"shield-tutorial-complete", "System.Boolean", "False"},
+                       {"building-tutorial-started-checkpoint-complete", "System.Boolean", "False"},
+                       {"PurchaseConfirmationPopupEventInvoker-complete", "System.Boolean", "False"},
+                       {"FTUE1_first-triple-flip", "System.Boolean", "False"},
+                       {"automatch-complete", "System.Boolean", "False"}})}},
+         {{"GamePropertyStorage",
+           Properties({{"hasCompleted_persistent_ftue_1", "System.Boolean", "True"},
+                       {"hasCompletedFirstSuggestedZevod", "System.Boolean", "False"},
+                       {"hasCompleted_First_Facebook_Login_Reward", "System.Boolean", "True"},
+                       {"shield-tutorial-complete", "System.Boolean", "True"},
+                       {"building-tutorial-started-checkpoint-complete", "System.Boolean", "True"},
+                       {"PurchaseConfirmationPopupEventInvoker-complete", "System.Boolean", "True"},
+                       {"FTUE1_first-triple-flip", "System.Boolean", "True"},
+                       {"automatch-complete", "System.Boolean", "True"}})}},
+         [](const auto& result) {
+             for (const char* done : {"hasCompleted_persistent_ftue_1", "hasCompletedFirstSuggestedZevod",
+                                      "hasCompleted_First_Facebook_Login_Reward", "shield-tutorial-complete",
+                                      "building-tutorial-started-checkpoint-complete",
+                                      "PurchaseConfirmationPopupEventInvoker-complete", "FTUE1_first-triple-flip"})
+                 EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", done), "True") << done;
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "automatch-complete"), "False");
+         }},
         {"progress kept as JSON text, a season's stars by collection: each the furthest",
          {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":0})"}})}},
          {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":3})"}})}},
