@@ -146,11 +146,10 @@ public:
     std::vector<int> GetMilestoneCumulativeThresholds() const;
     /// The columns of a table with one row for each tier.
     static std::vector<std::string> GetTableHeaders();
+    /// The progress at which each tier is earned.
+    std::vector<int> CumulativeThresholds() const;
 
     std::vector<std::shared_ptr<TieredAward>> Awards;
-
-private:
-    std::vector<int> CumulativeThresholds() const;
 };
 
 } // namespace Tarv

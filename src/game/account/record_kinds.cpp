@@ -1,6 +1,7 @@
 // The merge rule of each kind of value the account's record holds, for two places that changed one account at once.
 
 #include "game/account/record_merge.h"
+#include "game/tutorials/tutorial_manager.h"
 #include "game/tutorials/unlockables_database.h"
 
 namespace Tarv {
@@ -47,6 +48,15 @@ constexpr NamedRule Properties[] = {
     {Prefix, UnlockablesDatabase::UnlockKeyPrefix, Furthest},
     {Prefix, "tutorial-", Furthest},
     {Prefix, "ftue", Furthest},
+    // Tutorials done under names of their own, none of them ever set back ("automatch-complete" and
+    // "FTUE_TutorialSave2" are, by the game itself, and take the later write).
+    {Prefix, TutorialManager::SaveFlagPrefix, Furthest}, // A tutorial sequence finished.
+    {Whole, "hasCompleted_persistent_ftue_1", Furthest},
+    {Whole, "hasCompletedFirstSuggestedZevod", Furthest},
+    {Whole, "hasCompleted_First_Facebook_Login_Reward", Furthest},
+    {Whole, "shield-tutorial-complete", Furthest},
+    {Whole, "building-tutorial-started-checkpoint-complete", Furthest},
+    {Prefix, "PurchaseConfirmationPopupEventInvoker-", Furthest}, // Its steps done, "…-complete" among them.
     {Suffix, "-completed", Furthest},
     {Suffix, "_Completed", Furthest},
     {Suffix, "_Unlocked", Furthest},
@@ -74,9 +84,9 @@ constexpr NamedRule Properties[] = {
 /// tiers paid, its milestones, a season's cards. Any other field takes the later write.
 constexpr NamedRule RecordFields[] = {
     {Whole, "Progress", Counter},
-    {Whole, "ConsumedProgress", Counter},
+    {Whole, "ConsumedProgress", Furthest}, // How far the tiers were paid, each once under its own key.
     {Whole, "CollectedSlots", Counter},
-    {Whole, "ConsumedCollectedSlots", Counter},
+    {Whole, "ConsumedCollectedSlots", Furthest},
     {Whole, "CurrencyCollected", Counter},
     {Whole, "CurrencySpent", Counter},
     {Whole, "CompletedCount", Counter},

@@ -1,6 +1,7 @@
 #include "game/events/event_manager.h"
 
 #include "game/account/awards.h"
+#include "game/account/player_account_data.h"
 #include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
 #include "game/events/event_image_databases.h"
@@ -149,6 +150,42 @@ std::shared_ptr<IProgressionEvent> EventScheduleExtensions::GetProgressionData(I
     Log::Warning("[EventScheduleExtensions] Event {0} does not implement IProgressionEvent",
                  schedule->GetMetricsEventTypeID());
     return nullptr;
+}
+
+std::string EventScheduleExtensions::TierOnceKey(std::string_view eventId, std::string_view run, int tier) {
+    return Format("event-tier:{0}:{1}:{2}", eventId, run, tier);
+}
+
+EventScheduleExtensions::TiersToPay EventScheduleExtensions::NoteTiersPaid(std::string_view eventId,
+                                                                           std::string_view run,
+                                                                           const TieredAwards& tiers, int consumed,
+                                                                           int progress) {
+    TiersToPay tiersToPay;
+    const std::vector<int> thresholds = tiers.CumulativeThresholds();
+    for (int tier = 0; tier < Count(tiers.Awards); ++tier) {
+        if (consumed >= thresholds[tier] || thresholds[tier] > progress)
+            continue;
+        ++tiersToPay.reached;
+        // Another place that played the same run may have paid it too: the merge of their records pays it once.
+        Wallet paid;
+        for (const std::shared_ptr<Award>& award : tiers.Awards[tier]->Award.Awards) {
+            if (award->IsCurrency())
+                paid.Add(award->Currency, award->Amount);
+        }
+        if (PlayerAccountData::Instance().NotePaidOnce(TierOnceKey(eventId, run, tier), paid))
+            tiersToPay.unpaid.push_back(tiers.Awards[tier]);
+    }
+    return tiersToPay;
+}
+
+EventScheduleExtensions::TiersToPay EventScheduleExtensions::NoteReachedTiersPaid(IEventSchedule& schedule) {
+    const auto definition = schedule.GetCurrentDefinition();
+    const TieredAwards* tiers = definition ? definition->ProgressTieredAwards() : nullptr;
+    const auto progression = tiers ? GetProgressionData(&schedule) : nullptr;
+    if (!progression)
+        return {};
+    return NoteTiersPaid(schedule.GetMetricsEventTypeID(), schedule.GetRunKey(), *tiers,
+                         progression->GetConsumedProgress(), progression->GetProgress());
 }
 
 } // namespace Tarv

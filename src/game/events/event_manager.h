@@ -13,6 +13,7 @@ class EventImageSetBase;
 class EventSaveDefinitionBase;
 class GroupedAwardResult;
 class IProgressionEvent;
+class TieredAward;
 class TieredAwards;
 template <class TAvatarMetadata>
 class LeaderboardDatabaseBase;
@@ -65,6 +66,8 @@ public:
     virtual void StartNextEvent() = 0;
     virtual std::string GetMetricsEventStartDate() const = 0;
     virtual std::string GetMetricsEventTypeID() const = 0;
+    /// Names the running event apart from the kind's other runs: its start.
+    virtual std::string GetRunKey() const { return GetMetricsEventStartDate(); }
     virtual Task<bool> TryRollover(bool forceLeaderboardPull) = 0;
     virtual Task<bool> SetLeaderboardScore(int64_t score) = 0;
     /// Loads the save data on first use; none outside a running event.
@@ -172,6 +175,19 @@ private:
 namespace EventScheduleExtensions {
 /// The schedule's save data as progress; none, with a warning, for a kind that has none.
 std::shared_ptr<IProgressionEvent> GetProgressionData(IEventSchedule* schedule);
+/// The once-only key (PlayerAccountData::NotePaidOnce) of a tier, 0-based, of one run of an event.
+std::string TierOnceKey(std::string_view eventId, std::string_view run, int tier);
+/// The tiers that an event's points reached since they were last consumed, and those of them that no place had paid.
+struct TiersToPay {
+    int reached = 0;
+    std::vector<std::shared_ptr<TieredAward>> unpaid;
+};
+/// Notes as paid, once for the account, each of `tiers` that the points reached between `consumed` and `progress`,
+/// with the currencies that it pays: the caller pays the unpaid ones in this frame.
+TiersToPay NoteTiersPaid(std::string_view eventId, std::string_view run, const TieredAwards& tiers, int consumed,
+                         int progress);
+/// The same for the running event of `schedule`, from its record.
+TiersToPay NoteReachedTiersPaid(IEventSchedule& schedule);
 } // namespace EventScheduleExtensions
 
 } // namespace Tarv

@@ -158,6 +158,7 @@ public:
     std::string GetLogName() const override { return SimpleTypeName(typeid(TDefinition)); }
     std::string GetMetricsEventTypeID() const override { return GetLogName(); }
     std::string GetMetricsEventStartDate() const override { return GetCurrentStartDateTime().ToString("yyyy-MM-dd"); }
+    std::string GetRunKey() const override { return GetCurrentStartDateTime().ToString("yyyy-MM-dd HH:mm:ss"); }
 
     // Set-up
 

@@ -148,6 +148,12 @@ Task<bool> FriendsReferralService::ClaimReferralReward(int32_t rewardIndex) {
         co_return false;
     }
     const AwardSet rewards = GetRewardSet(rewardIndex);
+    // A tier pays once for the account, also where another place claimed it from the same record.
+    if (!PlayerAccountData::Instance().NotePaidOnce(Format("referral:{0}", rewardIndex), rewards.CollapseToWallet())) {
+        Log::Warning("Referral reward {0} was paid already; it is claimed", rewardIndex);
+        FriendsRequestsService::RecordReferralRewardClaimed(rewardIndex);
+        co_return false;
+    }
     const std::string batchId = NewGuid();
     co_await rewards.GrantCombined(Wallet(), "REFERRAL", "REWARD", batchId, {{"Referral", ::ToString(rewardIndex)}});
     FriendsRequestsService::RecordReferralRewardClaimed(rewardIndex);

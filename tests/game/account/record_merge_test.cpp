@@ -3,6 +3,9 @@
 #include "game/account/record_merge.h"
 #include "game/cards/seasonal_collections.h"
 #include "game/events/event_kinds.h"
+#include "game/events/event_manager.h"
+#include "game/social/friends_referral_service.h"
+#include "game/social/friends_service.h"
 #include "services/local/staging.h"
 
 using namespace Tarv;
@@ -155,6 +158,36 @@ TEST_F(RecordMerge, EachKindOfKeyTakesItsRule) {
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "SavedGameboardLevelIndex"), "7");
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "bounty_progress_match-reds"), "17");
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "MovesInFlight"), "50");
+         }},
+        {"a tutorial done in either place stays done, whatever its name; a flag that the game sets back takes the "
+         "later "
+         "write",
+         {{"GamePropertyStorage", Properties({})}},
+         {{"GamePropertyStorage",
+           Properties({{"hasCompleted_persistent_ftue_1", "System.Boolean", "False"},
+                       {"hasCompletedFirstSuggestedZevod", "System.Boolean", "True"},
+                       {"hasCompleted_First_Facebook_Login_Reward", "System.Boolean", "False"},
+                       {"shield-tutorial-complete", "System.Boolean", "False"},
+                       {"building-tutorial-started-checkpoint-complete", "System.Boolean", "False"},
+                       {"PurchaseConfirmationPopupEventInvoker-complete", "System.Boolean", "False"},
+                       {"FTUE1_first-triple-flip", "System.Boolean", "False"},
+                       {"automatch-complete", "System.Boolean", "False"}})}},
+         {{"GamePropertyStorage",
+           Properties({{"hasCompleted_persistent_ftue_1", "System.Boolean", "True"},
+                       {"hasCompletedFirstSuggestedZevod", "System.Boolean", "False"},
+                       {"hasCompleted_First_Facebook_Login_Reward", "System.Boolean", "True"},
+                       {"shield-tutorial-complete", "System.Boolean", "True"},
+                       {"building-tutorial-started-checkpoint-complete", "System.Boolean", "True"},
+                       {"PurchaseConfirmationPopupEventInvoker-complete", "System.Boolean", "True"},
+                       {"FTUE1_first-triple-flip", "System.Boolean", "True"},
+                       {"automatch-complete", "System.Boolean", "True"}})}},
+         [](const auto& result) {
+             for (const char* done : {"hasCompleted_persistent_ftue_1", "hasCompletedFirstSuggestedZevod",
+                                      "hasCompleted_First_Facebook_Login_Reward", "shield-tutorial-complete",
+                                      "building-tutorial-started-checkpoint-complete",
+                                      "PurchaseConfirmationPopupEventInvoker-complete", "FTUE1_first-triple-flip"})
+                 EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", done), "True") << done;
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "automatch-complete"), "False");
          }},
         {"progress kept as JSON text, a season's stars by collection: each the furthest",
          {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":0})"}})}},
@@ -438,4 +471,109 @@ TEST_F(RecordMerge, AMergeThatCannotEndLeavesTheSavePendingAndWritesNothingHalf)
     ASSERT_TRUE(Await(monitor.Save(true)));
     EXPECT_EQ(FromJsonText<Wallet>(Record()["CloudWallet"].AsString()).Get("Coins"), start + 70);
     EXPECT_EQ(Account().wallet.Get("Coins"), start + 70);
+}
+
+TEST_F(RecordMerge, AnEventsTierThatBothPlacesClaimedIsPaidOnceAndTheNextTierStaysToBePaid) {
+    LogIn();
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+    const int64_t start = Account().wallet.Get("Coins");
+    // The tournament's tiers as its definition holds them: 500 coins at 100 points, 1,000 more at 200.
+    TieredAwards tiers;
+    for (const int coins : {500, 1000}) {
+        auto tier = std::make_shared<TieredAward>();
+        tier->Threshold = 100;
+        tier->Award.AddAward(Award::OfCurrency("Coins", coins));
+        tiers.Awards.push_back(tier);
+    }
+    const std::string event = "CompetitiveEventDefinition", run = "2027-01-01 00:00:00", save = "CompetitiveEvent_save";
+    BQY::CompetitiveSaveData points;
+    points.Progress = 150;
+    Account().SetString(save, ToJsonText(points));
+    ASSERT_TRUE(Await(monitor.Save(true)));
+
+    // A claim as the tournament's panel makes it: the tiers reached are noted, paid, and their points consumed.
+    const auto claim = [&](int consumed, int progress) {
+        const auto paying = EventScheduleExtensions::NoteTiersPaid(event, run, tiers, consumed, progress);
+        Wallet paid;
+        for (const auto& tier : paying.unpaid)
+            paid.Add(tier->Award.CollapseToWallet());
+        return paid;
+    };
+    // The other place, from the same record, claims the first tier too, and earns 60 points more.
+    records->otherPlace = [&](const CloudRecord& held) {
+        SimplePropertiesStorage properties = FromJsonText<SimplePropertiesStorage>(held.at("GamePropertyStorage"));
+        properties.SetString(
+            Format("{0}{1}", PlayerAccountData::PaidOncePrefix, EventScheduleExtensions::TierOnceKey(event, run, 0)),
+            ToJsonText(Wallet{{"Coins", 500}}));
+        BQY::CompetitiveSaveData there = points;
+        there.Progress = 210;
+        there.ConsumedProgress = 150;
+        properties.SetString(save, ToJsonText(there));
+        Wallet wallet = FromJsonText<Wallet>(held.at("CloudWallet"));
+        wallet.Add("Coins", 500);
+        return Json(Json::Object{{"GamePropertyStorage", ToJsonText(properties)},
+                                 {"CloudWallet", ToJsonText(wallet)},
+                                 {"WriteToken", "the other place's"}});
+    };
+    const Wallet paid = claim(0, 150);
+    EXPECT_EQ(paid.Get("Coins"), 500);
+    Await(Account().AddToWallet(paid, "Test", "Claim"));
+    BQY::CompetitiveSaveData here = points;
+    here.ConsumedProgress = 150;
+    Account().SetString(save, ToJsonText(here));
+    ASSERT_TRUE(Await(monitor.Save(true)));
+
+    // Paid once; both places' points stand, and the second tier, which they reach together, is still to be paid.
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 500);
+    const auto merged = FromJsonText<BQY::CompetitiveSaveData>(Account().GetString(save));
+    EXPECT_EQ(merged.Progress, 210);
+    EXPECT_EQ(merged.ConsumedProgress, 150);
+    EXPECT_EQ(claim(merged.ConsumedProgress, merged.Progress).Get("Coins"), 1000);
+    // A tier already paid pays nothing, whatever the points say.
+    EXPECT_EQ(claim(0, 210).Get("Coins"), 0);
+
+    Services::Install(records->records);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 500);
+}
+
+TEST_F(RecordMerge, AReferralTierThatBothPlacesClaimedIsPaidOnceAndOneThatOnePlaceClaimedIsPaid) {
+    LogIn();
+    Await(Services::CloudSave().Save(Json::Object{{FriendsRequestsService::ReferralCountKey, "2"}}));
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+    const int64_t start = Account().wallet.Get("Coins");
+    const int64_t first = FriendsReferralService::GetRewardSet(0).CollapseToWallet().Get("Coins");
+    const int64_t second = FriendsReferralService::GetRewardSet(1).CollapseToWallet().Get("Coins");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+
+    // The other place, from the same record, claims the first tier as its claim writes it.
+    records->otherPlace = [&](const CloudRecord& held) {
+        SimplePropertiesStorage properties = FromJsonText<SimplePropertiesStorage>(held.at("GamePropertyStorage"));
+        properties.SetString(Format("{0}referral:0", PlayerAccountData::PaidOncePrefix),
+                             ToJsonText(Wallet{{"Coins", first}}));
+        properties.SetInt(FriendsRequestsService::ReferralTiersClaimedKey, 1);
+        properties.SetInt("referrals_consumed_for_rewards", 1);
+        Wallet wallet = FromJsonText<Wallet>(held.at("CloudWallet"));
+        wallet.Add("Coins", first);
+        return Json(Json::Object{{"GamePropertyStorage", ToJsonText(properties)},
+                                 {"CloudWallet", ToJsonText(wallet)},
+                                 {"WriteToken", "the other place's"}});
+    };
+    // This one claims the same tier.
+    ASSERT_TRUE(Await(FriendsReferralService::ClaimReferralReward(0)));
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + first);
+    EXPECT_TRUE(FriendsRequestsService::GetReferralRewardClaimed(0));
+    EXPECT_FALSE(Await(FriendsReferralService::ClaimReferralReward(0)));
+
+    // A tier that only this place claims is paid, and stays paid.
+    ASSERT_TRUE(Await(FriendsReferralService::ClaimReferralReward(1)));
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    Services::Install(records->records);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + first + second);
+    EXPECT_TRUE(Account().WasPaidOnce("referral:1"));
 }

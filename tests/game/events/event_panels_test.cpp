@@ -117,6 +117,29 @@ TEST_F(ShieldRushPanel, AClaimThatCannotPayLeavesThePointsAndTiers) {
     PopupSystemsManager::Instance()->IsProgressAnimationBlockingPopups = false;
 }
 
+TEST_F(ShieldRushPanel, EachTierPaysOnceForTheAccountUnderItsOwnKey) {
+    const Ref<AdaptorShieldRushPanel> panel = Open();
+    ASSERT_TRUE(panel);
+    PopupSystemsManager::Instance()->IsProgressAnimationBlockingPopups = true;
+    const TieredAwards& tiers = *schedule->GetCurrentDefinition()->ProgressTieredAwards();
+    const auto keyOf = [&](int tier) {
+        return EventScheduleExtensions::TierOnceKey("ShieldRushEventDefinition", schedule->GetRunKey(), tier);
+    };
+    // The first tier came paid with another place's record of the same run.
+    const Wallet first = tiers.Awards.at(0)->Award.CollapseToWallet();
+    ASSERT_TRUE(PlayerAccountData::Instance().NotePaidOnce(keyOf(0), first));
+    progress->AddProgress(*schedule, 25);
+    panel->UpdateProgressDisplay();
+    const int64_t coins = Coins();
+    panel->ClaimRewards();
+    Run("until shown PopupAwardResults within 5");
+    EXPECT_EQ(Coins(), coins + 60000 - first.Get(GameCurrencies::Coins)) << "the second tier only";
+    EXPECT_EQ(progress->GetConsumedProgress(), 25);
+    EXPECT_EQ(PlayerAccountData::Instance().PaidOnce(keyOf(1)), tiers.Awards.at(1)->Award.CollapseToWallet());
+    EXPECT_FALSE(PlayerAccountData::Instance().WasPaidOnce(keyOf(2)));
+    PopupSystemsManager::Instance()->IsProgressAnimationBlockingPopups = false;
+}
+
 TEST_F(ShieldRushPanel, ThePreviewShowsEachTierCumulativelyAndScrollsToTheFirstUnfinished) {
     progress->AddProgress(*schedule, 25);
     Run("settle");

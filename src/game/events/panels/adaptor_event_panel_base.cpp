@@ -58,6 +58,17 @@ Task<bool> AdaptorEventPanelBase::PayAndConsume(std::shared_ptr<IEventSchedule> 
             co_return false;
         }
     }
+    // Each tier pays once for the account, also where another place claimed it from the same record.
+    const EventScheduleExtensions::TiersToPay tiers =
+        schedule ? EventScheduleExtensions::NoteReachedTiersPaid(*schedule) : EventScheduleExtensions::TiersToPay();
+    if (Count(tiers.unpaid) < tiers.reached) {
+        AwardSet unpaid;
+        for (const std::shared_ptr<TieredAward>& tier : tiers.unpaid)
+            unpaid.AddAwards(tier->Award);
+        Log::Info("{0} {1} of the tiers were paid already; {2} pay", logPrefix, tiers.reached - Count(tiers.unpaid),
+                  Count(tiers.unpaid));
+        awards = unpaid.Collapse();
+    }
     // The points go with the payment: consumed only once every award is paid, in the same frame, so that no save can
     // hold the one without the other.
     for (const std::shared_ptr<Award>& award : awards.Awards) {

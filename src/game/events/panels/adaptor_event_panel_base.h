@@ -30,8 +30,8 @@ public:
 
 protected:
     /// Pays the claimed tiers' awards in their order, and consumes the schedule's points with them in one step: when
-    /// one of them cannot be paid, nothing is paid or consumed, and the tiers wait to be claimed again. `onPaid` hears
-    /// of each award once it is paid.
+    /// one of them cannot be paid, nothing is paid or consumed, and the tiers wait to be claimed again. A tier that the
+    /// account paid already pays nothing. `onPaid` hears of each award once it is paid.
     static Task<bool> PayAndConsume(std::shared_ptr<Tarv::IEventSchedule> schedule, Tarv::AwardSet awards,
                                     std::string logPrefix, std::string metricsContext, std::string metricsAction,
                                     std::string batchId, std::function<void(const Tarv::Award&)> onPaid = {});

@@ -34,24 +34,16 @@ struct ReachedAwards {
     AwardSet regular;
 };
 
-/// The awards of the tiers that an event has reached since its progress was last consumed.
-ReachedAwards NewlyReachedAwards(const std::string& eventTypeId) {
+/// The awards of the tiers that an event has reached since its progress was last consumed, noted as paid: a tier that
+/// the account paid already, also in another place that played the same run, pays nothing.
+ReachedAwards NoteNewlyReachedAwards(const std::string& eventTypeId) {
     ReachedAwards reached;
     for (const EventManager::Entry& entry : EventManager::Instance().GetAllEventSchedules()) {
-        IEventSchedule* schedule = entry.schedule.get();
-        if (schedule->GetMetricsEventTypeID() != eventTypeId)
+        if (entry.schedule->GetMetricsEventTypeID() != eventTypeId)
             continue;
-        const auto definition = schedule->GetCurrentDefinition();
-        const TieredAwards* tiers = definition ? definition->ProgressTieredAwards() : nullptr;
-        const auto progression = tiers ? EventScheduleExtensions::GetProgressionData(schedule) : nullptr;
-        if (!tiers || !progression)
-            continue;
-        int64_t threshold = 0;
-        for (const std::shared_ptr<TieredAward>& tier : tiers->Awards) {
-            threshold += tier->Threshold;
-            if (progression->GetConsumedProgress() < threshold && threshold <= progression->GetProgress())
-                (tier->isMilestone ? reached.milestones : reached.regular).AddAwards(tier->Award);
-        }
+        for (const std::shared_ptr<TieredAward>& tier :
+             EventScheduleExtensions::NoteReachedTiersPaid(*entry.schedule).unpaid)
+            (tier->isMilestone ? reached.milestones : reached.regular).AddAwards(tier->Award);
     }
     return reached;
 }
@@ -130,7 +122,7 @@ bool PopupSystemsManager::QueueEventAwardsPopup(bool onlyCheckRewards) {
         GlobalEvents::Instance().onUIEvent.Invoke(
             {"EventClaimProgress", result->key, ToString(result->Progress), ToString(result->HighestTierIndex)});
         result->Awards = result->Awards.Collapse();
-        const ReachedAwards reached = NewlyReachedAwards(result->key);
+        const ReachedAwards reached = NoteNewlyReachedAwards(result->key);
         milestones.AddAwards(reached.milestones);
         regular.AddAwards(reached.regular);
         if (reached.regular.Count() > 0)
