@@ -92,6 +92,11 @@ void ShowAwardResults(std::shared_ptr<GroupedAwardResult> results) {
     PrefabStateMachineManager::Instance().SendMenuEvent(PopupNames::AwardResults, "EventRewards");
 }
 
+/// Other features' weekly mail shares the source with a leaderboard's placement.
+bool IsPlacement(const MailMessage& message) {
+    return message.Id.ends_with("_leaderboard_rollover");
+}
+
 /// An event's prize pays once for the account, however many places post its mail: its key is the message's id, which
 /// a leaderboard's placement makes of the event and its week.
 std::string OnceKeyOf(const MailMessage& message) {
@@ -104,7 +109,8 @@ std::vector<std::shared_ptr<MailMessage>> EventMail() {
     const PlayerAccountData& account = PlayerAccountData::Instance();
     std::vector<std::shared_ptr<MailMessage>> unpaid;
     for (std::shared_ptr<MailMessage>& message : MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event)) {
-        if (account.WasPaidOnce(OnceKeyOf(*message)) || account.TryGetString(PaidPlacementMailKey, "") == message->Id)
+        const bool paidBefore = IsPlacement(*message) && account.TryGetString(PaidPlacementMailKey, "") == message->Id;
+        if (paidBefore || account.WasPaidOnce(OnceKeyOf(*message)))
             MailboxLocalData::Instance().RemoveMessage(message);
         else
             unpaid.push_back(std::move(message));
@@ -222,8 +228,8 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
     bool paidPlacement = false;
     PlayerAccountData& account = PlayerAccountData::Instance();
     for (const std::shared_ptr<MailMessage>& message : EventMail()) {
-        // Other features' weekly mail shares the source; only a leaderboard placement opens the results.
-        const bool placement = message->Id.ends_with("_leaderboard_rollover");
+        // Only a leaderboard placement opens the results.
+        const bool placement = IsPlacement(*message);
         Wallet paid;
         for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
             if (award->IsCurrency())
