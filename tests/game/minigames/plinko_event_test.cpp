@@ -158,6 +158,39 @@ TEST_F(PlinkoEvent, TheShopClosesItselfWhenAPopupOpensOverItAsItShrinksAndWhileT
     Run("set time-scale 1");
 }
 
+TEST_F(PlinkoEvent, ABonusReelThatAPayoutOpensOverTheClosingShopPlaysThroughAndPays) {
+    std::vector<std::string> rewards;
+    Object listener;
+    GlobalEvents::Instance().onUIEvent.Add(&listener, [&](const GlobalEvents::UIEvent& event) {
+        if (event.Menu == "BonusReel" && event.Action == "Complete")
+            rewards.push_back(event.Data);
+    });
+    Run("menu PlinkoTokensShop");
+    Run("wait 1");
+    Run("tap PlinkoTokensShop/Panel/Close");
+    // The reel opens while the shop shrinks away: the shop's close must not take the reel with it, unpulled and unpaid.
+    Run("menu PopupBonusReel");
+    Run("wait 3");
+    ASSERT_TRUE(Holds(R"(menus.current == "PopupBonusReel")"));
+    EXPECT_FALSE(Scenes::FindComponent<AdaptorPlinkoTokensShop>());
+    Run("drag 270 400 270 431");
+    Run("until shown Landed within 6");
+    Run("wait 3");
+    EXPECT_EQ(rewards.size(), 1u);
+}
+
+TEST_F(PlinkoEvent, ABonusReelClosesItselfWhenTheShopOpensOverItAsItSpins) {
+    Run("menu PopupBonusReel");
+    Run("wait 3");
+    Run("drag 270 400 270 431");
+    // The last token's round ends under the reel, and the shop opens over it: the reel's end takes out its own entry,
+    // and leaves the shop open, where its pop closed the shop unseen and left the reel with nothing left to spin.
+    Run("menu PlinkoTokensShop");
+    Run("until shown Landed within 12");
+    Run("until not menus.stack contains PopupBonusReel within 5");
+    EXPECT_TRUE(Holds("menus.stack contains PlinkoTokensShop"));
+}
+
 TEST_F(PlinkoEvent, AGrantedPackFliesItsTokensAndOtherPurchasesFlyNone) {
     Run("menu PlinkoTokensShop");
     Run("wait 1");

@@ -14,6 +14,7 @@ void SetTimeScale(Driver&, Arguments& arguments, Json& reply) {
     reply["timeScale"] = Time::Scale();
 }
 PLAYTEST_COMMAND("set time-scale", "N", SetTimeScale);
+PLAYTEST_STATE("timeScale", [](Driver&) { return Json(Time::Scale()); });
 
 } // namespace
 } // namespace Playtest

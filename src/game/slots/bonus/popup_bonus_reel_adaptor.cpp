@@ -41,8 +41,10 @@ void AnnounceReward(GameEvents::ObjectiveTripleFlipReward reward, GameEvents::Pl
     GameEvents::Instance().onSpecialMinigameEvent.Invoke(specialEvent);
 }
 
-void ClosePopup() {
-    PrefabStateMachineManager::Instance().SendMenuEvent("PopupMainPopState", "BonusReelComplete");
+/// Also under a newer entry, such as Plinko's token shop that a round's last token opened over the spinning reel: a
+/// pop would close the shop unseen and leave the reel on screen with nothing left to spin.
+void ClosePopup(const Transform& reel) {
+    PrefabStateMachineManager::Instance().ClosePopupStackEntry(reel, "BonusReelComplete", "");
 }
 
 } // namespace
@@ -76,7 +78,7 @@ Routine PopupBonusReelAdaptor::PlayBonusReel() {
     if (!drum->CreateReelElements(bonusReelItems, DrumRadius * height)) {
         BoardScene::Manager().onBonusReelStateChanged.Invoke(false);
         BoardScene::Manager().CallDecrementMinigame(0);
-        ClosePopup();
+        ClosePopup(*transform);
         co_return;
     }
     blackScreen->sceneObject->SetActive(false);
@@ -234,7 +236,7 @@ void PopupBonusReelAdaptor::GrantBonusReward(BonusRewardType type) {
     }
 
     GlobalEvents::Instance().onUIEvent.Invoke({"BonusReel", "", "Complete", EnumName(type)});
-    ClosePopup();
+    ClosePopup(*transform);
     if (type == BonusRewardType::TripleFlip)
         popups->ShowNextPopup();
 }
