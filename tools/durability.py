@@ -388,9 +388,12 @@ def tap_while(game, expression, name, times=3):
 
 
 def play_each(game, commands):
-    """Plays the commands in order; a pair ("NAME", SECONDS) taps NAME if it can be tapped within those seconds."""
+    """Plays the commands in order; a pair ("NAME", SECONDS) taps NAME if it can be tapped within those seconds, and a
+    callable is given the game."""
     for command in commands:
-        if isinstance(command, tuple):
+        if callable(command):
+            command(game)
+        elif isinstance(command, tuple):
             name, within = command
             if game.holds(f"tappable {name}", within=within):
                 game(f"tap {name}")
@@ -412,12 +415,25 @@ def claim_offered(game, claimed, offered, opening, claim, close):
     tap_while(game, f"tappable {close}", close)
 
 
+def reveal(name, within=5):
+    """Scrolls the list that holds `name` until it is in view, as a player looks for it, once it is shown: a sticker
+    can lie below the fold of its column. A list that something covers is left as it is."""
+    def play(game):
+        if game.holds(f"shown {name}", within=within):
+            try:
+                game(f"reveal {name}")
+            except PlaytestError:
+                if game.process.poll() is not None:
+                    raise
+    return play
+
+
 def claim_daily(game):
     """Claims the first day, through the sticker if the popup does not open by itself, unless it is claimed."""
     claim_offered(game, lambda: game.state("properties.Daily_Awards_progression"),
                   ('menus.current == "DailyRewardPopup"', 3),
-                  ["set property UNLOCK_StoreSubscription_DailyAwards true", ("DailyRewardsSticker/Button", 5),
-                   "wait 2"],
+                  ["set property UNLOCK_StoreSubscription_DailyAwards true", reveal("DailyRewardsSticker"),
+                   ("DailyRewardsSticker/Button", 5), "wait 2"],
                   [("Days/Day1", 3)], "DailyRewardPopup/Close")
 
 

@@ -1,7 +1,8 @@
 """One account played in two places at once, as two copies of one data folder on one back end play it: a mail message
 of 5,000 coins and a friend's gift are each paid once. The place that claims second is refused, pays nothing and tells
 the player that it is already collected; neither place offers them again, and after both relaunch the coins are the
-start plus 5,000, not 10,000.
+start plus 5,000, not 10,000. A tournament's placement prize, which each place posts to its own mailbox and pays as its
+results popup opens, is paid once too.
 
 Usage: claims_two_places_test.py PLAYTEST
 """
@@ -20,6 +21,7 @@ PLAYTEST = sys.argv.pop(1)
 MAIL = [{"Id": "coins-5000", "Subject": "A gift from the team",
          "Rewards": {"Awards": [{"Type": "Currency", "Currency": "Coins", "Amount": 5000}]}}]
 ALREADY = "Already collected: this mail was claimed in another game of yours, which has the reward."
+PRIZE = 250_000  # Third place in a tournament's week.
 GIFT_ALREADY = "Already collected: this gift was taken in another game of yours, which has the Move."
 
 
@@ -152,5 +154,48 @@ class ClaimsInTwoPlaces(unittest.TestCase):
                 self.assertFalse(game.holds("tappable FriendRow/Receive"))
                 self.assertEqual(game.state("wallet.Moves"), 101)
 
+    def test_a_tournament_prize_paid_in_both_places_pays_once(self):
+        with self.launch("here") as game:
+            for command in ("stage veteran", "start", "set property UNLOCK_competitive-event true",
+                            'until events.Competitive.status == "Valid" within 40',
+                            "stage rival CompetitiveEvent Ada 500", "stage rival CompetitiveEvent Bo 450",
+                            "stage score CompetitiveEvent 400", "event rollover-test",
+                            "until events.Competitive.progress == 400 within 10", "settle"):
+                game(command)
+        shutil.copytree(os.path.join(self.folder, "here"), os.path.join(self.folder, "there"))
+
+        def pay(game):
+            """The week's reset passes; the game posts the placement mail to its own mailbox and pays it at rest."""
+            game("fail leaderboards off")
+            game("event rollover-test")
+            game("until social.mailbox.length == 0 within 40")
+            game(f"until wallet.Coins == {start + PRIZE} within 10")
+
+        with self.launch("here") as first, self.launch("there") as second:
+            # Both read the record before the reset; the back end's leaderboards are out while they start.
+            for game in (first, second):
+                for command in ("set server-clock 302460", "fail leaderboards error",
+                                'allow "Failed to get leaderboard scores"', 'allow "Rollover test failed"',
+                                'allow "leaderboard"', "start"):
+                    game(command)
+            self.assertEqual(first.state("playerId"), second.state("playerId"))
+            start = first.state("wallet.Coins")
+            self.assertEqual(second.state("wallet.Coins"), start)
+            # The first place pays and saves; the second pays too before it saves, and then saves over it.
+            second("fail save error")
+            pay(first)
+            first("background 1")
+            first("wait 3")
+            pay(second)
+            second("fail save off")
+            second("background 1")
+            second("wait 3")
+            for game in (first, second, first):
+                game("relaunch")
+                game("start")
+                game("wait 3")
+            for game in (first, second):
+                self.assertEqual(game.state("social.mailbox.length"), 0)
+                self.assertEqual(game.state("wallet.Coins"), start + PRIZE)
 
 unittest.main()

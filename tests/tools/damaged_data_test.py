@@ -209,25 +209,65 @@ wait 10
         self.assertEqual(json.loads(rows[aside[0]]), "{not json")
         json.loads(json.loads(rows["Chargers"]))  # Written anew, whole.
 
-    def test_a_wallet_that_the_back_end_holds_damaged_is_set_aside_by_the_save_that_writes_a_new_one(self):
-        data = self.copy()
-        with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
-            cloud.execute("UPDATE records SET value = '{not json' WHERE is_public = 0 AND key = 'CloudWallet'")
-        play(data, """start
+    def test_a_wallet_that_the_back_end_holds_damaged_is_set_aside_and_the_player_goes_on_from_another_copy(self):
+        def coins(count):
+            return {"Deposits": [{"Type": "Coins", "Amount": count}, {"Type": "Moves", "Amount": 33}]}
+
+        def device_copy(data):
+            path = os.path.join(data, "player_account_data.json")
+            with open(path) as file:
+                copy = json.load(file)
+            copy["wallet"] = coins(23456)
+            with open(path, "w") as file:
+                json.dump(copy, file)
+
+        def unsent_changes(data):  # Newer than the device's copy of the account.
+            device_copy(data)
+            record = record_of(data)
+            with open(os.path.join(data, "account_unsaved.json"), "w") as file:
+                json.dump({"player": record["PlayerId"], "changes": {"CloudWallet": json.dumps(coins(34567))},
+                           "base": {"CloudWallet": record["CloudWallet"]}}, file)
+
+        def public_copy(data):
+            os.remove(os.path.join(data, "player_account_data.json"))
+            with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
+                cloud.execute("UPDATE records SET value = ? WHERE is_public = 1 AND key = 'CloudWallet'",
+                              (json.dumps(json.dumps(coins(45678))),))
+
+        def no_copy(data):
+            os.remove(os.path.join(data, "player_account_data.json"))
+            with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
+                cloud.execute("DELETE FROM records WHERE is_public = 1 AND key = 'CloudWallet'")
+
+        read = "Could not load Cloud Wallet data"
+        merged = "The CloudWallet that another place saved cannot be read"
+        for copy, coins_after, moves_after, said in ((device_copy, 23456, 33, read), (unsent_changes, 34567, 33, merged),
+                                                     (public_copy, 45678, 33, read), (no_copy, 10000, 60, read)):
+            with self.subTest(copy.__name__):
+                data = self.copy()
+                copy(data)
+                with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
+                    cloud.execute("UPDATE records SET value = '{not json' WHERE is_public = 0 AND key = 'CloudWallet'")
+                play(data, f"""start
 expect logged "The stored value of CloudWallet is damaged"
-expect logged "Could not load Cloud Wallet data"
+expect logged "{said}"
+expect wallet.Coins == {coins_after}
+expect wallet.Moves >= {moves_after - 8}
 wait 12
 relaunch
 start
 wait 2
 expect not logged "The stored value of CloudWallet is damaged"
+expect wallet.Coins == {coins_after}
 """)
-        with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
-            rows = dict(cloud.execute("SELECT key, value FROM records WHERE is_public = 0").fetchall())
-        aside = [key for key in rows if key.startswith("CloudWallet_Unreadable_")]
-        self.assertEqual(len(aside), 1, sorted(rows))
-        self.assertEqual(json.loads(rows[aside[0]]), "{not json")
-        json.loads(json.loads(rows["CloudWallet"]))  # Written anew, whole.
+                with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
+                    rows = dict(cloud.execute("SELECT key, value FROM records WHERE is_public = 0").fetchall())
+                aside = [key for key in rows if key.startswith("CloudWallet_Unreadable_")]
+                self.assertEqual(len(aside), 1, sorted(rows))
+                self.assertEqual(json.loads(rows[aside[0]]), "{not json")
+                saved = json.loads(json.loads(rows["CloudWallet"]))  # Written anew, whole.
+                self.assertIn({"Type": "Coins", "Amount": coins_after}, saved["Deposits"])
+                shutil.rmtree(data)
 
     def test_negative_counts_are_read_as_zero(self):
         data = self.copy()

@@ -23,13 +23,17 @@ int64_t CurrencyConfigs::GetCurrencyInit(const CurrencyName& currency) const {
     return config ? config->Init : 0;
 }
 
-Task<> CurrencyConfigs::InitCurrencies(PlayerAccountData& accountData) const {
+Wallet CurrencyConfigs::StartingWallet() const {
     Wallet grant;
     for (const CurrencyConfig& config : Configs) {
         if (config.Init > 0)
             grant.Deposits.emplace_back(config.Currency, config.Init);
     }
-    return accountData.AddToWallet(grant, "Init", "Default", MetricsCollector::CreateMetricsBatchID());
+    return grant;
+}
+
+Task<> CurrencyConfigs::InitCurrencies(PlayerAccountData& accountData) const {
+    return accountData.AddToWallet(StartingWallet(), "Init", "Default", MetricsCollector::CreateMetricsBatchID());
 }
 
 bool CurrencyConfigs::IsCheater(const PlayerAccountData& accountData) const {

@@ -25,6 +25,8 @@ class CurrencyConfigs {
 public:
     int64_t GetCurrencyMax(const CurrencyName& currency, int64_t defaultMax) const;
     int64_t GetCurrencyInit(const CurrencyName& currency) const;
+    /// What a new account starts with.
+    Wallet StartingWallet() const;
     /// Grants a new account its starting amounts.
     Task<> InitCurrencies(PlayerAccountData& accountData) const;
     bool IsCheater(const PlayerAccountData& accountData) const;

@@ -1,11 +1,13 @@
 // Loading the account's cloud record, and working out what a save must send.
 
 #include "engine/data/serialise.h"
+#include "game/account/currency_configs.h"
 #include "game/account/device_saving.h"
 #include "game/account/persisted_account_data.h"
 #include "game/account/player_account_data.h"
 #include "game/account/record_merge.h"
 #include "game/casino/casino_database.h"
+#include "game/config/core_game_config.h"
 #include "game/core/debug_logs.h"
 #include "game/core/global_events.h"
 #include "game/objectives/player_objectives_data.h"
@@ -82,6 +84,54 @@ Task<std::optional<CloudRecord>> FetchRecord() {
     }
 }
 
+/// A wallet as the record keeps it; none where the text does not read or holds no balance. A balance below 0 is read
+/// as 0.
+std::optional<Wallet> ReadableWallet(const Json& json) {
+    try {
+        Wallet wallet = FromJson<Wallet>(json.IsString() ? Json::Parse(json.AsString()) : json, JsonForm::Fields);
+        for (Wallet::Deposit& deposit : wallet.Deposits)
+            deposit.Amount = std::max<int64_t>(deposit.Amount, 0);
+        if (!wallet.Empty())
+            return wallet;
+    } catch (const std::exception&) { // Not a wallet: the next copy is tried.
+    }
+    return std::nullopt;
+}
+
+/// The player's wallet where the cloud's own cannot be read: this device's copy of it, else the one that other
+/// players see, else the new account's. Never an empty one, which would take every coin and Move.
+Task<Wallet> WalletInPlaceOfUnreadable(std::string player) {
+    const auto startFrom = [](std::string_view copy, const Wallet& wallet) {
+        Log::Warning("The saved wallet cannot be read; the player goes on from {0}: {1}", copy, wallet.ToString());
+        return wallet;
+    };
+    if (const std::optional<std::string> local = DeviceSaving::Read(PlayerAccountData::LocalCopyFilename)) {
+        try {
+            const Json copy = Json::Parse(*local);
+            const Json* owner = copy.Find("playerId");
+            const Json* wallet = copy.Find("wallet");
+            if (owner && wallet && owner->IsString() && owner->AsString() == player) {
+                if (const std::optional<Wallet> read = ReadableWallet(*wallet))
+                    co_return startFrom("this device's copy", *read);
+            }
+        } catch (const std::exception& error) {
+            DebugLogs::Add("Session", "The account's copy on this device does not read: {0}", error.what());
+        }
+    }
+    try {
+        const Json published = co_await Services::CloudSave().LoadPublic(player);
+        if (const Json* wallet = published.IsObject() ? published.Find(WalletKey) : nullptr) {
+            if (const std::optional<Wallet> read = ReadableWallet(*wallet))
+                co_return startFrom("the copy that other players see", *read);
+        }
+    } catch (const std::exception& error) {
+        DebugLogs::Add("Session", "The player's public record could not be read: {0}", error.what());
+    }
+    const CurrencyConfigs* currencies =
+        CoreGameConfig::Exists() ? CoreGameConfig::Instance()->Currencies.Current().Get() : nullptr;
+    co_return startFrom("a new account's", currencies ? currencies->StartingWallet() : Wallet());
+}
+
 } // namespace
 
 Task<CloudLoadResult> PlayerAccountData::LoadCloudSave() {
@@ -136,6 +186,12 @@ Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
     MergeKeptChanges(*record);
     if (!SaveData->DeserializeFromCloudSave(*record))
         co_return CloudLoadResult::WrongPlayer;
+    if (SaveData->Unreadable.contains(WalletKey)) {
+        const std::shared_ptr<PersistedAccountData> read = SaveData;
+        read->CloudWalletDeserialized = co_await WalletInPlaceOfUnreadable(playerId);
+        if (playerId != fetchedFor || SaveData != read)
+            co_return CloudLoadResult::FetchFailed;
+    }
 
     // A key that the cloud lacks stays out of the backup, so that the next save sends it; so does one that this
     // device's kept changes made other than the cloud's.

@@ -204,7 +204,8 @@ public:
     void Dispose();
 
     // Saving.
-    /// Writes the local copy, which only shows that this device has played: it is never read back.
+    /// Writes the local copy, which shows that this device has played; its wallet is read back only in place of a
+    /// cloud wallet that cannot be read.
     void Save();
     /// True only while the account is known to continue the cloud record of the player who is signed in.
     bool MayWriteToCloud() const;

@@ -26,7 +26,7 @@ using Manager = GameManagerVavuzZevod3;
 
 constexpr int MilestonePriority = 100;
 constexpr int AwardResultsPriority = 50;
-/// The last placement prize paid, saved with its coins.
+/// The last placement prize paid, as records of earlier versions note it.
 constexpr std::string_view PaidPlacementMailKey = "LeaderboardRollover_paid_mail";
 
 struct ReachedAwards {
@@ -84,8 +84,30 @@ void ShowAwardResults(std::shared_ptr<GroupedAwardResult> results) {
     PrefabStateMachineManager::Instance().SendMenuEvent(PopupNames::AwardResults, "EventRewards");
 }
 
+/// Other features' weekly mail shares the source with a leaderboard's placement.
+bool IsPlacement(const MailMessage& message) {
+    return message.Id.ends_with("_leaderboard_rollover");
+}
+
+/// An event's prize pays once for the account, however many places post its mail: its key is the message's id, which
+/// a leaderboard's placement makes of the event and its week.
+std::string OnceKeyOf(const MailMessage& message) {
+    return Format("event-prize:{0}", message.Id);
+}
+
+/// The event mail that waits to be paid. A message that this account has paid already leaves the box: another place,
+/// or a game that died before the box learnt it, paid and saved it with its coins.
 std::vector<std::shared_ptr<MailMessage>> EventMail() {
-    return MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event);
+    const PlayerAccountData& account = PlayerAccountData::Instance();
+    std::vector<std::shared_ptr<MailMessage>> unpaid;
+    for (std::shared_ptr<MailMessage>& message : MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event)) {
+        const bool paidBefore = IsPlacement(*message) && account.TryGetString(PaidPlacementMailKey, "") == message->Id;
+        if (paidBefore || account.WasPaidOnce(OnceKeyOf(*message)))
+            MailboxLocalData::Instance().RemoveMessage(message);
+        else
+            unpaid.push_back(std::move(message));
+    }
+    return unpaid;
 }
 
 } // namespace
@@ -198,10 +220,15 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
     bool paidPlacement = false;
     PlayerAccountData& account = PlayerAccountData::Instance();
     for (const std::shared_ptr<MailMessage>& message : EventMail()) {
-        // Other features' weekly mail shares the source; only a leaderboard placement opens the results.
-        const bool placement = message->Id.ends_with("_leaderboard_rollover");
-        if (placement && account.TryGetString(PaidPlacementMailKey, "") == message->Id) {
-            // Paid and saved with its coins by a game that died before the mailbox learnt it.
+        // Only a leaderboard placement opens the results.
+        const bool placement = IsPlacement(*message);
+        Wallet paid;
+        for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
+            if (award->IsCurrency())
+                paid.Add(award->Currency, award->Amount);
+        }
+        // In the frame that starts its payment, so that no save holds the one without the other.
+        if (!account.NotePaidOnce(OnceKeyOf(*message), paid)) {
             MailboxLocalData::Instance().RemoveMessage(message);
             continue;
         }
@@ -225,7 +252,6 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
         }
         if (!placement)
             continue;
-        account.SetString(PaidPlacementMailKey, message->Id);
         if (GLifetimeScope::Instance)
             co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
         MailboxLocalData::Instance().RemoveMessage(message);
