@@ -213,7 +213,12 @@ wait 10
         def coins(count):
             return {"Deposits": [{"Type": "Coins", "Amount": count}, {"Type": "Moves", "Amount": 33}]}
 
-        def device_copy(data):
+        def no_public_copy(data):
+            with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
+                cloud.execute("DELETE FROM records WHERE is_public = 1 AND key = 'CloudWallet'")
+
+        def device_copy(data):  # Older than the public copy, which goes out with each save.
+            no_public_copy(data)
             path = os.path.join(data, "player_account_data.json")
             with open(path) as file:
                 copy = json.load(file)
@@ -229,15 +234,13 @@ wait 10
                            "base": {"CloudWallet": record["CloudWallet"]}}, file)
 
         def public_copy(data):
-            os.remove(os.path.join(data, "player_account_data.json"))
             with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
                 cloud.execute("UPDATE records SET value = ? WHERE is_public = 1 AND key = 'CloudWallet'",
                               (json.dumps(json.dumps(coins(45678))),))
 
         def no_copy(data):
             os.remove(os.path.join(data, "player_account_data.json"))
-            with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
-                cloud.execute("DELETE FROM records WHERE is_public = 1 AND key = 'CloudWallet'")
+            no_public_copy(data)
 
         read = "Could not load Cloud Wallet data"
         merged = "The CloudWallet that another place saved cannot be read"

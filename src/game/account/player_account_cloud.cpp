@@ -98,13 +98,24 @@ std::optional<Wallet> ReadableWallet(const Json& json) {
     return std::nullopt;
 }
 
-/// The player's wallet where the cloud's own cannot be read: this device's copy of it, else the one that other
-/// players see, else the new account's. Never an empty one, which would take every coin and Move.
+/// The player's wallet where the cloud's own cannot be read: the one that other players see, else this device's copy of
+/// it, else the new account's. Never an empty one, which would take every coin and Move.
 Task<Wallet> WalletInPlaceOfUnreadable(std::string player) {
     const auto startFrom = [](std::string_view copy, const Wallet& wallet) {
         Log::Warning("The saved wallet cannot be read; the player goes on from {0}: {1}", copy, wallet.ToString());
         return wallet;
     };
+    // The public copy goes out with every save; the account's file on this device is written when the account is
+    // made, so it comes after.
+    try {
+        const Json published = co_await Services::CloudSave().LoadPublic(player);
+        if (const Json* wallet = published.IsObject() ? published.Find(WalletKey) : nullptr) {
+            if (const std::optional<Wallet> read = ReadableWallet(*wallet))
+                co_return startFrom("the copy that other players see", *read);
+        }
+    } catch (const std::exception& error) {
+        DebugLogs::Add("Session", "The player's public record could not be read: {0}", error.what());
+    }
     if (const std::optional<std::string> local = DeviceSaving::Read(PlayerAccountData::LocalCopyFilename)) {
         try {
             const Json copy = Json::Parse(*local);
@@ -117,15 +128,6 @@ Task<Wallet> WalletInPlaceOfUnreadable(std::string player) {
         } catch (const std::exception& error) {
             DebugLogs::Add("Session", "The account's copy on this device does not read: {0}", error.what());
         }
-    }
-    try {
-        const Json published = co_await Services::CloudSave().LoadPublic(player);
-        if (const Json* wallet = published.IsObject() ? published.Find(WalletKey) : nullptr) {
-            if (const std::optional<Wallet> read = ReadableWallet(*wallet))
-                co_return startFrom("the copy that other players see", *read);
-        }
-    } catch (const std::exception& error) {
-        DebugLogs::Add("Session", "The player's public record could not be read: {0}", error.what());
     }
     const CurrencyConfigs* currencies =
         CoreGameConfig::Exists() ? CoreGameConfig::Instance()->Currencies.Current().Get() : nullptr;
