@@ -542,6 +542,35 @@ PLINKO_ROUND = ["tap EventMinigameButton/Content", "until shown MinigameEventPop
                 "tap Controls/Play", "until plinko.ball.fromBar == true within 1", "plinko touch 2",
                 "until shown RewardPopup/Panel/Frame/Claim within 2", "wait 0.5"]
 
+# A match that opens the first vault heist, whose bag holds 100,000: at a bet of 1 its win popup pays that, and the
+# heist as much again. A player's first raid against a bankroll of 100,000 wins all three of its rewards, 100,000 in
+# all. Each goes to the background once its bag or last pick is open, which saves it, and the kill lands before or
+# after that save; what they pay is counted in steps that the match's own coins do not reach.
+HEIST_STAGE = ["set wallet Coins 1000", "set property CheckTutorialForceShieldSelection 0"]
+HEIST_MATCH = ['set property forced_payout_type "AttackMinigame"', "swap-any", "until tappable Bag1 within 40"]
+RAID_STAGE = ["set wallet Coins 1000", "set property raid_minigame_success_chance 100",
+              "set property VaultHeistMaxValue 100000"]
+RAID_MATCH = ['set property forced_payout_type "RaidMinigame"', "swap-any", "until shown RaidMiniGame within 40",
+              "wait 6", "tap Choice1", "wait 3", "tap Choice2", "wait 3"]
+KEPT_MINIGAME = "properties.minigame-waiting"
+HEIST_STEP = "properties.CheckTutorialForceShieldSelection"
+RAID_CHANCE = "properties.raid_minigame_success_chance"
+
+
+def finish_minigame(game, taken_back, match, start):
+    """Plays the match again where the kill took it back whole, Moves included, as the player would. A minigame that
+    the launch opened again was played by the arrival's `settle`, and one that it paid needs nothing. Then taps the
+    raid's OK, and lets a heist's win popup pay."""
+    if taken_back(game) and not game.state(KEPT_MINIGAME):
+        for command in match + [start, "wait 10"]:
+            game(command)
+    tap_while(game, "tappable Ok", "Ok")
+    game("settle")
+
+
+def kept_minigame(game, coins_step):
+    return {"paid": game.state("wallet.Coins") // coins_step, "kept": game.state(KEPT_MINIGAME)}
+
 
 MOMENTS = [
     Moment("a purchase", [], ["until purchasing.initialized within 10", "buy com.brisquay.coins.5000",
@@ -658,6 +687,13 @@ MOMENTS = [
                            "satchel": len(game.state("minigameEvent.pending") or [])})
       for name, start in (("a Plinko round waiting for its claim", "wait 0.1"),
                           ("a Plinko round's claim", "tap RewardPopup/Panel/Frame/Claim"))],
+    # The first bag of a vault heist, and the last pick of a raid.
+    Moment("a vault heist", HEIST_STAGE, HEIST_MATCH, "tap Bag1",
+           lambda game: finish_minigame(game, lambda game: game.state(HEIST_STEP) == 0, HEIST_MATCH, "tap Bag1"),
+           lambda game: {**kept_minigame(game, 100_000), "step": game.state(HEIST_STEP)}, then="background 5"),
+    Moment("a raid", RAID_STAGE, RAID_MATCH, "tap Choice3",
+           lambda game: finish_minigame(game, lambda game: game.state(RAID_CHANCE) == 100, RAID_MATCH, "tap Choice3"),
+           lambda game: {**kept_minigame(game, 50_000), "chance": game.state(RAID_CHANCE)}, then="background 5"),
 ]
 
 

@@ -376,6 +376,10 @@ ssl::context TlsContext(const Settings& settings) {
     context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                         ssl::context::single_dh_use);
     SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
+    // TLS 1.2 offers only forward-secret AEAD suites: no RSA key exchange, no CBC. TLS 1.3's own suites are all so.
+    if (SSL_CTX_set_cipher_list(context.native_handle(), "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL") != 1)
+        throw SettingsError("The TLS library offers none of the forward-secret AEAD suites");
+    SSL_CTX_set_options(context.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
     try {
         context.use_certificate_chain_file(settings.certificate);
     } catch (const std::exception& error) {
@@ -455,10 +459,17 @@ uint16_t Front::Port() const {
     return state->acceptor.local_endpoint().port();
 }
 
+std::string HostToReach(const std::string& listened) {
+    const auto address = asio::ip::make_address(listened);
+    // Listening on every address, the server is reached by the machine's name: 0.0.0.0 is no place to go.
+    if (address.is_unspecified())
+        return asio::ip::host_name();
+    return address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+}
+
 std::string Front::Address() const {
     const auto endpoint = state->acceptor.local_endpoint();
-    const auto host =
-        endpoint.address().is_v6() ? "[" + endpoint.address().to_string() + "]" : endpoint.address().to_string();
+    const auto host = HostToReach(endpoint.address().to_string());
     return (state->tls ? "https://" : "http://") + host + ":" + std::to_string(endpoint.port());
 }
 

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Engine::Log::SetOutputLevel(Engine::LogLevel::Info);
+    Engine::Log::StampTimes();
     if (!settings.logFile.empty() && !Engine::Log::SendToFile(settings.logFile)) {
         std::cerr << "brisquay-server: cannot write the log " << settings.logFile << "\n";
         return 2;

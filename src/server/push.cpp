@@ -207,6 +207,10 @@ void NoticeListener::Run() {
             // Where a listener that stops cleanly, having sent all it had, says so: the others then need not tell their
             // players to read all, as for one that died.
             listener.Execute("LISTEN brisquay_servers");
+            // And says that it listens, before its notices wait for it: the others then watch it from now, however
+            // soon it dies, where their look at pg_stat_activity, once a second, could miss a server that lived less.
+            listener.Execute(
+                "SELECT pg_catalog.pg_notify('brisquay_servers', 'listening ' || pg_catalog.pg_backend_pid())");
             listening = true;
             if (outbox)
                 outbox->SetListening(true);
@@ -221,11 +225,18 @@ void NoticeListener::Run() {
             EveryoneNotices everyone(EveryoneInterval);
             // The other listeners that said they stopped cleanly, while they may still show.
             std::set<std::string> stoppedCleanly;
+            // The other listeners, whose going unannounced may have lost notices.
+            std::set<std::string> others;
+            const std::string own = std::to_string(PQbackendPID(native));
+            constexpr std::string_view Listening = "listening ";
             // Hands on what arrived.
             const auto takeNotices = [&] {
                 while (PGnotify* received = PQnotifies(native)) {
                     const std::string_view payload(received->extra);
-                    if (std::string_view(received->relname) == "brisquay_servers") {
+                    if (std::string_view(received->relname) == "brisquay_servers" && payload.starts_with(Listening)) {
+                        if (const auto pid = payload.substr(Listening.size()); pid != own)
+                            others.emplace(pid);
+                    } else if (std::string_view(received->relname) == "brisquay_servers") {
                         stoppedCleanly.emplace(payload);
                     } else if (const auto notice = ParseNotice(payload); notice && notice->changed == "schema") {
                         if (outbox) // For the stores, not the players.
@@ -239,7 +250,7 @@ void NoticeListener::Run() {
                     PQfreemem(received);
                 }
             };
-            std::set<std::string> others = OtherListeners(listener);
+            others = OtherListeners(listener);
             count(others);
             auto nextWatch = Clock::now() + WatchInterval;
             // The notices that wait go at once after a quiet while, and otherwise a `sendInterval` after the last

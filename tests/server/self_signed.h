@@ -14,9 +14,12 @@ struct KeyPair {
     std::string certificate, key; ///< PEM files.
 };
 
-/// A fresh self-signed certificate for "localhost" and 127.0.0.1, and its key, in files of the test's own.
-inline KeyPair SelfSigned(const std::string& name) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
+enum class KeyKind { Ec, Rsa };
+
+/// A fresh self-signed certificate for "localhost" and 127.0.0.1, and its key (P-256 or RSA 2048), in files of the
+/// test's own.
+inline KeyPair SelfSigned(const std::string& name, KeyKind kind = KeyKind::Ec) {
+    EVP_PKEY* key = kind == KeyKind::Rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
     X509* certificate = X509_new();
     X509_set_version(certificate, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);

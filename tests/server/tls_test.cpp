@@ -143,3 +143,48 @@ TEST(Tls, RefusesToStartWithAKeyPairThatDoesNotHoldTogether) {
 }
 
 } // namespace
+
+namespace {
+
+/// Whether a TLS 1.2 client offering only `ciphers` completes its handshake.
+bool Tls12HandshakeWith(uint16_t port, const char* ciphers) {
+    asio::io_context io;
+    ssl::context context(ssl::context::tls_client);
+    SSL_CTX_set_max_proto_version(context.native_handle(), TLS1_2_VERSION);
+    SSL_CTX_set_cipher_list(context.native_handle(), ciphers);
+    beast::ssl_stream<beast::tcp_stream> stream(io, context);
+    try {
+        beast::get_lowest_layer(stream).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        TimeOut(beast::get_lowest_layer(stream).socket(), 5);
+        stream.handshake(ssl::stream_base::client);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+TEST(Tls, TwelveOffersOnlyForwardSecretAeadSuites) {
+    // An RSA key, with which a server could also offer RSA key exchange.
+    const auto pair = SelfSigned("suites", KeyKind::Rsa);
+    auto settings = LoopbackSettings();
+    settings.certificate = pair.certificate;
+    settings.key = pair.key;
+    Server::PushHub hub;
+    Server::Front front(settings, EchoRoutes(), hub);
+    EXPECT_FALSE(Tls12HandshakeWith(front.Port(), "AES128-SHA"));
+    EXPECT_FALSE(Tls12HandshakeWith(front.Port(), "AES256-GCM-SHA384")); // RSA key exchange
+    EXPECT_FALSE(Tls12HandshakeWith(front.Port(), "ECDHE-RSA-AES128-SHA"));
+    EXPECT_TRUE(Tls12HandshakeWith(front.Port(), "ECDHE-RSA-AES128-GCM-SHA256"));
+    EXPECT_TRUE(Tls12HandshakeWith(front.Port(), "ECDHE-RSA-CHACHA20-POLY1305"));
+    // TLS 1.3 is served as it comes.
+    EXPECT_EQ(HealthOverTls(front.Port(), pair.certificate), R"(200 {"status":"ok"})");
+}
+
+TEST(Tls, PlayersAreGivenAnAddressTheyCanReach) {
+    EXPECT_EQ(Server::HostToReach("127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(Server::HostToReach("::1"), "[::1]");
+    EXPECT_EQ(Server::HostToReach("0.0.0.0"), asio::ip::host_name());
+    EXPECT_EQ(Server::HostToReach("::"), asio::ip::host_name());
+}

@@ -136,6 +136,7 @@ TEST_P(Store, ANameHoldsOnlyCharactersThatShow) {
         bool taken;
     } cases[] = {
         {"Ann", true},           {"Zoë", true},   {"日本語", true}, {"🦊", true},
+        {"\u0915\u093f", true},                                     // A Devanagari letter and its vowel sign.
         {"A\u0301", true},                                          // A letter and its combining accent.
         {"A B", false},          {"A\tB", false}, {"A\x7f", false}, // DEL
         {"A\u0085B", false},                                        // The next line, a control of the upper range.
@@ -146,6 +147,14 @@ TEST_P(Store, ANameHoldsOnlyCharactersThatShow) {
         {"\u202eAnn", false},                                       // Right to left override.
         {"\ufeffAnn", false},                                       // The byte order mark.
         {"\u3164", false},                                          // A filler that shows as nothing.
+        {"\u2800", false},                                          // The Braille blank.
+        {"\u0301", false},                                          // A combining mark with nothing to sit on.
+        {"\u0301\u0300", false},                                    // Marks alone.
+        {"\u17b4\u17b5", false},                                    // Khmer's inherent vowels, which draw nothing.
+        {"\ue000", false},                                          // Private use.
+        {"\U000f0000", false},                                      // Private use, a plane of its own.
+        {"\uffff", false},                                          // A noncharacter.
+        {"\U0001fffe", false},                                      // A noncharacter of another plane.
         {"A\xff", false},                                           // No UTF-8.
         {"A\xc3", false},                                           // A cut character.
         {"\xc0\xaf", false},                                        // An overlong '/'.

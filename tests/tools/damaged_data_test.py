@@ -190,6 +190,25 @@ state purchases
         self.assertEqual(json.loads(record[aside[0]])["data"], "abc")
         self.assertNotIn("abc", record["GamePropertyStorage"])
 
+    def test_a_value_that_the_back_end_holds_damaged_is_set_aside_and_the_rest_loads(self):
+        data = self.copy()
+        with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
+            cloud.execute("UPDATE records SET value = '{not json' WHERE is_public = 0 AND key = 'Chargers'")
+        _, answers = play(data, """start
+expect wallet.Coins == 10000
+expect logged "The stored value of Chargers is damaged"
+expect logged "Could not load Chargers data"
+state purchases
+wait 10
+""")
+        self.assertEqual(answers[-2][SKU], 2)  # The rest of the record loaded.
+        with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
+            rows = dict(cloud.execute("SELECT key, value FROM records WHERE is_public = 0").fetchall())
+        aside = [key for key in rows if key.startswith("Chargers_Unreadable_")]
+        self.assertEqual(len(aside), 1, sorted(rows))
+        self.assertEqual(json.loads(rows[aside[0]]), "{not json")
+        json.loads(json.loads(rows["Chargers"]))  # Written anew, whole.
+
     def test_negative_counts_are_read_as_zero(self):
         data = self.copy()
 

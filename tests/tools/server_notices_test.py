@@ -84,6 +84,35 @@ class NoticesOfADeadServer(unittest.TestCase):
                 call(other.address, "friends.add", {"playerId": ann["playerId"]}, bob["accessToken"])
                 self.assertEqual(bobs.next(5), {"changed": "social"})
 
+    def test_a_server_killed_in_its_first_moments_of_listening_is_seen_all_the_same(self):
+        with tempfile.TemporaryDirectory() as folder, server_harness.Database(CLUSTER) as database:
+            other = server_harness.Server(SERVER, database, os.path.join(folder, "other.log"))
+            with other:
+                players = [call(other.address, "signIn.guest", {"deviceSecret": f"notices-young-{name}-0123456789"})
+                           for name in ("ann", "bob", "cid")]
+                ann, bob, cid = players
+                bobs = Notices(other.address, bob["accessToken"])
+                young = server_harness.Server(SERVER, database, os.path.join(folder, "young.log"),
+                                              ["--notice-interval", "60000"])
+                with young:
+                    # From the moment its listener listens, its notices wait in its outbox.
+                    deadline = time.monotonic() + 10
+                    while time.monotonic() < deadline:
+                        with urllib.request.urlopen(young.address + "/v1/health", timeout=10) as answer:
+                            if json.load(answer).get("push") == "ok":
+                                break
+                    listening = time.monotonic()
+                    # The first notice after a quiet while goes at once; the next waits for the interval.
+                    call(young.address, "friends.add", {"playerId": ann["playerId"]}, cid["accessToken"])
+                    call(young.address, "friends.add", {"playerId": bob["playerId"]}, cid["accessToken"])
+                    young.kill()
+                    lived = time.monotonic() - listening
+                while (notice := bobs.next(5)) == {"changed": "social"}:
+                    pass  # What it sent before it died.
+                self.assertEqual(notice, {"changed": "all"}, f"killed {lived * 1000:.0f} ms after it listened")
+                lists = call(other.address, "friends.lists", {}, bob["accessToken"])
+                self.assertIn(cid["playerId"], json.dumps(lists))
+
     def test_a_server_stopped_cleanly_has_the_others_tell_their_players_nothing(self):
         with tempfile.TemporaryDirectory() as folder, server_harness.Database(CLUSTER) as database:
             staying = server_harness.Server(SERVER, database, os.path.join(folder, "staying.log"))

@@ -88,6 +88,9 @@ class Program(unittest.TestCase):
         self.assertEqual(server.returncode, 0, log)
         self.assertIn("Serving http://127.0.0.1:", log)
         self.assertNotIn(password, log)
+        # Every line of the log starts with its UTC time, to the millisecond.
+        for line in log.splitlines():
+            self.assertRegex(line, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z ", log)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 #include "engine/base/log.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -16,6 +18,7 @@ struct LogState {
     std::map<int, Log::Listener> listeners;
     int lastListenerId = 0;
     bool notifying = false;
+    bool stampsTimes = false;
     std::atomic<int> exceptionCount = 0;
 
     bool Prints(LogLevel level) const { return lowestOutput && level >= *lowestOutput; }
@@ -26,10 +29,25 @@ LogState& State() {
     return state;
 }
 
+/// "2027-01-02T03:04:05.678Z ": the wall clock's UTC time, to the millisecond.
+std::string UtcStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    const size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + length, sizeof text - length, ".%03dZ ", static_cast<int>(milliseconds));
+    return text;
+}
+
 void Print(LogLevel level, std::string_view message) {
     constexpr const char* Prefixes[] = {"", "warning: ", "error: ", "exception: "};
-    std::fprintf(State().output, "%s%.*s\n", Prefixes[static_cast<int>(level)], static_cast<int>(message.size()),
-                 message.data());
+    const std::string stamp = State().stampsTimes ? UtcStamp() : std::string();
+    std::fprintf(State().output, "%s%s%.*s\n", stamp.c_str(), Prefixes[static_cast<int>(level)],
+                 static_cast<int>(message.size()), message.data());
     std::fflush(State().output);
 }
 
@@ -102,6 +120,11 @@ bool Log::SendToFile(const std::string& path) {
         std::fclose(State().output);
     State().output = file;
     return true;
+}
+
+void Log::StampTimes() {
+    const std::lock_guard lock(State().mutex);
+    State().stampsTimes = true;
 }
 
 int Log::Listen(Listener listener) {

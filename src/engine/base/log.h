@@ -47,6 +47,9 @@ public:
     static void Silence();
     /// Replaces the file and writes there from now on. False, with nothing changed, if it cannot be opened.
     static bool SendToFile(const std::string& path);
+    /// From now on each printed line starts with its UTC time to the millisecond ("2027-01-02T03:04:05.678Z "), as
+    /// an operator's tools expect of a server's log. Listeners hear the message alone.
+    static void StampTimes();
 
     /// A listener is called on the thread that logs. Lines that listeners log themselves reach only the output.
     static int Listen(Listener listener);

@@ -27,6 +27,8 @@ public:
     void SetCoinDooberMainPositionTarget();
     /// The place in the world that `targetImage` covers on screen.
     Vector3 GetWorldPositionFromUI();
+    /// The names from the root down to `object`, joined by "/": "Canvas/Hud/StoreButton".
+    static std::string GetGameObjectPath(const SceneObject& object) { return object.Path(); }
     void ProcessCommands(const std::vector<std::string>& commands);
     void ProcessCommand(const std::string& command);
     void FadeOut_Image();

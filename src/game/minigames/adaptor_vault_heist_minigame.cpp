@@ -22,6 +22,7 @@
 #include "game/minigames/attacks/social_attack_executor.h"
 #include "game/minigames/attacks/social_attack_service.h"
 #include "game/minigames/heist/vault_doors.h"
+#include "game/minigames/kept_minigame.h"
 #include "game/minigames/vault_heist_config.h"
 #include "game/slots/bonus/gold_bag.h"
 #include "game/slots/bonus/gold_win_popup.h"
@@ -168,6 +169,11 @@ void AdaptorVaultHeistMinigame::OnEnable() {
             return;
         }
         Note("VaultHeistConfig found successfully");
+        // Queued by a match, the heist is kept with it; one that the last game left unplayed is played again here.
+        const std::optional<KeptMinigame> kept = KeptMinigame::Find();
+        bet = kept && kept->IsHeist() ? kept->bet : std::max(1, BoardScene::ScoreKeeper().betMultiplier);
+        KeptMinigame::Keep(KeptMinigame::Heist, bet);
+        nextTutorialStep = -1;
         _config->ResetState();
         Note("Reset config state");
         UIEvent("ATTACK_MINIGAME", "START", "TRIGGERED");
@@ -188,6 +194,8 @@ void AdaptorVaultHeistMinigame::OnEnable() {
 
 Task<> AdaptorVaultHeistMinigame::ExitWithoutConfiguration() {
     const Ref<AdaptorVaultHeistMinigame> self(this);
+    // No heist can be played without its tuning, now or at a later start.
+    KeptMinigame::Forget();
     co_await NextFrame();
     if (const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Ready())
         manager->CallDecrementMinigame(PopupReleaseDelay);
@@ -571,6 +579,7 @@ Task<> AdaptorVaultHeistMinigame::Reveal(int value, bool skipShieldCheck,
                      "forcing to false");
         config->ForceShieldSelection = false;
     }
+    nextTutorialStep = step >= 0 && step <= VaultHeistConfig::LastTutorialStep ? step + 1 : -1;
     const bool laterPick = _attempts != config->startingAttempts || skipShieldCheck;
     bool ended = false;
     if (laterPick) {
@@ -610,6 +619,7 @@ Task<> AdaptorVaultHeistMinigame::ShieldPath(int value, int tutorialStep,
     else if (tutorialStep == 1)
         value = static_cast<int>(config->OverrideCoinValue);
     config->ForceShieldSelection = false;
+    KeepOutcome(value);
     if (Shield)
         Trigger(Shield->sceneObject, "BreakShield");
     _attempts = 1;
@@ -642,13 +652,14 @@ Task<> AdaptorVaultHeistMinigame::FirstPickPath(int value, std::function<void(bo
             Trigger(currTextParent, "EndAnim");
         co_return;
     }
+    const int64_t shown = TextSetterVaultHeistMaxClamp::Clamp(value);
+    KeepOutcome(shown);
     BoardScene::Manager().onSparklesUpwardsVerticalUIFX.Invoke();
     CoinBagSound.Play();
     Effects::SetActive(currTextRayObj, true);
     Trigger(currTextParent, "StartAnim");
     if (onShieldStateChanged)
         onShieldStateChanged(false);
-    const int64_t shown = TextSetterVaultHeistMaxClamp::Clamp(value);
     co_await Tweens::Count(this, 0, shown, CountUpSeconds,
                            [this](int64_t amount) {
                                SetResultTexts(Coins(amount));
@@ -712,7 +723,21 @@ void AdaptorVaultHeistMinigame::ShowCoinResult(int value) {
 
 // The end
 
+void AdaptorVaultHeistMinigame::KeepOutcome(int64_t earned) const {
+    std::optional<KeptMinigame> kept = KeptMinigame::Find();
+    if (!kept || !kept->IsHeist())
+        kept = KeptMinigame{.kind = KeptMinigame::Heist, .bet = bet};
+    if (kept->heistCoins)
+        return;
+    kept->heistCoins = earned;
+    kept->popupCoins = SaturatingMultiply(TextSetterVaultHeistMaxClamp::Clamp(earned), int64_t{bet});
+    kept->tutorialStep = nextTutorialStep;
+    kept->Store();
+}
+
 Task<> AdaptorVaultHeistMinigame::EndSequence() {
+    // A heist that ends with nothing found ends here.
+    KeepOutcome(GetEarned());
     GameManagerVavuzZevod3& manager = BoardScene::Manager();
     manager.onVaultHeistDeparture.Invoke();
     if (totalEarn)
@@ -754,12 +779,16 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
 
         CompletionSource<> closed;
         GameBoard& board = *BoardScene::Board();
-        board.gameScene->OpenPopup<Popups::GoldWinPopup>(WinPopup, [earned, closed](Ref<Popups::GoldWinPopup> popup) {
-            popup->numCoins = TextSetterVaultHeistMaxClamp::Clamp(earned);
-            popup->realValue = true;
-            popup->decrementMinigameOnClose = false;
-            popup->onClose.Add(popup, [closed] { closed.Complete(); });
-        });
+        board.gameScene->OpenPopup<Popups::GoldWinPopup>(
+            WinPopup, [earned, closed, bet = bet](Ref<Popups::GoldWinPopup> popup) {
+                popup->numCoins = TextSetterVaultHeistMaxClamp::Clamp(earned);
+                popup->realValue = true;
+                popup->betOverride = bet;
+                // Also as the game quits while it counts: the heist then pays the rest at the next start.
+                popup->onCredited = [] { KeptMinigame::PopupPaid(); };
+                popup->decrementMinigameOnClose = false;
+                popup->onClose.Add(popup, [closed] { closed.Complete(); });
+            });
         co_await closed.GetTask();
         co_await RealSeconds(0.5f);
         if (self)
@@ -768,6 +797,10 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
         try {
             PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, earned, "Award", "VaultHeist",
                                                       "", true, {{"Heist", ::ToString(heistId)}});
+            // Paid whole: nothing of the heist is left for a later start, and its step of the guide is taken.
+            KeptMinigame::Forget();
+            if (nextTutorialStep > VaultHeistConfig::TutorialStep())
+                VaultHeistConfig::SetTutorialStep(nextTutorialStep);
         } catch (const std::exception& error) {
             Log::Error("Error awarding vault heist coins: {0}", error.what());
         }

@@ -104,6 +104,9 @@ private:
     Task<> UpdateTarget(std::shared_ptr<Tarv::SocialAttackTargetData> target);
     void RefreshBags();
     void Trigger(const Ref<SceneObject>& object, const char* trigger) const;
+    /// The loot is known: from here on the account holds what the heist pays, and a game that ends before it has
+    /// paid pays it at its next start. Once a heist only.
+    void KeepOutcome(int64_t earned) const;
 
     bool _isPlaying = false;
     bool outroStarted = false;
@@ -113,6 +116,10 @@ private:
     int heistId = 0;
     static inline int heistsOpened = 0;
     int _attempts = 3;
+    /// The bet of the match that opened the heist, which multiplies its win popup.
+    int bet = 1;
+    /// The guide's heist step that the bag opened sets, or -1.
+    int nextTutorialStep = -1;
     Vector2 leftDoorHome{}, rightDoorHome{};
     std::shared_ptr<Tarv::VaultHeistConfig> _config;
 };

@@ -132,12 +132,26 @@ void DailyObjectiveProgressRewardView::Setup(Ref<Sprite> icon, const std::string
     SetViewState(state);
 }
 
+void DailyObjectiveProgressRewardView::ShowMoreRewards(
+    const std::vector<std::pair<Ref<Sprite>, std::string>>& rewards) {
+    if (!_moreRewards || !_moreRewardPrefab)
+        return;
+    for (Transform* shown : _moreRewards->ChildList())
+        Destroy(shown->sceneObject);
+    for (const auto& [icon, value] : rewards) {
+        const Ref<SceneObject> chip = Instantiate(_moreRewardPrefab, {.parent = _moreRewards, .active = true});
+        if (const Ref<ObjectiveRewardView> view = chip->GetComponent<ObjectiveRewardView>())
+            view->Setup(icon, value);
+    }
+}
+
 void DailyObjectiveProgressRewardView::SetViewState(ViewState state) {
     const bool celebrate = state == ViewState::Collectible && _currentState != ViewState::Collectible;
     _currentState = state;
     ShowIf(_collectedIcon ? _collectedIcon->sceneObject : nullptr, state == ViewState::Collected);
     ShowIf(_collectibleGlow ? _collectibleGlow->sceneObject : nullptr, state == ViewState::Collectible);
     ShowIf(_rewardValue ? _rewardValue->sceneObject : nullptr, state != ViewState::Collected);
+    ShowIf(_moreRewards ? _moreRewards->sceneObject : nullptr, state != ViewState::Collected);
     if (_collectButton)
         _collectButton->SetInteractable(state == ViewState::Collectible);
     if (celebrate && IsActiveAndEnabled())
@@ -181,6 +195,7 @@ void DailyObjectivesProgressBar::CreateRewardContent(int index, Ref<RectTransfor
     const Ref<DailyObjectiveProgressRewardView> view = made->GetComponent<DailyObjectiveProgressRewardView>();
     const DailyObjectivesProgressRewardData& reward = _currentData.Rewards.at(index);
     view->Setup(reward.Icon, reward.Value, reward.State, reward.OnCollectCallback);
+    view->ShowMoreRewards(reward.MoreRewards);
     _rewardViews.push_back(view);
 }
 
@@ -215,6 +230,10 @@ DailyObjectivesProgressBarController::CreateRewardData(const TieredAward& tier, 
     DailyObjectivesProgressRewardData reward;
     reward.Icon = GetRewardIcon(tier);
     reward.Value = tier.Award.Count() > 0 ? AwardVisualConversionHelpers::GetAmountText(*tier.Award[0]) : "";
+    // A tier may pay more than its first award, and the player sees all that it pays.
+    for (int index = 1; index < tier.Award.Count(); ++index)
+        reward.MoreRewards.emplace_back(AwardVisualConversionHelpers::GetIcon(*tier.Award[index]),
+                                        AwardVisualConversionHelpers::GetAmountText(*tier.Award[index]));
     reward.State = GetRewardState(*schedule, pointsNeeded);
     reward.OnCollectCallback = [this, schedule] { ProcessRewardCollection(schedule); };
     return reward;

@@ -33,19 +33,24 @@ public:
 
 /// One tier's reward on the progression bar.
 class DailyObjectiveProgressRewardView : public ObjectiveRewardView {
-    DERIVED_FIELDS(ObjectiveRewardView, _collectButton, _collectedIcon, _collectibleGlow, _dooberOriginTransform)
+    DERIVED_FIELDS(ObjectiveRewardView, _collectButton, _collectedIcon, _collectibleGlow, _dooberOriginTransform,
+                   _moreRewards, _moreRewardPrefab)
 
 public:
     NESTED_ENUM(ViewState, Idle, Collectible, Collected);
 
     void Setup(Ref<Sprite> icon, const std::string& value, ViewState state, std::function<void()> onCollect);
     void SetViewState(ViewState state);
+    /// What the tier pays besides its first award, an icon and an amount each, under the tier's value.
+    void ShowMoreRewards(const std::vector<std::pair<Ref<Sprite>, std::string>>& rewards);
     ViewState CurrentState() const { return _currentState; }
     Ref<RectTransform> DooberArrivalTransform() const;
 
     Ref<ButtonScript> _collectButton;
     Ref<Image> _collectedIcon, _collectibleGlow;
     Ref<RectTransform> _dooberOriginTransform;
+    Ref<RectTransform> _moreRewards; ///< May be empty: then only the first award shows.
+    Ref<Template> _moreRewardPrefab; ///< An `ObjectiveRewardView`.
 
 private:
     void OnEnable() override;
@@ -60,6 +65,8 @@ private:
 struct DailyObjectivesProgressRewardData {
     Ref<Sprite> Icon;
     std::string Value;
+    /// The tier's other awards, after the first that `Icon` and `Value` show.
+    std::vector<std::pair<Ref<Sprite>, std::string>> MoreRewards;
     DailyObjectiveProgressRewardView::ViewState State = DailyObjectiveProgressRewardView::ViewState::Idle;
     std::function<void()> OnCollectCallback;
 };

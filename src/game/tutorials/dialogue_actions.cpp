@@ -121,7 +121,7 @@ void SpawnModalDialogAction::ExecuteImmediate() {
     if (lines.empty())
         lines = dialogueTexts;
     if (!lines.empty())
-        controller->SetTexts(lines, resetScaleAfterSequence);
+        controller->SetTexts(lines, useTypewriterEffect, resetScaleAfterSequence);
     else
         Log::Warning("[GameManagerVavuzZevod3]: No dialogue texts provided for modal dialog");
     controller->SetTailPosition(tailPosition);
@@ -329,7 +329,7 @@ void SpawnDooberOnUIAction::ExecuteImmediate() {
         return Log::Error("Game object with key " + targetRectTransformKey +
                           " does not have a RectTransform component");
     const Ref<SceneObject> spawned = Brisquay::Scripts::Helpers::DooberSpawnHelper::SpawnPrefabOnUIWithOffset(
-        prefabName, canvas, target, offset, rotation, useWorldPositionStay);
+        prefabName, canvas, target, offset, rotation, useWorldPositionStay, useLocalSpace);
     if (!reparentToCanvas || !spawned)
         return;
     spawned->transform->SetParent(canvas->transform, useWorldPositionStay ? Keep::World : Keep::Local);

@@ -38,13 +38,12 @@ void NoticeOutbox::AddLocked(std::string notice) {
 void NoticeOutbox::Post(std::vector<std::string> notices) {
     if (notices.empty())
         return;
-    bool woke = false;
-    {
-        std::lock_guard lock(mutex);
-        woke = waiting.empty();
-        for (std::string& notice : notices)
-            AddLocked(std::move(notice));
-    }
+    std::lock_guard lock(mutex);
+    const bool woke = waiting.empty();
+    for (std::string& notice : notices)
+        AddLocked(std::move(notice));
+    // Under the lock: a Take between the adding and the wake-up would leave the descriptor readable over an empty
+    // outbox, and the listener would wake again and again for nothing.
     if (woke) {
         const uint64_t one = 1;
         (void)!write(wake, &one, sizeof one);

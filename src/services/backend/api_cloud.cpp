@@ -1,6 +1,7 @@
 // Accounts, records, balances, functions, the clock, the configuration and the stand-in identity provider.
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "services/backend/api_parts.h"
 #include "services/backend/condition.h"
 
@@ -35,10 +36,18 @@ std::optional<std::string> LastReadOf(const Reader& body) {
     return std::nullopt;
 }
 
+/// A value that the store holds damaged (no JSON) goes out as its text, which the game keeps aside as unreadable: one
+/// damaged key must not keep the player from the rest of the record.
 Json RecordOf(const CloudStore::Items& items) {
     Json::Object record;
-    for (const auto& [key, text] : items)
-        record.emplace_back(key, Json::Parse(text));
+    for (const auto& [key, text] : items) {
+        try {
+            record.emplace_back(key, Json::Parse(text));
+        } catch (const std::exception& error) {
+            Engine::Log::Warning("The stored value of {0} is damaged, and goes out as text: {1}", key, error.what());
+            record.emplace_back(key, text);
+        }
+    }
     return record;
 }
 

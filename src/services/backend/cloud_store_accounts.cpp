@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
+#include <locale.h>
+#include <wchar.h>
 
 namespace Services {
 namespace {
@@ -26,27 +29,46 @@ std::string_view IssuerOf(Provider provider) {
     throw ValidationError("provider", "is unknown");
 }
 
-/// Whether a character shows in a name. Not: control characters, white space, the characters that show nothing or
-/// turn the text around (zero-width ones, joiners, bidirectional controls, fillers, the byte order mark, tags), what
-/// stands for bytes that are no UTF-8, and '#', which begins the tag.
+/// Whether a character may stand in a name. Not: control characters, white space, the characters that show nothing or
+/// turn the text around (zero-width ones, joiners, bidirectional controls, fillers, blanks, the byte order mark,
+/// tags), private use and noncharacters, what stands for bytes that are no UTF-8, and '#', which begins the tag.
 bool ShowsInName(char32_t character) {
     constexpr std::pair<char32_t, char32_t> Hidden[] = {
-        {0x00, 0x20},     {0x7f, 0xa0},     {0xad, 0xad},     {0x115f, 0x1160}, {0x1680, 0x1680},
-        {0x180e, 0x180e}, {0x2000, 0x200f}, {0x2028, 0x202f}, {0x205f, 0x206f}, {0x3000, 0x3000},
-        {0x3164, 0x3164}, {0xfeff, 0xfeff}, {0xffa0, 0xffa0}, {0xfff9, 0xfffd}, {0xe0000, 0xe007f},
+        {0x00, 0x20},     {0x7f, 0xa0},     {0xad, 0xad},     {0x115f, 0x1160},   {0x1680, 0x1680},
+        {0x17b4, 0x17b5}, {0x180e, 0x180e}, {0x2000, 0x200f}, {0x2028, 0x202f},   {0x205f, 0x206f},
+        {0x2800, 0x2800}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xe000, 0xf8ff},   {0xfdd0, 0xfdef},
+        {0xfeff, 0xfeff}, {0xffa0, 0xffa0}, {0xfff9, 0xfffd}, {0xe0000, 0xe007f}, {0xf0000, 0x10ffff},
     };
-    return character != '#' && std::ranges::none_of(Hidden, [character](const auto& range) {
+    const bool noncharacter = (character & 0xfffe) == 0xfffe;
+    return character != '#' && !noncharacter && std::ranges::none_of(Hidden, [character](const auto& range) {
                return character >= range.first && character <= range.second;
            });
 }
 
+/// Whether a character draws on its own, where a combining mark only changes the one before it.
+bool DrawsAlone(char32_t character) {
+    // The C library's width of a character, in its own UTF-8 locale: 0 for a mark.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (!utf8)
+        return true;
+    const locale_t previous = uselocale(utf8);
+    const int width = wcwidth(static_cast<wchar_t>(character));
+    uselocale(previous);
+    return width > 0;
+}
+
+/// A name shows something: every character may stand in it, and one at least draws on its own.
 bool IsValidName(const std::string& name) {
     if (name.empty() || std::ssize(name) > Limits::Current().nameBytes)
         return false;
-    for (size_t position = 0; position < name.size();)
-        if (!ShowsInName(Engine::NextCodePoint(name, position)))
+    bool draws = false;
+    for (size_t position = 0; position < name.size();) {
+        const char32_t character = Engine::NextCodePoint(name, position);
+        if (!ShowsInName(character))
             return false;
-    return true;
+        draws = draws || DrawsAlone(character);
+    }
+    return draws;
 }
 
 } // namespace

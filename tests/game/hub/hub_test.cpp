@@ -13,6 +13,7 @@
 #include "game/hub/object_pools.h"
 #include "game/hub/popups/out_of_moves_popup_sequence.h"
 #include "game/hub/popups/popup_systems_manager.h"
+#include "game/hub/registration.h"
 #include "game/hub/services/game_speed_manager.h"
 #include "game/hub/wiring/variant_controller.h"
 #include "game/social/mailbox.h"
@@ -46,6 +47,17 @@ TEST_F(HubTest, TheRegistryPrefersAnActiveObject) {
     Manager().UnregisterGameObject("Pair", second);
     EXPECT_FALSE(Registered("Pair"));
     EXPECT_FALSE(Registered("Never registered"));
+}
+
+TEST_F(HubTest, AnObjectsPathRunsFromTheRootDownToItsOwnName) {
+    const Ref<SceneObject> store = GameManagerVavuzZevod3::Instance()->GetRegisteredGameObject("StoreButton");
+    ASSERT_TRUE(store);
+    const std::string path = RegisterGameObject::GetGameObjectPath(*store);
+    EXPECT_TRUE(path.ends_with("/StoreButton")) << path;
+    EXPECT_EQ(Engine::Scenes::FindObject(path), store);
+    EXPECT_EQ(OutOfMovesPopupSequence::GetGameObjectPath(*store), path);
+    const Ref<Transform> root = store->transform->Root();
+    EXPECT_TRUE(path.starts_with(root->sceneObject->name + "/")) << path;
 }
 
 TEST_F(HubTest, TheRegistryFollowsObjectsSwitchedAndDestroyedBetweenLookUps) {

@@ -49,8 +49,9 @@ std::shared_ptr<Goal> IceGoal(int amount) {
 
 TEST_F(KitScene, APopupRemovesItsOwnEntriesAndMistakesChangeNothing) {
     scene->CloseCurrentPopup();
-    EXPECT_FALSE(Open<Popup>("BuyCoinsPopup"));
-    Run("expect logged \"There is no popup named Popups/BuyCoinsPopup\"");
+    Run("allow \"There is no popup named Popups/NoSuchPopup\"");
+    EXPECT_FALSE(Open<Popup>("NoSuchPopup"));
+    Run("expect logged \"There is no popup named Popups/NoSuchPopup\"");
     EXPECT_EQ(stage->transform->ChildCount(), 0);
 
     const auto lower = Open<AlertPopup>("AlertPopup");
@@ -118,9 +119,19 @@ TEST_F(KitScene, TheWheelIsFreeOnceAndThenSpinsOnlyForThoseWhoCanPay) {
         Run("wait 5");
         return Tarv::PlayerAccountData::Instance().wallet.Get(Tarv::BQY::GameCurrencies::Coins);
     };
-    EXPECT_EQ(spinAndCountCoins(), 120);
+    // Each prize shows on a popup of its own, and a spin that cannot be paid leads to the coins.
+    for (const int64_t coins : {120, 140}) {
+        EXPECT_EQ(spinAndCountCoins(), coins);
+        Run("expect shown SpinWheelPrizePopup");
+        Run("expect text Prize/Amount == \"120\"");
+        Run("tap Collect");
+        Run("wait 0.6");
+    }
     EXPECT_EQ(spinAndCountCoins(), 140);
-    EXPECT_EQ(spinAndCountCoins(), 140);
+    Run("expect shown BuyCoinsPopup");
+    Run("tap Ok");
+    Run("wait 0.6");
+    Run("expect not shown BuyCoinsPopup");
     EXPECT_EQ(Services::Prefs().GetInt("num_spins", -1), 2);
 }
 

@@ -72,7 +72,8 @@ void ModalDialogBubbleController::OnDisable() {
     tapThrough.clear();
 }
 
-void ModalDialogBubbleController::SetTexts(const std::vector<std::string>& texts, bool resetScaleAfterSequence) {
+void ModalDialogBubbleController::SetTexts(const std::vector<std::string>& texts, bool /*enableTypewriterEffect*/,
+                                           bool resetScaleAfterSequence) {
     if (texts.empty())
         return;
     const std::string playerName = EscapeMarkup(WithoutNumberTag(Tarv::PlayerAccountData::Instance().Name));

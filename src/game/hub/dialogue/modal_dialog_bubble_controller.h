@@ -23,8 +23,10 @@ public:
     NESTED_ENUM(DialogueTailPosition, None, MiddleLeft, MiddleRight, TopLeft, TopRight, BottomLeft, BottomRight,
                 TopMiddle, BottomMiddle, DownArrow);
 
-    /// "<username>" in a text stands for the player's name and a full stop.
-    void SetTexts(const std::vector<std::string>& texts, bool resetScaleAfterSequence = true);
+    /// "<username>" in a text stands for the player's name and a full stop. Texts appear whole: the typewriter
+    /// switch is the tutorials' to set, and has no effect here.
+    void SetTexts(const std::vector<std::string>& texts, bool enableTypewriterEffect = true,
+                  bool resetScaleAfterSequence = true);
     void SetText(const std::string& text);
     void DisplayNextInSequence();
     void SetTailPosition(DialogueTailPosition tailPosition);

@@ -23,6 +23,8 @@ public:
     static void ClickAllButtonsByKey(const std::string& key);
     static void ClickAllVipButtons() { ClickAllButtonsByKey("VIPButton"); }
     static std::string GetExpectedButtonKey(Step step);
+    /// Its ancestors' names from the root down and its own, joined by "/".
+    static std::string GetGameObjectPath(const SceneObject& object) { return object.Path(); }
     /// Presses the key's interactable buttons, chain or no chain.
     static void ClickButtonByKey(const std::string& key);
 

@@ -1,15 +1,19 @@
 #include "game/hub/popups/popup_systems_manager.h"
 
+#include "game/account/player_account_data.h"
 #include "game/board/game_board.h"
 #include "game/hub/game_manager.h"
 #include "game/hub/popups/popup_names.h"
 #include "game/menus/prefab_state_machine.h"
+#include "game/minigames/kept_minigame.h"
 #include "game/minigames/social_attack_services.h"
 #include "game/slots/bonus/bomb_rocket_game_board.h"
+#include "game/slots/vavuz_score_keeper.h"
 
 using namespace Tarv;
 using namespace Tarv::BQY;
 using Velvorn::Game::Common::BombRocketGameBoard;
+using Velvorn::Game::Common::KeptMinigame;
 
 namespace {
 
@@ -64,9 +68,28 @@ void PopupSystemsManager::QueueMinigamePopup(const std::string& bonusGameType) {
     const MinigameMenu* menu = FindMinigameMenu(bonusGameType);
     if (!menu)
         return;
+    if (VavuzScoreKeeper::Exists()) {
+        // The heist's win popup multiplies by the bet on show, the raid by the bet that paid for the match.
+        const VavuzScoreKeeper& keeper = *VavuzScoreKeeper::Instance();
+        KeptMinigame::Keep(bonusGameType,
+                           bonusGameType == KeptMinigame::Raid ? keeper.lastUsedBetMultiplier : keeper.betMultiplier);
+    }
     AddPopup({.popupName = "BonusGame", .priority = BONUS_GAME_PRIORITY, .onShowAction = [menu] {
                   PrefabStateMachineManager::Instance().SendMenuEvent(menu->menuEvent, menu->menuContext);
               }});
+}
+
+void PopupSystemsManager::FinishKeptMinigame() {
+    if (keptMinigameFinished || PlayerAccountData::Instance().IsLoading() || !PlayerAccountData::Instance().Initialized)
+        return;
+    keptMinigameFinished = true;
+    const std::optional<std::string> reopened = KeptMinigame::SettleAtStart();
+    const Ref<GameManagerVavuzZevod3> manager = GameManagerVavuzZevod3::Instance();
+    const auto board = manager ? manager->Board() : nullptr;
+    if (!reopened || !board || board->minigameQueueCount > 0 || !CanShowMinigame(*reopened))
+        return;
+    manager->IncreaseMinigameQueueCount();
+    QueueMinigamePopup(*reopened);
 }
 
 bool PopupSystemsManager::CanShowMinigame(std::string_view bonusGameType) const {

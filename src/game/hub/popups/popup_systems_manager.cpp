@@ -81,6 +81,7 @@ void PopupSystemsManager::CheckForPopups() {
     if (!manager || !manager->GameboardIdle() || Velvorn::Game::Common::BoostFormationManager::IsActiveWithExperiment())
         return;
     manager->canShowPopup.Invoke();
+    FinishKeptMinigame();
     ShowNextPopup();
 }
 

@@ -66,7 +66,8 @@ public:
     bool QueueSocialAttackAnnouncementPopup();
     /// Opens the popup at once.
     bool QueueDailyLoginRewardPopup();
-    /// "CardMinigame", "AttackMinigame", "RaidMinigame" or "BonusReelMinigame".
+    /// "CardMinigame", "AttackMinigame", "RaidMinigame" or "BonusReelMinigame". A heist or a raid is kept in the
+    /// account from here until it has paid, so that a game that ends before then finishes it at its next start.
     void QueueMinigamePopup(const std::string& bonusGameType);
     /// Whether a menu of the scene can show that minigame, so that queueing it starts one.
     bool CanShowMinigame(std::string_view bonusGameType) const;
@@ -91,6 +92,9 @@ public:
 private:
     void UpdateSchedules();
     void CheckForPopups();
+    /// Once the account is loaded, at the board's first rest: settles the heist or raid that the last game left
+    /// unfinished, or queues it to be played again.
+    void FinishKeptMinigame();
     void ProcessNextPopup();
     bool TryHandleCardPack();
     void ShowHead();
@@ -104,6 +108,7 @@ private:
     double lastGameboardIdleCheckTime = 0;
     std::optional<double> lastScheduleTestTime;
     int skippedPasses = 0;
+    bool keptMinigameFinished = false;
     bool isMilestonePopupCurrentlyActive = false;
     bool isProcessingEventAwards = false;
     bool isPayingRolloverMail = false;

@@ -27,10 +27,9 @@ Routine FadeAlpha(Ref<Image> image, float to, float seconds, Timing timing) {
 Routine BaseScene::OpenPopupAsync(std::string popupName, std::function<void(SceneObject&)> onOpened) {
     co_await NextFrame();
     const Ref<Template> source = Assets::Find<Template>(popupName);
-    if (!source) {
-        Log::Warning("There is no popup named {0}", popupName);
-        co_return;
-    }
+    // A popup that the code opens and content lacks is a fault of the content, logged as such.
+    if (!source)
+        throw std::runtime_error(Format("There is no popup named {0}", popupName));
     const Ref<SceneObject> popup = Instantiate(source, canvas->transform);
     const Ref<SceneObject> panel = CreatePanel();
     panel->transform->SetSiblingIndex(popup->transform->SiblingIndex());

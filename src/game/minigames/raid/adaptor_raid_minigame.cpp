@@ -79,11 +79,18 @@ void AdaptorRaidMinigame::OnEnable() {
     AdaptorDynamicBase::OnEnable();
     _isPlaying = false;
     _successChance = static_cast<float>(PlayerAccountData::Instance().GetRaidMinigameSuccessChance()) / 100.0f;
+    // Queued by a match, the raid is kept with it; one that the last game left unfinished goes on here.
+    const std::optional<KeptMinigame> kept = KeptMinigame::Find();
+    bet = kept && kept->IsRaid() ? kept->bet : BetMultiplier();
+    KeptMinigame::Keep(KeptMinigame::Raid, bet);
+    resumed.reset();
+    if (kept && kept->IsRaid() && kept->picksLeft > 0)
+        resumed = kept;
     // The choices take picks only once the opponent is found, which may take a slow network's retries: until the
     // intro reveals them they are not on show, nor is the header whose buttons have nothing to choose from yet.
     HideAnimationElements();
     // The back end lets the attack at the end of the raid through on this ticket.
-    Tarv::SocialAttackService::Instance().OpenTicketAsync("RaidMinigame", BetMultiplier());
+    Tarv::SocialAttackService::Instance().OpenTicketAsync("RaidMinigame", bet);
     SetupSocialAttackButtons();
 }
 
@@ -159,12 +166,7 @@ void AdaptorRaidMinigame::SetupGame() {
     } catch (const std::exception&) {
         bankroll = int64_t{fallback} * 1000;
     }
-    int multiplier = 1;
-    try {
-        multiplier = BetMultiplier();
-    } catch (const std::exception&) {
-        multiplier = 1;
-    }
+    const int multiplier = bet;
     if (betMultiplierText && multiplier > 1)
         betMultiplierText->SetText(Format("Win x{0}", multiplier));
     if (betMultiplierBadge) {
@@ -193,9 +195,32 @@ void AdaptorRaidMinigame::SetupGame() {
     }
     _totalGoldStolen = 0;
     raidId = ++raidsSetUp;
-    shownTotal = 0;
+    if (resumed) {
+        // The picks that the last game made stand: their icons are gone, and what they won is on the total.
+        _chancesRemaining = std::min(resumed->picksLeft, _chancesRemaining);
+        _availableRewards = resumed->rewards;
+        _totalGoldStolen = resumed->picked;
+        Log::Info("The raid goes on with {0} of its picks left and {1} coins won", _chancesRemaining, _totalGoldStolen);
+        for (int index = _chancesRemaining; index < Count(chances); ++index)
+            if (chances[index])
+                chances[index]->SetLocalScale(0);
+    }
+    shownTotal = _totalGoldStolen;
     if (youStoleGold)
-        youStoleGold->SetText(Format(TotalFormat, 0));
+        youStoleGold->SetText(Format(TotalFormat, _totalGoldStolen));
+}
+
+void AdaptorRaidMinigame::KeepPick(int reward) {
+    KeptMinigame kept{.kind = KeptMinigame::Raid, .bet = bet};
+    if (const std::optional<KeptMinigame> found = KeptMinigame::Find(); found && found->IsRaid())
+        kept = *found;
+    kept.picksLeft = _chancesRemaining;
+    kept.rewards = _availableRewards;
+    kept.picked = SaturatingAdd(kept.picked, int64_t{reward});
+    // As the end screen multiplies it.
+    if (_chancesRemaining <= 0)
+        kept.payout = betBadge && bet >= 2 ? SaturatingMultiply(kept.picked, int64_t{bet}) : kept.picked;
+    kept.Store();
 }
 
 // Picks
@@ -232,6 +257,7 @@ Task<> AdaptorRaidMinigame::OnChoiceSelected(int choiceIndex) {
             _availableRewards.clear();
         }
     }
+    KeepPick(reward);
 
     ++_activeAnimations;
     try {
@@ -281,6 +307,7 @@ Task<> AdaptorRaidMinigame::OnRaidMinigameCompleted() {
         PlayerAccountData::Instance().UpdateRaidMinigameSuccessChance();
         PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, total, "Award", "RaidMinigame", "",
                                                   true, {{"Raid", ::ToString(raidId)}});
+        KeptMinigame::Forget();
     } catch (const std::exception& error) {
         Log::Warning("[AdaptorRaidMinigame] The raid's coins could not be deposited: {0}", error.what());
     }
@@ -745,7 +772,7 @@ Task<> AdaptorRaidMinigame::EndGame() {
 
 Task<> AdaptorRaidMinigame::AddBetMultiplier() {
     const Ref<AdaptorRaidMinigame> self(this);
-    const int multiplier = BoardScene::ScoreKeeper().lastUsedBetMultiplier;
+    const int multiplier = bet;
     if (!betBadge || multiplier < 2)
         co_return;
     const Vector3 kept = betBadge->transform->Position();

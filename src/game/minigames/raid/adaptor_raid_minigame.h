@@ -2,6 +2,7 @@
 
 #include "game/binding/adaptor_dynamic_base.h"
 #include "game/minigames/attacks/social_attack_target_service.h"
+#include "game/minigames/kept_minigame.h"
 #include "game/sound/core_sound_var.h"
 
 namespace Engine {
@@ -128,8 +129,15 @@ private:
     std::string ResultLine(int64_t total) const;
     void AllowPicks() { _canSelectChoice = true; }
 
+    /// The picks so far are kept with the match that opened the raid, for a game that ends before its OK.
+    void KeepPick(int reward);
+
     int64_t shownTotal = 0;
     int lastBetMultiplier = 1;
+    /// The bet of the match that opened the raid.
+    int bet = 1;
+    /// The raid as the last game left it, once it had picks made: it goes on from there.
+    std::optional<KeptMinigame> resumed;
 };
 
 } // namespace Velvorn::Game::Common

@@ -64,7 +64,7 @@ void GoldWinPopup::SetMinigameOverrideFinished() {
 void GoldWinPopup::Start() {
     GamePopup::Start();
     Effects::SetActive(betMultiplierTextParent, false);
-    const int bet = BoardScene::ScoreKeeper().betMultiplier;
+    const int bet = betOverride > 0 ? betOverride : BoardScene::ScoreKeeper().betMultiplier;
     RewardCoinsToPlayerAccount = numCoins;
     isOwed = true;
     winId = ++winsShown;
@@ -214,6 +214,8 @@ void GoldWinPopup::Credit() {
     Log::Info("GoldWinPopup [{0}]: OnDisable - Adding to wallet: {1} coins", Name(), RewardCoinsToPlayerAccount);
     PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, RewardCoinsToPlayerAccount, "Award",
                                               "Minigame", "", false, {{"Win", ::ToString(winId)}});
+    if (onCredited)
+        onCredited();
 }
 
 } // namespace Velvorn::Game::Popups

@@ -49,6 +49,10 @@ public:
     std::vector<Ref<UIScalePuncher>> punchComponents;
 
     int64_t RewardCoinsToPlayerAccount = 0;
+    /// Above 0, the bet that multiplies the coins in place of the board's: that of the match that won them.
+    int betOverride = 0;
+    /// Told in the frame that credits the coins, so that the opener's record of them changes in the same save.
+    std::function<void()> onCredited;
 
 private:
     /// One stretch of the count, under one title.

@@ -1,0 +1,85 @@
+#include "game/minigames/kept_minigame.h"
+
+#include "engine/data/serialise.h"
+#include "game/account/player_account_data.h"
+#include "game/minigames/vault_heist_config.h"
+
+namespace Velvorn::Game::Common {
+
+using Tarv::PlayerAccountData;
+using Tarv::BQY::GameCurrencies;
+
+std::optional<KeptMinigame> KeptMinigame::Find() {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const std::string text = account.TryGetString(Key, "");
+    if (text.empty())
+        return std::nullopt;
+    try {
+        KeptMinigame kept = FromJsonText<KeptMinigame>(text);
+        if (kept.IsHeist() || kept.IsRaid())
+            return kept;
+        Log::Warning("The minigame kept from the last game is of no known kind, and is dropped: {0}", text);
+    } catch (const std::exception& error) {
+        Log::Warning("The minigame kept from the last game does not read, and is dropped: {0}", error.what());
+    }
+    account.ResetProperty(Key);
+    return std::nullopt;
+}
+
+void KeptMinigame::Keep(const std::string& kind, int bet) {
+    if (kind != Heist && kind != Raid)
+        return;
+    if (const std::optional<KeptMinigame> kept = Find()) {
+        if (kept->kind == kind && kept->OpensAgain())
+            return; // The one kept, opened again at the start, or on show now.
+        Log::Warning("A {0} replaces the {1} that was kept unfinished", kind, kept->kind);
+    }
+    KeptMinigame{.kind = kind, .bet = std::max(1, bet)}.Store();
+}
+
+void KeptMinigame::Store() const {
+    PlayerAccountData::Instance().SetString(Key, ToJsonText(*this));
+}
+
+void KeptMinigame::Forget() {
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    if (account.PropertyExists(Key))
+        account.ResetProperty(Key);
+}
+
+void KeptMinigame::PopupPaid() {
+    std::optional<KeptMinigame> kept = Find();
+    if (!kept || !kept->IsHeist() || !kept->popupCoins)
+        return;
+    kept->popupCoins.reset();
+    kept->Store();
+}
+
+std::optional<std::string> KeptMinigame::SettleAtStart() {
+    const std::optional<KeptMinigame> kept = Find();
+    if (!kept)
+        return std::nullopt;
+    if (kept->OpensAgain()) {
+        Log::Info("The {0} that the last game left unfinished opens again", kept->kind);
+        return kept->kind;
+    }
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    if (kept->IsHeist()) {
+        Log::Info("The vault heist that the last game left unfinished pays {0} coins by its win popup and {1} by "
+                  "itself",
+                  kept->popupCoins.value_or(0), *kept->heistCoins);
+        if (kept->popupCoins)
+            account.AddToWallet(GameCurrencies::Coins, *kept->popupCoins, "Award", "Minigame");
+        account.AddToWallet(GameCurrencies::Coins, *kept->heistCoins, "Award", "VaultHeist", "", true);
+        if (kept->tutorialStep > Tarv::VaultHeistConfig::TutorialStep())
+            Tarv::VaultHeistConfig::SetTutorialStep(kept->tutorialStep);
+    } else {
+        Log::Info("The raid that the last game left unfinished pays {0} coins", *kept->payout);
+        account.UpdateRaidMinigameSuccessChance();
+        account.AddToWallet(GameCurrencies::Coins, *kept->payout, "Award", "RaidMinigame", "", true);
+    }
+    Forget();
+    return std::nullopt;
+}
+
+} // namespace Velvorn::Game::Common

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/data/fields.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Velvorn::Game::Common {
+
+/// The vault heist or raid that a match opened, kept in the account from the frame it is queued, so that it goes into
+/// every save that holds the Moves its match spent, until the frame that pays its last coins. A game that ends in
+/// between finds it at its next start, which opens it again where nothing of it was decided yet, and otherwise pays
+/// once what it still had to pay.
+struct KeptMinigame {
+    static constexpr const char* Key = "minigame-waiting";
+    static constexpr const char* Heist = "AttackMinigame";
+    static constexpr const char* Raid = "RaidMinigame";
+
+    FIELDS(kind, bet, popupCoins, heistCoins, tutorialStep, picksLeft, rewards, picked, payout)
+
+    std::string kind;
+    /// The bet that multiplies what it pays: the bet of the match that opened it.
+    int bet = 1;
+
+    // A heist whose bag is opened: what its win popup and the heist itself still pay, and its guide's next step.
+    std::optional<int64_t> popupCoins, heistCoins;
+    int tutorialStep = -1;
+
+    // A raid from its first pick: the picks left, the rewards still hidden, and what the picks have won so far.
+    int picksLeft = -1;
+    std::vector<int> rewards;
+    int64_t picked = 0;
+    /// Once the last pick is made: what the raid pays, the bet included.
+    std::optional<int64_t> payout;
+
+    bool IsHeist() const { return kind == Heist; }
+    bool IsRaid() const { return kind == Raid; }
+    /// Whether a start opens it again, rather than pay it: a heist until its bag is opened, a raid until its last pick.
+    bool OpensAgain() const { return IsHeist() ? !heistCoins : !payout; }
+
+    /// The one kept, if any. One whose text does not read is dropped, with a warning.
+    static std::optional<KeptMinigame> Find();
+    /// A minigame queued now by a match: kept with the bet of that match, unless it is the one kept, opened again.
+    static void Keep(const std::string& kind, int bet);
+    void Store() const;
+    static void Forget();
+
+    /// A heist's win popup has paid its coins.
+    static void PopupPaid();
+
+    /// At the board's first rest after the game starts: pays what a decided heist or a finished raid still owed, in
+    /// one frame with the end of the key, and returns nothing; or returns the kind of one to open again.
+    static std::optional<std::string> SettleAtStart();
+};
+
+} // namespace Velvorn::Game::Common
