@@ -866,6 +866,9 @@ PLACE_MOMENTS = [
 # level can be bought once.
 PLACES_APART = {frozenset(["a building", "a level-up"]), frozenset(["a building"]),
                 frozenset(["a level-up", "a daily claim"]), frozenset(["a level-up", "an event tier"])}
+# Real seconds after a place is told to save within which it is killed: on the embedded back end a save that leaves the
+# screen lands about 10 ms later, and a later place's merge a few after that, so kills fall before, inside and after.
+PLACES_KILL_WITHIN = 0.04
 # Counters count each place's own changes; anything else stands as the place that changed it left it.
 PLACES_COUNTED = ("Coins", "Moves", "purchases ")
 
@@ -985,7 +988,7 @@ class TwoPlacesTrial:
                 if self.killed[index]:
                     game.send("background 1")  # It saves at once, and the later place merges.
                     game.send("wait 10")
-                    time.sleep(self.dice.uniform(0, 0.3))
+                    time.sleep(self.dice.uniform(0, PLACES_KILL_WITHIN))
                     game.kill()
                 else:
                     game("background 1")
