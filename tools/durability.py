@@ -811,11 +811,20 @@ def befriended_giver(player, game):
         game(command)
 
 
+def told_already_collected(game):
+    """Taps away the dialog that says a claim was collected in another place, where one shows."""
+    if game.holds(f"tappable {DIALOG_BUTTON}", within=2):
+        game(f"tap {DIALOG_BUTTON}")
+
+
 def collect_gift(game, place):
-    for command in ["until social.initialized == true within 20", "tap FriendsButton", "tap Tabs/Friends",
-                    "until tappable FriendRow/Receive within 10", "tap FriendRow/Receive", "wait 2", "tap Close",
-                    "until tappable FriendsButton within 5"]:
+    for command in ["until social.initialized == true within 20", "until social.chat.signedIn within 20",
+                    "tap FriendsButton", "tap Tabs/Friends", "until tappable FriendRow/Receive within 10",
+                    "tap FriendRow/Receive", "wait 2"]:
         game(command)
+    told_already_collected(game)
+    game("tap Close")
+    game("until tappable FriendsButton within 5")
 
 
 def buy_entrance(game, place):
@@ -826,8 +835,10 @@ def buy_entrance(game, place):
 
 def claim_mail(game, place):
     for command in ["until social.mailbox.length == 1 within 20", "tap MailboxButton",
-                    "until tappable MailboxMessageRow within 5", "tap MailboxMessageRow", "wait 3", "settle"]:
+                    "until tappable MailboxMessageRow within 5", "tap MailboxMessageRow", "wait 3"]:
         game(command)
+    told_already_collected(game)
+    game("settle")
 
 
 def buy_pack(game, place):

@@ -156,7 +156,11 @@ class TwoPlaces(unittest.TestCase):
     @staticmethod
     def claim(game):
         game.run("until social.mailbox.length == 1 within 20", "tap MailboxButton",
-                 "until tappable MailboxMessageRow within 5", "tap MailboxMessageRow", "wait 3", "settle")
+                 "until tappable MailboxMessageRow within 5", "tap MailboxMessageRow", "wait 3")
+        # The place that claims it second may be told that it was collected in the other.
+        if game.holds("tappable Dialog/Frame/Buttons/Ok", within=2):
+            game.run("tap Dialog/Frame/Buttons/Ok")
+        game.run("settle")
 
     @staticmethod
     def buy_entrance(game):
