@@ -811,9 +811,10 @@ def befriended_giver(player, game):
         game(command)
 
 
-def told_already_collected(game):
-    """Taps away the dialog that says a claim was collected in another place, where one shows."""
-    if game.holds(f"tappable {DIALOG_BUTTON}", within=2):
+def dialog_away(game, within=2):
+    """Taps away a dialog that tells the player something, where one shows: that a claim was collected in the other
+    place, or that progress is kept on this device while saves fail."""
+    if game.holds(f"tappable {DIALOG_BUTTON}", within=within):
         game(f"tap {DIALOG_BUTTON}")
 
 
@@ -822,7 +823,7 @@ def collect_gift(game, place):
                     "tap FriendsButton", "tap Tabs/Friends", "until tappable FriendRow/Receive within 10",
                     "tap FriendRow/Receive", "wait 2"]:
         game(command)
-    told_already_collected(game)
+    dialog_away(game)
     game("tap Close")
     game("until tappable FriendsButton within 5")
 
@@ -837,7 +838,7 @@ def claim_mail(game, place):
     for command in ["until social.mailbox.length == 1 within 20", "tap MailboxButton",
                     "until tappable MailboxMessageRow within 5", "tap MailboxMessageRow", "wait 3"]:
         game(command)
-    told_already_collected(game)
+    dialog_away(game)
     game("settle")
 
 
@@ -992,6 +993,7 @@ class TwoPlacesTrial:
                 for command in moment.arrived:
                     games[0](command(player) if callable(command) else command)
             for index in self.order:
+                dialog_away(games[index], within=0)
                 self.moments[index].play(games[index], index)
             for index in self.order:
                 game = games[index]

@@ -69,6 +69,13 @@ class Place(Playtest):
             self.__exit__()
 
 
+def dialog_away(game, within=0):
+    """Taps away a dialog that tells the player something (that progress is kept on this device while saves fail, that
+    a message was collected in the other place), as a player would before playing on."""
+    if game.holds("tappable Dialog/Frame/Buttons/Ok", within=within):
+        game.run("tap Dialog/Frame/Buttons/Ok")
+
+
 def held_value(value):
     return sorted(value) if isinstance(value, list) else value
 
@@ -155,20 +162,21 @@ class TwoPlaces(unittest.TestCase):
 
     @staticmethod
     def claim(game):
+        dialog_away(game)
         game.run("until social.mailbox.length == 1 within 20", "tap MailboxButton",
                  "until tappable MailboxMessageRow within 5", "tap MailboxMessageRow", "wait 3")
-        # The place that claims it second may be told that it was collected in the other.
-        if game.holds("tappable Dialog/Frame/Buttons/Ok", within=2):
-            game.run("tap Dialog/Frame/Buttons/Ok")
+        dialog_away(game, within=2)  # The place that claims it second may be told that it was collected in the other.
         game.run("settle")
 
     @staticmethod
     def buy_entrance(game):
+        dialog_away(game)
         game.run("tap BuildButton", "until tappable UpgradeButton0/Buy within 5", "tap UpgradeButton0/Buy", "wait 3",
                  "settle")
 
     @staticmethod
     def buy(game, sku, tap=True):
+        dialog_away(game)
         game.run("until purchasing.initialized within 20", f"buy {sku}", "until purchasing.sheet within 5", "wait 0.5")
         if tap:
             game.run("tap Sheet/Buy")
