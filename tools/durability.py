@@ -842,6 +842,21 @@ def claim_mail(game, place):
     game("settle")
 
 
+def collect_waiting_level_up(game):
+    """Collects a waiting level-up's panel on the building screen, then the level road's card, or closes the road
+    where it offers none: another place may have collected the level already."""
+    if not game.holds("shown LevelUpPanel", within=1) and game.holds("tappable BuildButton", within=10):
+        game("tap BuildButton")
+    if game.holds("tappable LevelUpPanel/Frame/Body/Collect", within=5):
+        game("tap LevelUpPanel/Frame/Body/Collect")
+    dialog_away(game, within=1)
+    if game.holds("shown PlayerLevelBar", within=3):
+        game("tap PlayerLevelBar/Collect" if game.holds("tappable PlayerLevelBar/Collect", within=12)
+             else "tap PlayerLevelBar/Close")
+        game("until not shown PlayerLevelBar within 6")
+    game("settle")
+
+
 def buy_pack(game, place):
     """The first place buys 5,000 coins, the second 15,000: a store sells no second pack of a kind while the first
     waits to be finished, as it does while the place's saves are held back."""
@@ -860,10 +875,12 @@ PLACE_MOMENTS = [
     PlaceMoment("a gift", [befriended_giver], collect_gift, on_server=False,
                 arrived=[lambda player: f"act {player.giver} gift", "wait 2"]),
     # The level-up of a purchase made before the copy, its panel still to collect on the building screen.
-    # The day's reward is taken, so that the level's popups stay away.
-    PlaceMoment("a level-up", ["set wallet PlayerLevel 9", "set wallet PlayerXP 0",
-                               "set property levelup-reward-waiting 9"] + NEAR_A_LEVEL_UP[2:],
-                lambda game, place: collect_level_up(game)),
+    # The level-up of the Entrance's first level, bought before the copy, its panel still to collect on the building
+    # screen; the day's reward is taken, so that the level's popups stay away.
+    PlaceMoment("a level-up", NEAR_A_LEVEL_UP + ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5",
+                                                 "tap UpgradeButton0/Buy",
+                                                 "until tappable LevelUpPanel/Frame/Body/Collect within 5"],
+                lambda game, place: collect_waiting_level_up(game)),
     PlaceMoment("a daily claim", [],
                 lambda game, place: (game("set property UNLOCK_StoreSubscription_DailyAwards true"),
                               game('until menus.current == "DailyRewardPopup" within 10'), game("wait 2"),
@@ -927,6 +944,31 @@ def places_verdict(expected, got):
     return None, []
 
 
+class PlaceGame:
+    """A place's game, whose player taps away a dialog that tells them something (that progress is kept on the device
+    while saves fail, that a claim was collected in the other place) before each tap, as they would."""
+
+    def __init__(self, game):
+        self.game = game
+
+    def __call__(self, command):
+        if command.startswith("tap ") and command != f"tap {DIALOG_BUTTON}":
+            dialog_away(self.game, within=0)
+        return self.game(command)
+
+    def __getattr__(self, name):
+        return getattr(self.game, name)
+
+    def holds(self, expression, within=0):
+        return self.game.holds(expression, within)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.game.__exit__()
+
+
 class TwoPlacesTrial:
     """Two copies of one account's folder on one back end, each playing a random moment that pays once; their saves
     held back until both have played, then sent in a random order, one or both places killed inside their save (the
@@ -983,7 +1025,7 @@ class TwoPlacesTrial:
 
         # Both places read the record, then each plays its moment with its saves held back, so that the later saver's
         # read is older than what the other wrote.
-        games = [place.launch() for place in places]
+        games = [PlaceGame(place.launch()) for place in places]
         quit = []
         try:
             for place, game in zip(places, games):
@@ -1013,7 +1055,7 @@ class TwoPlacesTrial:
         # Each place launches again, the killed ones bringing what the cloud never took, then both once more.
         got = None
         for place in [places[index] for index in self.order] * 2:
-            with place.launch() as game:
+            with PlaceGame(place.launch()) as game:
                 self.arrive(place, game)
                 game("wait 10")
                 got = place_record(game)
@@ -1027,13 +1069,13 @@ class TwoPlacesTrial:
         alone.back_end = self.player.back_end.copy(alone.folder)
         try:
             shutil.copytree(self.player.device, alone.device, ignore=shutil.ignore_patterns("running.lock"))
-            with alone.launch() as game:
+            with PlaceGame(alone.launch()) as game:
                 self.arrive(alone, game)
                 for command in moment.arrived:
                     game(command(self.player) if callable(command) else command)
                 moment.play(game, index)
                 game("wait 10")
-            with alone.launch() as game:
+            with PlaceGame(alone.launch()) as game:
                 self.arrive(alone, game)
                 game("wait 5")
                 return place_record(game)

@@ -260,12 +260,14 @@ class TwoPlaces(unittest.TestCase):
             game.run(f"until wallet.Coins == {START + 5000} within 20", "settle")
         self.saved_in_order([("one", places[0]), ("two", places[1])])
         self.assert_both_hold(player, {"wallet.Coins": START + 10_000, "purchasing.counts": [f"{SKU}:2"]})
-        # Each place's payment is finished with the store, once its grant was saved.
+        # The store holds both payments, each finished once its grant was saved.
+        payments = {}
         for name in ("one", "two"):
             game = self.place(name)
             game.run("start", "until purchasing.initialized within 20", "wait 5")
-            self.assertEqual([each["state"] for each in game.state("purchasing.transactions")], ["finished"], name)
+            payments.update({each["id"]: each["state"] for each in game.state("purchasing.transactions")})
             game.close()
+        self.assertEqual(sorted(payments.values()), ["finished", "finished"], payments)
 
     def test_two_places_buying_different_packs_keep_both_counts(self):
         player = self.account()
