@@ -875,11 +875,12 @@ PLACE_MOMENTS = [
     PlaceMoment("a gift", [befriended_giver], collect_gift, on_server=False,
                 arrived=[lambda player: f"act {player.giver} gift", "wait 2"]),
     # The level-up of a purchase made before the copy, its panel still to collect on the building screen.
-    # The level-up of the Entrance's first level, bought before the copy, its panel still to collect on the building
-    # screen; the day's reward is taken, so that the level's popups stay away.
+    # The level-up of the Entrance's first level, bought before the copy, its panel left to wait on the building screen
+    # by a relaunch; the day's reward is taken, so that the level's popups stay away.
     PlaceMoment("a level-up", NEAR_A_LEVEL_UP + ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5",
                                                  "tap UpgradeButton0/Buy",
-                                                 "until tappable LevelUpPanel/Frame/Body/Collect within 5"],
+                                                 "until tappable LevelUpPanel/Frame/Body/Collect within 5",
+                                                 "relaunch", "start"],
                 lambda game, place: collect_waiting_level_up(game)),
     PlaceMoment("a daily claim", [],
                 lambda game, place: (game("set property UNLOCK_StoreSubscription_DailyAwards true"),
