@@ -805,9 +805,10 @@ PLACES_PACKS = ("com.brisquay.coins.5000", "com.brisquay.coins.15000")
 def befriended_giver(player, game):
     """A friend, who sends a gift once the places play: a gift is offered as it arrives."""
     player.giver = game(f"stage player {PLACES_GIVER}")["playerId"]  # A name that a later process knows not.
-    for command in [f"act {player.giver} request", "until social.initialized == true within 20", "tap FriendsButton", "tap Tabs/Requests", "until shown Incoming/FriendRequestRow "
-                    "within 10", "tap Incoming/FriendRequestRow/Accept", "until social.friends.length == 1 within 10",
-                    "wait 1", "tap Close", "until tappable FriendsButton within 5"]:
+    for command in [f"act {player.giver} request", "until social.initialized == true within 20", "tap FriendsButton",
+                    "tap Tabs/Requests", "until shown Incoming/FriendRequestRow within 10",
+                    "tap Incoming/FriendRequestRow/Accept", "until social.friends.length == 1 within 10", "wait 1",
+                    "tap Close", "until tappable FriendsButton within 5"]:
         game(command)
 
 
@@ -874,7 +875,6 @@ PLACE_MOMENTS = [
                                                                            json.dumps(json.dumps(PLACES_MAIL)))]),
     PlaceMoment("a gift", [befriended_giver], collect_gift, on_server=False,
                 arrived=[lambda player: f"act {player.giver} gift", "wait 2"]),
-    # The level-up of a purchase made before the copy, its panel still to collect on the building screen.
     # The level-up of the Entrance's first level, bought before the copy, its panel left to wait on the building screen
     # by a relaunch; the day's reward is taken, so that the level's popups stay away.
     PlaceMoment("a level-up", NEAR_A_LEVEL_UP + ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5",
@@ -884,16 +884,16 @@ PLACE_MOMENTS = [
                 lambda game, place: collect_waiting_level_up(game)),
     PlaceMoment("a daily claim", [],
                 lambda game, place: (game("set property UNLOCK_StoreSubscription_DailyAwards true"),
-                              game('until menus.current == "DailyRewardPopup" within 10'), game("wait 2"),
-                              claim_daily(game), game("settle"))),
+                                     game('until menus.current == "DailyRewardPopup" within 10'), game("wait 2"),
+                                     claim_daily(game), game("settle"))),
     # The daily objectives' week bar, whose press pays two tiers.
     PlaceMoment("an event tier", ["set property UNLOCK_daily-objectives true",
                                   "set property DailyObjectives_progression 45"],
                 lambda game, place: (collect_tiers(game), game("settle"))),
 ]
 # Moments whose stagings or screens keep each other off: the building screen brings back the waiting level-up's panel
-# over the upgrade, its level keeps the objectives' sticker off, the day's reward is taken where a level-up waits, and one
-# level can be bought once.
+# over the upgrade, its level keeps the objectives' sticker off, the day's reward is taken where a level-up waits, and
+# one level can be bought once.
 PLACES_APART = {frozenset(["a building", "a level-up"]), frozenset(["a building"]),
                 frozenset(["a level-up", "a daily claim"]), frozenset(["a level-up", "an event tier"])}
 # Real seconds after a place is told to save within which it is killed: on the embedded back end a save that leaves the
@@ -991,13 +991,12 @@ class TwoPlacesTrial:
         return (f"{self.moments[0].name} and {self.moments[1].name}, place {self.order[0] + 1} saving first"
                 + "".join(f", place {index + 1} killed" for index in (0, 1) if self.killed[index]))
 
-    def place(self, name, back_end=None):
+    def place(self, name):
+        """A copy of the player on a device of its own, on the same back end."""
         place = Player.__new__(Player)
         place.__dict__.update(self.player.__dict__)
         place.folder = self.player.folder / name
         place.device = place.folder / "device"
-        if back_end:
-            place.back_end = back_end
         return place
 
     def arrive(self, place, game):
@@ -1054,14 +1053,17 @@ class TwoPlacesTrial:
             for game in games:
                 game.__exit__() if game in quit else game.kill()
         # Each place launches again, the killed ones bringing what the cloud never took, then both once more.
-        got = None
+        held = []
         for place in [places[index] for index in self.order] * 2:
             with PlaceGame(place.launch()) as game:
                 self.arrive(place, game)
                 game("wait 10")
-                got = place_record(game)
+                held.append(place_record(game))
                 require(game.state("exceptions") == 0, "an exception was logged")
-        return expected, got
+        require(held[2] == held[3], f"the places differ: {held[2]} and {held[3]}")
+        require(player.saved_coins() == held[3]["Coins"],
+                f"the back end holds {player.saved_coins()} coins, the places {held[3]['Coins']}")
+        return expected, held[3]
 
     def rehearsal(self, index, moment):
         """The moment played alone, without kills, on copies of the base's device and back end."""
@@ -1099,7 +1101,8 @@ def two_places(player, dice):
         with ServerBackEnd.lock:
             TWO_PLACES_TALLY[verdict] += 1
     require(verdict is None, f"{trial.name()}: {verdict} {', '.join(keys)}: holds "
-                             f"{ {key: got.get(key, 0) for key in keys} }, expected {({key: expected[key] for key in keys})}")
+                             f"{ {key: got.get(key, 0) for key in keys} }, expected "
+                             f"{ {key: expected[key] for key in keys} }")
 
 
 def outage(player, service, mode, seconds, at_launch):

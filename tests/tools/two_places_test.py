@@ -281,6 +281,25 @@ class TwoPlaces(unittest.TestCase):
         self.assert_both_hold(player, {"wallet.Coins": START + 20_000,
                                        "purchasing.counts": sorted([f"{SKU}:1", f"{OTHER_SKU}:1"])})
 
+    def test_a_pack_bought_in_the_place_that_saves_later_is_paid_once_also_when_it_dies_inside_its_save(self):
+        """The store delivers the pack again at the next launch of a place killed before its grant reached the back
+        end: that delivery, and the changes that the launch brings from the device, pay it once together."""
+        for killed in (False, True):
+            with self.subTest(killed=killed):
+                self.setUp()
+                player = self.account()
+                one, two = self.place("one"), self.place("two")
+                one.run("start", "fail save error")
+                two.run("start")
+                self.buy(one, SKU)
+                one.run(f"until wallet.Coins == {START + 5000} within 20", "settle")
+                two.run("set wallet Moves 101", "background 1", "wait 5")
+                if killed:
+                    self.killed_inside_its_save(one)
+                self.saved_in_order([("two", two), ("one", one)])
+                self.assert_both_hold(player, {"wallet.Coins": START + 5000, "wallet.Moves": 101,
+                                               "purchasing.counts": [f"{SKU}:1"]}, f" (killed: {killed})")
+
     def test_the_same_swaps_in_both_places_keep_both_gains(self):
         """A copied folder replays alike: both places earn the same, and both gains stand."""
         player = self.account()
