@@ -4,6 +4,7 @@
 #include "server/sign_ups.h"
 #include "server/transactions.h"
 #include "services/backend/attack_functions.h"
+#include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
 #include <chrono>
@@ -37,11 +38,22 @@ std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& conte
         [](const Services::BackEndStores&) { return true; }, size, wait);
 }
 
+void PrepareSchema(StoresPool& stores, int retries) {
+    auto lease = stores.Acquire();
+    RunWithRetries(
+        [&] {
+            lease->cloud.Open();
+            lease->cloud.AsBackEnd(Services::Database::Access::Write,
+                                   [](Services::Database& database) { Services::PrepareEveryPart(database); });
+        },
+        retries + 1);
+}
+
 Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
     Routes routes;
-    routes.dispatch = [&stores, retries = settings.retries, environment = settings.environment,
-                       standInStore = settings.standInStore](const std::string& name, const std::string& token,
-                                                             const Engine::Json& body) {
+    routes.dispatch = [&stores, retries = settings.retries, retryTime = settings.retryTime,
+                       environment = settings.environment, standInStore = settings.standInStore](
+                          const std::string& name, const std::string& token, const Engine::Json& body) {
         const auto* operation = Services::Api::Find(name);
         // The stand-in identity provider never runs here; the stand-in store only by the setting, and then only for
         // the signed-in caller's own store account.
@@ -59,7 +71,7 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
                 const Caller caller{asPlayer ? token : "", Now(), environment};
                 return Services::Api::Run(*lease, name, caller, body);
             },
-            retries + 1);
+            retries + 1, retryTime);
     };
     // A guest sign-in that would make an account counts against its address; one of a known device makes none, and
     // one that fails is taken back.

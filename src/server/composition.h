@@ -25,6 +25,10 @@ std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& conte
                                            Services::CloudStore::Connector connect, int size,
                                            std::chrono::milliseconds wait = std::chrono::seconds(10));
 
+/// Makes or upgrades the whole schema of the stores' database, every part of it, before the server serves: the first
+/// calls at once then never race to make tables. Runs again after a conflict with another server doing the same.
+void PrepareSchema(StoresPool& stores, int retries);
+
 /// The back end's operations behind the routes. The caller comes from the session token only, the environment and the
 /// clock from the server; the stand-in identity provider is not offered, and the stand-in store only by
 /// `settings.standInStore`, each player in an account of their own. A call that conflicts with another transaction runs

@@ -48,6 +48,12 @@ LibpqConnection::~LibpqConnection() {
 }
 
 LibpqConnection::Result LibpqConnection::Execute(Sql sql, Parameters parameters) {
+    if (failure) {
+        if (PQtransactionStatus(connection) != PQTRANS_INERROR)
+            failure = nullptr;
+        else if (std::string_view(sql.text) != "ROLLBACK")
+            std::rethrow_exception(failure);
+    }
     std::vector<std::string> copies;
     copies.reserve(parameters.size());
     std::vector<const char*> values;
@@ -68,7 +74,10 @@ LibpqConnection::Result LibpqConnection::Execute(Sql sql, Parameters parameters)
         throw Services::ServiceError(Services::ErrorKind::Database,
                                      "The connection to the database was lost: " + Message(PQerrorMessage(connection)));
     const char* state = PQresultErrorField(result.result.get(), PG_DIAG_SQLSTATE);
-    throw SqlError(state ? state : "", Message(PQresultErrorMessage(result.result.get())));
+    SqlError refused(state ? state : "", Message(PQresultErrorMessage(result.result.get())));
+    if (PQtransactionStatus(connection) == PQTRANS_INERROR)
+        failure = std::make_exception_ptr(refused);
+    throw refused;
 }
 
 bool LibpqConnection::IsOpen() const {

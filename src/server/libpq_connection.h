@@ -2,6 +2,7 @@
 
 #include "services/errors.h"
 
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -55,6 +56,8 @@ public:
     ~LibpqConnection();
     LibpqConnection(const LibpqConnection&) = delete;
 
+    /// Inside a transaction in which a statement failed, sends nothing but a ROLLBACK: any other throws that first
+    /// failure again, which PostgreSQL's refusal of it ("current transaction is aborted") would hide.
     Result Execute(Sql sql, Parameters parameters = {});
     /// False once the connection is lost: the pool then opens another.
     bool IsOpen() const;
@@ -62,6 +65,8 @@ public:
 
 private:
     pg_conn* connection;
+    /// The open transaction's first failure of a statement.
+    std::exception_ptr failure;
 };
 
 } // namespace Server

@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
         // The calls' change notices, which this server's listener sends once their transactions have committed.
         const auto outbox = std::make_shared<NoticeOutbox>();
         auto stores = MakeStoresPool(content, DatabaseConnector(settings.database, outbox), settings.poolSize);
-        // The schema is made or upgraded before the first call. A database that is not up yet is not fatal: the calls
-        // fail cleanly until it is.
+        // The schema, every part of it, is made or upgraded before the first call. A database that is not up yet is
+        // not fatal: the calls fail cleanly until it is, and make what they need then.
         try {
-            stores->Acquire()->cloud.Open();
+            PrepareSchema(*stores, settings.retries);
         } catch (const Services::ServiceError& error) {
             Engine::Log::Warning("The database is not ready, and calls fail until it is: {0}", error.what());
         }

@@ -125,11 +125,9 @@ Response ErrorAnswer(unsigned status, const std::string& message, unsigned versi
 }
 
 Response ErrorAnswer(const std::exception& error, unsigned version, bool keepAlive) {
-    if (IsConflict(error)) {
-        Engine::Log::Warning("A call conflicted with others each time it ran: {0}", error.what());
-        return Make(503, ErrorBody(ErrorKind::Database, 503, "The call met others at once; try again"), version,
-                    keepAlive);
-    }
+    // A conflict of a call that was not run again is refused as too many at once, as one that was would be.
+    if (IsConflict(error))
+        return ErrorAnswer(TooManyAtOnce(), version, keepAlive);
     if (dynamic_cast<const Services::NewerSchemaError*>(&error)) {
         TellNewerSchema(error);
         return Make(503,

@@ -51,6 +51,8 @@ bool Set(Settings& settings, std::string_view name, std::string_view value) {
         settings.poolSize = static_cast<int>(Whole(name, value, 1, 1000));
     else if (name == "retries")
         settings.retries = static_cast<int>(Whole(name, value, 0, 100));
+    else if (name == "retry-ms")
+        settings.retryTime = std::chrono::milliseconds(Whole(name, value, 0, 60000));
     else if (name == "notice-interval")
         settings.noticeInterval = std::chrono::milliseconds(Whole(name, value, 0, 60000));
     else if (name == "schedule-period")
@@ -156,7 +158,9 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
   --threads N             threads of the network front (default 4)
   --pool N                connections to the database that the servers on it share, each opening its part,
                           and twice as many threads running calls on them (default 16)
-  --retries N             runs of a call again after a conflict with another transaction (default 12)
+  --retries N             runs of a call again after a conflict with another transaction, at least (default 12)
+  --retry-ms MS           milliseconds a call goes on running again after conflicts, past its retries, before it
+                          is refused as too many at once (429; default 5000)
   --notice-interval MS    milliseconds between sendings of the committed calls' change notices (default 5)
   --schedule-period S     seconds between runs of the scheduled back-end work (default 30; 0 runs none here)
   --max-body BYTES        the largest request body (default 1048576)

@@ -44,7 +44,10 @@ struct Settings {
     /// Connections to the database, which the servers on it share (each opens its part, as they count each other);
     /// twice as many threads run calls on them.
     int poolSize = 16;
-    int retries = 12; ///< Times a call is run again after a conflict with another transaction.
+    int retries = 12; ///< Times a call is run again after a conflict with another transaction, at least.
+    /// How long a call goes on running again after conflicts, past its `retries`, before it is refused as too many at
+    /// once.
+    std::chrono::milliseconds retryTime{5000};
     /// The change notices of the calls that committed go out together, at most once this often.
     std::chrono::milliseconds noticeInterval{5};
     /// How often scheduled back-end work comes due; 0 runs none in this server.

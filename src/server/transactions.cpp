@@ -36,6 +36,10 @@ bool IsUnreachable(const std::exception& error) {
     return failure && failure->kind == Services::ErrorKind::Database;
 }
 
+Services::RateLimitedError TooManyAtOnce() {
+    return Services::RateLimitedError(1, "The call met others at once; try again");
+}
+
 void WaitBeforeRetry(int attempt) {
     thread_local std::minstd_rand jitter{std::random_device{}()};
     const int most = 1 << std::min(attempt, 8); // Up to 256 ms: calls that met again and again spread out further.

@@ -46,7 +46,7 @@ TEST(Transactions, ConflictingCallsAreRunAgainUntilEachCountsOnce) {
     EXPECT_GT(runs.load(), 100) << "No call met another";
     EXPECT_LE(pool->Count(), 4);
 
-    // Out of retries, the conflict reaches the caller, and what the call did is rolled back.
+    // Out of retries, the conflict reaches the caller as too many calls at once, and what the call did is rolled back.
     Server::LibpqConnection other(database);
     EXPECT_THROW(Server::Transact(*pool, 0,
                                   [&](LibpqConnection& connection) {
@@ -54,7 +54,7 @@ TEST(Transactions, ConflictingCallsAreRunAgainUntilEachCountsOnce) {
                                       other.Execute("UPDATE counted_calls SET count = 0");
                                       connection.Execute("UPDATE counted_calls SET count = count + 1000");
                                   }),
-                 Server::SqlError);
+                 Services::RateLimitedError);
     EXPECT_EQ(other.Execute("SELECT count FROM counted_calls").Text(0, 0), "0");
 }
 
@@ -449,4 +449,39 @@ TEST(PostgresStore, AWriteDuringWhichANewerServerUpgradedTheSchemaLooksBeforeItC
             EXPECT_THROW(transaction.Commit(), Services::NewerSchemaError);
         EXPECT_EQ(rows(), "0") << "nothing written on the newer schema";
     }
+}
+
+// The server's own work that goes on past a failed statement sends nothing more in its transaction: the next statement
+// and the COMMIT throw that first failure, so a transaction that failed is never taken for one that committed.
+TEST(Transactions, AStatementThatFailedEndsItsTransactionWithItsOwnFailure) {
+    const auto database = DatabaseOfItsOwn("database_test");
+    auto pool = Server::MakeLibpqPool(database, 2);
+    Server::Transact(*pool, 0, [](LibpqConnection& connection) {
+        connection.Execute("DROP TABLE IF EXISTS failed_keys");
+        connection.Execute("CREATE TABLE failed_keys (k TEXT PRIMARY KEY)");
+        connection.Execute("INSERT INTO failed_keys VALUES ('taken')");
+    });
+    std::string first;
+    try {
+        Server::Transact(*pool, 0, [&](LibpqConnection& connection) {
+            try {
+                connection.Execute("INSERT INTO failed_keys VALUES ('taken')");
+            } catch (const Server::SqlError& error) {
+                first = error.what();
+            }
+            EXPECT_THROW(connection.Execute("SELECT 1"), Server::SqlError);
+            connection.Execute("INSERT INTO failed_keys VALUES ('new')");
+        });
+        ADD_FAILURE() << "A failed transaction was taken for one that committed";
+    } catch (const Server::SqlError& error) {
+        EXPECT_EQ(error.what(), first);
+        EXPECT_EQ(error.state, "23505");
+    }
+    EXPECT_NE(first.find("duplicate key"), std::string::npos) << first;
+    // The connection serves the next transaction as ever.
+    EXPECT_EQ(Server::Transact(*pool, 0,
+                               [](LibpqConnection& connection) {
+                                   return connection.Execute("SELECT count(*) FROM failed_keys").Text(0, 0);
+                               }),
+              "1");
 }

@@ -8,6 +8,8 @@
 #include "services/backend/offer_functions.h"
 
 #include <future>
+#include <latch>
+#include <map>
 #include <unistd.h>
 
 using namespace ServerTests;
@@ -253,4 +255,178 @@ TEST(PostgresRoutes, AScorePastWhatPlayCouldHaveEarnedIsRefused) {
         client.Post("leaderboards.addScore", R"({"leaderboardId": "CompetitiveEvent", "score": 24})", token);
     EXPECT_EQ(honest.status, 200u) << honest.body.Dump();
     EXPECT_EQ(honest.body["result"]["score"].AsDouble(), 24) << honest.body.Dump();
+}
+
+// Two hundred players raid one victim at once, through a server whose calls conflict over the victim's rows: each raid
+// runs again until it is taken (or, out of time, refused as a limit), and none is answered as an outage.
+TEST(PostgresRoutes, TwoHundredAttackersAtOnceOnOneVictimAreNeverAnsweredAsAnOutage) {
+    Services::Limits::Load();
+    Services::AddAttackFunctions();
+    const auto database = TestDatabase();
+    const auto schema = "server_raids_" + std::to_string(getpid());
+    auto settings = LoopbackSettings();
+    settings.threads = 4;
+    settings.poolSize = 16;
+    // Few runs by count: the time a call may go on running again is what takes them all (with none of it, two thirds
+    // of the raids are refused).
+    settings.retries = 2;
+    auto stores = Server::MakeStoresPool(
+        Services::BackEndContent::Load(),
+        [database, schema] { return std::make_unique<Server::PostgresDatabase>(database, schema); }, 16);
+    Server::PushHub hub;
+    Server::Front front(settings, Server::BackEndRoutes(settings, *stores), hub);
+    Client client(front.Port());
+    const auto signIn = [&](Client& on, const std::string& device) {
+        const auto session = on.Post("signIn.guest", R"({"deviceSecret": ")" + device + R"("})", "");
+        EXPECT_EQ(session.status, 200u) << session.body.Dump();
+        return std::pair{session.body["result"]["playerId"].AsString(),
+                         session.body["result"]["accessToken"].AsString()};
+    };
+    const auto [victim, victimToken] = signIn(client, "victim-device-secret-0123456789abcdef");
+    ASSERT_EQ(client.Post("records.save", R"({"visibility": "public", "items": {"playerName": "Victim"}})", victimToken)
+                  .status,
+              200u);
+
+    constexpr int Attackers = 200;
+    std::vector<std::string> tokens;
+    for (int attacker = 0; attacker < Attackers; ++attacker) {
+        const std::string token =
+            signIn(client, "attacker-device-secret-" + std::to_string(attacker) + "-0123456789abcdef").second;
+        const auto ticket =
+            client.Post("functions.call",
+                        R"({"name": "SocialAttackTicket", "parameters": {"featureType": "RaidMinigame"}})", token);
+        ASSERT_EQ(ticket.status, 200u) << ticket.body.Dump();
+        tokens.push_back(token);
+    }
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int attacker = 0; attacker < Attackers; ++attacker)
+        clients.push_back(std::make_unique<Client>(front.Port()));
+    std::latch start(Attackers);
+    std::vector<std::future<Reply>> raids;
+    for (int attacker = 0; attacker < Attackers; ++attacker)
+        raids.push_back(std::async(std::launch::async, [&, attacker] {
+            start.arrive_and_wait();
+            return clients[attacker]->Post("functions.call",
+                                           R"({"name": "SocialAttackPlayer", "parameters": {"targetId": ")" + victim +
+                                               R"(", "featureType": "RaidMinigame", "coinsStolen": 1000}})",
+                                           tokens[attacker]);
+        }));
+    std::map<unsigned, int> statuses;
+    for (auto& raid : raids) {
+        const Reply reply = raid.get();
+        ++statuses[reply.status];
+        EXPECT_TRUE(reply.status == 200 || reply.status == 429) << reply.status << " " << reply.body.Dump();
+    }
+    EXPECT_EQ(statuses[503], 0);
+    EXPECT_EQ(statuses[200], Attackers);
+}
+
+// A server on an empty database makes its whole schema before it serves: the first calls of many players at once, of
+// every part of the back end (the store's ledger among them), never race to make tables, and none is an outage.
+TEST(PostgresRoutes, AFreshDatabasesFirstCallsAtOnceFindEveryTableMade) {
+    Services::Limits::Load();
+    Services::AddOfferFunctions();
+    Services::AddAttackFunctions();
+    const auto database = TestDatabase();
+    const auto schema = "server_fresh_" + std::to_string(getpid());
+    auto settings = LoopbackSettings();
+    settings.threads = 4;
+    settings.poolSize = 8;
+    settings.standInStore = true;
+    auto stores = Server::MakeStoresPool(
+        Services::BackEndContent::Load(),
+        [database, schema] { return std::make_unique<Server::PostgresDatabase>(database, schema); }, 8);
+    Server::PrepareSchema(*stores, settings.retries);
+    Server::PushHub hub;
+    Server::Front front(settings, Server::BackEndRoutes(settings, *stores), hub);
+
+    constexpr int Players = 16;
+    std::latch start(Players);
+    std::vector<std::future<std::vector<std::string>>> players;
+    for (int player = 0; player < Players; ++player)
+        players.push_back(std::async(std::launch::async, [&, player] {
+            Client own(front.Port());
+            std::vector<std::string> failures;
+            start.arrive_and_wait();
+            const auto session =
+                own.Post("signIn.guest",
+                         R"({"deviceSecret": "fresh-device-secret-)" + std::to_string(player) + R"(-0123456789"})", "");
+            if (session.status != 200)
+                return std::vector<std::string>{"signIn.guest: " + session.body.Dump()};
+            const std::string token = session.body["result"]["accessToken"].AsString();
+            const std::pair<const char*, const char*> calls[] = {
+                {"store.unfinished", "{}"},
+                {"leaderboards.addScore", R"({"leaderboardId": "PlayerXP_Global", "score": 1})"},
+                {"chat.join", R"({"channel": "GlobalChat"})"},
+                {"friends.lists", "{}"},
+                {"functions.call", R"({"name": "SocialAttackTicket", "parameters": {"featureType": "RaidMinigame"}})"},
+                {"records.save", R"({"visibility": "public", "items": {"playerXP": 1}})"},
+            };
+            for (const auto& [operation, body] : calls)
+                if (const auto reply = own.Post(operation, body, token); reply.status >= 500)
+                    failures.push_back(std::string(operation) + ": " + reply.body.Dump());
+            return failures;
+        }));
+    for (auto& player : players)
+        for (const std::string& failure : player.get())
+            ADD_FAILURE() << failure;
+}
+
+// One player's public record at its largest, and two raids: the saves past each key's size (here within the test
+// server's small body) are refused as bad input,
+// and what the victim loads at launch, and every player's list of targets, stay small.
+TEST(PostgresRoutes, NoPlayerLocksAnotherOutThroughTheirPublicRecord) {
+    Services::Limits::Load();
+    Services::AddAttackFunctions();
+    Served served("server_lockout_");
+    Client client(served.front.Port());
+    const auto signIn = [&](const std::string& device) {
+        const auto session = client.Post("signIn.guest", R"({"deviceSecret": ")" + device + R"("})", "");
+        EXPECT_EQ(session.status, 200u) << session.body.Dump();
+        return std::pair{session.body["result"]["playerId"].AsString(),
+                         session.body["result"]["accessToken"].AsString()};
+    };
+    const auto [victim, victimToken] = signIn("victim-device-secret-0123456789abcd");
+    const auto [mallory, malloryToken] = signIn("mallory-device-secret-0123456789abc");
+    const auto [other, otherToken] = signIn("other-device-secret-0123456789abcde");
+    const std::string large(3000, 'x');
+    for (const std::string key : {"profileImageUrl", "avatarFilename", "latestCasino", "status"}) {
+        const auto refused =
+            client.Post("records.save", R"({"visibility": "public", "items": {")" + key + R"(": ")" + large + R"("}})",
+                        malloryToken);
+        EXPECT_EQ(refused.status, 400u) << key;
+        EXPECT_EQ(refused.body["error"]["kind"], Engine::Json("Validation")) << refused.body.Dump().substr(0, 200);
+        EXPECT_EQ(refused.body["error"]["details"].AsArray().at(0)["field"], Engine::Json(key));
+    }
+    const std::string saved = std::to_string(std::time(nullptr));
+    ASSERT_EQ(client
+                  .Post("records.save",
+                        R"({"visibility": "public", "items": {"playerName": "Mallory", "latestCasino": ")" +
+                            std::string(250, 'c') + R"(", "LastSaveTimestamp": ")" + saved + R"("}})",
+                        malloryToken)
+                  .status,
+              200u);
+    for (int raid = 0; raid < 2; ++raid) {
+        ASSERT_EQ(client
+                      .Post("functions.call",
+                            R"({"name": "SocialAttackTicket", "parameters": {"featureType": "RaidMinigame"}})",
+                            malloryToken)
+                      .status,
+                  200u);
+        const auto raided = client.Post("functions.call",
+                                        R"({"name": "SocialAttackPlayer", "parameters": {"targetId": ")" + victim +
+                                            R"(", "featureType": "RaidMinigame", "coinsStolen": 0}})",
+                                        malloryToken);
+        ASSERT_EQ(raided.status, 200u) << raided.body.Dump();
+    }
+    const auto launch = client.Post("records.load", R"({"visibility": "private"})", victimToken);
+    ASSERT_EQ(launch.status, 200u);
+    EXPECT_LT(launch.body.Dump().size(), size_t{4096});
+    EXPECT_EQ(Engine::Json::Parse(launch.body["result"]["incomingAttacks"].AsString()).AsArray().size(), 2u);
+    const auto targets = client.Post(
+        "functions.call",
+        R"({"name": "GetActivePlayers", "parameters": {"playerLimit": 50, "offlineThresholdMinutes": 0}})", otherToken);
+    ASSERT_EQ(targets.status, 200u);
+    EXPECT_LT(targets.body.Dump().size(), size_t{4096});
+    EXPECT_NE(targets.body.Dump().find(mallory), std::string::npos);
 }

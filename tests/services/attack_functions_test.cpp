@@ -129,7 +129,7 @@ TEST_P(AttackBackEnd, AnAttackerIsNamedByTheirCheckedAccountNameWhateverTheirPub
     const auto ann = Guest("ann");
     const std::string checked = store.PlayerName(ann, IfUnnamed::LeaveEmpty);
     ASSERT_TRUE(checked.starts_with("Ann#"));
-    for (const std::string& claimed : {std::string(100'000, 'W'), std::string("Other#1001"), std::string("A\nB\x01")}) {
+    for (const std::string& claimed : {std::string(250, 'W'), std::string("Other#1001"), std::string("A\nB\x01")}) {
         store.Save(ann, Public, {{"playerName", Json(claimed).Dump()}});
         Attack(ann, bob, 10, "RaidMinigame");
     }
@@ -472,10 +472,11 @@ TEST_P(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) 
     constexpr int Races = 1000;
     AttackFunctions::TicketRules rules = AttackFunctions::CurrentTicketRules();
     rules.ticketsPerHour = 1'000'000; // Retries of a locked file take tickets too.
+    rules.inboxMost = Races;          // However far the owner falls behind, every attack stays to be acknowledged.
     AttackFunctions::SetTicketRules(rules);
     // All in one second of the back end's clock, far faster than any player attacks.
     Limits::Settings limits = Limits::Current();
-    limits.attack.most = 100 * Races;
+    limits.attack.most = limits.attack.atOnce = 100 * Races;
     Limits::Set(limits);
     const std::string bob = Player("bob", "Bob", 0);
     Player("ann", "Ann", 0);
@@ -636,4 +637,111 @@ TEST_P(AttackBackEnd, StandInsNowAndThenRaidAPlayerWhoIsAboutAndOnlyWhileTheyAre
         EXPECT_EQ(raid["featureType"], Json("CasinoCashOut"));
         EXPECT_GT(raid["coinsStolen"].AsInt(), 0);
     }
+}
+
+// An attacker's public record travels with each attack into the victim's own record, which the victim's game loads at
+// every launch: what an attacker saves, or held before the sizes did, never makes it more than the game reads.
+TEST_P(AttackBackEnd, NoAttackersPublicRecordMakesTheVictimsOwnRecordTooLargeToLoad) {
+    const std::string victim = Player("victim", "Victim", 0);
+    const std::string annId = Player("ann", "Ann", 0);
+    const auto ann = Guest("ann");
+    const std::string mebibyte = Json(std::string((1 << 20) - 2, 'x')).Dump();
+    constexpr const char* Shown[] = {"profileImageUrl", "avatarFilename", "latestCasino", "status"};
+    for (const char* key : Shown)
+        EXPECT_EQ(CodeOf([&] { store.Save(ann, Public, {{key, mebibyte}}); }), ErrorCode::Invalid) << key;
+
+    // As a database from before the sizes holds them.
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        for (const char* key : Shown)
+            database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND key = ?",
+                             {mebibyte, annId, std::string(key)});
+    });
+    Attack(ann, victim, 1000, "RaidMinigame");
+    Attack(ann, victim, 1000, "RaidMinigame");
+
+    const auto launchedAt = std::chrono::steady_clock::now();
+    size_t bytes = 0;
+    for (const auto& [key, text] : store.Load(Guest("victim"), Private))
+        bytes += key.size() + text.size();
+    EXPECT_LT(std::chrono::steady_clock::now() - launchedAt, std::chrono::seconds(1));
+    EXPECT_LT(bytes, size_t{4096});
+    const auto [records, read] = InboxOf(store, Guest("victim"));
+    ASSERT_EQ(records.size(), 2u);
+    for (const Json& record : records) {
+        const Json& snapshot = record["attackerSnapshot"];
+        for (const char* key : Shown)
+            EXPECT_EQ(snapshot.Find(key), nullptr) << key;
+        EXPECT_EQ(snapshot["playerXP"], Json(120));
+    }
+
+    // Nor do they fill every player's list of targets.
+    Player("bob", "Bob", 0);
+    const std::string reply = store.CallFunction(Guest("bob"), "GetActivePlayers", Json::Object{{"playerLimit", 50}});
+    EXPECT_LT(reply.size(), size_t{4096});
+    EXPECT_EQ(reply.find("xxxx"), std::string::npos);
+}
+
+// However many attacks a victim suffers before looking, the inbox keeps the newest of them, and an attack costs what
+// the first did.
+TEST_P(AttackBackEnd, AThousandAttacksOnOneVictimKeepTheNewestAndCostWhatTheFirstDid) {
+    constexpr int Attacks = 1000, Sample = 100;
+    AttackFunctions::TicketRules rules = AttackFunctions::CurrentTicketRules();
+    rules.ticketsPerHour = 2 * Attacks;
+    AttackFunctions::SetTicketRules(rules);
+    Limits::Settings limits = Limits::Current();
+    limits.attack.most = 2 * Attacks;
+    Limits::Set(limits);
+    const std::string victim = Player("victim", "Victim", 0);
+    Player("ann", "Ann", 0);
+    // The largest snapshot that the sizes allow.
+    const auto ann = Guest("ann");
+    store.Save(ann, Public,
+               {{"profileImageUrl", Json(std::string(1000, 'u')).Dump()},
+                {"avatarFilename", Json(std::string(250, 'a')).Dump()},
+                {"latestCasino", Json(std::string(250, 'c')).Dump()},
+                {"status", Json(std::string(60, 's')).Dump()}});
+
+    std::chrono::steady_clock::duration first{}, last{};
+    for (int attack = 0; attack < Attacks; ++attack) {
+        const CloudStore::Caller at{ann.accessToken, Now + attack};
+        const auto began = std::chrono::steady_clock::now();
+        const Json answer = Attack(at, victim, 10, "RaidMinigame");
+        const auto took = std::chrono::steady_clock::now() - began;
+        if (attack < Sample)
+            first += took;
+        else if (attack >= Attacks - Sample)
+            last += took;
+        EXPECT_EQ(answer["newCount"], Json(std::min(attack + 1, int(rules.inboxMost))));
+    }
+    const auto [records, read] = InboxOf(store, Guest("victim"));
+    ASSERT_EQ(std::ssize(records), rules.inboxMost);
+    for (size_t index = 0; index < records.size(); ++index)
+        EXPECT_EQ(records[index]["timestamp"], Json(Now + Attacks - rules.inboxMost + int64_t(index)));
+    EXPECT_LT(read->Dump().size(), size_t{256 << 10});
+    // Loosely: the machine is shared, but an inbox that grew with every attack costs ten times as much by now.
+    EXPECT_LT(last, 3 * first) << "first " << first.count() << " last " << last.count();
+    RecordProperty("firstAttacksNs", std::to_string(first.count()));
+    RecordProperty("lastAttacksNs", std::to_string(last.count()));
+}
+
+// A world from before the sizes held: a victim already locked out by an inbox of attacks too large to load gets in at
+// the next start of the back end, and a public value past every size goes; what the game wrote stays.
+TEST_P(AttackBackEnd, AStoreFromBeforeTheSizesDropsOnceWhatNoGameCouldLoad) {
+    const std::string victim = Player("victim", "Victim", 0);
+    const std::string huge = Json(Json(std::string(2 << 20, 'x')).Dump()).Dump();
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        database.Execute("INSERT INTO records VALUES (?, 0, 'incomingAttacks', ?)", {victim, huge});
+        database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND key = 'status'",
+                         {huge, victim});
+        database.Execute("DELETE FROM schema_parts WHERE name = 'record_sizes'");
+    });
+    CloudStore restarted(StoreOf("world"));
+    const auto owner = Guest("victim", restarted);
+    EXPECT_EQ(restarted.Load(owner, Private), (CloudStore::Items{{"secret", "\"private\""}}));
+    std::set<std::string> kept;
+    for (const auto& [key, text] : restarted.Load(owner, Public))
+        kept.insert(key);
+    EXPECT_FALSE(kept.contains("status"));
+    EXPECT_TRUE(kept.contains("CloudWallet"));
+    EXPECT_EQ(kept.size(), 8u);
 }

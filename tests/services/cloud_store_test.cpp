@@ -287,15 +287,19 @@ TEST_P(Store, BalancesArePagedCheckedAndRateLimited) {
     EXPECT_THROW(store.ChangeBalance(caller, "A", -6), ValidationError);
     EXPECT_THROW(store.ChangeBalance(caller, "A", INT64_MAX), ValidationError);
 
+    // The calls of the bucket's burst are taken at once, the next once the bucket's pace has filled it by one.
+    const Limits::Rate rate = Limits::Current().economyCall;
     caller.now = 45;
+    int taken = 0;
     try {
-        for (int call = 0; call < CloudStore::EconomyCallsPerWindow; ++call)
+        for (; taken <= rate.most; ++taken)
             store.Balances(caller, 1, "");
         ADD_FAILURE() << "never limited";
     } catch (const RateLimitedError& error) {
         caller.now += error.RetryAfter;
     }
-    EXPECT_EQ(caller.now, 60);
+    EXPECT_EQ(taken, rate.atOnce); // The calls before, at 0, are made good again by 45.
+    EXPECT_EQ(caller.now, 45 + rate.seconds / (rate.most - rate.atOnce));
     EXPECT_EQ(store.ChangeBalance(caller, "A", -5), 0);
 }
 
@@ -493,6 +497,8 @@ TEST_F(SqliteStore, BoardsOfTheLastVersionKeepTheirCountsAndFindAPlayersEntryByI
         earlier.ExecuteScript(R"(
             DROP INDEX leaderboard_player_entry;
             CREATE INDEX leaderboard_player ON leaderboard_scores (player);
+            ALTER TABLE leaderboard_scores DROP COLUMN allowance;
+            ALTER TABLE leaderboard_scores DROP COLUMN allowance_at;
             UPDATE schema_parts SET version = 4 WHERE name = 'leaderboards';
             -- A count that a recount would mend, of a score below all: an upgrade from version 4 keeps the counts.
             INSERT INTO leaderboard_buckets VALUES ('PlayerXP_Global', 'initial', 0, 0, 99, 1);

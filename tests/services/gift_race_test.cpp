@@ -74,7 +74,7 @@ TEST_P(GiftRace, TwoFriendsGiftingEachOtherLoseNoGiftAndCollectNoneTwice) {
     constexpr int Races = 1000;
     // All in one second of the back end's clock, far faster than any player gifts.
     Limits::Settings limits = Limits::Current();
-    limits.directMessage.most = 100 * Races;
+    limits.directMessage.most = limits.directMessage.atOnce = 100 * Races;
     Limits::Set(limits);
     SocialStore social;
     const CloudStore::Caller ann{store.SignInAsGuest("ann", Now).accessToken, Now};

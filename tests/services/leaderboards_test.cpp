@@ -1,6 +1,7 @@
 #include "server/postgres/retries.h"
 #include "services/backend/database.h"
 #include "services/backend/leaderboard_store.h"
+#include "services/backend/limits.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/back_end.h"
 #include "services/cloud/cloud_save.h"
@@ -189,19 +190,27 @@ TEST_P(LeaderboardsTest, AScorePastWhatPlayCouldHaveEarnedIsRefused) {
         EXPECT_EQ(refused(board, score), refusal) << board << " " << score;
     EXPECT_EQ(Await(boards.GetPlayerScore(Event)).score, 40'500);
 
-    // An hour on, an hour's most more is taken, and not two.
+    // An hour on, half an hour's most more is taken at once, and not more: the other half comes at its pace, so that no
+    // hour takes more than the most of one submission and of an hour. A score below 0, which play never earns, is
+    // refused.
     ServerClockAt(monday.AddHours(1));
-    EXPECT_TRUE(refused(Event, 40'500 + 2 * 145'800'000.0));
-    EXPECT_FALSE(refused(Event, 40'500 + 145'800'000 + 40'500));
-    EXPECT_EQ(Await(boards.GetPlayerScore(Event)).score, 145'881'000);
+    EXPECT_TRUE(refused(Event, 40'500 + 145'800'000));
+    EXPECT_TRUE(refused(Event, 40'500 + 72'900'000 + 1));
+    EXPECT_FALSE(refused(Event, 40'500 + 72'900'000));
+    EXPECT_EQ(Await(boards.GetPlayerScore(Event)).score, 72'940'500);
+    EXPECT_TRUE(refused(Event, 72'940'500 + 20'250 * 10 + 1));
+    ServerClockAt(monday.AddHours(1).AddSeconds(10));
+    EXPECT_FALSE(refused(Event, 72'940'500 + 20'250 * 10));
+    EXPECT_TRUE(refused(Xp, -5));
+    EXPECT_TRUE(refused(Event, -5));
 
     // Half a minute into the next week its board starts empty: last week's score lends nothing, and the new week's
     // hours count from its start, not from the account's making.
     ServerClockAt(DateTime(2026, 3, 8, 0, 0, 30, DateTimeKind::Utc));
-    EXPECT_TRUE(refused(Event, 145'881'000));
-    EXPECT_TRUE(refused(Event, 40'500 + 1'215'000 + 1));
-    EXPECT_FALSE(refused(Event, 40'500 + 1'215'000));
-    EXPECT_EQ(Await(boards.GetPlayerScore(Event)).score, 1'255'500);
+    EXPECT_TRUE(refused(Event, 72'940'500));
+    EXPECT_TRUE(refused(Event, 40'500 + 607'500 + 1));
+    EXPECT_FALSE(refused(Event, 40'500 + 607'500));
+    EXPECT_EQ(Await(boards.GetPlayerScore(Event)).score, 648'000);
 }
 
 TEST_P(LeaderboardsTest, CallsEndOnALaterFrameAndFailOnRequest) {
@@ -358,6 +367,7 @@ namespace {
 class LeaderboardRanks : public ServicesFixture, public testing::WithParamInterface<StoreKind> {
 protected:
     LeaderboardRanks() : ServicesFixture(GetParam()) {}
+    ~LeaderboardRanks() override { Limits::Load(); }
 };
 INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardRanks, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          NameOfStore);
@@ -649,7 +659,12 @@ TEST_P(LeaderboardRanks, ManyPlayersOfAYoungBoardSubmittingAtOnceAreAllTaken) {
     std::vector<CloudStore::Caller> callers;
     for (int player = 0; player < players + 1; ++player)
         callers.push_back({store.SignInAsGuest("device " + std::to_string(player), now).accessToken, now});
-    // One more plays on every connection at once, in a window of the rate limit a round.
+    // One more plays on every connection at once, a round a minute. Its connections run their rounds out of step, so
+    // its submissions reach its rate's bucket out of the clock's order: the rate is set past them all, as what counts
+    // here is the ranks.
+    Limits::Settings limits = Limits::Current();
+    limits.scoreSubmission = {.most = 2 * players * rounds, .seconds = 60, .atOnce = players * rounds};
+    Limits::Set(limits);
     const auto shared = [&](int round) { return CloudStore::Caller{callers.back().accessToken, now + round * 60}; };
     const auto sharedScore = [](int thread, int step) { return double(step * threads + thread); };
 

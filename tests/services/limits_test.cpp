@@ -100,7 +100,7 @@ TEST_P(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow)
     Limits::Settings limits = Limits::Current();
     for (Limits::Rate* rate :
          {&limits.chatLine, &limits.directMessage, &limits.friendRequest, &limits.attack, &limits.scoreSubmission})
-        *rate = {.most = 3, .seconds = 60};
+        *rate = {.most = 6, .seconds = 60, .atOnce = 3};
     Limits::Set(limits);
     std::vector<std::string> others;
     for (int other = 0; other < 8; ++other)
@@ -108,8 +108,9 @@ TEST_P(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow)
     for (const std::string device : {"ann", "bob"})
         social.JoinChannel(store, Guest(device), Global);
 
-    // The fourth call of each in one minute is refused, through another connection to the file too, as another
-    // server's would be; Bob's own count is untouched; the next minute takes Ann's calls again.
+    // Three at once are taken and the fourth is refused, through another connection to the file too, as another
+    // server's would be; Bob's own count is untouched; the bucket holds one more call once the pace of the other three
+    // in the minute (20 s each) has passed.
     const struct {
         std::string what;
         std::function<void(CloudStore&, const CloudStore::Caller&, int call)> call;
@@ -135,8 +136,8 @@ TEST_P(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow)
         for (int made = 0; made < 3; ++made)
             call(store, Guest("ann", now), made);
         const std::string refusal = RefusalOf([&] { call(otherServer, Guest("ann", now + 19), 3); });
-        EXPECT_NE(refusal.find("Too many " + what + ": at most 3 in 60 s"), std::string::npos) << refusal;
-        // Each says so with the same code, and when the minute ends, as the server answers it.
+        EXPECT_NE(refusal.find("Too many " + what + ": at most 6 in 60 s"), std::string::npos) << refusal;
+        // Each says so with the same code, and when one more may come, as the server answers it.
         try {
             call(otherServer, Guest("ann", now + 19), 3);
         } catch (const RequestFailedError& error) {
@@ -144,7 +145,7 @@ TEST_P(BackEndLimits, EachPlayerIsHeldToEachRateByTheDatabaseUntilTheNextWindow)
             EXPECT_EQ(encoded["kind"].AsString(), "RateLimited") << what;
             EXPECT_EQ(encoded["code"].AsInt(), ErrorCode::TooManyRequests) << what;
             ASSERT_TRUE(encoded.Contains("retryAfter")) << what;
-            EXPECT_EQ(encoded["retryAfter"].AsInt(), 1) << what; // The minute ends at 60 s.
+            EXPECT_EQ(encoded["retryAfter"].AsInt(), 1) << what; // One more at 20 s.
             if (const auto* board = dynamic_cast<const LeaderboardError*>(&error))
                 EXPECT_EQ(board->reason, LeaderboardReason::TooManyRequests);
             else
@@ -195,8 +196,15 @@ TEST_P(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused)
     EXPECT_EQ(shipped.chatLine.most, 60);
     EXPECT_EQ(shipped.scoreSubmission.seconds, 60);
     EXPECT_EQ(shipped.recordValueBytes, 1 << 20);
+    EXPECT_EQ(Limits::PublicValueBytes(shipped, "profileImageUrl"), 1024);
+    EXPECT_EQ(Limits::PublicValueBytes(shipped, "a key of nobody's"), 1024);
+    EXPECT_EQ(shipped.accountBytes, 4 << 20);
+    EXPECT_EQ(AttackFunctions::CurrentTicketRules().inboxMost, 50);
     Limits::Settings wrong = shipped;
     wrong.attack.seconds = 0;
+    EXPECT_THROW(Limits::Set(wrong), std::invalid_argument);
+    wrong = shipped;
+    wrong.publicValueBytes["status"] = 0;
     EXPECT_THROW(Limits::Set(wrong), std::invalid_argument);
     EXPECT_EQ(Limits::Current().attack.seconds, shipped.attack.seconds);
 }
@@ -206,7 +214,7 @@ TEST_P(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused)
 // exactly its most.
 TEST_P(BackEndLimits, AFloodOfOnePlayersCallsAtOnceEndsTakenOrRateLimited) {
     Limits::Settings limits = Limits::Current();
-    limits.chatLine = {.most = 200, .seconds = 60};
+    limits.chatLine = {.most = 200, .seconds = 60, .atOnce = 200};
     Limits::Set(limits);
     constexpr int connections = 8, callsEach = 50;
     const auto ann = Guest("ann");
@@ -248,7 +256,7 @@ TEST_P(BackEndLimits, AFloodOfOnePlayersCallsAtOnceEndsTakenOrRateLimited) {
 TEST_P(BackEndLimits, DifferentPlayersCallsAtOnceNeverFailAsTheStores) {
     Limits::Settings limits = Limits::Current();
     for (Limits::Rate* rate : {&limits.chatLine, &limits.friendRequest, &limits.attack})
-        *rate = {.most = 1000, .seconds = 60};
+        *rate = {.most = 1000, .seconds = 60, .atOnce = 1000};
     Limits::Set(limits);
     constexpr int players = 8, rounds = 12;
     std::vector<CloudStore::Caller> callers;
@@ -293,7 +301,7 @@ TEST_P(BackEndLimits, DifferentPlayersCallsAtOnceNeverFailAsTheStores) {
 // every pair ends as friends.
 TEST_P(BackEndLimits, ABurstOfFriendRequestsBetweenPlayersIsTakenWhole) {
     Limits::Settings limits = Limits::Current();
-    limits.friendRequest = {.most = 1000, .seconds = 60};
+    limits.friendRequest = {.most = 1000, .seconds = 60, .atOnce = 1000};
     Limits::Set(limits);
     constexpr int players = 40;
     std::vector<CloudStore::Caller> callers;
@@ -311,4 +319,127 @@ TEST_P(BackEndLimits, ABurstOfFriendRequestsBetweenPlayersIsTakenWhole) {
     EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
     for (const auto& caller : callers)
         EXPECT_EQ(social.Lists(store, caller).friends.size(), size_t{players - 1});
+}
+
+// One account submits every 10 s for an hour of the back end's clock on each bounded board, each time the most its
+// board might still take (all its bucket could hold, what the bucket's pace fills in 10 s, one submission's most),
+// beginning with its bucket full: in no hour does it gain more than the board's most of one submission and of an hour,
+// and over two hours it gains that and half an hour's more.
+TEST_P(BackEndLimits, OneAccountSubmittingEveryTenSecondsGainsNoMoreThanItsBoardsHour) {
+    LeaderboardStore all(LoadLeaderboardDefinitions());
+    constexpr int64_t Start = 1'773'230'400; // 2026-03-11 12:00 UTC, halfway through an event's week.
+    for (const LeaderboardDefinition& board : LoadLeaderboardDefinitions()) {
+        if (!board.Bounded() || board.mostPerHour <= 0)
+            continue;
+        const std::string device = "submitter " + board.id;
+        store.SignInAsGuest(device, Start - 7200); // Made two hours before: its first bucket is full.
+        const double bound = board.mostPerSubmission + board.mostPerHour;
+        const double steps[] = {board.Gains().capacity, board.Gains().perSecond * 10, board.mostPerSubmission};
+        std::vector<std::pair<int64_t, double>> taken; // When each gain was taken, and the score before it.
+        double score = 0;
+        CloudStore::Caller caller;
+        int64_t signedIn = 0;
+        for (int64_t now = Start; now <= Start + 2 * 3600; now += 10) {
+            if (now - signedIn >= 1800) // A session lasts an hour.
+                caller = Guest(device, signedIn = now);
+            caller.now = now;
+            for (const double step : steps) {
+                try {
+                    all.AddScore(store, caller, board.id, score + step, std::nullopt, "");
+                } catch (const ValidationError&) {
+                    continue;
+                }
+                taken.emplace_back(now, score);
+                score += step;
+                break;
+            }
+        }
+        // The gains of every hour: from the score before a submission to the last score within the hour after it.
+        double most = 0;
+        for (size_t first = 0, last = 0; first < taken.size(); ++first) {
+            while (last + 1 < taken.size() && taken[last + 1].first < taken[first].first + 3600)
+                ++last;
+            const double after = last + 1 < taken.size() ? taken[last + 1].second : score;
+            most = std::max(most, after - taken[first].second);
+        }
+        EXPECT_LE(most, bound) << board.id;
+        EXPECT_GE(score, bound + board.mostPerHour / 2) << board.id;
+        EXPECT_EQ(all.PlayerScore(store, caller, board.id).score, score) << board.id;
+    }
+}
+
+// A run of chat lines, three a second for three minutes of the back end's clock from 20 s before a minute's turn:
+// no 60 s anywhere in it passes more than the 60 lines a minute, and the pace after the first burst is taken.
+TEST_P(BackEndLimits, AChatRunAcrossAMinutesTurnPassesNoMoreThanTheRate) {
+    Limits::Load();
+    const Limits::Rate rate = Limits::Current().chatLine;
+    CloudStore::Caller ann = Guest("ann", Now);
+    social.JoinChannel(store, ann, Global);
+    std::vector<int64_t> taken;
+    for (int64_t now = Now; now < Now + 180; ++now) {
+        ann.now = now;
+        for (int line = 0; line < 3; ++line)
+            if (RefusalOf([&] {
+                    social.SendToChannel(store, ann, Global, "Line " + std::to_string(now + line));
+                }).empty())
+                taken.push_back(now);
+    }
+    int64_t most = 0;
+    for (size_t first = 0; first < taken.size(); ++first)
+        most = std::max<int64_t>(most, std::ranges::lower_bound(taken, taken[first] + rate.seconds) -
+                                           (taken.begin() + static_cast<std::ptrdiff_t>(first)));
+    EXPECT_LE(most, rate.most);
+    EXPECT_GE(most, rate.most - 1);
+    EXPECT_GE(std::ssize(taken), rate.atOnce + (rate.most - rate.atOnce) * 179 / rate.seconds);
+}
+
+// What other players are handed of a public record keeps to a size fit for each key; one account's records together
+// keep to bounds far above what the game writes. Each refusal names what it bounds, and keeps nothing of its save.
+TEST_P(BackEndLimits, APublicValueKeepsToItsKeysSizeAndAnAccountsRecordsToTheirBounds) {
+    const auto ann = Guest("ann");
+    const auto text = [](size_t bytes) { return Json(std::string(bytes - 2, 'x')).Dump(); };
+    for (const auto& [key, most] : std::vector<std::pair<std::string, size_t>>{{"playerName", 256},
+                                                                               {"profileImageUrl", 1024},
+                                                                               {"avatarFilename", 256},
+                                                                               {"latestCasino", 256},
+                                                                               {"status", 64},
+                                                                               {"anythingElse", 1024}}) {
+        EXPECT_EQ(RefusalOf([&] { store.Save(ann, Visibility::Public, {{key, text(most)}}); }), "") << key;
+        EXPECT_EQ(RefusalOf([&] { store.Save(ann, Visibility::Public, {{key, text(most + 1)}}); }),
+                  key + ": at most " + std::to_string(most) + " bytes");
+        EXPECT_EQ(RefusalOf([&] { store.Save(ann, Visibility::Private, {{key, text(most + 1)}}); }), "") << key;
+    }
+
+    Limits::Settings limits = Limits::Current();
+    limits.accountKeys = 4;
+    limits.accountBytes = 300;
+    limits.publicBytes = 120;
+    Limits::Set(limits);
+    const auto bob = Guest("bob");
+    const struct {
+        Visibility visibility;
+        CloudStore::Items items;
+        std::string refusal;
+    } saves[] = {
+        {Visibility::Private, {{"a", text(100)}}, ""},
+        {Visibility::Public, {{"p", text(100)}}, ""},
+        {Visibility::Public, {{"q", text(30)}}, "items: a public record keeps at most 120 bytes"},
+        {Visibility::Private, {{"b", "1"}, {"c", "2"}}, ""},
+        {Visibility::Private, {{"d", "3"}}, "items: an account keeps at most 4 keys"},
+        {Visibility::Private, {{"a", text(50)}, {"b", "4"}}, ""},
+        {Visibility::Private, {{"c", text(200)}}, "items: an account keeps at most 300 bytes of records"},
+    };
+    for (const auto& [visibility, items, refusal] : saves)
+        EXPECT_EQ(RefusalOf([&] { store.Save(bob, visibility, items); }), refusal) << items.front().first;
+    EXPECT_EQ(RefusalOf([&] { store.SaveIfUnchanged(bob, "e", std::nullopt, "5"); }),
+              "items: an account keeps at most 4 keys");
+    EXPECT_EQ(store.Load(bob, Visibility::Private), (CloudStore::Items{{"a", text(50)}, {"b", "4"}, {"c", "2"}}));
+    EXPECT_EQ(store.Load(bob, Visibility::Public), (CloudStore::Items{{"p", text(100)}}));
+
+    // An account already past a bound, as one from before it, may still save what grows nothing.
+    limits.accountBytes = 100;
+    Limits::Set(limits);
+    EXPECT_EQ(RefusalOf([&] { store.Save(bob, Visibility::Private, {{"a", "1"}}); }), "");
+    EXPECT_EQ(RefusalOf([&] { store.Save(bob, Visibility::Private, {{"a", "12"}}); }),
+              "items: an account keeps at most 100 bytes of records");
 }

@@ -2,6 +2,7 @@
 #include "server/postgres/retries.h"
 #include "support/services_fixture.h"
 
+#include <functional>
 #include <limits>
 
 using namespace Services;
@@ -88,6 +89,8 @@ TEST_F(PostgresStore, AConflictingTransactionIsRetryableAndRunsAgainToOneResult)
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(first->QueryInteger("SELECT value FROM counter"), 2) << "both increments count, once each";
 
+    // One that conflicts every time is refused as too many at once, a limit that the client waits out: its runs are
+    // the count given, or as many as the time given allows.
     int attempts = 0;
     EXPECT_THROW(Server::RunWithRetries(
                      [&] {
@@ -95,8 +98,24 @@ TEST_F(PostgresStore, AConflictingTransactionIsRetryableAndRunsAgainToOneResult)
                          throw RetryableConflict("always");
                      },
                      3),
-                 RetryableConflict);
+                 RateLimitedError);
     EXPECT_EQ(attempts, 3);
+    attempts = 0;
+    const auto began = std::chrono::steady_clock::now();
+    try {
+        Server::RunWithRetries(
+            [&] {
+                ++attempts;
+                throw RetryableConflict("always");
+            },
+            1, std::chrono::milliseconds(200));
+        ADD_FAILURE() << "never refused";
+    } catch (const RateLimitedError& error) {
+        EXPECT_EQ(error.code, ErrorCode::TooManyRequests);
+        EXPECT_EQ(error.RetryAfter, 1);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(200));
+    EXPECT_GT(attempts, 3);
 
     attempts = 0;
     EXPECT_THROW(Server::RunWithRetries([&] {
@@ -130,4 +149,52 @@ TEST_F(PostgresStore, ALostConnectionFailsTheCallInFlightCleanlyAndTheNextReconn
         transaction.Commit();
     }
     EXPECT_EQ(other->QueryInteger("SELECT sum(n) FROM kept"), 3) << "nothing of the call in flight was kept";
+}
+
+// A statement that failed is its transaction's failure, whatever the rule asks after it: nothing more is sent in that
+// transaction (PostgreSQL would refuse it as aborted, which would hide the failure), and the first failure is what a
+// later statement, a check's answer or the COMMIT throws. Also on a connection's first transaction, whose look at the
+// schema's parts would otherwise follow the failed statement.
+TEST_F(PostgresStore, AStatementThatFailedStaysItsTransactionsFailure) {
+    const auto setUp = Open();
+    setUp->ExecuteScript("CREATE TABLE unique_keys (k TEXT PRIMARY KEY)");
+    {
+        Database::Transaction transaction(*setUp, Access::Write);
+        setUp->SetSchemaVersion(1);
+        setUp->Execute("INSERT INTO unique_keys VALUES ('taken')");
+        transaction.Commit();
+    }
+    const auto firstFailure = [](const std::function<void()>& call) -> std::string {
+        try {
+            call();
+        } catch (const ServiceError& error) {
+            return error.what();
+        }
+        return "";
+    };
+    const auto duplicate = [](Database& database) { database.Execute("INSERT INTO unique_keys VALUES ('taken')"); };
+    const auto later = [](Database& database) { database.ExecuteLater("INSERT INTO unique_keys VALUES ('taken')"); };
+    const struct {
+        const char* what;
+        bool guarded;
+        std::function<void(Database&)> fail;
+    } cases[] = {{"a statement", false, duplicate},
+                 {"a statement sent later", false, later},
+                 {"a connection's first statement", true, duplicate}};
+    for (const auto& [what, guarded, fail] : cases) {
+        const auto database = Open();
+        if (guarded)
+            database->GuardSchema(1);
+        Database::Transaction transaction(*database, Access::Write);
+        const std::string failed = firstFailure([&] {
+            fail(*database);
+            database->QueryInteger("SELECT count(*) FROM unique_keys");
+        });
+        EXPECT_NE(failed.find("duplicate key"), std::string::npos) << what << ": " << failed;
+        for (const auto& after : std::initializer_list<std::function<void()>>{
+                 [&] { database->QueryInteger("SELECT 1"); }, [&] { database->ExecuteScript("SELECT 1"); },
+                 [&] { transaction.Commit(); }})
+            EXPECT_EQ(firstFailure(after), failed) << what;
+    }
+    EXPECT_EQ(setUp->QueryInteger("SELECT count(*) FROM unique_keys"), 1);
 }

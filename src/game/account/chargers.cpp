@@ -117,7 +117,7 @@ bool ChargerData::Init() {
 
 void ChargerData::AddCharger(const ChargerConfig& definition) {
     Log::Info("Adding charger for {0}", definition.Currency);
-    chargers.push_back({definition.Currency, HasServerTime() ? Now().Ticks() : 0, std::nullopt});
+    chargers.push_back({definition.Currency, HasServerTime() ? Now().Ticks() : 0, 0, std::nullopt});
 }
 
 bool ChargerData::Update(PlayerAccountData& account) {
@@ -176,6 +176,8 @@ bool ChargerData::ProcessCycle(PlayerAccountData& account, Charger& charger) con
 
     DebugLogs::Add("BatteryCharger", "{0}", earnings.Summary(currentTier));
     Log::Info("Trying to charge {0} {1}", currency, earnings.amount);
+    if (earnings.amount > 0)
+        charger.Charged = SaturatingAdd(charger.Charged, earnings.amount);
     account.AddToWallet(currency, earnings.amount, "BatteryCharger", "Charge", MetricsCollector::CreateMetricsBatchID(),
                         true);
     return true;

@@ -45,7 +45,7 @@ class ChargerData {
 
 public:
     struct Charger {
-        FIELDS(CurrencyTypeName, LastCycleStartTicksGMT)
+        FIELDS(CurrencyTypeName, LastCycleStartTicksGMT, Charged)
 
         bool HasStarted() const { return LastCycleStartTicksGMT != 0; }
         /// Stops the timer; true if it was running.
@@ -55,6 +55,8 @@ public:
 
         std::string CurrencyTypeName;
         int64_t LastCycleStartTicksGMT = 0;
+        /// All that it has refilled, which tells two places' refills over the same hours apart from their other gains.
+        int64_t Charged = 0;
         std::optional<ChargerConfig> config; ///< That of the current tier, once looked up.
     };
 

@@ -1,13 +1,16 @@
 // Loading the account's cloud record, and working out what a save must send.
 
 #include "engine/data/serialise.h"
+#include "game/account/device_saving.h"
 #include "game/account/persisted_account_data.h"
 #include "game/account/player_account_data.h"
+#include "game/account/record_merge.h"
 #include "game/casino/casino_database.h"
 #include "game/core/debug_logs.h"
 #include "game/objectives/player_objectives_data.h"
 #include "game/online/service_retry_handler.h"
 #include "game/store/local_interstitial_ads.h"
+#include "game/tutorials/unlockables_database.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
@@ -17,26 +20,37 @@ namespace Tarv {
 namespace {
 
 constexpr const char* WalletKey = "CloudWallet";
-constexpr size_t WalletsSentKept = 16;
+constexpr size_t WriteTokensKept = 16;
 
-/// A record's text as the account reads it when it loads.
-std::optional<std::string> TextOf(const Json& record, const char* key) {
-    const Json* value = record.Find(key);
-    if (!value)
-        return std::nullopt;
-    return value->IsString() ? value->AsString() : value->IsNull() ? "" : value->Dump();
+/// The texts of a record as the account reads them.
+CloudRecord TextsOf(const Json& items) {
+    CloudRecord record;
+    for (const auto& [key, value] : items.AsObject())
+        record[key] = value.IsString() ? value.AsString() : value.IsNull() ? "" : value.Dump();
+    return record;
 }
 
-/// A wallet as saved; none read as an empty one. Empty, after a warning, for a text that does not read as one.
-std::optional<Wallet> WalletOf(const std::optional<std::string>& text) {
-    if (!text)
-        return Wallet();
-    try {
-        return FromJsonText<Wallet>(*text);
-    } catch (const std::exception& error) {
-        Log::Warning("The wallet saved in the cloud cannot be read ({0})", error.what());
-        return std::nullopt;
+std::optional<std::string> Held(const CloudRecord& record, const std::string& key) {
+    const std::string* text = record.TryGet(key);
+    return text ? std::optional(*text) : std::nullopt;
+}
+
+CloudRecord RecordOf(const Json& object) {
+    CloudRecord record;
+    if (object.IsObject()) {
+        for (const auto& [key, value] : object.AsObject()) {
+            if (value.IsString())
+                record[key] = value.AsString();
+        }
     }
+    return record;
+}
+
+Json JsonOf(const CloudRecord& record) {
+    Json::Object object;
+    for (const auto& [key, text] : record)
+        object.emplace_back(key, text);
+    return object;
 }
 
 std::string LoggableLocalCopy() {
@@ -57,10 +71,7 @@ Task<std::optional<CloudRecord>> FetchRecord() {
     try {
         const Json items = co_await ServiceRetryHandler::Instance().ExecuteWithRetry(
             "CloudSave.LoadAllAsync", [] { return Services::CloudSave().LoadAll(); });
-        CloudRecord record;
-        for (const auto& [key, value] : items.AsObject())
-            record[key] = value.IsString() ? value.AsString() : value.IsNull() ? "" : value.Dump();
-        co_return record;
+        co_return TextsOf(items);
     } catch (const std::exception& error) {
         for (const char* category : {"Startup", "Vantel"})
             DebugLogs::Add(category, "Vantels: Unable to fetch cloud save. Exception: {0}", error.what());
@@ -93,7 +104,7 @@ Task<CloudLoadResult> PlayerAccountData::LoadCloudSave() {
 
 Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
     const std::string fetchedFor = playerId;
-    const std::optional<CloudRecord> record = co_await FetchRecord();
+    std::optional<CloudRecord> record = co_await FetchRecord();
     if (!record || playerId != fetchedFor)
         co_return CloudLoadResult::FetchFailed;
     for (const char* category : {"Startup", "Vantel"})
@@ -107,9 +118,11 @@ Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
         ForgetPlayer();
     lostPlayerId.reset();
     CloudDataBackup.clear();
-    cloudWalletRead = record->contains(WalletKey) ? std::optional(record->at(WalletKey)) : std::nullopt;
-    cloudWalletSent.clear();
+    cloudWalletRead = Held(*record, WalletKey);
+    writeTokenRead = Held(*record, WriteTokenKey);
+    writeTokensSent.clear();
     newAccountWallet.reset();
+    unsavedFromDevice = false;
     if (record->empty()) {
         DebugLogs::Add("Startup", "Cloud Save returned no data.");
         loadedPlayerId = playerId;
@@ -118,13 +131,16 @@ Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
 
     loadedPlayerId.reset();
     UpdateSaveData();
+    const CloudRecord cloud = *record;
+    MergeKeptChanges(*record);
     if (!SaveData->DeserializeFromCloudSave(*record))
         co_return CloudLoadResult::WrongPlayer;
 
-    // A key that the cloud lacks stays out of the backup, so that the next save sends it.
+    // A key that the cloud lacks stays out of the backup, so that the next save sends it; so does one that this
+    // device's kept changes made other than the cloud's.
     for (const auto& [key, value] : SaveData->ToCloudSaveDictionary()) {
-        if (record->contains(key))
-            CloudDataBackup[key] = value;
+        if (const std::string* held = cloud.TryGet(key))
+            CloudDataBackup[key] = *held == record->at(key) ? value : *held;
     }
     for (const auto& [key, text] : SaveData->Unreadable)
         unreadableTexts[Format("{0}_Unreadable_{1}", key, Clock::UtcNow().ToUnixSeconds())] = text;
@@ -150,8 +166,10 @@ void PlayerAccountData::ForgetPlayer() {
     unreadableTexts.clear();
     keysSavedWithAccount.clear();
     cloudWalletRead.reset();
-    cloudWalletSent.clear();
+    writeTokenRead.reset();
+    writeTokensSent.clear();
     newAccountWallet.reset();
+    unsavedFromDevice = false;
     Initialized = false;
     IncrementVersion();
 }
@@ -234,9 +252,13 @@ CloudRecord PlayerAccountData::GetSaveDictionary() {
 }
 
 void PlayerAccountData::BackupSaveState(const CloudRecord& saved) {
-    if (const std::string* wallet = saved.TryGet(WalletKey)) {
+    if (const std::string* wallet = saved.TryGet(WalletKey))
         cloudWalletRead = *wallet;
-        cloudWalletSent.clear();
+    if (const std::string* token = saved.TryGet(WriteTokenKey)) {
+        writeTokenRead = *token;
+        writeTokensSent.clear();
+        unsavedFromDevice = false;
+        DeviceSaving::Delete(UnsavedFilename);
     }
     for (const auto& [key, value] : saved) {
         if (const std::string* waiting = keysSavedWithAccount.TryGet(key)) {
@@ -249,53 +271,158 @@ void PlayerAccountData::BackupSaveState(const CloudRecord& saved) {
     }
 }
 
-Services::Unchanged PlayerAccountData::WalletAsRead() const {
-    return {WalletKey, cloudWalletRead ? std::optional(Json(*cloudWalletRead)) : std::nullopt};
+std::vector<Services::Unchanged> PlayerAccountData::SaveConditions() const {
+    const auto asRead = [](const char* key, const std::optional<std::string>& text) {
+        return Services::Unchanged{key, text ? std::optional(Json(*text)) : std::nullopt};
+    };
+    // The token tells any save of the account's since; the wallet also a write of it by other means.
+    return {asRead(WriteTokenKey, writeTokenRead), asRead(WalletKey, cloudWalletRead)};
 }
 
-void PlayerAccountData::NoteWalletSent(const std::string& text) {
-    // A device that cannot save for long sends many; the oldest of them are the least likely to be what the cloud
-    // holds.
-    if (std::ranges::find(cloudWalletSent, text) != cloudWalletSent.end())
-        return;
-    if (cloudWalletSent.size() == WalletsSentKept)
-        cloudWalletSent.erase(cloudWalletSent.begin());
-    cloudWalletSent.push_back(text);
+void PlayerAccountData::NoteSaveSent(CloudRecord& changes) {
+    const std::string token = Services::NewWriteToken();
+    changes[WriteTokenKey] = token;
+    // A device that cannot save for long sends many; at most one of them since the last read can have landed, and
+    // the oldest are the least likely.
+    if (writeTokensSent.size() == WriteTokensKept)
+        writeTokensSent.erase(writeTokensSent.begin());
+    writeTokensSent.push_back(token);
+
+    // Until the cloud confirms them, the changes stay on the device with what they were made from, so that a launch
+    // after a kill, or after saves that kept failing, merges them over the cloud's record.
+    CloudRecord base;
+    for (const auto& [key, text] : changes) {
+        if (const std::string* read = key == WalletKey && !cloudWalletRead && newAccountWallet
+                                          ? &*newAccountWallet
+                                          : CloudDataBackup.TryGet(key))
+            base[key] = *read;
+    }
+    Json kept = Json::Object{{"player", playerId}, {"changes", JsonOf(changes)}, {"base", JsonOf(base)}};
+    if (writeTokenRead)
+        kept["token"] = *writeTokenRead;
+    Json::Array sent;
+    for (const std::string& each : writeTokensSent)
+        sent.emplace_back(each);
+    kept["sent"] = std::move(sent);
+    DeviceSaving::Write(UnsavedFilename, kept.Dump());
 }
 
-Task<> PlayerAccountData::CarryOverOtherPlacesWallet(CloudRecord& changes) {
+void PlayerAccountData::NoteRead(const CloudRecord& record) {
+    for (const auto& [key, text] : record) {
+        CloudDataBackup[key] = text;
+        if (const std::string* waiting = keysSavedWithAccount.TryGet(key); waiting && *waiting == text)
+            keysSavedWithAccount.erase(key);
+        if (const std::string* aside = unreadableTexts.TryGet(key); aside && *aside == text)
+            unreadableTexts.erase(key);
+    }
+    cloudWalletRead = Held(record, WalletKey);
+    writeTokenRead = Held(record, WriteTokenKey);
+    writeTokensSent.clear();
+}
+
+Task<> PlayerAccountData::MergeWithCloud() {
     const std::string player = playerId;
-    const Json record = co_await Services::CloudSave().LoadAll();
+    const CloudRecord theirs = TextsOf(co_await Services::CloudSave().LoadAll());
     if (playerId != player || !MayWriteToCloud())
-        throw std::runtime_error("The player changed while the wallet was compared with the cloud's.");
-    const std::optional<std::string> newer = TextOf(record, WalletKey);
-    // A wallet that this device sent, whose answer was lost, is its own: there is nothing of another place's in it.
-    const bool own = newer && std::ranges::find(cloudWalletSent, *newer) != cloudWalletSent.end();
-    const std::optional<Wallet> base =
-        own ? WalletOf(newer) : WalletOf(cloudWalletRead ? cloudWalletRead : newAccountWallet);
-    const std::optional<Wallet> theirs = WalletOf(newer);
-    if (base && theirs && newer && !own) {
-        const Wallet mine = CloudWallet::From(wallet);
-        const Wallet carried = CloudWallet::CarriedOver(*base, mine, *theirs);
-        Log::Info("Another place saved this player's wallet since this device read it: {0} there, {1} here, "
-                  "{2} together",
-                  theirs->ToString(), mine.ToString(), carried.ToString());
+        throw std::runtime_error("The player changed while the record was merged with the cloud's.");
+
+    // The record is this device's own write, whose answer was lost: it holds what that save sent, and nothing else.
+    const std::optional<std::string> token = Held(theirs, WriteTokenKey);
+    if (token && std::ranges::find(writeTokensSent, *token) != writeTokensSent.end()) {
+        Log::Info("The cloud holds this device's own save, whose answer was lost");
+        NoteRead(theirs);
+        co_return;
+    }
+
+    // All in this frame: what this device holds now is one moment, and the merge is taken into it before the next.
+    UpdateSaveData();
+    CloudRecord mine = SaveData->ToCloudSaveDictionary();
+    for (const auto& [key, text] : keysSavedWithAccount)
+        mine[key] = text;
+    CloudRecord base = CloudDataBackup;
+    if (!cloudWalletRead && newAccountWallet)
+        base[WalletKey] = *newAccountWallet;
+    const RecordMergeResult result = MergeRecords({base, mine, theirs});
+    Log::Info("Another place saved this player's record since this device read it; the two are merged{0}",
+              result.paidTwice.empty() ? ""
+                                       : Format(", paying once what both paid: {0}", Join(", ", result.paidTwice)));
+    for (const auto& [key, text] : result.unreadable)
+        unreadableTexts[Format("{0}_Unreadable_{1}", key, Clock::UtcNow().ToUnixSeconds())] = text;
+    for (auto& [key, text] : keysSavedWithAccount) {
+        if (const std::string* merged = result.merged.TryGet(key))
+            text = *merged;
+    }
+    AdoptMergedRecord(result.merged);
+    NoteRead(theirs);
+}
+
+void PlayerAccountData::AdoptMergedRecord(const CloudRecord& merged) {
+    PersistedAccountData read;
+    read.PlayerId = playerId;
+    if (!read.DeserializeFromCloudSave(merged))
+        throw std::runtime_error("The merged record is another player's.");
+    if (read.GamePropertiesDeserialized)
+        GameProperties = *read.GamePropertiesDeserialized;
+    _cachedPlayerInputMatchesCountVersion.reset();
+    if (read.PurchasesDeserialized)
+        Purchases = *read.PurchasesDeserialized;
+    if (read.ChargersDeserialized) {
+        Chargers.chargers = read.ChargersDeserialized->chargers;
+        Chargers.Init();
+    }
+    if (read.CloudWalletDeserialized) {
         // As at a load: what the other place earned is no new XP here.
         wallet.OnWalletChanged.RemoveAll(this);
-        for (const Wallet::Deposit& deposit : carried.Deposits) {
+        for (const Wallet::Deposit& deposit : read.CloudWalletDeserialized->Deposits) {
             if (CurrencyManager::Instance().GetCurrency(deposit.Type))
                 wallet.Replace(deposit.Type, deposit.Amount);
         }
         if (Initialized)
             wallet.OnWalletChanged.Add(this, &PlayerAccountData::OnWalletChanged);
         UpdateChargerTier();
-        IncrementVersion();
     }
-    // An unreadable wallet there is written over with this one; its text is kept aside as any unreadable key is.
-    if (newer && !theirs)
-        changes[Format("{0}_Unreadable_{1}", WalletKey, Clock::UtcNow().ToUnixSeconds())] = *newer;
-    cloudWalletRead = newer;
-    changes[WalletKey] = ToJsonText(CloudWallet::From(wallet));
+    IncrementVersion();
+    UnlockablesDatabase::RecheckAllUnlockables();
+}
+
+void PlayerAccountData::MergeKeptChanges(CloudRecord& record) {
+    const std::optional<std::string> text = DeviceSaving::Read(UnsavedFilename);
+    if (!text)
+        return;
+    Json kept;
+    try {
+        kept = Json::Parse(*text);
+    } catch (const std::exception& error) {
+        Log::Warning("The changes kept on this device do not read ({0}); they are dropped", error.what());
+        DeviceSaving::Delete(UnsavedFilename);
+        return;
+    }
+    const Json* owner = kept.IsObject() ? kept.Find("player") : nullptr;
+    if (!owner || !owner->IsString() || owner->AsString() != playerId)
+        return; // Another player's, kept for when that one signs in again.
+    const std::optional<std::string> token = Held(record, WriteTokenKey);
+    const Json* sent = kept.Find("sent");
+    if (token && sent && sent->IsArray() && std::ranges::find(sent->AsArray(), Json(*token)) != sent->AsArray().end()) {
+        DebugLogs::Add("Session", "The cloud took this device's last save, whose answer was lost");
+        DeviceSaving::Delete(UnsavedFilename);
+        return;
+    }
+    const CloudRecord base = RecordOf(kept["base"]);
+    CloudRecord mine = RecordOf(kept["changes"]);
+    mine.erase(WriteTokenKey);
+    const RecordMergeResult result = MergeRecords({base, mine, record});
+    Log::Info("This device kept {0} changed keys that the cloud never took; they are merged over its record",
+              mine.size());
+    for (const auto& [key, value] : result.unreadable)
+        unreadableTexts[Format("{0}_Unreadable_{1}", key, Clock::UtcNow().ToUnixSeconds())] = value;
+    const CloudRecord accountKeys = PersistedAccountData().ToCloudSaveDictionary();
+    for (const auto& [key, value] : result.merged) {
+        // Other features' keys and set-aside texts go with the next save as they were handed to it.
+        if (mine.contains(key) && !accountKeys.contains(key) && key != WriteTokenKey)
+            keysSavedWithAccount[key] = value;
+        record[key] = value;
+    }
+    unsavedFromDevice = true;
 }
 
 void PlayerAccountData::UpdateSaveData() {

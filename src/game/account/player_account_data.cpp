@@ -231,6 +231,44 @@ void PlayerAccountData::Spend(const Wallet& cost, const std::string& metricsCont
         Spend(part, metricsContext, metricsAction, batchId, fields);
 }
 
+// Once-only payments
+
+bool PlayerAccountData::WasPaidOnce(std::string_view onceKey) const {
+    return GameProperties.HasProperty(Format("{0}{1}", PaidOncePrefix, onceKey), PropertyType::String);
+}
+
+std::optional<Wallet> PlayerAccountData::PaidOnce(std::string_view onceKey) const {
+    const std::string name = Format("{0}{1}", PaidOncePrefix, onceKey);
+    if (!GameProperties.HasProperty(name, PropertyType::String))
+        return std::nullopt;
+    try {
+        return FromJsonText<Wallet>(GameProperties.GetString(name));
+    } catch (const std::exception& error) {
+        Log::Warning("The once-only payment {0} holds no readable amount ({1})", onceKey, error.what());
+        return Wallet();
+    }
+}
+
+bool PlayerAccountData::NotePaidOnce(std::string_view onceKey, const Wallet& paid) {
+    if (onceKey.empty())
+        throw std::invalid_argument("A once-only payment needs a key");
+    if (WasPaidOnce(onceKey)) {
+        Log::Info("The once-only payment {0} was made already; it pays nothing again", onceKey);
+        return false;
+    }
+    SetString(Format("{0}{1}", PaidOncePrefix, onceKey), ToJsonText(paid));
+    return true;
+}
+
+Task<bool> PlayerAccountData::PayOnce(std::string onceKey, Wallet award, std::string metricsContext,
+                                      std::string metricsAction) {
+    // The key is noted in the frame that starts the payment, so that no save holds one without the other's start.
+    if (!NotePaidOnce(onceKey, award))
+        co_return false;
+    co_await AddToWallet(std::move(award), std::move(metricsContext), std::move(metricsAction));
+    co_return true;
+}
+
 void PlayerAccountData::AnnounceWrittenBalance(const CurrencyName& currency, int64_t before,
                                                const std::string& metricsContext,
                                                const std::string& metricsAction) const {

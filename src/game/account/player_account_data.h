@@ -116,6 +116,21 @@ public:
     bool CanAfford(const Wallet::Deposit& amount) const { return wallet.CanAfford(amount); }
     bool CanAfford(const CurrencyName& currency, int64_t amount) const { return wallet.CanAfford(currency, amount); }
 
+    // Once-only payments: a reward that lives only in this record (a waiting level-up, a daily claim, a milestone, a
+    // claimed message) is paid under a key of its own, e.g. "levelup:12", kept in the record with what it paid. A key
+    // is paid once: here, and across two places that play one account, whose merge takes back the second payment of a
+    // key that both paid.
+    static constexpr std::string_view PaidOncePrefix = "paid-once:";
+    /// Whether this account has paid the key.
+    bool WasPaidOnce(std::string_view onceKey) const;
+    /// Notes, in the frame that pays it by the feature's own means, that `onceKey` paid `paid`. False, noting nothing,
+    /// where it was paid already: then the caller must pay nothing.
+    bool NotePaidOnce(std::string_view onceKey, const Wallet& paid);
+    /// Pays `award` into the wallet under `onceKey`; false, paying nothing, where the key was paid already.
+    Task<bool> PayOnce(std::string onceKey, Wallet award, std::string metricsContext, std::string metricsAction);
+    /// What a key paid; none where it was not paid.
+    std::optional<Wallet> PaidOnce(std::string_view onceKey) const;
+
     // The player's level.
     int64_t GetPlayerLevel() const;
     int64_t GetPlayerXP() const;
@@ -197,15 +212,22 @@ public:
     CloudRecord GetSaveDictionary();
     /// Notes that the cloud now holds these texts.
     void BackupSaveState(const CloudRecord& saved);
-    /// What a save that writes the wallet stands on: that the cloud still holds the wallet this device last read or
+    /// The record's key that every save writes anew: a token that only the save which made it holds.
+    static constexpr const char* WriteTokenKey = "WriteToken";
+    /// The device's file of the changes that the cloud has not confirmed yet.
+    static constexpr const char* UnsavedFilename = "account_unsaved.json";
+    /// What a save stands on: that the cloud still holds the write token and the wallet that this device last read or
     /// wrote there. One account may play in two places at once (a copy of this device's data, another device), and
-    /// the cloud refuses the whole save where another place has saved a wallet since.
-    Services::Unchanged WalletAsRead() const;
-    /// Notes that a save carries this wallet text, which the cloud may then hold whatever the save's answer.
-    void NoteWalletSent(const std::string& text);
-    /// After such a refusal: reads the newer wallet and carries this device's own changes since over it, so that both
-    /// places' coins stand; `changes` gets the wallet that results. Fails as the cloud does.
-    Task<> CarryOverOtherPlacesWallet(CloudRecord& changes);
+    /// the cloud refuses the whole save where another place has saved since.
+    std::vector<Services::Unchanged> SaveConditions() const;
+    /// Stamps the save with a new write token, and keeps its changes on the device until the cloud confirms them.
+    void NoteSaveSent(CloudRecord& changes);
+    /// After such a refusal: reads the cloud's record and merges it with this device's (see record_merge.h), as one
+    /// moment; the next `GetSaveDictionary` sends this device's changes over it. A record that this device wrote
+    /// itself, whose answer was lost, is taken as read. Fails as the cloud does.
+    Task<> MergeWithCloud();
+    /// The last load merged changes that this device kept and the cloud never took: a save must send them.
+    bool HasUnsavedChanges() const { return unsavedFromDevice; }
     /// A key of the player's record that another feature owns, written in the account's next save together with the
     /// account's own keys, so that a change to it and a change to the wallet reach the cloud in one write or not at
     /// all.
@@ -214,6 +236,8 @@ public:
     void DropFromAccountSave(const std::string& key) { keysSavedWithAccount.erase(key); }
     /// Whether a text given to `SaveWithAccount` waits for a save that writes it.
     bool WaitsToSave(const std::string& key) const { return keysSavedWithAccount.TryGet(key) != nullptr; }
+    /// The text that waits for a save that writes it; null if none does.
+    const std::string* WaitingToSave(const std::string& key) const { return keysSavedWithAccount.TryGet(key); }
     void UpdateSaveData();
     /// Empty when no record has been loaded or built.
     std::string GetLastSaveTimestamp() const;
@@ -247,6 +271,12 @@ private:
     Task<CloudLoadResult> AwaitableRemoteLoadCloudSave();
     void ForgetPlayer();
     void ParseCloudSaveData();
+    /// Takes the record that a merge made into the account as it plays.
+    void AdoptMergedRecord(const CloudRecord& merged);
+    /// Takes the cloud's record as what this device last read; the in-memory account stays.
+    void NoteRead(const CloudRecord& record);
+    /// Merges what this device kept unsaved over the cloud's record just fetched; the record then holds the result.
+    void MergeKeptChanges(CloudRecord& record);
     Task<> RetryGetCloudCurrencies();
     Task<> LoadCloudCurrenciesFromResult(std::shared_ptr<Services::BalancesPage> page);
 
@@ -264,8 +294,11 @@ private:
     bool keptThroughLostAccount = false;
     /// The wallet's text as the cloud held it when this device last read or wrote it; none while the cloud has none.
     std::optional<std::string> cloudWalletRead;
-    /// Wallets that saves since carried, which the cloud may hold though their answer was lost.
-    std::vector<std::string> cloudWalletSent;
+    /// The write token that the cloud held when this device last read or wrote the record.
+    std::optional<std::string> writeTokenRead;
+    /// The tokens of saves since, one of which the cloud may hold though its answer was lost.
+    std::vector<std::string> writeTokensSent;
+    bool unsavedFromDevice = false;
     /// Where the cloud had no wallet: the new account's, which this device's changes started from.
     std::optional<std::string> newAccountWallet;
 };

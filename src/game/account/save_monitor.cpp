@@ -1,6 +1,7 @@
 #include "game/account/save_monitor.h"
 
 #include "engine/scene/container.h"
+#include "engine/scene/scenes.h"
 #include "game/account/coin_history/coin_history_tracker.h"
 #include "game/account/device_saving.h"
 #include "game/account/player_account_data.h"
@@ -8,11 +9,14 @@
 #include "game/casino/player_xp_leaderboard_service.h"
 #include "game/core/debug_logs.h"
 #include "game/core/game_events.h"
+#include "game/core/localized_string.h"
 #include "game/events/event_manager.h"
 #include "game/hub/game_manager.h"
+#include "game/menus/system_popups.h"
 #include "game/online/remote_config.h"
 #include "game/online/server_time.h"
 #include "game/online/service_retry_handler.h"
+#include "game/startup/loading_screen.h"
 #include "game/startup/session_restart_manager.h"
 #include "game/store/local_interstitial_ads.h"
 #include "services/cloud/authentication.h"
@@ -26,8 +30,8 @@ using BQY::PlayerCoinHistoryTracker;
 
 constexpr const char* SavePolicy = "CloudSave.Save";
 constexpr size_t KeysPerBatch = 20;
-constexpr const char* WalletKey = "CloudWallet";
-constexpr int WalletWriteAttempts = 5;
+constexpr int MergeAttempts = 5;
+constexpr const char* SavesWaitKey = "core.CloudSavingFailedMessage";
 constexpr int CoinHistoryBudgetMilliseconds = 3000;
 
 void RegisterRetryPolicy() {
@@ -63,12 +67,35 @@ std::vector<Json::Object> BatchesOf(const CloudRecord& changes) {
     return batches;
 }
 
-/// The batch that holds the wallet stands on `unchanged`.
-Task<> WriteBatches(const std::vector<Json::Object>& batches, const std::optional<Services::Unchanged>& unchanged) {
-    return WhenAll(Mapped(batches, [&](const Json::Object& batch) {
-        const bool holdsWallet = std::ranges::any_of(batch, [](const auto& item) { return item.first == WalletKey; });
-        return Services::CloudSave().Save(batch, Services::Visibility::Private, holdsWallet ? unchanged : std::nullopt);
-    }));
+/// The first batch stands on `unchanged`.
+Task<> WriteBatches(const std::vector<Json::Object>& batches, const std::vector<Services::Unchanged>& unchanged) {
+    std::vector<Task<>> writes;
+    for (const Json::Object& batch : batches) {
+        writes.push_back(Services::CloudSave().Save(batch, Services::Visibility::Private,
+                                                    writes.empty() ? unchanged : std::vector<Services::Unchanged>()));
+    }
+    return WhenAll(std::move(writes));
+}
+
+/// The account's save, written whole by one call.
+std::vector<Json::Object> OneBatch(const CloudRecord& changes) {
+    Json::Object batch;
+    batch.reserve(changes.size());
+    for (const auto& [key, value] : changes)
+        batch.emplace_back(key, value);
+    return {std::move(batch)};
+}
+
+/// Once a process, in the game and over nothing else, as the device's own failures are told.
+bool TellPlayerSavesWait() {
+    if (!SystemPopups::Exists() || !Scenes::Find("GameScene") || Scenes::Find("LoginScene") ||
+        (LoadingScreen::Exists() && LoadingScreen::Instance()->IsVisible()))
+        return false;
+    const Ref<SystemPopups> popups = SystemPopups::Instance();
+    if (popups->popupContainer && popups->popupContainer->IsActiveSelf())
+        return false;
+    popups->ShowPopupOk(SerializableLocalizedString::GetStringFromStringKey(SavesWaitKey));
+    return true;
 }
 
 void LogSaveFailure(std::string_view step, std::string_view message) {
@@ -101,6 +128,11 @@ void SaveMonitor::Initialize() {
     RegisterRetryPolicy();
     StoreCurrentVersions();
     MarkSaveBatchesIncoming();
+    // Changes that this device kept, which the cloud never took, are sent at once.
+    if (PlayerAccountData::Instance().HasUnsavedChanges()) {
+        lastSaveTime = Time::UnscaledNow() - TimeBetweenNormalSaves;
+        savePending = true;
+    }
     if (std::exchange(Initialized, true))
         return;
 
@@ -149,6 +181,9 @@ void SaveMonitor::PostFixedTick() {
         BQY::PlayerXPLeaderboardService::Instance().CheckScheduledUpdate();
     if (PlayerCoinHistoryTracker::Exists())
         PlayerCoinHistoryTracker::Instance().CheckDelayedSave();
+    // While saves keep failing the player learns, once, that the progress waits on this device.
+    if (savesFailing && !toldSavesWait)
+        toldSavesWait = TellPlayerSavesWait();
     if (!IsGameAtRest())
         return;
 
@@ -220,25 +255,24 @@ Task<bool> SaveMonitor::SendChanges() {
             requireSamePlayer();
             step = "Executing cloud save operation";
             DebugLogs::Add("Save", "Starting cloud save with {0} entries", changes.size());
-            // The wallet's batch is written only while the cloud holds the wallet this device last read: where
-            // another place has saved one since, it carries this device's changes over that one and tries again.
-            std::optional<Services::Unchanged> unchanged;
-            if (const std::string* sent = changes.TryGet(WalletKey)) {
-                unchanged = account.WalletAsRead();
-                account.NoteWalletSent(*sent);
-            }
+            // The save is written, whole, only while the cloud holds the record this device last read or wrote:
+            // where another place has saved since, the two are merged and the save is made again from the result.
+            account.NoteSaveSent(changes);
             bool metAnotherPlace = false;
             try {
-                co_await SaveBatches(BatchesOf(changes), unchanged);
+                co_await SaveBatches(OneBatch(changes), account.SaveConditions());
             } catch (const Services::RequestFailedError& error) {
-                if (!unchanged || error.code != Services::ErrorCode::Conflict || attempt == WalletWriteAttempts)
+                if (error.code != Services::ErrorCode::Conflict || attempt == MergeAttempts)
                     throw;
                 metAnotherPlace = true;
             }
             if (!metAnotherPlace)
                 break;
-            step = "Carrying the wallet over another place's";
-            co_await account.CarryOverOtherPlacesWallet(changes);
+            step = "Merging the record with another place's";
+            co_await account.MergeWithCloud();
+            requireSamePlayer();
+            changes = account.GetSaveDictionary();
+            StampTimes(changes);
         }
 
         step = "Resetting lastSaveTime after cloud save";
@@ -249,19 +283,21 @@ Task<bool> SaveMonitor::SendChanges() {
         step = "Initiating public data save";
         Lifecycle::HoldQuit(SavePublicData());
         DebugLogs::Add("Save", "Save operation completed successfully");
+        savesFailing = false;
         co_return true;
     } catch (const std::exception& error) {
         LogSaveFailure(step, error.what());
         MarkSaveBatchesIncoming();
+        savesFailing = true;
         co_return false;
     }
 }
 
 Task<> SaveMonitor::Save(CloudRecord playerAccountDataDictionary) {
-    return SaveBatches(BatchesOf(playerAccountDataDictionary), std::nullopt);
+    return SaveBatches(BatchesOf(playerAccountDataDictionary), {});
 }
 
-Task<> SaveMonitor::SaveBatches(std::vector<Json::Object> batches, std::optional<Services::Unchanged> unchanged) {
+Task<> SaveMonitor::SaveBatches(std::vector<Json::Object> batches, std::vector<Services::Unchanged> unchanged) {
     RegisterRetryPolicy();
     const std::string playerId = Services::SignIn().PlayerId();
     co_await ServiceRetryHandler::Instance().ExecuteWithRetry(SavePolicy, [&] {

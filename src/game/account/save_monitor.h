@@ -73,7 +73,7 @@ private:
     bool AreCurrentVersionsOutOfDate() const;
     Task<bool> SendChanges();
     /// The record's keys in batches, each written by one call; every attempt writes them all again.
-    static Task<> SaveBatches(std::vector<Json::Object> batches, std::optional<Services::Unchanged> unchanged);
+    static Task<> SaveBatches(std::vector<Json::Object> batches, std::vector<Services::Unchanged> unchanged);
 
     void OnApplicationQuitting();
     Task<> OnApplicationFocusChanged(bool hasFocus);
@@ -91,6 +91,8 @@ private:
     double lastSaveTime = 0; ///< Unscaled time at which a save last started or ended.
     double lastSavedTotalSessionTime = 0;
     bool savePending = false;
+    bool savesFailing = false;  ///< The last save that was tried did not reach the cloud.
+    bool toldSavesWait = false; ///< The player has been told that the progress waits on this device.
     bool pendingRolloverTestAfterServerTimeSync = false;
 };
 

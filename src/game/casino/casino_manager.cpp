@@ -543,9 +543,14 @@ void CasinoManager::HandlePlayerLevelUpSave() {
 }
 
 void CasinoManager::OnGoTONextCasinoButtonPressed() {
-    const bool waited = Account().TryGetInt(CompletedCasinoWaitingKey, -1) >= 0;
-    const Task<> credit =
-        Account().AddToWallet(GameCurrencies::Moves, NextCasinoMoves, "Moves", "NextCasinoButton", "BuildingScene");
+    const int completed = Account().TryGetInt(CompletedCasinoWaitingKey, -1);
+    const bool waited = completed >= 0;
+    // A casino's ending pays once for the account, also where another place collected it from the same record.
+    const bool pays = !waited || Account().NotePaidOnce(Format("casino-completed:{0}", completed),
+                                                        Wallet{{"Moves", NextCasinoMoves}});
+    const Task<> credit = pays ? Account().AddToWallet(GameCurrencies::Moves, NextCasinoMoves, "Moves",
+                                                       "NextCasinoButton", "BuildingScene")
+                               : Task<>();
     if (waited) {
         // The panel stops waiting with the Moves it pays, in one save.
         credit.WhenDone([] {

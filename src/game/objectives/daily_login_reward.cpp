@@ -297,6 +297,12 @@ void AdaptorDailyRewardMilestones::OnMilestoneItemClicked(int index, const std::
         if (consumed >= ends[earlier] || points < ends[earlier])
             continue;
         const auto& paid = _subscription->ProgressTieredAwards->Awards[earlier];
+        // Each tier pays once for the account: its round is told by the claim before it, as its credit is.
+        if (!Tarv::PlayerAccountData::Instance().NotePaidOnce(Format("login-milestone:{0}:{1}:{2}",
+                                                                     _subscription->ClaimKey(), earlier,
+                                                                     _subscription->GetLastClaimTime().Ticks()),
+                                                              paid->Award.CollapseToWallet()))
+            continue;
         const Ref<DailyRewardMilestoneItem> item =
             IsValidIndex(milestoneItems, earlier) ? milestoneItems[earlier] : milestoneItems.at(index);
         MilestoneItemClaimed.Invoke(paid->Award, item ? item->transform.As<RectTransform>() : nullptr);
@@ -408,6 +414,16 @@ void AdaptorDailyRewardPopup::CollectDailyReward() {
         return;
     if (IsValidIndex(rewardItems, _currentDay) && rewardItems[_currentDay])
         rewardItems[_currentDay]->PlayClaimAnimation();
+    // The claim pays once for the account, also where another place claimed the same day from the same record.
+    const bool pays = Tarv::PlayerAccountData::Instance().NotePaidOnce(
+        Format("daily-login:{0}:{1}:{2}", _subscription->ClaimKey(), _subscription->GetCurrentAwardIndex(),
+               _subscription->GetLastClaimTime().Ticks()),
+        _rewardSets[_currentDay].CollapseToWallet());
+    if (!pays) {
+        _subscription->SetAwardClaimed();
+        UpdateSubscriptionData();
+        return;
+    }
     Grant(_rewardSets[_currentDay], "DailyReward", "Claimed", _subscription->ClaimFields());
     _subscription->SetAwardClaimed();
     SpawnAwardDoobers();

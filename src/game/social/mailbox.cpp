@@ -155,6 +155,18 @@ const std::vector<MailboxManager::ConsumedMessage>& Waiting() {
 std::vector<MailboxManager::ConsumedMessage> NotYetInTheCloud() {
     std::vector<MailboxManager::ConsumedMessage> records = Pending();
     records.insert(records.end(), Waiting().begin(), Waiting().end());
+    // The list that a launch merged from what this device kept unsaved waits in the account's next save.
+    if (const std::string* text =
+            PlayerAccountData::Exists() ? PlayerAccountData::Instance().WaitingToSave(ConsumedKey) : nullptr) {
+        try {
+            for (const auto& record : ConsumedOf(Json::Parse(*text))) {
+                if (!Names(records, record.Id))
+                    records.push_back(record);
+            }
+        } catch (const std::exception& error) {
+            Log::Warning("The claimed mail waiting to be saved does not read: {0}", error.what());
+        }
+    }
     return records;
 }
 
@@ -320,9 +332,18 @@ void MailboxManager::OnDisable() {
 }
 
 void MailboxManager::OnPlayerSaveLoaded() {
+    // A load that took in claims which this device made and the cloud never took: their mail, taken in before, leaves.
+    const std::vector<std::string> kept = Mapped(NotYetInTheCloud(), &ConsumedMessage::Id);
+    MailboxLocalData& store = MailboxLocalData::Instance();
+    for (const auto& message : std::vector(store.messages)) {
+        if (IsIn(kept, message->Id)) {
+            DebugLogs::Add(LogName, "Removing claimed message: {0} (ID: {1})", message->Subject, message->Id);
+            store.RemoveMessage(message);
+        }
+    }
     // The wallet is the cloud's again, without what the waiting claims paid: their mark goes too, and their mail comes
-    // back to be claimed again.
-    if (Waiting().empty())
+    // back to be claimed again. Unless the load took in what this device kept unsaved: the claims' coins with it.
+    if (Waiting().empty() || PlayerAccountData::Instance().HasUnsavedChanges())
         return;
     DebugLogs::Add(LogName, "The account was read again before {0} claims were saved; they are claimable again",
                    waiting.size());

@@ -290,8 +290,14 @@ Task<> PurchaseManagerIAP::GrantTransaction(std::shared_ptr<Services::Product> p
     if (googlePlayDeduplicator.IsAlreadyProcessed(id) || WasGranted(id)) {
         DebugLogs::Add(Purchasing, "Transaction " + id + " of " + sku + " was granted before; it is finished unpaid");
         HideProcessing();
-        if (co_await SaveAccountNow() && self)
+        if (co_await SaveAccountNow() && self) {
             Services::Purchasing().ConfirmPendingPurchase(*product);
+            // A grant that a launch took from what the device kept unsaved is finished here: the log has it once.
+            LogPurchase({.itemName = sku,
+                         .itemPrice = static_cast<float>(product->localizedPrice),
+                         .datePurchased = DateTime::FromUnixSeconds(product->purchasedAt).ToString("o"),
+                         .status = "Granted " + id});
+        }
         co_return;
     }
     googlePlayDeduplicator.MarkAsProcessed(id);
@@ -466,7 +472,10 @@ Task<> PurchaseManagerIAP::AppendPurchaseLog() {
                 const Json list = log->IsString() ? Json::Parse(log->AsString()) : *log;
                 entries = list.AsArray();
             }
-            entries.push_back(Json::Parse(ToJsonText(record)));
+            Json entry = Json::Parse(ToJsonText(record));
+            if (std::ranges::any_of(entries, [&](const Json& held) { return held == entry; }))
+                continue; // Logged already.
+            entries.push_back(std::move(entry));
             co_await Services::CloudSave().Save(Json::Object{{PurchasesKey, Json(std::move(entries))}});
         } catch (const std::exception& error) {
             lost = error.what();

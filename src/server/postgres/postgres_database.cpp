@@ -243,9 +243,20 @@ void PostgresDatabase::Reconnect() {
 
 PostgresDatabase::Result PostgresDatabase::Checked(Result result) {
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+        return result;
+    try {
         ThrowFailure(result.get(), connection.get());
-    return result;
+    } catch (...) {
+        if (inTransaction && !failure)
+            failure = std::current_exception();
+        throw;
+    }
+}
+
+void PostgresDatabase::ThrowIfFailed() const {
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 PostgresDatabase::Bound PostgresDatabase::Bind(Sql sql, Parameters parameters) {
@@ -283,6 +294,7 @@ PostgresDatabase::Bound PostgresDatabase::BindAfterChecks(Sql sql, Parameters pa
 }
 
 PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
+    ThrowIfFailed();
     Reconnect();
     const Bound bound = BindAfterChecks(sql, parameters);
     if (pendingBegin)
@@ -446,17 +458,19 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const Bound* last) {
             Checked(std::move(results[index++]));
         if (holdSchema)
             Checked(std::move(results[index++]));
-        if (guarded) {
-            const Result look = Checked(std::move(results[index++]));
-            CheckSchema(look.get());
-            if (outbox)
-                schemaNewsChecked = news;
-        }
-        // The checks that ran, then the statements' first failure (those after it did not run), then the last one's
-        // rows: a statement after a check may have failed only as the check would refuse.
-        size_t failed = index;
+        // The statements' first failure (those after it did not run).
+        size_t failed = first;
         while (failed < results.size() && succeeded(results[failed]))
             ++failed;
+        const bool stands = failed == results.size();
+        if (guarded) {
+            const Result look = Checked(std::move(results[index++]));
+            CheckSchema(look.get(), stands);
+            if (outbox && stands)
+                schemaNewsChecked = news;
+        }
+        // The checks that ran, then the statements' first failure, then the last one's rows: a statement after a check
+        // may have failed only as the check would refuse.
         RunChecks(sending, at, results, failed);
         if (failed < results.size())
             Checked(std::move(results[failed]));
@@ -466,14 +480,14 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(const Bound* last) {
     }
 }
 
-void PostgresDatabase::CheckSchema(const pg_result* look) {
+void PostgresDatabase::CheckSchema(const pg_result* look, bool mayRead) {
     const int64_t version = IntegerOf(look, 0);
     if (version > *guardVersion)
         throw Services::NewerSchemaError("The database's schema has version " + std::to_string(version) +
                                          ", newer than this server's " + std::to_string(*guardVersion) +
                                          ": a newer server upgraded it, and this one writes nothing to it");
     const std::pair parts{IntegerOf(look, 1), IntegerOf(look, 2)};
-    if (parts == partsChecked)
+    if (parts == partsChecked || !mayRead)
         return;
     // A part was made, upgraded or taken away since the last look, by this process or another: what PrepareSchemaPart
     // found, and which tables there are, is looked at again.
@@ -523,8 +537,8 @@ void PostgresDatabase::CheckLater(Sql sql, Parameters parameters, Check check) {
 }
 
 void PostgresDatabase::ExecuteLater(Sql sql, Parameters parameters) {
-    // The first statement goes with the BEGIN anyway.
-    if (!inTransaction || pendingBegin) {
+    // One before the first statement goes with the BEGIN and that statement.
+    if (!inTransaction) {
         Execute(sql, parameters);
         return;
     }
@@ -532,6 +546,9 @@ void PostgresDatabase::ExecuteLater(Sql sql, Parameters parameters) {
 }
 
 void PostgresDatabase::AnswerChecks() {
+    // A transaction that failed answers nothing more: its failure is what the call throws.
+    if (failure)
+        return;
     if (!std::ranges::any_of(kept, [](const Bound& statement) { return static_cast<bool>(statement.check); }))
         return;
     if (pendingBegin)
@@ -549,6 +566,7 @@ void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
 }
 
 void PostgresDatabase::ExecuteScript(Sql sql) {
+    ThrowIfFailed();
     tablesFound.clear();
     if (pendingBegin)
         Run("SELECT 1", {});
@@ -598,6 +616,7 @@ void PostgresDatabase::Begin(Access access) {
     // A connection that broke (the database restarted, or dropped it while idle) is made again: nothing of the
     // transaction is sent until its first statement, which goes with the BEGIN.
     inTransaction = false;
+    failure = nullptr;
     pendingBegin.reset();
     notices.clear();
     kept.clear();
@@ -612,6 +631,8 @@ void PostgresDatabase::Begin(Access access) {
 void PostgresDatabase::Commit() {
     if (!inTransaction)
         throw ServiceError(ErrorKind::Database, "Database failure: no transaction to commit");
+    // One whose statement failed, which a rule went on past, commits nothing: its first failure is the call's.
+    ThrowIfFailed();
     if (pendingBegin) {
         if (kept.empty()) { // It ran no statement: there is nothing to commit.
             pendingBegin.reset();
@@ -687,6 +708,7 @@ void PostgresDatabase::RollBackIfOpen() noexcept {
     if (inTransaction && !pendingBegin)
         tablesFound.clear();
     inTransaction = false;
+    failure = nullptr;
     pendingBegin.reset();
     notices.clear();
     kept.clear();

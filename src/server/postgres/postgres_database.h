@@ -2,6 +2,7 @@
 
 #include "services/backend/database.h"
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,10 +105,15 @@ private:
     /// those whose results come before `before`, the first failure's.
     static void RunChecks(const std::vector<Bound>& statements, const std::vector<size_t>& at,
                           std::vector<Result>& results, size_t before);
-    /// Refuses with a NewerSchemaError a schema newer than this process knows, from the check's row.
-    void CheckSchema(const pg_result* look);
-    /// Throws unless `result` succeeded.
+    /// Refuses with a NewerSchemaError a schema newer than this process knows, from the check's row. The parts are
+    /// looked at again, when they changed, only if `mayRead`: a transaction in which a statement failed sends nothing
+    /// more, and leaves that look to the next.
+    void CheckSchema(const pg_result* look, bool mayRead = true);
+    /// Throws unless `result` succeeded. A failure inside a transaction is its first, which the rest then throws.
     Result Checked(Result result);
+    /// Throws the open transaction's first failure, if a statement failed: PostgreSQL would refuse any other statement
+    /// in it ("current transaction is aborted"), which would hide the failure that counts.
+    void ThrowIfFailed() const;
     void Connect();
     /// Connects again after the connection was lost, unless inside a transaction.
     void Reconnect();
@@ -127,6 +133,8 @@ private:
     /// Whether a transaction was begun and not yet ended. A connection lost meanwhile is not made again until it ends:
     /// the rest of the transaction would run outside it.
     bool inTransaction = false;
+    /// The open transaction's first failure of a statement, after which nothing more is sent in it.
+    std::exception_ptr failure;
     /// A transaction begun whose BEGIN waits for its first statement, to go with it.
     std::optional<Access> pendingBegin;
     Access begunAccess = Access::Write;

@@ -36,6 +36,9 @@ std::optional<std::string> LastReadOf(const Reader& body) {
     return std::nullopt;
 }
 
+/// Of a save's conditions.
+constexpr size_t MaxConditions = 64;
+
 /// A value that the store holds damaged (no JSON) goes out as its text, which the game keeps aside as unreadable: one
 /// damaged key must not keep the player from the rest of the record.
 Json RecordOf(const CloudStore::Items& items) {
@@ -132,17 +135,22 @@ const Operation Table[] = {
      }},
 
     // Records: the caller's own, and others' public ones.
-    // Given "unchanged" ({"key", "lastRead"}), the whole batch is written only while that key holds what was read.
+    // Given "unchanged" ({"key", "lastRead"}, or a list of them), the whole batch is written only while each of those
+    // keys holds what was read.
     {"records.save", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
          CloudStore::Items items;
          for (const auto& [key, value] : body.Members("items"))
              items.emplace_back(key, value.Dump());
-         std::optional<CloudStore::Unchanged> unchanged;
-         if (body.Optional("unchanged")) {
-             const Reader condition(body.Value("unchanged"), "unchanged");
-             unchanged = {condition.Text("key"), LastReadOf(condition)};
+         std::vector<CloudStore::Unchanged> unchanged;
+         if (const Json* given = body.Optional("unchanged")) {
+             if (given->IsArray() && given->AsArray().size() > MaxConditions)
+                 throw ValidationError("unchanged", "must hold at most " + std::to_string(MaxConditions) + " keys");
+             for (const Json& each : given->IsArray() ? given->AsArray() : Json::Array{*given}) {
+                 const Reader condition(each, "unchanged");
+                 unchanged.push_back({condition.Text("key"), LastReadOf(condition)});
+             }
          }
          stores.cloud.Save(caller, VisibilityOf(body), items, unchanged);
          return nullptr;

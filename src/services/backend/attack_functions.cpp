@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 
 namespace Services {
@@ -48,6 +49,19 @@ void PrepareLosses(Database& database) {
                       "coins BIGINT NOT NULL); "
                       "CREATE INDEX IF NOT EXISTS attack_losses_by_target ON attack_losses (target, taken_at)");
 }
+
+/// The stand-ins' raids, one a target and period.
+void PrepareRaids(Database& database) {
+    PrepareSchemaPart(database, "raids", 1,
+                      "CREATE TABLE IF NOT EXISTS stand_in_raids ("
+                      "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
+}
+
+const bool partsAdded = AddSchemaParts([](Database& database) {
+    PrepareTickets(database);
+    PrepareLosses(database);
+    PrepareRaids(database);
+});
 
 /// The minigame of a feature type that an attack names, as tickets name it; empty for none.
 std::string MinigameOf(const std::string& featureType) {
@@ -90,13 +104,28 @@ Json ParsedOr(const std::string& text, Json otherwise) {
     }
 }
 
-/// A player's public record as key and value, by key.
+/// The most bytes of any public value that the functions read (the public wallet's): the statements below leave longer
+/// ones in the database.
+constexpr int64_t LongestReadBytes = 16384;
+
+/// Whether a public value of `key`, as its stored JSON text, is within that key's size. One saved before the sizes
+/// held may be past it: it is left out of whatever goes to other players, as if it were not there.
+bool IsWithinSize(const Limits::Settings& limits, std::string_view key, const std::string& text) {
+    return std::ssize(text) <= std::min(Limits::PublicValueBytes(limits, key), LongestReadBytes);
+}
+
+/// The values of a player's public record that the functions read, by key, each within its size.
 std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const std::string& playerId) {
     auto rows = store.Connection().Query(
-        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 ORDER BY key", {playerId});
+        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 AND key IN ('profileImageUrl', "
+        "'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', 'shieldsUsedInSocialAttacks') "
+        "AND OCTET_LENGTH(value) <= ? ORDER BY key",
+        {playerId, LongestReadBytes});
+    const Limits::Settings limits = Limits::Current();
     std::vector<std::pair<std::string, Json>> record;
     while (rows.Next())
-        record.emplace_back(rows.Text(0), ParsedOr(rows.Text(1), Json()));
+        if (std::string key = rows.Text(0), text = rows.Text(1); IsWithinSize(limits, key, text))
+            record.emplace_back(std::move(key), ParsedOr(text, Json()));
     return record;
 }
 
@@ -162,7 +191,8 @@ std::string GetActivePlayers(Call& call) {
     };
     std::vector<Candidate> candidates;
     // One read: the save second that each public record holds (a whole number, bare or in a JSON text; 0 for anything
-    // else) picks the newest savers, and their public records come with them, key by key.
+    // else) picks the newest savers, and the keys of their public records that the game reads come with them, each
+    // within its size: however large a record, the answer stays small.
     auto rows = call.store.Connection().Query(
         "WITH saves AS (SELECT player, CASE WHEN value LIKE '\"%\"' THEN SUBSTR(value, 2, LENGTH(value) - 2) "
         "ELSE value END AS digits FROM records WHERE is_public = 1 AND key = 'LastSaveTimestamp'), "
@@ -172,12 +202,16 @@ std::string GetActivePlayers(Call& call) {
         "WHERE p.id <> ? AND p.last_seen <= ? AND s.saved_at > 0 AND s.saved_at >= ? "
         "ORDER BY s.saved_at DESC, p.number LIMIT ?) "
         "SELECT c.id, r.key, r.value FROM chosen c JOIN records r ON r.player = c.id AND r.is_public = 1 "
-        "ORDER BY c.saved_at DESC, c.number, r.key",
-        {call.playerId, call.now - offlineMinutes * 60, call.now - lookbackDays * 86400, limit});
+        "AND r.key IN ('playerName', 'playerXP', 'latestCasino', 'status', 'LastSaveTimestamp', 'profileImageUrl', "
+        "'avatarFilename', 'shieldsUsedInSocialAttacks', 'ftue-first-casino-completed', 'CloudWallet') "
+        "AND OCTET_LENGTH(r.value) <= ? ORDER BY c.saved_at DESC, c.number, r.key",
+        {call.playerId, call.now - offlineMinutes * 60, call.now - lookbackDays * 86400, limit, LongestReadBytes});
+    const Limits::Settings limits = Limits::Current();
     while (rows.Next()) {
         if (candidates.empty() || candidates.back().id != rows.Text(0))
             candidates.push_back({rows.Text(0), {}});
-        candidates.back().record.emplace_back(rows.Text(1), ParsedOr(rows.Text(2), Json()));
+        if (std::string key = rows.Text(1), text = rows.Text(2); IsWithinSize(limits, key, text))
+            candidates.back().record.emplace_back(std::move(key), ParsedOr(text, Json()));
     }
 
     Json::Array players;
@@ -185,8 +219,9 @@ std::string GetActivePlayers(Call& call) {
         const int64_t shields = ShieldsOf(candidate.record);
         Json::Object entry{{"playerId", candidate.id}};
         int number = 0;
+        // The wallet stays here: its shields go as "shieldCount".
         for (auto& [key, value] : candidate.record)
-            if (key != "shieldCount")
+            if (key != "CloudWallet")
                 entry.emplace_back(std::to_string(number++), Json::Object{{"key", key}, {"value", std::move(value)}});
         entry.emplace_back(std::to_string(number), Json::Object{{"key", "shieldCount"}, {"value", shields}});
         players.emplace_back(std::move(entry));
@@ -281,14 +316,17 @@ int64_t TakeWithinTheHour(Call& call, const std::string& targetId, int64_t coins
 
 /// The shields the target has that no attack broke: a shield broken by an attack that the target has not
 /// acknowledged yet is already spent.
-int64_t ShieldsLeft(CloudStore& store, const std::string& targetId) {
+int64_t ShieldsLeft(CloudStore& store, const std::string& targetId, const Json::Array& inbox) {
     const auto record = PublicRecord(store, targetId);
     int64_t shields = ShieldsOf(record) - NumberOf(record, "shieldsUsedInSocialAttacks");
-    for (const Json& pending : Inbox(store, targetId))
+    for (const Json& pending : inbox)
         if (const Json* used = pending.Find("shieldUsed"); used && used->IsBool() && used->AsBool())
             --shields;
     return shields;
 }
+
+/// Appends to the records of an inbox as read, as Append does.
+int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack);
 
 std::string SocialAttackPlayer(Call& call) {
     const Json& parameters = call.parameters;
@@ -318,19 +356,22 @@ std::string SocialAttackPlayer(Call& call) {
     Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
     const std::string minigame = MinigameOf(feature->AsString());
     const int64_t most = SpendTicket(call, minigame, targetId);
-    const int64_t shieldsLeft = ShieldsLeft(call.store, targetId);
+    // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
+    Json::Array inbox = Inbox(call.store, targetId);
+    const int64_t shieldsLeft = ShieldsLeft(call.store, targetId, inbox);
     if (shieldUsed && shieldsLeft <= 0)
         throw ValidationError("shieldUsed", "the target has no shield left");
 
     // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
     const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
     const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, most));
-    const int64_t count = Append(call.store, {.attackerId = call.playerId,
-                                              .targetId = targetId,
-                                              .featureType = feature->AsString(),
-                                              .coinsStolen = taken,
-                                              .shieldUsed = shielded,
-                                              .time = call.now});
+    const int64_t count = AppendTo(call.store, std::move(inbox),
+                                   {.attackerId = call.playerId,
+                                    .targetId = targetId,
+                                    .featureType = feature->AsString(),
+                                    .coinsStolen = taken,
+                                    .shieldUsed = shielded,
+                                    .time = call.now});
     return Json(Json::Object{{"ok", true}, {"newCount", count}, {"coinsStolen", taken}}).Dump();
 }
 
@@ -351,9 +392,7 @@ int64_t AttackFunctions::RaidAsStandIns(CloudStore& store, int64_t now) {
             standIns.emplace_back(rows.Text(0), rows.Integer(1));
         if (standIns.empty())
             return nextRaid;
-        PrepareSchemaPart(database, "raids", 1,
-                          "CREATE TABLE IF NOT EXISTS stand_in_raids ("
-                          "target TEXT NOT NULL, period INTEGER NOT NULL, PRIMARY KEY (target, period))");
+        PrepareRaids(database);
         std::vector<std::string> around;
         for (auto rows = database.Query(
                  "SELECT p.id FROM players p JOIN records r ON r.player = p.id AND r.is_public = 1 AND "
@@ -413,6 +452,7 @@ void AddAttackFunctions() {
                     .ticketsPerHour = attack["ticketsPerHour"].AsInt(),
                     .ticketSeconds = attack["ticketSeconds"].AsInt(),
                     .lossPerHour = attack["lossPerHour"].AsInt(),
+                    .inboxMost = attack["inboxMost"].AsInt(),
                     .betByMoves = BetRangesOf(attack["betByMoves"])});
     CloudStore::AddFunction("GetActivePlayers", GetActivePlayers);
     CloudStore::AddFunction("SocialAttackTicket", SocialAttackTicket);
@@ -422,7 +462,8 @@ void AddAttackFunctions() {
 void AttackFunctions::SetTicketRules(const TicketRules& rules) {
     if (!(rules.stolenShare >= 0) || rules.raidBankrollMost < 0 || rules.heistLootMost < 0 ||
         rules.betMultiplierMost < 1 || rules.ticketsPerHour < 0 || rules.ticketSeconds < 1 || rules.lossPerHour < 0 ||
-        rules.betByMoves.empty() || rules.betByMoves.front().multiplier != rules.betMultiplierMost ||
+        rules.inboxMost < 1 || rules.betByMoves.empty() ||
+        rules.betByMoves.front().multiplier != rules.betMultiplierMost ||
         std::ranges::any_of(
             rules.betByMoves,
             [&](const BetRange& range) { return range.multiplier < 1 || range.multiplier > rules.betMultiplierMost; }))
@@ -486,9 +527,44 @@ Json::Array AttackFunctions::Inbox(CloudStore& store, const std::string& playerI
     return std::move(records.AsArray());
 }
 
-int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
-    // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
-    Json::Array records = Inbox(store, attack.targetId);
+namespace {
+
+/// Leaves out of an attack's snapshot what is past its key's size: an inbox written before the sizes held, or by its
+/// owner, keeps only what the game shows of an attacker.
+void BoundSnapshot(const Limits::Settings& limits, Json& record) {
+    Json* snapshot = record.Find("attackerSnapshot");
+    if (!snapshot || !snapshot->IsObject())
+        return;
+    Json::Object bounded;
+    for (auto& [key, value] : snapshot->AsObject())
+        if (IsWithinSize(limits, key, value.Dump()))
+            bounded.emplace_back(key, std::move(value));
+    *snapshot = std::move(bounded);
+}
+
+/// Keeps the `most` newest of an inbox's records, by their time, each in its place: the game writes its list back
+/// newest first, and the back end appends.
+void KeepNewest(Json::Array& records, int64_t most) {
+    if (std::ssize(records) <= most)
+        return;
+    const auto timeOf = [](const Json& record) {
+        const Json* time = record.Find("timestamp");
+        return time ? WholeNumber(*time).value_or(0) : 0;
+    };
+    std::vector<size_t> byAge(records.size());
+    std::iota(byAge.begin(), byAge.end(), size_t{0});
+    std::ranges::stable_sort(byAge, {}, [&](size_t at) { return timeOf(records[at]); });
+    std::vector<bool> dropped(records.size());
+    for (size_t at = 0; at < records.size() - static_cast<size_t>(most); ++at)
+        dropped[byAge[at]] = true;
+    Json::Array kept;
+    for (size_t at = 0; at < records.size(); ++at)
+        if (!dropped[at])
+            kept.push_back(std::move(records[at]));
+    records = std::move(kept);
+}
+
+int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack) {
     // The attacker is named by their account's checked name with its tag, never by what their public record says;
     // one who chose no name has an empty one.
     const std::string name =
@@ -500,6 +576,11 @@ int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
             snapshot.emplace_back(key, name);
         else if (const Json* value = Member(attacker, key))
             snapshot.emplace_back(key, *value);
+    // Each record is small, and the inbox keeps a bounded number of them, so that an attack costs the same however
+    // many came before it, and the owner's records always load.
+    const Limits::Settings limits = Limits::Current();
+    for (Json& record : records)
+        BoundSnapshot(limits, record);
     const int64_t coins = std::clamp<int64_t>(attack.coinsStolen, 0, std::numeric_limits<int32_t>::max());
     records.emplace_back(Json::Object{
         {"attackerId", attack.attackerId},
@@ -510,9 +591,17 @@ int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
         {"shieldUsed", attack.shieldUsed},
         {"attackerSnapshot", std::move(snapshot)},
     });
+    KeepNewest(records, CurrentTicketRules().inboxMost);
     const int64_t count = std::ssize(records);
     store.WriteRecord(attack.targetId, Visibility::Private, InboxKey, Json(Json(std::move(records)).Dump()).Dump());
     return count;
+}
+
+} // namespace
+
+int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
+    // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
+    return AppendTo(store, Inbox(store, attack.targetId), attack);
 }
 
 } // namespace Services

@@ -45,6 +45,8 @@ struct TicketRules {
     int64_t ticketsPerHour = 240;    ///< Of one player, counted over the last hour.
     int64_t ticketSeconds = 3600;    ///< How long an unspent ticket stays good.
     int64_t lossPerHour = 3'000'000; ///< What one player may lose to other players' attacks, over the last hour.
+    /// The newest attacks a target's inbox keeps; an older one drops out, and its losses with it.
+    int64_t inboxMost = 50;
     /// The game's bet ranges, highest bet first; the first's multiplier is the highest bet.
     std::vector<BetRange> betByMoves{{100, 1000, 0}, {50, 800, 999}, {40, 600, 799}, {30, 400, 599}, {20, 200, 399},
                                      {10, 100, 199}, {5, 60, 99},    {3, 40, 59},    {2, 20, 39},    {1, 1, 19}};
@@ -68,8 +70,8 @@ struct Attack {
     int64_t time = 0; ///< The back end's clock, in Unix seconds.
 };
 
-/// Appends the record of `attack` to its target's inbox and gives the number of records the inbox then holds. Checks
-/// nothing of the attack itself. Only inside a transaction of the store.
+/// Appends the record of `attack` to its target's inbox, which keeps the newest `TicketRules::inboxMost`, and gives the
+/// number of records the inbox then holds. Checks nothing of the attack itself. Only inside a transaction of the store.
 int64_t Append(CloudStore& store, const Attack& attack);
 /// Now and then a stand-in raids a player who is about and past the first casino: by the back end's clock, at most
 /// once in RaidPeriodSeconds for each player. Does nothing while stand-ins are off. Any process may run it; each raid

@@ -18,7 +18,7 @@ constexpr Database::Sql Schema = R"(
         id TEXT UNIQUE,
         name TEXT UNIQUE,
         last_seen INTEGER NOT NULL DEFAULT 0,
-        economy_window_start INTEGER NOT NULL DEFAULT 0,
+        economy_window_start INTEGER NOT NULL DEFAULT 0, -- Of files from before the balance calls' bucket; unused.
         economy_calls INTEGER NOT NULL DEFAULT 0);
     CREATE TABLE IF NOT EXISTS devices (
         secret_digest TEXT PRIMARY KEY,
@@ -105,6 +105,7 @@ void CloudStore::Open() {
         // A sign-up, a locking write, makes no tables: those it writes are made first.
         Database::Transaction transaction(*opened, Access::Write);
         Limits::PrepareBirths(*opened);
+        Limits::PrepareRecordSizes(*opened);
         transaction.Commit();
     }
     database = std::move(opened);
@@ -123,17 +124,18 @@ int64_t CloudStore::OthersCommits() {
 }
 
 void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& items,
-                      const std::optional<Unchanged>& unchanged) {
+                      const std::vector<Unchanged>& unchanged) {
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
     AfterChecks([&] {
+        Limits::CheckAccount(*database, player, visibility, items);
         // A write holds what it read until it commits: no other save lands between this look and the batch.
-        if (unchanged)
-            RequireUnchanged(player, visibility, *unchanged);
+        for (const Unchanged& condition : unchanged)
+            RequireUnchanged(player, visibility, condition);
         for (const auto& [key, value] : items) {
             if (key.empty())
                 throw ValidationError("key", "must not be empty");
-            Limits::CheckRecord(key, value);
+            Limits::CheckRecord(key, value, visibility);
             if (visibility == Visibility::Private && IsOwnedByBackEnd(key, caller.environment))
                 throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
             WriteRecord(player, visibility, key, value);
@@ -174,6 +176,7 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
         // end's.
         if (key != "incomingAttacks" && IsOwnedByBackEnd(key, caller.environment))
             throw RequestFailedError(ErrorCode::Unauthorized, "Only the back end writes the key " + key);
+        Limits::CheckAccount(*database, player, Visibility::Private, {{{key, value}}});
         RequireUnchanged(player, Visibility::Private, {key, lastRead});
         WriteRecord(player, Visibility::Private, key, value);
     });
@@ -247,16 +250,7 @@ int64_t CloudStore::ChangeBalance(const Caller& caller, const std::string& curre
 }
 
 void CloudStore::CountEconomyCall(const std::string& playerId, int64_t now) {
-    const int64_t windowStart = now - now % EconomyWindowSeconds;
-    const int64_t calls = database
-                              ->QueryInteger("SELECT economy_calls FROM players "
-                                             "WHERE id = ? AND economy_window_start = ?",
-                                             {playerId, windowStart})
-                              .value_or(0);
-    if (calls >= EconomyCallsPerWindow)
-        throw RateLimitedError(int(windowStart + EconomyWindowSeconds - now));
-    database->Execute("UPDATE players SET economy_window_start = ?, economy_calls = ? WHERE id = ?",
-                      {windowStart, calls + 1, playerId});
+    Limits::Count(*database, playerId, Limits::Action::EconomyCall, now);
 }
 
 std::string CloudStore::CallFunction(const Caller& caller, const std::string& name, const Engine::Json& parameters) {

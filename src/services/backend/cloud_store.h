@@ -40,8 +40,6 @@ public:
     using Items = std::vector<std::pair<std::string, std::string>>;
 
     static constexpr int SchemaVersion = 1;
-    static constexpr int EconomyCallsPerWindow = 60;
-    static constexpr int EconomyWindowSeconds = 60;
 
     /// Opens a connection to the store.
     using Connector = std::function<std::unique_ptr<Database>()>;
@@ -73,10 +71,10 @@ public:
         std::string key;
         std::optional<std::string> lastRead;
     };
-    /// Writes all the items or none. Given `unchanged`, refuses with ErrorCode::Conflict, writing nothing, unless it
+    /// Writes all the items or none. Given conditions, refuses with ErrorCode::Conflict, writing nothing, unless each
     /// holds, in the same transaction as the write.
     void Save(const Caller& caller, Visibility visibility, const Items& items,
-              const std::optional<Unchanged>& unchanged = std::nullopt);
+              const std::vector<Unchanged>& unchanged = {});
     Items Load(const Caller& caller, Visibility visibility);
     Items LoadPublic(const Caller& caller, const std::string& playerId);
     void Delete(const Caller& caller, Visibility visibility, const std::string& key);

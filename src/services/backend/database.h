@@ -18,10 +18,10 @@ namespace Services {
 ///
 /// The back end's rules write one dialect that both stores run: `?` placeholders, `INSERT ... ON CONFLICT (...) DO
 /// NOTHING / DO UPDATE SET` (the updated table's columns named with the table), `RETURNING` for generated numbers,
-/// ordering by columns of their own, and `FOR UPDATE` at the end of a SELECT for the rows a locking write holds (see
-/// Access; a store whose writes run one at a time reads it as nothing). Tables are made with the types TEXT, INTEGER
-/// (64 bits), REAL (double) and `INTEGER PRIMARY KEY AUTOINCREMENT` for a number that is never handed out twice; each
-/// store reads those words in its own way.
+/// ordering by columns of their own, `OCTET_LENGTH` for a text's length in bytes, and `FOR UPDATE` at the end of a
+/// SELECT for the rows a locking write holds (see Access; a store whose writes run one at a time reads it as nothing).
+/// Tables are made with the types TEXT, INTEGER (64 bits), REAL (double) and `INTEGER PRIMARY KEY AUTOINCREMENT` for a
+/// number that is never handed out twice; each store reads those words in its own way.
 class Database {
 public:
     /// Only a literal can be a statement, so values cannot get into one except as bound parameters.

@@ -38,6 +38,8 @@ constexpr Database::Sql Schema = R"(
         score REAL NOT NULL,
         metadata TEXT,
         updated INTEGER NOT NULL,
+        allowance REAL,
+        allowance_at INTEGER,
         UNIQUE (board, version, player));
     CREATE INDEX IF NOT EXISTS leaderboard_order ON leaderboard_scores (board, version, score DESC, entry);
     -- A player's entry is read through this, and making or deleting a player checks its scores through it. Made after
@@ -57,12 +59,17 @@ constexpr Database::Sql Schema = R"(
 // Files of released games: version 1 kept its counts by hand, missing the scores of deleted accounts; version 2 kept
 // them by triggers of SQLite's own; version 3 kept one count a version, which every submission wrote. Version 4
 // counts by buckets, made afresh from the scores. Version 5 finds a player's entry by an index of the player, board
-// and version in place of the player's alone.
+// and version in place of the player's alone. Version 6 keeps each entry's bucket of gains (`allowance` at the second
+// `allowance_at`); an entry from before it has none, and finds its bucket full as of its last score.
 constexpr Database::Sql DropCountTriggers = R"(
     DROP TRIGGER IF EXISTS leaderboard_entry_added;
     DROP TRIGGER IF EXISTS leaderboard_entry_removed;
 )";
 constexpr Database::Sql DropCounts = "DROP TABLE IF EXISTS leaderboard_counts";
+constexpr Database::Sql AddAllowances = R"(
+    ALTER TABLE leaderboard_scores ADD COLUMN allowance REAL;
+    ALTER TABLE leaderboard_scores ADD COLUMN allowance_at INTEGER;
+)";
 
 /// The levels of buckets, coarse to fine: how far a score's place in the order is shifted right for each, and over
 /// how many rows each bucket's count is spread. The coarse ones take more submissions, so they have more rows.
@@ -189,6 +196,8 @@ void Recount(Database& database) {
 }
 
 void Upgrade(Database& database, int64_t held) {
+    if (held < 6)
+        database.ExecuteScript(AddAllowances);
     if (held == 2)
         database.ExecuteScript(DropCountTriggers);
     database.ExecuteScript(DropCounts);
@@ -197,6 +206,8 @@ void Upgrade(Database& database, int64_t held) {
     if (held < 4)
         Recount(database);
 }
+
+const bool partAdded = AddSchemaParts([](Database& database) { LeaderboardStore::Prepare(database); });
 
 /// A deleted account's scores leave their versions' counts.
 const bool countsFollowDeletedAccounts = [] {
@@ -235,6 +246,7 @@ struct Row {
     double score = 0;
     std::optional<std::string> metadata;
     int64_t updated = 0;
+    std::optional<Limits::Bucket::Level> gains; ///< Read by RowOf alone.
 };
 
 Row ReadRow(const Database::Rows& rows) {
@@ -254,38 +266,46 @@ LeaderboardEntry EntryOf(const Row& row, int rank, bool withMetadata) {
 
 std::optional<Row> RowOf(Database& database, const std::string& board, const std::string& version,
                          const std::string& player) {
-    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated, "
+                               "s.allowance, s.allowance_at "
                                "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
                                "WHERE s.board = ? AND s.version = ? AND s.player = ?",
                                {board, version, player});
     if (!rows.Next())
         return std::nullopt;
-    return ReadRow(rows);
+    Row row = ReadRow(rows);
+    if (!rows.IsNull(6) && !rows.IsNull(7))
+        row.gains = Limits::Bucket::Level{rows.Real(6), rows.Integer(7)};
+    return row;
 }
 
-/// Refuses a score that rises past what honest play could have earned since the player's score that stands: from it
-/// (none: from nothing, since the version began or the account was made, whichever came later), at most the most of
-/// one submission and the most of an hour for each hour. An account of no known age, made before the back end kept
-/// births, counts from the version's start.
-void CheckGain(Database& database, const LeaderboardDefinition& definition, const std::string& player, double score,
-               const std::optional<Row>& standing, int64_t now) {
+/// Takes a score's gain over the player's score that stands (none: over 0) from the entry's bucket of gains, and gives
+/// what the bucket then holds; refuses a score that rises past what honest play could have earned by now. A first
+/// score's bucket holds the most of one submission as the version began or the account was made, whichever came later
+/// (an account of no known age, made before the back end kept births, counts from the version's start), and has filled
+/// since. An entry kept before buckets were finds its bucket full as of its last score.
+Limits::Bucket::Level TakeGain(Database& database, const LeaderboardDefinition& definition, const std::string& player,
+                               double score, const std::optional<Row>& standing, int64_t now) {
+    const Limits::Bucket bucket = definition.Gains();
     double from = 0;
-    int64_t since = definition.resetOrigin; // A board that never resets began with the clock.
+    Limits::Bucket::Level held;
     if (standing) {
         from = std::max(0.0, standing->score);
-        since = standing->updated;
+        held = standing->gains.value_or(Limits::Bucket::Level{bucket.capacity, standing->updated});
     } else {
+        int64_t since = definition.resetOrigin; // A board that never resets began with the clock.
         if (definition.Resets())
             since += FloorDivide(now - definition.resetOrigin, definition.resetSeconds) * definition.resetSeconds;
         if (const auto born = Limits::BornAt(database, player))
             since = std::max(since, *born);
+        held = {definition.mostPerSubmission, since};
     }
-    const double hours = static_cast<double>(std::max<int64_t>(0, now - since)) / 3600;
-    const double most =
-        from + definition.mostPerSubmission + (definition.mostPerHour > 0 ? definition.mostPerHour * hours : 0);
-    if (score > most)
+    const double level = bucket.LevelAt(held, now);
+    const double gain = std::max(0.0, score - from);
+    if (!Limits::Bucket::Holds(level, gain))
         throw ValidationError("score", Format("is more than play could have earned by now: at most {0}",
-                                              static_cast<int64_t>(std::floor(most))));
+                                              static_cast<int64_t>(std::floor(from + level))));
+    return {std::max(0.0, level - gain), std::max(held.at, now)};
 }
 
 /// The number of entries ahead of this one: better scores, and equal ones reached earlier. They are those of the
@@ -469,25 +489,38 @@ bool HoldPlayer(Database& database, const std::string& player) {
     return database.QueryInteger("SELECT 1 FROM players WHERE id = ? FOR UPDATE", {player}).has_value();
 }
 
+/// Keeps what the entry's bucket of gains holds, for a bounded board.
+void KeepGains(Database& database, const std::string& board, const std::string& version, const std::string& player,
+               const std::optional<Limits::Bucket::Level>& gains) {
+    if (gains)
+        database.ExecuteLater("UPDATE leaderboard_scores SET allowance = ?, allowance_at = ? "
+                              "WHERE board = ? AND version = ? AND player = ?",
+                              {gains->level, gains->at, board, version, player});
+}
+
 /// A new entry for a player that has none in the version, and its number; nothing when the player has one.
 std::optional<int64_t> AddIfNew(Database& database, const std::string& board, const std::string& version,
                                 const std::string& player, double score, const std::optional<std::string>& metadata,
-                                int64_t now) {
-    return metadata ? database.QueryInteger(
-                          "INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
-                          "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (board, version, player) DO NOTHING RETURNING entry",
-                          {board, version, player, score, *metadata, now})
-                    : database.QueryInteger(
-                          "INSERT INTO leaderboard_scores (board, version, player, score, updated) "
-                          "VALUES (?, ?, ?, ?, ?) ON CONFLICT (board, version, player) DO NOTHING RETURNING entry",
-                          {board, version, player, score, now});
+                                int64_t now, const std::optional<Limits::Bucket::Level>& gains) {
+    const auto entry =
+        metadata ? database.QueryInteger(
+                       "INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
+                       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (board, version, player) DO NOTHING RETURNING entry",
+                       {board, version, player, score, *metadata, now})
+                 : database.QueryInteger(
+                       "INSERT INTO leaderboard_scores (board, version, player, score, updated) "
+                       "VALUES (?, ?, ?, ?, ?) ON CONFLICT (board, version, player) DO NOTHING RETURNING entry",
+                       {board, version, player, score, now});
+    if (entry)
+        KeepGains(database, board, version, player, gains);
+    return entry;
 }
 
 /// Keeps the row as given and gives its entry number: a new number puts it behind the ties already reached. The counts
 /// are written last, so that their rows are held for as short a time as can be.
 int64_t WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
                  double score, const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old,
-                 uint64_t shard) {
+                 uint64_t shard, const std::optional<Limits::Bucket::Level>& gains) {
     if (old)
         database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
                          {board, version, player});
@@ -503,6 +536,7 @@ int64_t WriteRow(Database& database, const std::string& board, const std::string
                                 "VALUES (?, ?, ?, ?, ?) RETURNING entry",
                                 {board, version, player, score, now})
                   .value();
+    KeepGains(database, board, version, player, gains);
     const Buckets buckets = BucketsOf(score);
     std::vector<Change> changes;
     if (old) {
@@ -624,6 +658,8 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
     const LeaderboardDefinition& definition = Definition(board);
     if (!std::isfinite(score))
         Refuse(LeaderboardReason::InvalidArgument, "A score must be a finite number");
+    if (definition.Bounded() && score < 0)
+        throw ValidationError("score", "must not be below 0: the points of " + board + " only grow");
     const std::string version = VersionOf(definition, versionId, caller.now, true);
     EnsureTables(store);
     struct Written {
@@ -643,16 +679,19 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
             } catch (const RateLimitedError& error) {
                 throw LeaderboardError(LeaderboardReason::TooManyRequests, error.what(), error.RetryAfter);
             }
-            // A score that one submission could reach from nothing needs no look at what stands.
+            // A bounded board's gain is taken from the entry's bucket, which a score no better than the one that
+            // stands leaves as it is.
             std::optional<Row> standing;
-            if (definition.Bounded() && score > definition.mostPerSubmission) {
+            std::optional<Limits::Bucket::Level> gains;
+            if (definition.Bounded()) {
                 standing = RowOf(database, board, version, player);
-                CheckGain(database, definition, player, score, standing, caller.now);
+                if (!standing || score > standing->score)
+                    gains = TakeGain(database, definition, player, score, standing, caller.now);
             }
             // A first score goes in without reading the board, so that the many first scores of a new version, all
             // at once, do not lose their races with each other.
             if (!standing) {
-                if (const auto entry = AddIfNew(database, board, version, player, score, metadata, caller.now)) {
+                if (const auto entry = AddIfNew(database, board, version, player, score, metadata, caller.now, gains)) {
                     std::vector<Change> changes;
                     AddChange(changes, BucketsOf(score), 1, 0, shard);
                     Count(database, board, version, changes);
@@ -663,7 +702,8 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
             // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
             if (score <= row.score)
                 return Written{row, false};
-            const int64_t entry = WriteRow(database, board, version, player, score, metadata, caller.now, row, shard);
+            const int64_t entry =
+                WriteRow(database, board, version, player, score, metadata, caller.now, row, shard, gains);
             return Written{{entry, player, row.name, score, metadata, caller.now}, false};
         });
     // The rank is read once the score is in, for the caller that the write found, on a snapshot of its own: the
@@ -804,7 +844,8 @@ void LeaderboardStore::SetScoreIn(Database& database, int64_t now, const std::st
     if (!HoldPlayer(database, playerId))
         Refuse(LeaderboardReason::PlayerIdMissing, "There is no player " + playerId);
     const auto row = RowOf(database, board, version, playerId);
-    WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row, shard);
+    WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row, shard,
+             row ? row->gains : std::nullopt);
 }
 
 } // namespace Services

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/backend/cloud_store.h"
+#include "services/backend/limits.h"
 #include "services/cloud/leaderboards.h"
 
 #include <cmath>
@@ -12,10 +13,9 @@
 namespace Services {
 
 /// A leaderboard as the back end's content defines it. One that resets starts a new, empty version every
-/// `resetSeconds` from `resetOrigin`; the others have one version for good. One that is bounded takes a submission
-/// only as far as honest play could have earned it: at most `mostPerSubmission` above the player's score that stands
-/// (0 for none), and `mostPerHour` more for each hour since it stood (for a first score, since the version began or
-/// the account was made, whichever came later).
+/// `resetSeconds` from `resetOrigin`; the others have one version for good. One that is bounded has points that only
+/// grow from 0, and takes a submission only as far as honest play could have earned it: its gains over any hour come
+/// to at most `mostPerSubmission` and `mostPerHour`, however they are split among submissions (see Gains).
 struct LeaderboardDefinition {
     std::string id;
     int64_t resetOrigin = 0; ///< Unix seconds.
@@ -25,6 +25,13 @@ struct LeaderboardDefinition {
 
     bool Resets() const { return resetSeconds > 0; }
     bool Bounded() const { return std::isfinite(mostPerSubmission); }
+    /// The bucket that a bounded board's gains are taken from, kept with each entry: it holds `mostPerSubmission` and
+    /// half an hour's most, for play the game could not send at once, and fills again at the other half's pace, so
+    /// that no hour takes more than `mostPerSubmission + mostPerHour`. A first score finds it holding
+    /// `mostPerSubmission`, filled since the version began or the account was made, whichever came later.
+    Limits::Bucket Gains() const {
+        return Limits::Bucket::Passing(mostPerSubmission + mostPerHour, 3600, mostPerSubmission + mostPerHour / 2);
+    }
 };
 
 /// Reads content/cloud/leaderboards.json. Call it on the main thread.
@@ -35,7 +42,7 @@ std::vector<LeaderboardDefinition> LoadLeaderboardDefinitions();
 class LeaderboardStore {
 public:
     using Caller = CloudStore::Caller;
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
     static constexpr int MaxEarlierVersions = 10;
     static constexpr const char* NeverResetVersion = "initial";
 

@@ -5,11 +5,24 @@
 #include "services/backend/schema_parts.h"
 #include "services/errors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace Services::Limits {
 namespace {
+
+constexpr Database::Sql CountersTable = "CREATE TABLE IF NOT EXISTS rate_counters (player TEXT NOT NULL, "
+                                        "action TEXT NOT NULL, level REAL NOT NULL, at INTEGER NOT NULL, "
+                                        "PRIMARY KEY (player, action))";
+
+const bool partsAdded = AddSchemaParts([](Database& database) {
+    PrepareCounters(database);
+    PrepareBirths(database);
+    PrepareRecordSizes(database);
+});
 
 std::mutex settingsLock;
 Settings settings;
@@ -22,16 +35,56 @@ const char* Described(Action action) {
     case Action::FriendRequest: return "friend requests";
     case Action::Attack: return "attacks";
     case Action::ScoreSubmission: return "scores";
+    case Action::EconomyCall: return "balance calls";
     }
     return "calls";
 }
 
 Rate RateFrom(const Engine::Json& document, std::string_view name) {
     const Engine::Json& rate = document["rates"][name];
-    return {.most = rate["most"].AsInt(), .seconds = rate["seconds"].AsInt()};
+    return {.most = rate["most"].AsInt(), .seconds = rate["seconds"].AsInt(), .atOnce = rate["atOnce"].AsInt()};
+}
+
+/// What a level a hair short of a whole call still counts as: the refills' sums of fractions round.
+constexpr double Slack = 1e-9;
+
+std::map<std::string, int64_t, std::less<>> SizesByKey(const Engine::Json& table) {
+    std::map<std::string, int64_t, std::less<>> sizes;
+    for (const auto& [key, bytes] : table.AsObject())
+        sizes.emplace(key, bytes.AsInt());
+    return sizes;
+}
+
+std::string AtMost(int64_t bytes) {
+    return "at most " + std::to_string(bytes) + " bytes";
 }
 
 } // namespace
+
+Bucket Bucket::Passing(double most, double seconds, double atOnce) {
+    return {.capacity = atOnce, .perSecond = seconds > 0 ? std::max(0.0, most - atOnce) / seconds : 0};
+}
+
+double Bucket::LevelAt(const Level& held, int64_t now) const {
+    const double since = static_cast<double>(std::max<int64_t>(0, now - held.at));
+    return std::min(capacity, std::max(0.0, held.level) + since * perSecond);
+}
+
+bool Bucket::Holds(double level, double cost) {
+    return level + Slack >= cost;
+}
+
+int64_t Bucket::SecondsUntil(double level, double cost) const {
+    constexpr int64_t Never = int64_t{1} << 31;
+    if (cost > capacity + Slack || perSecond <= 0)
+        return Never;
+    const double wait = std::ceil((cost - level - Slack) / perSecond);
+    return std::clamp(static_cast<int64_t>(wait), int64_t{1}, Never);
+}
+
+Bucket Rate::AsBucket() const {
+    return Bucket::Passing(static_cast<double>(most), static_cast<double>(seconds), static_cast<double>(atOnce));
+}
 
 void Load() {
     const Engine::Json document = Engine::Content::ReadJson("cloud/limits.json");
@@ -41,17 +94,28 @@ void Load() {
          .friendRequest = RateFrom(document, "friendRequest"),
          .attack = RateFrom(document, "attack"),
          .scoreSubmission = RateFrom(document, "scoreSubmission"),
+         .economyCall = RateFrom(document, "economyCall"),
          .recordKeyBytes = sizes["recordKeyBytes"].AsInt(),
          .recordValueBytes = sizes["recordValueBytes"].AsInt(),
-         .nameBytes = sizes["nameBytes"].AsInt()});
+         .nameBytes = sizes["nameBytes"].AsInt(),
+         .publicValueBytes = SizesByKey(sizes["publicValueBytes"]),
+         .otherPublicValueBytes = sizes["otherPublicValueBytes"].AsInt(),
+         .accountKeys = sizes["accountKeys"].AsInt(),
+         .accountBytes = sizes["accountBytes"].AsInt(),
+         .publicBytes = sizes["publicBytes"].AsInt()});
 }
 
 void Set(const Settings& chosen) {
-    for (const Action action :
-         {Action::ChatLine, Action::DirectMessage, Action::FriendRequest, Action::Attack, Action::ScoreSubmission})
-        if (const Rate rate = RateOf(chosen, action); rate.most < 0 || rate.seconds < 1)
+    for (const Action action : {Action::ChatLine, Action::DirectMessage, Action::FriendRequest, Action::Attack,
+                                Action::ScoreSubmission, Action::EconomyCall})
+        if (const Rate rate = RateOf(chosen, action); rate.most < 0 || rate.seconds < 1 ||
+                                                      rate.atOnce < std::min<int64_t>(rate.most, 1) ||
+                                                      rate.atOnce > rate.most)
             throw std::invalid_argument("The limit of " + std::string(Described(action)) + " is out of range");
-    if (chosen.recordKeyBytes < 1 || chosen.recordValueBytes < 1 || chosen.nameBytes < 1)
+    if (chosen.recordKeyBytes < 1 || chosen.recordValueBytes < 1 || chosen.nameBytes < 1 ||
+        chosen.otherPublicValueBytes < 1 || chosen.accountKeys < 1 || chosen.accountBytes < 1 ||
+        chosen.publicBytes < 1 ||
+        std::ranges::any_of(chosen.publicValueBytes, [](const auto& size) { return size.second < 1; }))
         throw std::invalid_argument("The back end's size limits must be at least 1");
     const std::scoped_lock lock(settingsLock);
     settings = chosen;
@@ -69,57 +133,123 @@ Rate RateOf(const Settings& of, Action action) {
     case Action::FriendRequest: return of.friendRequest;
     case Action::Attack: return of.attack;
     case Action::ScoreSubmission: return of.scoreSubmission;
+    case Action::EconomyCall: return of.economyCall;
     }
     throw std::invalid_argument("No such action");
 }
 
 void PrepareCounters(Database& database) {
-    PrepareSchemaPart(database, "rate_counters", 1,
-                      "CREATE TABLE IF NOT EXISTS rate_counters (player TEXT NOT NULL, action TEXT NOT NULL, "
-                      "window_start BIGINT NOT NULL, calls BIGINT NOT NULL, PRIMARY KEY (player, action))");
+    // The first counters counted calls in fixed windows, which a run across a window's edge passed twice over: they
+    // are a minute's counts at most, and give way to buckets that start full.
+    PrepareSchemaPart(database, "rate_counters", 2, CountersTable, [](Database& upgraded, int64_t) {
+        upgraded.ExecuteScript("DROP TABLE IF EXISTS rate_counters");
+        upgraded.ExecuteScript(CountersTable);
+    });
 }
 
 void Count(Database& database, const std::string& player, Action action, int64_t now) {
     const Rate rate = RateOf(Current(), action);
+    const Bucket bucket = rate.AsBucket();
     PrepareCounters(database);
-    const int64_t windowStart = now - ((now % rate.seconds) + rate.seconds) % rate.seconds;
-    const auto refuse = [&] {
-        throw RateLimitedError(static_cast<int>(windowStart + rate.seconds - now),
-                               "Too many " + std::string(Described(action)) + ": at most " + std::to_string(rate.most) +
-                                   " in " + std::to_string(rate.seconds) + " s");
-    };
-    // One statement, which takes the counter's row before it looks at it: players' calls at once wait on their own rows
-    // alone, and none reads a row that another's call writes. A full window is left as it is, so a flood of calls past
-    // the limit writes nothing that others could meet, and the statement gives no count.
-    std::optional<int64_t> calls;
+    const std::string name = Engine::EnumName(action);
+    // The row is made full where there is none, then taken before it is looked at: the player's calls at once wait on
+    // their own row alone, and none reads a row that another's call writes. An empty bucket is left as it is, so a
+    // flood of calls past the limit writes nothing that others could meet.
+    Bucket::Level held;
     try {
-        calls = database.QueryInteger(
-            "INSERT INTO rate_counters (player, action, window_start, calls) VALUES (?, ?, ?, 1) "
-            "ON CONFLICT (player, action) DO UPDATE SET "
-            "calls = CASE WHEN rate_counters.window_start = excluded.window_start "
-            "THEN rate_counters.calls + 1 ELSE 1 END, window_start = excluded.window_start "
-            "WHERE rate_counters.window_start <> excluded.window_start OR rate_counters.calls < ? "
-            "RETURNING calls",
-            {player, Engine::EnumName(action), windowStart, rate.most});
+        database.ExecuteLater("INSERT INTO rate_counters (player, action, level, at) VALUES (?, ?, ?, ?) "
+                              "ON CONFLICT (player, action) DO NOTHING",
+                              {player, name, bucket.capacity, now});
+        auto rows = database.Query("SELECT level, at FROM rate_counters WHERE player = ? AND action = ? FOR UPDATE",
+                                   {player, name});
+        if (rows.Next())
+            held = {rows.Real(0), rows.Integer(1)};
     } catch (const RetryableConflict& conflict) {
         throw CountConflict(conflict.what(), action);
     }
-    if (!calls || *calls > rate.most)
-        refuse();
+    const double level = bucket.LevelAt(held, now);
+    if (!Bucket::Holds(level, 1))
+        throw RateLimitedError(static_cast<int>(bucket.SecondsUntil(level, 1)),
+                               "Too many " + std::string(Described(action)) + ": at most " + std::to_string(rate.most) +
+                                   " in " + std::to_string(rate.seconds) + " s");
+    // A server whose clock is behind the one that wrote the row last does not move the row's second back.
+    database.ExecuteLater("UPDATE rate_counters SET level = ?, at = ? WHERE player = ? AND action = ?",
+                          {level - 1, std::max(held.at, now), player, name});
 }
 
 RateLimitedError CountConflict::Refusal() const {
     return RateLimitedError(1, "Too many " + std::string(Described(action)) + " at once");
 }
 
-void CheckRecord(const std::string& key, const std::string& value) {
+void CheckRecord(const std::string& key, const std::string& value, Visibility visibility) {
     const Settings limits = Current();
     if (std::ssize(key) > limits.recordKeyBytes)
-        throw ValidationError("key", "at most " + std::to_string(limits.recordKeyBytes) + " bytes");
+        throw ValidationError("key", AtMost(limits.recordKeyBytes));
     if (key.find('\0') != std::string::npos)
         throw ValidationError("key", "must not hold a NUL character");
     if (std::ssize(value) > limits.recordValueBytes)
-        throw ValidationError("value", "at most " + std::to_string(limits.recordValueBytes) + " bytes");
+        throw ValidationError("value", AtMost(limits.recordValueBytes));
+    if (visibility == Visibility::Public && std::ssize(value) > PublicValueBytes(limits, key))
+        throw ValidationError(key, AtMost(PublicValueBytes(limits, key)));
+}
+
+int64_t PublicValueBytes(const Settings& of, std::string_view key) {
+    const auto named = of.publicValueBytes.find(key);
+    return std::min(named == of.publicValueBytes.end() ? of.otherPublicValueBytes : named->second, of.recordValueBytes);
+}
+
+void CheckAccount(Database& database, const std::string& player, Visibility visibility,
+                  std::span<const std::pair<std::string, std::string>> items) {
+    const bool isPublic = visibility == Visibility::Public;
+    std::vector<std::pair<std::string, int64_t>> saved; // Each key that counts, with its size.
+    for (const auto& [key, value] : items)
+        if (isPublic || (key != "Mailbox" && key != "incomingAttacks"))
+            saved.emplace_back(key, std::ssize(key) + std::ssize(value));
+    // The sizes alone, which PostgreSQL keeps beside each value: no value is read. A check, so that the statement goes
+    // with the save's first, in its first round trip.
+    database.CheckLater(
+        "SELECT is_public, key, OCTET_LENGTH(key) + OCTET_LENGTH(value) FROM records "
+        "WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks'))",
+        {player}, [limits = Current(), isPublic, saved = std::move(saved)](Database::Rows& rows) {
+            struct Totals {
+                int64_t keys = 0, bytes = 0, publicBytes = 0;
+                void Add(bool ofPublic, int64_t size, int sign) {
+                    keys += sign;
+                    bytes += sign * size;
+                    publicBytes += ofPublic ? sign * size : 0;
+                }
+            };
+            Totals before;
+            std::map<std::string, int64_t, std::less<>> sizesOfSide;
+            while (rows.Next()) {
+                before.Add(rows.Integer(0) == 1, rows.Integer(2), 1);
+                if ((rows.Integer(0) == 1) == isPublic)
+                    sizesOfSide.emplace(rows.Text(1), rows.Integer(2));
+            }
+            Totals after = before;
+            for (const auto& [key, size] : saved) {
+                if (const auto held = sizesOfSide.find(key); held != sizesOfSide.end()) {
+                    after.Add(isPublic, held->second, -1);
+                    sizesOfSide.erase(held);
+                }
+                after.Add(isPublic, size, 1);
+            }
+            const auto past = [](int64_t now, int64_t was, int64_t most) { return now > most && now > was; };
+            if (past(after.keys, before.keys, limits.accountKeys))
+                throw ValidationError("items",
+                                      "an account keeps at most " + std::to_string(limits.accountKeys) + " keys");
+            if (past(after.bytes, before.bytes, limits.accountBytes))
+                throw ValidationError("items", "an account keeps " + AtMost(limits.accountBytes) + " of records");
+            if (past(after.publicBytes, before.publicBytes, limits.publicBytes))
+                throw ValidationError("items", "a public record keeps " + AtMost(limits.publicBytes));
+        });
+}
+
+void PrepareRecordSizes(Database& database) {
+    PrepareSchemaPart(database, "record_sizes", 1, R"(
+        DELETE FROM records WHERE is_public = 0 AND key = 'incomingAttacks' AND OCTET_LENGTH(value) >= 1048576;
+        DELETE FROM records WHERE is_public = 1 AND OCTET_LENGTH(value) > 16384;
+    )");
 }
 
 void RecordBirth(Database& database, const std::string& player, std::optional<int64_t> bornAt) {

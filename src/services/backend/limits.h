@@ -2,33 +2,84 @@
 
 #include "engine/base/enums.h"
 #include "services/backend/database.h"
+#include "services/cloud/cloud_save.h"
 #include "services/errors.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace Services::Limits {
 
 /// What a player may do only so often. Each is counted in the database, so that every process and server that shares
 /// it holds the player to one count.
-ENUM(Action, ChatLine, DirectMessage, FriendRequest, Attack, ScoreSubmission);
+ENUM(Action, ChatLine, DirectMessage, FriendRequest, Attack, ScoreSubmission, EconomyCall);
 
+/// A token bucket: it holds at most `capacity`, fills again at `perSecond`, and each call takes its cost from it. Over
+/// any span of T seconds it passes at most `capacity + perSecond * T`, wherever the span begins. The bucket's level is
+/// kept with the row it bounds, as `level` at the second `at`.
+struct Bucket {
+    double capacity = 0;
+    double perSecond = 0;
+
+    /// The bucket that passes at most `most` in any `seconds`, `atOnce` of them without a pause.
+    static Bucket Passing(double most, double seconds, double atOnce);
+
+    struct Level {
+        double level = 0;
+        int64_t at = 0;
+    };
+    /// What the bucket holds at `now`, filled since `held.at`.
+    double LevelAt(const Level& held, int64_t now) const;
+    /// Whether `cost` can be taken from `level`.
+    static bool Holds(double level, double cost);
+    /// The seconds until `level` holds `cost` (at least 1); a very large number for a bucket that never fills.
+    int64_t SecondsUntil(double level, double cost) const;
+};
+
+/// At most `most` calls in any `seconds`, of which `atOnce` may come at once: the rest follow at the pace that fills
+/// the bucket again, (most - atOnce) in `seconds`.
 struct Rate {
-    int64_t most = 0;    ///< Calls in one window.
-    int64_t seconds = 1; ///< The window's length.
+    int64_t most = 0;
+    int64_t seconds = 1;
+    int64_t atOnce = 0;
+
+    Bucket AsBucket() const;
 };
 
 /// The back end's limits, which content/cloud/limits.json sets.
 struct Settings {
-    Rate chatLine{60, 60};
-    Rate directMessage{120, 60}; ///< Gifts go to friends as direct messages.
-    Rate friendRequest{60, 60};  ///< Requests made and accepted.
-    Rate attack{30, 60};
-    Rate scoreSubmission{240, 60};
+    Rate chatLine{60, 60, 40};
+    Rate directMessage{120, 60, 100}; ///< Gifts go to friends as direct messages.
+    Rate friendRequest{60, 60, 30};   ///< Requests made and accepted.
+    Rate attack{30, 60, 20};
+    Rate scoreSubmission{240, 60, 120};
+    Rate economyCall{120, 60, 60}; ///< Balances read and changed.
     int64_t recordKeyBytes = 128;
     int64_t recordValueBytes = 1 << 20; ///< Of a record's one value, as its JSON text.
     int64_t nameBytes = 100;
+    /// A public value, as its JSON text, by its key: what other players are handed of the record (a name, an avatar's
+    /// id, a casino's name). A key not named takes `otherPublicValueBytes`. Never above `recordValueBytes` either.
+    std::map<std::string, int64_t, std::less<>> publicValueBytes{{"playerName", 256},
+                                                                 {"playerID", 64},
+                                                                 {"playerXP", 32},
+                                                                 {"latestCasino", 256},
+                                                                 {"status", 64},
+                                                                 {"LastSaveTimestamp", 32},
+                                                                 {"profileImageUrl", 1024},
+                                                                 {"avatarFilename", 256},
+                                                                 {"CloudWallet", 16384},
+                                                                 {"shieldsUsedInSocialAttacks", 32},
+                                                                 {"ftue-first-casino-completed", 16}};
+    int64_t otherPublicValueBytes = 1024;
+    /// What one account's records hold together, keys and values as JSON text, past which a save is refused. The keys
+    /// that only the back end writes (the mail, the attack inbox) count for nothing: each keeps to bounds of its own.
+    int64_t accountKeys = 1000;
+    int64_t accountBytes = 4 << 20;
+    int64_t publicBytes = 64 << 10; ///< Of those, the public record's, which any other player may load whole.
 };
 
 /// Reads content/cloud/limits.json. On the main thread, before the back end's first call.
@@ -40,10 +91,11 @@ Rate RateOf(const Settings& settings, Action action);
 /// Makes the counters' table where it is missing, as Count does, in a write transaction: for rules that count inside
 /// a locking write, which makes no tables.
 void PrepareCounters(Database& database);
-/// Counts one `action` of `player` in its window. When the window is full it refuses with a RateLimitedError that
-/// names the action, its limit and when the next window opens. Inside the call's write transaction, which a refusal
-/// rolls back. A window already full is refused before anything is written, so that the player's calls past it never
-/// conflict with each other; a count that met another of the player's own at once throws a CountConflict.
+/// Takes one `action` of `player` from its bucket, which its counter's row keeps. When the bucket is empty it refuses
+/// with a RateLimitedError that names the action, its limit and when the bucket holds one call again. Inside the call's
+/// write transaction, which a refusal rolls back. An empty bucket is refused before anything is written, so that the
+/// player's calls past it never conflict with each other; a count that met another of the player's own at once throws
+/// a CountConflict.
 void Count(Database& database, const std::string& player, Action action, int64_t now);
 
 /// The player's own calls met at their rate counter. The whole call may run again, as after any conflict; one that
@@ -58,7 +110,20 @@ public:
 };
 
 /// Refuses a record's key or value beyond its size, and a key that holds a NUL, with a ValidationError.
-void CheckRecord(const std::string& key, const std::string& value);
+void CheckRecord(const std::string& key, const std::string& value, Visibility visibility = Visibility::Private);
+/// The most bytes of JSON text a public value of `key` may hold.
+int64_t PublicValueBytes(const Settings& settings, std::string_view key);
+/// Refuses, with a ValidationError, a save of `items` that would leave the player's records past one of the account's
+/// bounds and grow them there (an account that a save from before the bounds left past one may still save less). Inside
+/// the save's transaction, before it writes: one statement, a check of Database::CheckLater that goes with the
+/// transaction's first.
+void CheckAccount(Database& database, const std::string& player, Visibility visibility,
+                  std::span<const std::pair<std::string, std::string>> items);
+
+/// Drops, once, what a store holds from before records kept to their sizes and that no player's game could load: an
+/// attack inbox of a megabyte or more (which only other players' attacks made, and whose losses then go too), and a
+/// public value past the largest public size, which every player who looked at it would load. In a write transaction.
+void PrepareRecordSizes(Database& database);
 
 /// Keeps the back end's second at which an account was made. Accounts made before the back end kept it, and those
 /// that it makes itself (bornAt empty), have none. Inside a write transaction.

@@ -28,6 +28,20 @@ void EnsureTables(Database& database) {
     )");
 }
 
+/// The referrals counted by device, and the index that counts an inviter's.
+void PrepareReferralCounts(Database& database) {
+    PrepareSchemaPart(database, "referral_devices", 1,
+                      "CREATE TABLE IF NOT EXISTS referral_devices (device TEXT NOT NULL, invitee TEXT NOT NULL, "
+                      "counted_at BIGINT NOT NULL, PRIMARY KEY (device, invitee))");
+    PrepareSchemaPart(database, "referral_inviters", 1,
+                      "CREATE INDEX IF NOT EXISTS referrals_by_inviter ON referrals (inviter, counted_at)");
+}
+
+const bool partsAdded = AddSchemaParts([](Database& database) {
+    EnsureTables(database);
+    PrepareReferralCounts(database);
+});
+
 bool HasClaimedStarterPack(Call& call) {
     const auto status = call.store.RecordOf(call.playerId, Visibility::Private, "STARTER_PACK_STATUS");
     if (!status)
@@ -105,9 +119,7 @@ std::string ReferralLink(Call& call) {
     if (!bornAt || call.now - *bornAt > rules.newAccountSeconds || (inviterBornAt && *inviterBornAt > *bornAt))
         return "Referral not counted: only a new account counts";
     // However many accounts a device makes, it counts only so many in a while.
-    PrepareSchemaPart(database, "referral_devices", 1,
-                      "CREATE TABLE IF NOT EXISTS referral_devices (device TEXT NOT NULL, invitee TEXT NOT NULL, "
-                      "counted_at BIGINT NOT NULL, PRIMARY KEY (device, invitee))");
+    PrepareReferralCounts(database);
     const int64_t since = call.now - rules.perDeviceSeconds;
     database.Execute("DELETE FROM referral_devices WHERE counted_at <= ?", {since});
     const int64_t fromDevice =
@@ -128,8 +140,6 @@ std::string ReferralLink(Call& call) {
                                    " in " + std::to_string(rules.perDeviceSeconds) + " s");
     }
     // However many devices name an inviter, they are credited only so many in a while.
-    PrepareSchemaPart(database, "referral_inviters", 1,
-                      "CREATE INDEX IF NOT EXISTS referrals_by_inviter ON referrals (inviter, counted_at)");
     const int64_t inviterSince = call.now - rules.perInviterSeconds;
     auto credited = database.Query("SELECT count(*), min(counted_at) FROM referrals WHERE inviter = ? AND "
                                    "counted_at > ?",

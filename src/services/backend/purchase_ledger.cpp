@@ -13,7 +13,7 @@ using State = PurchaseLedger::State;
 
 // Each account's transactions are numbered in the order they were made.
 constexpr Database::Sql Tables = R"(
-    CREATE TABLE store_transactions (
+    CREATE TABLE IF NOT EXISTS store_transactions (
         id TEXT PRIMARY KEY,
         account TEXT NOT NULL,
         product TEXT NOT NULL,
@@ -23,7 +23,7 @@ constexpr Database::Sql Tables = R"(
         created INTEGER NOT NULL,
         refunded INTEGER NOT NULL DEFAULT 0,
         number INTEGER NOT NULL DEFAULT 0);
-    CREATE INDEX store_transactions_of_account ON store_transactions (account, state);
+    CREATE INDEX IF NOT EXISTS store_transactions_of_account ON store_transactions (account, state);
 )";
 
 /// Version 1, of released games, ordered by SQLite's own row numbers.
@@ -54,12 +54,18 @@ PurchaseLedger::Entry EntryOf(Database::Rows& rows) {
     throw ValidationError("receipt", why);
 }
 
+/// The ledger's tables, and the key that signs its receipts.
+void Prepare(Database& database) {
+    if (PrepareSchemaPart(database, "store", SchemaVersion, Tables, Upgrade))
+        database.Execute("INSERT INTO secrets VALUES ('receipts', ?) ON CONFLICT DO NOTHING", {Crypto::NewSecret()});
+}
+
+const bool partAdded = AddSchemaParts(Prepare);
+
 } // namespace
 
 void PurchaseLedger::EnsureTables() {
-    Database& database = store.Connection();
-    if (PrepareSchemaPart(database, "store", SchemaVersion, Tables, Upgrade))
-        database.Execute("INSERT INTO secrets VALUES ('receipts', ?) ON CONFLICT DO NOTHING", {Crypto::NewSecret()});
+    Prepare(store.Connection());
 }
 
 std::string PurchaseLedger::Sign(const std::string& payload) {

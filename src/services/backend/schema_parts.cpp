@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace Services {
 namespace {
@@ -15,7 +16,28 @@ std::map<std::string, int64_t, std::less<>>& Known() {
     return known;
 }
 
+std::vector<std::function<void(Database&)>>& Preparers() {
+    static std::vector<std::function<void(Database&)>> preparers;
+    return preparers;
+}
+
 } // namespace
+
+bool AddSchemaParts(std::function<void(Database& database)> prepare) {
+    const std::scoped_lock lock(knownLock);
+    Preparers().push_back(std::move(prepare));
+    return true;
+}
+
+void PrepareEveryPart(Database& database) {
+    std::vector<std::function<void(Database&)>> preparers;
+    {
+        const std::scoped_lock lock(knownLock);
+        preparers = Preparers();
+    }
+    for (const auto& prepare : preparers)
+        prepare(database);
+}
 
 std::optional<int64_t> KnownPartVersion(const std::string& part) {
     const std::scoped_lock lock(knownLock);

@@ -19,6 +19,13 @@ using SchemaUpgrade = std::function<void(Database& database, int64_t heldVersion
 bool PrepareSchemaPart(Database& database, const std::string& part, int version, Database::Sql tables,
                        const SchemaUpgrade& upgrade = {});
 
+/// Has `prepare` make or upgrade its parts of the tables whenever the whole schema is made at once (PrepareEveryPart),
+/// in the order of the calls. For the files of the parts, as they start; gives true.
+bool AddSchemaParts(std::function<void(Database& database)> prepare);
+/// Makes or upgrades every part that AddSchemaParts was given, in the caller's write transaction, on a store whose own
+/// tables are there: for a server before it serves, so that its first calls at once never race to make tables.
+void PrepareEveryPart(Database& database);
+
 /// The store's schema, as a whole or a part of it, is newer than this process knows: another process, of a newer
 /// version, upgraded it. Nothing is written to it.
 class NewerSchemaError : public ServiceError {

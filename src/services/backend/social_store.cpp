@@ -152,6 +152,10 @@ bool IsTooLongForChat(const std::string& utf8) {
     return units > TextChat::MaxTextLength;
 }
 
+namespace {
+const bool partsAdded = AddSchemaParts([](Database& database) { SocialStore::Prepare(database); });
+} // namespace
+
 void SocialStore::Prepare(Database& database) {
     PrepareSchemaPart(database, "social", SchemaVersion, Schema, Upgrade);
     PrepareSchemaPart(database, "social_writers_marks", 1, WritersMarksTable);

@@ -39,6 +39,8 @@ void Prepare(Database& database) {
     PrepareSchemaPart(database, "stand_ins", SchemaVersion, Schema);
 }
 
+const bool partAdded = AddSchemaParts(Prepare);
+
 void SaveRecord(Database& database, const std::string& player, const Json::Object& record) {
     for (const auto& [key, value] : record)
         database.Execute("INSERT INTO records VALUES (?, 1, ?, ?) "

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Services {
 
@@ -24,10 +25,10 @@ public:
     virtual ~PlayerRecords() = default;
 
     /// Writes the members of `items` to the signed-in player's record, all or none, and keeps its other keys. Given
-    /// `unchanged`, only while that key of the same record holds what the caller read; else it writes nothing and
-    /// fails with a RequestFailedError of ErrorCode::Conflict.
+    /// `unchanged`, only while each of those keys of the same record holds what the caller read; else it writes
+    /// nothing and fails with a RequestFailedError of ErrorCode::Conflict.
     virtual Engine::Task<> Save(Engine::Json items, Visibility visibility = Visibility::Private,
-                                std::optional<Unchanged> unchanged = std::nullopt) = 0;
+                                std::vector<Unchanged> unchanged = {}) = 0;
     /// The signed-in player's record; an empty object if nothing was ever saved.
     virtual Engine::Task<Engine::Json> LoadAll(Visibility visibility = Visibility::Private) = 0;
     /// Any player's public record.
@@ -38,6 +39,10 @@ public:
     virtual Engine::Task<> SaveIfUnchanged(std::string key, std::optional<Engine::Json> lastRead,
                                            Engine::Json value) = 0;
 };
+
+/// A token that no other writer makes, whatever the seed of its run: two copies of one game that replay alike still
+/// make different ones. A save of the account writes one to tell who wrote the record.
+std::string NewWriteToken();
 
 inline PlayerRecords& CloudSave() {
     return Get<PlayerRecords>();

@@ -36,7 +36,8 @@ Enum Named(std::string_view name) {
 
 Engine::Task<> Suffer(Service service) {
     switch (FaultOf(service)) {
-    case Fault::Off: break;
+    case Fault::Off:
+    case Fault::Lost: break;
     case Fault::Lag: co_await Engine::RealSeconds(LagSeconds); break;
     case Fault::Timeout:
         co_await Engine::RealSeconds(TimeoutSeconds);
@@ -56,7 +57,14 @@ Fault FaultOf(Service service) {
 }
 
 bool IsDown(Service service) {
-    return FaultOf(service) != Fault::Off && FaultOf(service) != Fault::Lag;
+    return FaultOf(service) != Fault::Off && FaultOf(service) != Fault::Lag && FaultOf(service) != Fault::Lost;
+}
+
+bool LosesAnswer(Service service) {
+    if (FaultOf(service) != Fault::Lost)
+        return false;
+    faults[service] = Fault::Off;
+    return true;
 }
 
 bool Strikes(Service service) {

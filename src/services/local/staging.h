@@ -16,7 +16,7 @@ namespace Services::Staging {
 ///   service: init signin save load economy functions config time facebook http network ads review crash
 ///            analytics files leaderboards purchasing notifications attribution friends chat
 ///   mode:    error, timeout, lag, cancel (the player backs out of a login), once (only the next call fails),
-///            off (works again)
+///            lost (the next save of the records is written and its answer lost), off (works again)
 /// "network" takes the device offline, and every remote service with it.
 void SetFault(std::string_view service, std::string_view mode);
 

@@ -12,7 +12,8 @@ using Saving = AccountFixture;
 TEST_F(Saving, ANewAccountIsWrittenWholeAndComesBackUnchanged) {
     Services::Files().WriteNow("IdsCache.thh", "{broken");
     ASSERT_EQ(LogIn(), CloudLoadResult::NewPlayer);
-    EXPECT_EQ(Record().AsObject().size(), 14u);
+    // The record's keys, and the write token of the save that wrote it.
+    EXPECT_EQ(Record().AsObject().size(), 15u);
     EXPECT_EQ(Account().GetPlayerLevel(), 1);
     EXPECT_EQ(Account().AllAccountIds.Data.size(), 1u);
 
@@ -254,7 +255,7 @@ class Interleaved : public Services::PlayerRecords {
 public:
     explicit Interleaved(std::shared_ptr<Services::PlayerRecords> records) : records(std::move(records)) {}
 
-    Task<> Save(Json items, Visibility visibility, std::optional<Services::Unchanged> unchanged) override {
+    Task<> Save(Json items, Visibility visibility, std::vector<Services::Unchanged> unchanged) override {
         const bool carriesWallet = items.Find("CloudWallet") != nullptr;
         if (carriesWallet && otherPlace) {
             const Json record = co_await records->LoadAll(Visibility::Private);

@@ -207,7 +207,7 @@ class HeldLoads : public Services::PlayerRecords {
 public:
     explicit HeldLoads(std::shared_ptr<Services::PlayerRecords> records) : records(std::move(records)) {}
 
-    Task<> Save(Json items, Services::Visibility visibility, std::optional<Services::Unchanged> unchanged) override {
+    Task<> Save(Json items, Services::Visibility visibility, std::vector<Services::Unchanged> unchanged) override {
         return records->Save(std::move(items), visibility, std::move(unchanged));
     }
     Task<Json> LoadAll(Services::Visibility visibility) override {
@@ -360,26 +360,26 @@ TEST_F(MailClaimTest, AClaimWhoseSaveFailsMarksItWithWhatItPaidInTheAccountsNext
     EXPECT_EQ(Coins(), coins + 100);
 }
 
-TEST_F(MailClaimTest, AClaimWhosePaymentAReloadOfTheAccountUndidIsClaimableAgain) {
+TEST_F(MailClaimTest, AClaimWhoseSaveFailedKeepsItsPaymentAndItsMarkOverAReloadOfTheAccount) {
     const int64_t coins = ClaimWhileSavesFail();
     ASSERT_EQ(Coins(), coins + 100);
 
-    // The account is read from the cloud again, as a new session does, before any save went through.
+    // The account is read from the cloud again, as a new session does, before any save went through: what this
+    // device kept unsaved, the claim's coins and its mark, is merged over it.
     PlayerAccountData& account = PlayerAccountData::Instance();
     ASSERT_EQ(Await(account.LoadCloudSave()), CloudLoadResult::Loaded);
     account.PerformMigrationChecks();
     GlobalEvents::Instance().onPlayerSaveLoaded.Invoke();
-    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_TRUE(Ids().empty());
     Run("fail save off");
     Run("wait 10");
-    EXPECT_EQ(Consumed().find(R"("Id":"a")"), std::string::npos); // Not marked without its payment.
+    EXPECT_NE(Consumed().find(R"("Id":"a")"), std::string::npos); // Marked with its payment.
+    EXPECT_EQ(CloudCoins(), coins + 100);
     Login();
     Run("wait 1");
-    ASSERT_EQ(Ids(), std::vector<std::string>{"a"});
-    Await(MailboxManager::ClaimMessage("a"));
+    EXPECT_TRUE(Ids().empty());
     EXPECT_EQ(Coins(), coins + 100);
-    EXPECT_EQ(CloudCoins(), coins + 100);
-    EXPECT_NE(Consumed().find(R"("Id":"a")"), std::string::npos);
 }
 
 TEST_F(MailClaimTest, TheCloudKeepsAClaimWrittenBetweenTheReadAndTheWriteOfTheList) {

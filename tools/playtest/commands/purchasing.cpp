@@ -135,15 +135,29 @@ std::optional<std::string> PrivateRecord(Driver& driver, const std::string& play
 }
 
 /// `record PLAYER KEY == "1"`: a key of any player's private record, as JSON; null when it is absent.
-/// `record PLAYER KEY.length == 1` counts the members of a list.
+/// `record PLAYER KEY.length == 1` counts the members of a list. `record PLAYER KEY.PATH`, members or indices by dots,
+/// goes into the value, also into JSON that the key holds as text (`record me CloudWallet.Deposits.0.Amount`).
 bool RecordHolds(Driver& driver, Arguments& arguments) {
     const std::string playerId = PlayerNamed(driver, arguments.Word());
     std::string key = arguments.Word();
     const bool length = key.ends_with(".length");
     if (length)
         key.resize(key.size() - std::string_view(".length").size());
+    std::vector<std::string> path = Split(key, '.');
+    key = path.front();
+    path.erase(path.begin());
     const std::optional<std::string> stored = PrivateRecord(driver, playerId, key);
     Json value = stored ? Json::Parse(*stored) : Json(nullptr);
+    for (const std::string& step : path) {
+        if (value.IsString())
+            value = Json::Parse(value.AsString());
+        const std::optional<int> index = ParseInt(step);
+        const Json* next = value.IsArray() && index && *index >= 0 && *index < Count(value.AsArray())
+                               ? &value.AsArray()[*index]
+                           : value.IsObject() ? value.Find(step)
+                                              : nullptr;
+        value = next ? Json(*next) : Json(nullptr);
+    }
     if (length)
         value = value.IsArray() ? Json(int64_t(value.AsArray().size())) : Json(0);
     return arguments.IsEmpty() ? stored.has_value() : Compare(driver, value, arguments);

@@ -66,6 +66,14 @@ namespace {
 
 // The reward stops waiting for a later start once the wallet holds it.
 Task<> GrantLevelUpAwards(std::vector<std::shared_ptr<Award>> awards, int level, std::string batchId) {
+    // A level's reward pays once for the account, also where another place collected it from the same record.
+    Wallet paid;
+    for (const std::shared_ptr<Award>& award : awards) {
+        if (award->IsCurrency())
+            paid.Add(award->Currency, award->Amount);
+    }
+    if (!PlayerAccountData::Instance().NotePaidOnce(Format("levelup:{0}", level), paid))
+        awards.clear();
     for (const std::shared_ptr<Award>& award : awards)
         co_await award->Grant(ToString(level), Format("LevelUp{0}", level), batchId);
     CasinoManager::OnLevelUpRewardPaid(level);

@@ -1,6 +1,7 @@
 #include "services/local/cloud/local_cloud.h"
 
 #include "services/backend/api.h"
+#include "services/local/faults.h"
 
 namespace Services {
 namespace {
@@ -32,15 +33,23 @@ Task<DateTime> LocalCloud::FetchServerTime() {
     co_return DateTime::FromUnixSeconds(Expect(now, now.IsInteger(), "an integer").AsInt());
 }
 
-Task<> LocalCloud::Save(Json items, Visibility visibility, std::optional<Unchanged> unchanged) {
+Task<> LocalCloud::Save(Json items, Visibility visibility, std::vector<Unchanged> unchanged) {
     Json body = Json::Object{{"visibility", Api::WordOf(visibility)}, {"items", std::move(items)}};
-    if (unchanged) {
-        Json condition = Json::Object{{"key", unchanged->key}};
-        if (unchanged->lastRead)
-            condition["lastRead"] = std::move(*unchanged->lastRead);
-        body["unchanged"] = std::move(condition);
+    // One condition goes as an object, as it always has; more as a list of them.
+    Json::Array conditions;
+    for (Unchanged& each : unchanged) {
+        Json condition = Json::Object{{"key", each.key}};
+        if (each.lastRead)
+            condition["lastRead"] = std::move(*each.lastRead);
+        conditions.push_back(std::move(condition));
     }
+    if (conditions.size() == 1)
+        body["unchanged"] = std::move(conditions.front());
+    else if (!conditions.empty())
+        body["unchanged"] = std::move(conditions);
     co_await link.Call(Service::Save, "records.save", std::move(body));
+    if (LosesAnswer(Service::Save))
+        throw ServiceError(ErrorKind::Timeout, "The request timed out");
 }
 
 Task<Json> LocalCloud::LoadAll(Visibility visibility) {

@@ -17,7 +17,7 @@ public:
     Engine::Task<std::string> CallFunction(std::string name, Engine::Json parameters) override;
     Engine::Task<Engine::DateTime> FetchServerTime() override;
 
-    Engine::Task<> Save(Engine::Json items, Visibility visibility, std::optional<Unchanged> unchanged) override;
+    Engine::Task<> Save(Engine::Json items, Visibility visibility, std::vector<Unchanged> unchanged) override;
     Engine::Task<Engine::Json> LoadAll(Visibility visibility) override;
     Engine::Task<Engine::Json> LoadPublic(std::string playerId) override;
     Engine::Task<> Delete(std::string key, Visibility visibility) override;

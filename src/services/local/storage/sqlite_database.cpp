@@ -128,6 +128,15 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file)
     if (result != SQLITE_OK)
         ThrowLastError(opened);
     sqlite3_busy_timeout(opened, LockWaitMilliseconds);
+    // A text's length in bytes, as PostgreSQL's OCTET_LENGTH gives it (SQLite's own LENGTH counts characters).
+    sqlite3_create_function(
+        opened, "OCTET_LENGTH", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value** values) {
+            if (sqlite3_value_type(values[0]) == SQLITE_NULL)
+                return sqlite3_result_null(context);
+            sqlite3_result_int64(context, sqlite3_value_bytes(values[0]));
+        },
+        nullptr, nullptr);
     ExecuteScript("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL");
 }
 

@@ -1,0 +1,86 @@
+// The merge rule of each kind of value the account's record holds, for two places that changed one account at once.
+
+#include "game/account/record_merge.h"
+#include "game/tutorials/unlockables_database.h"
+
+namespace Tarv {
+namespace {
+
+struct NamedRule {
+    enum class Match { Whole, Prefix, Suffix, Part };
+    Match match;
+    std::string_view text;
+    MergeRule rule;
+
+    bool Covers(std::string_view name) const {
+        switch (match) {
+        case Match::Whole: return name == text;
+        case Match::Prefix: return name.starts_with(text);
+        case Match::Suffix: return name.ends_with(text);
+        case Match::Part: return name.find(text) != std::string_view::npos;
+        }
+        return false;
+    }
+};
+
+using enum NamedRule::Match;
+using enum MergeRule;
+
+/// The record's keys. Any other takes the later write.
+constexpr NamedRule RecordKeys[] = {
+    {Whole, "CloudWallet", Composite},      {Whole, "GamePropertyStorage", Composite},
+    {Whole, "PurchasesStorage", Composite}, {Whole, "Chargers", Composite},
+    {Whole, "ConsumedMailbox", Union}, // The mailbox's claimed messages.
+};
+
+/// The game's properties, first match first. What pays something once and what a place has reached stay; counts and
+/// points move by each place's own change (a claim that spends points takes them from the other place's too).
+constexpr NamedRule Properties[] = {
+    {Prefix, PlayerAccountData::PaidOncePrefix, PaidOnce},
+    {Prefix, UnlockablesDatabase::UnlockKeyPrefix, Furthest},
+    {Prefix, "tutorial-", Furthest},
+    {Prefix, "ftue", Furthest},
+    {Suffix, "-completed", Furthest},
+    {Suffix, "_Completed", Furthest},
+    {Suffix, "_Unlocked", Furthest},
+    {Suffix, "_Level", Furthest}, // A building's level.
+    {Part, "Farthest", Furthest},
+    {Part, "Tier", Furthest},
+    {Part, "tier", Furthest},
+    {Part, "Stars", Furthest},
+    {Part, "Score", Furthest},
+    {Whole, "ActiveObjectivesCount", Later}, // How many there are now, not how many were made.
+    {Whole, "AllObjectivesCount", Later},
+    {Suffix, "_Count", Counter}, // A card's copies.
+    {Suffix, "Count", Counter},
+    {Suffix, "_counter", Counter},
+    {Part, "points", Counter},
+    {Part, "Points", Counter},
+    {Whole, "shieldsUsedInSocialAttacks", Counter},
+    {Part, "lessons", Union},
+    {Whole, "GrantedPurchaseTransactions", Union}, // The store's transactions that were granted.
+};
+
+MergeRule RuleIn(std::span<const NamedRule> table, std::string_view name, MergeRule otherwise) {
+    for (const NamedRule& each : table) {
+        if (each.Covers(name))
+            return each.rule;
+    }
+    return otherwise;
+}
+
+} // namespace
+
+MergeRule RuleOfRecordKey(std::string_view key) {
+    return RuleIn(RecordKeys, key, Later);
+}
+
+MergeRule RuleOfStoredValue(std::string_view key, std::string_view name) {
+    if (key == "PurchasesStorage") // Purchase counts.
+        return Counter;
+    if (key == "CloudWallet" || key == "Chargers") // Their own merges: see CloudWallet::CarriedOver and the chargers'.
+        return Composite;
+    return RuleIn(Properties, name, Later);
+}
+
+} // namespace Tarv

@@ -1,0 +1,329 @@
+#include "engine/data/serialise.h"
+#include "game/account/account_fixture.h"
+#include "game/account/record_merge.h"
+#include "services/local/staging.h"
+
+using namespace Tarv;
+using Services::Visibility;
+using Services::Staging::SetFault;
+using RecordMerge = AccountFixture;
+
+namespace {
+
+/// A properties storage's text, of (name, type, data).
+std::string Properties(std::initializer_list<std::tuple<std::string, std::string, std::string>> values) {
+    Json::Array keys;
+    for (const auto& [name, type, data] : values)
+        keys.push_back(Json::Object{{"name", name}, {"type", type}, {"data", data}});
+    return Json(Json::Object{{"data", Json::Object{{"m_keys", std::move(keys)}}}}).Dump();
+}
+
+std::string Int(const char* name, int value, const char* type = "System.Int32") {
+    return Properties({{name, type, ToString(value)}});
+}
+
+std::string Coins(int64_t coins, int64_t moves = 0) {
+    return ToJsonText(Wallet{{"Coins", coins}, {"Moves", moves}});
+}
+
+std::string Charger(int64_t ticks, int64_t charged) {
+    return Json(Json::Object{{"chargers", Json::Array{Json::Object{{"CurrencyTypeName", "Moves"},
+                                                                   {"LastCycleStartTicksGMT", ticks},
+                                                                   {"Charged", charged}}}}})
+        .Dump();
+}
+
+/// One property of a merged storage; empty where it is missing.
+std::string PropertyOf(const CloudRecord& record, const std::string& key, const std::string& name) {
+    const Json storage = Json::Parse(record.at(key));
+    for (const Json& entry : storage["data"]["m_keys"].AsArray()) {
+        if (entry["name"].AsString() == name)
+            return entry["data"].AsString();
+    }
+    return "";
+}
+
+/// The cloud's records, where another place's save can be slipped in just before this device's next one, or this
+/// device's save lands and its answer is lost, after something more has happened here.
+class Interleaved : public Services::PlayerRecords {
+public:
+    explicit Interleaved(std::shared_ptr<Services::PlayerRecords> records) : records(std::move(records)) {}
+
+    Task<> Save(Json items, Visibility visibility, std::vector<Services::Unchanged> unchanged) override {
+        if (auto other = std::exchange(otherPlace, nullptr))
+            co_await records->Save(other(TextsOf(co_await records->LoadAll(Visibility::Private))), visibility, {});
+        co_await records->Save(std::move(items), visibility, std::move(unchanged));
+        if (auto lost = std::exchange(answerLost, nullptr)) {
+            lost();
+            throw Services::ServiceError(Services::ErrorKind::Timeout, "The request timed out");
+        }
+    }
+    Task<Json> LoadAll(Visibility visibility) override { return records->LoadAll(visibility); }
+    Task<Json> LoadPublic(std::string playerId) override { return records->LoadPublic(std::move(playerId)); }
+    Task<> Delete(std::string key, Visibility visibility) override {
+        return records->Delete(std::move(key), visibility);
+    }
+    Task<> SaveIfUnchanged(std::string key, std::optional<Json> lastRead, Json value) override {
+        return records->SaveIfUnchanged(std::move(key), std::move(lastRead), std::move(value));
+    }
+
+    static CloudRecord TextsOf(const Json& record) {
+        CloudRecord texts;
+        for (const auto& [key, value] : record.AsObject())
+            texts[key] = value.IsString() ? value.AsString() : value.Dump();
+        return texts;
+    }
+
+    const std::shared_ptr<Services::PlayerRecords> records;
+    /// What the other place writes, from the record the cloud holds, once: keys and their texts.
+    std::function<Json(const CloudRecord&)> otherPlace;
+    /// Once: what happens here after the cloud took the save and before its answer is lost.
+    std::function<void()> answerLost;
+};
+
+} // namespace
+
+TEST_F(RecordMerge, EachKindOfKeyTakesItsRule) {
+    struct Case {
+        const char* what;
+        CloudRecord base, mine, theirs;
+        std::function<void(const RecordMergeResult&)> check;
+    };
+    const std::string building = "Casino_0_Building_2_Level";
+    const Case cases[] = {
+        {"a key that one place changed takes its text, whichever place it was",
+         {{"Objectives", "a"}, {"FbRewardsGrantDate", "x"}},
+         {{"Objectives", "b"}, {"FbRewardsGrantDate", "x"}},
+         {{"Objectives", "a"}, {"FbRewardsGrantDate", "y"}},
+         [](const auto& result) {
+             EXPECT_EQ(result.merged.at("Objectives"), "b");
+             EXPECT_EQ(result.merged.at("FbRewardsGrantDate"), "y");
+         }},
+        {"a building's level that one place bought stands over the other's swaps",
+         {{"GamePropertyStorage", Int(building.c_str(), 1)}, {"CloudWallet", Coins(10000)}},
+         {{"GamePropertyStorage", Int(building.c_str(), 1)}, {"CloudWallet", Coins(10300)}},
+         {{"GamePropertyStorage", Int(building.c_str(), 2)}, {"CloudWallet", Coins(7200)}},
+         [&](const auto& result) {
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", building), "2");
+             EXPECT_EQ(FromJsonText<Wallet>(result.merged.at("CloudWallet")).Get("Coins"), 7500);
+         }},
+        {"progress that both places made: the furthest; counters and points: each place's own change",
+         {{"GamePropertyStorage", Properties({{"Casino_1_Building_0_Level", "System.Int32", "1"},
+                                              {"TotalLifetimeObjectivesCompletedCount", "System.Int32", "10"},
+                                              {"event-points", "System.Int32", "40"},
+                                              {"tutorial-board", "System.Boolean", "False"}})}},
+         {{"GamePropertyStorage", Properties({{"Casino_1_Building_0_Level", "System.Int32", "3"},
+                                              {"TotalLifetimeObjectivesCompletedCount", "System.Int32", "12"},
+                                              {"event-points", "System.Int32", "0"},
+                                              {"tutorial-board", "System.Boolean", "True"}})}},
+         {{"GamePropertyStorage", Properties({{"Casino_1_Building_0_Level", "System.Int32", "2"},
+                                              {"TotalLifetimeObjectivesCompletedCount", "System.Int32", "15"},
+                                              {"event-points", "System.Int32", "55"},
+                                              {"tutorial-board", "System.Boolean", "False"}})}},
+         [](const auto& result) {
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "Casino_1_Building_0_Level"), "3");
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "TotalLifetimeObjectivesCompletedCount"), "17");
+             // This place spent its 40 points on a tier; the other's 15 since stay.
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "event-points"), "15");
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "tutorial-board"), "True");
+         }},
+        {"purchase counts add each place's purchases, and keep both places' times",
+         {{"PurchasesStorage", Properties({{"pack-5000", "System.Int32", "1"}})}},
+         {{"PurchasesStorage", Properties({{"pack-5000", "System.Int32", "2"}, {"pack-a", "System.Int32", "1"}})}},
+         {{"PurchasesStorage", Properties({{"pack-5000", "System.Int32", "2"}, {"pack-b", "System.Int32", "1"}})}},
+         [](const auto& result) {
+             // Both bought it once: two purchases, though the two texts are alike.
+             EXPECT_EQ(PropertyOf(result.merged, "PurchasesStorage", "pack-5000"), "3");
+             EXPECT_EQ(PropertyOf(result.merged, "PurchasesStorage", "pack-a"), "1");
+             EXPECT_EQ(PropertyOf(result.merged, "PurchasesStorage", "pack-b"), "1");
+         }},
+        {"two places that played alike from one record keep both gains",
+         {{"CloudWallet", Coins(500000)}},
+         {{"CloudWallet", Coins(505000)}},
+         {{"CloudWallet", Coins(505000)}},
+         [](const auto& result) {
+             EXPECT_EQ(FromJsonText<Wallet>(result.merged.at("CloudWallet")).Get("Coins"), 510000);
+         }},
+        {"a count that both places raised differently",
+         {{"PurchasesStorage", Properties({{"pack", "System.Int32", "1"}})}},
+         {{"PurchasesStorage", Properties({{"pack", "System.Int32", "2"}})}},
+         {{"PurchasesStorage", Properties({{"pack", "System.Int32", "4"}})}},
+         [](const auto& result) { EXPECT_EQ(PropertyOf(result.merged, "PurchasesStorage", "pack"), "5"); }},
+        {"a once-only key that both places paid is paid once: one payment comes back out of the coins",
+         {{"GamePropertyStorage", Properties({})}, {"CloudWallet", Coins(1000, 10)}},
+         {{"GamePropertyStorage", Properties({{"paid-once:levelup:3", "System.String", Coins(0, 20)}})},
+          {"CloudWallet", Coins(1300, 30)}},
+         {{"GamePropertyStorage", Properties({{"paid-once:levelup:3", "System.String", Coins(0, 20)}})},
+          {"CloudWallet", Coins(1000, 30)}},
+         [](const auto& result) {
+             const Wallet merged = FromJsonText<Wallet>(result.merged.at("CloudWallet"));
+             EXPECT_EQ(merged.Get("Moves"), 30);
+             EXPECT_EQ(merged.Get("Coins"), 1300);
+             EXPECT_EQ(result.paidTwice, std::vector<std::string>{"levelup:3"});
+         }},
+        {"claimed lists are joined, a message once",
+         {{"ConsumedMailbox", R"([{"Id":"a","ClaimedAt":"1"}])"}},
+         {{"ConsumedMailbox", R"([{"Id":"a","ClaimedAt":"1"},{"Id":"m","ClaimedAt":"2"}])"}},
+         {{"ConsumedMailbox", R"([{"Id":"a","ClaimedAt":"1"},{"Id":"m","ClaimedAt":"3"},{"Id":"t","ClaimedAt":"4"}])"}},
+         [](const auto& result) {
+             const Json list = Json::Parse(result.merged.at("ConsumedMailbox"));
+             ASSERT_EQ(list.AsArray().size(), 3u);
+             EXPECT_EQ(list.AsArray()[2]["Id"].AsString(), "t");
+         }},
+        {"Moves refilled in both places over the same hours count once; the further refill stands",
+         {{"Chargers", Charger(100, 50)}, {"CloudWallet", Coins(0, 10)}},
+         {{"Chargers", Charger(300, 60)}, {"CloudWallet", Coins(0, 20)}},
+         {{"Chargers", Charger(400, 65)}, {"CloudWallet", Coins(0, 25)}},
+         [](const auto& result) {
+             EXPECT_EQ(result.merged.at("Chargers"), Charger(400, 65));
+             EXPECT_EQ(FromJsonText<Wallet>(result.merged.at("CloudWallet")).Get("Moves"), 25);
+         }},
+        {"a text of the other place's that does not read is kept aside, this device's stands, the rest merges",
+         {{"GamePropertyStorage", Int("a", 1)}, {"CloudWallet", Coins(100)}},
+         {{"GamePropertyStorage", Int("a", 2)}, {"CloudWallet", Coins(150)}},
+         {{"GamePropertyStorage", "{not json"}, {"CloudWallet", Coins(120)}},
+         [](const auto& result) {
+             EXPECT_EQ(result.merged.at("GamePropertyStorage"), Int("a", 2));
+             EXPECT_EQ(result.unreadable.at("GamePropertyStorage"), "{not json");
+             EXPECT_EQ(FromJsonText<Wallet>(result.merged.at("CloudWallet")).Get("Coins"), 170);
+         }},
+        {"a newer form's keys and values out of range: kept, and no balance below 0",
+         {{"CloudWallet", Coins(100)}},
+         {{"CloudWallet", Coins(50)}},
+         {{"CloudWallet", Coins(-500)}, {"Version", "2"}, {"NewKey", "{}"}},
+         [](const auto& result) {
+             EXPECT_EQ(FromJsonText<Wallet>(result.merged.at("CloudWallet")).Get("Coins"), 0);
+             EXPECT_EQ(result.merged.at("NewKey"), "{}");
+         }},
+        {"anything else that both changed: this device's later write",
+         {{"GamePropertyStorage", Properties({{"Casino_FarthestUnlocked", "System.String", "A"}})},
+          {"FbRewardsGrantDate", "1"}},
+         {{"GamePropertyStorage", Properties({{"name", "System.String", "mine"}})}, {"FbRewardsGrantDate", "2"}},
+         {{"GamePropertyStorage", Properties({{"name", "System.String", "theirs"}})}, {"FbRewardsGrantDate", "3"}},
+         [](const auto& result) {
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "name"), "mine");
+             EXPECT_EQ(result.merged.at("FbRewardsGrantDate"), "2");
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        try {
+            each.check(MergeRecords({each.base, each.mine, each.theirs}));
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+TEST_F(RecordMerge, ABuildingThatAnotherPlaceBoughtStandsAndBothPlacesCoinsCount) {
+    LogIn();
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+    const int64_t start = Account().wallet.Get("Coins");
+    const std::string building = "Casino_0_Building_1_Level";
+
+    // The other place, from the same record, buys the building's next level for 2,800 and saves first.
+    records->otherPlace = [&](const CloudRecord& held) {
+        SimplePropertiesStorage properties = FromJsonText<SimplePropertiesStorage>(held.at("GamePropertyStorage"));
+        properties.SetInt(building, 1);
+        Wallet wallet = FromJsonText<Wallet>(held.at("CloudWallet"));
+        wallet.Add("Coins", -2800);
+        return Json(Json::Object{{"GamePropertyStorage", ToJsonText(properties)},
+                                 {"CloudWallet", ToJsonText(wallet)},
+                                 {"WriteToken", "the other place's"}});
+    };
+    // This one plays and wins 300, and claims a message whose mark waits with the account.
+    Account().AddToWallet("Coins", 300, "Test", "Add");
+    Account().SetInt("TotalLifetimeObjectivesCompletedCount", 1);
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_EQ(Account().GetInt(building), 1);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start - 2800 + 300);
+
+    Services::Install(records->records);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().GetInt(building), 1);
+    EXPECT_EQ(Account().GetInt("TotalLifetimeObjectivesCompletedCount"), 1);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start - 2800 + 300);
+}
+
+TEST_F(RecordMerge, ARewardCollectedWhileASavesAnswerIsLostIsPaidOnceAndWaitsNoMore) {
+    LogIn();
+    Account().SetInt("levelup-reward-waiting", 2);
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    const int64_t moves = Account().wallet.Get("Moves");
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+
+    // The cloud takes a save; before its answer, which is lost, the reward is collected. The save is tried again, and
+    // meets its own write: what it sends is the account as it is then, the reward paid and no longer waiting.
+    Account().AddToWallet("Coins", 10, "Test", "Add");
+    records->answerLost = [] {
+        Account().PayOnce("levelup:2", Wallet{{"Moves", 20}}, "LevelUp", "Collect");
+        Account().SetInt("levelup-reward-waiting", 0);
+    };
+    ASSERT_TRUE(Await(monitor.Save(true)));
+
+    // Killed: nothing more is saved.
+    Services::Install(records->records);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().GetInt("levelup-reward-waiting"), 0);
+    EXPECT_EQ(Account().wallet.Get("Moves"), moves + 20);
+    EXPECT_TRUE(Account().WasPaidOnce("levelup:2"));
+    EXPECT_FALSE(Await(Account().PayOnce("levelup:2", Wallet{{"Moves", 20}}, "LevelUp", "Collect")));
+    EXPECT_EQ(Account().wallet.Get("Moves"), moves + 20);
+}
+
+TEST_F(RecordMerge, WhatWasWonWhileSavesFailedReachesTheCloudAtTheNextLaunch) {
+    LogIn();
+    const int64_t start = Account().wallet.Get("Coins");
+    for (const char* fault : {"error", "timeout"}) {
+        SCOPED_TRACE(fault);
+        const int64_t before = Account().wallet.Get("Coins");
+        SetFault("save", fault);
+        Account().AddToWallet("Coins", 3900, "Test", "Win");
+        EXPECT_FALSE(Await(monitor.Save(true)));
+        // Meanwhile another place saves: its gain and this one's both stand.
+        Wallet there = FromJsonText<Wallet>(Record()["CloudWallet"].AsString());
+        there.Add("Coins", 5);
+        SetFault("save", "off");
+        Await(Services::CloudSave().Save(Json::Object{{"CloudWallet", ToJsonText(there)}, {"WriteToken", fault}}));
+
+        // Killed, then started again with the service back.
+        ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+        EXPECT_EQ(Account().wallet.Get("Coins"), before + 3900 + 5);
+        EXPECT_TRUE(Account().HasUnsavedChanges());
+        ASSERT_TRUE(Await(monitor.Save(true)));
+        EXPECT_EQ(FromJsonText<Wallet>(Record()["CloudWallet"].AsString()).Get("Coins"), before + 3900 + 5);
+        EXPECT_FALSE(Account().HasUnsavedChanges());
+    }
+    // Once sent, nothing is merged again.
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 2 * 3905);
+}
+
+TEST_F(RecordMerge, AMergeThatCannotEndLeavesTheSavePendingAndWritesNothingHalf) {
+    LogIn();
+    const int64_t start = Account().wallet.Get("Coins");
+    // Another place saves before every one of this device's attempts.
+    struct Restless : Interleaved {
+        using Interleaved::Interleaved;
+        Task<> Save(Json items, Visibility visibility, std::vector<Services::Unchanged> unchanged) override {
+            ++attempts;
+            co_await records->Save(Json::Object{{"WriteToken", ToString(attempts)}}, visibility, {});
+            co_await records->Save(std::move(items), visibility, std::move(unchanged));
+        }
+        int attempts = 0;
+    };
+    const auto records = std::make_shared<Restless>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+    Account().AddToWallet("Coins", 70, "Test", "Win");
+    EXPECT_FALSE(Await(monitor.Save(true)));
+    EXPECT_GE(records->attempts, 5);
+    EXPECT_EQ(FromJsonText<Wallet>(Record()["CloudWallet"].AsString()).Get("Coins"), start);
+
+    // Once the other place rests, the save goes through, its coins once.
+    Services::Install(records->records);
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_EQ(FromJsonText<Wallet>(Record()["CloudWallet"].AsString()).Get("Coins"), start + 70);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 70);
+}
