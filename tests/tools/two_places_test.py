@@ -200,10 +200,11 @@ class TwoPlaces(unittest.TestCase):
             game.run("background 1", "wait 10")
             game.close()
 
-    def assert_both_hold(self, player, expect, message=""):
+    def assert_both_hold(self, player, expect, message="", first="one"):
         """Started again, one place after the other and the first again, each place holds what `expect` names (paths
         of the state and their values), and so does the back end's wallet."""
-        for name in ("one", "two", "one"):
+        other = {"one": "two", "two": "one"}[first]
+        for name in (first, other, first):
             game = self.place(name)
             game.run("start", "until social.initialized == true within 30", "wait 5")
             held = {path: held_value(game.state(path)) for path in expect}
@@ -281,24 +282,26 @@ class TwoPlaces(unittest.TestCase):
         self.assert_both_hold(player, {"wallet.Coins": START + 20_000,
                                        "purchasing.counts": sorted([f"{SKU}:1", f"{OTHER_SKU}:1"])})
 
-    def test_a_pack_bought_in_the_place_that_saves_later_is_paid_once_also_when_it_dies_inside_its_save(self):
-        """The store delivers the pack again at the next launch of a place killed before its grant reached the back
-        end: that delivery, and the changes that the launch brings from the device, pay it once together."""
-        for killed in (False, True):
-            with self.subTest(killed=killed):
-                self.setUp()
-                player = self.account()
-                one, two = self.place("one"), self.place("two")
-                one.run("start", "fail save error")
-                two.run("start")
-                self.buy(one, SKU)
-                one.run(f"until wallet.Coins == {START + 5000} within 20", "settle")
-                two.run("set wallet Moves 101", "background 1", "wait 5")
-                if killed:
-                    self.killed_inside_its_save(one)
-                self.saved_in_order([("two", two), ("one", one)])
-                self.assert_both_hold(player, {"wallet.Coins": START + 5000, "wallet.Moves": 101,
-                                               "purchasing.counts": [f"{SKU}:1"]}, f" (killed: {killed})")
+    def pack_bought_later(self, death):
+        """Place 1 buys a pack while its saves fail and saves after place 2; `death` kills it inside that save, before
+        it reaches the back end ("unsent") or once the back end wrote it and its answer was lost ("unanswered"). The
+        store delivers the pack again at the next launch: that delivery, and what the launch brings from the device,
+        pay it once together, also where place 2 was started again first."""
+        player = self.account()
+        one, two = self.place("one"), self.place("two")
+        one.run("start", "fail save error")
+        two.run("start")
+        self.buy(one, SKU)
+        one.run(f"until wallet.Coins == {START + 5000} within 20", "settle")
+        two.run("set wallet Moves 101", "background 1", "wait 5")
+        if death == "unsent":
+            self.killed_inside_its_save(one)
+        elif death == "unanswered":
+            one.run("fail save lost", "background 1", "wait 1")
+            one.kill()
+        self.saved_in_order([("two", two)] + ([] if death else [("one", one)]))
+        self.assert_both_hold(player, {"wallet.Coins": START + 5000, "wallet.Moves": 101,
+                                       "purchasing.counts": [f"{SKU}:1"]}, f" (killed: {death})", first="two")
 
     def test_the_same_swaps_in_both_places_keep_both_gains(self):
         """A copied folder replays alike: both places earn the same, and both gains stand."""
@@ -372,5 +375,10 @@ for later, killed in ((2, None), (1, None), (2, 1), (2, 2), (1, 1), (1, 2)):
     setattr(TwoPlaces, f"test_a_building_and_a_message_claimed_in_both_places_{later}_saving_later"
                        + (f"_{killed}_killed_inside_its_save" if killed else ""),
             lambda self, later=later, killed=killed: self.building_and_mail(later, killed))
+
+for death in (None, "unsent", "unanswered"):
+    setattr(TwoPlaces, "test_a_pack_bought_in_the_place_that_saves_later_is_paid_once"
+                       + (f"_also_killed_{death}" if death else ""),
+            lambda self, death=death: self.pack_bought_later(death))
 
 unittest.main()
