@@ -2,8 +2,9 @@
 two drivers, each on a copy of one data folder, on one back end. Whatever order their saves reach it in, and with
 either place killed inside its save, each place's gains and payments stand once: a building bought in one place keeps
 its level after the other place saves what it read before; a message claimed in both is paid once and offered by
-neither again; two copies that buy the same pack, or play the same swaps, keep both payments and both gains; two that
-buy different packs keep both counts.
+neither again; a pack bought in the place that saves later is paid once, also when that place dies inside its save;
+two copies that buy the same pack, or play the same swaps, keep both payments and both gains; two that buy different
+packs keep both counts.
 
 Usage: two_places_test.py PLAYTEST [BRISQUAY_SERVER CLUSTER_FOLDER] [TEST...]
 The back end is an embedded one's file, or with the server and the folder of a running PostgreSQL cluster, a server
