@@ -340,6 +340,34 @@ MAIL = [{"Id": "durability-mail", "Subject": "A gift",
          "Rewards": {"Awards": [{"Type": "Currency", "Currency": "Coins", "Amount": 700}]}}]
 
 
+# A friend who sends a gift: befriended through the requests' tab, as a player accepts one.
+GIFT_STAGE = ["stage player Gifter", "act Gifter request", "until social.incoming.length == 1 within 10",
+              "tap FriendsButton", "until shown Tabs/Requests/Alert within 5", "tap Tabs/Requests",
+              "until shown Incoming/FriendRequestRow within 5", "tap Incoming/FriendRequestRow/Accept",
+              "until social.friends.length == 1 within 5", "act Gifter gift"]
+GIFT_LEAD = ["until social.chat.signedIn within 20", "tap FriendsButton", "tap Tabs/Friends",
+             "until tappable FriendRow/Receive within 10"]
+
+
+def offers_gift(game):
+    """Whether the friends page offers the gift: once the page has looked, with the chat signed in."""
+    game("until social.chat.signedIn within 20")
+    if not game.holds("shown FriendRow"):
+        game("tap FriendsButton")
+        game("tap Tabs/Friends")
+        game("until shown FriendRow within 10")
+    game("wait 3")
+    return game.holds("tappable FriendRow/Receive")
+
+
+def collect_gift(game):
+    """The player collects the gift wherever it is still offered, and gives a claim that its killed game took the
+    time the back end gives that game to save it, after which this launch pays it."""
+    if offers_gift(game):
+        game("tap FriendRow/Receive")
+    game("wait 15")
+
+
 def raided(player, coins):
     """Another player signs in on the server and raids this one with a ticket, as their game would."""
     call = player.back_end.call
@@ -590,6 +618,9 @@ MOMENTS = [
            # As the back end's tools put it in the player's record.
            on_server=[lambda player: player.back_end.set_record(player.id, "Mailbox", json.dumps(json.dumps(MAIL))),
                       "relaunch", "start", "wait 5"]),
+    # A friend's gift, collected on the friends page: its Move is paid once, and the gift not offered again.
+    Moment("a friend's gift", GIFT_STAGE, GIFT_LEAD, "tap FriendRow/Receive", collect_gift,
+           lambda game: {**wallet("Moves")(game), "offered": offers_gift(game)}, on_server=False, then="wait 0.2"),
     Moment("a daily claim", [],
            ["set property UNLOCK_StoreSubscription_DailyAwards true",
             'until menus.current == "DailyRewardPopup" within 10', "wait 2"], "tap Days/Day1",

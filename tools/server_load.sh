@@ -2,7 +2,7 @@
 # The server's figures under load, on this machine: a throwaway PostgreSQL cluster, one or more brisquay-server
 # processes over HTTPS with a self-signed test pair, and bench/server_bench against them; all stopped at the end.
 # Usage: tools/server_load.sh [--servers N] [--cpus LIST | --cpu-each LIST] [--postgres-cpus LIST]
-#                             [--client-cpus LIST] [--pool N] [--threads N] [--preset release]
+#                             [--client-cpus LIST] [--pool N] [--threads N] [--notice-interval MS] [--preset release]
 #                             [--build DIR] [SERVER_BENCH OPTION...]
 #   e.g. tools/server_load.sh --servers 4 --phases signup,load --seconds 20
 #   --cpus 3 runs each server on that one core (taskset), to measure a server core's sign-ups and logins; --cpus 0-3
@@ -34,7 +34,7 @@ for part in sys.argv[1].split(","):
     print(*range(int(first), int(last or first) + 1), sep="\n")' "$2"); shift ;;
     --postgres-cpus) postgres_pin=(taskset -c "$2"); shift ;;
     --client-cpus) client_pin=(taskset -c "$2"); shift ;;
-    --pool | --threads) server_options+=("$1" "$2"); shift ;;
+    --pool | --threads | --notice-interval) server_options+=("$1" "$2"); shift ;;
     *) bench_options+=("$1") ;;
     esac
     shift

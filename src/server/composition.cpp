@@ -28,10 +28,12 @@ Services::CloudStore::Connector DatabaseConnector(const std::string& connection,
 std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& content,
                                            Services::CloudStore::Connector connect, int size,
                                            std::chrono::milliseconds wait) {
+    // The leaderboards' first entries, which every player may read at any time, are read about once a second.
     return std::make_unique<StoresPool>(
-        [content, connect = std::move(connect)] {
+        [content, connect = std::move(connect), tops = std::make_shared<Services::LeaderboardCache>()] {
             auto stores = std::make_unique<Services::BackEndStores>(content, connect);
             stores->offersStandIns = false; // Players reach this back end over a network.
+            stores->leaderboards.KeepTopsIn(tops);
             return stores;
         },
         // A store opens its connection again by itself after a failure.
@@ -51,49 +53,35 @@ void PrepareSchema(StoresPool& stores, int retries) {
 
 Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
     Routes routes;
-    routes.dispatch = [&stores, retries = settings.retries, retryTime = settings.retryTime,
-                       environment = settings.environment, standInStore = settings.standInStore](
-                          const std::string& name, const std::string& token, const Engine::Json& body) {
-        const auto* operation = Services::Api::Find(name);
-        // The stand-in identity provider never runs here; the stand-in store only by the setting, and then only for
-        // the signed-in caller's own store account.
-        if (!operation || operation->access == Access::StandIn ||
-            (operation->access == Access::StandInStore && !standInStore))
-            throw Services::RequestFailedError(Services::ErrorCode::NotFound, "There is no operation " + name);
-        const bool asPlayer = operation->access == Access::Player || operation->access == Access::StandInStore;
-        if (asPlayer && token.empty())
-            throw Services::AuthenticationError(Services::ErrorCode::Unauthorized,
-                                                "The call needs \"Authorization: Bearer\" and a session token");
-        // The stores go back to the pool while a call that met others waits to run again, for other calls to use.
-        return RunWithRetries(
-            [&] {
-                auto lease = stores.Acquire();
-                const Caller caller{asPlayer ? token : "", Now(), environment};
-                return Services::Api::Run(*lease, name, caller, body);
-            },
-            retries + 1, retryTime);
-    };
-    // A guest sign-in that would make an account counts against its address; one of a known device makes none, and
-    // one that fails is taken back.
-    routes.admitGuest = [&stores, retries = settings.retries,
-                         signUps = std::make_shared<GuestSignUps>(settings.limits.guestSignUpsPerHour,
-                                                                  settings.limits.loopbackGuestSignUpsPerHour)](
-                            const std::string& client, const Engine::Json& body) -> std::function<void()> {
-        const Engine::Json* secret = body.Find("deviceSecret");
-        if (!secret || !secret->IsString())
-            return {}; // The sign-in refuses it.
-        const bool known = RunWithRetries(
-            [&] {
-                auto lease = stores.Acquire();
-                return lease->cloud.KnowsDevice(secret->AsString());
-            },
-            retries + 1);
-        if (known)
-            return {};
-        const int64_t at = Now();
-        signUps->Admit(client, at);
-        return [signUps, client, at] { signUps->Forget(client, at); };
-    };
+    // A guest sign-in that would make an account counts against its address, in the store, where every server of the
+    // database counts alike.
+    routes.dispatch =
+        [&stores, retries = settings.retries, retryTime = settings.retryTime, environment = settings.environment,
+         standInStore = settings.standInStore,
+         signUps = GuestSignUps(settings.limits.guestSignUpsPerHour, settings.limits.loopbackGuestSignUpsPerHour)](
+            const std::string& name, const std::string& token, const Engine::Json& body, const std::string& client) {
+            const auto* operation = Services::Api::Find(name);
+            // The stand-in identity provider never runs here; the stand-in store only by the setting, and then only for
+            // the signed-in caller's own store account.
+            if (!operation || operation->access == Access::StandIn ||
+                (operation->access == Access::StandInStore && !standInStore))
+                throw Services::RequestFailedError(Services::ErrorCode::NotFound, "There is no operation " + name);
+            const bool asPlayer = operation->access == Access::Player || operation->access == Access::StandInStore;
+            if (asPlayer && token.empty())
+                throw Services::AuthenticationError(Services::ErrorCode::Unauthorized,
+                                                    "The call needs \"Authorization: Bearer\" and a session token");
+            std::optional<Services::CloudStore::GuestOrigin> origin;
+            if (name == "signIn.guest")
+                origin = signUps.OriginOf(client);
+            // The stores go back to the pool while a call that met others waits to run again, for other calls to use.
+            return RunWithRetries(
+                [&] {
+                    auto lease = stores.Acquire();
+                    const Caller caller{asPlayer ? token : "", Now(), environment, origin};
+                    return Services::Api::Run(*lease, name, caller, body);
+                },
+                retries + 1, retryTime);
+        };
     routes.identify = [&stores, environment = settings.environment](const std::string& token) {
         auto lease = stores.Acquire();
         return lease->cloud.AsPlayer(Caller{token, Now(), environment}, Services::Database::Access::Read,
@@ -116,7 +104,8 @@ Routes BackEndRoutes(const Settings& settings, StoresPool& stores) {
 std::vector<Scheduler::Job> BackEndJobs(std::shared_ptr<Services::BackEndStores> stores, std::chrono::seconds period) {
     // What the embedded back end does on a player's poll, the server does on its clock: the stand-ins fill a young
     // world, play their events, act socially and raid, each by its own rules and tables.
-    return {{"stand-ins", period, [stores](LibpqConnection&) {
+    return {{"stand-ins", period,
+             [stores](LibpqConnection&) {
                  if (!Services::StandIns::IsWanted())
                      return;
                  const int64_t now = Now();
@@ -124,7 +113,9 @@ std::vector<Scheduler::Job> BackEndJobs(std::shared_ptr<Services::BackEndStores>
                  stores->standIns.Play(stores->cloud, stores->leaderboards, now);
                  stores->social.ActForStandIns(stores->cloud, stores->standInContent, now);
                  Services::AttackFunctions::RaidAsStandIns(stores->cloud, now);
-             }}};
+             }},
+            // The counts of guest sign-ups by address, once they count no longer.
+            {"guest sign-ups", period, [stores](LibpqConnection&) { stores->cloud.ForgetOldGuestSignUps(Now()); }}};
 }
 
 } // namespace Server

@@ -124,7 +124,8 @@ std::optional<EveryoneNotices::Clock::time_point> EveryoneNotices::NextDue() con
 }
 
 NoticeListener::NoticeListener(std::string connection, PushHub& hub, std::shared_ptr<NoticeOutbox> outbox,
-                               std::chrono::milliseconds sendInterval, std::function<void(int)> onServers)
+                               std::optional<std::chrono::milliseconds> sendInterval,
+                               std::function<void(int)> onServers)
     : connection(std::move(connection)), hub(hub), outbox(std::move(outbox)), sendInterval(sendInterval),
       onServers(std::move(onServers)), thread([this] { Run(); }) {}
 
@@ -272,7 +273,8 @@ void NoticeListener::Run() {
                 if (sendAt && Clock::now() >= *sendAt) {
                     SendNotices(listener, *outbox);
                     sendAt.reset();
-                    nextSend = Clock::now() + sendInterval;
+                    nextSend = Clock::now() + sendInterval.value_or(std::min(
+                                                  SendIntervalEachServer * std::max(1, servers), LongestSendInterval));
                 }
                 if (!PQconsumeInput(native) || PQstatus(native) != CONNECTION_OK)
                     throw Services::ServiceError(Services::ErrorKind::Database, "The database closed the connection");

@@ -80,7 +80,9 @@ private:
 /// as notices sent meanwhile are lost.
 ///
 /// The same connection sends the notices of this process's committed transactions from the outbox, in one statement
-/// all those waiting: at once after a quiet while, and otherwise a `sendInterval` after the last sending. A server that
+/// all those waiting: at once after a quiet while, and otherwise a `sendInterval` after the last sending. By default
+/// the interval grows with the servers that listen on the database, as each sending wakes every one of them: 5 ms for
+/// each, at most 100 ms. A server that
 /// dies between a commit and the sending loses those: so each listener watches the others of its database, and when one
 /// is gone (its server died or stopped, or its connection was cut) tells every socket of its own that all may have
 /// changed. The players of the server that is gone open their channel again, which re-reads all too. A listener that
@@ -88,14 +90,15 @@ private:
 class NoticeListener {
 public:
     static constexpr std::chrono::milliseconds EveryoneInterval{200};
-    static constexpr std::chrono::milliseconds DefaultSendInterval{5};
+    static constexpr std::chrono::milliseconds SendIntervalEachServer{5};
+    static constexpr std::chrono::milliseconds LongestSendInterval{100};
     /// How often it looks for the other servers' listeners.
     static constexpr std::chrono::milliseconds WatchInterval{1000};
 
     /// `onServers`, if given, is told how many servers listen on the database (this one among them) whenever that
     /// changes.
     NoticeListener(std::string connection, PushHub& hub, std::shared_ptr<NoticeOutbox> outbox = nullptr,
-                   std::chrono::milliseconds sendInterval = DefaultSendInterval,
+                   std::optional<std::chrono::milliseconds> sendInterval = std::nullopt,
                    std::function<void(int)> onServers = {});
     ~NoticeListener();
     /// Whether it is listening now.
@@ -109,7 +112,7 @@ private:
     const std::string connection;
     PushHub& hub;
     const std::shared_ptr<NoticeOutbox> outbox;
-    const std::chrono::milliseconds sendInterval;
+    const std::optional<std::chrono::milliseconds> sendInterval; ///< None: by the servers that listen.
     const std::function<void(int)> onServers;
     std::atomic<bool> listening = false;
     std::mutex mutex;

@@ -75,16 +75,10 @@ Response Call(const Routes& routes, const Request& request, const std::string& o
         if (!body.IsObject())
             return ErrorAnswer(400, "The body must be a JSON object", request.version(), request.keep_alive());
     }
-    std::function<void()> takeBack;
     try {
-        if (operation == "signIn.guest" && routes.admitGuest)
-            takeBack = routes.admitGuest(client, body);
-        return Make(200, Engine::Json::Object{{"result", routes.dispatch(operation, *token, body)}}, request.version(),
-                    request.keep_alive());
+        return Make(200, Engine::Json::Object{{"result", routes.dispatch(operation, *token, body, client)}},
+                    request.version(), request.keep_alive());
     } catch (const std::exception& error) {
-        // A sign-in that failed made no account.
-        if (takeBack)
-            takeBack();
         return ErrorAnswer(error, request.version(), request.keep_alive());
     }
 }

@@ -14,10 +14,10 @@ namespace Server {
 using Request = boost::beast::http::request<boost::beast::http::string_body>;
 using Response = boost::beast::http::response<boost::beast::http::string_body>;
 
-/// Runs one back-end call: the operation's name, the caller's session token (empty when the request had none) and the
-/// request's body. Throws a Services::ServiceError that the caller is told of.
-using Dispatcher =
-    std::function<Engine::Json(const std::string& operation, const std::string& token, const Engine::Json& body)>;
+/// Runs one back-end call: the operation's name, the caller's session token (empty when the request had none), the
+/// request's body and the client's address. Throws a Services::ServiceError that the caller is told of.
+using Dispatcher = std::function<Engine::Json(const std::string& operation, const std::string& token,
+                                              const Engine::Json& body, const std::string& client)>;
 /// The player whose session token this is, for the push channel. Throws a Services::AuthenticationError.
 using Identify = std::function<std::string(const std::string& token)>;
 
@@ -27,10 +27,6 @@ struct Routes {
     Identify identify;
     /// What GET /v1/health reports; throwing makes it 503.
     std::function<Engine::Json()> health;
-    /// Asked before a guest sign-in ("signIn.guest") with the client's address and the request's body; throws a
-    /// Services::ServiceError to refuse it. What it gives (if anything) is run when the sign-in then fails, to take
-    /// back what it counted.
-    std::function<std::function<void()>(const std::string& client, const Engine::Json& body)> admitGuest;
 };
 
 /// The answer to a request that is not the push channel's upgrade, from the client at the address `client`. Never

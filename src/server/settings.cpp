@@ -161,7 +161,8 @@ The Brisquay back end over HTTPS, keeping its records in PostgreSQL.
   --retries N             runs of a call again after a conflict with another transaction, at least (default 12)
   --retry-ms MS           milliseconds a call goes on running again after conflicts, past its retries, before it
                           is refused as too many at once (429; default 5000)
-  --notice-interval MS    milliseconds between sendings of the committed calls' change notices (default 5)
+  --notice-interval MS    milliseconds between sendings of the committed calls' change notices (default 5 for
+                          each server that listens on the database, at most 100)
   --schedule-period S     seconds between runs of the scheduled back-end work (default 30; 0 runs none here)
   --max-body BYTES        the largest request body (default 1048576)
   --max-header BYTES      the largest request line and headers (default 16384)

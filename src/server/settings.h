@@ -49,7 +49,7 @@ struct Settings {
     /// once.
     std::chrono::milliseconds retryTime{5000};
     /// The change notices of the calls that committed go out together, at most once this often.
-    std::chrono::milliseconds noticeInterval{5};
+    std::optional<std::chrono::milliseconds> noticeInterval; ///< None: by the servers that listen (push.h).
     /// How often scheduled back-end work comes due; 0 runs none in this server.
     std::chrono::seconds schedulePeriod{30};
     Limits limits;

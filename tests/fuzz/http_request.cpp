@@ -10,7 +10,8 @@ namespace {
 
 Server::Routes EchoRoutes() {
     Server::Routes routes;
-    routes.dispatch = [](const std::string& operation, const std::string& token, const Engine::Json& body) {
+    routes.dispatch = [](const std::string& operation, const std::string& token, const Engine::Json& body,
+                         const std::string&) {
         if (token.empty())
             throw Services::AuthenticationError(Services::ErrorCode::Unauthorized, "A session token is needed");
         if (operation == "Fail")

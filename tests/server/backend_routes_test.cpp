@@ -209,11 +209,16 @@ TEST(GuestSignUps, EachAddressMakesItsHoursMostAndOneSubscribersIPv6AddressesCou
     for (const auto& [client, key] : keys)
         EXPECT_EQ(Server::GuestSignUps::KeyOf(client), key) << client;
 
-    Server::GuestSignUps signUps(2, 5);
+    // The store counts them, as the server has it.
+    const auto file = TestFile("guest_sign_ups.sqlite");
+    std::filesystem::remove(file);
+    Services::CloudStore store([file] { return std::make_unique<Services::SqliteDatabase>(file); });
+    const Server::GuestSignUps signUps(2, 5);
     constexpr int64_t Now = 1'800'000'000;
+    int devices = 0;
     const auto retryAfter = [&](const std::string& client, int64_t at) {
         try {
-            signUps.Admit(client, at);
+            store.SignInAsGuest("guest-device-secret-" + std::to_string(devices++), at, signUps.OriginOf(client));
         } catch (const Services::RateLimitedError& error) {
             return error.RetryAfter;
         }
@@ -229,10 +234,19 @@ TEST(GuestSignUps, EachAddressMakesItsHoursMostAndOneSubscribersIPv6AddressesCou
     // Refusals count for nothing: an hour after the first, one more comes.
     EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3600), 0);
     EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3601), 99);
-    // A sign-up taken back leaves room for one more; what was not counted takes nothing back.
-    signUps.Forget("2001:db8:1:2:dddd::3", Now + 3600);
-    signUps.Forget("2001:db8:1:2:dddd::3", Now + 3600);
-    signUps.Forget("198.51.100.1", Now);
-    EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3601), 0);
-    EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3602), 98);
+    // A device that has its account signs in from an address at its most.
+    EXPECT_NO_THROW(store.SignInAsGuest("guest-device-secret-0", Now + 3601, signUps.OriginOf("2001:db8:1:2::5")));
+    EXPECT_EQ(retryAfter("127.0.0.1", Now + 3599), 1);
+    // What is let go of counts no longer; what is younger than an hour still does.
+    store.ForgetOldGuestSignUps(Now + 3700);
+    EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3701), 0);
+    EXPECT_EQ(retryAfter("2001:db8:1:2::5", Now + 3702), 3498);
+    // No most refuses every new account for an hour.
+    EXPECT_EQ(Server::GuestSignUps(0, 0).OriginOf("198.51.100.1").mostPerHour, 0);
+    try {
+        store.SignInAsGuest("guest-device-secret-new", Now, Server::GuestSignUps(0, 0).OriginOf("198.51.100.1"));
+        ADD_FAILURE() << "A most of none made an account";
+    } catch (const Services::RateLimitedError& error) {
+        EXPECT_EQ(error.RetryAfter, 3600);
+    }
 }

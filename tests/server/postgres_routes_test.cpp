@@ -19,8 +19,8 @@ namespace {
 struct Served {
     /// With an outbox, the stores' transactions leave their notices there, as brisquay-server's do.
     explicit Served(const std::string& name, const std::string& database = TestDatabase(),
-                    std::shared_ptr<Server::NoticeOutbox> outbox = nullptr)
-        : settings(LoopbackSettings()),
+                    std::shared_ptr<Server::NoticeOutbox> outbox = nullptr, Server::Settings with = LoopbackSettings())
+        : settings(std::move(with)),
           stores(Server::MakeStoresPool(
               Services::BackEndContent::Load(),
               [database, schema = name + std::to_string(getpid()), outbox] {
@@ -103,6 +103,36 @@ TEST(PostgresRoutes, ThreeClaimsOfFortyMillionWithoutRoundsTakeNothingAndEachRou
     // A player id in the body names nobody: the caller is the token's, so Mallory reads only her own records.
     ASSERT_EQ(others.status, 200u) << others.body.Dump();
     EXPECT_FALSE(others.body["result"].Find("incomingAttacks")) << others.body.Dump();
+}
+
+TEST(PostgresRoutes, TwoServersOfOneDatabaseShareOneCountOfAnAddresssGuestSignUps) {
+    auto settings = LoopbackSettings();
+    settings.limits.loopbackGuestSignUpsPerHour = 40;
+    Served first("server_sign_ups_", TestDatabase(), nullptr, settings);
+    Served second("server_sign_ups_", TestDatabase(), nullptr, settings);
+    const auto signUp = [&](const Served& served, const std::string& device) {
+        return Client(served.front.Port())
+            .Post("signIn.guest", R"({"deviceSecret": "sign-up-device-secret-)" + device + R"("})", "");
+    };
+    ASSERT_EQ(signUp(first, "known").status, 200u);
+    // New devices from one address at once, half on each server: the two make forty accounts between them, those
+    // far from the most counted at once and those near it one at a time.
+    std::vector<std::future<ServerTests::Reply>> replies;
+    for (int device = 0; device < 60; ++device)
+        replies.push_back(std::async(
+            std::launch::async, [&, device] { return signUp(device % 2 ? first : second, std::to_string(device)); }));
+    int made = 0, refused = 0;
+    for (auto& reply : replies) {
+        const auto answer = reply.get();
+        made += answer.status == 200;
+        refused +=
+            answer.status == 429 && answer.kind() == "RateLimited" && answer.body["error"]["retryAfter"].AsInt() > 3500;
+    }
+    EXPECT_EQ(made, 39);
+    EXPECT_EQ(refused, 21);
+    // Known devices sign in on either server still.
+    EXPECT_EQ(signUp(second, "known").status, 200u);
+    EXPECT_EQ(signUp(first, "known").status, 200u);
 }
 
 TEST(PostgresRoutes, ConcurrentCallsOnOnePlayerEachCountOnce) {

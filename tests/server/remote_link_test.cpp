@@ -69,10 +69,10 @@ private:
     Server::Routes Routes() {
         Server::Routes routes = Server::BackEndRoutes(settings, *pool);
         routes.dispatch = [this, dispatch = routes.dispatch](const std::string& operation, const std::string& token,
-                                                             const Json& body) {
+                                                             const Json& body, const std::string& client) {
             if (operation == "test.storeDown")
                 throw ServiceError(ErrorKind::Sql, "relation \"records\" does not exist");
-            Json result = dispatch(operation, token, body);
+            Json result = dispatch(operation, token, body, client);
             if (operation.starts_with("friends.") || operation.starts_with("chat."))
                 Tell("social");
             return result;

@@ -145,7 +145,8 @@ private:
 /// The routes of a back end that echoes each call, and fails a few as the tests ask.
 inline Server::Routes EchoRoutes() {
     Server::Routes routes;
-    routes.dispatch = [](const std::string& operation, const std::string& token, const Engine::Json& body) {
+    routes.dispatch = [](const std::string& operation, const std::string& token, const Engine::Json& body,
+                         const std::string&) {
         if (operation == "Unknown")
             throw Services::RequestFailedError(Services::ErrorCode::NotFound, "There is no operation Unknown");
         if (token.empty())

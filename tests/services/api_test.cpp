@@ -175,6 +175,26 @@ TEST_P(BackEndApi, EveryOperationRunsFromABodyToAResult) {
     ASSERT_EQ(direct.size(), 1u);
     EXPECT_EQ(direct[0].channelName, "");
     EXPECT_EQ(direct[0].senderDisplayName, after[0].senderDisplayName);
+
+    // Once-only claims: the first takes it and says what it pays; any later one is refused.
+    const Json gift = Json::Object{{"playerId", ann.playerId}, {"messageId", direct[0].id}};
+    EXPECT_EQ(Call("gifts.claim", gift, bob.accessToken)["payment"], Json(Json::Object{{"from", ann.playerId}}));
+    const Json refused = Json::Object{{"taken", false}, {"reason", "already collected"}};
+    EXPECT_EQ(Call("gifts.claim", gift, bob.accessToken), refused);
+    const Json mail = Json::Object{{"messageId", "prize"}, {"rewards", Json::Object{{"Awards", Json::Array()}}}};
+    EXPECT_EQ(Call("mail.claim", mail, bob.accessToken)["payment"], mail["rewards"]);
+    EXPECT_EQ(Call("mail.claim", mail, bob.accessToken), refused);
+    const Json mailClaims = Json::Object{{"kind", "mail"}};
+    const Json claimed = Call("claims.list", mailClaims, bob.accessToken);
+    ASSERT_EQ(claimed.AsArray().size(), 1u);
+    EXPECT_EQ(claimed.AsArray().at(0)["key"], Json("prize"));
+    EXPECT_EQ(claimed.AsArray().at(0)["paid"], Json(false));
+    const Json payment = Json::Object{{"kind", "mail"}, {"key", "prize"}};
+    EXPECT_EQ(Call("claims.takePayment", payment, bob.accessToken)["granted"], Json(false));
+    Call("claims.paid", Json::Object{{"kind", "mail"}, {"keys", Json::Array{"prize"}}}, bob.accessToken);
+    EXPECT_EQ(Call("claims.list", mailClaims, bob.accessToken).AsArray().at(0)["paid"], Json(true));
+    EXPECT_TRUE(Call("claims.list", Json::Object{{"kind", "gift"}}, ann.accessToken).AsArray().empty());
+
     Call("chat.block", Json::Object{{"playerId", ann.playerId}, {"blocked", true}}, bob.accessToken);
     Call("chat.send", Json::Object{{"channel", "GlobalChat"}, {"text", "still there?"}}, ann.accessToken);
     EXPECT_TRUE(Api::Decode<std::vector<ChatServiceMessage>>(
@@ -249,6 +269,7 @@ TEST_P(BackEndApi, EveryOperationRunsFromABodyToAResult) {
 
 TEST_P(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
     const std::string token = Guest().accessToken;
+    const std::string manyKeys = Json(Json::Object{{"kind", "mail"}, {"keys", Json::Array(201, Json("k"))}}).Dump();
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"records.save", R"([1])", "body"},
         {"records.save", R"({"visibility": "secret", "items": {}})", "visibility"},
@@ -271,6 +292,12 @@ TEST_P(BackEndApi, MalformedBodiesAreRefusedByTheMemberAtFault) {
         {"signIn.provider", R"({"provider": "apple", "token": "t", "deviceSecret": ""})", "deviceSecret"},
         {"store.record", R"({"account": "a", "productId": "p", "type": "gold", "paid": true})", "type"},
         {"store.unfinished", R"({"account": ""})", "account"},
+        {"mail.claim", R"({"messageId": 5, "rewards": {}})", "messageId"},
+        {"mail.claim", R"({"messageId": "m"})", "rewards"},
+        {"gifts.claim", R"({"playerId": "p"})", "messageId"},
+        {"claims.list", R"({"kind": "coins"})", "kind"},
+        {"claims.paid", R"({"kind": "mail", "keys": [1]})", "keys"},
+        {"claims.paid", manyKeys.c_str(), "keys"},
         // A NUL is bad input that no store can keep, wherever it comes: a member, a record's key, a function's text.
         {"chat.join", R"({"channel": "Global\u0000Chat"})", "channel"},
         {"chat.send", R"({"channel": "GlobalChat", "text": "hi\u0000"})", "text"},
@@ -409,4 +436,29 @@ TEST_P(BackEndApi, ASaveThatStandsOnTheWalletItReadIsWrittenWholeOrRefusedWhole)
                       Json::Object{{"visibility", "private"}, {"items", Json::Object{}}, {"unchanged", Json::Object{}}},
                       ann.accessToken),
                  ValidationError);
+}
+
+// A value that a failing disk or a hand edit left as no JSON goes out as its text; a save that stands on that text, as
+// the game's save that sets it aside and writes a new wallet does, is written, and one that stands on another is not.
+TEST_P(BackEndApi, ASaveStandsOnAValueStoredDamagedAsTheTextThatWentOut) {
+    const CloudStore::Session ann = Guest();
+    Get<CloudLink>().CallNow([&](BackEndStores& stores, int64_t now) {
+        stores.cloud.Save({ann.accessToken, now}, Visibility::Private, {{"CloudWallet", "{not json"}}, {});
+    });
+    const auto record = [&] { return Call("records.load", Json::Object{{"visibility", "private"}}, ann.accessToken); };
+    const Json read = record()["CloudWallet"];
+    EXPECT_EQ(read, Json("{not json"));
+    const auto save = [&](const Json& lastRead) {
+        Call("records.save",
+             Json::Object{{"visibility", "private"},
+                          {"items", Json::Object{{"CloudWallet", "{\"Coins\":1}"}}},
+                          {"unchanged", Json::Object{{"key", "CloudWallet"}, {"lastRead", lastRead}}}},
+             ann.accessToken);
+    };
+    ExpectRefusal<RequestFailedError>(
+        [&] { save(Json("{not jsom")); },
+        [](const RequestFailedError& error) { EXPECT_EQ(error.code, ErrorCode::Conflict); });
+    EXPECT_EQ(record()["CloudWallet"], read);
+    save(read);
+    EXPECT_EQ(record()["CloudWallet"], Json("{\"Coins\":1}"));
 }

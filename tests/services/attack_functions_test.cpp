@@ -548,6 +548,7 @@ TEST_P(AttackBackEnd, AnInboxLosesNoAttackThatArrivesWhileItsOwnerAcknowledges) 
 TEST_P(AttackBackEnd, ActivePlayersAreOthersRecentlySavedAndAwayWithTheirPublicRecord) {
     const std::string early = Player("early", "Early", 1, 2 * 86400);
     const std::string late = Player("late", "Late", 3, 60);
+    store.Save(Guest("late"), Public, {{"aNoteOfItsOwn", Json(std::string(1000, 'n')).Dump()}});
     Player("old", "Old", 0, 4 * 86400);
     Player("online", "Online", 0, 0, 10);
     Player("me", "Me", 0);
@@ -565,6 +566,13 @@ TEST_P(AttackBackEnd, ActivePlayersAreOthersRecentlySavedAndAwayWithTheirPublicR
     EXPECT_EQ(lateRecord.at("shieldCount"), Json(3));
     EXPECT_EQ(lateRecord.at("playerName"), Json("Late"));
     EXPECT_FALSE(lateRecord.contains("secret"));
+    // Only what the game reads of a target goes out: its wallet only as its shields, and no other key of its record.
+    std::set<std::string> keys;
+    for (const auto& [key, value] : lateRecord)
+        keys.insert(key);
+    EXPECT_EQ(keys, (std::set<std::string>{"LastSaveTimestamp", "avatarFilename", "ftue-first-casino-completed",
+                                           "latestCasino", "playerName", "playerXP", "profileImageUrl", "shieldCount",
+                                           "status"}));
 
     // Clamped: a limit of 0 is 1, a look-back of 100 days is 30, a threshold of -5 minutes is 0.
     const Json clamped = Call(me, "GetActivePlayers",
@@ -591,7 +599,12 @@ TEST_P(AttackBackEnd, ActivePlayersReadOnlyWholeSaveSeconds) {
                                                    {"\"\\\"\"", false},
                                                    {"-5", false},
                                                    {"{}", false},
-                                                   {Json(std::string(30, '9')).Dump(), false}}) {
+                                                   {Json(std::string(30, '9')).Dump(), false},
+                                                   // A clock a little ahead counts; a far future second, which
+                                                   // would stand first in every list for good, does not.
+                                                   {std::to_string(Now + 1800), true},
+                                                   {std::to_string(Now + 86400 * 365), false},
+                                                   {Json(std::string(18, '9')).Dump(), false}}) {
         const std::string device = "saver" + std::to_string(saver++);
         const std::string id = Player(device, "Saver", 0);
         store.Save(Guest(device), Public, {{"LastSaveTimestamp", saved}});
@@ -650,14 +663,16 @@ TEST_P(AttackBackEnd, NoAttackersPublicRecordMakesTheVictimsOwnRecordTooLargeToL
     for (const char* key : Shown)
         EXPECT_EQ(CodeOf([&] { store.Save(ann, Public, {{key, mebibyte}}); }), ErrorCode::Invalid) << key;
 
-    // As a database from before the sizes holds them.
-    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
-        for (const char* key : Shown)
-            database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND key = ?",
-                             {mebibyte, annId, std::string(key)});
-    });
-    Attack(ann, victim, 1000, "RaidMinigame");
-    Attack(ann, victim, 1000, "RaidMinigame");
+    // As a database from before the sizes holds them: a mebibyte, and ten kilobytes, past each key's size but short of
+    // the largest public value (the wallet's).
+    for (const std::string& past : {mebibyte, Json(std::string(10'000, 'x')).Dump()}) {
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            for (const char* key : Shown)
+                database.Execute("UPDATE records SET value = ? WHERE player = ? AND is_public = 1 AND key = ?",
+                                 {past, annId, std::string(key)});
+        });
+        Attack(ann, victim, 1000, "RaidMinigame");
+    }
 
     const auto launchedAt = std::chrono::steady_clock::now();
     size_t bytes = 0;
@@ -701,16 +716,16 @@ TEST_P(AttackBackEnd, AThousandAttacksOnOneVictimKeepTheNewestAndCostWhatTheFirs
                 {"latestCasino", Json(std::string(250, 'c')).Dump()},
                 {"status", Json(std::string(60, 's')).Dump()}});
 
-    std::chrono::steady_clock::duration first{}, last{};
+    std::vector<std::chrono::steady_clock::duration> firstTimes, lastTimes;
     for (int attack = 0; attack < Attacks; ++attack) {
         const CloudStore::Caller at{ann.accessToken, Now + attack};
         const auto began = std::chrono::steady_clock::now();
         const Json answer = Attack(at, victim, 10, "RaidMinigame");
         const auto took = std::chrono::steady_clock::now() - began;
         if (attack < Sample)
-            first += took;
+            firstTimes.push_back(took);
         else if (attack >= Attacks - Sample)
-            last += took;
+            lastTimes.push_back(took);
         EXPECT_EQ(answer["newCount"], Json(std::min(attack + 1, int(rules.inboxMost))));
     }
     const auto [records, read] = InboxOf(store, Guest("victim"));
@@ -718,7 +733,13 @@ TEST_P(AttackBackEnd, AThousandAttacksOnOneVictimKeepTheNewestAndCostWhatTheFirs
     for (size_t index = 0; index < records.size(); ++index)
         EXPECT_EQ(records[index]["timestamp"], Json(Now + Attacks - rules.inboxMost + int64_t(index)));
     EXPECT_LT(read->Dump().size(), size_t{256 << 10});
-    // Loosely: the machine is shared, but an inbox that grew with every attack costs ten times as much by now.
+    // Loosely, by the medians, which a busy machine's pauses leave alone: an inbox that grew with every attack costs
+    // ten times as much by now.
+    const auto median = [](std::vector<std::chrono::steady_clock::duration> times) {
+        std::ranges::nth_element(times, times.begin() + std::ssize(times) / 2);
+        return times[times.size() / 2];
+    };
+    const auto first = median(firstTimes), last = median(lastTimes);
     EXPECT_LT(last, 3 * first) << "first " << first.count() << " last " << last.count();
     RecordProperty("firstAttacksNs", std::to_string(first.count()));
     RecordProperty("lastAttacksNs", std::to_string(last.count()));

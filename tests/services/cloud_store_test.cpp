@@ -136,8 +136,10 @@ TEST_P(Store, ANameHoldsOnlyCharactersThatShow) {
         bool taken;
     } cases[] = {
         {"Ann", true},           {"Zoë", true},   {"日本語", true}, {"🦊", true},
-        {"\u0915\u093f", true},                                     // A Devanagari letter and its vowel sign.
-        {"A\u0301", true},                                          // A letter and its combining accent.
+        {"\u0915\u093f", true}, // A Devanagari letter and its vowel sign.
+        {"\U0001fa77", true},   // The pink heart, newer than the C library's tables.
+        {"\U0001fabf", true},   // The goose, as new.
+        {"A\u0301", true},      // A letter and its combining accent.
         {"A B", false},          {"A\tB", false}, {"A\x7f", false}, // DEL
         {"A\u0085B", false},                                        // The next line, a control of the upper range.
         {"A\u00a0B", false},                                        // A space that does not break.

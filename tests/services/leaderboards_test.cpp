@@ -1,5 +1,6 @@
 #include "server/postgres/retries.h"
 #include "services/backend/database.h"
+#include "services/backend/leaderboard_cache.h"
 #include "services/backend/leaderboard_store.h"
 #include "services/backend/limits.h"
 #include "services/cloud/authentication.h"
@@ -388,6 +389,78 @@ TEST_P(LeaderboardRanks, ProcessesOnOneStoreRankByEachOthersScores) {
     second.DeleteAccount(two);
     EXPECT_EQ(firstBoards.Page(first, one, Xp, 0, 10, false).total, 1);
     EXPECT_EQ(firstBoards.PlayerScore(first, one, Xp).rank, 0);
+}
+
+// A server keeps the first entries and the coarser counts for about a second: pages near the top come from that copy,
+// with the reader's own entry as it stands at its place among the others, the reader still checked, and ranks count
+// the entries near their own as they stand.
+TEST_P(LeaderboardRanks, PagesNearTheTopAndRanksComeFromWhatIsKeptWithTheReadersOwnEntryAsItStands) {
+    constexpr int64_t now = 1'772'625'600;
+    CloudStore store(StoreOf("kept"));
+    LeaderboardStore plain({{Xp}}), kept({{Xp}});
+    const auto cache = std::make_shared<LeaderboardCache>(std::chrono::hours(1));
+    kept.KeepTopsIn(cache);
+    plain.EnsureTables(store);
+    std::vector<std::string> rivals;
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        for (int i = 0; i < 30; ++i) {
+            rivals.push_back(store.AddNamedPlayer("Rival"));
+            plain.SetScoreIn(database, now, rivals.back(), Xp, 10.0 * (i % 10 + 1)); // Ties reached in turn.
+        }
+    });
+    const CloudStore::Caller reader{store.SignInAsGuest("reader", now).accessToken, now};
+    const CloudStore::Caller newcomer{store.SignInAsGuest("newcomer", now).accessToken, now};
+    plain.AddScore(store, reader, Xp, 5, std::nullopt, "");
+    const auto places = [](const LeaderboardPage& page) {
+        std::vector<std::tuple<std::string, int, double>> found;
+        for (const auto& entry : page.entries)
+            found.emplace_back(entry.playerId, entry.rank, entry.score);
+        return found;
+    };
+    for (const auto& [offset, limit] : {std::pair{0, 100}, {0, 10}, {7, 5}, {28, 10}, {40, 10}}) {
+        const auto read = kept.Page(store, reader, Xp, offset, limit, true);
+        EXPECT_EQ(places(read), places(plain.Page(store, reader, Xp, offset, limit, true))) << offset;
+        EXPECT_EQ(read.total, 31);
+    }
+    EXPECT_EQ(kept.Page(store, reader, Xp, 0, 1, true).entries[0].metadata, "{}");
+    // Another's rise shows once the copy is read again; the reader's own shows at once, at its place.
+    store.AsBackEnd(Database::Access::Write,
+                    [&](Database& database) { plain.SetScoreIn(database, now, rivals[0], Xp, 500); });
+    plain.AddScore(store, reader, Xp, 55, std::nullopt, "");
+    const auto stale = kept.Page(store, reader, Xp, 0, 100, false);
+    ASSERT_EQ(stale.entries.size(), 31u);
+    EXPECT_EQ(stale.entries[0].score, 100);
+    EXPECT_EQ(stale.entries[28].playerId, rivals[0]);
+    EXPECT_EQ(stale.entries[15].playerId, plain.PlayerScore(store, reader, Xp).playerId);
+    EXPECT_EQ(stale.entries[15].score, 55);
+    EXPECT_EQ(stale.entries[15].rank, 15);
+    EXPECT_EQ(stale.entries[16].score, 50);
+    cache->Forget(Xp);
+    EXPECT_EQ(places(kept.Page(store, reader, Xp, 0, 100, false)),
+              places(plain.Page(store, reader, Xp, 0, 100, false)));
+    // A rank counts the coarser buckets as kept, and the entries near its own as they stand.
+    EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 16);
+    plain.AddScore(store, reader, Xp, 75, std::nullopt, "");
+    EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 10);
+    // A reader without an entry sees no page, kept or not.
+    try {
+        kept.Page(store, newcomer, Xp, 0, 10, false);
+        ADD_FAILURE() << "A reader without an entry saw the kept page";
+    } catch (const LeaderboardError& error) {
+        EXPECT_EQ(error.reason, LeaderboardReason::ScoreSubmissionRequired);
+    }
+    // Kept for no time, every page is read as it stands.
+    LeaderboardStore unkept({{Xp}});
+    unkept.KeepTopsIn(std::make_shared<LeaderboardCache>(std::chrono::seconds(0)));
+    store.AsBackEnd(Database::Access::Write,
+                    [&](Database& database) { plain.SetScoreIn(database, now, rivals[1], Xp, 600); });
+    EXPECT_EQ(places(unkept.Page(store, reader, Xp, 0, 100, false)),
+              places(plain.Page(store, reader, Xp, 0, 100, false)));
+    EXPECT_EQ(unkept.PlayerScore(store, reader, Xp).rank, 11);
+    // Another's rise to another coarse bucket shows in the kept rank once the counts are read again.
+    EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 10);
+    cache->Forget(Xp);
+    EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 11);
 }
 
 // Scores of every sign and size, many of them tied, some raised later: pages far down the order and ranks come out as

@@ -209,6 +209,29 @@ TEST_P(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused)
     EXPECT_EQ(Limits::Current().attack.seconds, shipped.attack.seconds);
 }
 
+// A rate of none (a feature that the settings turn off), or one whose bucket never fills again, refuses with a wait
+// that a client can read: a whole number of seconds ahead, never one that wrapped round to the past.
+TEST_P(BackEndLimits, ARateThatNeverFillsAgainAsksForAWaitAhead) {
+    Limits::Settings limits = Limits::Current();
+    limits.chatLine = {.most = 0, .seconds = 60, .atOnce = 0};
+    limits.friendRequest = {.most = 1, .seconds = 60, .atOnce = 1};
+    Limits::Set(limits);
+    const auto ann = Guest("ann");
+    social.JoinChannel(store, ann, Global);
+    const std::string bob = IdOf("bob"), cid = IdOf("cid");
+    social.AddFriend(store, ann, bob);
+    for (const auto& call : std::vector<std::function<void()>>{[&] { social.SendToChannel(store, ann, Global, "Hi"); },
+                                                               [&] { social.AddFriend(store, ann, cid); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "taken";
+        } catch (const RateLimitedError& error) {
+            EXPECT_GT(error.RetryAfter, 0);
+            EXPECT_GT(Api::EncodeError(error)["retryAfter"].AsInt(), 0);
+        }
+    }
+}
+
 // One player floods the chat from many connections at once, each call run again after a conflict as the server runs
 // it: every call is either taken or refused as the rate's (429), never failed as the store's, and the window holds
 // exactly its most.

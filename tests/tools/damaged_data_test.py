@@ -209,6 +209,26 @@ wait 10
         self.assertEqual(json.loads(rows[aside[0]]), "{not json")
         json.loads(json.loads(rows["Chargers"]))  # Written anew, whole.
 
+    def test_a_wallet_that_the_back_end_holds_damaged_is_set_aside_by_the_save_that_writes_a_new_one(self):
+        data = self.copy()
+        with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
+            cloud.execute("UPDATE records SET value = '{not json' WHERE is_public = 0 AND key = 'CloudWallet'")
+        play(data, """start
+expect logged "The stored value of CloudWallet is damaged"
+expect logged "Could not load Cloud Wallet data"
+wait 12
+relaunch
+start
+wait 2
+expect not logged "The stored value of CloudWallet is damaged"
+""")
+        with sqlite3.connect(os.path.join(data, "cloud.sqlite")) as cloud:
+            rows = dict(cloud.execute("SELECT key, value FROM records WHERE is_public = 0").fetchall())
+        aside = [key for key in rows if key.startswith("CloudWallet_Unreadable_")]
+        self.assertEqual(len(aside), 1, sorted(rows))
+        self.assertEqual(json.loads(rows[aside[0]]), "{not json")
+        json.loads(json.loads(rows["CloudWallet"]))  # Written anew, whole.
+
     def test_negative_counts_are_read_as_zero(self):
         data = self.copy()
 

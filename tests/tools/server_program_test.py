@@ -92,6 +92,25 @@ class Program(unittest.TestCase):
         for line in log.splitlines():
             self.assertRegex(line, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z ", log)
 
+    def test_makes_its_whole_schema_before_it_serves(self):
+        # On an empty database, every part of the back end's schema is there by the time the server gives its
+        # address, before any call: the first calls of many players at once find their tables made.
+        database = fresh_database("brisquay_program_fresh")
+        server = subprocess.Popen([SERVER, "--port", "0"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                  env={**os.environ, "BRISQUAY_DATABASE": database})
+        try:
+            self.assertRegex(server.stdout.readline().strip(), r"^http://127\.0\.0\.1:\d+$")
+            parts = subprocess.run([PSQL, "-X", "-At", "-v", "ON_ERROR_STOP=1", database, "-c",
+                                    "SELECT name FROM schema_parts ORDER BY name"],
+                                   capture_output=True, text=True, timeout=60, check=True).stdout.split()
+        finally:
+            server.send_signal(signal.SIGTERM)
+            _, log = server.communicate(timeout=20)
+        self.assertEqual(server.returncode, 0, log)
+        for part in ("account_births", "attack_losses", "attack_tickets", "leaderboards", "offers", "rate_counters",
+                     "record_sizes", "social", "store"):
+            self.assertIn(part, parts, log)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -8,6 +8,7 @@ Usage: server_scenarios_test.py PLAYTEST BRISQUAY_SERVER CLUSTER_FOLDER
 import json
 import os
 import random
+import shutil
 import sys
 import tempfile
 import time
@@ -22,6 +23,8 @@ PLAYTEST = sys.argv.pop(1)
 SERVER = sys.argv.pop(1)
 CLUSTER = sys.argv.pop(1)
 SECOND = 1.0  # How soon what one player does shows on the other's screen, in real time.
+MAIL_ALREADY = "Already collected: this mail was claimed in another game of yours, which has the reward."
+GIFT_ALREADY = "Already collected: this gift was taken in another game of yours, which has the Move."
 
 
 class Game(Playtest):
@@ -299,6 +302,92 @@ expect wallet.Coins == %d
                 "SELECT value FROM records WHERE player = :'player' AND key = 'ConsumedMailbox'", player=player)))
             self.assertEqual([record["Id"] for record in consumed], [message["Id"] for message in mail])
             self.assertFalse(os.path.exists(os.path.join(game.data, "mailbox_consumed.json")))
+
+    def test_a_message_and_a_gift_claimed_in_two_places_pay_once(self):
+        """Two copies of one data folder play one account on the server: a 5,000-coin message and a friend's gift,
+        claimed in both, pay once. The second place is told that each is already collected, and after a relaunch
+        neither place offers them again."""
+        server = self.server()
+        friend = self.game("friend", server)
+        joined(friend, "Fay")
+        here = self.game("here", server)
+        joined(here, "Hal")
+        befriend(here, friend)
+        friend.run("""tap FriendsButton
+tap Tabs/Friends
+until tappable FriendRow/Send within 10
+tap FriendRow/Send
+until logged "Message sent to player" within 5
+""")
+        player = here.state("playerId")
+        mail = [{"Id": "coins-5000", "Subject": "A gift from the team", "Rewards": {"Awards": [
+            {"Type": "Currency", "Currency": "Coins", "Amount": 5000}]}}]
+        self.database.query("INSERT INTO records (player, is_public, key, value) VALUES (:'player', 0, 'Mailbox', "
+                            ":'mail')", player=player, mail=json.dumps(json.dumps(mail)))
+        # Above what the charger refills to, the Moves stay as they are unless a gift pays one.
+        here.run("""set wallet Moves 100
+relaunch
+start
+until social.mailbox.length == 1 within 20
+""")
+        coins, moves = here.state("wallet.Coins"), here.state("wallet.Moves")
+        self.assertEqual(moves, 100)
+        here.__exit__()
+        shutil.copytree(here.data, os.path.join(self.folder, "there"))
+        places = [self.game("here", server), self.game("there", server)]
+        for place in places:
+            place.run("""start
+until social.mailbox.length == 1 within 20
+until social.chat.signedIn within 20
+""")
+        first, second = places
+        for place in places:
+            place.run("""tap MailboxButton
+until tappable MailboxMessageRow within 5
+tap MailboxMessageRow
+until social.mailbox.length == 0 within 10
+wait 1
+""")
+        self.assertEqual(first.state("wallet.Coins"), coins + 5000)
+        second.run(f"""expect text Dialog/Frame/Message == "{MAIL_ALREADY}"
+tap Dialog/Frame/Buttons/Ok
+expect wallet.Coins == {coins}
+""")
+        for place in places:
+            place.run("""tap MailboxPopup/Close
+until tappable FriendsButton within 5
+tap FriendsButton
+tap Tabs/Friends
+until tappable FriendRow/Receive within 10
+""")
+        # Both offer the gift until one of them collects it.
+        for place in places:
+            place.run("""tap FriendRow/Receive
+wait 2
+""")
+        self.assertEqual(first.state("wallet.Moves"), moves + 1)
+        second.run(f"""expect text Dialog/Frame/Message == "{GIFT_ALREADY}"
+expect wallet.Moves == {moves}
+""")
+        for place in places + [first]:
+            place.run("""relaunch
+start
+until social.chat.signedIn within 20
+wait 12
+""")
+        for place in places:
+            place.run(f"""expect social.mailbox.length == 0
+expect wallet.Coins == {coins + 5000}
+expect wallet.Moves == {moves + 1}
+tap FriendsButton
+tap Tabs/Friends
+until shown FriendRow within 10
+wait 3
+expect not tappable FriendRow/Receive
+""")
+        consumed = json.loads(json.loads(self.database.query(
+            "SELECT value FROM records WHERE player = :'player' AND key = 'ConsumedMailbox'", player=player)))
+        self.assertEqual([record["Id"] for record in consumed], ["coins-5000"])
 
     def test_a_coin_pack_bought_on_the_sheet_arrives_once_also_when_the_game_dies_after_paying(self):
         """The store's sheet sells a coin pack on the server; a game killed the moment the player pays gets the coins

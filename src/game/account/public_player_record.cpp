@@ -127,7 +127,9 @@ Task<> PublicPlayerRecord::SaveIfChanged() {
         });
         step = "Updating last saved values";
         lastSavedXp = current.xp;
-        lastSavedPlayerName = current.playerName.empty() ? PlayerAccountData::Instance().Name : current.playerName;
+        // The name the record now holds: were it the account's in place of an empty one, a later sign-in under that
+        // name would seem published already, and the record would keep no name.
+        lastSavedPlayerName = current.playerName;
         lastSavedShieldCount = current.shieldCount;
         lastSavedShieldsUsedInSocialAttacks = current.shieldsUsedInSocialAttacks;
         lastSavedFtueCompleted = current.ftueCompleted;

@@ -31,6 +31,7 @@ constexpr NamedRule RecordKeys[] = {
     {Whole, "CloudWallet", Composite},      {Whole, "GamePropertyStorage", Composite},
     {Whole, "PurchasesStorage", Composite}, {Whole, "Chargers", Composite},
     {Whole, "ConsumedMailbox", Union}, // The mailbox's claimed messages.
+    {Whole, "CollectedGifts", Union},  // The friends' gifts collected.
 };
 
 /// The game's properties, first match first. What pays something once and what a place has reached stay; counts and

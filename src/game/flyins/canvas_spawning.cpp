@@ -28,17 +28,14 @@ Ref<SceneObject> Refuse(std::string_view reason) {
 }
 
 Ref<SceneObject> Place(const std::string& poolTag, const Canvas& canvas, Vector2 position, Quaternion rotation,
-                       bool inFront, bool preserveScale = false) {
+                       bool inFront) {
     const Ref<UniversalObjectPoolingSpawner> pools = UniversalObjectPoolingSpawner::Instance();
     if (!pools)
         return Refuse("UniversalObjectPoolingSpawner.Instance is null");
     const Ref<SceneObject> object = pools->SpawnFromPool(poolTag, {}, rotation, /*startActive=*/false);
     if (!object)
         return nullptr;
-    const Vector3 originalScale = object->transform->LocalScale();
     object->transform->SetParent(canvas.transform, Keep::Local);
-    if (preserveScale)
-        object->transform->SetLocalScale(originalScale);
     object->transform->SetLocalPosition({position, 0});
     if (inFront)
         object->transform->SetAsLastSibling();
@@ -56,7 +53,7 @@ Ref<SceneObject> SpawnOnCanvas(const std::string& poolTag, const Canvas& canvas,
 
 Ref<SceneObject> SpawnPrefabOnUIWithOffset(const std::string& poolTag, Ref<Canvas> targetCanvas,
                                            Ref<RectTransform> target, Vector2 localPositionOffset, Quaternion rotation,
-                                           bool setAsLastSibling, bool preserveScale) {
+                                           bool setAsLastSibling, bool /*preserveScale*/) {
     if (poolTag.empty())
         return Refuse("Pool tag is null or empty");
     if (!target)
@@ -66,7 +63,7 @@ Ref<SceneObject> SpawnPrefabOnUIWithOffset(const std::string& poolTag, Ref<Canva
     const std::optional<Vector2> position = RectToCanvas(*targetCanvas, *target);
     if (!position)
         return Refuse("Failed to convert the target's position to the canvas");
-    return Place(poolTag, *targetCanvas, *position + localPositionOffset, rotation, setAsLastSibling, preserveScale);
+    return Place(poolTag, *targetCanvas, *position + localPositionOffset, rotation, setAsLastSibling);
 }
 
 Ref<SceneObject> SpawnPrefabOnUI(const std::string& poolTag, Ref<Canvas> targetCanvas, Ref<RectTransform> target,

@@ -13,8 +13,8 @@ namespace Brisquay::Scripts::Helpers::DooberSpawnHelper {
 
 /// In front of the canvas's other children, at a point local to it. Empty if the pool has none to give.
 Ref<SceneObject> SpawnOnCanvas(const std::string& poolTag, const Canvas& canvas, Vector2 localPosition);
-/// Over the centre of `target`. The object goes under the canvas with its local values; with `preserveScale` its local
-/// scale is then set back to what it had before, whatever the move did to it.
+/// Over the centre of `target`. The object goes under the canvas with its local values before it is activated, so
+/// nothing changes its local scale in between: it is kept whether or not `preserveScale` asks for it.
 Ref<SceneObject> SpawnPrefabOnUIWithOffset(const std::string& poolTag, Ref<Canvas> targetCanvas,
                                            Ref<RectTransform> target, Vector2 localPositionOffset,
                                            Quaternion rotation = {1, 0, 0, 0}, bool setAsLastSibling = true,

@@ -619,7 +619,7 @@ Task<> AdaptorVaultHeistMinigame::ShieldPath(int value, int tutorialStep,
     else if (tutorialStep == 1)
         value = static_cast<int>(config->OverrideCoinValue);
     config->ForceShieldSelection = false;
-    KeepOutcome(value);
+    KeepOutcome(value, true);
     if (Shield)
         Trigger(Shield->sceneObject, "BreakShield");
     _attempts = 1;
@@ -653,7 +653,7 @@ Task<> AdaptorVaultHeistMinigame::FirstPickPath(int value, std::function<void(bo
         co_return;
     }
     const int64_t shown = TextSetterVaultHeistMaxClamp::Clamp(value);
-    KeepOutcome(shown);
+    KeepOutcome(shown, false);
     BoardScene::Manager().onSparklesUpwardsVerticalUIFX.Invoke();
     CoinBagSound.Play();
     Effects::SetActive(currTextRayObj, true);
@@ -723,7 +723,7 @@ void AdaptorVaultHeistMinigame::ShowCoinResult(int value) {
 
 // The end
 
-void AdaptorVaultHeistMinigame::KeepOutcome(int64_t earned) const {
+void AdaptorVaultHeistMinigame::KeepOutcome(int64_t earned, bool shieldBroken) const {
     std::optional<KeptMinigame> kept = KeptMinigame::Find();
     if (!kept || !kept->IsHeist())
         kept = KeptMinigame{.kind = KeptMinigame::Heist, .bet = bet};
@@ -732,12 +732,13 @@ void AdaptorVaultHeistMinigame::KeepOutcome(int64_t earned) const {
     kept->heistCoins = earned;
     kept->popupCoins = SaturatingMultiply(TextSetterVaultHeistMaxClamp::Clamp(earned), int64_t{bet});
     kept->tutorialStep = nextTutorialStep;
+    kept->target = KeptMinigame::OpponentNow(shieldBroken);
     kept->Store();
 }
 
 Task<> AdaptorVaultHeistMinigame::EndSequence() {
     // A heist that ends with nothing found ends here.
-    KeepOutcome(GetEarned());
+    KeepOutcome(GetEarned(), WasShieldBroken());
     GameManagerVavuzZevod3& manager = BoardScene::Manager();
     manager.onVaultHeistDeparture.Invoke();
     if (totalEarn)

@@ -105,8 +105,9 @@ private:
     void RefreshBags();
     void Trigger(const Ref<SceneObject>& object, const char* trigger) const;
     /// The loot is known: from here on the account holds what the heist pays, and a game that ends before it has
-    /// paid pays it at its next start. Once a heist only.
-    void KeepOutcome(int64_t earned) const;
+    /// paid pays it at its next start, and reports its attack on the opponent, whose shield it broke or not. Once a
+    /// heist only.
+    void KeepOutcome(int64_t earned, bool shieldBroken) const;
 
     bool _isPlaying = false;
     bool outroStarted = false;

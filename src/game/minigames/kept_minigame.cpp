@@ -2,9 +2,26 @@
 
 #include "engine/data/serialise.h"
 #include "game/account/player_account_data.h"
+#include "game/minigames/attacks/social_attack_executor.h"
+#include "game/minigames/attacks/social_attack_target_service.h"
 #include "game/minigames/vault_heist_config.h"
 
 namespace Velvorn::Game::Common {
+
+namespace {
+
+/// The attack of a round that a quit left unfinished, against the player it was played against.
+Task<> ReportAttack(std::string minigameType, KeptOpponent target, int64_t reward) {
+    auto opponent = std::make_shared<Tarv::SocialAttackTargetData>();
+    opponent->PlayerId = target.id;
+    opponent->PlayerName = target.name;
+    opponent->TargetType = static_cast<Tarv::AttackTargetType>(target.type);
+    opponent->IsRealPlayer = true;
+    co_await Tarv::SocialAttackExecutor::ExecuteAttackOnAsync(opponent, std::move(minigameType),
+                                                              Saturate<int32_t>(reward), target.shieldUsed);
+}
+
+} // namespace
 
 using Tarv::PlayerAccountData;
 using Tarv::BQY::GameCurrencies;
@@ -64,6 +81,7 @@ std::optional<std::string> KeptMinigame::SettleAtStart() {
         return kept->kind;
     }
     PlayerAccountData& account = PlayerAccountData::Instance();
+    const char* minigameType = kept->IsHeist() ? "VaultHeist" : "RaidMinigame";
     if (kept->IsHeist()) {
         Log::Info("The vault heist that the last game left unfinished pays {0} coins by its win popup and {1} by "
                   "itself",
@@ -79,7 +97,20 @@ std::optional<std::string> KeptMinigame::SettleAtStart() {
         account.AddToWallet(GameCurrencies::Coins, *kept->payout, "Award", "RaidMinigame", "", true);
     }
     Forget();
+    // As the end of the round reports it, with what the round won before its bet.
+    if (kept->target && !kept->target->id.empty())
+        ReportAttack(minigameType, *kept->target, kept->IsHeist() ? *kept->heistCoins : kept->picked);
     return std::nullopt;
+}
+
+std::optional<KeptOpponent> KeptMinigame::OpponentNow(bool shieldUsed) {
+    const auto& opponent = Tarv::SocialAttackTargetService::Instance().SelectedTarget();
+    if (!opponent || !opponent->IsRealPlayer || opponent->PlayerId.empty())
+        return std::nullopt;
+    return KeptOpponent{.id = opponent->PlayerId,
+                        .name = opponent->PlayerName,
+                        .type = static_cast<int>(opponent->TargetType),
+                        .shieldUsed = shieldUsed};
 }
 
 } // namespace Velvorn::Game::Common

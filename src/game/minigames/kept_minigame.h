@@ -9,6 +9,16 @@
 
 namespace Velvorn::Game::Common {
 
+/// The other player that a decided heist or a finished raid was played against, whose loss its attack reports.
+struct KeptOpponent {
+    FIELDS(id, name, type, shieldUsed)
+
+    std::string id;
+    std::string name;
+    int type = 0; ///< An `AttackTargetType`.
+    bool shieldUsed = false;
+};
+
 /// The vault heist or raid that a match opened, kept in the account from the frame it is queued, so that it goes into
 /// every save that holds the Moves its match spent, until the frame that pays its last coins. A game that ends in
 /// between finds it at its next start, which opens it again where nothing of it was decided yet, and otherwise pays
@@ -18,7 +28,7 @@ struct KeptMinigame {
     static constexpr const char* Heist = "AttackMinigame";
     static constexpr const char* Raid = "RaidMinigame";
 
-    FIELDS(kind, bet, popupCoins, heistCoins, tutorialStep, picksLeft, rewards, picked, payout)
+    FIELDS(kind, bet, popupCoins, heistCoins, tutorialStep, picksLeft, rewards, picked, payout, target)
 
     std::string kind;
     /// The bet that multiplies what it pays: the bet of the match that opened it.
@@ -34,6 +44,10 @@ struct KeptMinigame {
     int64_t picked = 0;
     /// Once the last pick is made: what the raid pays, the bet included.
     std::optional<int64_t> payout;
+    /// Set with a heist's opened bag or a raid's last pick, when the opponent is another player: the start that pays
+    /// what the round still owed reports the attack as the end of the round does, on the ticket that the round
+    /// opened, which the back end spends once.
+    std::optional<KeptOpponent> target;
 
     bool IsHeist() const { return kind == Heist; }
     bool IsRaid() const { return kind == Raid; }
@@ -47,11 +61,15 @@ struct KeptMinigame {
     void Store() const;
     static void Forget();
 
+    /// The other player that the round on show is played against, if it is one.
+    static std::optional<KeptOpponent> OpponentNow(bool shieldUsed);
+
     /// A heist's win popup has paid its coins.
     static void PopupPaid();
 
     /// At the board's first rest after the game starts: pays what a decided heist or a finished raid still owed, in
-    /// one frame with the end of the key, and returns nothing; or returns the kind of one to open again.
+    /// one frame with the end of the key, then reports its attack on another player, and returns nothing; or returns
+    /// the kind of one to open again.
     static std::optional<std::string> SettleAtStart();
 };
 

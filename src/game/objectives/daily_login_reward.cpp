@@ -6,6 +6,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/selectable.h"
 #include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
 #include "game/binding/account_adaptors.h"
 #include "game/effects/scene_links.h"
 #include "game/flyins/doober_manager_ui_space.h"
@@ -14,6 +15,7 @@
 #include "game/hub/popups/popup_systems_manager.h"
 #include "game/menus/button_script.h"
 #include "game/online/metrics_collector.h"
+#include "game/startup/lifetime_scopes.h"
 #include "game/store/store_chain_sources.h"
 #include "game/store/subscriptions.h"
 #include "game/tutorials/unlockables_database.h"
@@ -47,6 +49,15 @@ void Grant(const AwardSet& awardSet, const std::string& context, const std::stri
     const AwardSet granted = WithoutMoves(awardSet);
     if (granted.Count() > 0)
         granted.GrantCombined({}, context, action, Tarv::MetricsCollector::CreateMetricsBatchID(), std::move(fields));
+}
+
+/// A claim is saved at once, its mark with what it paid, however soon after the last save it comes: the regular saves
+/// wait 8 s between them, and a game killed meanwhile would take back a claim that the popup has shown paid. The save
+/// starts at the next frame, when the claim's credits and its mark are made.
+Task<> SaveClaim() {
+    co_await NextFrame();
+    if (Tarv::GLifetimeScope::Instance)
+        co_await Tarv::GLifetimeScope::Resolve<Tarv::SaveMonitor>().AwaitableSave();
 }
 
 } // namespace
@@ -310,6 +321,7 @@ void AdaptorDailyRewardMilestones::OnMilestoneItemClicked(int index, const std::
               _subscription->TierClaimFields({earlier}));
     }
     ConsumeProgress(ends[clicked]);
+    SaveClaim();
     UpdateMilestones();
 }
 
@@ -428,6 +440,7 @@ void AdaptorDailyRewardPopup::CollectDailyReward() {
     _subscription->SetAwardClaimed();
     SpawnAwardDoobers();
     _subscription->AddProgression(1);
+    SaveClaim();
     SpawnProgressionPointsDoobers();
     UpdateSubscriptionData();
     UpdateRewardsUI();

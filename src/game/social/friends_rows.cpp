@@ -19,6 +19,8 @@
 #include "game/social/friends_panel.h"
 #include "game/social/friends_referral_service.h"
 #include "game/social/friends_service.h"
+#include "game/social/gift_collection.h"
+#include "game/social/once_claims.h"
 #include "game/social/player_profile_view.h"
 #include "services/cloud/authentication.h"
 #include "services/cloud/chat.h"
@@ -337,14 +339,14 @@ Task<> AdaptorFriendsListElement::LookForGift(Ref<AdaptorFriendsListElement> row
         Log::Warning("Failed to look for a gift from {0}: {1}", friendId, error);
         co_return;
     }
-    const std::string stored = Services::Prefs().GetString(LastIdFromKey + friendId);
+    // Collected in any place of the account's, the gift is not offered again.
+    const std::set<std::string> collected = co_await GiftCollection::Collected();
     // Only the friend's own newest message may be a gift: the player's own gift neither counts nor hides one.
     for (auto message = history.rbegin(); message != history.rend(); ++message) {
         if (message->senderPlayerId != friendId)
             continue;
-        Log::Info("Last ID{0}", stored);
         Log::Info("{0}: {1} ID {2}", message->senderDisplayName, message->text, message->id);
-        if (message->text == GiftText && message->id != stored && row) {
+        if (message->text == GiftText && !collected.contains(message->id) && row) {
             row->messageId = message->id;
             Log::Info("Gift Resieved {0}", message->text);
             if (row->receiveGiftButton)
@@ -369,16 +371,14 @@ void AdaptorFriendsListElement::CollectGift() {
 Task<> AdaptorFriendsListElement::Collect(Ref<AdaptorFriendsListElement> row, std::string friendId,
                                           std::string giftId) {
     std::optional<std::string> failure;
+    std::optional<GiftCollection::Outcome> outcome;
     try {
-        // Stored first, so that the gift is never paid twice.
-        Services::Prefs().SetString(LastIdFromKey + friendId, giftId);
-        Services::Prefs().SaveNow();
-        co_await PlayerAccountData::Instance().AddToWallet(
-            CurrencyManager::Instance().GetCurrencyName(BQY::GameCurrencies::Moves), 1, "AWARD", "REFERRAL",
-            MetricsCollector::CreateMetricsBatchID(), false, {{"GiftId", friendId + "/" + giftId}});
+        outcome = co_await GiftCollection::Collect(friendId, giftId);
     } catch (const std::exception& error) {
         failure = error.what();
     }
+    if (outcome == GiftCollection::Outcome::AlreadyCollected)
+        TellAlreadyCollected(GiftCollection::AlreadyCollectedKey);
     if (!row)
         co_return;
     row->collecting = false;

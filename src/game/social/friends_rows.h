@@ -88,7 +88,6 @@ class AdaptorFriendsListElement : public AdaptorFriendsElementBase {
 
 public:
     static constexpr const char* LastGiftSentTimeKey = "LastGiftSentTime_";
-    static constexpr const char* LastIdFromKey = "lastIDFrom_";
     static constexpr const char* GiftText = "<RizaRaze1>";
     /// How many of the newest direct messages are searched for the friend's gift.
     static constexpr int GiftHistoryLength = 10;

@@ -7,6 +7,7 @@
 #include "game/events/leaderboards/leaderboard_vantel_service.h"
 #include "game/online/service_retry_handler.h"
 #include "game/social/friends_configs.h"
+#include "game/social/gift_collection.h"
 #include "services/cloud/friends.h"
 
 namespace Tarv {
@@ -231,6 +232,7 @@ Task<bool> FriendsRequestsService::DeleteFriendAsync(std::string playerId) {
 // Start-up.
 
 void FriendsServiceUtil::InitializeFriendsService() {
+    GiftCollection::Start();
     InitializeFriendsServiceAsync();
 }
 

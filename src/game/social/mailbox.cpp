@@ -9,8 +9,10 @@
 #include "game/core/debug_logs.h"
 #include "game/online/metrics_collector.h"
 #include "game/online/server_time.h"
+#include "game/social/once_claims.h"
 #include "game/startup/lifetime_scopes.h"
 #include "services/cloud/authentication.h"
+#include "services/cloud/claims.h"
 #include "services/cloud/cloud_save.h"
 #include "services/device/storage.h"
 #include "services/errors.h"
@@ -32,17 +34,31 @@ constexpr const char* ConsumedKey = "ConsumedMailbox";
 constexpr const char* LogName = MailboxManager::LogName;
 
 bool claiming = false;
-/// The turn of the claimed list: one writer of it at a time, and no merge decides from it while a claim is between
-/// reading it and having its id in the cloud, on the device or waiting with the account.
-bool consumedTaken = false;
 
-/// Claims whose mark waits, in the account's next save, with what they paid.
-std::vector<MailboxManager::ConsumedMessage> waiting;
+/// The currencies of a claim's award set.
+Wallet WorthOf(const Services::TakenClaim& claim) {
+    Wallet worth;
+    for (const std::shared_ptr<Award>& award : FromJson<AwardSet>(claim.payment).Awards) {
+        if (award->IsCurrency())
+            worth.Add(award->Currency, award->Amount);
+    }
+    return worth;
+}
+
+/// The claimed list: what the account was paid for the mail it claimed. Its turn is one writer of the list at a time,
+/// and no merge decides from it while a claim is between reading it and having its id in the cloud, on the device or
+/// waiting with the account.
+PaidClaims consumedList{Services::OnceClaims::Mail, ConsumedKey, LogName, WorthOf};
+
+/// Mail that the back end took for this account, in any place, as this game last heard.
+std::set<std::string> takenByTheBackEnd;
 
 Task<> TakeConsumedTurn() {
-    while (consumedTaken)
-        co_await NextFrame();
-    consumedTaken = true;
+    co_await consumedList.TakeTurn();
+}
+
+void ReleaseConsumedTurn() {
+    consumedList.ReleaseTurn();
 }
 
 Json TextOrNull(const std::string& text) {
@@ -92,22 +108,11 @@ Json Unwrapped(const Json& value) {
 }
 
 std::vector<MailboxManager::ConsumedMessage> ConsumedOf(const Json& list) {
-    std::vector<MailboxManager::ConsumedMessage> records;
-    if (list.IsNull())
-        return records;
-    for (const Json& item : list.AsArray()) {
-        if (!item.IsObject())
-            throw std::invalid_argument("A consumed record is not an object");
-        records.push_back({TextOf(item, "Id"), TextOf(item, "ClaimedAt")});
-    }
-    return records;
+    return PaidClaims::EntriesOf(list);
 }
 
 Json ToJsonConsumed(const std::vector<MailboxManager::ConsumedMessage>& records) {
-    Json list = Json::Array();
-    for (const auto& record : records)
-        list.Push(Json::Object{{"Id", record.Id}, {"ClaimedAt", record.ClaimedAt}});
-    return list;
+    return Json::Parse(PaidClaims::TextOf(records));
 }
 
 /// Claims that the cloud has not heard of yet, kept on the device.
@@ -145,27 +150,17 @@ bool Names(const std::vector<MailboxManager::ConsumedMessage>& records, const st
 
 /// The claims whose mark waits in the account's next save, until a save has written it (or the account is another
 /// player's).
-const std::vector<MailboxManager::ConsumedMessage>& Waiting() {
-    if (!PlayerAccountData::Exists() || !PlayerAccountData::Instance().WaitsToSave(ConsumedKey))
-        waiting.clear();
-    return waiting;
+std::vector<MailboxManager::ConsumedMessage> Waiting() {
+    return consumedList.Waiting();
 }
 
 /// The claims that count as claimed before the cloud has them: those kept on the device and those waiting.
 std::vector<MailboxManager::ConsumedMessage> NotYetInTheCloud() {
     std::vector<MailboxManager::ConsumedMessage> records = Pending();
-    records.insert(records.end(), Waiting().begin(), Waiting().end());
-    // The list that a launch merged from what this device kept unsaved waits in the account's next save.
-    if (const std::string* text =
-            PlayerAccountData::Exists() ? PlayerAccountData::Instance().WaitingToSave(ConsumedKey) : nullptr) {
-        try {
-            for (const auto& record : ConsumedOf(Json::Parse(*text))) {
-                if (!Names(records, record.Id))
-                    records.push_back(record);
-            }
-        } catch (const std::exception& error) {
-            Log::Warning("The claimed mail waiting to be saved does not read: {0}", error.what());
-        }
+    const std::vector<MailboxManager::ConsumedMessage> waiting = Waiting();
+    for (const auto& record : waiting) {
+        if (!Names(records, record.Id))
+            records.push_back(record);
     }
     return records;
 }
@@ -182,13 +177,57 @@ std::vector<MailboxManager::ConsumedMessage> WithWaiting(std::vector<MailboxMana
 /// What counts as claimed: the claims that the cloud may not have yet and the cloud's list; nothing when that cannot be
 /// read. The former are taken first. A claim stops counting among them only once the cloud has it, so that one which
 /// moves during the cloud's read is still in what was taken before; read the other way round, it would be in neither.
+///
+/// Mail that the back end took, in this place or another, counts too: it pays nothing here again.
 Task<std::optional<std::vector<std::string>>> ClaimedIds() {
     std::vector<std::string> ids = Mapped(NotYetInTheCloud(), &MailboxManager::ConsumedMessage::Id);
     const std::optional<std::vector<std::string>> cloud = co_await MailboxManager::GetClaimedMessageIdsFromCloud();
     if (!cloud)
         co_return std::nullopt;
     ids.insert(ids.end(), cloud->begin(), cloud->end());
+    try {
+        for (const Services::TakenClaim& claim : co_await Services::Claims().Claims(Services::OnceClaims::Mail))
+            takenByTheBackEnd.insert(claim.key);
+    } catch (const std::exception& error) {
+        Log::Warning("The mail claimed in other places cannot be read now: {0}", error);
+    }
+    ids.insert(ids.end(), takenByTheBackEnd.begin(), takenByTheBackEnd.end());
+    std::ranges::sort(ids);
+    ids.erase(std::ranges::unique(ids).begin(), ids.end());
     co_return ids;
+}
+
+/// Credits what a claim of the back end's pays: each award as the currency it names.
+Task<> PayRewards(const Services::TakenClaim& claim) {
+    const AwardSet rewards = FromJson<AwardSet>(claim.payment);
+    // One batch for the message's rewards, which names the message to analytics.
+    const std::string batchId = MetricsCollector::CreateMetricsBatchID();
+    for (const std::shared_ptr<Award>& award : rewards.Awards) {
+        DebugLogs::Add(LogName, "Processing reward: {0} {1}", award->Amount, award->Currency);
+        bool known = true;
+        try {
+            co_await PlayerAccountData::Instance().AddToWallet(award->Currency, award->Amount, "Mailbox", "Claim",
+                                                               batchId, false, {{"MessageId", claim.key}});
+        } catch (const std::invalid_argument&) {
+            known = false;
+        }
+        if (!known)
+            Log::Warning("'{0}' is not a currency: that award of the message {1} is skipped", award->Currency,
+                         claim.key);
+    }
+}
+
+/// Pays the mail that the back end took for this account and whose payment the record lacks (a game killed or whose
+/// saves failed before its claim was saved), then learns which mail the back end holds claimed.
+Task<> PayMissingClaims() {
+    const std::optional<std::vector<std::string>> taken = co_await consumedList.PayMissing(PayRewards);
+    if (!taken)
+        co_return;
+    takenByTheBackEnd.insert(taken->begin(), taken->end());
+    MailboxLocalData& store = MailboxLocalData::Instance();
+    for (const auto& message :
+         Filtered(store.messages, [](const auto& message) { return takenByTheBackEnd.contains(message->Id); }))
+        store.RemoveMessage(message);
 }
 
 /// The cloud's consumed records, or none when they cannot be read.
@@ -204,13 +243,6 @@ Task<std::optional<std::vector<MailboxManager::ConsumedMessage>>> ConsumedFromCl
         records.reset();
     }
     co_return records;
-}
-
-/// Saves the account at once; false when it could not be written.
-Task<bool> SaveAccountNow() {
-    if (!GLifetimeScope::Instance)
-        co_return false;
-    co_return co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
 }
 
 /// A file that cannot be used is kept under another name before anything replaces it.
@@ -341,14 +373,11 @@ void MailboxManager::OnPlayerSaveLoaded() {
             store.RemoveMessage(message);
         }
     }
-    // The wallet is the cloud's again, without what the waiting claims paid: their mark goes too, and their mail comes
-    // back to be claimed again. Unless the load took in what this device kept unsaved: the claims' coins with it.
-    if (Waiting().empty() || PlayerAccountData::Instance().HasUnsavedChanges())
-        return;
-    DebugLogs::Add(LogName, "The account was read again before {0} claims were saved; they are claimable again",
-                   waiting.size());
-    PlayerAccountData::Instance().DropFromAccountSave(ConsumedKey);
-    waiting.clear();
+    // A load that did not take in what this device kept unsaved leaves the waiting claims without their coins: their
+    // mark goes too. The back end holds their claims, which are paid once again now, with any that a game killed
+    // before its save left unpaid.
+    consumedList.DropWaiting();
+    PayMissingClaims();
 }
 
 void MailboxManager::AddMessage(std::shared_ptr<MailMessage> message) {
@@ -427,10 +456,10 @@ Task<> MailboxManager::CheckForNewServerMessages() {
     }
     // A claim's id is in the cloud, on the device or waiting with the account before its message leaves the store.
     co_await TakeConsumedTurn();
-    Finally release([] { consumedTaken = false; });
+    Finally release([] { ReleaseConsumedTurn(); });
     const std::optional<std::vector<std::string>> claimed = co_await ClaimedIds();
     if (!claimed)
-        co_return; // Unknown which are claimed: taking them in could pay them twice.
+        co_return; // Unknown which are claimed: a message claimed already would only be refused.
     const std::vector<std::string>& ids = *claimed;
     MailboxLocalData& store = MailboxLocalData::Instance();
     for (const auto& message : messages) {
@@ -491,55 +520,39 @@ Task<> MailboxManager::ClaimMessage(std::string messageId) {
     }
     if (!message->HasRewards)
         throw std::invalid_argument("The message " + messageId + " has no rewards");
-    // The claimed list is read before anything is paid: its write must not race another one.
     co_await TakeConsumedTurn();
-    bool holdingTurn = true;
-    Finally release([&] {
-        if (holdingTurn)
-            consumedTaken = false;
-    });
+    Finally release([] { ReleaseConsumedTurn(); });
     // The claims that the cloud may lack first, as in every read of what is claimed.
     const std::vector<ConsumedMessage> claimed = NotYetInTheCloud();
-    std::optional<std::vector<ConsumedMessage>> consumed = co_await ConsumedFromCloud();
+    const std::optional<std::vector<ConsumedMessage>> consumed = co_await ConsumedFromCloud();
     if (Names(claimed, messageId) || (consumed && Names(*consumed, messageId))) {
-        // Paid by a claim whose game ended before the message left this device.
+        // Paid by a claim of this game's, or by another game of the account's whose save reached the cloud first.
         DebugLogs::Add(LogName, "Message {0} was claimed already; it is removed without paying again", messageId);
         MailboxLocalData::Instance().RemoveMessage(message);
+        if (!Names(claimed, messageId))
+            TellAlreadyCollected(AlreadyCollectedKey);
         co_return;
     }
     // Unknown whether it was paid already, and the mark could not be written with the payment.
     if (!consumed)
         throw std::runtime_error("What is claimed cannot be read now; the message stays to be claimed later");
-
-    DebugLogs::Add(LogName, "Claiming message: {0} with {1} rewards", message->Subject, message->Rewards.Count());
-    // One batch for the message's rewards, which names the message to analytics.
-    const std::string batchId = MetricsCollector::CreateMetricsBatchID();
-    for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
-        DebugLogs::Add(LogName, "Processing reward: {0} {1}", award->Amount, award->Currency);
-        bool known = true;
-        try {
-            co_await PlayerAccountData::Instance().AddToWallet(award->Currency, award->Amount, "Mailbox", "Claim",
-                                                               batchId, false, {{"MessageId", messageId}});
-        } catch (const std::invalid_argument&) {
-            known = false;
-        }
-        if (!known)
-            Log::Warning("'{0}' is not a currency: that award of the message {1} is skipped", award->Currency,
-                         messageId);
+    // The back end decides, once for every place that this account plays in. A claim it cannot hear of fails, paying
+    // nothing and keeping the message.
+    const std::optional<Json> payment = co_await Services::Claims().ClaimMail(messageId, ToJson(message->Rewards));
+    takenByTheBackEnd.insert(messageId);
+    if (!payment) {
+        DebugLogs::Add(LogName, "Message {0} is already collected in another game of this account; it pays nothing",
+                       messageId);
+        MailboxLocalData::Instance().RemoveMessage(message);
+        TellAlreadyCollected(AlreadyCollectedKey);
+        co_return;
     }
 
-    // The mark goes into the cloud in the same write as what the message paid, so that a game that ends at any
-    // moment of the claim has either paid and marked it, or done neither. When this save fails the mark waits with
-    // the payment for the account's next one; a game that ends before then has done neither, and the message comes
-    // back to be claimed again.
-    const ConsumedMessage claim{message->Id, ServerTime::Instance().GetServerTime().ToString("o")};
-    std::vector<ConsumedMessage> records = WithWaiting(std::move(*consumed));
-    records.push_back(claim);
-    waiting.push_back(claim);
-    PlayerAccountData::Instance().SaveWithAccount(ConsumedKey, ToJsonConsumed(records).Dump());
-    const bool saved = co_await SaveAccountNow();
+    DebugLogs::Add(LogName, "Claiming message: {0} with {1} rewards", message->Subject, message->Rewards.Count());
+    // The mark goes into the cloud in the same write as what the message paid. A game that ends before that write
+    // leaves the claim unpaid on the back end, and the next start pays it once.
+    const bool saved = co_await consumedList.Pay({messageId, *payment}, PayRewards);
     MailboxLocalData::Instance().RemoveMessage(message);
-    consumedTaken = holdingTurn = false;
     DebugLogs::Add(LogName, "Message removed from local database");
     if (saved) {
         Log::Info("Claimed message {0} saved to cloud as JSON.", message->Id);
@@ -557,7 +570,7 @@ Task<bool> MailboxManager::SaveConsumedMessageToCloudAsync(std::shared_ptr<MailM
 
 Task<bool> MailboxManager::SavePendingConsumedToCloud() {
     co_await TakeConsumedTurn();
-    Finally done([] { consumedTaken = false; });
+    Finally done([] { ReleaseConsumedTurn(); });
 
     std::string failure = "the claimed mail kept changing in the cloud";
     for (int attempt = 1; attempt <= MaxWriteAttempts; ++attempt) {

@@ -4,6 +4,7 @@
 #include "game/core/enum_manager.h"
 #include "game/core/global_events.h"
 #include "game/core/singleton.h"
+#include "game/social/once_claims.h"
 
 namespace Tarv {
 
@@ -73,15 +74,16 @@ public:
 /// Brings the server's mail into the mailbox at each login, and pays a message's rewards when it is claimed.
 class MailboxManager : public SingletonComponent<MailboxManager> {
 public:
-    struct ConsumedMessage {
-        FIELDS(Id, ClaimedAt)
-        std::string Id;
-        std::string ClaimedAt;
-    };
+    /// A claimed message's entry in the claimed list: its `Id`, and `ClaimedAt`, the server time of the claim.
+    using ConsumedMessage = PaidClaims::Entry;
+    /// What the player is told of a message that another game of the account claimed first.
+    static constexpr const char* AlreadyCollectedKey = "mailbox_already_collected";
 
     static void AddMessage(std::shared_ptr<MailMessage> message);
-    /// One claim at a time: a second claim of the same message finds it gone, and pays nothing. Fails, paying nothing
-    /// and keeping the message, when the cloud's list of what is claimed cannot be read.
+    /// One claim at a time: a second claim of the same message finds it gone, and pays nothing. The back end takes the
+    /// claim once for every place the account plays in: one that another place made first pays nothing, and the
+    /// player is told that it is already collected. Fails, paying nothing and keeping the message, when the back end
+    /// cannot be asked.
     static Task<> ClaimMessage(std::string messageId);
     static std::vector<std::shared_ptr<MailMessage>> GetMessagesBySource(MailboxSourceEnum source);
     static bool HasMessagesFromSource(MailboxSourceEnum source);

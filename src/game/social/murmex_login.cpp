@@ -102,12 +102,35 @@ Task<> MurmexLogin::InitializeMurmexAfterLogin() {
         co_return;
     }
     const Ref<MurmexLogin> login = Instance();
-    if (login->IsInitialized()) {
+    if (login->IsInitialized() && Chat().IsSignedIn()) {
         DebugLogs::Add(LogName, "VL: Murmex already initialized");
         co_return;
     }
+    if (login->IsInitialized())
+        co_await login->ForgetFormerPlayer();
     DebugLogs::Add(LogName, "VL: Starting initialization sequence");
     login->StartRoutine(login->Initialize());
+}
+
+Task<> MurmexLogin::ForgetFormerPlayer() {
+    // The login ran again for another account (the back end lost the one the chat signed in as): the chat's
+    // session and channels were that player's, and the new one signs in afresh.
+    DebugLogs::Add(LogName, "VL: The chat was signed in as a former player - signing in again");
+    recovering.Stop();
+    rejoinMainChannel = false;
+    try {
+        co_await Chat().SignOut();
+    } catch (const std::exception& error) {
+        DebugLogs::Add(LogName, "VL: The former player's chat did not sign out: {0}", error.what());
+    }
+    // What the service did not report left is left all the same.
+    std::vector<std::string> names;
+    for (const auto& [name, data] : channels)
+        names.push_back(name);
+    for (const std::string& name : names)
+        OnChannelLeft(name);
+    isInitialized = false;
+    rejoinMainChannel = false;
 }
 
 Routine MurmexLogin::Initialize() {

@@ -76,6 +76,8 @@ private:
     Routine KeepSigningIn();
     /// One quiet try of what is still missing: the sign-in, then the main channel. Fails while either is missing.
     Task<> SignInAndJoinOnce();
+    /// Signs the chat out of a player that the cloud sign-in is no longer, and forgets their channels.
+    Task<> ForgetFormerPlayer();
     void ListenToSignIn();
     void OnChannelMessageReceived(const ChatServiceMessage& message);
     void OnChannelLeft(const std::string& channelName);

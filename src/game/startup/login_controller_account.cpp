@@ -89,6 +89,8 @@ Task<> KeepThroughLostAccount(PlayerAccountData& account, SaveMonitor& saveMonit
         co_return;
     try {
         account.Name = co_await Services::SignIn().UpdatePlayerName(name);
+        // Other players read the name from the public record, which the new account has yet to hold.
+        GlobalEvents::Instance().onPlayerNameUpdated.Invoke(account.Name);
     } catch (const Services::ServiceError& error) {
         Log::Warning("The new account did not take the name {0}: {1}", name, error);
     }

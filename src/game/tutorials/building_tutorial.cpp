@@ -41,6 +41,10 @@ constexpr std::string_view ExperimentRule = "ftue-zevod3";
 constexpr std::string_view CheckpointKey = "building-tutorial-started-checkpoint";
 constexpr std::string_view ResetDoneKey = "building-tutorial-reset-done";
 constexpr std::string_view CheckpointCompleteKey = "building-tutorial-started-checkpoint-complete";
+/// The host's greeting has been read: a walk-through that starts over skips its bubbles, whose steps it runs itself.
+constexpr std::string_view GreetingReadKey = "ftue-building-greeting-read";
+/// The step of the fourth bubble closed, which brings back the Entrance.
+constexpr int32_t EntranceStep = 4;
 constexpr std::string_view StepLabel = "BuildingTutorialText_BuildingSceneFirst";
 constexpr int UpgradeButtonCount = 5;
 constexpr std::string_view FlyInsKey = "CanvasDooberManagerUISpace";
@@ -229,6 +233,8 @@ void DialoguePopupText::CheckFTUE(bool ignoreFtueZevod3) {
                        "🔧 ignoreFtueZevod3=true, so resetting FTUE_TutorialSave2 to false to allow FTUE to run...");
         account.SetBool(SaveKey, false);
         account.SetBool(ResetDoneKey, false);
+        // Played again from the start, greeting and first coins included.
+        account.SetBool(GreetingReadKey, false);
         DebugLogs::Add("Tutorial", "✅ FTUE_TutorialSave2 reset to false, proceeding with FTUE...");
     }
     DebugLogs::Add("Tutorial", "✅ FTUE_TutorialSave2 does not exist, proceeding with FTUE...");
@@ -320,6 +326,20 @@ void DialoguePopupText::BuildingTutorialText_BuildingSceneFirst(bool ignoreFtueZ
     RunStep(stepCount);
     ++stepCount;
     LogWithCounter(StepLabel, Format("Step count: {0}", stepCount));
+    if (stepCount == 1 && account.TryGetBool(GreetingReadKey, false))
+        SkipReadGreeting();
+}
+
+void DialoguePopupText::SkipReadGreeting() {
+    // The tutorial skips the greeting's bubbles, so their closes never come: the walk-through counts them as closed,
+    // and brings back the Entrance once the host asks for its builds (the tutorial starts a second after step 0).
+    stepCount = EntranceStep + 1;
+    CallAfter(1.5,
+              [this] {
+                  if (!Account().TryGetBool(SaveKey, false))
+                      RunStep(EntranceStep);
+              },
+              {.name = "SkipReadGreeting", .timing = Timing::Unscaled});
 }
 
 void DialoguePopupText::RunStep(int32_t step) {
@@ -351,8 +371,9 @@ void DialoguePopupText::RunStep(int32_t step) {
         if (_oldManAnimator)
             _oldManAnimator->SetEnabled(true);
         break;
-    case 4:
+    case EntranceStep:
         Log::Info("DialoguePopupText - Step 4");
+        Account().SetBool(GreetingReadKey, true);
         CallAfter(0.5,
                   [this] {
                       if (BuildingSceneTestB_BuildButton)

@@ -71,6 +71,8 @@ private:
     void PrepareWalkThrough();
     void ScheduleStep();
     void RunStep(int32_t step);
+    /// After a relaunch: the greeting read before is not played again, and the walk-through goes on from the Entrance.
+    void SkipReadGreeting();
 
     bool _ignoreFtueZevod3ForInvoke = false;
     bool subscribed = false;

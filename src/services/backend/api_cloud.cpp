@@ -91,7 +91,7 @@ const Operation Table[] = {
     // The sign-in. A device proves itself by its secret.
     {"signIn.guest", Access::Anyone,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
-         return Encode(stores.cloud.SignInAsGuest(DeviceSecretOf(Reader(json)), caller.now));
+         return Encode(stores.cloud.SignInAsGuest(DeviceSecretOf(Reader(json)), caller.now, caller.guestOrigin));
      }},
     {"signIn.provider", Access::Anyone,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {

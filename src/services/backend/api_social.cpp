@@ -15,6 +15,19 @@ Json ChangeFriends(BackEndStores& stores, const Caller& caller, const Json& json
     return nullptr;
 }
 
+/// The kinds of once-only claims, as the calls name them.
+const char* ClaimKind(const Reader& body) {
+    return body.Choice("kind", {SocialStore::MailClaims, SocialStore::GiftClaims}) == 0 ? SocialStore::MailClaims
+                                                                                        : SocialStore::GiftClaims;
+}
+
+/// A claim's answer: whether it was taken now, and if so what it pays; a refused one was taken before.
+Json ClaimAnswer(const std::optional<std::string>& payment) {
+    if (!payment)
+        return Json::Object{{"taken", false}, {"reason", OnceClaims::AlreadyCollected}};
+    return Json::Object{{"taken", true}, {"payment", Json::Parse(*payment)}};
+}
+
 const Operation Table[] = {
     // The client called in: the caller counts as online for a while.
     {"social.callIn", Access::Player,
@@ -94,6 +107,51 @@ const Operation Table[] = {
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          const Reader body(json);
          stores.social.Block(stores.cloud, caller, body.Text("playerId"), body.Flag("blocked"));
+         return nullptr;
+     }},
+
+    // Once-only claims: the first claim takes it, and any later one, from any place, is refused and pays nothing; the
+    // game that took it, by its "taker" token, takes it again while it is unpaid, as when its answer was lost.
+    {"mail.claim", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         return ClaimAnswer(stores.social.ClaimMail(stores.cloud, caller, body.Text("messageId"),
+                                                    body.Value("rewards").Dump(), body.Text("taker", "")));
+     }},
+    {"gifts.claim", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         const std::string sender = body.Text("playerId");
+         const bool taken =
+             stores.social.ClaimGift(stores.cloud, caller, sender, body.Text("messageId"), body.Text("taker", ""));
+         return ClaimAnswer(taken ? std::optional(Json(Json::Object{{"from", sender}}).Dump()) : std::nullopt);
+     }},
+    // The caller's newest claims of a kind, newest first.
+    {"claims.list", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         Json::Array claims;
+         for (const StoredClaim& claim : stores.social.Claims(stores.cloud, caller, ClaimKind(Reader(json))))
+             claims.push_back(Json::Object{{"key", claim.key},
+                                           {"payment", Json::Parse(claim.payment)},
+                                           {"takenAt", claim.takenAt},
+                                           {"paid", claim.paid}});
+         return claims;
+     }},
+    // Takes over the payment of a claim that its game did not save in time.
+    {"claims.takePayment", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         return Json::Object{
+             {"granted", stores.social.TakePayment(stores.cloud, caller, ClaimKind(body), body.Text("key"))}};
+     }},
+    {"claims.paid", Access::Player,
+     [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
+         const Reader body(json);
+         const std::vector<std::string> keys = body.Texts("keys");
+         // A game has no more unpaid claims than it lists.
+         if (keys.size() > OnceClaims::Listed)
+             body.Refuse("keys", "at most " + std::to_string(OnceClaims::Listed));
+         stores.social.MarkPaid(stores.cloud, caller, ClaimKind(body), keys);
          return nullptr;
      }},
 };

@@ -180,6 +180,11 @@ int64_t Clamped(const Json& parameters, std::string_view name, int64_t otherwise
     return std::clamp(number, least, most);
 }
 
+/// How far ahead of the back end's clock a save's second may be, as devices' clocks run a little apart. A record that
+/// claims a later save is no active player's: else a client that wrote a far future second would stand first in
+/// everyone's list of targets for good.
+constexpr int64_t FutureSaveSeconds = 3600;
+
 std::string GetActivePlayers(Call& call) {
     const int64_t limit = Clamped(call.parameters, "playerLimit", 10, 1, 50);
     const int64_t lookbackDays = Clamped(call.parameters, "lookbackDays", 3, 1, 30);
@@ -199,13 +204,14 @@ std::string GetActivePlayers(Call& call) {
         "stamped AS (SELECT player, CASE WHEN digits <> '' AND LENGTH(digits) <= 18 AND "
         "TRIM(digits, '0123456789') = '' THEN CAST(digits AS BIGINT) ELSE 0 END AS saved_at FROM saves), "
         "chosen AS (SELECT p.id, p.number, s.saved_at FROM players p JOIN stamped s ON s.player = p.id "
-        "WHERE p.id <> ? AND p.last_seen <= ? AND s.saved_at > 0 AND s.saved_at >= ? "
+        "WHERE p.id <> ? AND p.last_seen <= ? AND s.saved_at > 0 AND s.saved_at >= ? AND s.saved_at <= ? "
         "ORDER BY s.saved_at DESC, p.number LIMIT ?) "
         "SELECT c.id, r.key, r.value FROM chosen c JOIN records r ON r.player = c.id AND r.is_public = 1 "
         "AND r.key IN ('playerName', 'playerXP', 'latestCasino', 'status', 'LastSaveTimestamp', 'profileImageUrl', "
         "'avatarFilename', 'shieldsUsedInSocialAttacks', 'ftue-first-casino-completed', 'CloudWallet') "
         "AND OCTET_LENGTH(r.value) <= ? ORDER BY c.saved_at DESC, c.number, r.key",
-        {call.playerId, call.now - offlineMinutes * 60, call.now - lookbackDays * 86400, limit, LongestReadBytes});
+        {call.playerId, call.now - offlineMinutes * 60, call.now - lookbackDays * 86400, call.now + FutureSaveSeconds,
+         limit, LongestReadBytes});
     const Limits::Settings limits = Limits::Current();
     while (rows.Next()) {
         if (candidates.empty() || candidates.back().id != rows.Text(0))

@@ -106,6 +106,19 @@ void CloudStore::Open() {
         Database::Transaction transaction(*opened, Access::Write);
         Limits::PrepareBirths(*opened);
         Limits::PrepareRecordSizes(*opened);
+        PrepareSchemaPart(*opened, "guest_sign_ups", 1, R"(
+            CREATE TABLE IF NOT EXISTS guest_sign_up_addresses (
+                address TEXT NOT NULL,
+                shard INTEGER NOT NULL,
+                newest INTEGER NOT NULL,
+                PRIMARY KEY (address, shard));
+            CREATE TABLE IF NOT EXISTS guest_sign_ups (
+                address TEXT NOT NULL,
+                second INTEGER NOT NULL,
+                shard INTEGER NOT NULL,
+                made INTEGER NOT NULL,
+                PRIMARY KEY (address, second, shard));
+        )");
         transaction.Commit();
     }
     database = std::move(opened);
@@ -190,8 +203,14 @@ void CloudStore::RequireUnchanged(const std::string& playerId, Visibility visibi
     const auto same = [](const std::string& stored, const std::string& read) {
         if (stored == read)
             return true;
+        // A value held damaged went out as its text (the records' load), and so was read.
+        Engine::Json held(stored);
         try {
-            return Engine::Json::Parse(stored) == Engine::Json::Parse(read);
+            held = Engine::Json::Parse(stored);
+        } catch (const std::exception&) {
+        }
+        try {
+            return held == Engine::Json::Parse(read);
         } catch (const std::exception&) {
             return false;
         }
@@ -306,11 +325,6 @@ void CloudStore::WriteRecord(const std::string& playerId, Visibility visibility,
 
 bool CloudStore::PlayerExists(const std::string& playerId) {
     return database->QueryInteger("SELECT 1 FROM players WHERE id = ?", {playerId}).has_value();
-}
-
-bool CloudStore::KnowsDevice(const std::string& deviceSecret) {
-    const auto transaction = Begin(Access::Read);
-    return PlayerOfDevice(deviceSecret).has_value();
 }
 
 } // namespace Services

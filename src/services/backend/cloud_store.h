@@ -23,10 +23,18 @@ namespace Services {
 /// calling from the access token and from nothing else.
 class CloudStore {
 public:
+    /// Where a guest sign-in comes from, where new guest accounts are counted by the client's address (the server):
+    /// the address as it counts, and how many accounts it may make in any hour.
+    struct GuestOrigin {
+        std::string address;
+        int mostPerHour = 0;
+    };
+
     struct Caller {
         std::string accessToken;
         int64_t now = 0; ///< The server's clock, in Unix seconds.
         std::string environment = "production";
+        std::optional<GuestOrigin> guestOrigin; ///< Nothing inside the game, which has one player.
     };
 
     struct Session {
@@ -51,7 +59,13 @@ public:
     void Open();
 
     // A device proves itself by a secret, which stays bound to the account it signed in to last.
-    Session SignInAsGuest(const std::string& deviceSecret, int64_t now);
+    /// Given an origin, a sign-in that would make an account counts it against the origin's address, in its own
+    /// transaction, and is refused with a RateLimitedError (its RetryAfter the wait until one more may come) past the
+    /// address's most; a device that has its account signs in still.
+    Session SignInAsGuest(const std::string& deviceSecret, int64_t now,
+                          const std::optional<GuestOrigin>& origin = std::nullopt);
+    /// Lets go of the counts of guest sign-ups older than an hour, which count no longer.
+    void ForgetOldGuestSignUps(int64_t now);
     Session SignInWith(Provider provider, const std::string& token, const std::string& deviceSecret, int64_t now);
     /// Nothing if the device is no longer bound to that player.
     std::optional<Session> Renew(const std::string& deviceSecret, const std::string& playerId, int64_t now);
@@ -121,8 +135,6 @@ public:
     void WriteRecord(const std::string& playerId, Visibility visibility, const std::string& key,
                      const std::string& value);
     bool PlayerExists(const std::string& playerId);
-    /// Whether a device of this secret is bound to an account, in a transaction of its own.
-    bool KnowsDevice(const std::string& deviceSecret);
 
     /// For the back end's other tables: `work(database, playerId)` in one transaction, as the caller. It commits when
     /// `work` returns.
@@ -183,6 +195,14 @@ private:
     /// while the device stays bound to the player.
     Session SessionOf(const std::string& playerId, const std::string& playerName, const std::string& deviceSecret,
                       int64_t now);
+    /// The same, signed with `key`, the back end's signing key.
+    Session SessionOf(const std::string& playerId, const std::string& playerName, const std::string& deviceSecret,
+                      int64_t now, const std::string& key);
+    /// The key for `issuer` made from the signing secret `secret`, which the store holds now.
+    const std::string& KeyFrom(const std::string& secret, std::string_view issuer);
+    /// Counts a new guest account of `origin`, whose address had made `counted` in the hour as the sign-in's look saw
+    /// it, or refuses it past its most.
+    void CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_t counted);
     std::optional<std::string> PlayerOfDevice(const std::string& deviceSecret);
     std::optional<std::string> PlayerOfIdentity(Provider provider, const std::string& subject);
     std::string SubjectOf(Provider provider, const std::string& token, int64_t now);
@@ -199,6 +219,9 @@ private:
     std::string keptSecret; ///< The signing secret that `keptKeys` come from.
     std::map<std::string, std::string, std::less<>> keptKeys;
     TokenChecker accessTokens;
+    static constexpr int64_t SignUpShards = 16;
+    static int64_t NextSignUpShard();
+    const int64_t signUpShard = NextSignUpShard(); ///< The shard of an address's count that this connection holds.
 };
 
 } // namespace Services

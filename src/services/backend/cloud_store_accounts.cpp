@@ -7,6 +7,7 @@
 #include <atomic>
 #include <clocale>
 #include <locale.h>
+#include <random>
 #include <wchar.h>
 
 namespace Services {
@@ -47,14 +48,15 @@ bool ShowsInName(char32_t character) {
 
 /// Whether a character draws on its own, where a combining mark only changes the one before it.
 bool DrawsAlone(char32_t character) {
-    // The C library's width of a character, in its own UTF-8 locale: 0 for a mark.
+    // The C library's width of a character, in its own UTF-8 locale: 0 for a mark, and -1 for one newer than its
+    // tables, such as the latest emoji, which the fonts draw.
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
     if (!utf8)
         return true;
     const locale_t previous = uselocale(utf8);
     const int width = wcwidth(static_cast<wchar_t>(character));
     uselocale(previous);
-    return width > 0;
+    return width != 0;
 }
 
 /// A name shows something: every character may stand in it, and one at least draws on its own.
@@ -81,31 +83,114 @@ bool IsValidName(const std::string& name) {
 // keys to the new account, which read the players' index, do not make sign-ups of other devices conflict with it
 // either, and a sign-in that finds its device bound only reads.
 constexpr int SignInRounds = 3;
+constexpr int64_t SignUpWindowSeconds = 3600;
 
-CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now) {
+CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now,
+                                              const std::optional<GuestOrigin>& origin) {
     for (int round = 1;; ++round) {
         auto transaction = Begin(Access::LockingWrite);
-        // The device's player and its name at once: a login is the look, the signing secret and the COMMIT.
+        // The signing secret, and the device's player and its name, at once: a login is this look and the COMMIT. From
+        // an origin it also reads the address's count of the hour as it stands, which says how to count one more.
+        std::string key;
         std::optional<std::pair<std::string, std::string>> known;
-        if (auto rows = database->Query("SELECT d.player, coalesce(p.name, '') FROM devices d "
-                                        "JOIN players p ON p.id = d.player WHERE d.secret_digest = ?",
-                                        {Crypto::Digest(deviceSecret)});
-            rows.Next())
-            known.emplace(rows.Text(0), rows.Text(1));
+        int64_t counted = 0;
+        {
+            auto rows =
+                origin ? database->Query("SELECT s.value, d.player, coalesce(p.name, ''), "
+                                         "(SELECT coalesce(sum(made), 0) FROM guest_sign_ups "
+                                         "WHERE address = ? AND second > ?) FROM secrets s "
+                                         "LEFT JOIN devices d ON d.secret_digest = ? "
+                                         "LEFT JOIN players p ON p.id = d.player WHERE s.name = 'signing'",
+                                         {origin->address, now - SignUpWindowSeconds, Crypto::Digest(deviceSecret)})
+                       : database->Query("SELECT s.value, d.player, coalesce(p.name, ''), 0 FROM secrets s "
+                                         "LEFT JOIN devices d ON d.secret_digest = ? "
+                                         "LEFT JOIN players p ON p.id = d.player WHERE s.name = 'signing'",
+                                         {Crypto::Digest(deviceSecret)});
+            if (!rows.Next())
+                throw ServiceError(ErrorKind::Database, "The database has no signing key");
+            key = KeyFrom(rows.Text(0), BackEndIssuer);
+            if (!rows.IsNull(1))
+                known.emplace(rows.Text(1), rows.Text(2));
+            counted = rows.Integer(3);
+        }
         if (known) {
-            Session session = SessionOf(known->first, known->second, deviceSecret, now);
+            Session session = SessionOf(known->first, known->second, deviceSecret, now, key);
             transaction.Commit();
             return session;
         }
+        // A sign-up: its count, the account and the device's binding go in one round trip, answered in order.
+        if (origin)
+            CountGuestSignUp(*origin, now, counted);
         const std::string player = CreatePlayer(now);
         if (BindNewDevice(deviceSecret, player)) {
-            Session session = SessionOf(player, "", deviceSecret, now);
+            Session session = SessionOf(player, "", deviceSecret, now, key);
             transaction.Commit();
             return session;
         }
         if (round == SignInRounds)
             throw RetryableConflict("Other sign-ins of the device came between each look and write");
     }
+}
+
+int64_t CloudStore::NextSignUpShard() {
+    // One after another from a place of this process's own, which other processes are unlikely to share.
+    static const uint64_t first = std::random_device{}();
+    static std::atomic<uint64_t> made = 0;
+    return static_cast<int64_t>((first + made++) % SignUpShards);
+}
+
+void CloudStore::CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_t counted) {
+    const std::string refusal =
+        "Too many new guest accounts from this address: at most " + std::to_string(origin.mostPerHour) + " an hour";
+    if (origin.mostPerHour <= 0)
+        throw RateLimitedError(static_cast<int>(SignUpWindowSeconds), refusal);
+    // An address's count is kept in shards, each a row of the address that a sign-up holds until it ends: the sign-ups
+    // that hold the same shard, on whichever server of the store, count one after another, each seeing those before it
+    // once they committed or rolled back. While the address is far from its most, a sign-up holds its connection's
+    // shard alone, so that many of one address (a proxy's, the tests' loopback) count at once: of the others that
+    // count at the same time, unseen, each holds another shard, so at most one for each other shard comes beside the
+    // count it sees, and it takes one more only while that leaves room for them. Near its most, a sign-up holds every
+    // shard, in their order, and sees every other sign-up of the address: the count is then exact.
+    const int64_t most = origin.mostPerHour;
+    if (counted + 2 * SignUpShards <= most) {
+        database->ExecuteLater("INSERT INTO guest_sign_up_addresses (address, shard, newest) VALUES (?, ?, ?) "
+                               "ON CONFLICT (address, shard) DO UPDATE SET newest = excluded.newest",
+                               {origin.address, signUpShard, now});
+        database->CheckLater("SELECT coalesce(sum(made), 0) FROM guest_sign_ups WHERE address = ? AND second > ?",
+                             {origin.address, now - SignUpWindowSeconds}, [most](Database::Rows& rows) {
+                                 // Others came in since the look: it counts again, holding every shard.
+                                 if (rows.Next() && rows.Integer(0) + SignUpShards > most)
+                                     throw RetryableConflict("The address's other sign-ups brought it near its most");
+                             });
+    } else {
+        database->ExecuteLater(
+            "WITH RECURSIVE shards (shard) AS (SELECT 0 UNION ALL SELECT shard + 1 FROM shards WHERE shard < ?) "
+            "INSERT INTO guest_sign_up_addresses (address, shard, newest) SELECT ?, shard, ? FROM shards WHERE true "
+            "ORDER BY shard ON CONFLICT (address, shard) DO UPDATE SET newest = excluded.newest",
+            {SignUpShards - 1, origin.address, now});
+        // The second of the hour's newest sign-up that makes the address's most, if it made that many: one more may
+        // come an hour after it.
+        database->CheckLater(
+            "SELECT second FROM (SELECT second, sum(made) OVER (ORDER BY second DESC) AS newer "
+            "FROM (SELECT second, sum(made) AS made FROM guest_sign_ups WHERE address = ? AND second > ? "
+            "GROUP BY second) AS seconds) AS counted WHERE newer >= ? ORDER BY second DESC LIMIT 1",
+            {origin.address, now - SignUpWindowSeconds, most}, [now, refusal](Database::Rows& rows) {
+                if (rows.Next())
+                    throw RateLimitedError(
+                        static_cast<int>(std::max<int64_t>(1, rows.Integer(0) + SignUpWindowSeconds - now)), refusal);
+            });
+    }
+    database->ExecuteLater("INSERT INTO guest_sign_ups (address, second, shard, made) VALUES (?, ?, ?, 1) "
+                           "ON CONFLICT (address, second, shard) DO UPDATE SET made = guest_sign_ups.made + 1",
+                           {origin.address, now, signUpShard});
+}
+
+void CloudStore::ForgetOldGuestSignUps(int64_t now) {
+    // A sign-up that holds an address's row has just made it newer than this.
+    auto transaction = Begin(Access::LockingWrite);
+    database->Execute("DELETE FROM guest_sign_ups WHERE second <= ?", {now - SignUpWindowSeconds});
+    database->Execute("DELETE FROM guest_sign_up_addresses WHERE newest <= ?", {now - SignUpWindowSeconds});
+    transaction.Commit();
 }
 
 CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string& token, const std::string& deviceSecret,
@@ -224,13 +309,17 @@ const std::string& CloudStore::SigningKey(std::string_view issuer) {
     const auto secret = database->QueryText("SELECT value FROM secrets WHERE name = 'signing'");
     if (!secret)
         throw ServiceError(ErrorKind::Database, "The database has no signing key");
-    if (*secret != keptSecret) {
+    return KeyFrom(*secret, issuer);
+}
+
+const std::string& CloudStore::KeyFrom(const std::string& secret, std::string_view issuer) {
+    if (secret != keptSecret) {
         keptKeys.clear();
-        keptSecret = *secret;
+        keptSecret = secret;
     }
     auto kept = keptKeys.find(issuer);
     if (kept == keptKeys.end())
-        kept = keptKeys.emplace(std::string(issuer), Crypto::Signature(*secret, issuer)).first;
+        kept = keptKeys.emplace(std::string(issuer), Crypto::Signature(secret, issuer)).first;
     return kept->second;
 }
 
@@ -307,18 +396,22 @@ void CloudStore::SetCountedIds(bool counted) {
 
 std::string CloudStore::CreatePlayer(std::optional<int64_t> bornAt) {
     // Ids are public and decide experiment buckets. A player's is drawn from the system's generator, so that nobody
-    // can list the players of a world, or of every world, without meeting them. The back end's own (the stand-ins,
-    // the driver's rivals) derive theirs from a number that is never reused, the same in every replay of a run. The
-    // id is set through the number's key: an UPDATE would first read the index page that every other new account is
-    // written to, and so conflict with each sign-up at the time.
-    const int64_t number = database->QueryInteger("INSERT INTO players DEFAULT VALUES RETURNING number").value();
-    const std::string id = bornAt && !countedIds
-                               ? Crypto::RandomHex(PlayerIdLength)
-                               : Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
-    // Nobody reads its count: it goes with the next statement, the birth's.
-    database->ExecuteLater(
-        "INSERT INTO players (number, id) VALUES (?, ?) ON CONFLICT (number) DO UPDATE SET id = excluded.id",
-        {number, id});
+    // can list the players of a world, or of every world, without meeting them: nobody reads the count of its row,
+    // which goes with the next statement. The back end's own (the stand-ins, the driver's rivals) derive theirs from
+    // a number that is never reused, the same in every replay of a run. That id is set through the number's key: an
+    // UPDATE would first read the index page that every other new account is written to, and so conflict with each
+    // sign-up at the time.
+    std::string id;
+    if (bornAt && !countedIds) {
+        id = Crypto::RandomHex(PlayerIdLength);
+        database->ExecuteLater("INSERT INTO players (id) VALUES (?)", {id});
+    } else {
+        const int64_t number = database->QueryInteger("INSERT INTO players DEFAULT VALUES RETURNING number").value();
+        id = Crypto::Digest("player " + std::to_string(number)).substr(0, PlayerIdLength);
+        database->ExecuteLater(
+            "INSERT INTO players (number, id) VALUES (?, ?) ON CONFLICT (number) DO UPDATE SET id = excluded.id",
+            {number, id});
+    }
     Limits::RecordBirth(*database, id, bornAt);
     return id;
 }
@@ -344,13 +437,18 @@ void CloudStore::BindDevice(const std::string& deviceSecret, const std::string& 
 
 CloudStore::Session CloudStore::SessionOf(const std::string& playerId, const std::string& playerName,
                                           const std::string& deviceSecret, int64_t now) {
+    return SessionOf(playerId, playerName, deviceSecret, now, SigningKey(BackEndIssuer));
+}
+
+CloudStore::Session CloudStore::SessionOf(const std::string& playerId, const std::string& playerName,
+                                          const std::string& deviceSecret, int64_t now, const std::string& key) {
     const TokenClaims claims{.issuer = std::string(BackEndIssuer),
                              .subject = playerId,
                              .nonce = Crypto::NewSecret(),
                              .issuedAt = now,
                              .expiresAt = now + SessionSeconds,
                              .device = Crypto::Digest(deviceSecret)};
-    return {playerId, playerName, SignToken(claims, SigningKey(BackEndIssuer)), claims.expiresAt};
+    return {playerId, playerName, SignToken(claims, key), claims.expiresAt};
 }
 
 std::optional<std::string> CloudStore::PlayerOfDevice(const std::string& deviceSecret) {

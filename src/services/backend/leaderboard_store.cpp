@@ -347,6 +347,53 @@ int RankOf(Database& database, const std::string& board, const std::string& vers
     return static_cast<int>(counted + greatest);
 }
 
+/// The same from the counts of the two coarser levels that `cache` keeps (read anew when it keeps none that young), and
+/// the entries within the fine levels as they stand: the entries ahead of it in other coarse and middle buckets may be
+/// counted as they stood up to the time the counts are kept for.
+int KeptRankOf(Database& database, LeaderboardCache& cache, const std::string& board, const std::string& version,
+               const Row& row) {
+    const auto now = LeaderboardCache::Clock::now();
+    auto counts = cache.FindCounts(board, version, now);
+    if (!counts) {
+        auto read = std::make_shared<LeaderboardCache::Counts>();
+        auto rows = database.Query("SELECT level, bucket, sum(entries) FROM leaderboard_buckets "
+                                   "WHERE board = ? AND version = ? AND level < 2 GROUP BY level, bucket",
+                                   {board, version});
+        while (rows.Next())
+            read->entries.emplace(std::pair{rows.Integer(0), rows.Integer(1)}, rows.Integer(2));
+        counts = read;
+        cache.KeepCounts(board, version, counts, now);
+    }
+    const Buckets buckets = BucketsOf(row.score);
+    const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
+    const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
+    int64_t counted = 0;
+    const auto sum = [&](int64_t level, int64_t after, int64_t last) {
+        for (auto at = counts->entries.upper_bound({level, after});
+             at != counts->entries.end() && at->first.first == level && at->first.second <= last; ++at)
+            counted += at->second;
+    };
+    sum(0, buckets[0], INT64_MAX);
+    sum(1, buckets[1], lastInCoarse);
+    const double above = ScoreAt((buckets[2] + 1) << Shifts[2]); // The first score of the next fine bucket.
+    const bool top = std::isinf(above);
+    const double below = top ? std::numeric_limits<double>::max() : above;
+    counted += database
+                   .QueryInteger("SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "
+                                 "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "
+                                 "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                 "AND score > ? AND score < ?) + "
+                                 "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                 "AND score = ? AND entry < ?) + "
+                                 "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                 "AND score = ? AND ? > 0)",
+                                 {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
+                                  version, row.score, row.entry, board, version, std::numeric_limits<double>::max(),
+                                  int64_t{top && row.score < std::numeric_limits<double>::max()}})
+                   .value_or(0);
+    return static_cast<int>(counted);
+}
+
 /// Whether `player` has an entry in the version, for the statements that read it beside what a page needs.
 #define HAS_ENTRY                                                                                                      \
     "EXISTS (SELECT 1 FROM leaderboard_scores s JOIN players p ON p.id = s.player "                                    \
@@ -448,6 +495,81 @@ LeaderboardPage PageOf(Database& database, const std::string& board, const std::
                                        {board, version, int64_t{limit}, skipped});
     while (rows.Next())
         page.entries.push_back(EntryOf(ReadRow(rows), offset + static_cast<int>(page.entries.size()), withMetadata));
+    return page;
+}
+
+/// The version's first entries as they stand, for the cache.
+std::shared_ptr<const LeaderboardCache::Top> TopOf(Database& database, const std::string& board,
+                                                   const std::string& version) {
+    auto top = std::make_shared<LeaderboardCache::Top>();
+    top->total = database
+                     .QueryInteger("SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
+                                   "WHERE board = ? AND version = ? AND level = 0",
+                                   {board, version})
+                     .value_or(0);
+    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                               "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                               "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ?) s "
+                               "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
+                               {board, version, int64_t{LeaderboardCache::KeptEntries + 1}});
+    while (rows.Next()) {
+        Row row = ReadRow(rows);
+        top->entries.push_back(
+            {row.entry, std::move(row.player), std::move(row.name), row.score, std::move(row.metadata), row.updated});
+    }
+    top->whole = std::ssize(top->entries) <= LeaderboardCache::KeptEntries;
+    if (!top->whole)
+        top->entries.pop_back();
+    return top;
+}
+
+/// A page that ends within the first entries, from what `cache` keeps of them (read anew when it keeps nothing that
+/// young), with the reader's own entry as it stands at its place among them: nothing when the kept entries cannot
+/// tell the page (the reader left their place, and the page reaches their end).
+std::optional<LeaderboardPage> KeptPageOf(Database& database, LeaderboardCache& cache, const std::string& board,
+                                          const std::string& version, int offset, int limit, bool withMetadata,
+                                          const std::string& reader) {
+    const auto own = RowOf(database, board, version, reader);
+    if (!own)
+        Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
+    const auto now = LeaderboardCache::Clock::now();
+    auto top = cache.Find(board, version, now);
+    if (!top) {
+        top = TopOf(database, board, version);
+        cache.Keep(board, version, top, now);
+    }
+    const LeaderboardCache::Entry reading{own->entry, own->player, own->name, own->score, own->metadata, own->updated};
+    const auto ahead = [&](const LeaderboardCache::Entry& kept) {
+        return kept.score > reading.score || (kept.score == reading.score && kept.entry < reading.entry);
+    };
+    LeaderboardPage page{offset, limit};
+    const int end = offset + limit;
+    int place = 0;
+    const auto take = [&](const LeaderboardCache::Entry& entry) {
+        if (place >= offset && place < end) {
+            LeaderboardEntry& taken = page.entries.emplace_back(entry.player, entry.name, place, entry.score);
+            if (withMetadata)
+                taken.metadata = entry.metadata.value_or("{}");
+            taken.updatedTime = DateTime::FromUnixSeconds(entry.updated).WithKind(DateTimeKind::Utc);
+        }
+        ++place;
+    };
+    bool placed = false;
+    for (const LeaderboardCache::Entry& kept : top->entries) {
+        if (kept.player == reading.player)
+            continue;
+        if (!placed && !ahead(kept)) {
+            take(reading);
+            placed = true;
+        }
+        take(kept);
+    }
+    // Behind every kept entry, the reader's place is known only when those are all there are.
+    if (!placed && top->whole)
+        take(reading);
+    if (!top->whole && place < end)
+        return std::nullopt;
+    page.total = static_cast<int>(std::max<int64_t>(top->total, place));
     return page;
 }
 
@@ -722,7 +844,9 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
-        return EntryOf(*row, RankOf(database, board, version, *row), false);
+        return EntryOf(
+            *row, tops ? KeptRankOf(database, *tops, board, version, *row) : RankOf(database, board, version, *row),
+            false);
     });
 }
 
@@ -734,6 +858,9 @@ LeaderboardPage LeaderboardStore::Page(CloudStore& store, const Caller& caller, 
                Format("The offset must not be negative, and the limit from 1 to {0}", Leaderboards::MaxLimit));
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        if (tops && offset + limit <= LeaderboardCache::KeptEntries)
+            if (auto kept = KeptPageOf(database, *tops, board, version, offset, limit, withMetadata, player))
+                return std::move(*kept);
         return PageOf(database, board, version, offset, limit, withMetadata, player);
     });
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "services/backend/cloud_store.h"
+#include "services/backend/leaderboard_cache.h"
 #include "services/backend/limits.h"
 #include "services/cloud/leaderboards.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +81,11 @@ public:
     /// Makes the tables if the file has none; refuses a file whose tables are newer. Inside a write transaction.
     static void Prepare(Database& database);
 
+    /// Has the pages near the top served from `cache`, which the stores of a process share, and the reader's own entry
+    /// read as it stands, and a player's rank counted with the coarser counts of buckets that it keeps; none (the
+    /// default) reads each page and rank whole.
+    void KeepTopsIn(std::shared_ptr<LeaderboardCache> cache) { tops = std::move(cache); }
+
 private:
     const LeaderboardDefinition& Definition(const std::string& board) const;
     /// The version a call names: the current one for an empty id. Throws VersionNotFound for any other that the
@@ -91,6 +98,7 @@ private:
     /// Which of each bucket's rows this store writes its changes to: the stores of a process each take their own
     /// rows, so that their submissions at the same time do not write the same ones.
     uint64_t shard = 0;
+    std::shared_ptr<LeaderboardCache> tops;
 };
 
 } // namespace Services

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -75,7 +76,8 @@ bool Bucket::Holds(double level, double cost) {
 }
 
 int64_t Bucket::SecondsUntil(double level, double cost) const {
-    constexpr int64_t Never = int64_t{1} << 31;
+    // As far ahead as a refusal's whole seconds reach (some 68 years).
+    constexpr int64_t Never = std::numeric_limits<int32_t>::max();
     if (cost > capacity + Slack || perSecond <= 0)
         return Never;
     const double wait = std::ceil((cost - level - Slack) / perSecond);
@@ -254,14 +256,15 @@ void PrepareRecordSizes(Database& database) {
 
 void RecordBirth(Database& database, const std::string& player, std::optional<int64_t> bornAt) {
     PrepareBirths(database);
+    // Nobody reads its count: it goes with the next statement.
     if (bornAt)
-        database.Execute("INSERT INTO account_births (player, born_at) VALUES (?, ?) "
-                         "ON CONFLICT (player) DO UPDATE SET born_at = excluded.born_at",
-                         {player, *bornAt});
+        database.ExecuteLater("INSERT INTO account_births (player, born_at) VALUES (?, ?) "
+                              "ON CONFLICT (player) DO UPDATE SET born_at = excluded.born_at",
+                              {player, *bornAt});
     else
-        database.Execute("INSERT INTO account_births (player, born_at) VALUES (?, NULL) "
-                         "ON CONFLICT (player) DO UPDATE SET born_at = NULL",
-                         {player});
+        database.ExecuteLater("INSERT INTO account_births (player, born_at) VALUES (?, NULL) "
+                              "ON CONFLICT (player) DO UPDATE SET born_at = NULL",
+                              {player});
 }
 
 void PrepareBirths(Database& database) {

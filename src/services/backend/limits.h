@@ -36,7 +36,8 @@ struct Bucket {
     double LevelAt(const Level& held, int64_t now) const;
     /// Whether `cost` can be taken from `level`.
     static bool Holds(double level, double cost);
-    /// The seconds until `level` holds `cost` (at least 1); a very large number for a bucket that never fills.
+    /// The seconds until `level` holds `cost` (at least 1); for a bucket that never fills, the most whole seconds that
+    /// a refusal carries.
     int64_t SecondsUntil(double level, double cost) const;
 };
 

@@ -7,6 +7,7 @@
 #include "services/backend/stand_ins.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace Services {
 namespace {
@@ -55,6 +56,69 @@ constexpr Database::Sql Schema = R"(
     CREATE TABLE IF NOT EXISTS presence_overrides (
         player TEXT PRIMARY KEY REFERENCES players (id) ON DELETE CASCADE, online INTEGER NOT NULL);
 )";
+
+/// Each once-only claim of a player's, by its kind and key. `taker` is the token of the game that took it;
+/// `lease_until` is the second until which that game, or the one that took its payment over, alone may pay it.
+constexpr Database::Sql ClaimsTable = R"(
+    CREATE TABLE IF NOT EXISTS once_claims (
+        player TEXT NOT NULL REFERENCES players (id) ON DELETE CASCADE,
+        kind TEXT NOT NULL,
+        claim_key TEXT NOT NULL,
+        taker TEXT NOT NULL,
+        payment TEXT NOT NULL,
+        taken_at INTEGER NOT NULL,
+        lease_until INTEGER NOT NULL,
+        paid INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (player, kind, claim_key));
+    CREATE INDEX IF NOT EXISTS once_claims_newest ON once_claims (player, kind, taken_at);
+)";
+
+/// Takes a claim once, and gives what it pays. The game that took it, by its token, takes it again while it is unpaid
+/// (its answer may have been lost on the way); for any other the claim is refused, and there is none.
+std::optional<std::string> Take(Database& database, int64_t now, const std::string& player, const char* kind,
+                                const std::string& key, const std::string& taker, const std::string& payment) {
+    if (key.empty())
+        throw RequestFailedError(ErrorCode::Invalid, "A claim needs a key");
+    if (database.Execute("INSERT INTO once_claims VALUES (?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT DO NOTHING",
+                         {player, kind, key, taker, payment, now, now + SocialStore::ClaimSeconds}) == 1)
+        return payment;
+    if (taker.empty())
+        return std::nullopt;
+    return database.QueryText("SELECT payment FROM once_claims WHERE player = ? AND kind = ? AND claim_key = ? AND "
+                              "taker = ? AND paid = 0",
+                              {player, kind, key, taker});
+}
+
+/// A value of the record that holds JSON, as text or as itself.
+Engine::Json Unwrapped(const std::string& stored) {
+    Engine::Json value = Engine::Json::Parse(stored);
+    return value.IsString() ? Engine::Json::Parse(value.AsString()) : value;
+}
+
+/// The rewards that the back end's own mail gives the message; none when it holds no such message.
+std::optional<Engine::Json> MailRewards(CloudStore& store, const std::string& player, const std::string& messageId) {
+    const std::optional<std::string> stored = store.RecordOf(player, Visibility::Private, "Mailbox");
+    if (!stored)
+        return std::nullopt;
+    Engine::Json mail;
+    try {
+        mail = Unwrapped(*stored);
+    } catch (const std::exception&) {
+        return std::nullopt; // Mail that the game cannot read either is no mail of the back end's.
+    }
+    if (!mail.IsArray())
+        return std::nullopt;
+    for (const Engine::Json& message : mail.AsArray()) {
+        const Engine::Json* id = message.IsObject() ? message.Find("Id") : nullptr;
+        if (id && id->IsString() && id->AsString() == messageId) {
+            const Engine::Json* rewards = message.Find("Rewards");
+            if (!rewards || rewards->IsNull())
+                throw RequestFailedError(ErrorCode::Invalid, "The message " + messageId + " has no rewards");
+            return *rewards;
+        }
+    }
+    return std::nullopt;
+}
 
 bool HasStandIns(Database& database) {
     return database.HasTable("stand_ins");
@@ -159,6 +223,7 @@ const bool partsAdded = AddSchemaParts([](Database& database) { SocialStore::Pre
 void SocialStore::Prepare(Database& database) {
     PrepareSchemaPart(database, "social", SchemaVersion, Schema, Upgrade);
     PrepareSchemaPart(database, "social_writers_marks", 1, WritersMarksTable);
+    PrepareSchemaPart(database, "once_claims", 1, ClaimsTable);
 }
 
 void SocialStore::Open(CloudStore& store) {
@@ -387,6 +452,78 @@ ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& call
                 .value();
         MarkChanged(database, {player, recipient});
         return ChatServiceMessage{std::to_string(id), "", player, senderName, text, caller.now};
+    });
+}
+
+std::optional<std::string> SocialStore::ClaimMail(CloudStore& store, const Caller& caller, const std::string& messageId,
+                                                  const std::string& rewards, const std::string& taker) {
+    Open(store);
+    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        std::string payment;
+        if (const std::optional<Engine::Json> own = MailRewards(store, player, messageId)) {
+            payment = own->Dump();
+        } else {
+            Engine::Json given;
+            try {
+                given = Engine::Json::Parse(rewards);
+            } catch (const std::exception&) {
+            }
+            if (!given.IsObject())
+                throw RequestFailedError(ErrorCode::Invalid, "The rewards of " + messageId + " are not an award set");
+            payment = given.Dump();
+        }
+        return Take(database, caller.now, player, MailClaims, messageId, taker, payment);
+    });
+}
+
+bool SocialStore::ClaimGift(CloudStore& store, const Caller& caller, const std::string& sender,
+                            const std::string& messageId, const std::string& taker) {
+    Open(store);
+    int64_t id = 0;
+    if (const auto [end, error] = std::from_chars(messageId.data(), messageId.data() + messageId.size(), id);
+        error != std::errc() || end != messageId.data() + messageId.size())
+        throw RequestFailedError(ErrorCode::Invalid, "There is no gift " + messageId);
+    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        if (!database.QueryInteger("SELECT 1 FROM chat_messages WHERE id = ? AND channel = '' AND sender = ? AND "
+                                   "recipient = ?",
+                                   {id, sender, player}))
+            throw RequestFailedError(ErrorCode::NotFound, "There is no gift " + messageId + " from " + sender);
+        return Take(database, caller.now, player, GiftClaims, messageId, taker,
+                    Engine::Json(Engine::Json::Object{{"from", sender}}).Dump())
+            .has_value();
+    });
+}
+
+std::vector<StoredClaim> SocialStore::Claims(CloudStore& store, const Caller& caller, const std::string& kind) {
+    Open(store);
+    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        auto rows = database.Query("SELECT claim_key, payment, taken_at, paid FROM once_claims "
+                                   "WHERE player = ? AND kind = ? ORDER BY taken_at DESC, claim_key LIMIT ?",
+                                   {player, kind, int64_t{ClaimsListed}});
+        std::vector<StoredClaim> claims;
+        while (rows.Next())
+            claims.push_back({rows.Text(0), rows.Text(1), rows.Integer(2), rows.Integer(3) != 0});
+        return claims;
+    });
+}
+
+bool SocialStore::TakePayment(CloudStore& store, const Caller& caller, const std::string& kind,
+                              const std::string& key) {
+    Open(store);
+    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        return database.Execute("UPDATE once_claims SET lease_until = ? WHERE player = ? AND kind = ? AND "
+                                "claim_key = ? AND paid = 0 AND lease_until <= ?",
+                                {caller.now + PaymentSeconds, player, kind, key, caller.now}) == 1;
+    });
+}
+
+void SocialStore::MarkPaid(CloudStore& store, const Caller& caller, const std::string& kind,
+                           const std::vector<std::string>& keys) {
+    Open(store);
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        for (const std::string& key : keys)
+            database.ExecuteLater("UPDATE once_claims SET paid = 1 WHERE player = ? AND kind = ? AND claim_key = ?",
+                                  {player, kind, key});
     });
 }
 

@@ -2,8 +2,10 @@
 
 #include "services/backend/cloud_store.h"
 #include "services/cloud/chat.h"
+#include "services/cloud/claims.h"
 #include "services/cloud/friends.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,16 @@
 namespace Services {
 
 struct StandInContent;
+
+/// A once-only thing of a player's that the back end took: a mail message or a friend's gift. However many places
+/// the account plays in, each is taken once, by its kind and key.
+struct StoredClaim {
+    std::string key;
+    std::string payment; ///< JSON text of what it pays.
+    int64_t takenAt = 0;
+    /// The player's record holds what it paid.
+    bool paid = false;
+};
 
 /// What one player's client sees of the friends' tables at once.
 struct FriendLists {
@@ -72,6 +84,38 @@ public:
     std::vector<ChatServiceMessage> DirectHistory(CloudStore& store, const Caller& caller, const std::string& other,
                                                   int count);
     void Block(CloudStore& store, const Caller& caller, const std::string& other, bool blocked);
+
+    // Once-only claims. A claim is taken once: the second place's claim, or any after it, pays nothing; only the game
+    // that took it, by the token it gave (`taker`, random and its own), takes it again while it is unpaid. What a claim
+    // pays reaches the player's record in the claiming game's next save, which then says so (MarkPaid); until then the
+    // claim is unpaid, and a game that finds its payment missing from the record takes the payment over
+    // (TakePayment) and pays it.
+    static constexpr const char* MailClaims = OnceClaims::Mail;
+    static constexpr const char* GiftClaims = OnceClaims::Gift;
+    /// How long the game that took a claim has to save what it paid before another may pay it in its place.
+    static constexpr int64_t ClaimSeconds = 10;
+    /// How long a game that took a payment over has to save it before another may.
+    static constexpr int64_t PaymentSeconds = 60;
+    /// The most claims that Claims gives, the newest.
+    static constexpr int ClaimsListed = static_cast<int>(OnceClaims::Listed);
+
+    /// The caller claims the mail message `messageId`. It pays the rewards that the back end's own mail (the
+    /// record's "Mailbox") gives that message, or, for a message that the game wrote itself, `rewards` (JSON text).
+    /// Nothing when the message was claimed already.
+    std::optional<std::string> ClaimMail(CloudStore& store, const Caller& caller, const std::string& messageId,
+                                         const std::string& rewards, const std::string& taker = "");
+    /// The caller collects the gift that `sender` sent it as the direct message `messageId`; false when it was
+    /// collected already. Refuses any other message.
+    bool ClaimGift(CloudStore& store, const Caller& caller, const std::string& sender, const std::string& messageId,
+                   const std::string& taker = "");
+    /// The caller's newest claims of a kind, newest first.
+    std::vector<StoredClaim> Claims(CloudStore& store, const Caller& caller, const std::string& kind);
+    /// The caller's game takes over the payment of an unpaid claim whose game did not save it in time; false while
+    /// another game has it, or once it is paid.
+    bool TakePayment(CloudStore& store, const Caller& caller, const std::string& kind, const std::string& key);
+    /// The caller's record holds what these claims paid.
+    void MarkPaid(CloudStore& store, const Caller& caller, const std::string& kind,
+                  const std::vector<std::string>& keys);
 
     // The back end's tools, for the stand-ins and the driver: they act for the player named.
     void AddFriendAs(Database& database, int64_t now, const std::string& player, const std::string& other);

@@ -138,6 +138,7 @@ void InstallCloudClients(const std::shared_ptr<BackEndLink>& link) {
     Install<BackEnd>(cloud);
     Install<PlayerRecords>(cloud);
     Install<EconomyBalances>(cloud);
+    Install<OnceClaims>(cloud);
     Install<RemoteSettingsClient>(make_shared<LocalRemoteSettings>(*link));
     Install<SocialNetwork>(make_shared<LocalSocialNetwork>(*link));
     Install<FeatureFlagProvider>(make_shared<LocalFeatureFlags>());

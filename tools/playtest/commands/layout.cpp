@@ -155,6 +155,29 @@ bool AreClear(Driver& driver, Arguments& arguments) {
 }
 PLAYTEST_CONDITION("clear", AreClear);
 
+/// `inside OUTER NAME…`: holds when every piece of the names lies within OUTER's own rectangle, which must be shown.
+bool AreInside(Driver& driver, Arguments& arguments) {
+    driver.Launch();
+    const std::string outerName = arguments.Word();
+    const Ref<SceneObject> outer = FindShown(outerName);
+    const std::optional<Rect> area = outer ? RectOnScreen(*outer) : std::nullopt;
+    if (!area)
+        throw Failure(Format("{0} is not shown", outerName));
+    const auto within = [&area](const Rect& box) {
+        return glm::all(glm::greaterThan(box.Min() + Touching, area->Min())) &&
+               glm::all(glm::lessThan(box.Max() - Touching, area->Max()));
+    };
+    bool inside = true;
+    for (const Piece& piece : TakePieces(arguments)) {
+        if (!within(piece.box)) {
+            Report(Format("{0} reaches out of {1}", Describe(piece), Describe({outer, *area})));
+            inside = false;
+        }
+    }
+    return inside;
+}
+PLAYTEST_CONDITION("inside", AreInside);
+
 constexpr int MostRevealDrags = 8;
 constexpr double SettleSeconds = 0.5;
 

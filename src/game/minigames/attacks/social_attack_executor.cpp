@@ -28,7 +28,13 @@ std::string SocialAttackConfig::FormulaDisplay() const {
 
 Task<> SocialAttackExecutor::ExecuteAttackIfApplicableAsync(std::string minigameType, int32_t playerRewardAmount,
                                                             bool shieldUsed) {
-    const std::shared_ptr<SocialAttackTargetData> target = SocialAttackTargetService::Instance().SelectedTarget();
+    return ExecuteAttackOnAsync(SocialAttackTargetService::Instance().SelectedTarget(), std::move(minigameType),
+                                playerRewardAmount, shieldUsed);
+}
+
+Task<> SocialAttackExecutor::ExecuteAttackOnAsync(std::shared_ptr<SocialAttackTargetData> target,
+                                                  std::string minigameType, int32_t playerRewardAmount,
+                                                  bool shieldUsed) {
     if (!target || !target->IsRealPlayer) {
         DebugLogs::Add(minigameType, "No real player target selected, skipping social attack");
         co_return;
@@ -52,7 +58,8 @@ Task<> SocialAttackExecutor::ExecuteAttackIfApplicableAsync(std::string minigame
             target->TargetType, target->PlayerId, stolen, minigameType, shieldUsed);
         if (result.WasSuccessful) {
             DebugLogs::Add(minigameType, "Successfully attacked player {0}", target->PlayerName);
-            SocialAttackTargetService::Instance().MarkCurrentTargetAsUsed();
+            if (target == SocialAttackTargetService::Instance().SelectedTarget())
+                SocialAttackTargetService::Instance().MarkCurrentTargetAsUsed();
             SocialAttackAnalyticsDispatcher::FirePlayerAttackEvent(minigameType, target->PlayerId, playerRewardAmount,
                                                                    stolen, target->IsFriendTarget());
         } else {

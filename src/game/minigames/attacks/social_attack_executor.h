@@ -4,6 +4,8 @@
 
 namespace Tarv {
 
+class SocialAttackTargetData;
+
 /// What share of a minigame's reward is taken from the real opponent.
 class SocialAttackConfig {
     FIELDS(stolenAmountMultiplier)
@@ -28,6 +30,9 @@ public:
 namespace SocialAttackExecutor {
 /// `minigameType` ("VaultHeist" or "RaidMinigame") is also the feature sent and the log category. Never fails.
 Task<> ExecuteAttackIfApplicableAsync(std::string minigameType, int32_t playerRewardAmount, bool shieldUsed);
+/// The same against a given opponent: that of a round a quit left unfinished, which the next start settles.
+Task<> ExecuteAttackOnAsync(std::shared_ptr<SocialAttackTargetData> target, std::string minigameType,
+                            int32_t playerRewardAmount, bool shieldUsed);
 } // namespace SocialAttackExecutor
 
 } // namespace Tarv

@@ -218,8 +218,10 @@ void AdaptorRaidMinigame::KeepPick(int reward) {
     kept.rewards = _availableRewards;
     kept.picked = SaturatingAdd(kept.picked, int64_t{reward});
     // As the end screen multiplies it.
-    if (_chancesRemaining <= 0)
+    if (_chancesRemaining <= 0) {
         kept.payout = betBadge && bet >= 2 ? SaturatingMultiply(kept.picked, int64_t{bet}) : kept.picked;
+        kept.target = KeptMinigame::OpponentNow(false);
+    }
     kept.Store();
 }
 

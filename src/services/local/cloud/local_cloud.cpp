@@ -1,6 +1,7 @@
 #include "services/local/cloud/local_cloud.h"
 
 #include "services/backend/api.h"
+#include "services/backend/crypto.h"
 #include "services/local/faults.h"
 
 namespace Services {
@@ -13,6 +14,12 @@ const Json& Expect(const Json& result, bool holds, const char* what) {
     if (!holds)
         throw ValidationError("result", std::string("must be ") + what);
     return result;
+}
+
+/// Whether a claim was taken now; refused, it was taken before.
+bool Taken(const Json& answer) {
+    const Json* taken = Expect(answer, answer.IsObject(), "an object").Find("taken");
+    return Expect(taken ? *taken : answer, taken && taken->IsBool(), "a claim's answer").AsBool();
 }
 
 } // namespace
@@ -93,6 +100,57 @@ Task<int64_t> LocalCloud::ChangeBalance(std::string operation, std::string curre
     const Json balance =
         co_await link.Call(Service::Economy, operation, Json::Object{{"currencyId", currencyId}, {"amount", amount}});
     co_return Expect(balance, balance.IsInteger(), "an integer").AsInt();
+}
+
+Task<std::optional<Json>> LocalCloud::ClaimMail(std::string messageId, Json rewards) {
+    const std::string taker = TakerFor(OnceClaims::Mail, messageId);
+    const Json answer =
+        co_await link.Call(Service::Functions, "mail.claim",
+                           Json::Object{{"messageId", messageId}, {"rewards", std::move(rewards)}, {"taker", taker}});
+    if (!Taken(answer))
+        co_return std::nullopt;
+    const Json* payment = answer.Find("payment");
+    co_return Expect(payment ? *payment : answer, payment && payment->IsObject(), "an award set");
+}
+
+Task<bool> LocalCloud::ClaimGift(std::string senderId, std::string messageId) {
+    const std::string taker = TakerFor(OnceClaims::Gift, messageId);
+    co_return Taken(
+        co_await link.Call(Service::Functions, "gifts.claim",
+                           Json::Object{{"playerId", senderId}, {"messageId", messageId}, {"taker", taker}}));
+}
+
+const std::string& LocalCloud::TakerFor(const std::string& kind, const std::string& key) {
+    std::string& taker = takers[{kind, key}];
+    if (taker.empty())
+        taker = Crypto::NewSecret(); // Not the seeded generator: copies of one data folder replay alike.
+    return taker;
+}
+
+Task<std::vector<TakenClaim>> LocalCloud::Claims(std::string kind) {
+    const Json list = co_await link.Call(Service::Functions, "claims.list", Json::Object{{"kind", kind}});
+    std::vector<TakenClaim> claims;
+    for (const Json& item : Expect(list, list.IsArray(), "a list of claims").AsArray()) {
+        const Json* key = item.IsObject() ? item.Find("key") : nullptr;
+        const Json* paid = key ? item.Find("paid") : nullptr;
+        const Json* takenAt = key ? item.Find("takenAt") : nullptr;
+        Expect(item, key && key->IsString() && paid && paid->IsBool() && takenAt && takenAt->IsInteger(), "a claim");
+        const Json* payment = item.Find("payment");
+        claims.push_back({key->AsString(), payment ? *payment : Json(), takenAt->AsInt(), paid->AsBool()});
+    }
+    co_return claims;
+}
+
+Task<bool> LocalCloud::TakePayment(std::string kind, std::string key) {
+    const Json answer =
+        co_await link.Call(Service::Functions, "claims.takePayment", Json::Object{{"kind", kind}, {"key", key}});
+    const Json* granted = Expect(answer, answer.IsObject(), "an object").Find("granted");
+    co_return Expect(*granted, granted && granted->IsBool(), "a grant").AsBool();
+}
+
+Task<> LocalCloud::MarkPaid(std::string kind, std::vector<std::string> keys) {
+    Json::Array list(keys.begin(), keys.end());
+    co_await link.Call(Service::Functions, "claims.paid", Json::Object{{"kind", kind}, {"keys", std::move(list)}});
 }
 
 } // namespace Services
