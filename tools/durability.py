@@ -851,11 +851,15 @@ def dialog_away(game, within=2):
 
 
 def collect_gift(game, place):
+    """Collects the friend's gift where the friends page offers it; one that the other place collected first is not
+    offered, and the player closes the page."""
     for command in ["until social.initialized == true within 20", "until social.chat.signedIn within 20",
-                    "tap FriendsButton", "tap Tabs/Friends", "until tappable FriendRow/Receive within 10",
-                    "tap FriendRow/Receive", "wait 2"]:
+                    "tap FriendsButton", "tap Tabs/Friends", "until shown FriendRow within 10"]:
         game(command)
-    dialog_away(game)
+    if game.holds("tappable FriendRow/Receive", within=10):
+        game("tap FriendRow/Receive")
+        game("wait 2")
+        dialog_away(game)
     game("tap Close")
     game("until tappable FriendsButton within 5")
 
@@ -1052,6 +1056,8 @@ class TwoPlacesTrial:
             place.folder.mkdir(parents=True)
             shutil.copytree(player.device, place.device, ignore=shutil.ignore_patterns("running.lock"))
         rehearsed = [self.rehearsal(index, moment) for index, moment in enumerate(self.moments)]
+        for moment, alone in zip(self.moments, rehearsed):
+            require(alone != base, f"{moment.name}, played alone, changed nothing of {base}")
         expected = places_expected(base, *rehearsed, self.moments[0] is self.moments[1] and self.moments[0].once)
 
         # Both places read the record, then each plays its moment with its saves held back, so that the later saver's
