@@ -176,8 +176,13 @@ TEST_P(BackEndApi, EveryOperationRunsFromABodyToAResult) {
     EXPECT_EQ(direct[0].channelName, "");
     EXPECT_EQ(direct[0].senderDisplayName, after[0].senderDisplayName);
 
-    // Once-only claims: the first takes it and says what it pays; any later one is refused.
-    const Json gift = Json::Object{{"playerId", ann.playerId}, {"messageId", direct[0].id}};
+    // Once-only claims: the first takes it and says what it pays; any later one is refused. A line of chat is no gift.
+    EXPECT_THROW(
+        Call("gifts.claim", Json::Object{{"playerId", ann.playerId}, {"messageId", direct[0].id}}, bob.accessToken),
+        RequestFailedError);
+    const auto sentGift = Api::Decode<ChatServiceMessage>(Call(
+        "chat.sendDirect", Json::Object{{"playerId", bob.playerId}, {"text", OnceClaims::GiftText}}, ann.accessToken));
+    const Json gift = Json::Object{{"playerId", ann.playerId}, {"messageId", sentGift.id}};
     EXPECT_EQ(Call("gifts.claim", gift, bob.accessToken)["payment"], Json(Json::Object{{"from", ann.playerId}}));
     const Json refused = Json::Object{{"taken", false}, {"reason", "already collected"}};
     EXPECT_EQ(Call("gifts.claim", gift, bob.accessToken), refused);

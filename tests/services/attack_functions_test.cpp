@@ -716,16 +716,8 @@ TEST_P(AttackBackEnd, AThousandAttacksOnOneVictimKeepTheNewestAndCostWhatTheFirs
                 {"latestCasino", Json(std::string(250, 'c')).Dump()},
                 {"status", Json(std::string(60, 's')).Dump()}});
 
-    std::vector<std::chrono::steady_clock::duration> firstTimes, lastTimes;
     for (int attack = 0; attack < Attacks; ++attack) {
-        const CloudStore::Caller at{ann.accessToken, Now + attack};
-        const auto began = std::chrono::steady_clock::now();
-        const Json answer = Attack(at, victim, 10, "RaidMinigame");
-        const auto took = std::chrono::steady_clock::now() - began;
-        if (attack < Sample)
-            firstTimes.push_back(took);
-        else if (attack >= Attacks - Sample)
-            lastTimes.push_back(took);
+        const Json answer = Attack({ann.accessToken, Now + attack}, victim, 10, "RaidMinigame");
         EXPECT_EQ(answer["newCount"], Json(std::min(attack + 1, int(rules.inboxMost))));
     }
     const auto [records, read] = InboxOf(store, Guest("victim"));
@@ -733,8 +725,22 @@ TEST_P(AttackBackEnd, AThousandAttacksOnOneVictimKeepTheNewestAndCostWhatTheFirs
     for (size_t index = 0; index < records.size(); ++index)
         EXPECT_EQ(records[index]["timestamp"], Json(Now + Attacks - rules.inboxMost + int64_t(index)));
     EXPECT_LT(read->Dump().size(), size_t{256 << 10});
-    // Loosely, by the medians, which a busy machine's pauses leave alone: an inbox that grew with every attack costs
-    // ten times as much by now.
+
+    // Then the attacker's attacks on this victim take turns with its first attacks on another, so that both meet the
+    // same load of a shared machine and the same attacker's side, and the medians leave the machine's pauses out: an
+    // inbox that grew with every attack costs ten times as much by now.
+    const std::string fresh = Player("fresh", "Fresh", 0);
+    std::vector<std::chrono::steady_clock::duration> firstTimes, lastTimes;
+    const auto timed = [](const std::function<void()>& attack) {
+        const auto began = std::chrono::steady_clock::now();
+        attack();
+        return std::chrono::steady_clock::now() - began;
+    };
+    for (int attack = 0; attack < Sample; ++attack) {
+        const int64_t at = Now + Attacks + attack;
+        lastTimes.push_back(timed([&] { Attack({ann.accessToken, at}, victim, 10, "RaidMinigame"); }));
+        firstTimes.push_back(timed([&] { Attack({ann.accessToken, at}, fresh, 10, "RaidMinigame"); }));
+    }
     const auto median = [](std::vector<std::chrono::steady_clock::duration> times) {
         std::ranges::nth_element(times, times.begin() + std::ssize(times) / 2);
         return times[times.size() / 2];

@@ -3,6 +3,7 @@
 #include "services/backend/cloud_store.h"
 #include "services/backend/limits.h"
 #include "services/backend/social_store.h"
+#include "services/local/cloud/local_cloud.h"
 #include "support/services_fixture.h"
 
 #include <atomic>
@@ -133,6 +134,11 @@ TEST_P(ClaimsOnce, AGiftIsCollectedOnceAndOnlyFromItsSender) {
     social.JoinChannel(eve->store, eve->caller, "GlobalChat");
     const std::string line = social.SendToChannel(eve->store, eve->caller, "GlobalChat", Gift).id;
     const std::string toEve = social.SendDirect(ann->store, ann->caller, eve->playerId, Gift).id;
+    // A line of chat between the two friends is no gift, whatever the game says.
+    const std::string chat = social.SendDirect(ann->store, ann->caller, bobPhone->playerId, "thanks!").id;
+    const std::string own = social.SendDirect(ann->store, ann->caller, ann->playerId, Gift).id;
+    const std::string almost =
+        social.SendDirect(ann->store, ann->caller, bobPhone->playerId, Gift + std::string(" ")).id;
     const struct {
         const Place& collector;
         std::string sender, message;
@@ -141,6 +147,8 @@ TEST_P(ClaimsOnce, AGiftIsCollectedOnceAndOnlyFromItsSender) {
         {*eve, ann->playerId, gift, ErrorCode::NotFound},      {*ann, ann->playerId, toEve, ErrorCode::NotFound},
         {*eve, eve->playerId, toEve, ErrorCode::NotFound},     {*bobPhone, eve->playerId, line, ErrorCode::NotFound},
         {*bobPhone, ann->playerId, "12x", ErrorCode::Invalid}, {*bobPhone, ann->playerId, "", ErrorCode::Invalid},
+        {*bobPhone, ann->playerId, chat, ErrorCode::NotFound}, {*bobPhone, ann->playerId, almost, ErrorCode::NotFound},
+        {*ann, ann->playerId, own, ErrorCode::NotFound},
     };
     for (const auto& claim : refused) {
         try {
@@ -175,6 +183,27 @@ TEST_P(ClaimsOnce, AnUnpaidClaimIsPaidByOnePlaceOnlyOnceItsTakerHadItsTime) {
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_TRUE(claims[0].paid);
     EXPECT_FALSE(social.TakePayment(tablet->store, At(tablet->caller, next + 1000), SocialStore::MailClaims, "absent"));
+}
+
+TEST_P(ClaimsOnce, AnUnpaidClaimIsListedHoweverManyWereClaimedAfterIt) {
+    // A game killed before it saved a claim, whose next start could not ask the back end; then a long spell of claims
+    // that were paid. The unpaid one is still in the list that a game pays from.
+    const auto phone = PlaceOf("folder");
+    ASSERT_TRUE(social.ClaimMail(phone->store, phone->caller, "unpaid", Rewards(5000)));
+    std::vector<std::string> later;
+    for (size_t i = 0; i < OnceClaims::Listed; ++i) {
+        later.push_back("paid-" + std::to_string(i));
+        ASSERT_TRUE(social.ClaimMail(phone->store, At(phone->caller, Now + 1 + static_cast<int64_t>(i)), later.back(),
+                                     Rewards(1)));
+    }
+    social.MarkPaid(phone->store, phone->caller, SocialStore::MailClaims, later);
+    const std::vector<StoredClaim> claims = social.Claims(phone->store, phone->caller, SocialStore::MailClaims);
+    ASSERT_EQ(claims.size(), OnceClaims::Listed);
+    EXPECT_EQ(claims[0].key, "unpaid");
+    EXPECT_FALSE(claims[0].paid);
+    // The rest are the newest, newest first.
+    EXPECT_EQ(claims[1].key, later.back());
+    EXPECT_EQ(claims.back().key, later[1]);
 }
 
 TEST_P(ClaimsOnce, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
@@ -242,4 +271,38 @@ TEST_P(ClaimsOnce, TwoPlacesClaimingTheSameThingsAtOnceTakeEachOnce) {
     EXPECT_EQ(tallies[0].payments + tallies[1].payments, Messages);
     EXPECT_EQ(social.Claims(bob->store, bob->caller, SocialStore::MailClaims).size(), size_t{Messages});
     RecordProperty("firstPlaceTook", tallies[0].mail);
+}
+
+namespace {
+
+/// A back end whose every answer is the one given: the client's reading of what a server sends.
+class AnsweringLink : public BackEndLink {
+public:
+    explicit AnsweringLink(Json answer) : answer(std::move(answer)) {}
+    void ChooseEnvironment(std::string) override {}
+    Engine::Task<BackEndChanges> NextChanges() override { co_return BackEndChanges{}; }
+
+protected:
+    Engine::Task<Json> Send(Service, std::string, std::string, Json) override { co_return answer; }
+
+private:
+    Json answer;
+};
+
+class ClaimsClient : public ServicesFixture {};
+
+} // namespace
+
+TEST_F(ClaimsClient, AnAnswerThatIsNoClaimsAnswerIsRefusedAsBadData) {
+    // A server of another version, or a proxy's page: never read as a grant, a claim or a refusal.
+    for (const Json& answer :
+         {Json(Json::Object{}), Json(Json::Object{{"granted", "yes"}}), Json(nullptr), Json(Json::Array{})}) {
+        AnsweringLink link(answer);
+        LocalCloud claims(link);
+        EXPECT_THROW(Await(claims.TakePayment(OnceClaims::Mail, "m")), ValidationError) << answer.Dump();
+        EXPECT_THROW(Await(claims.ClaimGift("sender", "1")), ValidationError) << answer.Dump();
+        EXPECT_THROW(Await(claims.ClaimMail("m", Json::Object{})), ValidationError) << answer.Dump();
+    }
+    AnsweringLink granted(Json::Object{{"granted", true}});
+    EXPECT_TRUE(Await(LocalCloud(granted).TakePayment(OnceClaims::Mail, "m")));
 }

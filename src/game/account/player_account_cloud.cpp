@@ -7,6 +7,7 @@
 #include "game/account/record_merge.h"
 #include "game/casino/casino_database.h"
 #include "game/core/debug_logs.h"
+#include "game/core/global_events.h"
 #include "game/objectives/player_objectives_data.h"
 #include "game/online/service_retry_handler.h"
 #include "game/store/local_interstitial_ads.h"
@@ -383,6 +384,7 @@ void PlayerAccountData::AdoptMergedRecord(const CloudRecord& merged) {
     }
     IncrementVersion();
     UnlockablesDatabase::RecheckAllUnlockables();
+    GlobalEvents::Instance().onPlayerRecordMerged.Invoke();
 }
 
 void PlayerAccountData::MergeKeptChanges(CloudRecord& record) {

@@ -38,6 +38,12 @@ constexpr NamedRule RecordKeys[] = {
 /// points move by each place's own change (a claim that spends points takes them from the other place's too).
 constexpr NamedRule Properties[] = {
     {Prefix, PlayerAccountData::PaidOncePrefix, PaidOnce},
+    {Suffix, "_save", Composite},                        // An event's record, a season's: fields of their own, below.
+    {Whole, "referral_tiers_claimed", Union},            // A bit for each referral tier claimed.
+    {Whole, "referrals_consumed_for_rewards", Furthest}, // The referral claims made, in order.
+    {Whole, "SavedGameboardLevelIndex", Furthest},       // The level road's next level.
+    {Prefix, "bounty_progress_", Counter},
+    {Suffix, "InFlight", Counter}, // Moves and shields on their way to the wallet, each place's own.
     {Prefix, UnlockablesDatabase::UnlockKeyPrefix, Furthest},
     {Prefix, "tutorial-", Furthest},
     {Prefix, "ftue", Furthest},
@@ -55,11 +61,34 @@ constexpr NamedRule Properties[] = {
     {Suffix, "_Count", Counter}, // A card's copies.
     {Suffix, "Count", Counter},
     {Suffix, "_counter", Counter},
+    {Suffix, "-counter", Counter},
+    {Part, "_count", Counter}, // Lifetime counts: spins, matches.
     {Part, "points", Counter},
     {Part, "Points", Counter},
     {Whole, "shieldsUsedInSocialAttacks", Counter},
     {Part, "lessons", Union},
     {Whole, "GrantedPurchaseTransactions", Union}, // The store's transactions that were granted.
+};
+
+/// The fields of the records that "_save" properties hold as JSON: an event's points and the part of them that its
+/// tiers paid, its milestones, a season's cards. Any other field takes the later write.
+constexpr NamedRule RecordFields[] = {
+    {Whole, "Progress", Counter},
+    {Whole, "ConsumedProgress", Counter},
+    {Whole, "CollectedSlots", Counter},
+    {Whole, "ConsumedCollectedSlots", Counter},
+    {Whole, "CurrencyCollected", Counter},
+    {Whole, "CurrencySpent", Counter},
+    {Whole, "CompletedCount", Counter},
+    {Whole, "totalCardsCollected", Counter},
+    {Whole, "totalCollectionsCompleted", Furthest},
+    {Whole, "collectionCompletionStatus", Furthest}, // Collection by collection.
+    {Whole, "seasonCompleted", Furthest},
+    {Whole, "BestScore", Furthest},
+    {Whole, "HighestMilestoneReached", Furthest},
+    {Prefix, "Has", Furthest},
+    {Whole, "ClaimedMilestones", Union},
+    {Whole, "ManuallyCollectedMilestones", Union},
 };
 
 MergeRule RuleIn(std::span<const NamedRule> table, std::string_view name, MergeRule otherwise) {
@@ -82,6 +111,10 @@ MergeRule RuleOfStoredValue(std::string_view key, std::string_view name) {
     if (key == "CloudWallet" || key == "Chargers") // Their own merges: see CloudWallet::CarriedOver and the chargers'.
         return Composite;
     return RuleIn(Properties, name, Later);
+}
+
+MergeRule RuleOfRecordField(std::string_view field) {
+    return RuleIn(RecordFields, field, Later);
 }
 
 } // namespace Tarv

@@ -90,6 +90,103 @@ const std::string& DataOf(const Json& entry) {
     return entry["data"].AsString();
 }
 
+/// Two values of a field that both places changed differently, by the field's rule; none where the rule does not
+/// apply to them.
+std::optional<Json> MergedField(MergeRule rule, const Json* base, const Json& mine, const Json& theirs) {
+    if (rule == MergeRule::Counter && mine.IsInteger() && theirs.IsInteger() && (!base || base->IsInteger())) {
+        const int64_t was = base ? base->AsInt() : 0;
+        return std::max<int64_t>(0, SaturatingAdd(theirs.AsInt(), SaturatingSubtract(mine.AsInt(), was)));
+    }
+    if (rule == MergeRule::Furthest && mine.IsBool() && theirs.IsBool())
+        return mine.AsBool() || theirs.AsBool();
+    if (rule == MergeRule::Furthest && mine.IsNumber() && theirs.IsNumber())
+        return mine.AsDouble() >= theirs.AsDouble() ? mine : theirs;
+    if (rule == MergeRule::Furthest && mine.IsArray() && theirs.IsArray()) { // Item by item.
+        const Json::Array& here = mine.AsArray();
+        const Json::Array& there = theirs.AsArray();
+        Json::Array merged;
+        for (size_t index = 0; index < std::max(here.size(), there.size()); ++index) {
+            if (index >= here.size() || index >= there.size()) {
+                merged.push_back(index < here.size() ? here[index] : there[index]);
+                continue;
+            }
+            std::optional<Json> item = MergedField(rule, nullptr, here[index], there[index]);
+            merged.push_back(item ? std::move(*item) : here[index]);
+        }
+        return Json(std::move(merged));
+    }
+    if (rule == MergeRule::Furthest && mine.IsObject() && theirs.IsObject()) { // Member by member.
+        Json merged = theirs;
+        for (const auto& [member, value] : mine.AsObject()) {
+            const Json* there = theirs.Find(member);
+            std::optional<Json> both = there ? MergedField(rule, nullptr, value, *there) : std::nullopt;
+            merged[member] = both ? std::move(*both) : value;
+        }
+        return merged;
+    }
+    if (rule == MergeRule::Union && mine.IsArray() && theirs.IsArray()) {
+        Json all = theirs;
+        for (const Json& item : mine.AsArray()) {
+            if (std::ranges::none_of(all.AsArray(), [&](const Json& held) { return SameMember(held, item); }))
+                all.Push(item);
+        }
+        return all;
+    }
+    return std::nullopt;
+}
+
+/// Progress kept as JSON text (stars by collection): each value the furthest; none where either is no list or record.
+std::optional<Json> FurthestOfTexts(const std::string& mine, const std::string& theirs) {
+    try {
+        const Json here = Json::Parse(mine), there = Json::Parse(theirs);
+        if ((here.IsObject() && there.IsObject()) || (here.IsArray() && there.IsArray()))
+            return MergedField(MergeRule::Furthest, nullptr, here, there);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+/// A property that holds a record of fields as JSON text (an event's, a season's): each field that both places changed
+/// by the rule of its name, as the properties themselves. A text that does not read leaves this device's.
+std::string MergedFields(const std::string& what, const std::string* base, const std::string& mine,
+                         const std::string& theirs) {
+    try {
+        const Json here = Json::Parse(mine), there = Json::Parse(theirs);
+        if (!here.IsObject() || !there.IsObject())
+            throw JsonError("it holds no record of fields");
+        std::optional<Json> was;
+        try {
+            if (base)
+                was = Json::Parse(*base);
+        } catch (const std::exception&) { // A base that did not read: each field counts as new.
+        }
+        const auto fieldOf = [&](const std::string& field) -> const Json* {
+            return was && was->IsObject() ? was->Find(field) : nullptr;
+        };
+        Json merged = here;
+        for (const auto& [field, value] : there.AsObject()) {
+            const Json* b = fieldOf(field);
+            const Json* m = here.Find(field);
+            const MergeRule rule = RuleOfRecordField(field);
+            if (!m || (b && *m == *b)) { // Only the other place changed it.
+                merged[field] = value;
+                continue;
+            }
+            if ((b && value == *b) || (*m == value && rule != MergeRule::Counter)) // Only this one, or both alike.
+                continue;
+            if (std::optional<Json> both = MergedField(rule, b, *m, value))
+                merged[field] = std::move(*both);
+            else
+                Log::Info("Two places changed {0} of {1} differently; this one's stands", field, what);
+        }
+        return merged.Dump();
+    } catch (const std::exception& error) {
+        Log::Info("Two places changed {0} differently, and one does not read as a record ({1}); this one's stands",
+                  what, error.what());
+        return mine;
+    }
+}
+
 bool IsWhole(const std::string& type) {
     return type == "System.Int32" || type == "System.Int64";
 }
@@ -117,8 +214,17 @@ Json MergedValue(std::string_view key, const Json* base, const Json& mine, const
         write(std::max(*m, *t));
     } else if (rule == MergeRule::Furthest && type == "System.Boolean") {
         merged["data"] = DataOf(mine) == "True" || DataOf(theirs) == "True" ? "True" : "False";
+    } else if (std::optional<Json> furthest = rule == MergeRule::Furthest && type == "System.String"
+                                                  ? FurthestOfTexts(DataOf(mine), DataOf(theirs))
+                                                  : std::nullopt) {
+        merged["data"] = furthest->Dump();
+    } else if (rule == MergeRule::Composite && type == "System.String") {
+        merged["data"] = MergedFields(Format("{0} of {1}", name, key), base ? &DataOf(*base) : nullptr, DataOf(mine),
+                                      DataOf(theirs));
     } else if (rule == MergeRule::PaidOnce) {
         merged = theirs;
+    } else if (rule == MergeRule::Union && IsWhole(type) && numbers) { // Bits.
+        write(static_cast<double>(std::llround(*m) | std::llround(*t)));
     } else if (rule == MergeRule::Union) {
         merged["data"] = MergedSet(Format("{0} of {1}", name, key), DataOf(mine), DataOf(theirs));
     } else {
@@ -174,8 +280,10 @@ std::string MergedProperties(const std::string& key, const std::optional<Json>& 
         // A once-only key that both places paid since the base, alike or not: the record keeps one payment.
         if (!b && m && t && RuleOfStoredValue(key, NameOf(*m)) == MergeRule::PaidOnce)
             NotePaidTwice(*t, gathered);
-        // Both alike is one change, except of a count: two places that gained alike gained twice.
-        const bool alike = same(m, t) && (!m || RuleOfStoredValue(key, NameOf(*m)) != MergeRule::Counter);
+        // Both alike is one change, except of a count (or a record of counts): two places that gained alike gained
+        // twice.
+        const MergeRule rule = m ? RuleOfStoredValue(key, NameOf(*m)) : MergeRule::Later;
+        const bool alike = same(m, t) && rule != MergeRule::Counter && rule != MergeRule::Composite;
         if (same(m, b) || alike) { // Only the other place changed it, or both alike.
             if (t)
                 merged.push_back(*t);

@@ -8,7 +8,7 @@ namespace Tarv {
 enum class MergeRule {
     Counter,  ///< Each place's own change counts: the other's value moved by this one's change.
     Furthest, ///< Progress that only grows: the higher value.
-    Union,    ///< A set (a JSON array): what either place holds.
+    Union,    ///< A set (a JSON array, or a whole number's bits): what either place holds.
     PaidOnce, ///< A once-only payment's key: held once; a key that both places paid is paid once.
     Later,    ///< Anything else: the later write, this device's, logged.
     Composite ///< A stored key of many values, each merged by its own rule.
@@ -18,6 +18,9 @@ enum class MergeRule {
 MergeRule RuleOfRecordKey(std::string_view key);
 /// The rule of a value stored inside a composite key: a game property, a purchase count, a charger, a currency.
 MergeRule RuleOfStoredValue(std::string_view key, std::string_view name);
+
+/// The rule of a field of a record that a "_save" property holds as JSON (an event's, a season's).
+MergeRule RuleOfRecordField(std::string_view field);
 
 /// The three records of a merge, key by key as the cloud holds them.
 struct RecordMergeInput {

@@ -185,6 +185,7 @@ void SeasonalCollectionManager::ResetSeasonalProgress() {
 }
 
 void SeasonalCollectionManager::AwardCollectionStars(const std::string& collectionId) {
+    LoadCollectionStars(); // Stars that another place's save brought in since stay.
     if (collectionStars.contains(collectionId))
         return;
     collectionStars[collectionId] = STARS_PER_COLLECTION;

@@ -158,6 +158,8 @@ public:
 
     // The account.
     Event<> onPlayerAboutToLoad;
+    /// Another place's save was merged into the account: what a feature keeps of its properties is read again.
+    Event<> onPlayerRecordMerged;
     Event<> onPlayerSaveLoaded;
     Event<> onPlayerAccountUpdate;
     Event<Text> onPlayerNameUpdated;

@@ -194,14 +194,11 @@ std::shared_ptr<BountyReward> AdaptorBountyRewardsCounter::AssignRandomDifficult
 }
 
 int AdaptorBountyRewardsCounter::GetBountyProgress(const std::string& bountyId) {
-    const auto [entry, added] = _bountyProgress.try_emplace(bountyId, 0);
-    if (added)
-        entry->second = PlayerAccountData::Instance().GetInt(ProgressKeyPrefix + bountyId);
-    return entry->second;
+    // Read from the account each time: a save that merged another place's progress into it changes it too.
+    return PlayerAccountData::Instance().GetInt(ProgressKeyPrefix + bountyId);
 }
 
 void AdaptorBountyRewardsCounter::SetBountyProgress(const std::string& bountyId, int progress) {
-    _bountyProgress[bountyId] = progress;
     PlayerAccountData::Instance().SetInt(ProgressKeyPrefix + bountyId, progress);
     LogDebug("SetBountyProgress - BountyId: '{0}', Progress: {1}", bountyId, progress);
 }

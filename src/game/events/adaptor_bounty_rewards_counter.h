@@ -124,7 +124,6 @@ private:
     std::optional<Engine::Tween> _progressTweener;
     RoutineHandle _animation;
     int _currentBountyIndex = 0;
-    std::map<std::string, int> _bountyProgress;
     std::string _currentBountyId;
     std::vector<std::unique_ptr<Engine::InputAction>> _inputActions;
     bool _useInputActions = true;

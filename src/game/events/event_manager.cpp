@@ -16,6 +16,8 @@ AwardSet EventDefinitionBase::CalcAwardsForLeaderboardRollover(int, const std::s
 EventManager::EventManager() {
     // The sign-in may switch to another account without a restart: nothing cached of the last one may reach it.
     GlobalEvents::Instance().onPlayerAboutToLoad.Add(this, [this] { onAccountChanged.Invoke(); });
+    // A record kept in memory would write its old self over what another place added to it.
+    GlobalEvents::Instance().onPlayerRecordMerged.Add(this, [this] { onRecordMerged.Invoke(); });
 }
 
 void EventManager::Register(std::type_index kind, std::shared_ptr<IEventSchedule> schedule,

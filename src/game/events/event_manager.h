@@ -158,6 +158,8 @@ public:
 
     /// Raised when another account loads: the schedules forget what they cached of the one before.
     Event<> onAccountChanged;
+    /// Raised when another place's save was merged into the account: the schedules read their records again.
+    Event<> onRecordMerged;
 
 private:
     void Register(std::type_index kind, std::shared_ptr<IEventSchedule> schedule, std::type_index scheduleType);

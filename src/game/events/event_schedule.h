@@ -170,6 +170,8 @@ public:
         EventManager::Instance().RegisterEventSchedule(self);
         EventManager::Instance().onAccountChanged.RemoveAll(&accountListener);
         EventManager::Instance().onAccountChanged.Add(&accountListener, [this] { ForgetAccount(); });
+        EventManager::Instance().onRecordMerged.RemoveAll(&accountListener);
+        EventManager::Instance().onRecordMerged.Add(&accountListener, [] { cachedSaveDefinition = nullptr; });
         if (HasLeaderboard) {
             LeaderboardHandler = std::make_shared<Handler>();
             LeaderboardHandler->Initialize(

@@ -210,6 +210,14 @@ Ref<PrefabStateMachine> PrefabStateMachineManager::GetStateMachine(std::string_v
     return found != Listeners.end() ? *found : nullptr;
 }
 
+void PrefabStateMachineManager::ClosePopupStackEntry(const Transform& object, std::string menuContext,
+                                                     std::string sourceContext) {
+    const Ref<PrefabStateMachine> machine = GetStateMachine("PopupMain");
+    const Ref<PrefabStackMachine> stack = machine ? machine.As<PrefabStackMachine>() : nullptr;
+    if (!stack || !stack->RemoveOlderEntry(object))
+        SendMenuEvent("PopupMainPopState", std::move(menuContext), std::move(sourceContext), true);
+}
+
 void PrefabStateMachineManager::SendMenuEvent(std::string menuEvent, std::string menuContext, std::string sourceContext,
                                               bool metricsEvent) {
     DebugLogs::Add("PSM", "<Event> [{0}] context {1} {2}", menuEvent, menuContext, sourceContext);

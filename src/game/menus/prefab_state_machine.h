@@ -108,6 +108,9 @@ public:
     /// `menuContext` names the screen that asks, and `sourceContext` the element or feature.
     void SendMenuEvent(std::string menuEvent, std::string menuContext = "", std::string sourceContext = "",
                        bool metricsEvent = true);
+    /// Closes the entry of the popup stack that `object` belongs to. The newest goes by the pop event; an older one,
+    /// under something opened over it meanwhile, takes itself out, as the pop would close the newer one.
+    void ClosePopupStackEntry(const Transform& object, std::string menuContext, std::string sourceContext);
 
     std::vector<Ref<PrefabStateMachine>> Listeners;
     std::string DefaultMenuMetricsContext;

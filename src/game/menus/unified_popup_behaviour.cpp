@@ -110,10 +110,8 @@ Task<> UnifiedPopupBehaviour::PlayClosingSequence() {
     }
     token.ThrowIfCancelled(); // Removed by someone else meanwhile: a second pop would close another popup.
 
-    // Under a newer entry, such as a minigame that opened over the chat while the chat closed, the popup takes out
-    // its own entry: the pop would close the newer one.
-    if (const Ref<PrefabStackMachine> stack = PopupStack(); !stack || !stack->RemoveOlderEntry(*transform))
-        SendPopEvent();
+    // Also under a newer entry, such as a minigame that opened over the chat while the chat closed.
+    PrefabStateMachineManager::Instance().ClosePopupStackEntry(*transform, POPUP_STATE_KEY, POPUP_STATE_KEY);
     sceneObject->SetActive(false);
     OnPopupClosed.Invoke();
 }

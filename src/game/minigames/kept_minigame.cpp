@@ -97,9 +97,10 @@ std::optional<std::string> KeptMinigame::SettleAtStart() {
         account.AddToWallet(GameCurrencies::Coins, *kept->payout, "Award", "RaidMinigame", "", true);
     }
     Forget();
-    // As the end of the round reports it, with what the round won before its bet.
+    // As the end of the round reports it: a heist's loot before its win popup's bet, a raid's payout after its end
+    // screen's.
     if (kept->target && !kept->target->id.empty())
-        ReportAttack(minigameType, *kept->target, kept->IsHeist() ? *kept->heistCoins : kept->picked);
+        ReportAttack(minigameType, *kept->target, kept->IsHeist() ? *kept->heistCoins : *kept->payout);
     return std::nullopt;
 }
 

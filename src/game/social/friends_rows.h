@@ -2,6 +2,7 @@
 
 #include "game/binding/adaptor_dynamic_base.h"
 #include "game/core/prelude.h"
+#include "services/cloud/claims.h"
 
 namespace Engine {
 class Button;
@@ -88,7 +89,7 @@ class AdaptorFriendsListElement : public AdaptorFriendsElementBase {
 
 public:
     static constexpr const char* LastGiftSentTimeKey = "LastGiftSentTime_";
-    static constexpr const char* GiftText = "<RizaRaze1>";
+    static constexpr const char* GiftText = Services::OnceClaims::GiftText;
     /// How many of the newest direct messages are searched for the friend's gift.
     static constexpr int GiftHistoryLength = 10;
 

@@ -231,10 +231,12 @@ void DialoguePopupText::CheckFTUE(bool ignoreFtueZevod3) {
         }
         DebugLogs::Add("Tutorial",
                        "🔧 ignoreFtueZevod3=true, so resetting FTUE_TutorialSave2 to false to allow FTUE to run...");
+        // A finished walk-through is played again from the start, greeting included. One under way, which the level
+        // mode's hand-over forces again at each start until it ends, goes on from the Entrance.
+        if (account.TryGetBool(SaveKey, false))
+            account.SetBool(GreetingReadKey, false);
         account.SetBool(SaveKey, false);
         account.SetBool(ResetDoneKey, false);
-        // Played again from the start, greeting and first coins included.
-        account.SetBool(GreetingReadKey, false);
         DebugLogs::Add("Tutorial", "✅ FTUE_TutorialSave2 reset to false, proceeding with FTUE...");
     }
     DebugLogs::Add("Tutorial", "✅ FTUE_TutorialSave2 does not exist, proceeding with FTUE...");

@@ -126,7 +126,7 @@ const Operation Table[] = {
              stores.social.ClaimGift(stores.cloud, caller, sender, body.Text("messageId"), body.Text("taker", ""));
          return ClaimAnswer(taken ? std::optional(Json(Json::Object{{"from", sender}}).Dump()) : std::nullopt);
      }},
-    // The caller's newest claims of a kind, newest first.
+    // The caller's claims of a kind: the unpaid ones, then the newest paid.
     {"claims.list", Access::Player,
      [](BackEndStores& stores, const Caller& caller, const Json& json) -> Json {
          Json::Array claims;

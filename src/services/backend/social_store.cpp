@@ -484,9 +484,11 @@ bool SocialStore::ClaimGift(CloudStore& store, const Caller& caller, const std::
         error != std::errc() || end != messageId.data() + messageId.size())
         throw RequestFailedError(ErrorCode::Invalid, "There is no gift " + messageId);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        if (!database.QueryInteger("SELECT 1 FROM chat_messages WHERE id = ? AND channel = '' AND sender = ? AND "
-                                   "recipient = ?",
-                                   {id, sender, player}))
+        // Only a gift pays, and only one from another player: any other line of the sender's to the player is chat.
+        if (sender == player ||
+            !database.QueryInteger("SELECT 1 FROM chat_messages WHERE id = ? AND channel = '' AND sender = ? AND "
+                                   "recipient = ? AND text = ?",
+                                   {id, sender, player, std::string(OnceClaims::GiftText)}))
             throw RequestFailedError(ErrorCode::NotFound, "There is no gift " + messageId + " from " + sender);
         return Take(database, caller.now, player, GiftClaims, messageId, taker,
                     Engine::Json(Engine::Json::Object{{"from", sender}}).Dump())
@@ -497,8 +499,9 @@ bool SocialStore::ClaimGift(CloudStore& store, const Caller& caller, const std::
 std::vector<StoredClaim> SocialStore::Claims(CloudStore& store, const Caller& caller, const std::string& kind) {
     Open(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        // The unpaid first, however old: a claim left out of the list would never be paid.
         auto rows = database.Query("SELECT claim_key, payment, taken_at, paid FROM once_claims "
-                                   "WHERE player = ? AND kind = ? ORDER BY taken_at DESC, claim_key LIMIT ?",
+                                   "WHERE player = ? AND kind = ? ORDER BY paid, taken_at DESC, claim_key LIMIT ?",
                                    {player, kind, int64_t{ClaimsListed}});
         std::vector<StoredClaim> claims;
         while (rows.Next())

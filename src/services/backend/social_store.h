@@ -104,11 +104,11 @@ public:
     /// Nothing when the message was claimed already.
     std::optional<std::string> ClaimMail(CloudStore& store, const Caller& caller, const std::string& messageId,
                                          const std::string& rewards, const std::string& taker = "");
-    /// The caller collects the gift that `sender` sent it as the direct message `messageId`; false when it was
-    /// collected already. Refuses any other message.
+    /// The caller collects the gift that `sender` sent it as the direct message `messageId`, whose text is the gift's
+    /// (OnceClaims::GiftText); false when it was collected already. Refuses any other message, and one from the caller.
     bool ClaimGift(CloudStore& store, const Caller& caller, const std::string& sender, const std::string& messageId,
                    const std::string& taker = "");
-    /// The caller's newest claims of a kind, newest first.
+    /// The caller's claims of a kind: the unpaid ones, then the newest paid, each newest first.
     std::vector<StoredClaim> Claims(CloudStore& store, const Caller& caller, const std::string& kind);
     /// The caller's game takes over the payment of an unpaid claim whose game did not save it in time; false while
     /// another game has it, or once it is paid.

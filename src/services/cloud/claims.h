@@ -28,6 +28,8 @@ class OnceClaims {
 public:
     static constexpr const char* Mail = "mail";
     static constexpr const char* Gift = "gift";
+    /// The whole text of a direct message that is a friend's gift.
+    static constexpr const char* GiftText = "<RizaRaze1>";
     /// Why a claim is refused.
     static constexpr const char* AlreadyCollected = "already collected";
     /// How many claims of a kind `Claims` gives at most.
@@ -40,10 +42,10 @@ public:
     /// again by this process (its answer was lost) is its own, and is taken again while it is unpaid; another
     /// process's, a copy of this one's data folder included, is refused.
     virtual Engine::Task<std::optional<Engine::Json>> ClaimMail(std::string messageId, Engine::Json rewards) = 0;
-    /// Collects the gift that `senderId` sent the player as the direct message `messageId`; false when it was
-    /// collected already. Made again by this process, as above.
+    /// Collects the gift that `senderId` sent the player as the direct message `messageId` of the text GiftText; false
+    /// when it was collected already. Made again by this process, as above.
     virtual Engine::Task<bool> ClaimGift(std::string senderId, std::string messageId) = 0;
-    /// The player's newest claims of a kind, at most Listed, newest first.
+    /// The player's claims of a kind, at most Listed: the unpaid ones, then the newest paid, each newest first.
     virtual Engine::Task<std::vector<TakenClaim>> Claims(std::string kind) = 0;
     /// Takes over the payment of an unpaid claim; false while another game may still pay it, or once it is paid.
     virtual Engine::Task<bool> TakePayment(std::string kind, std::string key) = 0;

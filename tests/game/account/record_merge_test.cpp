@@ -1,12 +1,17 @@
 #include "engine/data/serialise.h"
 #include "game/account/account_fixture.h"
 #include "game/account/record_merge.h"
+#include "game/cards/seasonal_collections.h"
+#include "game/events/event_kinds.h"
 #include "services/local/staging.h"
 
 using namespace Tarv;
 using Services::Visibility;
 using Services::Staging::SetFault;
 using RecordMerge = AccountFixture;
+using BQY::MinigameSaveData;
+using BQY::SeasonalCollectionSaveData;
+using BQY::SlotsCollectSaveData;
 
 namespace {
 
@@ -127,6 +132,40 @@ TEST_F(RecordMerge, EachKindOfKeyTakesItsRule) {
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "event-points"), "15");
              EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "tutorial-board"), "True");
          }},
+        {"referral tiers claimed are bits of a set, claims made and the level road's level the furthest, a bounty's "
+         "progress and the Moves in flight each place's own",
+         {{"GamePropertyStorage", Properties({{"referral_tiers_claimed", "System.Int32", "0"},
+                                              {"referrals_consumed_for_rewards", "System.Int32", "0"},
+                                              {"SavedGameboardLevelIndex", "System.Int32", "5"},
+                                              {"bounty_progress_match-reds", "System.Int32", "10"},
+                                              {"MovesInFlight", "System.Int64", "0"}})}},
+         {{"GamePropertyStorage", Properties({{"referral_tiers_claimed", "System.Int32", "1"},
+                                              {"referrals_consumed_for_rewards", "System.Int32", "1"},
+                                              {"SavedGameboardLevelIndex", "System.Int32", "6"},
+                                              {"bounty_progress_match-reds", "System.Int32", "14"},
+                                              {"MovesInFlight", "System.Int64", "20"}})}},
+         {{"GamePropertyStorage", Properties({{"referral_tiers_claimed", "System.Int32", "4"},
+                                              {"referrals_consumed_for_rewards", "System.Int32", "2"},
+                                              {"SavedGameboardLevelIndex", "System.Int32", "7"},
+                                              {"bounty_progress_match-reds", "System.Int32", "13"},
+                                              {"MovesInFlight", "System.Int64", "30"}})}},
+         [](const auto& result) {
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "referral_tiers_claimed"), "5");
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "referrals_consumed_for_rewards"), "2");
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "SavedGameboardLevelIndex"), "7");
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "bounty_progress_match-reds"), "17");
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "MovesInFlight"), "50");
+         }},
+        {"progress kept as JSON text, a season's stars by collection: each the furthest",
+         {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":0})"}})}},
+         {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":3})"}})}},
+         {{"GamePropertyStorage", Properties({{"SeasonalCollectionStars", "System.String", R"({"c1":0,"c2":3})"}})}},
+         [](const auto& result) {
+             const Json stars =
+                 Json::Parse(PropertyOf(result.merged, "GamePropertyStorage", "SeasonalCollectionStars"));
+             EXPECT_EQ(stars["c1"].AsInt(), 3);
+             EXPECT_EQ(stars["c2"].AsInt(), 3);
+         }},
         {"purchase counts add each place's purchases, and keep both places' times",
          {{"PurchasesStorage", Properties({{"pack-5000", "System.Int32", "1"}})}},
          {{"PurchasesStorage", Properties({{"pack-5000", "System.Int32", "2"}, {"pack-a", "System.Int32", "1"}})}},
@@ -213,6 +252,79 @@ TEST_F(RecordMerge, EachKindOfKeyTakesItsRule) {
             ADD_FAILURE() << error.what();
         }
     }
+}
+
+TEST_F(RecordMerge, AnEventsPointsTiersAndASeasonsCardsThatBothPlacesEarnedStand) {
+    // The records that events and the card season keep as JSON in properties, as the game writes them.
+    const auto storage = [](const SlotsCollectSaveData& slots, const MinigameSaveData& minigame,
+                            const SeasonalCollectionSaveData& season, int spins) {
+        return CloudRecord{{"GamePropertyStorage",
+                            Properties({{"SlotsCollectEvent_save", "System.String", ToJsonText(slots)},
+                                        {"MinigameEvent_save", "System.String", ToJsonText(minigame)},
+                                        {SeasonalCollectionSaveData::SaveKey, "System.String", ToJsonText(season)},
+                                        {"spin_count_lifetime", "System.Int32", ToString(spins)}})}};
+    };
+    SlotsCollectSaveData slots;
+    slots.CollectedSlots = 10;
+    MinigameSaveData minigame;
+    minigame.CurrencyCollected = 4;
+    minigame.BestScore = 300;
+    SeasonalCollectionSaveData season;
+    season.totalCardsCollected = 5;
+    const CloudRecord base = storage(slots, minigame, season, 100);
+
+    // Here: 5 more slots, and the first tier claimed with all 15; a minigame round; a collection finished.
+    SlotsCollectSaveData slotsHere = slots;
+    slotsHere.CollectedSlots = slotsHere.ConsumedCollectedSlots = 15;
+    slotsHere.ManuallyCollectedMilestones = {0};
+    MinigameSaveData minigameHere = minigame;
+    minigameHere.CurrencyCollected = 6;
+    minigameHere.BestScore = 200;
+    minigameHere.HighestMilestoneReached = 1;
+    minigameHere.ClaimedMilestones = {0};
+    SeasonalCollectionSaveData seasonHere = season;
+    seasonHere.totalCardsCollected = 8;
+    seasonHere.totalCollectionsCompleted = 1;
+    seasonHere.collectionCompletionStatus[0] = true;
+    // There: 3 more slots and another milestone opened; a better round; two cards and another collection.
+    SlotsCollectSaveData slotsThere = slots;
+    slotsThere.CollectedSlots = 13;
+    slotsThere.ManuallyCollectedMilestones = {2};
+    MinigameSaveData minigameThere = minigame;
+    minigameThere.CurrencyCollected = 9;
+    minigameThere.BestScore = 500;
+    minigameThere.HasPlayed = true;
+    SeasonalCollectionSaveData seasonThere = season;
+    seasonThere.totalCardsCollected = 7;
+    seasonThere.collectionCompletionStatus[3] = true;
+    seasonThere.totalCollectionsCompleted = 1;
+
+    const RecordMergeResult result = MergeRecords({base, storage(slotsHere, minigameHere, seasonHere, 130),
+                                                   storage(slotsThere, minigameThere, seasonThere, 120)});
+    const auto slotsMerged =
+        FromJsonText<SlotsCollectSaveData>(PropertyOf(result.merged, "GamePropertyStorage", "SlotsCollectEvent_save"));
+    EXPECT_EQ(slotsMerged.CollectedSlots, 18);
+    EXPECT_EQ(slotsMerged.ConsumedCollectedSlots, 15); // The other place's 3 are still to be paid.
+    EXPECT_EQ(slotsMerged.ManuallyCollectedMilestones, (std::vector<int>{2, 0}));
+    const auto minigameMerged =
+        FromJsonText<MinigameSaveData>(PropertyOf(result.merged, "GamePropertyStorage", "MinigameEvent_save"));
+    EXPECT_EQ(minigameMerged.CurrencyCollected, 11);
+    EXPECT_EQ(minigameMerged.BestScore, 500);
+    EXPECT_EQ(minigameMerged.HighestMilestoneReached, 1);
+    EXPECT_EQ(minigameMerged.ClaimedMilestones, (std::vector<int>{0}));
+    EXPECT_TRUE(minigameMerged.HasPlayed);
+    const auto seasonMerged = FromJsonText<SeasonalCollectionSaveData>(
+        PropertyOf(result.merged, "GamePropertyStorage", SeasonalCollectionSaveData::SaveKey));
+    EXPECT_EQ(seasonMerged.totalCardsCollected, 10);
+    EXPECT_TRUE(seasonMerged.collectionCompletionStatus[0]);
+    EXPECT_TRUE(seasonMerged.collectionCompletionStatus[3]);
+    EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "spin_count_lifetime"), "150");
+
+    // A record that does not read leaves this device's, whole.
+    CloudRecord garbled = storage(slotsThere, minigameThere, seasonThere, 120);
+    garbled["GamePropertyStorage"] = Properties({{"SlotsCollectEvent_save", "System.String", "{not json"}});
+    const RecordMergeResult kept = MergeRecords({base, storage(slotsHere, minigameHere, seasonHere, 130), garbled});
+    EXPECT_EQ(PropertyOf(kept.merged, "GamePropertyStorage", "SlotsCollectEvent_save"), ToJsonText(slotsHere));
 }
 
 TEST_F(RecordMerge, ABuildingThatAnotherPlaceBoughtStandsAndBothPlacesCoinsCount) {

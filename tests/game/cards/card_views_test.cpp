@@ -119,6 +119,12 @@ TEST_F(CardScreens, WithoutASeasonNothingSeasonalShowsAndStarsAreKeptOnce) {
     EXPECT_EQ(manager->GetTotalStars(), 3);
     manager->LoadCollectionStars();
     EXPECT_EQ(manager->GetCollectionStars("winter_1"), 3);
+    // A save merged another place's stars into the account: a collection finished here keeps them.
+    PlayerAccountData::Instance().SetString(SeasonalCollectionManager::StarsKey, R"({"winter_1":3,"spring_2":3})");
+    manager->AwardCollectionStars("autumn_3");
+    manager->LoadCollectionStars();
+    EXPECT_EQ(manager->GetCollectionStars("spring_2"), 3);
+    EXPECT_EQ(manager->GetTotalStars(), 9);
 
     SeasonalCollectionSaveData record;
     for (const int index : {-1, 9, 2, 2})

@@ -232,6 +232,11 @@ TEST_F(Bounties, TheCounterQueuesColourEventsDuringAnAnimationAndDropsOtherColou
     Run("wait 2");
     EXPECT_EQ(counter->GetCurrentBountyProgress(), 9);
     EXPECT_EQ(PlayerAccountData::Instance().GetInt("bounty_progress_red"), 9);
+    // A save merged another place's 6 into the account: what is gained here adds to them.
+    PlayerAccountData::Instance().SetInt("bounty_progress_red", 15);
+    manager.TriggerRedBountyEvent(2);
+    Run("wait 2");
+    EXPECT_EQ(PlayerAccountData::Instance().GetInt("bounty_progress_red"), 17);
 
     // More than is missing completes it; the surplus is lost and the same bounty starts again at 0.
     manager.TriggerRedBountyEvent(100);

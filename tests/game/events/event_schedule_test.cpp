@@ -1,11 +1,14 @@
 #include "engine/data/serialise.h"
 #include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
 #include "game/config/zevod_game_config.h"
 #include "game/core/global_events.h"
 #include "game/events/event_definition_helper.h"
 #include "game/events/event_progress.h"
 #include "game/game_test.h"
 #include "game/online/server_time.h"
+#include "game/startup/lifetime_scopes.h"
+#include "services/cloud/cloud_save.h"
 #include "support/debug_build.h"
 
 using namespace Tarv;
@@ -285,6 +288,39 @@ TEST_F(EventLifecycle, StoredRecordsThatDoNotReadCountAsNone) {
     GlobalEvents::Instance().onPlayerAboutToLoad.Invoke();
     EXPECT_EQ(Save(*schedule)->GetProgress(), 12);
     EXPECT_EQ(Save(*schedule)->GetConsumedProgress(), 10);
+}
+
+TEST_F(EventLifecycle, PointsThatAnotherPlaceEarnedStayWhenThisOneEarnsMoreAfterTheMerge) {
+    const auto schedule = Installed(Weekly());
+    Rollover(*schedule);
+    Save(*schedule)->AddProgress(*schedule, 7);
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const auto finish = [&](Task<> task) {
+        for (int frame = 0; frame < 100 && !task.IsDone(); ++frame)
+            Run("wait 0.02");
+        ASSERT_TRUE(task.IsDone());
+    };
+    finish([]() -> Task<> { EXPECT_TRUE(co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave()); }());
+
+    // Another place, from that record, earns 5 points and saves first.
+    finish([]() -> Task<> {
+        const Json record = co_await Services::CloudSave().LoadAll();
+        auto properties = FromJsonText<SimplePropertiesStorage>(record["GamePropertyStorage"].AsString());
+        auto rush = FromJsonText<ShieldRushSaveData>(properties.GetString("TestRush_save"));
+        rush.Progress += 5;
+        properties.SetString("TestRush_save", ToJsonText(rush));
+        co_await Services::CloudSave().Save(
+            Json::Object{{"GamePropertyStorage", ToJsonText(properties)}, {"WriteToken", "the other place's"}});
+    }());
+    // This one earns 1 and saves: the save meets the other place's and merges it.
+    Save(*schedule)->AddProgress(*schedule, 1);
+    finish([]() -> Task<> { EXPECT_TRUE(co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave()); }());
+    EXPECT_EQ(FromJsonText<ShieldRushSaveData>(account.GetString("TestRush_save")).Progress, 13);
+
+    // What the event holds is the merged record: more points here add to it.
+    EXPECT_EQ(Save(*schedule)->GetProgress(), 13);
+    Save(*schedule)->AddProgress(*schedule, 2);
+    EXPECT_EQ(FromJsonText<ShieldRushSaveData>(account.GetString("TestRush_save")).Progress, 15);
 }
 
 TEST_F(EventLifecycle, PendingTiersArePaidOnceAndOnlyWhatWasGatheredIsConsumed) {

@@ -19,6 +19,7 @@
 #include "game/social/mailbox.h"
 #include "game/sound/haptic_manager.h"
 #include "game/specials/autopilothandler.h"
+#include "game/tutorials/gameplay_tutorials_database.h"
 #include "services/device/storage.h"
 
 namespace {
@@ -345,6 +346,20 @@ TEST_F(HubTest, TheShieldTutorialDoesNotLeaveTheClockStopped) {
     EXPECT_EQ(Time::Scale(), 0);
     Run("wait 3.5");
     EXPECT_EQ(Time::Scale(), 1);
+}
+
+TEST_F(HubTest, AShieldLessonThatWaitsBehindAnotherGivesTheClockBackMeanwhile) {
+    // The lesson in front may wait for the board to come to rest, which needs the clock.
+    Game::Tutorials::GameplayTutorialsDatabase& lessons = *Manager().gameplayTutorialsDatabase;
+    lessons.IsProcessingQueue = true;
+    Manager().StartShieldProtectionTutorial(Registered("GameboardCabinetBaseFrame"));
+    EXPECT_EQ(Time::Scale(), 0);
+    Run("wait 3.5");
+    EXPECT_EQ(Time::Scale(), 1);
+    ASSERT_EQ(lessons.pendingTutorials.size(), 1u);
+    EXPECT_EQ(lessons.pendingTutorials.front().eventName, "FTUE-Shield-Currency");
+    lessons.pendingTutorials.clear();
+    lessons.IsProcessingQueue = false;
 }
 
 TEST_F(HubTest, ADialogueNamesThePlayerSafelyAndCompletesOnce) {

@@ -139,6 +139,25 @@ TEST_F(PlinkoEvent, TheShopMarksOnlyTheLastOfferAndLeavesTheStoresEntryAlone) {
     EXPECT_EQ(badges(), (std::vector<bool>{false, false, false}));
 }
 
+TEST_F(PlinkoEvent, TheShopClosesItselfWhenAPopupOpensOverItAsItShrinksAndWhileTheClockStandsStill) {
+    // A pause holds the clock: the shop grows in and shrinks away all the same.
+    Run("set time-scale 0");
+    Run("menu PlinkoTokensShop");
+    Run("wait 1");
+    ASSERT_TRUE(Holds("tappable PlinkoTokensShop/Panel/Close"));
+    Run("tap PlinkoTokensShop/Panel/Close");
+    // Another popup opens over the shop while it shrinks away, as a payout's bonus reel does: the shop takes out its
+    // own entry and leaves that popup open.
+    Run("menu CardPackInfoBasic");
+    Run("wait 1");
+    EXPECT_TRUE(Holds(R"(menus.current == "CardPackInfoBasic")"));
+    EXPECT_FALSE(Scenes::FindComponent<AdaptorPlinkoTokensShop>());
+    Run("menu PopupMainPopState");
+    Run("wait 1");
+    EXPECT_TRUE(Holds(R"(menus.current == "MinigameEventPopup")"));
+    Run("set time-scale 1");
+}
+
 TEST_F(PlinkoEvent, AGrantedPackFliesItsTokensAndOtherPurchasesFlyNone) {
     Run("menu PlinkoTokensShop");
     Run("wait 1");

@@ -35,8 +35,8 @@ constexpr const char* FallibleServices[] = {"save", "economy", "functions", "tim
 /// that it was made for.
 constexpr const char* OutageReports[] = {
     "Save", "save", "Vantel", "ServerTime", "Balance", "Wallet", "ServiceRetry", "PlayerAccountData", "Auth state",
-    // The leaderboards that building and levelling feed.
-    "add score", "update player score", "get leaderboard scores",
+    // The leaderboards that building and levelling feed, and those that their panels read.
+    "add score", "update player score", "get leaderboard scores", "retrieve scores",
     // What the meta game reports of a call that the broken service failed.
     "There is no network connection", "timed out", ": Unknown", "service is unavailable"};
 /// Where the heads-up display keeps what it offers: the meta game's buttons, stickers, events, offers and objectives.

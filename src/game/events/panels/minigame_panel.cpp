@@ -567,13 +567,9 @@ void AdaptorMinigamePanel::CleanupMinigameView() {
         Destroy(_currentMinigameView);
     _currentMinigameView = nullptr;
     Log::Info("[MinigamePanel] HideMinigamePanel");
-    // Under a newer entry, such as a payout's minigame that the popup queue opened while this closed, the panel takes
-    // out its own entry: the pop would close the minigame, and this panel would stay with its close spent.
-    PrefabStateMachineManager& menus = PrefabStateMachineManager::Instance();
-    const Ref<PrefabStateMachine> machine = menus.GetStateMachine("PopupMain");
-    const Ref<PrefabStackMachine> stack = machine ? machine.As<PrefabStackMachine>() : nullptr;
-    if (!stack || !stack->RemoveOlderEntry(*transform))
-        menus.SendMenuEvent("PopupMainPopState", "Minigame", "", true);
+    // Also under a newer entry, such as a payout's minigame that the popup queue opened while this closed: a pop would
+    // close the minigame, and this panel would stay with its close spent.
+    PrefabStateMachineManager::Instance().ClosePopupStackEntry(*transform, "Minigame", "");
 }
 
 // The minigame

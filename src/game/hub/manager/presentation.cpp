@@ -147,8 +147,12 @@ Task<> GameManagerVavuzZevod3::StartShieldProtectionTutorial(Ref<SceneObject> sh
                                               FlyInKind::ShieldProtection, DooberManagerUISpace::Credit::KeptByCaller);
     co_await RealSeconds(ShieldFlightSeconds, DestroyToken());
 
+    // The lesson gives the clock back once its lines are read. One that has to wait behind another lesson gets it
+    // back now and stops it itself when its turn comes: the lesson in front may be waiting for the board to come to
+    // rest, which it never does while the clock stands still.
+    const bool lessonWaitsItsTurn = CheckForTutorialInProgress();
     StartGameplayTutorialHelperMethod("Control", "FTUE-Shield-Currency");
-    if (CheckForTutorialInProgress())
+    if (!lessonWaitsItsTurn && CheckForTutorialInProgress())
         resumeClock.Dismiss();
 }
 

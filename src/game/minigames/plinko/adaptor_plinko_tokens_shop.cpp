@@ -38,6 +38,7 @@ void AdaptorPlinkoTokensShop::Awake() {
 }
 
 void AdaptorPlinkoTokensShop::OnEnable() {
+    showing = CancelSource(this);
     Open();
 }
 
@@ -50,6 +51,10 @@ void AdaptorPlinkoTokensShop::OnDestroy() {
 }
 
 void AdaptorPlinkoTokensShop::CleanUp() {
+    // An animation cut short ends here: its opening subscribes nothing, its closing pops nothing, and a shop that is
+    // switched on again can open and close.
+    showing.Cancel();
+    isAnimating = false;
     currentAnimation.Kill();
     currentAnimation = {};
     GlobalEvents::Instance().onPurchaseGranted.RemoveAll(this);
@@ -76,8 +81,9 @@ Task<> AdaptorPlinkoTokensShop::PlayOpenAnimation() {
     isAnimating = true;
     currentAnimation.Kill();
     popupContainer->SetLocalScale(0);
-    currentAnimation = Tweens::Scale(popupContainer, 1, animationDuration).SetEase(openEase);
-    co_await currentAnimation.UntilOver(DestroyToken());
+    // Real time, as every popup's: the shop also opens and closes while the game clock stands still.
+    currentAnimation = Tweens::Scale(popupContainer, 1, animationDuration).SetEase(openEase).SetUnscaled();
+    co_await currentAnimation.UntilOver(showing.Token());
     isAnimating = false;
 }
 
@@ -87,11 +93,13 @@ Task<> AdaptorPlinkoTokensShop::CloseShop() {
     isAnimating = true;
     currentAnimation.Kill();
     if (popupContainer) {
-        currentAnimation = Tweens::Scale(popupContainer, 0, animationDuration).SetEase(closeEase);
-        co_await currentAnimation.UntilOver(DestroyToken());
+        currentAnimation = Tweens::Scale(popupContainer, 0, animationDuration).SetEase(closeEase).SetUnscaled();
+        co_await currentAnimation.UntilOver(showing.Token());
     }
     isAnimating = false;
-    PrefabStateMachineManager::Instance().SendMenuEvent("PopupMainPopState", "POPUP_EVENT", "PlinkoTokensShop", true);
+    // Also under a newer entry, such as a bonus reel that a payout opened while the shop closed: a pop would close that
+    // and leave the shop on the stack, shrunk to nothing.
+    PrefabStateMachineManager::Instance().ClosePopupStackEntry(*transform, "POPUP_EVENT", "PlinkoTokensShop");
 }
 
 void AdaptorPlinkoTokensShop::RefreshOffers() {

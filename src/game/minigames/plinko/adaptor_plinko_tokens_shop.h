@@ -53,6 +53,7 @@ private:
 
     bool isAnimating = false;
     Tween currentAnimation;
+    CancelSource showing; ///< Cancelled when the shop is switched off.
     int lastPurchasedTokenAmount = DEFAULT_TOKEN_AMOUNT;
 };
 

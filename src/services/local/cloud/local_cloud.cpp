@@ -145,7 +145,7 @@ Task<bool> LocalCloud::TakePayment(std::string kind, std::string key) {
     const Json answer =
         co_await link.Call(Service::Functions, "claims.takePayment", Json::Object{{"kind", kind}, {"key", key}});
     const Json* granted = Expect(answer, answer.IsObject(), "an object").Find("granted");
-    co_return Expect(*granted, granted && granted->IsBool(), "a grant").AsBool();
+    co_return Expect(granted ? *granted : answer, granted && granted->IsBool(), "a grant").AsBool();
 }
 
 Task<> LocalCloud::MarkPaid(std::string kind, std::vector<std::string> keys) {
