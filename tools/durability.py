@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Tries to lose a player's account: kills the game, breaks its services and damages its files. With `--server`, the
 account lives on brisquay-server (a database of the player's own in a throwaway PostgreSQL cluster), and the server is
-killed too (SIGKILL, then started again on the same port) while the game plays and inside each moment that pays once."""
+killed too (SIGKILL, then started again on the same port) while the game plays and inside each moment that pays once.
+Two places: two copies of one account's folder on one back end, each playing a moment that pays once, their saves
+sent in either order and one or both killed inside their save or their merge, must keep both places' gains once."""
 
 import argparse
 import http.client
@@ -825,6 +827,337 @@ def inside(player, moment, dice, kill="the game"):
     player.most_coins = most
 
 
+class PlaceMoment:
+    """A moment that pays or takes something once, played in one of two places of an account: what the account's base
+    stages for it before its folder is copied, what the place plays, and whether the same moment played in both places
+    is one thing to be paid once (one message, one day, one waiting level-up, one gift, one tier) or two things (two
+    payments). A staging is a game command, or a callable given the player and the game; `on_server` is the staging on
+    a server, False where a server cannot be brought to it. `arrived` is played in one of the places once both are on
+    the board, for what only a running game hears of."""
+
+    def __init__(self, name, stage, play, once=True, on_server=None, arrived=()):
+        self.name, self.stage, self.play, self.once, self.on_server = name, stage, play, once, on_server
+        self.arrived = list(arrived)  # What the other players do once the places have reached the board.
+
+    def staging(self, back_end):
+        return self.on_server if isinstance(back_end, ServerBackEnd) and self.on_server is not None else self.stage
+
+
+PLACES_MAIL = [{"Id": "two-places-mail", "Subject": "A gift",
+                "Rewards": {"Awards": [{"Type": "Currency", "Currency": "Coins", "Amount": 5000}]}}]
+PLACES_GIVER = "Giver"
+PLACES_PACKS = ("com.brisquay.coins.5000", "com.brisquay.coins.15000")
+
+
+def befriended_giver(player, game):
+    """A friend, who sends a gift once the places play: a gift is offered as it arrives."""
+    player.giver = game(f"stage player {PLACES_GIVER}")["playerId"]  # A name that a later process knows not.
+    for command in [f"act {player.giver} request", "until social.initialized == true within 20", "tap FriendsButton",
+                    "tap Tabs/Requests", "until shown Incoming/FriendRequestRow within 10",
+                    "tap Incoming/FriendRequestRow/Accept", "until social.friends.length == 1 within 10", "wait 1",
+                    "tap Close", "until tappable FriendsButton within 5"]:
+        game(command)
+
+
+def dialog_away(game, within=2):
+    """Taps away a dialog that tells the player something, where one shows: that a claim was collected in the other
+    place, or that progress is kept on this device while saves fail."""
+    if game.holds(f"tappable {DIALOG_BUTTON}", within=within):
+        game(f"tap {DIALOG_BUTTON}")
+
+
+def collect_gift(game, place):
+    """Collects the friend's gift where the friends page offers it; one that the other place collected first is not
+    offered, and the player closes the page."""
+    for command in ["until social.initialized == true within 20", "until social.chat.signedIn within 20",
+                    "tap FriendsButton", "tap Tabs/Friends", "until shown FriendRow within 10"]:
+        game(command)
+    if game.holds("tappable FriendRow/Receive", within=10):
+        game("tap FriendRow/Receive")
+        game("wait 2")
+        dialog_away(game)
+    game("tap Close")
+    game("until tappable FriendsButton within 5")
+
+
+def buy_entrance(game, place):
+    for command in ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5", "tap UpgradeButton0/Buy",
+                    "wait 3", "settle"]:
+        game(command)
+
+
+def claim_mail(game, place):
+    for command in ["until social.mailbox.length == 1 within 20", "tap MailboxButton",
+                    "until tappable MailboxMessageRow within 5", "tap MailboxMessageRow", "wait 3"]:
+        game(command)
+    dialog_away(game)
+    game("settle")
+
+
+def collect_waiting_level_up(game):
+    """Collects a waiting level-up's panel on the building screen, then the level road's card, or closes the road
+    where it offers none: another place may have collected the level already."""
+    if not game.holds("shown LevelUpPanel", within=1) and game.holds("tappable BuildButton", within=10):
+        game("tap BuildButton")
+    if game.holds("tappable LevelUpPanel/Frame/Body/Collect", within=5):
+        game("tap LevelUpPanel/Frame/Body/Collect")
+    dialog_away(game, within=1)
+    if game.holds("shown PlayerLevelBar", within=3):
+        game("tap PlayerLevelBar/Collect" if game.holds("tappable PlayerLevelBar/Collect", within=12)
+             else "tap PlayerLevelBar/Close")
+        game("until not shown PlayerLevelBar within 6")
+    game("settle")
+
+
+def buy_pack(game, place):
+    """The first place buys 5,000 coins, the second 15,000: a store sells no second pack of a kind while the first
+    waits to be finished, as it does while the place's saves are held back."""
+    for command in ["until purchasing.initialized within 10", f"buy {PLACES_PACKS[place]}",
+                    "until purchasing.sheet within 5", "wait 0.5", "tap Sheet/Buy", "wait 3", "settle"]:
+        game(command)
+
+
+PLACE_MOMENTS = [
+    PlaceMoment("a purchase", [], buy_pack, once=False),
+    # The Entrance's second level, 2,800 coins.
+    PlaceMoment("a building", ["set property Casino_0_Building_0_Level 1"], buy_entrance),
+    PlaceMoment("a mail claim", [f"stage mailbox {json.dumps(PLACES_MAIL, separators=(',', ':'))}"], claim_mail,
+                on_server=[lambda player, game: player.back_end.set_record(player.id, "Mailbox",
+                                                                           json.dumps(json.dumps(PLACES_MAIL)))]),
+    PlaceMoment("a gift", [befriended_giver], collect_gift, on_server=False,
+                arrived=[lambda player: f"act {player.giver} gift", "wait 2"]),
+    # The level-up of the Entrance's first level, bought before the copy, its panel left to wait on the building screen
+    # by a relaunch; the day's reward is taken, so that the level's popups stay away.
+    PlaceMoment("a level-up", NEAR_A_LEVEL_UP + ["tap BuildButton", "until tappable UpgradeButton0/Buy within 5",
+                                                 "tap UpgradeButton0/Buy",
+                                                 "until tappable LevelUpPanel/Frame/Body/Collect within 5",
+                                                 "relaunch", "start"],
+                lambda game, place: collect_waiting_level_up(game)),
+    PlaceMoment("a daily claim", [],
+                lambda game, place: (game("set property UNLOCK_StoreSubscription_DailyAwards true"),
+                                     game('until menus.current == "DailyRewardPopup" within 10'), game("wait 2"),
+                                     claim_daily(game), game("settle"))),
+    # The daily objectives' week bar, whose press pays two tiers.
+    PlaceMoment("an event tier", ["set property UNLOCK_daily-objectives true",
+                                  "set property DailyObjectives_progression 45"],
+                lambda game, place: (collect_tiers(game), game("settle"))),
+]
+# Moments whose stagings or screens keep each other off: the building screen brings back the waiting level-up's panel
+# over the upgrade, its level keeps the objectives' sticker off, the day's reward is taken where a level-up waits, and
+# one level can be bought once.
+PLACES_APART = {frozenset(["a building", "a level-up"]), frozenset(["a building"]),
+                frozenset(["a level-up", "a daily claim"]), frozenset(["a level-up", "an event tier"])}
+# Real seconds after a place is told to save within which it is killed: on the embedded back end a save that leaves the
+# screen lands about 10 ms later, and a later place's merge a few after that, so kills fall before, inside and after.
+PLACES_KILL_WITHIN = 0.04
+# Counters count each place's own changes; anything else stands as the place that changed it left it.
+PLACES_COUNTED = ("Coins", "Moves", "purchases ")
+
+
+def place_record(game):
+    """What the two places' moments change, as a game of the account shows it."""
+    properties = game.state("properties") or {}
+
+    def number(key):
+        value = properties.get(key)
+        return int(value) if str(value).lstrip("-").isdigit() else 0
+    record = {"Coins": game.state("wallet.Coins"), "Moves": game.state("wallet.Moves"),
+              "PlayerLevel": game.state("wallet.PlayerLevel"), "Entrance": number("Casino_0_Building_0_Level"),
+              "level-up waiting": number("levelup-reward-waiting"), "day": number("Daily_Awards_progression"),
+              "tiers": number("DailyObjectives_consumed_progression"),
+              "mail": len(game.state("social.mailbox") or [])}
+    record.update({f"purchases {key}": count for key, count in (game.state("purchases") or {}).items()})
+    return record
+
+
+def places_expected(base, one, two, same_once):
+    """The record after both places' moments: each counter moved by both places' changes, or by one where both played
+    one thing that pays once; anything else as the place that changed it left it."""
+    if same_once:
+        return dict(one)
+    expected = {}
+    for key in set(base) | set(one) | set(two):
+        start = base.get(key, 0)
+        if key.startswith(PLACES_COUNTED):
+            expected[key] = start + (one.get(key, 0) - start) + (two.get(key, 0) - start)
+        else:
+            expected[key] = one.get(key, 0) if one.get(key, 0) != start else two.get(key, 0)
+    return expected
+
+
+def places_verdict(expected, got):
+    """"lost", "doubled" or None: what the record holds beyond what both places did, or short of it."""
+    lost = [key for key in expected if got.get(key, 0) < expected[key]]
+    doubled = [key for key in expected if got.get(key, 0) > expected[key]]
+    if lost:
+        return "lost", lost
+    if doubled:
+        return "doubled", doubled
+    return None, []
+
+
+class PlaceGame:
+    """A place's game, whose player taps away a dialog that tells them something (that progress is kept on the device
+    while saves fail, that a claim was collected in the other place) before each tap, as they would."""
+
+    def __init__(self, game):
+        self.game = game
+
+    def __call__(self, command):
+        if command.startswith("tap ") and command != f"tap {DIALOG_BUTTON}":
+            dialog_away(self.game, within=0)
+        return self.game(command)
+
+    def __getattr__(self, name):
+        return getattr(self.game, name)
+
+    def holds(self, expression, within=0):
+        return self.game.holds(expression, within)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.game.__exit__()
+
+
+class TwoPlacesTrial:
+    """Two copies of one account's folder on one back end, each playing a random moment that pays once; their saves
+    held back until both have played, then sent in a random order, one or both places killed inside their save (the
+    later one's is the merge with the other's); afterwards both places, and the back end, hold both places' gains once.
+    What each moment does is learnt from a rehearsal of it alone on a copy of the account's base."""
+
+    def __init__(self, player, dice):
+        self.player, self.dice = player, dice
+        moments = [moment for moment in PLACE_MOMENTS
+                   if not isinstance(player.back_end, ServerBackEnd) or moment.on_server is not False]
+        while True:
+            self.moments = [dice.choice(moments), dice.choice(moments)]
+            if frozenset(moment.name for moment in self.moments) not in PLACES_APART:
+                break
+        self.order = dice.sample([0, 1], 2)
+        self.killed = [dice.random() < 0.5, dice.random() < 0.5]
+
+    def name(self):
+        return (f"{self.moments[0].name} and {self.moments[1].name}, place {self.order[0] + 1} saving first"
+                + "".join(f", place {index + 1} killed" for index in (0, 1) if self.killed[index]))
+
+    def place(self, name):
+        """A copy of the player on a device of its own, on the same back end."""
+        place = Player.__new__(Player)
+        place.__dict__.update(self.player.__dict__)
+        place.folder = self.player.folder / name
+        place.device = place.folder / "device"
+        return place
+
+    def arrive(self, place, game):
+        place.arrive(game, most_coins=10 ** 12, least_coins=0)
+
+    def run(self):
+        player = self.player
+        with player.launch() as game:
+            player.arrive(game)
+            game("set wallet Moves 100")
+            for moment in dict.fromkeys(self.moments):
+                for command in moment.staging(player.back_end):
+                    command(player, game) if callable(command) else game(command)
+            game("wait 10")
+        # A second launch, so that the copies replay alike from here.
+        with player.launch() as game:
+            player.arrive(game)
+            game("wait 5")
+            base = place_record(game)
+        places = [self.place("one"), self.place("two")]
+        for place in places:
+            place.folder.mkdir(parents=True)
+            shutil.copytree(player.device, place.device, ignore=shutil.ignore_patterns("running.lock"))
+        rehearsed = [self.rehearsal(index, moment) for index, moment in enumerate(self.moments)]
+        for moment, alone in zip(self.moments, rehearsed):
+            require(alone != base, f"{moment.name}, played alone, changed nothing of {base}")
+        expected = places_expected(base, *rehearsed, self.moments[0] is self.moments[1] and self.moments[0].once)
+
+        # Both places read the record, then each plays its moment with its saves held back, so that the later saver's
+        # read is older than what the other wrote.
+        games = [PlaceGame(place.launch()) for place in places]
+        quit = []
+        try:
+            for place, game in zip(places, games):
+                self.arrive(place, game)
+                game("fail save error")
+            for moment in dict.fromkeys(self.moments):
+                for command in moment.arrived:
+                    games[0](command(player) if callable(command) else command)
+            for index in self.order:
+                dialog_away(games[index], within=0)
+                self.moments[index].play(games[index], index)
+            for index in self.order:
+                game = games[index]
+                game("fail save off")
+                if self.killed[index]:
+                    game.send("background 1")  # It saves at once, and the later place merges.
+                    game.send("wait 10")
+                    time.sleep(self.dice.uniform(0, PLACES_KILL_WITHIN))
+                    game.kill()
+                else:
+                    game("background 1")
+                    game("wait 10")
+                    quit.append(game)
+        finally:
+            for game in games:
+                game.__exit__() if game in quit else game.kill()
+        # Each place launches again, the killed ones bringing what the cloud never took, then both once more.
+        held = []
+        for place in [places[index] for index in self.order] * 2:
+            with PlaceGame(place.launch()) as game:
+                self.arrive(place, game)
+                game("wait 10")
+                held.append(place_record(game))
+                require(game.state("exceptions") == 0, "an exception was logged")
+        require(held[2] == held[3], f"the places differ: {held[2]} and {held[3]}")
+        require(player.saved_coins() == held[3]["Coins"],
+                f"the back end holds {player.saved_coins()} coins, the places {held[3]['Coins']}")
+        return expected, held[3]
+
+    def rehearsal(self, index, moment):
+        """The moment played alone, without kills, on copies of the base's device and back end."""
+        alone = self.place(f"alone-{index}")
+        alone.folder.mkdir(parents=True)
+        alone.back_end = self.player.back_end.copy(alone.folder)
+        try:
+            shutil.copytree(self.player.device, alone.device, ignore=shutil.ignore_patterns("running.lock"))
+            with PlaceGame(alone.launch()) as game:
+                self.arrive(alone, game)
+                for command in moment.arrived:
+                    game(command(self.player) if callable(command) else command)
+                moment.play(game, index)
+                game("wait 10")
+            with PlaceGame(alone.launch()) as game:
+                self.arrive(alone, game)
+                game("wait 5")
+                return place_record(game)
+        finally:
+            alone.back_end.close()
+            self.player.back_end.resume()
+
+
+TWO_PLACES_TALLY = {"lost": 0, "doubled": 0}
+
+
+def two_places(player, dice):
+    trial = TwoPlacesTrial(player, dice)
+    try:
+        expected, got = trial.run()
+    except PlaytestError as error:
+        raise PlaytestError(f"{trial.name()}: {error}") from None
+    verdict, keys = places_verdict(expected, got)
+    if verdict:
+        with ServerBackEnd.lock:
+            TWO_PLACES_TALLY[verdict] += 1
+    require(verdict is None, f"{trial.name()}: {verdict} {', '.join(keys)}: holds "
+                             f"{ {key: got.get(key, 0) for key in keys} }, expected "
+                             f"{ {key: expected[key] for key in keys} }")
+
+
 def outage(player, service, mode, seconds, at_launch):
     before = player.saved_coins()
     with player.launch() as game:
@@ -892,6 +1225,8 @@ def trials(options, sample):
         yield (f"killed inside {moment.name}{f' ({kill})' if options.server else ''}, "
                f"{index // len(moments) + 1}", False,
                lambda player, dice, moment=moment, kill=kill: inside(player, moment, dice, kill), moment.overlay)
+    for trial in range(options.two_places):
+        yield (f"two places {trial + 1}", False, two_places, "daily_login_rewards")
     if options.server:
         return
     for service in CLOUD_SERVICES:
@@ -912,6 +1247,11 @@ def main():
     parser.add_argument("--kills", type=int, default=500,
                         help=f"of which {MOMENT_SHARE}%% land inside a moment that pays or takes something once: "
                              + ", ".join(moment.name for moment in MOMENTS))
+    parser.add_argument("--two-places", type=int, default=100, metavar="TRIALS",
+                        help="trials of two copies of one account's folder on one back end, each playing a random "
+                             "moment that pays once (" + ", ".join(moment.name for moment in PLACE_MOMENTS) + "), "
+                             "saving in a random order, one or both killed inside their save or their merge; the "
+                             "record must then hold both places' gains once (its lost and doubled are counted)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", default="", help="runs only the trials whose names contain this")
     parser.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2))
@@ -936,6 +1276,7 @@ def main():
             {facebook: device_files(Player(options.playtest, Path(folder, f"sample-{facebook}"), facebook))
              for facebook in (False, True)}
         results = []
+        ran = []
         lock = threading.Lock()
 
         def run(index, name, facebook, trial, overlay):
@@ -966,6 +1307,7 @@ def main():
             with ThreadPoolExecutor(options.jobs) as pool:
                 for index, (name, facebook, trial, overlay) in enumerate(trials(options, sample)):
                     if options.only in name:
+                        ran.append(name)
                         pool.submit(run, index, name, facebook, trial, overlay)
         finally:
             if options.server:
@@ -974,6 +1316,10 @@ def main():
     failed = results.count(False)
     print(f"{passed} trials passed, {failed} failed" +
           (f"; the server was killed {ServerBackEnd.kills} times" if options.server else ""))
+    places = sum(1 for name in ran if name.startswith("two places"))
+    if places:
+        print(f"two places: {places} trials on seed {options.seed}, {TWO_PLACES_TALLY['lost']} lost, "
+              f"{TWO_PLACES_TALLY['doubled']} doubled")
     # A run in which no trial ran, as when `--only` names none, proves nothing.
     return 1 if failed or not results else 0
 
