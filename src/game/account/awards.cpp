@@ -103,6 +103,15 @@ Wallet AwardSet::CollapseToWallet() const {
     return wallet;
 }
 
+Wallet AwardSet::CurrenciesPaid() const {
+    Wallet wallet;
+    for (const auto& award : Awards) {
+        if (award->IsCurrency())
+            wallet.Add(award->Currency, award->Amount);
+    }
+    return wallet;
+}
+
 Task<bool> AwardSet::GrantCombined(const Wallet& walletToCombine, std::string metricsContext, std::string metricsAction,
                                    std::string batchId, MetricsFieldsPassthrough fields) const {
     // The set and the wallet are the caller's, so all is taken from them before the first wait.

@@ -77,6 +77,8 @@ public:
     AwardSet Collapse() const;
     /// Warns of, and leaves out, all that is not a known currency.
     Wallet CollapseToWallet() const;
+    /// Its currencies, silently leaving out the rest: what a once-only payment of it notes as paid.
+    Wallet CurrenciesPaid() const;
     /// Credits each currency once, `walletToCombine` included, and then grants the rest. The set need not outlive it.
     /// `fields` go with the currencies' announcement, to tell which reward they are.
     Task<bool> GrantCombined(const Wallet& walletToCombine, std::string metricsContext, std::string metricsAction,

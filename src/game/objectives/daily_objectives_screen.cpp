@@ -308,7 +308,9 @@ void DailyObjectivesProgressBarController::ProcessRewardCollection(
     std::shared_ptr<ObjectivesScheduleElement> schedule) {
     if (!schedule || !schedule->HasRewardsAvailable())
         return;
-    GrantAllEligibleAwards(GetEligibleAwards(*schedule), *schedule);
+    // Each tier is paid once for the account, under its own key noted in this frame: one that another place of the
+    // account collected this week consumes its points and pays nothing here.
+    GrantAllEligibleAwards(schedule->NoteReachedTiersPaid(), *schedule);
     schedule->ConsumeCurrentProgress();
     OnRewardCollected.Invoke();
 }
@@ -688,6 +690,13 @@ void DailyObjectivesTabViewController::HandleRewardCollect(const std::string& ob
     }
     Log::Info("[DailyObjectives] Objective Definition: ReasonId={0}, ProgressionPoints={1}", definition->ReasonId,
               definition->ProgressionPoints);
+    // The prize is paid once for the account: one that another place of the account collected pays nothing here, nor
+    // adds its points again.
+    if (!objective->NotePrizePaid()) {
+        objective->MarkCollected();
+        UpdateObjectiveViewBasedOnProgress(*view, objective->Progress, true, true);
+        return;
+    }
     const Ref<RectTransform> source = view->DooberArrivalTransform();
     if (definition->ProgressionPoints > 0) {
         if (const Ref<DooberManagerUISpace> doobers = Doobers(); doobers && source)

@@ -206,6 +206,29 @@ std::shared_ptr<AwardSet> ObjectivesScheduleElement::GetCurrentRewards() const {
         ProgressTieredAwards->GetAwards(GetConsumedProgression(), GetProgression())->Awards);
 }
 
+std::string ObjectivesScheduleElement::TierOnceKey(int tier) const {
+    return Format("objective-tier:{0}:{1}:{2}", key, GetCurrentWeekName(), tier);
+}
+
+std::vector<std::shared_ptr<TieredAward>> ObjectivesScheduleElement::NoteReachedTiersPaid() const {
+    std::vector<std::shared_ptr<TieredAward>> unpaid;
+    if (!ProgressTieredAwards)
+        return unpaid;
+    const int consumed = GetConsumedProgression();
+    const int points = GetProgression();
+    int end = 0;
+    for (int tier = 0; tier < Count(ProgressTieredAwards->Awards); ++tier) {
+        const auto& award = ProgressTieredAwards->Awards[tier];
+        end += award->Threshold;
+        if (end <= consumed || end > points)
+            continue;
+        // Another place of the account may have paid it this week too: the merge of their records pays it once.
+        if (Account().NotePaidOnce(TierOnceKey(tier), award->Award.CurrenciesPaid()))
+            unpaid.push_back(award);
+    }
+    return unpaid;
+}
+
 const ObjectiveScheduleEntry* ObjectivesScheduleElement::Find(std::string_view objectiveKey) const {
     for (const ObjectiveScheduleEntry& entry : Entries) {
         if (entry.Objective == objectiveKey || Contains(entry.ChildObjectives, objectiveKey))

@@ -75,6 +75,11 @@ public:
     /// Some tier ends above the consumed points and at most at the points.
     bool HasRewardsAvailable() const;
     std::shared_ptr<AwardSet> GetCurrentRewards() const;
+    /// The once-only key (PlayerAccountData::NotePaidOnce) of a tier, 0-based, of this week's bar.
+    std::string TierOnceKey(int tier) const;
+    /// Notes as paid, once for the account, each tier that the points reached since they were last consumed, with the
+    /// currencies it pays (Moves too): the caller pays the ones returned, which no place had paid, in this frame.
+    std::vector<std::shared_ptr<TieredAward>> NoteReachedTiersPaid() const;
     void CheatClearCollect() const { ResetConsumedProgress(); }
 
     const ObjectiveScheduleEntry* Find(std::string_view objectiveKey) const;

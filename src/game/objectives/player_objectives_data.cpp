@@ -57,7 +57,21 @@ MetricsFieldsPassthrough ObjectiveOwnedElement::PrizeFields() const {
             {"Week", schedule ? schedule->GetCurrentWeekName() : ""}};
 }
 
+std::string ObjectiveOwnedElement::PrizeOnceKey() const {
+    const auto schedule = ObjectivesSchedule::Exists() ? ObjectivesSchedule::Instance()->TryFind(ScheduleKey) : nullptr;
+    return Format("objective:{0}:{1}:{2}:{3}", ScheduleKey, schedule ? schedule->GetCurrentWeekName() : "",
+                  SubPeriodIndex, _key);
+}
+
+bool ObjectiveOwnedElement::NotePrizePaid() const {
+    return PlayerAccountData::Instance().NotePaidOnce(PrizeOnceKey(), GetPrize().CurrenciesPaid());
+}
+
 AwardSet ObjectiveOwnedElement::Collect() {
+    if (!NotePrizePaid()) {
+        MarkCollected();
+        return {};
+    }
     const AwardSet prize = GetPrize();
     prize.GrantCombined({}, "Collect Objective", _key, MetricsCollector::CreateMetricsBatchID(), PrizeFields());
     MarkCollected();

@@ -32,7 +32,13 @@ public:
     AwardSet GetPrize() const;
     /// What the prize's credit carries to tell which objective of which week paid it.
     MetricsFieldsPassthrough PrizeFields() const;
-    /// Grants the prize, with Moves, and marks it collected; readiness is the caller's test.
+    /// The once-only key (PlayerAccountData::NotePaidOnce) of its prize: the objective of its schedule's week and day.
+    std::string PrizeOnceKey() const;
+    /// Notes its prize as paid, once for the account, with the currencies it pays (Moves too): false, paying nothing,
+    /// when a place of the account paid it already. The caller pays it in this frame.
+    bool NotePrizePaid() const;
+    /// Grants the prize, with Moves, unless it was paid already, and marks it collected; readiness is the caller's
+    /// test.
     AwardSet Collect();
     /// Marks it collected without paying anything.
     void MarkCollected();

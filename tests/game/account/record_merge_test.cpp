@@ -4,6 +4,7 @@
 #include "game/cards/seasonal_collections.h"
 #include "game/events/event_kinds.h"
 #include "game/events/event_manager.h"
+#include "game/objectives/objectives_databases.h"
 #include "game/social/friends_referral_service.h"
 #include "game/social/friends_service.h"
 #include "services/local/staging.h"
@@ -576,4 +577,72 @@ TEST_F(RecordMerge, AReferralTierThatBothPlacesClaimedIsPaidOnceAndOneThatOnePla
     ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
     EXPECT_EQ(Account().wallet.Get("Coins"), start + first + second);
     EXPECT_TRUE(Account().WasPaidOnce("referral:1"));
+}
+
+TEST_F(RecordMerge, AWeekBarTierThatBothPlacesCollectedIsPaidOnceAndOneThatOnePlaceCollectedIsPaid) {
+    LogIn();
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+    const int64_t coins = Account().wallet.Get("Coins"), moves = Account().wallet.Get("Moves");
+    // The daily objectives' week bar: 15,000 coins and 20 Moves at 30 points, 5,000 coins more at 60.
+    ObjectivesScheduleElement week;
+    week.key = "DailyObjectives";
+    week.ScheduleType = ObjectiveScheduleType::Weekly;
+    TieredAwards tiers;
+    for (const auto& [coinsOfTier, movesOfTier] : {std::pair{15000, 20}, std::pair{5000, 0}}) {
+        auto tier = std::make_shared<TieredAward>();
+        tier->Threshold = 30;
+        tier->Award.AddAward(Award::OfCurrency("Coins", coinsOfTier));
+        if (movesOfTier > 0)
+            tier->Award.AddAward(Award::OfCurrency("Moves", movesOfTier));
+        tiers.Awards.push_back(tier);
+    }
+    week.ProgressTieredAwards = tiers;
+    const std::string points = week.key + ObjectivesScheduleElement::PROGRESSION_SUFFIX;
+    const std::string consumed = week.key + ObjectivesScheduleElement::CONSUMED_PROGRESSION_SUFFIX;
+    Account().SetInt(points, 40);
+    ASSERT_TRUE(Await(monitor.Save(true)));
+
+    // A collection as the bar makes it: the tiers reached are noted, paid, and the points consumed, in one frame.
+    const auto collect = [&] {
+        Wallet paid;
+        for (const auto& tier : week.NoteReachedTiersPaid())
+            paid.Add(tier->Award.CurrenciesPaid());
+        Await(Account().AddToWallet(paid, "Test", "ProgressReward"));
+        week.ConsumeCurrentProgress();
+        return paid;
+    };
+    // The other place, from the same record, collects the first tier too.
+    records->otherPlace = [&](const CloudRecord& held) {
+        SimplePropertiesStorage properties = FromJsonText<SimplePropertiesStorage>(held.at("GamePropertyStorage"));
+        properties.SetString(Format("{0}{1}", PlayerAccountData::PaidOncePrefix, week.TierOnceKey(0)),
+                             ToJsonText(Wallet{{"Coins", 15000}, {"Moves", 20}}));
+        properties.SetInt(consumed, 40);
+        Wallet wallet = FromJsonText<Wallet>(held.at("CloudWallet"));
+        wallet.Add("Coins", 15000);
+        wallet.Add("Moves", 20);
+        return Json(Json::Object{{"GamePropertyStorage", ToJsonText(properties)},
+                                 {"CloudWallet", ToJsonText(wallet)},
+                                 {"WriteToken", "the other place's"}});
+    };
+    EXPECT_EQ(collect().Get("Coins"), 15000);
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    EXPECT_EQ(Account().wallet.Get("Coins"), coins + 15000);
+    EXPECT_EQ(Account().wallet.Get("Moves"), moves + 20);
+    EXPECT_EQ(Account().GetInt(consumed), 40);
+    // The consumed points say how far the bar was paid: never the sum of both places' consumptions.
+    EXPECT_NE(RuleOfStoredValue("GamePropertyStorage", consumed), MergeRule::Counter);
+    // A tier already paid pays nothing, whatever the points say.
+    Account().SetInt(consumed, 0);
+    EXPECT_EQ(collect().Get("Coins"), 0);
+
+    // The second tier, which only this place collects, is paid, and stays paid.
+    Account().SetInt(points, 60);
+    EXPECT_EQ(collect().Get("Coins"), 5000);
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    Services::Install(records->records);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), coins + 20000);
+    EXPECT_EQ(Account().wallet.Get("Moves"), moves + 20);
+    EXPECT_TRUE(Account().WasPaidOnce(week.TierOnceKey(1)));
 }
