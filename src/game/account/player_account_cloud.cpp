@@ -471,8 +471,9 @@ void PlayerAccountData::MergeKeptChanges(CloudRecord& record) {
     CloudRecord mine = RecordOf(kept["changes"]);
     mine.erase(WriteTokenKey);
     const RecordMergeResult result = MergeRecords({base, mine, record});
-    Log::Info("This device kept {0} changed keys that the cloud never took; they are merged over its record",
-              mine.size());
+    Log::Info(
+        "This device kept {0} changed keys that the cloud never took; they are merged over its record{1}", mine.size(),
+        result.paidTwice.empty() ? "" : Format(", paying once what both paid: {0}", Join(", ", result.paidTwice)));
     for (const auto& [key, value] : result.unreadable)
         unreadableTexts[Format("{0}_Unreadable_{1}", key, Clock::UtcNow().ToUnixSeconds())] = value;
     const CloudRecord accountKeys = PersistedAccountData().ToCloudSaveDictionary();

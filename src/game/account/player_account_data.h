@@ -121,6 +121,12 @@ public:
     // is paid once: here, and across two places that play one account, whose merge takes back the second payment of a
     // key that both paid.
     static constexpr std::string_view PaidOncePrefix = "paid-once:";
+    /// The once-only key of a real-money purchase's grant: what it paid and the purchase count of its SKU are taken
+    /// back once where two places granted one transaction (the store delivers an unfinished one to either).
+    static std::string PurchaseOnceKey(std::string_view sku, std::string_view transactionId) {
+        return Format("{0}{1}:{2}", PurchaseOncePrefix, sku, transactionId);
+    }
+    static constexpr std::string_view PurchaseOncePrefix = "purchase:";
     /// Whether this account has paid the key.
     bool WasPaidOnce(std::string_view onceKey) const;
     /// Notes, in the frame that pays it by the feature's own means, that `onceKey` paid `paid`. False, noting nothing,

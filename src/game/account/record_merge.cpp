@@ -8,6 +8,7 @@ namespace Tarv {
 namespace {
 
 constexpr const char* WalletKey = "CloudWallet";
+constexpr const char* PurchasesKey = "PurchasesStorage";
 constexpr const char* ChargersKey = "Chargers";
 
 const std::string* TextIn(const CloudRecord& record, const std::string& key) {
@@ -32,6 +33,7 @@ struct Gathered {
     RecordMergeResult& result;
     Wallet paidTwice;     ///< What comes back out of the wallet: the second payment of each key that both places paid.
     Wallet refilledTwice; ///< The refills that both places made over the same hours.
+    std::vector<std::string> purchasesCountedTwice; ///< The SKU of each purchase that both places granted.
 };
 
 /// Members of a set are the same where they are equal, or are records of one "Id".
@@ -250,7 +252,12 @@ Json MergedValue(std::string_view key, const Json* base, const Json& mine, const
 
 void NotePaidTwice(const Json& payment, Gathered& gathered) {
     const std::string name = NameOf(payment);
-    gathered.result.paidTwice.push_back(name.substr(PlayerAccountData::PaidOncePrefix.size()));
+    const std::string onceKey = name.substr(PlayerAccountData::PaidOncePrefix.size());
+    gathered.result.paidTwice.push_back(onceKey);
+    if (onceKey.starts_with(PlayerAccountData::PurchaseOncePrefix)) {
+        const std::string skuAndId = onceKey.substr(PlayerAccountData::PurchaseOncePrefix.size());
+        gathered.purchasesCountedTwice.push_back(skuAndId.substr(0, skuAndId.find(':')));
+    }
     try {
         gathered.paidTwice.Add(FromJsonText<Wallet>(DataOf(payment)));
     } catch (const std::exception& error) {
@@ -358,6 +365,24 @@ std::string MergedChargers(const std::optional<Json>& base, const Json& mine, co
     return chargers.Dump();
 }
 
+/// The purchase counts less one of each purchase that both places granted, and its later time.
+std::string CountedOnce(const std::string& purchases, const std::vector<std::string>& countedTwice) {
+    Json storage = Json::Parse(purchases);
+    for (Json& entry : storage["data"]["m_keys"].AsArray()) {
+        const auto twice = std::ranges::count(countedTwice, NameOf(entry));
+        const std::optional<double> count = twice ? ParseDouble(DataOf(entry)) : std::nullopt;
+        if (!count)
+            continue;
+        entry["data"] = ToString(std::max<int64_t>(0, std::llround(*count) - twice));
+        if (Json* times = entry.Find("timestamps"); times && times->IsArray()) {
+            Json::Array kept = times->AsArray();
+            kept.resize(kept.size() - std::min<size_t>(kept.size(), static_cast<size_t>(twice)));
+            *times = std::move(kept);
+        }
+    }
+    return storage.Dump();
+}
+
 std::string MergedWallet(const std::optional<Json>& base, const Json& mine, const Json& theirs,
                          const Gathered& gathered) {
     Wallet carried = CloudWallet::CarriedOver(base ? FromJson<Wallet>(*base) : Wallet(), FromJson<Wallet>(mine),
@@ -433,6 +458,16 @@ RecordMergeResult MergeRecords(const RecordMergeInput& input) {
                          key, error.what());
             result.unreadable[key] = *theirs;
             result.merged[key] = *mine;
+        }
+    }
+    if (std::string* purchases = result.merged.TryGet(PurchasesKey);
+        purchases && !gathered.purchasesCountedTwice.empty()) {
+        try {
+            *purchases = CountedOnce(*purchases, gathered.purchasesCountedTwice);
+        } catch (const std::exception& error) {
+            Log::Warning("The purchase counts cannot be read ({0}); a purchase that both places granted stays counted "
+                         "twice",
+                         error.what());
         }
     }
     return result;

@@ -305,7 +305,7 @@ Task<> PurchaseManagerIAP::GrantTransaction(std::shared_ptr<Services::Product> p
     bool granted = false;
     std::string failure;
     try {
-        granted = co_await GrantProduct(sku, [this, id] { RememberGranted(id); });
+        granted = co_await GrantProduct(sku, [this, sku, id] { RememberGranted(sku, id); });
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -403,7 +403,13 @@ bool PurchaseManagerIAP::WasGranted(const std::string& transactionId) {
     return ReadGrantedTransactions().contains(transactionId);
 }
 
-void PurchaseManagerIAP::RememberGranted(const std::string& transactionId) {
+void PurchaseManagerIAP::RememberGranted(const std::string& sku, const std::string& transactionId) {
+    // Under its once-only key too, with what it paid: another place that the store delivers the same transaction to
+    // before this one's save reaches the cloud grants it as well, and the merge of the two takes one grant back out.
+    if (const Services::CatalogProduct* product = GetProductItem(sku))
+        PlayerAccountData::Instance().NotePaidOnce(
+            PlayerAccountData::PurchaseOnceKey(sku, transactionId),
+            PayoutConverter::ConvertToAwardSet(product->payouts).CollapseToWallet());
     std::set<std::string> granted = ReadGrantedTransactions();
     granted.insert(transactionId);
     Json::Array ids;

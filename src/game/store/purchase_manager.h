@@ -129,7 +129,8 @@ private:
     void OnPurchaseFinalized(const std::string& sku);
     Task<> HandleConversionData(std::string conversionData);
     Task<> AppendPurchaseLog();
-    void RememberGranted(const std::string& transactionId);
+    /// Notes the transaction granted, and its grant paid once, in the frame of its payouts.
+    void RememberGranted(const std::string& sku, const std::string& transactionId);
     /// Whether the account, with all it was granted, is now in the cloud.
     static Task<bool> SaveAccountNow();
     /// Waits, with a retry that backs off, until the cloud has taken a save begun after now. False if the game left

@@ -234,6 +234,31 @@ TEST_F(RecordMerge, EachKindOfKeyTakesItsRule) {
              EXPECT_EQ(merged.Get("Coins"), 1300);
              EXPECT_EQ(result.paidTwice, std::vector<std::string>{"levelup:3"});
          }},
+        {"a store transaction that both places granted pays its coins and counts its purchase once",
+         {{"GamePropertyStorage", Properties({})},
+          {"PurchasesStorage", Properties({{"pack-15000", "System.Int32", "1"}})},
+          {"CloudWallet", Coins(505250, 100)}},
+         {{"GamePropertyStorage", Properties({{"paid-once:purchase:pack-5000:T-1", "System.String", Coins(5000)},
+                                              {"GrantedPurchaseTransactions", "System.String", R"(["T-1"])"}})},
+          {"PurchasesStorage", R"({"data":{"m_keys":[{"name":"pack-15000","type":"System.Int32","data":"1"},)"
+                               R"({"name":"pack-5000","type":"System.Int32","data":"1","timestamps":[100]}]}})"},
+          {"CloudWallet", Coins(510250, 100)}},
+         {{"GamePropertyStorage", Properties({{"paid-once:purchase:pack-5000:T-1", "System.String", Coins(5000)},
+                                              {"GrantedPurchaseTransactions", "System.String", R"(["T-1"])"}})},
+          {"PurchasesStorage", R"({"data":{"m_keys":[{"name":"pack-15000","type":"System.Int32","data":"2"},)"
+                               R"({"name":"pack-5000","type":"System.Int32","data":"1","timestamps":[120]}]}})"},
+          {"CloudWallet", Coins(525250, 101)}},
+         [](const auto& result) {
+             // The other place also bought a 15,000 pack of its own: that one stands.
+             const Wallet merged = FromJsonText<Wallet>(result.merged.at("CloudWallet"));
+             EXPECT_EQ(merged.Get("Coins"), 525250);
+             EXPECT_EQ(merged.Get("Moves"), 101);
+             EXPECT_EQ(PropertyOf(result.merged, "PurchasesStorage", "pack-5000"), "1");
+             EXPECT_EQ(PropertyOf(result.merged, "PurchasesStorage", "pack-15000"), "2");
+             EXPECT_NE(result.merged.at("PurchasesStorage").find(R"("timestamps":[100])"), std::string::npos);
+             EXPECT_EQ(PropertyOf(result.merged, "GamePropertyStorage", "GrantedPurchaseTransactions"), R"(["T-1"])");
+             EXPECT_EQ(result.paidTwice, std::vector<std::string>{"purchase:pack-5000:T-1"});
+         }},
         {"claimed lists are joined, a message once",
          {{"ConsumedMailbox", R"([{"Id":"a","ClaimedAt":"1"}])"}},
          {{"ConsumedMailbox", R"([{"Id":"a","ClaimedAt":"1"},{"Id":"m","ClaimedAt":"2"}])"}},
