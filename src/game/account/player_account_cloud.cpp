@@ -33,6 +33,25 @@ CloudRecord TextsOf(const Json& items) {
     return record;
 }
 
+std::vector<std::string> EarlierWriteTokens(const CloudRecord& record) {
+    std::vector<std::string> tokens;
+    const std::string* text = record.TryGet(PlayerAccountData::EarlierWriteTokensKey);
+    if (!text)
+        return tokens;
+    try {
+        const Json list = Json::Parse(*text);
+        if (list.IsArray()) {
+            for (const Json& token : list.AsArray()) {
+                if (token.IsString())
+                    tokens.push_back(token.AsString());
+            }
+        }
+    } catch (const std::exception& error) {
+        Log::Warning("The record's earlier write tokens do not read ({0})", error.what());
+    }
+    return tokens;
+}
+
 std::optional<std::string> Held(const CloudRecord& record, const std::string& key) {
     const std::string* text = record.TryGet(key);
     return text ? std::optional(*text) : std::nullopt;
@@ -173,6 +192,7 @@ Task<CloudLoadResult> PlayerAccountData::AwaitableRemoteLoadCloudSave() {
     CloudDataBackup.clear();
     cloudWalletRead = Held(*record, WalletKey);
     writeTokenRead = Held(*record, WriteTokenKey);
+    earlierWriteTokensRead = EarlierWriteTokens(*record);
     writeTokensSent.clear();
     newAccountWallet.reset();
     unsavedFromDevice = false;
@@ -226,6 +246,7 @@ void PlayerAccountData::ForgetPlayer() {
     keysSavedWithAccount.clear();
     cloudWalletRead.reset();
     writeTokenRead.reset();
+    earlierWriteTokensRead.clear();
     writeTokensSent.clear();
     newAccountWallet.reset();
     unsavedFromDevice = false;
@@ -341,6 +362,15 @@ std::vector<Services::Unchanged> PlayerAccountData::SaveConditions() const {
 void PlayerAccountData::NoteSaveSent(CloudRecord& changes) {
     const std::string token = Services::NewWriteToken();
     changes[WriteTokenKey] = token;
+    Json::Array earlier;
+    if (writeTokenRead)
+        earlier.emplace_back(*writeTokenRead);
+    for (const std::string& each : earlierWriteTokensRead) {
+        if (earlier.size() == WriteTokensKept)
+            break;
+        earlier.emplace_back(each);
+    }
+    changes[EarlierWriteTokensKey] = Json(std::move(earlier)).Dump();
     // A device that cannot save for long sends many; at most one of them since the last read can have landed, and
     // the oldest are the least likely.
     if (writeTokensSent.size() == WriteTokensKept)
@@ -376,6 +406,7 @@ void PlayerAccountData::NoteRead(const CloudRecord& record) {
     }
     cloudWalletRead = Held(record, WalletKey);
     writeTokenRead = Held(record, WriteTokenKey);
+    earlierWriteTokensRead = EarlierWriteTokens(record);
     writeTokensSent.clear();
 }
 
@@ -460,9 +491,15 @@ void PlayerAccountData::MergeKeptChanges(CloudRecord& record) {
     const Json* owner = kept.IsObject() ? kept.Find("player") : nullptr;
     if (!owner || !owner->IsString() || owner->AsString() != playerId)
         return; // Another player's, kept for when that one signs in again.
-    const std::optional<std::string> token = Held(record, WriteTokenKey);
+    // The cloud took this device's last save, whose answer was lost, when its token is the record's or, where other
+    // places have saved over it since, one of the record's earlier ones: what it sent is in the record already.
+    std::vector<std::string> written = EarlierWriteTokens(record);
+    if (const std::optional<std::string> token = Held(record, WriteTokenKey))
+        written.push_back(*token);
     const Json* sent = kept.Find("sent");
-    if (token && sent && sent->IsArray() && std::ranges::find(sent->AsArray(), Json(*token)) != sent->AsArray().end()) {
+    if (sent && sent->IsArray() && std::ranges::any_of(written, [&](const std::string& token) {
+            return std::ranges::find(sent->AsArray(), Json(token)) != sent->AsArray().end();
+        })) {
         DebugLogs::Add("Session", "The cloud took this device's last save, whose answer was lost");
         DeviceSaving::Delete(UnsavedFilename);
         return;
@@ -470,6 +507,7 @@ void PlayerAccountData::MergeKeptChanges(CloudRecord& record) {
     const CloudRecord base = RecordOf(kept["base"]);
     CloudRecord mine = RecordOf(kept["changes"]);
     mine.erase(WriteTokenKey);
+    mine.erase(EarlierWriteTokensKey);
     const RecordMergeResult result = MergeRecords({base, mine, record});
     Log::Info(
         "This device kept {0} changed keys that the cloud never took; they are merged over its record{1}", mine.size(),

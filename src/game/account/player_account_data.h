@@ -221,6 +221,9 @@ public:
     void BackupSaveState(const CloudRecord& saved);
     /// The record's key that every save writes anew: a token that only the save which made it holds.
     static constexpr const char* WriteTokenKey = "WriteToken";
+    /// The record's tokens of the saves before the last, newest first: each save is written over the one before it,
+    /// so a device whose save landed, though others have saved since, finds its token here.
+    static constexpr const char* EarlierWriteTokensKey = "EarlierWriteTokens";
     /// The device's file of the changes that the cloud has not confirmed yet.
     static constexpr const char* UnsavedFilename = "account_unsaved.json";
     /// What a save stands on: that the cloud still holds the write token and the wallet that this device last read or
@@ -303,6 +306,8 @@ private:
     std::optional<std::string> cloudWalletRead;
     /// The write token that the cloud held when this device last read or wrote the record.
     std::optional<std::string> writeTokenRead;
+    /// The tokens of the saves before that one, as the record listed them.
+    std::vector<std::string> earlierWriteTokensRead;
     /// The tokens of saves since, one of which the cloud may hold though its answer was lost.
     std::vector<std::string> writeTokensSent;
     bool unsavedFromDevice = false;

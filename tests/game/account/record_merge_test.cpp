@@ -444,6 +444,35 @@ TEST_F(RecordMerge, ARewardCollectedWhileASavesAnswerIsLostIsPaidOnceAndWaitsNoM
     EXPECT_EQ(Account().wallet.Get("Moves"), moves + 20);
 }
 
+TEST_F(RecordMerge, ASaveThatLandedAndWasSavedOverBeforeAKillIsNotMergedAgainAtTheLaunch) {
+    LogIn();
+    const int64_t start = Account().wallet.Get("Coins");
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+
+    // The cloud takes this device's save, whose answer is lost; the game is killed before it learns more.
+    Account().AddToWallet("Coins", 2800, "Test", "Win");
+    records->answerLost = [] { SetFault("save", "error"); };
+    EXPECT_FALSE(Await(monitor.Save(true)));
+    SetFault("save", "off");
+    Services::Install(records->records);
+
+    // Another place then saves over that record, building on it, as a game does.
+    const Json held = Record();
+    Wallet there = FromJsonText<Wallet>(held["CloudWallet"].AsString());
+    ASSERT_EQ(there.Get("Coins"), start + 2800);
+    there.Add("Coins", 500);
+    Await(Services::CloudSave().Save(Json::Object{
+        {"CloudWallet", ToJsonText(there)},
+        {"WriteToken", "the other place's"},
+        {PlayerAccountData::EarlierWriteTokensKey, Json(Json::Array{held[PlayerAccountData::WriteTokenKey]}).Dump()}}));
+
+    // The launch finds the changes kept on the device already in the record: what was won counts once.
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), start + 2800 + 500);
+    EXPECT_FALSE(Account().HasUnsavedChanges());
+}
+
 TEST_F(RecordMerge, WhatWasWonWhileSavesFailedReachesTheCloudAtTheNextLaunch) {
     LogIn();
     const int64_t start = Account().wallet.Get("Coins");

@@ -13,7 +13,7 @@ TEST_F(Saving, ANewAccountIsWrittenWholeAndComesBackUnchanged) {
     Services::Files().WriteNow("IdsCache.thh", "{broken");
     ASSERT_EQ(LogIn(), CloudLoadResult::NewPlayer);
     // The record's keys, and the write token of the save that wrote it.
-    EXPECT_EQ(Record().AsObject().size(), 15u);
+    EXPECT_EQ(Record().AsObject().size(), 16u);
     EXPECT_EQ(Account().GetPlayerLevel(), 1);
     EXPECT_EQ(Account().AllAccountIds.Data.size(), 1u);
 
