@@ -56,7 +56,7 @@ struct Timings {
 int main() {
     // One player submits 500 times in a few seconds, past what the back end lets a player submit in play.
     Limits::Settings limits;
-    limits.scoreSubmission = {1'000'000, 60};
+    limits.scoreSubmission = {1'000'000, 60, 500'000};
     Limits::Set(limits);
     const auto file = std::filesystem::temp_directory_path() / "leaderboard_bench.sqlite";
     std::filesystem::remove(file);
