@@ -41,7 +41,8 @@ class ClaimsInTwoPlaces(unittest.TestCase):
         game("until shown MailboxMessageRow within 5")
         game("tap MailboxMessageRow")
 
-    def test_a_message_claimed_in_both_places_pays_once(self):
+    def message_in_both_places(self):
+        """One message waiting in an account whose folder is then copied; the coins it starts with."""
         with self.launch("here") as game:
             game("start")
             game(f"stage mailbox {json.dumps(MAIL)}")
@@ -50,6 +51,10 @@ class ClaimsInTwoPlaces(unittest.TestCase):
             game("until social.mailbox.length == 1 within 10")
             start = game.state("wallet.Coins")
         shutil.copytree(os.path.join(self.folder, "here"), os.path.join(self.folder, "there"))
+        return start
+
+    def test_a_message_claimed_in_both_places_pays_once(self):
+        start = self.message_in_both_places()
 
         with self.launch("here") as first, self.launch("there") as second:
             for game in (first, second):
@@ -76,14 +81,7 @@ class ClaimsInTwoPlaces(unittest.TestCase):
                 self.assertEqual(game.state("wallet.Coins"), start + 5000)
 
     def test_a_message_claimed_in_both_places_at_once_pays_once(self):
-        with self.launch("here") as game:
-            game("start")
-            game(f"stage mailbox {json.dumps(MAIL)}")
-            game("relaunch")
-            game("start")
-            game("until social.mailbox.length == 1 within 10")
-            start = game.state("wallet.Coins")
-        shutil.copytree(os.path.join(self.folder, "here"), os.path.join(self.folder, "there"))
+        start = self.message_in_both_places()
 
         with self.launch("here") as first, self.launch("there") as second:
             for game in (first, second):
