@@ -121,10 +121,10 @@ std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const 
         "'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', 'shieldsUsedInSocialAttacks') "
         "AND OCTET_LENGTH(value) <= ? ORDER BY key",
         {playerId, LongestReadBytes});
-    const Limits::Settings limits = Limits::Current();
+    const auto limits = Limits::Held();
     std::vector<std::pair<std::string, Json>> record;
     while (rows.Next())
-        if (std::string key = rows.Text(0), text = rows.Text(1); IsWithinSize(limits, key, text))
+        if (std::string key = rows.Text(0), text = rows.Text(1); IsWithinSize(*limits, key, text))
             record.emplace_back(std::move(key), ParsedOr(text, Json()));
     return record;
 }
@@ -212,11 +212,11 @@ std::string GetActivePlayers(Call& call) {
         "AND OCTET_LENGTH(r.value) <= ? ORDER BY c.saved_at DESC, c.number, r.key",
         {call.playerId, call.now - offlineMinutes * 60, call.now - lookbackDays * 86400, call.now + FutureSaveSeconds,
          limit, LongestReadBytes});
-    const Limits::Settings limits = Limits::Current();
+    const auto limits = Limits::Held();
     while (rows.Next()) {
         if (candidates.empty() || candidates.back().id != rows.Text(0))
             candidates.push_back({rows.Text(0), {}});
-        if (std::string key = rows.Text(1), text = rows.Text(2); IsWithinSize(limits, key, text))
+        if (std::string key = rows.Text(1), text = rows.Text(2); IsWithinSize(*limits, key, text))
             candidates.back().record.emplace_back(std::move(key), ParsedOr(text, Json()));
     }
 
@@ -584,9 +584,9 @@ int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack) {
             snapshot.emplace_back(key, *value);
     // Each record is small, and the inbox keeps a bounded number of them, so that an attack costs the same however
     // many came before it, and the owner's records always load.
-    const Limits::Settings limits = Limits::Current();
+    const auto limits = Limits::Held();
     for (Json& record : records)
-        BoundSnapshot(limits, record);
+        BoundSnapshot(*limits, record);
     const int64_t coins = std::clamp<int64_t>(attack.coinsStolen, 0, std::numeric_limits<int32_t>::max());
     records.emplace_back(Json::Object{
         {"attackerId", attack.attackerId},
