@@ -4,6 +4,7 @@
 #include "engine/data/json.h"
 #include "server/libpq_connection.h"
 #include "server/postgres/notice_outbox.h"
+#include "services/backend/leaderboard_cache.h"
 
 #include <algorithm>
 #include <libpq-fe.h>
@@ -242,6 +243,9 @@ void NoticeListener::Run() {
                     } else if (const auto notice = ParseNotice(payload); notice && notice->changed == "schema") {
                         if (outbox) // For the stores, not the players.
                             outbox->HearSchemaChange();
+                    } else if (notice && Services::LeaderboardCache::IsNoticeKind(notice->changed)) {
+                        if (outbox) // For the stores' copies of the leaderboards, not the players.
+                            outbox->HearStoreNotice(payload);
                     } else if (notice) {
                         if (!notice->everyone || everyone.Take(*notice, Clock::now()))
                             hub.Deliver(*notice);
@@ -287,8 +291,11 @@ void NoticeListener::Run() {
                     takeNotices();
                     std::erase_if(others, [&](const std::string& pid) { return stoppedCleanly.contains(pid); });
                     // One that is gone otherwise may have died with notices it had not sent yet.
-                    if (!std::ranges::includes(found, others))
+                    if (!std::ranges::includes(found, others)) {
                         hub.Deliver(Notice{"all", {}, true});
+                        if (outbox)
+                            outbox->HearLoss();
+                    }
                     std::erase_if(stoppedCleanly, [&](const std::string& pid) { return !found.contains(pid); });
                     std::erase_if(found, [&](const std::string& pid) { return stoppedCleanly.contains(pid); });
                     others = std::move(found);

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -47,7 +49,18 @@ public:
     void SetListening(bool now) {
         listening = now;
         ++schemaNews;
+        HearLoss();
     }
+
+    /// Has `heard` given each notice that the listener hears for this process's stores rather than its players (such
+    /// as a leaderboard's change), and "" whenever notices may have been lost: the listener starts or stops listening,
+    /// or another server went away unseen. Call it before the listener starts.
+    void OnStoreNotices(std::function<void(std::string_view notice)> heard) { storeNotices = std::move(heard); }
+    void HearStoreNotice(std::string_view notice) {
+        if (storeNotices)
+            storeNotices(notice);
+    }
+    void HearLoss() { HearStoreNotice(""); }
 
 private:
     void AddLocked(std::string notice);
@@ -59,6 +72,7 @@ private:
     int wake = -1;
     std::atomic<uint64_t> schemaNews = 0;
     std::atomic<bool> listening = false;
+    std::function<void(std::string_view)> storeNotices;
 };
 
 } // namespace Server
