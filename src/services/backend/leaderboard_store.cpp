@@ -268,13 +268,19 @@ LeaderboardEntry EntryOf(const Row& row, int rank, bool withMetadata) {
     return entry;
 }
 
+/// The player's entry in the version, with the player's name unless not `named` (then "": for a caller that holds
+/// the player's row and reads the name elsewhere).
 std::optional<Row> RowOf(Database& database, const std::string& board, const std::string& version,
-                         const std::string& player) {
-    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated, "
-                               "s.allowance, s.allowance_at "
-                               "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                               "WHERE s.board = ? AND s.version = ? AND s.player = ?",
-                               {board, version, player});
+                         const std::string& player, bool named = true) {
+    auto rows = named
+                    ? database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated, "
+                                     "s.allowance, s.allowance_at "
+                                     "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                                     "WHERE s.board = ? AND s.version = ? AND s.player = ?",
+                                     {board, version, player})
+                    : database.Query("SELECT entry, player, '', score, metadata, updated, allowance, allowance_at "
+                                     "FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
+                                     {board, version, player});
     if (!rows.Next())
         return std::nullopt;
     Row row = ReadRow(rows);
@@ -380,18 +386,22 @@ int KeptRankOf(Database& database, LeaderboardCache& cache, LeaderboardCache::Cl
     const double above = ScoreAt((buckets[2] + 1) << Shifts[2]); // The first score of the next fine bucket.
     const bool top = std::isinf(above);
     const double below = top ? std::numeric_limits<double>::max() : above;
-    auto rows = database.Query("SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "
-                               "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "
-                               "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
-                               "AND score > ? AND score < ?) + "
-                               "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
-                               "AND score = ? AND entry < ?) + "
-                               "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
-                               "AND score = ? AND ? > 0), "
-                               "coalesce((SELECT name FROM players WHERE id = ?), '')",
-                               {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
-                                version, row.score, row.entry, board, version, std::numeric_limits<double>::max(),
-                                int64_t{top && row.score < std::numeric_limits<double>::max()}, row.player});
+#define KEPT_RANK                                                                                                      \
+    "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "                               \
+    "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "                                                 \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "         \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND entry < ?) + "         \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND ? > 0)"
+    const double greatest = std::numeric_limits<double>::max();
+    const int64_t countGreatest = top && row.score < greatest;
+    auto rows =
+        name ? database.Query(KEPT_RANK ", coalesce((SELECT name FROM players WHERE id = ?), '')",
+                              {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
+                               version, row.score, row.entry, board, version, greatest, countGreatest, row.player})
+             : database.Query(KEPT_RANK,
+                              {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
+                               version, row.score, row.entry, board, version, greatest, countGreatest});
+#undef KEPT_RANK
     const bool read = rows.Next();
     counted += read ? rows.Integer(0) : 0;
     if (name)
@@ -817,7 +827,7 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
             std::optional<Row> standing;
             std::optional<Limits::Bucket::Level> gains;
             if (definition.Bounded()) {
-                standing = RowOf(database, board, version, player);
+                standing = RowOf(database, board, version, player, false);
                 if (!standing || score > standing->score)
                     gains = TakeGain(database, definition, player, score, standing, caller.now);
             }
@@ -832,14 +842,15 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
                     return ranked({*entry, player, "", score, metadata, caller.now}, true);
                 }
             }
-            const Row row = standing ? *standing : RowOf(database, board, version, player).value();
+            // The player's name comes with the rank.
+            const Row row = standing ? *standing : RowOf(database, board, version, player, false).value();
             // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
             if (score <= row.score)
-                return ranked(row, false);
+                return ranked(row, true);
             const int64_t entry =
                 WriteRow(database, board, version, player, score, metadata, caller.now, row, shard, gains);
             TellChange(database, board, version, row.score, score);
-            return ranked({entry, player, row.name, score, metadata, caller.now}, false);
+            return ranked({entry, player, "", score, metadata, caller.now}, true);
         });
     if (written.rank)
         return EntryOf(written.row, *written.rank, false);
@@ -1006,7 +1017,7 @@ void LeaderboardStore::SetScoreIn(Database& database, int64_t now, const std::st
         Refuse(LeaderboardReason::InvalidArgument, "A score must be a finite number");
     if (!HoldPlayer(database, playerId))
         Refuse(LeaderboardReason::PlayerIdMissing, "There is no player " + playerId);
-    const auto row = RowOf(database, board, version, playerId);
+    const auto row = RowOf(database, board, version, playerId, false);
     WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row, shard,
              row ? row->gains : std::nullopt);
     TellChange(database, board, version, row ? std::optional(row->score) : std::nullopt, score);
