@@ -123,6 +123,12 @@ TEST(LeaderboardCopies, ASubmissionOnOneServerShowsOnTheOthersKeptPageAndRankWel
     EXPECT_EQ(At(page(), 1)["playerName"], "Renamed");
     for (const auto& socket : sockets)
         EXPECT_EQ(socket->Take(), std::vector<std::string>{});
+    // A server that does not know such a notice would hand it to no player either.
+    const auto unknown =
+        Server::ParseNotice(Services::LeaderboardCache::NoticeOf(Xp, Services::LeaderboardCache::Part::Top));
+    ASSERT_TRUE(unknown);
+    EXPECT_FALSE(unknown->everyone);
+    EXPECT_TRUE(unknown->players.empty());
 
     // Without its listener the second server reads its copies again a second after it read them.
     second.listener.reset();

@@ -87,7 +87,9 @@ std::shared_ptr<const LeaderboardCache::Top> LeaderboardCache::LastTop(const std
 }
 
 std::string LeaderboardCache::NoticeOf(std::string_view board, Part part) {
+    // With no players: a server that does not know the kind (an older one, beside this one) tells no player of it.
     return Engine::Json(Engine::Json::Object{{"changed", "leaderboard"},
+                                             {"players", Engine::Json::Array{}},
                                              {"board", std::string(board)},
                                              {"kept", part == Part::Top ? "top" : "counts"}})
         .Dump();

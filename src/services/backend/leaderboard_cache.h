@@ -74,7 +74,8 @@ public:
     /// Has the copies trust the change notices while `hearing` says that they reach this process: a copy no notice
     /// touched then serves longer. Call it before the first call.
     void HearNotices(std::function<bool()> hearing) { this->hearing = std::move(hearing); }
-    /// What a change of the board's `part` tells the servers, `{"changed": "leaderboard", ...}`: never their players.
+    /// What a change of the board's `part` tells the servers, `{"changed": "leaderboard", "players": [], ...}`: never
+    /// their players.
     static std::string NoticeOf(std::string_view board, Part part);
     /// Whether a notice of that kind is one for the servers' copies, not for players.
     static bool IsNoticeKind(std::string_view changed) { return changed == "leaderboard"; }
