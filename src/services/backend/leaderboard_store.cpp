@@ -357,13 +357,12 @@ int RankOf(Database& database, const std::string& board, const std::string& vers
     return static_cast<int>(counted + greatest);
 }
 
-/// The same from the counts of the two coarser levels that `cache` keeps (read anew, in the transaction begun at
-/// `begun`, when they are due), and the entries within the fine levels as they stand: the entries ahead of it in other
-/// coarse and middle buckets may be counted as they stood up to about a second before. The same statement reads the
-/// player's name, into `name` if given.
-int KeptRankOf(Database& database, LeaderboardCache& cache, LeaderboardCache::Clock::time_point begun,
-               const std::string& board, const std::string& version, const Row& row, std::string* name = nullptr) {
-    const auto counts = cache.GetCounts(board, version, begun, [&] {
+/// The version's counts of the two coarser levels that `cache` keeps, read anew when they are due in the transaction
+/// begun at `begun`, before it wrote anything (a copy must not hold what may yet roll back).
+std::shared_ptr<const LeaderboardCache::Counts> KeptCountsOf(Database& database, LeaderboardCache& cache,
+                                                             LeaderboardCache::Clock::time_point begun,
+                                                             const std::string& board, const std::string& version) {
+    return cache.GetCounts(board, version, begun, [&] {
         auto read = std::make_shared<LeaderboardCache::Counts>();
         auto rows = database.Query("SELECT level, bucket, sum(entries) FROM leaderboard_buckets "
                                    "WHERE board = ? AND version = ? AND level < 2 GROUP BY level, bucket",
@@ -372,6 +371,13 @@ int KeptRankOf(Database& database, LeaderboardCache& cache, LeaderboardCache::Cl
             read->entries.emplace(std::pair{rows.Integer(0), rows.Integer(1)}, rows.Integer(2));
         return std::shared_ptr<const LeaderboardCache::Counts>(std::move(read));
     });
+}
+
+/// The same from kept counts of the two coarser levels, and the entries within the fine levels as they stand: the
+/// entries ahead of it in other coarse and middle buckets may be counted as they stood up to about a second before.
+/// The same statement reads the player's name, into `name` if given.
+int KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache::Counts>& counts,
+               const std::string& board, const std::string& version, const Row& row, std::string* name = nullptr) {
     const Buckets buckets = BucketsOf(row.score);
     const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
     const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
@@ -803,14 +809,14 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
     // stand in its way.
     const Written written =
         store.AsPlayer(caller, Access::LockingWrite, [&](Database& database, const std::string& player) {
-            const auto begun = LeaderboardCache::Clock::now();
             // With the kept counts, the rank costs one statement, which goes with the counts' changes before the
-            // commit; the name of a new entry's player comes with it.
+            // commit; the name of the player comes with it.
+            const auto counts =
+                tops ? KeptCountsOf(database, *tops, LeaderboardCache::Clock::now(), board, version) : nullptr;
             const auto ranked = [&](Row row, bool nameless) {
-                if (!tops)
+                if (!counts)
                     return Written{std::move(row), nameless};
-                const int rank =
-                    KeptRankOf(database, *tops, begun, board, version, row, nameless ? &row.name : nullptr);
+                const int rank = KeptRankOf(database, counts, board, version, row, nameless ? &row.name : nullptr);
                 return Written{std::move(row), false, rank};
             };
             // The player's own submissions at once take their turns, each seeing the scores of those before it, and an
@@ -889,10 +895,11 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
-        return EntryOf(*row,
-                       tops ? KeptRankOf(database, *tops, begun, board, version, *row)
-                            : RankOf(database, board, version, *row),
-                       false);
+        return EntryOf(
+            *row,
+            tops ? KeptRankOf(database, KeptCountsOf(database, *tops, begun, board, version), board, version, *row)
+                 : RankOf(database, board, version, *row),
+            false);
     });
 }
 
