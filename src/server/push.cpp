@@ -259,24 +259,30 @@ void NoticeListener::Run() {
             count(others);
             auto nextWatch = Clock::now() + WatchInterval;
             // The notices that wait go at once after a quiet while, and otherwise a `sendInterval` after the last
-            // sending, together with all that came meanwhile.
-            std::optional<Clock::time_point> sendAt;
+            // sending, together with all that came meanwhile; those for the servers alone wait for others' up to the
+            // outbox's longest wait.
             auto nextSend = Clock::now();
             while (!isStopping()) {
                 auto until = std::min(Clock::now() + std::chrono::milliseconds(200), nextWatch);
                 if (const auto due = everyone.NextDue())
                     until = std::min(until, *due);
-                if (outbox && !sendAt && !outbox->IsEmpty())
-                    sendAt = std::max(Clock::now(), nextSend);
+                const auto due = outbox ? outbox->DueAt() : std::nullopt;
+                const bool mayWait = due && *due != Clock::time_point{};
+                std::optional<Clock::time_point> sendAt;
+                if (due)
+                    sendAt = std::max({Clock::now(), nextSend, *due});
                 if (sendAt)
                     until = std::min(until, *sendAt);
                 pollfd sockets[2] = {{PQsocket(native), POLLIN, 0}, {outbox ? outbox->WakeHandle() : -1, POLLIN, 0}};
-                // While notices wait for their time, only the database's answers wake it.
-                if (poll(sockets, sendAt || !outbox ? 1 : 2, MillisecondsUntil(until)) < 0 && errno != EINTR)
+                // While notices wait for their time, only the database's answers wake it, and a notice that may not
+                // wait as long as those waiting.
+                const bool watchOutbox = outbox && (!sendAt || mayWait);
+                if (poll(sockets, watchOutbox ? 2 : 1, MillisecondsUntil(until)) < 0 && errno != EINTR)
                     throw Services::ServiceError(Services::ErrorKind::Database, "Cannot wait for change notices");
+                if (watchOutbox && (sockets[1].revents & POLLIN))
+                    outbox->Acknowledge();
                 if (sendAt && Clock::now() >= *sendAt) {
                     SendNotices(listener, *outbox);
-                    sendAt.reset();
                     nextSend = Clock::now() + sendInterval.value_or(std::min(
                                                   SendIntervalEachServer * std::max(1, servers), LongestSendInterval));
                 }

@@ -224,8 +224,8 @@ const bool countsFollowDeletedAccounts = [] {
             AddChange(changes, BucketsOf(score), -1, 0, Random()());
             Count(database, board, version, changes);
             // The servers' copies of the board lose the entry.
-            database.NotifyAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Top));
-            database.NotifyAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Counts));
+            database.NotifyServersAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Top));
+            database.NotifyServersAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Counts));
         }
     });
     return true;
@@ -879,12 +879,12 @@ void LeaderboardStore::TellChange(Database& database, const std::string& board, 
         return std::ranges::mismatch(old, buckets).in1 - old.begin();
     };
     if (!before || firstChanged() < Levels - 1)
-        database.NotifyAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Counts));
+        database.NotifyServersAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Counts));
     // The first entries, with the count of all, change with a new entry, and with one that was or comes among them,
     // as far as this server's copy tells.
     const auto top = tops ? tops->LastTop(board, version) : nullptr;
     if (!before || !top || top->whole || top->entries.empty() || std::max(*before, after) >= top->entries.back().score)
-        database.NotifyAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Top));
+        database.NotifyServersAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Top));
 }
 
 LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& caller, const std::string& board) {
