@@ -334,11 +334,14 @@ void MinigamesController::QueueUnclaimedMilestoneRewards() {
     for (const int index : indexes) {
         // Paid out of the pending rewards under the tier's once-only key: another place that plays the account may
         // claim the same tier, and the merge of their records pays it once.
-        if (const auto tier = GetMilestoneReward(index); tier && tier->Count() > 0 && _parentEventSchedule)
+        const auto tier = GetMilestoneReward(index);
+        if (tier && tier->Count() > 0 && _parentEventSchedule)
             _minigameSaveDefinition->AddPendingMilestone(
                 EventScheduleExtensions::TierOnceKey(_parentEventSchedule->GetMetricsEventTypeID(),
                                                      _parentEventSchedule->GetRunKey(), index),
                 *tier);
+        else if (tier)
+            _minigameSaveDefinition->AddPendingRewards(&*tier);
         _minigameSaveDefinition->MarkMilestoneClaimed(index);
     }
 }
