@@ -248,8 +248,11 @@ std::string SocialAttackTicket(Call& call) {
 
     Database& database = call.store.Connection();
     PrepareTickets(database);
-    database.Execute("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ?",
-                     {call.playerId, call.now - std::max(HourSeconds, rules.ticketSeconds)});
+    // The newest stays, spent or not, so that a serial is never handed out again: a report that names it is of that
+    // round alone.
+    database.Execute("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ? AND serial < "
+                     "(SELECT MAX(serial) FROM attack_tickets WHERE player = ?)",
+                     {call.playerId, call.now - std::max(HourSeconds, rules.ticketSeconds), call.playerId});
     std::vector<int64_t> issued;
     for (auto rows = database.Query(
              "SELECT issued_at FROM attack_tickets WHERE player = ? AND issued_at > ? ORDER BY issued_at",
@@ -271,31 +274,50 @@ std::string SocialAttackTicket(Call& call) {
     database.Execute("INSERT INTO attack_tickets (player, serial, feature, bet, issued_at) VALUES (?, ?, ?, ?, ?)",
                      {call.playerId, serial, minigame, bet, call.now});
     return Json(Json::Object{{"ok", true},
+                             {"ticket", serial},
                              {"coinsMost", std::min(MaxCoinsStolen(), MostCoinsOfRound(rules, minigame, bet))},
                              {"expiresAt", call.now + rules.ticketSeconds}})
         .Dump();
 }
 
-/// Spends the caller's newest good ticket of the minigame on `targetId`, and gives the most coins its round could
-/// take. Refuses an attack without one.
-int64_t SpendTicket(Call& call, const std::string& minigame, const std::string& targetId) {
+constexpr const char* NoTicket = "No attack ticket: an attack follows a raid or a heist, one attack each";
+
+/// Spends the caller's ticket of the minigame numbered `serial`, or without one the newest good ticket, on `targetId`,
+/// and gives the most coins its round could take; nothing where the ticket was spent already, by an earlier report of
+/// the same round. Refuses an attack without a good ticket.
+std::optional<int64_t> SpendTicket(Call& call, const std::string& minigame, const std::string& targetId,
+                                   std::optional<int64_t> serial) {
     const TicketRules rules = CurrentTicketRules();
     Database& database = call.store.Connection();
     PrepareTickets(database);
-    int64_t serial = 0, bet = 1;
-    {
+    int64_t bet = 1;
+    if (serial) {
+        auto rows = database.Query("SELECT bet, CASE WHEN spent_at IS NULL THEN 0 ELSE 1 END, issued_at FROM "
+                                   "attack_tickets WHERE player = ? AND serial = ? AND "
+                                   "feature = ?",
+                                   {call.playerId, *serial, minigame});
+        if (!rows.Next())
+            throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
+        if (rows.Integer(1) != 0)
+            return std::nullopt;
+        if (const int64_t issuedAt = rows.Integer(2); issuedAt <= call.now - rules.ticketSeconds || issuedAt > call.now)
+            throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
+        bet = rows.Integer(0);
+    } else {
         auto rows = database.Query("SELECT serial, bet FROM attack_tickets WHERE player = ? AND feature = ? AND "
                                    "spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
                                    "ORDER BY issued_at DESC, serial DESC LIMIT 1",
                                    {call.playerId, minigame, call.now - rules.ticketSeconds, call.now});
         if (!rows.Next())
-            throw RequestFailedError(ErrorCode::Forbidden,
-                                     "No attack ticket: an attack follows a raid or a heist, one attack each");
+            throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
         serial = rows.Integer(0);
         bet = rows.Integer(1);
     }
-    database.Execute("UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = ?",
-                     {call.now, targetId, call.playerId, serial});
+    // Spent once: of two reports of one round at once, the second finds it spent.
+    if (database.Execute("UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = ? AND "
+                         "spent_at IS NULL",
+                         {call.now, targetId, call.playerId, *serial}) == 0)
+        return std::nullopt;
     return MostCoinsOfRound(rules, minigame, bet);
 }
 
@@ -347,6 +369,10 @@ std::string SocialAttackPlayer(Call& call) {
     const Json* shieldValue = parameters.Find("shieldUsed");
     if (shieldValue && !shieldValue->IsBool())
         throw ValidationError("shieldUsed", "must be true or false");
+    const Json* ticketValue = parameters.Find("ticket");
+    const std::optional<int64_t> ticket = ticketValue ? WholeNumber(*ticketValue) : std::nullopt;
+    if (ticketValue && (!ticket || *ticket < 1))
+        throw ValidationError("ticket", "must be the serial of a ticket");
     const Json* coinsValue = parameters.Find("coinsStolen");
     const std::optional<int64_t> coins = coinsValue ? WholeNumber(*coinsValue) : int64_t{0};
     if (!coins || *coins < 0 || *coins > MaxCoinsStolen())
@@ -361,7 +387,9 @@ std::string SocialAttackPlayer(Call& call) {
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
     Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
     const std::string minigame = MinigameOf(feature->AsString());
-    const int64_t most = SpendTicket(call, minigame, targetId);
+    const std::optional<int64_t> most = SpendTicket(call, minigame, targetId, ticket);
+    if (!most) // Its round was reported already: the game asks again after an answer it lost, or a kill.
+        return Json(Json::Object{{"ok", true}, {"coinsStolen", 0}, {"alreadyReported", true}}).Dump();
     // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
     Json::Array inbox = Inbox(call.store, targetId);
     const int64_t shieldsLeft = ShieldsLeft(call.store, targetId, inbox);
@@ -370,7 +398,7 @@ std::string SocialAttackPlayer(Call& call) {
 
     // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
     const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
-    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, most));
+    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, *most));
     const int64_t count = AppendTo(call.store, std::move(inbox),
                                    {.attackerId = call.playerId,
                                     .targetId = targetId,
