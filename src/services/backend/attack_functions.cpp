@@ -114,12 +114,14 @@ bool IsWithinSize(const Limits::Settings& limits, std::string_view key, const st
     return std::ssize(text) <= std::min(Limits::PublicValueBytes(limits, key), LongestReadBytes);
 }
 
+#define READ_PUBLIC_KEYS                                                                                               \
+    "key IN ('profileImageUrl', 'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', "               \
+    "'shieldsUsedInSocialAttacks') AND OCTET_LENGTH(value) <= ?"
+
 /// The values of a player's public record that the functions read, by key, each within its size.
 std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const std::string& playerId) {
     auto rows = store.Connection().Query(
-        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 AND key IN ('profileImageUrl', "
-        "'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', 'shieldsUsedInSocialAttacks') "
-        "AND OCTET_LENGTH(value) <= ? ORDER BY key",
+        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY key",
         {playerId, LongestReadBytes});
     const Limits::Settings limits = Limits::Current();
     std::vector<std::pair<std::string, Json>> record;
@@ -128,6 +130,26 @@ std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const 
             record.emplace_back(std::move(key), ParsedOr(text, Json()));
     return record;
 }
+
+/// The player's account's checked name (empty for none) and their public record as PublicRecord reads it, in one look.
+std::pair<std::string, std::vector<std::pair<std::string, Json>>> NameAndPublicRecord(CloudStore& store,
+                                                                                      const std::string& playerId) {
+    auto rows = store.Connection().Query(
+        "SELECT 0, COALESCE(name, ''), '' FROM players WHERE id = ? UNION ALL "
+        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
+        {playerId, playerId, LongestReadBytes});
+    const Limits::Settings limits = Limits::Current();
+    std::string name;
+    std::vector<std::pair<std::string, Json>> record;
+    while (rows.Next())
+        if (rows.Integer(0) == 0)
+            name = rows.Text(1);
+        else if (std::string key = rows.Text(1), text = rows.Text(2); IsWithinSize(limits, key, text))
+            record.emplace_back(std::move(key), ParsedOr(text, Json()));
+    return {std::move(name), std::move(record)};
+}
+
+#undef READ_PUBLIC_KEYS
 
 const Json* Member(const std::vector<std::pair<std::string, Json>>& record, std::string_view key) {
     const Json* found = nullptr;
@@ -248,14 +270,27 @@ std::string SocialAttackTicket(Call& call) {
 
     Database& database = call.store.Connection();
     PrepareTickets(database);
-    database.Execute("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ?",
-                     {call.playerId, call.now - std::max(HourSeconds, rules.ticketSeconds)});
+    // One look at the player's tickets: those past both the hour and their spending go, those of the hour count, and
+    // the next serial follows the ones that stay.
+    const int64_t keptAfter = call.now - std::max(HourSeconds, rules.ticketSeconds);
     std::vector<int64_t> issued;
-    for (auto rows = database.Query(
-             "SELECT issued_at FROM attack_tickets WHERE player = ? AND issued_at > ? ORDER BY issued_at",
-             {call.playerId, call.now - HourSeconds});
-         rows.Next();)
-        issued.push_back(rows.Integer(0));
+    int64_t serial = 1;
+    bool anyGone = false;
+    for (auto rows = database.Query("SELECT issued_at, serial FROM attack_tickets WHERE player = ? ORDER BY issued_at",
+                                    {call.playerId});
+         rows.Next();) {
+        const int64_t issuedAt = rows.Integer(0);
+        if (issuedAt <= keptAfter) {
+            anyGone = true;
+            continue;
+        }
+        serial = std::max(serial, rows.Integer(1) + 1);
+        if (issuedAt > call.now - HourSeconds)
+            issued.push_back(issuedAt);
+    }
+    if (anyGone)
+        database.ExecuteLater("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ?",
+                              {call.playerId, keptAfter});
     if (std::ssize(issued) >= rules.ticketsPerHour) {
         const int64_t freeAt = issued.empty()
                                    ? call.now + HourSeconds
@@ -264,10 +299,6 @@ std::string SocialAttackTicket(Call& call) {
                                "Too many raids and heists: at most " + std::to_string(rules.ticketsPerHour) +
                                    " an hour");
     }
-    const int64_t serial =
-        database
-            .QueryInteger("SELECT COALESCE(MAX(serial), 0) + 1 FROM attack_tickets WHERE player = ?", {call.playerId})
-            .value_or(1);
     database.Execute("INSERT INTO attack_tickets (player, serial, feature, bet, issued_at) VALUES (?, ?, ?, ?, ?)",
                      {call.playerId, serial, minigame, bet, call.now});
     return Json(Json::Object{{"ok", true},
@@ -306,13 +337,22 @@ int64_t TakeWithinTheHour(Call& call, const std::string& targetId, int64_t coins
     const int64_t most = CurrentTicketRules().lossPerHour;
     Database& database = call.store.Connection();
     PrepareLosses(database);
-    database.Execute("DELETE FROM attack_losses WHERE target = ? AND taken_at <= ?",
-                     {targetId, call.now - HourSeconds});
-    const int64_t lost =
-        database
-            .QueryInteger("SELECT COALESCE(SUM(coins), 0) FROM attack_losses WHERE target = ? AND taken_at > ?",
-                          {targetId, call.now - HourSeconds})
-            .value_or(0);
+    // The hour's losses, and whether there are older ones to let go of, in one look.
+    int64_t lost = 0;
+    bool anyOlder = false;
+    {
+        auto rows = database.Query("SELECT COALESCE(SUM(CASE WHEN taken_at > ? THEN coins ELSE 0 END), 0), "
+                                   "COALESCE(MAX(CASE WHEN taken_at > ? THEN 0 ELSE 1 END), 0) "
+                                   "FROM attack_losses WHERE target = ?",
+                                   {call.now - HourSeconds, call.now - HourSeconds, targetId});
+        if (rows.Next()) {
+            lost = rows.Integer(0);
+            anyOlder = rows.Integer(1) != 0;
+        }
+    }
+    if (anyOlder)
+        database.ExecuteLater("DELETE FROM attack_losses WHERE target = ? AND taken_at <= ?",
+                              {targetId, call.now - HourSeconds});
     const int64_t taken = std::clamp<int64_t>(most - lost, 0, coins);
     if (taken > 0)
         database.Execute("INSERT INTO attack_losses (target, taken_at, coins) VALUES (?, ?, ?)",
@@ -573,9 +613,7 @@ void KeepNewest(Json::Array& records, int64_t most) {
 int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack) {
     // The attacker is named by their account's checked name with its tag, never by what their public record says;
     // one who chose no name has an empty one.
-    const std::string name =
-        store.Connection().QueryText("SELECT name FROM players WHERE id = ?", {attack.attackerId}).value_or("");
-    const auto attacker = PublicRecord(store, attack.attackerId);
+    const auto [name, attacker] = NameAndPublicRecord(store, attack.attackerId);
     Json::Object snapshot;
     for (const char* key : SnapshotKeys)
         if (std::string_view(key) == "playerName")
