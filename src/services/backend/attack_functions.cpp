@@ -118,20 +118,16 @@ bool IsWithinSize(const Limits::Settings& limits, std::string_view key, const st
     "key IN ('profileImageUrl', 'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', "               \
     "'shieldsUsedInSocialAttacks') AND OCTET_LENGTH(value) <= ?"
 
-/// The values of a player's public record that the functions read, by key, each within its size.
-std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const std::string& playerId) {
-    auto rows = store.Connection().Query(
-        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY key",
-        {playerId, LongestReadBytes});
-    const Limits::Settings limits = Limits::Current();
-    std::vector<std::pair<std::string, Json>> record;
-    while (rows.Next())
-        if (std::string key = rows.Text(0), text = rows.Text(1); IsWithinSize(limits, key, text))
-            record.emplace_back(std::move(key), ParsedOr(text, Json()));
-    return record;
+/// The values of a player's public record that the functions read (READ_PUBLIC_KEYS), by key, each within its size:
+/// `key` and `text` of one row.
+void AddPublicValue(const Limits::Settings& limits, std::vector<std::pair<std::string, Json>>& record, std::string key,
+                    const std::string& text) {
+    if (IsWithinSize(limits, key, text))
+        record.emplace_back(std::move(key), ParsedOr(text, Json()));
 }
 
-/// The player's account's checked name (empty for none) and their public record as PublicRecord reads it, in one look.
+/// The player's account's checked name (empty for none) and the values of their public record that the functions read,
+/// in one look.
 std::pair<std::string, std::vector<std::pair<std::string, Json>>> NameAndPublicRecord(CloudStore& store,
                                                                                       const std::string& playerId) {
     auto rows = store.Connection().Query(
@@ -144,9 +140,28 @@ std::pair<std::string, std::vector<std::pair<std::string, Json>>> NameAndPublicR
     while (rows.Next())
         if (rows.Integer(0) == 0)
             name = rows.Text(1);
-        else if (std::string key = rows.Text(1), text = rows.Text(2); IsWithinSize(limits, key, text))
-            record.emplace_back(std::move(key), ParsedOr(text, Json()));
+        else
+            AddPublicValue(limits, record, rows.Text(1), rows.Text(2));
     return {std::move(name), std::move(record)};
+}
+
+/// The player's attack inbox as its stored text, if any, and the values of their public record that the functions read,
+/// in one look.
+std::pair<std::optional<std::string>, std::vector<std::pair<std::string, Json>>>
+InboxAndPublicRecord(CloudStore& store, const std::string& playerId) {
+    auto rows = store.Connection().Query(
+        "SELECT 0, key, value FROM records WHERE player = ? AND is_public = 0 AND key = ? UNION ALL "
+        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
+        {playerId, AttackFunctions::InboxKey, playerId, LongestReadBytes});
+    const Limits::Settings limits = Limits::Current();
+    std::optional<std::string> inbox;
+    std::vector<std::pair<std::string, Json>> record;
+    while (rows.Next())
+        if (rows.Integer(0) == 0)
+            inbox = rows.Text(2);
+        else
+            AddPublicValue(limits, record, rows.Text(1), rows.Text(2));
+    return {std::move(inbox), std::move(record)};
 }
 
 #undef READ_PUBLIC_KEYS
@@ -185,10 +200,11 @@ int64_t ShieldsOf(const std::vector<std::pair<std::string, Json>>& record) {
 
 /// The Moves of the player's own saved wallet: the private record's, or the public one's where it has none.
 int64_t MovesOf(CloudStore& store, const std::string& playerId) {
-    for (const Visibility visibility : {Visibility::Private, Visibility::Public})
-        if (const auto stored = store.RecordOf(playerId, visibility, "CloudWallet"))
-            return AmountOf(ParsedOr(*stored, Json()), "Moves");
-    return 0;
+    // Both in one look, the private one first.
+    auto rows = store.Connection().Query(
+        "SELECT value FROM records WHERE player = ? AND key = 'CloudWallet' AND is_public IN (0, 1) ORDER BY is_public",
+        {playerId});
+    return rows.Next() ? AmountOf(ParsedOr(rows.Text(0), Json()), "Moves") : 0;
 }
 
 int64_t NumberOf(const std::vector<std::pair<std::string, Json>>& record, std::string_view key) {
@@ -313,20 +329,17 @@ int64_t SpendTicket(Call& call, const std::string& minigame, const std::string& 
     const TicketRules rules = CurrentTicketRules();
     Database& database = call.store.Connection();
     PrepareTickets(database);
-    int64_t serial = 0, bet = 1;
-    {
-        auto rows = database.Query("SELECT serial, bet FROM attack_tickets WHERE player = ? AND feature = ? AND "
-                                   "spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
-                                   "ORDER BY issued_at DESC, serial DESC LIMIT 1",
-                                   {call.playerId, minigame, call.now - rules.ticketSeconds, call.now});
-        if (!rows.Next())
-            throw RequestFailedError(ErrorCode::Forbidden,
-                                     "No attack ticket: an attack follows a raid or a heist, one attack each");
-        serial = rows.Integer(0);
-        bet = rows.Integer(1);
-    }
-    database.Execute("UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = ?",
-                     {call.now, targetId, call.playerId, serial});
+    // Found and spent in one statement.
+    auto rows = database.Query(
+        "UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = "
+        "(SELECT serial FROM attack_tickets WHERE player = ? AND feature = ? AND "
+        "spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
+        "ORDER BY issued_at DESC, serial DESC LIMIT 1) RETURNING bet",
+        {call.now, targetId, call.playerId, call.playerId, minigame, call.now - rules.ticketSeconds, call.now});
+    if (!rows.Next())
+        throw RequestFailedError(ErrorCode::Forbidden,
+                                 "No attack ticket: an attack follows a raid or a heist, one attack each");
+    const int64_t bet = rows.Integer(0);
     return MostCoinsOfRound(rules, minigame, bet);
 }
 
@@ -362,14 +375,16 @@ int64_t TakeWithinTheHour(Call& call, const std::string& targetId, int64_t coins
 
 /// The shields the target has that no attack broke: a shield broken by an attack that the target has not
 /// acknowledged yet is already spent.
-int64_t ShieldsLeft(CloudStore& store, const std::string& targetId, const Json::Array& inbox) {
-    const auto record = PublicRecord(store, targetId);
+int64_t ShieldsLeft(const std::vector<std::pair<std::string, Json>>& record, const Json::Array& inbox) {
     int64_t shields = ShieldsOf(record) - NumberOf(record, "shieldsUsedInSocialAttacks");
     for (const Json& pending : inbox)
         if (const Json* used = pending.Find("shieldUsed"); used && used->IsBool() && used->AsBool())
             --shields;
     return shields;
 }
+
+/// The attacks of an inbox as stored (none for no inbox); refuses one that holds no list of attacks, as Inbox does.
+Json::Array InboxOf(const std::optional<std::string>& stored, const std::string& playerId);
 
 /// Appends to the records of an inbox as read, as Append does.
 int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack);
@@ -403,8 +418,9 @@ std::string SocialAttackPlayer(Call& call) {
     const std::string minigame = MinigameOf(feature->AsString());
     const int64_t most = SpendTicket(call, minigame, targetId);
     // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
-    Json::Array inbox = Inbox(call.store, targetId);
-    const int64_t shieldsLeft = ShieldsLeft(call.store, targetId, inbox);
+    auto [stored, targetRecord] = InboxAndPublicRecord(call.store, targetId);
+    Json::Array inbox = InboxOf(stored, targetId);
+    const int64_t shieldsLeft = ShieldsLeft(targetRecord, inbox);
     if (shieldUsed && shieldsLeft <= 0)
         throw ValidationError("shieldUsed", "the target has no shield left");
 
@@ -559,7 +575,12 @@ int64_t AttackFunctions::MaxCoinsStolen() {
 }
 
 Json::Array AttackFunctions::Inbox(CloudStore& store, const std::string& playerId) {
-    const auto stored = store.RecordOf(playerId, Visibility::Private, InboxKey);
+    return InboxOf(store.RecordOf(playerId, Visibility::Private, InboxKey), playerId);
+}
+
+namespace {
+
+Json::Array InboxOf(const std::optional<std::string>& stored, const std::string& playerId) {
     if (!stored)
         return {};
     const Json value = Json::Parse(*stored);
@@ -572,8 +593,6 @@ Json::Array AttackFunctions::Inbox(CloudStore& store, const std::string& playerI
             throw ServiceError(ErrorKind::Database, "The inbox of " + playerId + " holds something other than attacks");
     return std::move(records.AsArray());
 }
-
-namespace {
 
 /// Leaves out of an attack's snapshot what is past its key's size: an inbox written before the sizes held, or by its
 /// owner, keeps only what the game shows of an attacker.
