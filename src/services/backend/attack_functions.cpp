@@ -286,27 +286,30 @@ std::string SocialAttackTicket(Call& call) {
 
     Database& database = call.store.Connection();
     PrepareTickets(database);
-    // One look at the player's tickets: those past both the hour and their spending go, those of the hour count, and
-    // the next serial follows the ones that stay.
+    // One look at the player's tickets: those past both the hour and their spending go, but for the newest, spent or
+    // not, so that a serial is never handed out again (a report that names it is of that round alone); those of the
+    // hour count; the next serial follows the newest.
     const int64_t keptAfter = call.now - std::max(HourSeconds, rules.ticketSeconds);
-    std::vector<int64_t> issued;
-    int64_t serial = 1;
-    bool anyGone = false;
+    std::vector<std::pair<int64_t, int64_t>> held; // Each ticket's second and serial, by second.
+    int64_t newest = 0;
     for (auto rows = database.Query("SELECT issued_at, serial FROM attack_tickets WHERE player = ? ORDER BY issued_at",
                                     {call.playerId});
          rows.Next();) {
-        const int64_t issuedAt = rows.Integer(0);
-        if (issuedAt <= keptAfter) {
-            anyGone = true;
-            continue;
-        }
-        serial = std::max(serial, rows.Integer(1) + 1);
+        held.emplace_back(rows.Integer(0), rows.Integer(1));
+        newest = std::max(newest, held.back().second);
+    }
+    std::vector<int64_t> issued;
+    bool anyGone = false;
+    for (const auto& [issuedAt, heldSerial] : held) {
+        anyGone = anyGone || (issuedAt <= keptAfter && heldSerial < newest);
         if (issuedAt > call.now - HourSeconds)
             issued.push_back(issuedAt);
     }
+    const int64_t serial = newest + 1;
     if (anyGone)
-        database.ExecuteLater("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ?",
-                              {call.playerId, keptAfter});
+        database.ExecuteLater("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ? AND serial < "
+                              "(SELECT MAX(serial) FROM attack_tickets WHERE player = ?)",
+                              {call.playerId, keptAfter, call.playerId});
     if (std::ssize(issued) >= rules.ticketsPerHour) {
         const int64_t freeAt = issued.empty()
                                    ? call.now + HourSeconds
@@ -318,28 +321,47 @@ std::string SocialAttackTicket(Call& call) {
     database.Execute("INSERT INTO attack_tickets (player, serial, feature, bet, issued_at) VALUES (?, ?, ?, ?, ?)",
                      {call.playerId, serial, minigame, bet, call.now});
     return Json(Json::Object{{"ok", true},
+                             {"ticket", serial},
                              {"coinsMost", std::min(MaxCoinsStolen(), MostCoinsOfRound(rules, minigame, bet))},
                              {"expiresAt", call.now + rules.ticketSeconds}})
         .Dump();
 }
 
-/// Spends the caller's newest good ticket of the minigame on `targetId`, and gives the most coins its round could
-/// take. Refuses an attack without one.
-int64_t SpendTicket(Call& call, const std::string& minigame, const std::string& targetId) {
+constexpr const char* NoTicket = "No attack ticket: an attack follows a raid or a heist, one attack each";
+
+/// Spends the caller's ticket of the minigame numbered `serial`, or without one the newest good ticket, on `targetId`,
+/// and gives the most coins its round could take; nothing where the ticket was spent already, by an earlier report of
+/// the same round. Refuses an attack without a good ticket.
+std::optional<int64_t> SpendTicket(Call& call, const std::string& minigame, const std::string& targetId,
+                                   std::optional<int64_t> serial) {
     const TicketRules rules = CurrentTicketRules();
     Database& database = call.store.Connection();
     PrepareTickets(database);
-    // Found and spent in one statement.
-    auto rows = database.Query(
+    // Found and spent in one statement; only a refusal looks again, to tell a round reported already.
+    if (serial) {
+        auto spent = database.Query(
+            "UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = ? "
+            "AND feature = ? AND spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
+            "RETURNING bet",
+            {call.now, targetId, call.playerId, *serial, minigame, call.now - rules.ticketSeconds, call.now});
+        if (spent.Next())
+            return MostCoinsOfRound(rules, minigame, spent.Integer(0));
+        // Spent once: of two reports of one round, the second finds it spent.
+        if (database.QueryInteger("SELECT 1 FROM attack_tickets WHERE player = ? AND serial = ? AND feature = ? AND "
+                                  "spent_at IS NOT NULL",
+                                  {call.playerId, *serial, minigame}))
+            return std::nullopt;
+        throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
+    }
+    auto spent = database.Query(
         "UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = "
         "(SELECT serial FROM attack_tickets WHERE player = ? AND feature = ? AND "
         "spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
         "ORDER BY issued_at DESC, serial DESC LIMIT 1) RETURNING bet",
         {call.now, targetId, call.playerId, call.playerId, minigame, call.now - rules.ticketSeconds, call.now});
-    if (!rows.Next())
-        throw RequestFailedError(ErrorCode::Forbidden,
-                                 "No attack ticket: an attack follows a raid or a heist, one attack each");
-    const int64_t bet = rows.Integer(0);
+    if (!spent.Next())
+        throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
+    const int64_t bet = spent.Integer(0);
     return MostCoinsOfRound(rules, minigame, bet);
 }
 
@@ -402,6 +424,10 @@ std::string SocialAttackPlayer(Call& call) {
     const Json* shieldValue = parameters.Find("shieldUsed");
     if (shieldValue && !shieldValue->IsBool())
         throw ValidationError("shieldUsed", "must be true or false");
+    const Json* ticketValue = parameters.Find("ticket");
+    const std::optional<int64_t> ticket = ticketValue ? WholeNumber(*ticketValue) : std::nullopt;
+    if (ticketValue && (!ticket || *ticket < 1))
+        throw ValidationError("ticket", "must be the serial of a ticket");
     const Json* coinsValue = parameters.Find("coinsStolen");
     const std::optional<int64_t> coins = coinsValue ? WholeNumber(*coinsValue) : int64_t{0};
     if (!coins || *coins < 0 || *coins > MaxCoinsStolen())
@@ -416,7 +442,9 @@ std::string SocialAttackPlayer(Call& call) {
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
     Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
     const std::string minigame = MinigameOf(feature->AsString());
-    const int64_t most = SpendTicket(call, minigame, targetId);
+    const std::optional<int64_t> most = SpendTicket(call, minigame, targetId, ticket);
+    if (!most) // Its round was reported already: the game asks again after an answer it lost, or a kill.
+        return Json(Json::Object{{"ok", true}, {"coinsStolen", 0}, {"alreadyReported", true}}).Dump();
     // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
     auto [stored, targetRecord] = InboxAndPublicRecord(call.store, targetId);
     Json::Array inbox = InboxOf(stored, targetId);
@@ -426,7 +454,7 @@ std::string SocialAttackPlayer(Call& call) {
 
     // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
     const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
-    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, most));
+    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, *most));
     const int64_t count = AppendTo(call.store, std::move(inbox),
                                    {.attackerId = call.playerId,
                                     .targetId = targetId,
