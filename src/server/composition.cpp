@@ -1,5 +1,6 @@
 #include "server/composition.h"
 
+#include "server/postgres/notice_outbox.h"
 #include "server/postgres/postgres_database.h"
 #include "server/sign_ups.h"
 #include "server/transactions.h"
@@ -27,10 +28,25 @@ Services::CloudStore::Connector DatabaseConnector(const std::string& connection,
 
 std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& content,
                                            Services::CloudStore::Connector connect, int size,
-                                           std::chrono::milliseconds wait) {
-    // The leaderboards' first entries, which every player may read at any time, are read about once a second.
+                                           std::chrono::milliseconds wait,
+                                           const std::shared_ptr<NoticeOutbox>& outbox) {
+    // The leaderboards' first entries and coarser counts, which every player may read at any time, are kept: read
+    // about once a second, or with the change notices only once a notice said that they changed.
+    auto tops = std::make_shared<Services::LeaderboardCache>();
+    if (outbox) {
+        tops->HearNotices([heard = std::weak_ptr(outbox)] {
+            const auto held = heard.lock();
+            return held && held->IsListening();
+        });
+        outbox->OnStoreNotices([tops](std::string_view notice) {
+            if (notice.empty())
+                tops->TouchAll();
+            else
+                tops->Hear(notice);
+        });
+    }
     return std::make_unique<StoresPool>(
-        [content, connect = std::move(connect), tops = std::make_shared<Services::LeaderboardCache>()] {
+        [content, connect = std::move(connect), tops = std::move(tops)] {
             auto stores = std::make_unique<Services::BackEndStores>(content, connect);
             stores->offersStandIns = false; // Players reach this back end over a network.
             stores->leaderboards.KeepTopsIn(tops);

@@ -20,10 +20,12 @@ using StoresPool = Pool<Services::BackEndStores>;
 Services::CloudStore::Connector DatabaseConnector(const std::string& connection,
                                                   std::shared_ptr<NoticeOutbox> outbox = nullptr);
 
-/// At most `size` sets of stores, each with a connection of its own that `connect` opens.
+/// At most `size` sets of stores, each with a connection of its own that `connect` opens. With `outbox`, whose
+/// listener hears the change notices, the copies of the leaderboards that the stores share are renewed by them.
 std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& content,
                                            Services::CloudStore::Connector connect, int size,
-                                           std::chrono::milliseconds wait = std::chrono::seconds(10));
+                                           std::chrono::milliseconds wait = std::chrono::seconds(10),
+                                           const std::shared_ptr<NoticeOutbox>& outbox = nullptr);
 
 /// Makes or upgrades the whole schema of the stores' database, every part of it, before the server serves: the first
 /// calls at once then never race to make tables. Runs again after a conflict with another server doing the same.

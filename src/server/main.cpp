@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         const auto content = Services::BackEndContent::Load();
         // The calls' change notices, which this server's listener sends once their transactions have committed.
         const auto outbox = std::make_shared<NoticeOutbox>();
-        auto stores = MakeStoresPool(content, DatabaseConnector(settings.database, outbox), settings.poolSize);
+        auto stores = MakeStoresPool(content, DatabaseConnector(settings.database, outbox), settings.poolSize,
+                                     std::chrono::seconds(10), outbox);
         // The schema, every part of it, is made or upgraded before the first call. A database that is not up yet is
         // not fatal: the calls fail cleanly until it is, and make what they need then.
         try {

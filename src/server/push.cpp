@@ -4,6 +4,7 @@
 #include "engine/data/json.h"
 #include "server/libpq_connection.h"
 #include "server/postgres/notice_outbox.h"
+#include "services/backend/leaderboard_cache.h"
 
 #include <algorithm>
 #include <libpq-fe.h>
@@ -242,6 +243,9 @@ void NoticeListener::Run() {
                     } else if (const auto notice = ParseNotice(payload); notice && notice->changed == "schema") {
                         if (outbox) // For the stores, not the players.
                             outbox->HearSchemaChange();
+                    } else if (notice && Services::LeaderboardCache::IsNoticeKind(notice->changed)) {
+                        if (outbox) // For the stores' copies of the leaderboards, not the players.
+                            outbox->HearStoreNotice(payload);
                     } else if (notice) {
                         if (!notice->everyone || everyone.Take(*notice, Clock::now()))
                             hub.Deliver(*notice);
@@ -255,24 +259,30 @@ void NoticeListener::Run() {
             count(others);
             auto nextWatch = Clock::now() + WatchInterval;
             // The notices that wait go at once after a quiet while, and otherwise a `sendInterval` after the last
-            // sending, together with all that came meanwhile.
-            std::optional<Clock::time_point> sendAt;
+            // sending, together with all that came meanwhile; those for the servers alone wait for others' up to the
+            // outbox's longest wait.
             auto nextSend = Clock::now();
             while (!isStopping()) {
                 auto until = std::min(Clock::now() + std::chrono::milliseconds(200), nextWatch);
                 if (const auto due = everyone.NextDue())
                     until = std::min(until, *due);
-                if (outbox && !sendAt && !outbox->IsEmpty())
-                    sendAt = std::max(Clock::now(), nextSend);
+                const auto due = outbox ? outbox->DueAt() : std::nullopt;
+                const bool mayWait = due && *due != Clock::time_point{};
+                std::optional<Clock::time_point> sendAt;
+                if (due)
+                    sendAt = std::max({Clock::now(), nextSend, *due});
                 if (sendAt)
                     until = std::min(until, *sendAt);
                 pollfd sockets[2] = {{PQsocket(native), POLLIN, 0}, {outbox ? outbox->WakeHandle() : -1, POLLIN, 0}};
-                // While notices wait for their time, only the database's answers wake it.
-                if (poll(sockets, sendAt || !outbox ? 1 : 2, MillisecondsUntil(until)) < 0 && errno != EINTR)
+                // While notices wait for their time, only the database's answers wake it, and a notice that may not
+                // wait as long as those waiting.
+                const bool watchOutbox = outbox && (!sendAt || mayWait);
+                if (poll(sockets, watchOutbox ? 2 : 1, MillisecondsUntil(until)) < 0 && errno != EINTR)
                     throw Services::ServiceError(Services::ErrorKind::Database, "Cannot wait for change notices");
+                if (watchOutbox && (sockets[1].revents & POLLIN))
+                    outbox->Acknowledge();
                 if (sendAt && Clock::now() >= *sendAt) {
                     SendNotices(listener, *outbox);
-                    sendAt.reset();
                     nextSend = Clock::now() + sendInterval.value_or(std::min(
                                                   SendIntervalEachServer * std::max(1, servers), LongestSendInterval));
                 }
@@ -287,8 +297,11 @@ void NoticeListener::Run() {
                     takeNotices();
                     std::erase_if(others, [&](const std::string& pid) { return stoppedCleanly.contains(pid); });
                     // One that is gone otherwise may have died with notices it had not sent yet.
-                    if (!std::ranges::includes(found, others))
+                    if (!std::ranges::includes(found, others)) {
                         hub.Deliver(Notice{"all", {}, true});
+                        if (outbox)
+                            outbox->HearLoss();
+                    }
                     std::erase_if(stoppedCleanly, [&](const std::string& pid) { return !found.contains(pid); });
                     std::erase_if(found, [&](const std::string& pid) { return stoppedCleanly.contains(pid); });
                     others = std::move(found);

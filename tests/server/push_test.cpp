@@ -1,8 +1,10 @@
 #include "server/libpq_connection.h"
+#include "server/postgres/notice_outbox.h"
 #include "server_fixture.h"
 
 #include <boost/beast/websocket.hpp>
 #include <cctype>
+#include <poll.h>
 #include <unistd.h>
 
 using namespace ServerTests;
@@ -155,4 +157,31 @@ TEST(EveryoneNotices, LinesThatComeFastAreToldAFewTimesASecondAndTheLastIsNeverL
     EXPECT_FALSE(everyone.Take(chat, at(250ms))); // The interval runs from the one just told.
     EXPECT_EQ(everyone.Due(at(400ms)).size(), 1u);
     EXPECT_TRUE(everyone.Take(chat, at(700ms)));
+}
+
+// Notices for the servers alone wait for the next sending of others', up to the outbox's longest wait after the last
+// sending; the first that may not wait wakes the sender again, and goes at once with them.
+TEST(NoticeOutbox, NoticesForTheServersAloneWaitForOthersUpToALimitAndAnUrgentOneWakesTheSender) {
+    Server::NoticeOutbox outbox;
+    const auto woken = [&] {
+        pollfd wake{outbox.WakeHandle(), POLLIN, 0};
+        return poll(&wake, 1, 0) == 1;
+    };
+    EXPECT_EQ(outbox.DueAt(), std::nullopt);
+    const auto before = std::chrono::steady_clock::now();
+    outbox.Take(); // A sending.
+    outbox.Post({}, {"board", "board"});
+    EXPECT_TRUE(woken());
+    ASSERT_TRUE(outbox.DueAt());
+    EXPECT_GE(*outbox.DueAt(), before + Server::NoticeOutbox::LongestWait);
+    outbox.Acknowledge();
+    EXPECT_FALSE(woken());
+    outbox.Post({}, {"other board"});
+    EXPECT_FALSE(woken()) << "another that may wait wakes nobody";
+    outbox.Post({"social"});
+    EXPECT_TRUE(woken());
+    EXPECT_EQ(outbox.DueAt(), std::chrono::steady_clock::time_point{});
+    EXPECT_EQ(outbox.Take(), (std::vector<std::string>{"board", "other board", "social"}));
+    EXPECT_FALSE(woken());
+    EXPECT_EQ(outbox.DueAt(), std::nullopt);
 }

@@ -263,6 +263,57 @@ TEST_P(AttackBackEnd, AnAttackSpendsTheTicketOfItsRoundAndTakesAtMostWhatThatRou
     EXPECT_EQ(inboxOf("shielded"), (std::pair<int64_t, int64_t>(115'000, 2)));
 }
 
+// A game killed after its report and before the save that forgets its round reports the round again at its next start:
+// the report names its ticket, which is spent once, whatever other tickets wait unspent.
+TEST_P(AttackBackEnd, AReportOfItsOwnTicketIsSpentOnceAndARepeatTakesNothingAgain) {
+    const std::string rich = Player("rich", "Rich", 0);
+    Player("mallory", "Mallory", 0);
+    const auto mallory = Guest("mallory");
+    const auto at = [&](int64_t seconds) {
+        return CloudStore::Caller{store.SignInAsGuest("mallory", Now + seconds).accessToken, Now + seconds};
+    };
+    const auto report = [&](const CloudStore::Caller& caller, const Json& ticket, const std::string& feature) {
+        return Call(
+            caller, "SocialAttackPlayer",
+            Json::Object{{"targetId", rich}, {"featureType", feature}, {"coinsStolen", 100'000}, {"ticket", ticket}});
+    };
+    const auto attacks = [&] { return InboxOf(store, Guest("rich")).first.size(); };
+
+    // A round against a made-up opponent leaves its ticket unspent; the next is played against Rich.
+    const int64_t unspent = Ticket(mallory, "RaidMinigame", 100)["ticket"].AsInt();
+    const int64_t round = Ticket(mallory, "RaidMinigame", 100)["ticket"].AsInt();
+    EXPECT_GT(round, unspent);
+    EXPECT_EQ(report(mallory, round, "RaidMinigame")["coinsStolen"].AsInt(), 100'000);
+    for (int again = 0; again < 2; ++again) {
+        const Json repeated = report(mallory, round, "RaidMinigame");
+        EXPECT_TRUE(repeated["ok"].AsBool());
+        EXPECT_TRUE(repeated["alreadyReported"].AsBool());
+        EXPECT_EQ(repeated["coinsStolen"].AsInt(), 0);
+    }
+    EXPECT_EQ(attacks(), 1u);
+    // A game from before the serials spends the newest unspent ticket, as ever: the one left.
+    EXPECT_EQ(Unticketed(mallory, rich, 100'000, "RaidMinigame")["coinsStolen"].AsInt(), 100'000);
+    EXPECT_EQ(CodeOf([&] { Unticketed(mallory, rich, 100'000, "RaidMinigame"); }), ErrorCode::Forbidden);
+    EXPECT_EQ(attacks(), 2u);
+
+    // No ticket of that number, another minigame's, one past its time, or a serial that is none: refused.
+    const int64_t heist = Ticket(mallory, "VaultHeist")["ticket"].AsInt();
+    EXPECT_EQ(CodeOf([&] { report(mallory, heist, "RaidMinigame"); }), ErrorCode::Forbidden);
+    EXPECT_EQ(CodeOf([&] { report(mallory, heist + 100, "VaultHeist"); }), ErrorCode::Forbidden);
+    EXPECT_EQ(CodeOf([&] { report(at(3600), heist, "VaultHeist"); }), ErrorCode::Forbidden);
+    for (const Json& none : {Json("first"), Json(0), Json(-3), Json(true)})
+        EXPECT_EQ(CodeOf([&] { report(mallory, none, "VaultHeist"); }), ErrorCode::Invalid) << none.Dump();
+    EXPECT_EQ(attacks(), 2u);
+
+    // Hours later every old ticket is gone, but a serial is never handed out again: the old round's report still
+    // takes nothing.
+    const int64_t next = Ticket(at(3 * 3600), "RaidMinigame", 100)["ticket"].AsInt();
+    EXPECT_GT(next, heist);
+    EXPECT_NE(CodeOf([&] { report(at(3 * 3600), round, "RaidMinigame"); }), 0);
+    EXPECT_EQ(report(at(3 * 3600), next, "RaidMinigame")["coinsStolen"].AsInt(), 100'000);
+    EXPECT_EQ(attacks(), 3u);
+}
+
 TEST_P(AttackBackEnd, ATicketsBetIsWhatTheAttackersOwnSavedMovesAllow) {
     Player("rich", "Rich", 0);
     const auto guest = Guest("guest");

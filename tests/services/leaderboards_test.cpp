@@ -11,8 +11,11 @@
 #include "services/local/staging.h"
 #include "support/services_fixture.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <future>
+#include <latch>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -789,6 +792,76 @@ TEST_P(LeaderboardRanks, ManyPlayersOfAYoungBoardSubmittingAtOnceAreAllTaken) {
     EXPECT_EQ(best.score, sharedScore(threads - 1, rounds * playersEach - 1));
     EXPECT_EQ(best.rank, players);
     EXPECT_EQ(boards.ByIds(store, reader, Xp, {page.entries[5].playerId}, false).entries.at(0).rank, 5);
+}
+
+// The calls that find a copy due at once read it once between them: the others go on with the copy there is, or wait
+// for the first reading when there is none. While notices are heard a copy that none touched serves on, and one that a
+// notice touched is read anew, as is every copy once notices may have been lost or are not heard.
+TEST(LeaderboardCopies, OneCallReadsADueCopyWhileTheOthersServeWhatThereIsAndNoticesSayWhenItIsDue) {
+    using Clock = LeaderboardCache::Clock;
+    LeaderboardCache cache(std::chrono::seconds(0)); // A touched or unheard copy is due at once.
+    std::atomic<bool> hearing = true;
+    cache.HearNotices([&] { return hearing.load(); });
+    std::atomic<int> reads = 0;
+    std::atomic<int> total = 0; // What the next reading finds.
+    std::latch release(1);
+    std::atomic<bool> held = false; // Whether a reading waits for `release`.
+    const auto read = [&] {
+        ++reads;
+        if (held)
+            release.wait();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto top = std::make_shared<LeaderboardCache::Top>();
+        top->total = total;
+        return std::shared_ptr<const LeaderboardCache::Top>(std::move(top));
+    };
+    const auto get = [&] { return cache.GetTop(Xp, "initial", Clock::now(), read)->total; };
+    // Sixteen calls at once find none: one reads, and the others wait for its copy.
+    total = 1;
+    std::vector<std::future<int64_t>> first;
+    for (int call = 0; call < 16; ++call)
+        first.push_back(std::async(std::launch::async, get));
+    for (auto& found : first)
+        EXPECT_EQ(found.get(), 1);
+    EXPECT_EQ(reads, 1);
+    // No notice touched it: it serves on, also when the board's counts changed.
+    total = 2;
+    cache.Touch(Xp, LeaderboardCache::Part::Counts);
+    cache.Touch("OtherBoard", LeaderboardCache::Part::Top);
+    EXPECT_EQ(get(), 1);
+    EXPECT_EQ(reads, 1);
+    // A notice touched it: one call reads it anew, and those meanwhile serve the copy there is without waiting.
+    cache.Touch(Xp, LeaderboardCache::Part::Top);
+    held = true;
+    auto renewing = std::async(std::launch::async, get);
+    while (reads < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int call = 0; call < 8; ++call)
+        EXPECT_EQ(get(), 1);
+    EXPECT_EQ(reads, 2);
+    release.count_down();
+    EXPECT_EQ(renewing.get(), 2);
+    held = false;
+    EXPECT_EQ(get(), 2);
+    EXPECT_EQ(reads, 2);
+    // Notices may have been lost: every copy is read anew.
+    total = 3;
+    cache.TouchAll();
+    EXPECT_EQ(get(), 3);
+    EXPECT_EQ(reads, 3);
+    // Not heard, a copy serves only for the time it is kept for.
+    hearing = false;
+    total = 4;
+    EXPECT_EQ(get(), 4);
+    EXPECT_EQ(reads, 4);
+    // A reading that fails leaves the next call to read.
+    EXPECT_THROW(
+        cache.GetTop(Xp, "initial", Clock::now(),
+                     []() -> std::shared_ptr<const LeaderboardCache::Top> { throw std::runtime_error("cut"); }),
+        std::runtime_error);
+    total = 5;
+    EXPECT_EQ(get(), 5);
 }
 
 } // namespace

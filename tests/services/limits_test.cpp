@@ -232,6 +232,25 @@ TEST_P(BackEndLimits, ARateThatNeverFillsAgainAsksForAWaitAhead) {
     }
 }
 
+// A server whose clock is behind the one that counted last takes from the bucket without filling it, and leaves the
+// row's second where it was: the bucket fills again from the later second.
+TEST_P(BackEndLimits, AClockBehindTakesWithoutFillingOrMovingTheBucketsSecondBack) {
+    Limits::Settings limits = Limits::Current();
+    limits.chatLine = {.most = 6, .seconds = 60, .atOnce = 3}; // One more every 20 s.
+    Limits::Set(limits);
+    social.JoinChannel(store, Guest("ann"), Global);
+    const auto send = [&](int64_t at) {
+        return RefusalOf([&] { social.SendToChannel(store, Guest("ann", at), Global, "Hi"); });
+    };
+    EXPECT_EQ(send(Now), "");
+    EXPECT_EQ(send(Now), "");
+    EXPECT_EQ(send(Now - 100), "");
+    EXPECT_NE(send(Now - 100), "");
+    EXPECT_NE(send(Now + 19), "");
+    EXPECT_EQ(send(Now + 20), "");
+    EXPECT_NE(send(Now + 20), "");
+}
+
 // One player floods the chat from many connections at once, each call run again after a conflict as the server runs
 // it: every call is either taken or refused as the rate's (429), never failed as the store's, and the window holds
 // exactly its most.

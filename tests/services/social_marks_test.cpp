@@ -126,3 +126,23 @@ TEST_F(SocialMarksPostgres, UnrelatedPlayersGiftsAndLinesCommitSideBySide) {
     EXPECT_NO_THROW(sideBySide([&](Database& database) { social.SendAs(database, Now, bob, Global, "", "hey"); },
                                [&](Database& database) { social.SendAs(database, Now, dee, "", cid, "gift"); }));
 }
+
+// A call-in tells the player's presence to its step: one soon after the last writes nothing, a later one moves it on.
+TEST_P(SocialMarksOnEitherStore, ACallInMovesThePlayersLastSeenOnlyPastItsStep) {
+    const std::string token = Guest("ann").accessToken, ann = IdOf("ann");
+    const auto seenAfterCallIn = [&](int64_t at) {
+        social.CallIn(store, {token, at});
+        return store.AsBackEnd(Access::Read, [&](Database& database) {
+            return database.QueryInteger("SELECT last_seen FROM players WHERE id = ?", {ann}).value();
+        });
+    };
+    EXPECT_EQ(seenAfterCallIn(Now + 100), Now + 100);
+    EXPECT_EQ(seenAfterCallIn(Now + 105), Now + 100);
+    EXPECT_EQ(seenAfterCallIn(Now + 110), Now + 100);
+    EXPECT_EQ(seenAfterCallIn(Now + 111), Now + 111);
+    EXPECT_EQ(seenAfterCallIn(Now + 50), Now + 111);
+    // A device no longer bound is refused all the same.
+    store.AsBackEnd(Access::Write,
+                    [&](Database& database) { database.Execute("DELETE FROM devices WHERE player = ?", {ann}); });
+    EXPECT_THROW(social.CallIn(store, {token, Now + 200}), AuthenticationError);
+}

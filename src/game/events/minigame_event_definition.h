@@ -60,9 +60,17 @@ public:
     AwardSet Rewards;
 };
 
+/// A milestone claimed into the pending rewards and not yet paid out of them.
+struct PendingMilestone {
+    FIELDS(OnceKey, Awards)
+
+    std::string OnceKey; ///< PlayerAccountData::NotePaidOnce's key of its payment.
+    AwardSet Awards;
+};
+
 class MinigameSaveData : public BaseEventSaveData {
     DERIVED_FIELDS(BaseEventSaveData, HasPlayed, CompletedCount, BestScore, HasCollectedRewards, CurrencyCollected,
-                   CurrencySpent, HighestMilestoneReached, ClaimedMilestones, PendingRewards)
+                   CurrencySpent, HighestMilestoneReached, ClaimedMilestones, PendingRewards, PendingMilestones)
 
 public:
     bool HasPlayed = false;
@@ -74,6 +82,8 @@ public:
     int HighestMilestoneReached = 0;
     std::vector<int> ClaimedMilestones; ///< 0-based, in the order they were claimed.
     std::optional<AwardSet> PendingRewards;
+    /// The milestones whose awards are among the pending rewards, each paid once for the account.
+    std::vector<PendingMilestone> PendingMilestones;
 };
 
 /// The player's progress in the running minigame event, its milestones and the rewards that wait to be paid.
@@ -104,10 +114,21 @@ public:
     void MarkRewardsCollected();
     /// Merges by type, currency and item; saves once.
     void AddPendingRewards(const AwardSet* rewards);
-    void AddPendingMilestoneRewards(const AwardSet* milestoneRewards) { AddPendingRewards(milestoneRewards); }
+    /// Adds a claimed milestone's awards to the pending rewards, to be paid under `onceKey`; saves once.
+    void AddPendingMilestone(std::string onceKey, const AwardSet& awards);
+    /// The once-only keys of the milestones among the pending rewards.
+    std::vector<std::string> PendingMilestoneKeys() const;
+    /// Notes the milestones of `onceKeys` that are still pending paid, in the frame that pays them, and forgets them;
+    /// returns the awards of those that another place of the account paid already, which must not be paid again. Saves
+    /// nothing: the caller takes the paid rewards out of the pending ones next.
+    AwardSet NoteMilestonesPaid(const std::vector<std::string>& onceKeys);
+    /// Takes the milestones that another place of the account paid already out of the pending rewards.
+    void DropMilestonesPaidElsewhere();
     void ClearPendingRewards();
     /// Takes the paid awards out of the pending ones, by type, currency and item; what was added since stays.
     void RemovePaidRewards(const AwardSet& paid);
+    /// Takes `paid` out of `held`, by type, currency and item, dropping what comes to nothing.
+    static void Subtract(AwardSet::List& held, const AwardSet& paid);
     bool AreAllMilestonesClaimed(const MinigameEventDefinition* definition) const;
     /// Reached and unclaimed, ascending.
     std::vector<int> GetUnclaimedMilestones(const MinigameEventDefinition* definition) const;

@@ -183,7 +183,7 @@ void AdaptorVaultHeistMinigame::OnEnable() {
         Effects::SetActive(miniGame, false);
         bagsDealt = false;
         // The back end lets the attack at the end of the heist through on this ticket.
-        Tarv::SocialAttackService::Instance().OpenTicketAsync("VaultHeist", 1);
+        KeptMinigame::OpenTicket(KeptMinigame::Heist, 1);
         SetupSocialAttackButtons();
         Note("Setup social attack buttons");
     } catch (const std::exception& error) {
@@ -795,6 +795,8 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
         if (self)
             co_await OpenDoors();
 
+        // Its report names the round's ticket, read before the payment forgets the round.
+        const std::optional<int64_t> ticket = KeptMinigame::TicketOf(KeptMinigame::Heist);
         try {
             PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, earned, "Award", "VaultHeist",
                                                       "", true, {{"Heist", ::ToString(heistId)}});
@@ -806,7 +808,7 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
             Log::Error("Error awarding vault heist coins: {0}", error.what());
         }
         co_await Tarv::SocialAttackExecutor::ExecuteAttackIfApplicableAsync("VaultHeist", earned,
-                                                                            config->WasShieldBroken());
+                                                                            config->WasShieldBroken(), ticket);
         TextSetterVaultHeistMaxClamp::GenerateNewValueEverywhere();
         Tarv::PrefabStateMachineManager::Instance().SendMenuEvent("PopupMainPopState", "VaultHeistMinigameEnd", "");
         BoardScene::Manager().CallDecrementMinigame(PopupReleaseDelay);

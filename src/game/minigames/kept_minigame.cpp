@@ -3,6 +3,7 @@
 #include "engine/data/serialise.h"
 #include "game/account/player_account_data.h"
 #include "game/minigames/attacks/social_attack_executor.h"
+#include "game/minigames/attacks/social_attack_service.h"
 #include "game/minigames/attacks/social_attack_target_service.h"
 #include "game/minigames/vault_heist_config.h"
 
@@ -11,14 +12,14 @@ namespace Velvorn::Game::Common {
 namespace {
 
 /// The attack of a round that a quit left unfinished, against the player it was played against.
-Task<> ReportAttack(std::string minigameType, KeptOpponent target, int64_t reward) {
+Task<> ReportAttack(std::string minigameType, KeptOpponent target, int64_t reward, std::optional<int64_t> ticket) {
     auto opponent = std::make_shared<Tarv::SocialAttackTargetData>();
     opponent->PlayerId = target.id;
     opponent->PlayerName = target.name;
     opponent->TargetType = static_cast<Tarv::AttackTargetType>(target.type);
     opponent->IsRealPlayer = true;
     co_await Tarv::SocialAttackExecutor::ExecuteAttackOnAsync(opponent, std::move(minigameType),
-                                                              Saturate<int32_t>(reward), target.shieldUsed);
+                                                              Saturate<int32_t>(reward), target.shieldUsed, ticket);
 }
 
 } // namespace
@@ -72,6 +73,21 @@ void KeptMinigame::PopupPaid() {
     kept->Store();
 }
 
+Engine::Task<> KeptMinigame::OpenTicket(std::string kind, int bet) {
+    const std::optional<int64_t> serial = co_await Tarv::SocialAttackService::Instance().OpenTicketAsync(
+        kind == Heist ? "VaultHeist" : "RaidMinigame", bet);
+    std::optional<KeptMinigame> kept = Find();
+    if (!serial || !kept || kept->kind != kind)
+        co_return; // Its round was paid and forgotten before the answer came: it reported without one.
+    kept->ticket = serial;
+    kept->Store();
+}
+
+std::optional<int64_t> KeptMinigame::TicketOf(const std::string& kind) {
+    const std::optional<KeptMinigame> kept = Find();
+    return kept && kept->kind == kind ? kept->ticket : std::nullopt;
+}
+
 std::optional<std::string> KeptMinigame::SettleAtStart() {
     const std::optional<KeptMinigame> kept = Find();
     if (!kept)
@@ -100,7 +116,7 @@ std::optional<std::string> KeptMinigame::SettleAtStart() {
     // As the end of the round reports it: a heist's loot before its win popup's bet, a raid's payout after its end
     // screen's.
     if (kept->target && !kept->target->id.empty())
-        ReportAttack(minigameType, *kept->target, kept->IsHeist() ? *kept->heistCoins : *kept->payout);
+        ReportAttack(minigameType, *kept->target, kept->IsHeist() ? *kept->heistCoins : *kept->payout, kept->ticket);
     return std::nullopt;
 }
 

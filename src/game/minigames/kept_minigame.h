@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/async/task.h"
 #include "engine/data/fields.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ struct KeptMinigame {
     static constexpr const char* Heist = "AttackMinigame";
     static constexpr const char* Raid = "RaidMinigame";
 
-    FIELDS(kind, bet, popupCoins, heistCoins, tutorialStep, picksLeft, rewards, picked, payout, target)
+    FIELDS(kind, bet, popupCoins, heistCoins, tutorialStep, picksLeft, rewards, picked, payout, target, ticket)
 
     std::string kind;
     /// The bet that multiplies what it pays: the bet of the match that opened it.
@@ -48,6 +49,9 @@ struct KeptMinigame {
     /// what the round still owed reports the attack as the end of the round does, on the ticket that the round
     /// opened, which the back end spends once.
     std::optional<KeptOpponent> target;
+    /// The serial of that ticket, which each report of the round names: one that a kill before the save that forgets
+    /// the round sends again is answered as done. None from a back end that numbers no tickets.
+    std::optional<int64_t> ticket;
 
     bool IsHeist() const { return kind == Heist; }
     bool IsRaid() const { return kind == Raid; }
@@ -66,6 +70,12 @@ struct KeptMinigame {
 
     /// A heist's win popup has paid its coins.
     static void PopupPaid();
+
+    /// Asks the back end for the ticket of the round of `kind` that opens now, at `bet`, and keeps its serial with the
+    /// round while it is kept.
+    static Engine::Task<> OpenTicket(std::string kind, int bet);
+    /// The serial of the ticket of the kept round of `kind`, if any.
+    static std::optional<int64_t> TicketOf(const std::string& kind);
 
     /// At the board's first rest after the game starts: pays what a decided heist or a finished raid still owed, in
     /// one frame with the end of the key, then reports its attack on another player, and returns nothing; or returns

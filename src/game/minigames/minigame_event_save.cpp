@@ -41,6 +41,22 @@ Task<> ShowConversion(AwardSet awards, int moves) {
 
 } // namespace
 
+void MinigameSaveDefinition::Subtract(AwardSet::List& held, const AwardSet& paid) {
+    for (const std::shared_ptr<Award>& award : paid.Awards) {
+        if (!award || award->Amount <= 0)
+            continue;
+        const auto same = std::ranges::find_if(held, [&](const std::shared_ptr<Award>& pending) {
+            return pending && pending->Type == award->Type && pending->Currency == award->Currency &&
+                   pending->ItemKey == award->ItemKey;
+        });
+        if (same == held.end())
+            continue;
+        (*same)->Amount -= std::min((*same)->Amount, award->Amount);
+        if ((*same)->Amount <= 0)
+            held.erase(same);
+    }
+}
+
 std::vector<int> MinigameSaveDefinition::CumulativeThresholds(const MinigameEventDefinition& definition) {
     std::vector<int> sums;
     int sum = 0;
@@ -231,23 +247,57 @@ void MinigameSaveDefinition::ClearPendingRewards() {
 void MinigameSaveDefinition::RemovePaidRewards(const AwardSet& paid) {
     if (!data.PendingRewards)
         return;
-    AwardSet::List& held = data.PendingRewards->Awards;
-    for (const std::shared_ptr<Award>& award : paid.Awards) {
-        if (!award || award->Amount <= 0)
-            continue;
-        const auto same = std::ranges::find_if(held, [&](const std::shared_ptr<Award>& pending) {
-            return pending && pending->Type == award->Type && pending->Currency == award->Currency &&
-                   pending->ItemKey == award->ItemKey;
-        });
-        if (same == held.end())
-            continue;
-        (*same)->Amount -= std::min((*same)->Amount, award->Amount);
-        if ((*same)->Amount <= 0)
-            held.erase(same);
-    }
-    if (held.empty())
+    Subtract(data.PendingRewards->Awards, paid);
+    if (data.PendingRewards->Awards.empty())
         data.PendingRewards.reset();
     SaveData();
+}
+
+void MinigameSaveDefinition::AddPendingMilestone(std::string onceKey, const AwardSet& awards) {
+    AwardSet own;
+    for (const std::shared_ptr<Award>& award : awards.Awards) {
+        if (award)
+            own.AddAward(award->Copy());
+    }
+    data.PendingMilestones.push_back({std::move(onceKey), own.Collapse()});
+    AddPendingRewards(&awards);
+}
+
+std::vector<std::string> MinigameSaveDefinition::PendingMilestoneKeys() const {
+    std::vector<std::string> keys;
+    for (const PendingMilestone& milestone : data.PendingMilestones)
+        keys.push_back(milestone.OnceKey);
+    return keys;
+}
+
+AwardSet MinigameSaveDefinition::NoteMilestonesPaid(const std::vector<std::string>& onceKeys) {
+    AwardSet paidElsewhere;
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    std::erase_if(data.PendingMilestones, [&](const PendingMilestone& milestone) {
+        if (std::ranges::find(onceKeys, milestone.OnceKey) == onceKeys.end())
+            return false;
+        if (!account.NotePaidOnce(milestone.OnceKey, milestone.Awards.CurrenciesPaid())) {
+            Log::Info("Minigame milestone {0} was paid already in another place; it pays nothing here",
+                      milestone.OnceKey);
+            paidElsewhere.AddAwards(milestone.Awards.Collapse());
+        }
+        return true;
+    });
+    return paidElsewhere;
+}
+
+void MinigameSaveDefinition::DropMilestonesPaidElsewhere() {
+    const PlayerAccountData& account = PlayerAccountData::Instance();
+    AwardSet paidElsewhere;
+    const auto dropped = std::erase_if(data.PendingMilestones, [&](const PendingMilestone& milestone) {
+        if (!account.WasPaidOnce(milestone.OnceKey))
+            return false;
+        Log::Info("Minigame milestone {0} was paid in another place; it leaves the pending rewards", milestone.OnceKey);
+        paidElsewhere.AddAwards(milestone.Awards.Collapse());
+        return true;
+    });
+    if (dropped > 0)
+        RemovePaidRewards(paidElsewhere);
 }
 
 std::vector<int> MinigameSaveDefinition::GetUnclaimedMilestones(const MinigameEventDefinition* definition) const {

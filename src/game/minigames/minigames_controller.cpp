@@ -5,6 +5,7 @@
 #include "game/account/player_account_data.h"
 #include "game/binding/account_adaptors.h"
 #include "game/core/game_events.h"
+#include "game/events/event_manager.h"
 #include "game/events/event_schedule.h"
 #include "game/hub/game_manager.h"
 #include "game/menus/prefab_state_machine.h"
@@ -330,24 +331,36 @@ void MinigamesController::ConsumeCurrentProgress() {
 
 void MinigamesController::QueueUnclaimedMilestoneRewards() {
     const std::vector<int> indexes = GetUnclaimedMilestones();
-    if (indexes.empty())
-        return;
-    AwardSet rewards;
     for (const int index : indexes) {
-        if (const auto tier = GetMilestoneReward(index)) {
-            for (const std::shared_ptr<Award>& award : tier->Awards) {
-                if (award)
-                    rewards.AddAward(award->Copy());
-            }
-        }
+        // Paid out of the pending rewards under the tier's once-only key: another place that plays the account may
+        // claim the same tier, and the merge of their records pays it once.
+        const auto tier = GetMilestoneReward(index);
+        if (tier && tier->Count() > 0 && _parentEventSchedule)
+            _minigameSaveDefinition->AddPendingMilestone(
+                EventScheduleExtensions::TierOnceKey(_parentEventSchedule->GetMetricsEventTypeID(),
+                                                     _parentEventSchedule->GetRunKey(), index),
+                *tier);
+        else if (tier)
+            _minigameSaveDefinition->AddPendingRewards(&*tier);
         _minigameSaveDefinition->MarkMilestoneClaimed(index);
     }
-    if (rewards.Count() > 0)
-        _minigameSaveDefinition->AddPendingMilestoneRewards(&rewards);
+}
+
+AwardSet MinigamesController::TakeOutPaidRewards(AwardSet rewards, const std::vector<std::string>& milestones) {
+    AwardSet toPay = rewards.Collapse();
+    if (!_minigameSaveDefinition)
+        return toPay;
+    const AwardSet paidElsewhere = _minigameSaveDefinition->NoteMilestonesPaid(milestones);
+    _minigameSaveDefinition->RemovePaidRewards(rewards);
+    MinigameSaveDefinition::Subtract(toPay.Awards, paidElsewhere);
+    return toPay;
 }
 
 void MinigamesController::GrantPendingRewards() {
-    if (!_minigameSaveDefinition || !_minigameSaveDefinition->HasPendingRewards())
+    if (!_minigameSaveDefinition)
+        return;
+    _minigameSaveDefinition->DropMilestonesPaidElsewhere();
+    if (!_minigameSaveDefinition->HasPendingRewards())
         return;
     // The rewards stay in the save until they are credited, so that a quit before the popup closes loses nothing;
     // meanwhile a second request would show them twice.
@@ -360,13 +373,15 @@ void MinigamesController::GrantPendingRewards() {
         if (award)
             cached.AddAward(award->Copy());
     }
+    _milestonesShown = _minigameSaveDefinition->PendingMilestoneKeys();
     if (ShowRewardsPopupAtEnd) {
         _rewardsPopupPending = true;
         StartRoutine(ShowRewardsPopup(std::move(cached), WinFields()));
         return;
     }
+    const AwardSet toPay = TakeOutPaidRewards(std::move(cached), std::exchange(_milestonesShown, {}));
     _minigameSaveDefinition->ClearPendingRewards();
-    cached.GrantCombined({}, "Award", "Minigame", MetricsCollector::CreateMetricsBatchID(), WinFields());
+    toPay.GrantCombined({}, "Award", "Minigame", MetricsCollector::CreateMetricsBatchID(), WinFields());
 }
 
 MetricsFieldsPassthrough MinigamesController::WinFields() const {
@@ -402,9 +417,9 @@ void MinigamesController::OnPurchaseConfirmationDeparture() {
         return;
     // Out of the save and into the wallet in one frame: the account is never stored with both or with neither. Only
     // what the popup showed leaves: a round reported while it was up (its panel gone first) waits for the next close.
-    if (_minigameSaveDefinition)
-        _minigameSaveDefinition->RemovePaidRewards(rewards);
-    rewards.GrantCombined({}, "Award", "Minigame", MetricsCollector::CreateMetricsBatchID(), win);
+    // A milestone among them that another place paid meanwhile pays nothing here.
+    TakeOutPaidRewards(rewards, std::exchange(_milestonesShown, {}))
+        .GrantCombined({}, "Award", "Minigame", MetricsCollector::CreateMetricsBatchID(), win);
 }
 
 } // namespace Tarv::BQY

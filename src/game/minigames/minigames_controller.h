@@ -81,12 +81,17 @@ private:
     /// What a credit of the pending rewards carries to tell it from every other: the event, and the plays and
     /// milestones claimed that earned it. A new win takes a play or a milestone more.
     MetricsFieldsPassthrough WinFields() const;
+    /// Takes `rewards`, about to be paid, out of the pending ones, noting the once-only keys of `milestones` among
+    /// them paid; what it returns leaves out the milestones that another place of the account paid already.
+    AwardSet TakeOutPaidRewards(AwardSet rewards, const std::vector<std::string>& milestones);
 
     std::shared_ptr<MinigameEventDefinition> _currentMinigameDefinition;
     std::shared_ptr<MinigameSaveDefinition> _minigameSaveDefinition;
     std::shared_ptr<MinigameEventSchedule> _parentEventSchedule;
     Ref<Transform> _stachelTransform;
     bool _rewardsPopupPending = false;
+    /// The once-only keys of the milestones among the rewards that the popup shows.
+    std::vector<std::string> _milestonesShown;
     bool _subscribedToDeparture = false;
 };
 

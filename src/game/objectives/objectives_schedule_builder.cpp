@@ -174,13 +174,16 @@ void ObjectivesScheduleBuilder::HandleWeeklyRollover(const Schedule& schedule) {
 
     if (rewards.Count() > 0) {
         auto message = std::make_shared<MailMessage>();
-        message->Id = Format("{0}_weekly_rollover_{1}", schedule.Key(), Clock::LocalNow().Ticks());
+        // Named by the week that ended, which every place that plays the account rolls over alike: the message pays
+        // once under its id however many places post it.
+        message->Id =
+            Format("{0}_weekly_rollover_{1}", schedule.Key(), schedule.GetStartTimeRemote().ToString("yyyy-MM-dd"));
         message->Subject = "Weekly Objectives Rollover";
         message->Content = Format("You have {0} uncollected rewards from last week's objectives.", rewards.Count());
         const auto source = MailboxSourceManager::Instance().GetItem(MailboxSourceEnum::Event);
         message->Source = source ? source->Name : "Event Prize";
         message->Rewards = rewards;
-        DebugLogs::Add(Category, "Mailing {0}: {1}", message->Subject, message->Content);
+        DebugLogs::Add(Category, "Mailing {0}: {1} ({2})", message->Subject, message->Content, message->Id);
         MailboxManager::AddMessage(message);
     }
     PlayerAccountData::Instance().SetLong(schedule.Key() + Schedule::SUBPERIOD_UPDATE_SUFFIX, 0);

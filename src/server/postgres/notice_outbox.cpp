@@ -35,12 +35,16 @@ void NoticeOutbox::AddLocked(std::string notice) {
     waiting.push_back(std::move(notice));
 }
 
-void NoticeOutbox::Post(std::vector<std::string> notices) {
-    if (notices.empty())
+void NoticeOutbox::Post(std::vector<std::string> notices, std::vector<std::string> later) {
+    if (notices.empty() && later.empty())
         return;
     std::lock_guard lock(mutex);
-    const bool woke = waiting.empty();
+    // The listener wakes for the first notice, and again for the first that may not wait.
+    const bool woke = waiting.empty() || (!urgent && !notices.empty());
+    urgent = urgent || !notices.empty();
     for (std::string& notice : notices)
+        AddLocked(std::move(notice));
+    for (std::string& notice : later)
         AddLocked(std::move(notice));
     // Under the lock: a Take between the adding and the wake-up would leave the descriptor readable over an empty
     // outbox, and the listener would wake again and again for nothing.
@@ -56,7 +60,22 @@ std::vector<std::string> NoticeOutbox::Take() {
     (void)!read(wake, &count, sizeof count);
     known.clear();
     overflowed = false;
+    urgent = false;
+    lastTaken = std::chrono::steady_clock::now();
     return std::exchange(waiting, {});
+}
+
+std::optional<std::chrono::steady_clock::time_point> NoticeOutbox::DueAt() const {
+    std::lock_guard lock(mutex);
+    if (waiting.empty())
+        return std::nullopt;
+    return urgent ? std::chrono::steady_clock::time_point{} : lastTaken + LongestWait;
+}
+
+void NoticeOutbox::Acknowledge() {
+    std::lock_guard lock(mutex);
+    uint64_t count = 0;
+    (void)!read(wake, &count, sizeof count);
 }
 
 void NoticeOutbox::Keep(std::vector<std::string> notices) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -29,15 +33,23 @@ public:
     ~NoticeOutbox();
     NoticeOutbox(const NoticeOutbox&) = delete;
 
-    /// The notices of a transaction that committed.
-    void Post(std::vector<std::string> notices);
+    /// The notices of a transaction that committed; those `later` (for the servers alone) may wait for the next
+    /// sending of others, up to LongestWait.
+    void Post(std::vector<std::string> notices, std::vector<std::string> later = {});
     /// Everything waiting, in the order posted; the outbox is empty after.
     std::vector<std::string> Take();
     /// Puts back notices taken that could not be sent.
     void Keep(std::vector<std::string> notices);
     bool IsEmpty() const;
-    /// A descriptor that polls readable while notices wait; Take clears it.
+    /// When what waits is due to go: at once for any notice but those posted `later`, which wait at most LongestWait
+    /// after the sending before; none when nothing waits.
+    std::optional<std::chrono::steady_clock::time_point> DueAt() const;
+    /// A descriptor that polls readable once notices wait, and again when the first that is not `later` comes; Take
+    /// and Acknowledge clear it.
     int WakeHandle() const { return wake; }
+    void Acknowledge();
+    /// How long a notice posted `later` waits at most.
+    static constexpr std::chrono::milliseconds LongestWait{100};
 
     /// Counts up on each notice of the schema, and whenever the listener starts or stops listening (notices sent
     /// meanwhile are lost).
@@ -47,18 +59,32 @@ public:
     void SetListening(bool now) {
         listening = now;
         ++schemaNews;
+        HearLoss();
     }
+
+    /// Has `heard` given each notice that the listener hears for this process's stores rather than its players (such
+    /// as a leaderboard's change), and "" whenever notices may have been lost: the listener starts or stops listening,
+    /// or another server went away unseen. Call it before the listener starts.
+    void OnStoreNotices(std::function<void(std::string_view notice)> heard) { storeNotices = std::move(heard); }
+    void HearStoreNotice(std::string_view notice) {
+        if (storeNotices)
+            storeNotices(notice);
+    }
+    void HearLoss() { HearStoreNotice(""); }
 
 private:
     void AddLocked(std::string notice);
 
     mutable std::mutex mutex;
     std::vector<std::string> waiting;
+    bool urgent = false; ///< Whether any of `waiting` was not posted `later`.
+    std::chrono::steady_clock::time_point lastTaken;
     std::unordered_set<std::string> known;
     bool overflowed = false;
     int wake = -1;
     std::atomic<uint64_t> schemaNews = 0;
     std::atomic<bool> listening = false;
+    std::function<void(std::string_view)> storeNotices;
 };
 
 } // namespace Server

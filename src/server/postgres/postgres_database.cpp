@@ -565,6 +565,14 @@ void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
     Run("SELECT pg_notify('brisquay_changes', ?)", {notice});
 }
 
+void PostgresDatabase::NotifyServersAtCommit(std::string_view notice) {
+    if (outbox) {
+        laterNotices.emplace_back(notice);
+        return;
+    }
+    NotifyAtCommit(notice);
+}
+
 void PostgresDatabase::ExecuteScript(Sql sql) {
     ThrowIfFailed();
     tablesFound.clear();
@@ -619,6 +627,7 @@ void PostgresDatabase::Begin(Access access) {
     failure = nullptr;
     pendingBegin.reset();
     notices.clear();
+    laterNotices.clear();
     kept.clear();
     changesSchema = false;
     newsSkipped.reset();
@@ -659,18 +668,22 @@ void PostgresDatabase::Commit() {
     inTransaction = false;
     TakeResults();
     std::vector<std::string> committed = std::exchange(notices, {});
+    std::vector<std::string> later = std::exchange(laterNotices, {});
     // The outbox sends what its listener can vouch for: should this server die before the sending, the other servers
     // see its listener gone. The notices of a change of the schema, which an older server must hear even then, and all
     // of them while the listener is not listening (starting, or connecting again, when a death would go unseen), go
     // with the COMMIT instead, which hands them out as it commits.
-    if (!committed.empty() && (changesSchema || !outbox->IsListening())) {
+    if ((!committed.empty() || !later.empty()) && (changesSchema || !outbox->IsListening())) {
         Engine::Json::Array payloads;
         for (const std::string& notice : committed)
+            payloads.emplace_back(notice);
+        for (const std::string& notice : later)
             payloads.emplace_back(notice);
         kept.push_back(Bind("SELECT pg_catalog.pg_notify('brisquay_changes', notice) "
                             "FROM json_array_elements_text(?::json) AS notice",
                             {Engine::Json(std::move(payloads)).Dump()}));
         committed.clear();
+        later.clear();
     }
     changesSchema = false;
     // A COMMIT whose answer was lost may have committed: its notices go all the same, as one too many only has
@@ -684,11 +697,11 @@ void PostgresDatabase::Commit() {
                                    "Database failure: the transaction had failed and was rolled back");
         } catch (...) {
             if (outbox && PQstatus(connection.get()) != CONNECTION_OK)
-                outbox->Post(std::move(committed));
+                outbox->Post(std::move(committed), std::move(later));
             throw;
         }
         if (outbox)
-            outbox->Post(std::move(committed));
+            outbox->Post(std::move(committed), std::move(later));
     };
     if (!kept.empty()) { // The statements kept go with the COMMIT.
         commitOnce([&] { return RunKept(nullptr, true); });
@@ -696,7 +709,8 @@ void PostgresDatabase::Commit() {
     }
     // A read-only transaction on a snapshot has nothing to make durable and cannot fail to commit: its COMMIT goes
     // without waiting, and its answer is taken before the connection's next statement.
-    if (begunAccess == Access::Read && committed.empty() && PQsendQuery(connection.get(), "COMMIT") == 1) {
+    if (begunAccess == Access::Read && committed.empty() && later.empty() &&
+        PQsendQuery(connection.get(), "COMMIT") == 1) {
         resultsWaiting = true;
         return;
     }
@@ -711,6 +725,7 @@ void PostgresDatabase::RollBackIfOpen() noexcept {
     failure = nullptr;
     pendingBegin.reset();
     notices.clear();
+    laterNotices.clear();
     kept.clear();
     changesSchema = false;
     TakeResults();

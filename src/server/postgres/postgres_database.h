@@ -68,6 +68,7 @@ public:
     /// schema's lock, or while the outbox's listener does not listen, a NOTIFY of the transaction's own, which
     /// PostgreSQL hands out at its commit. A COMMIT whose answer was lost posts its notices all the same.
     void NotifyAtCommit(std::string_view notice) override;
+    void NotifyServersAtCommit(std::string_view notice) override;
 
     /// The statement as PostgreSQL reads it.
     static std::string Translate(const char* text);
@@ -128,6 +129,7 @@ private:
     std::vector<Bound> kept;
     /// The open transaction's notices, for the outbox once it commits.
     std::vector<std::string> notices;
+    std::vector<std::string> laterNotices; ///< Those of NotifyServersAtCommit.
     /// The open transaction took the schema's lock: it may make or upgrade tables.
     bool changesSchema = false;
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection;

@@ -114,20 +114,57 @@ bool IsWithinSize(const Limits::Settings& limits, std::string_view key, const st
     return std::ssize(text) <= std::min(Limits::PublicValueBytes(limits, key), LongestReadBytes);
 }
 
-/// The values of a player's public record that the functions read, by key, each within its size.
-std::vector<std::pair<std::string, Json>> PublicRecord(CloudStore& store, const std::string& playerId) {
+#define READ_PUBLIC_KEYS                                                                                               \
+    "key IN ('profileImageUrl', 'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', "               \
+    "'shieldsUsedInSocialAttacks') AND OCTET_LENGTH(value) <= ?"
+
+/// The values of a player's public record that the functions read (READ_PUBLIC_KEYS), by key, each within its size:
+/// `key` and `text` of one row.
+void AddPublicValue(const Limits::Settings& limits, std::vector<std::pair<std::string, Json>>& record, std::string key,
+                    const std::string& text) {
+    if (IsWithinSize(limits, key, text))
+        record.emplace_back(std::move(key), ParsedOr(text, Json()));
+}
+
+/// The player's account's checked name (empty for none) and the values of their public record that the functions read,
+/// in one look.
+std::pair<std::string, std::vector<std::pair<std::string, Json>>> NameAndPublicRecord(CloudStore& store,
+                                                                                      const std::string& playerId) {
     auto rows = store.Connection().Query(
-        "SELECT key, value FROM records WHERE player = ? AND is_public = 1 AND key IN ('profileImageUrl', "
-        "'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', 'shieldsUsedInSocialAttacks') "
-        "AND OCTET_LENGTH(value) <= ? ORDER BY key",
-        {playerId, LongestReadBytes});
+        "SELECT 0, COALESCE(name, ''), '' FROM players WHERE id = ? UNION ALL "
+        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
+        {playerId, playerId, LongestReadBytes});
     const auto limits = Limits::Held();
+    std::string name;
     std::vector<std::pair<std::string, Json>> record;
     while (rows.Next())
-        if (std::string key = rows.Text(0), text = rows.Text(1); IsWithinSize(*limits, key, text))
-            record.emplace_back(std::move(key), ParsedOr(text, Json()));
-    return record;
+        if (rows.Integer(0) == 0)
+            name = rows.Text(1);
+        else
+            AddPublicValue(*limits, record, rows.Text(1), rows.Text(2));
+    return {std::move(name), std::move(record)};
 }
+
+/// The player's attack inbox as its stored text, if any, and the values of their public record that the functions read,
+/// in one look.
+std::pair<std::optional<std::string>, std::vector<std::pair<std::string, Json>>>
+InboxAndPublicRecord(CloudStore& store, const std::string& playerId) {
+    auto rows = store.Connection().Query(
+        "SELECT 0, key, value FROM records WHERE player = ? AND is_public = 0 AND key = ? UNION ALL "
+        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
+        {playerId, AttackFunctions::InboxKey, playerId, LongestReadBytes});
+    const auto limits = Limits::Held();
+    std::optional<std::string> inbox;
+    std::vector<std::pair<std::string, Json>> record;
+    while (rows.Next())
+        if (rows.Integer(0) == 0)
+            inbox = rows.Text(2);
+        else
+            AddPublicValue(*limits, record, rows.Text(1), rows.Text(2));
+    return {std::move(inbox), std::move(record)};
+}
+
+#undef READ_PUBLIC_KEYS
 
 const Json* Member(const std::vector<std::pair<std::string, Json>>& record, std::string_view key) {
     const Json* found = nullptr;
@@ -163,10 +200,11 @@ int64_t ShieldsOf(const std::vector<std::pair<std::string, Json>>& record) {
 
 /// The Moves of the player's own saved wallet: the private record's, or the public one's where it has none.
 int64_t MovesOf(CloudStore& store, const std::string& playerId) {
-    for (const Visibility visibility : {Visibility::Private, Visibility::Public})
-        if (const auto stored = store.RecordOf(playerId, visibility, "CloudWallet"))
-            return AmountOf(ParsedOr(*stored, Json()), "Moves");
-    return 0;
+    // Both in one look, the private one first.
+    auto rows = store.Connection().Query(
+        "SELECT value FROM records WHERE player = ? AND key = 'CloudWallet' AND is_public IN (0, 1) ORDER BY is_public",
+        {playerId});
+    return rows.Next() ? AmountOf(ParsedOr(rows.Text(0), Json()), "Moves") : 0;
 }
 
 int64_t NumberOf(const std::vector<std::pair<std::string, Json>>& record, std::string_view key) {
@@ -248,14 +286,30 @@ std::string SocialAttackTicket(Call& call) {
 
     Database& database = call.store.Connection();
     PrepareTickets(database);
-    database.Execute("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ?",
-                     {call.playerId, call.now - std::max(HourSeconds, rules.ticketSeconds)});
+    // One look at the player's tickets: those past both the hour and their spending go, but for the newest, spent or
+    // not, so that a serial is never handed out again (a report that names it is of that round alone); those of the
+    // hour count; the next serial follows the newest.
+    const int64_t keptAfter = call.now - std::max(HourSeconds, rules.ticketSeconds);
+    std::vector<std::pair<int64_t, int64_t>> held; // Each ticket's second and serial, by second.
+    int64_t newest = 0;
+    for (auto rows = database.Query("SELECT issued_at, serial FROM attack_tickets WHERE player = ? ORDER BY issued_at",
+                                    {call.playerId});
+         rows.Next();) {
+        held.emplace_back(rows.Integer(0), rows.Integer(1));
+        newest = std::max(newest, held.back().second);
+    }
     std::vector<int64_t> issued;
-    for (auto rows = database.Query(
-             "SELECT issued_at FROM attack_tickets WHERE player = ? AND issued_at > ? ORDER BY issued_at",
-             {call.playerId, call.now - HourSeconds});
-         rows.Next();)
-        issued.push_back(rows.Integer(0));
+    bool anyGone = false;
+    for (const auto& [issuedAt, heldSerial] : held) {
+        anyGone = anyGone || (issuedAt <= keptAfter && heldSerial < newest);
+        if (issuedAt > call.now - HourSeconds)
+            issued.push_back(issuedAt);
+    }
+    const int64_t serial = newest + 1;
+    if (anyGone)
+        database.ExecuteLater("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ? AND serial < "
+                              "(SELECT MAX(serial) FROM attack_tickets WHERE player = ?)",
+                              {call.playerId, keptAfter, call.playerId});
     if (std::ssize(issued) >= rules.ticketsPerHour) {
         const int64_t freeAt = issued.empty()
                                    ? call.now + HourSeconds
@@ -264,38 +318,50 @@ std::string SocialAttackTicket(Call& call) {
                                "Too many raids and heists: at most " + std::to_string(rules.ticketsPerHour) +
                                    " an hour");
     }
-    const int64_t serial =
-        database
-            .QueryInteger("SELECT COALESCE(MAX(serial), 0) + 1 FROM attack_tickets WHERE player = ?", {call.playerId})
-            .value_or(1);
     database.Execute("INSERT INTO attack_tickets (player, serial, feature, bet, issued_at) VALUES (?, ?, ?, ?, ?)",
                      {call.playerId, serial, minigame, bet, call.now});
     return Json(Json::Object{{"ok", true},
+                             {"ticket", serial},
                              {"coinsMost", std::min(MaxCoinsStolen(), MostCoinsOfRound(rules, minigame, bet))},
                              {"expiresAt", call.now + rules.ticketSeconds}})
         .Dump();
 }
 
-/// Spends the caller's newest good ticket of the minigame on `targetId`, and gives the most coins its round could
-/// take. Refuses an attack without one.
-int64_t SpendTicket(Call& call, const std::string& minigame, const std::string& targetId) {
+constexpr const char* NoTicket = "No attack ticket: an attack follows a raid or a heist, one attack each";
+
+/// Spends the caller's ticket of the minigame numbered `serial`, or without one the newest good ticket, on `targetId`,
+/// and gives the most coins its round could take; nothing where the ticket was spent already, by an earlier report of
+/// the same round. Refuses an attack without a good ticket.
+std::optional<int64_t> SpendTicket(Call& call, const std::string& minigame, const std::string& targetId,
+                                   std::optional<int64_t> serial) {
     const TicketRules rules = CurrentTicketRules();
     Database& database = call.store.Connection();
     PrepareTickets(database);
-    int64_t serial = 0, bet = 1;
-    {
-        auto rows = database.Query("SELECT serial, bet FROM attack_tickets WHERE player = ? AND feature = ? AND "
-                                   "spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
-                                   "ORDER BY issued_at DESC, serial DESC LIMIT 1",
-                                   {call.playerId, minigame, call.now - rules.ticketSeconds, call.now});
-        if (!rows.Next())
-            throw RequestFailedError(ErrorCode::Forbidden,
-                                     "No attack ticket: an attack follows a raid or a heist, one attack each");
-        serial = rows.Integer(0);
-        bet = rows.Integer(1);
+    // Found and spent in one statement; only a refusal looks again, to tell a round reported already.
+    if (serial) {
+        auto spent = database.Query(
+            "UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = ? "
+            "AND feature = ? AND spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
+            "RETURNING bet",
+            {call.now, targetId, call.playerId, *serial, minigame, call.now - rules.ticketSeconds, call.now});
+        if (spent.Next())
+            return MostCoinsOfRound(rules, minigame, spent.Integer(0));
+        // Spent once: of two reports of one round, the second finds it spent.
+        if (database.QueryInteger("SELECT 1 FROM attack_tickets WHERE player = ? AND serial = ? AND feature = ? AND "
+                                  "spent_at IS NOT NULL",
+                                  {call.playerId, *serial, minigame}))
+            return std::nullopt;
+        throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
     }
-    database.Execute("UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = ?",
-                     {call.now, targetId, call.playerId, serial});
+    auto spent = database.Query(
+        "UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = "
+        "(SELECT serial FROM attack_tickets WHERE player = ? AND feature = ? AND "
+        "spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
+        "ORDER BY issued_at DESC, serial DESC LIMIT 1) RETURNING bet",
+        {call.now, targetId, call.playerId, call.playerId, minigame, call.now - rules.ticketSeconds, call.now});
+    if (!spent.Next())
+        throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
+    const int64_t bet = spent.Integer(0);
     return MostCoinsOfRound(rules, minigame, bet);
 }
 
@@ -306,13 +372,22 @@ int64_t TakeWithinTheHour(Call& call, const std::string& targetId, int64_t coins
     const int64_t most = CurrentTicketRules().lossPerHour;
     Database& database = call.store.Connection();
     PrepareLosses(database);
-    database.Execute("DELETE FROM attack_losses WHERE target = ? AND taken_at <= ?",
-                     {targetId, call.now - HourSeconds});
-    const int64_t lost =
-        database
-            .QueryInteger("SELECT COALESCE(SUM(coins), 0) FROM attack_losses WHERE target = ? AND taken_at > ?",
-                          {targetId, call.now - HourSeconds})
-            .value_or(0);
+    // The hour's losses, and whether there are older ones to let go of, in one look.
+    int64_t lost = 0;
+    bool anyOlder = false;
+    {
+        auto rows = database.Query("SELECT COALESCE(SUM(CASE WHEN taken_at > ? THEN coins ELSE 0 END), 0), "
+                                   "COALESCE(MAX(CASE WHEN taken_at > ? THEN 0 ELSE 1 END), 0) "
+                                   "FROM attack_losses WHERE target = ?",
+                                   {call.now - HourSeconds, call.now - HourSeconds, targetId});
+        if (rows.Next()) {
+            lost = rows.Integer(0);
+            anyOlder = rows.Integer(1) != 0;
+        }
+    }
+    if (anyOlder)
+        database.ExecuteLater("DELETE FROM attack_losses WHERE target = ? AND taken_at <= ?",
+                              {targetId, call.now - HourSeconds});
     const int64_t taken = std::clamp<int64_t>(most - lost, 0, coins);
     if (taken > 0)
         database.Execute("INSERT INTO attack_losses (target, taken_at, coins) VALUES (?, ?, ?)",
@@ -322,14 +397,16 @@ int64_t TakeWithinTheHour(Call& call, const std::string& targetId, int64_t coins
 
 /// The shields the target has that no attack broke: a shield broken by an attack that the target has not
 /// acknowledged yet is already spent.
-int64_t ShieldsLeft(CloudStore& store, const std::string& targetId, const Json::Array& inbox) {
-    const auto record = PublicRecord(store, targetId);
+int64_t ShieldsLeft(const std::vector<std::pair<std::string, Json>>& record, const Json::Array& inbox) {
     int64_t shields = ShieldsOf(record) - NumberOf(record, "shieldsUsedInSocialAttacks");
     for (const Json& pending : inbox)
         if (const Json* used = pending.Find("shieldUsed"); used && used->IsBool() && used->AsBool())
             --shields;
     return shields;
 }
+
+/// The attacks of an inbox as stored (none for no inbox); refuses one that holds no list of attacks, as Inbox does.
+Json::Array InboxOf(const std::optional<std::string>& stored, const std::string& playerId);
 
 /// Appends to the records of an inbox as read, as Append does.
 int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack);
@@ -347,6 +424,10 @@ std::string SocialAttackPlayer(Call& call) {
     const Json* shieldValue = parameters.Find("shieldUsed");
     if (shieldValue && !shieldValue->IsBool())
         throw ValidationError("shieldUsed", "must be true or false");
+    const Json* ticketValue = parameters.Find("ticket");
+    const std::optional<int64_t> ticket = ticketValue ? WholeNumber(*ticketValue) : std::nullopt;
+    if (ticketValue && (!ticket || *ticket < 1))
+        throw ValidationError("ticket", "must be the serial of a ticket");
     const Json* coinsValue = parameters.Find("coinsStolen");
     const std::optional<int64_t> coins = coinsValue ? WholeNumber(*coinsValue) : int64_t{0};
     if (!coins || *coins < 0 || *coins > MaxCoinsStolen())
@@ -361,16 +442,19 @@ std::string SocialAttackPlayer(Call& call) {
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
     Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
     const std::string minigame = MinigameOf(feature->AsString());
-    const int64_t most = SpendTicket(call, minigame, targetId);
+    const std::optional<int64_t> most = SpendTicket(call, minigame, targetId, ticket);
+    if (!most) // Its round was reported already: the game asks again after an answer it lost, or a kill.
+        return Json(Json::Object{{"ok", true}, {"coinsStolen", 0}, {"alreadyReported", true}}).Dump();
     // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
-    Json::Array inbox = Inbox(call.store, targetId);
-    const int64_t shieldsLeft = ShieldsLeft(call.store, targetId, inbox);
+    auto [stored, targetRecord] = InboxAndPublicRecord(call.store, targetId);
+    Json::Array inbox = InboxOf(stored, targetId);
+    const int64_t shieldsLeft = ShieldsLeft(targetRecord, inbox);
     if (shieldUsed && shieldsLeft <= 0)
         throw ValidationError("shieldUsed", "the target has no shield left");
 
     // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
     const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
-    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, most));
+    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, *most));
     const int64_t count = AppendTo(call.store, std::move(inbox),
                                    {.attackerId = call.playerId,
                                     .targetId = targetId,
@@ -519,7 +603,12 @@ int64_t AttackFunctions::MaxCoinsStolen() {
 }
 
 Json::Array AttackFunctions::Inbox(CloudStore& store, const std::string& playerId) {
-    const auto stored = store.RecordOf(playerId, Visibility::Private, InboxKey);
+    return InboxOf(store.RecordOf(playerId, Visibility::Private, InboxKey), playerId);
+}
+
+namespace {
+
+Json::Array InboxOf(const std::optional<std::string>& stored, const std::string& playerId) {
     if (!stored)
         return {};
     const Json value = Json::Parse(*stored);
@@ -532,8 +621,6 @@ Json::Array AttackFunctions::Inbox(CloudStore& store, const std::string& playerI
             throw ServiceError(ErrorKind::Database, "The inbox of " + playerId + " holds something other than attacks");
     return std::move(records.AsArray());
 }
-
-namespace {
 
 /// Leaves out of an attack's snapshot what is past its key's size: an inbox written before the sizes held, or by its
 /// owner, keeps only what the game shows of an attacker.
@@ -573,9 +660,7 @@ void KeepNewest(Json::Array& records, int64_t most) {
 int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack) {
     // The attacker is named by their account's checked name with its tag, never by what their public record says;
     // one who chose no name has an empty one.
-    const std::string name =
-        store.Connection().QueryText("SELECT name FROM players WHERE id = ?", {attack.attackerId}).value_or("");
-    const auto attacker = PublicRecord(store, attack.attackerId);
+    const auto [name, attacker] = NameAndPublicRecord(store, attack.attackerId);
     Json::Object snapshot;
     for (const char* key : SnapshotKeys)
         if (std::string_view(key) == "playerName")

@@ -31,8 +31,10 @@ struct BetRange {
     int64_t maxMoves = 0;
 };
 
-/// What an attack may take. The game asks for a ticket ("SocialAttackTicket") as it opens a raid or a heist; the
-/// attack at its end ("SocialAttackPlayer") spends the caller's newest unspent ticket of that minigame, and takes at
+/// What an attack may take. The game asks for a ticket ("SocialAttackTicket", answered with its "ticket" serial) as it
+/// opens a raid or a heist; the attack at its end ("SocialAttackPlayer") spends the ticket whose serial it names, once:
+/// the report of a ticket already spent is answered as done ("alreadyReported"), taking nothing again. An attack that
+/// names no ticket spends the caller's newest unspent ticket of that minigame. An attack takes at
 /// most what the round could take by the minigames' rules: the share of the attacker's loot that the game sends,
 /// where a heist's loot is at most `heistLootMost` and a raid's the bankroll `raidBankrollMost` times the round's bet.
 /// A ticket's bet is at most what the Moves of the attacker's saved wallet allow (BetAllowed), whatever it asks. A

@@ -144,6 +144,19 @@ public:
         const std::string player = Authenticate(caller);
         return Committing(transaction, [&] { return AfterChecks([&] { return work(*database, player); }); });
     }
+    /// The same as a write, whose session check also reads when the player was last seen:
+    /// `work(database, playerId, lastSeen)`, where `lastSeen()` has the check answered and gives that second (nothing
+    /// where the check did not read it), so that a call that would only move it forward a little need not write.
+    template <class Work>
+    auto AsPlayerSeen(const Caller& caller, Work work) {
+        auto transaction = Begin(Database::Access::Write);
+        const std::string player = Authenticate(caller, true);
+        const auto lastSeen = [this] {
+            database->AnswerChecks();
+            return checkedLastSeen;
+        };
+        return Committing(transaction, [&] { return AfterChecks([&] { return work(*database, player, lastSeen); }); });
+    }
     /// The same for the back end's own tools, which act for nobody.
     template <class Work>
     auto AsBackEnd(Database::Access access, Work work) {
@@ -181,8 +194,9 @@ private:
     /// The key derived from the database's signing secret for `issuer`. The secret is read on every call, so that a
     /// new one, or another database, renews the keys kept.
     const std::string& SigningKey(std::string_view issuer);
-    /// The caller's player id.
-    std::string Authenticate(const Caller& caller);
+    /// The caller's player id. With `readsLastSeen`, the session's check also reads the player's last_seen into
+    /// `checkedLastSeen`, where it can.
+    std::string Authenticate(const Caller& caller, bool readsLastSeen = false);
     /// A new account, made at `bornAt` by a sign-in, of a random id; none for one that the back end makes by itself,
     /// whose id follows the count of accounts.
     std::string CreatePlayer(std::optional<int64_t> bornAt);
@@ -216,7 +230,8 @@ private:
     Connector connect;
     std::unique_ptr<Database> database;
     uint64_t writesBegun = 0;
-    std::string keptSecret; ///< The signing secret that `keptKeys` come from.
+    std::optional<int64_t> checkedLastSeen; ///< What the last session check read of its player's last_seen.
+    std::string keptSecret;                 ///< The signing secret that `keptKeys` come from.
     std::map<std::string, std::string, std::less<>> keptKeys;
     TokenChecker accessTokens;
     static constexpr int64_t SignUpShards = 16;

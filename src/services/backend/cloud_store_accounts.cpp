@@ -331,13 +331,14 @@ namespace {
 
 } // namespace
 
-std::string CloudStore::Authenticate(const Caller& caller) {
+std::string CloudStore::Authenticate(const Caller& caller, bool readsLastSeen) {
     // The token holds while the device it was issued to is still bound to its player (and so the account is there).
     // One issued before tokens named their device, at most a session's length before this back end started, holds as
     // it did while its player is there, so that a game that runs on across an upgrade is not refused until it renews.
     // A token that the key kept from an earlier call verifies names its player before the secret is read: then one
     // statement reads the secret, which must still be the one the key came from, and whether the device is bound. It
     // goes with the call's first statement, in one round trip, and is answered before anything that statement read is.
+    checkedLastSeen.reset();
     if (const auto kept = keptKeys.find(BackEndIssuer); kept != keptKeys.end()) {
         std::optional<TokenClaims> claimed;
         try {
@@ -348,7 +349,9 @@ std::string CloudStore::Authenticate(const Caller& caller) {
         if (claimed) {
             // A secret that is not the key's is another world's: the token, which the key verified, cannot hold there.
             // The keys are made anew from it, and the token is checked with them, to refuse it as a new call would.
-            auto check = [this, token = caller.accessToken, now = caller.now](Database::Rows& rows) {
+            // A token of a device has its player's last_seen read beside the device.
+            const bool readsSeen = readsLastSeen && !claimed->device.empty();
+            auto check = [this, token = caller.accessToken, now = caller.now, readsSeen](Database::Rows& rows) {
                 if (!rows.Next() || rows.IsNull(0))
                     throw ServiceError(ErrorKind::Database, "The database has no signing key");
                 if (rows.Text(0) != keptSecret) {
@@ -361,8 +364,15 @@ std::string CloudStore::Authenticate(const Caller& caller) {
                 }
                 if (rows.IsNull(1))
                     RefuseUnbound();
+                if (readsSeen && !rows.IsNull(2))
+                    checkedLastSeen = rows.Integer(2);
             };
-            if (claimed->device.empty())
+            if (readsSeen)
+                database->CheckLater("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
+                                     "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?), "
+                                     "(SELECT last_seen FROM players WHERE id = ?)",
+                                     {claimed->device, claimed->subject, claimed->subject}, std::move(check));
+            else if (claimed->device.empty())
                 database->CheckLater("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
                                      "(SELECT 1 FROM players WHERE id = ?)",
                                      {claimed->subject}, std::move(check));

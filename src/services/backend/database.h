@@ -153,6 +153,9 @@ public:
     /// object of a few hundred bytes at most such as {"changed": "social", "players": [...]}, once this transaction
     /// commits, and never if it rolls back. A store that nobody listens to leaves it: its clients poll.
     virtual void NotifyAtCommit(std::string_view notice) { (void)notice; }
+    /// The same for a notice that only the servers read, not their players (a leaderboard's change), which may wait
+    /// for the next sending of others' notices, up to a tenth of a second.
+    virtual void NotifyServersAtCommit(std::string_view notice) { NotifyAtCommit(notice); }
 
 protected:
     virtual void Begin(Access access) = 0;

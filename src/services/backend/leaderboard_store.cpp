@@ -125,32 +125,33 @@ void AddChange(std::vector<Change>& changes, const Buckets& buckets, int64_t ent
     "ON CONFLICT (board, version, level, bucket, shard) DO UPDATE SET "                                                \
     "entries = leaderboard_buckets.entries + excluded.entries"
 
-/// Writes the changes in one statement: no two of them are of the same row. They go in the order of their rows, so
+/// Writes the changes in one statement, sent with the transaction's next one or its commit: no two of them are of the
+/// same row. They go in the order of their rows, so
 /// that submissions at once that share rows take them in the same order, and none waits for another in a circle.
 void Count(Database& database, const std::string& board, const std::string& version, std::vector<Change> c) {
     std::ranges::sort(c, {},
                       [](const Change& change) { return std::tuple(change.level, change.bucket, change.shard); });
     switch (c.size()) {
     case 1:
-        database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
-                         "(?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
-                         {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries});
+        database.ExecuteLater("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
+                              "(?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
+                              {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries});
         return;
     case 2:
-        database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
-                         "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
-                         {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries, board, version, c[1].level,
-                          c[1].bucket, c[1].shard, c[1].entries});
+        database.ExecuteLater("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
+                              "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
+                              {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries, board, version,
+                               c[1].level, c[1].bucket, c[1].shard, c[1].entries});
         return;
     case 3:
-        database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
-                         "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
-                         {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries, board, version, c[1].level,
-                          c[1].bucket, c[1].shard, c[1].entries, board, version, c[2].level, c[2].bucket, c[2].shard,
-                          c[2].entries});
+        database.ExecuteLater("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
+                              "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
+                              {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries, board, version,
+                               c[1].level, c[1].bucket, c[1].shard, c[1].entries, board, version, c[2].level,
+                               c[2].bucket, c[2].shard, c[2].entries});
         return;
     case 4:
-        database.Execute(
+        database.ExecuteLater(
             "INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
             "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
             {board,      version,      c[0].level, c[0].bucket,  c[0].shard, c[0].entries, board,      version,
@@ -158,15 +159,15 @@ void Count(Database& database, const std::string& board, const std::string& vers
              c[2].shard, c[2].entries, board,      version,      c[3].level, c[3].bucket,  c[3].shard, c[3].entries});
         return;
     case 6:
-        database.Execute("INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
-                         "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, "
-                         "?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
-                         {board, version, c[0].level, c[0].bucket, c[0].shard, c[0].entries,
-                          board, version, c[1].level, c[1].bucket, c[1].shard, c[1].entries,
-                          board, version, c[2].level, c[2].bucket, c[2].shard, c[2].entries,
-                          board, version, c[3].level, c[3].bucket, c[3].shard, c[3].entries,
-                          board, version, c[4].level, c[4].bucket, c[4].shard, c[4].entries,
-                          board, version, c[5].level, c[5].bucket, c[5].shard, c[5].entries});
+        database.ExecuteLater(
+            "INSERT INTO leaderboard_buckets (board, version, level, bucket, shard, entries) VALUES "
+            "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, "
+            "?, ?), (?, ?, ?, ?, ?, ?) " BUCKETS_ON_CONFLICT,
+            {board,      version,      c[0].level, c[0].bucket,  c[0].shard, c[0].entries, board,      version,
+             c[1].level, c[1].bucket,  c[1].shard, c[1].entries, board,      version,      c[2].level, c[2].bucket,
+             c[2].shard, c[2].entries, board,      version,      c[3].level, c[3].bucket,  c[3].shard, c[3].entries,
+             board,      version,      c[4].level, c[4].bucket,  c[4].shard, c[4].entries, board,      version,
+             c[5].level, c[5].bucket,  c[5].shard, c[5].entries});
         return;
     case 0: return;
     default:
@@ -222,6 +223,9 @@ const bool countsFollowDeletedAccounts = [] {
             std::vector<Change> changes;
             AddChange(changes, BucketsOf(score), -1, 0, Random()());
             Count(database, board, version, changes);
+            // The servers' copies of the board lose the entry.
+            database.NotifyServersAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Top));
+            database.NotifyServersAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Counts));
         }
     });
     return true;
@@ -264,13 +268,19 @@ LeaderboardEntry EntryOf(const Row& row, int rank, bool withMetadata) {
     return entry;
 }
 
+/// The player's entry in the version, with the player's name unless not `named` (then "": for a caller that holds
+/// the player's row and reads the name elsewhere).
 std::optional<Row> RowOf(Database& database, const std::string& board, const std::string& version,
-                         const std::string& player) {
-    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated, "
-                               "s.allowance, s.allowance_at "
-                               "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                               "WHERE s.board = ? AND s.version = ? AND s.player = ?",
-                               {board, version, player});
+                         const std::string& player, bool named = true) {
+    auto rows = named
+                    ? database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated, "
+                                     "s.allowance, s.allowance_at "
+                                     "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                                     "WHERE s.board = ? AND s.version = ? AND s.player = ?",
+                                     {board, version, player})
+                    : database.Query("SELECT entry, player, '', score, metadata, updated, allowance, allowance_at "
+                                     "FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
+                                     {board, version, player});
     if (!rows.Next())
         return std::nullopt;
     Row row = ReadRow(rows);
@@ -347,23 +357,27 @@ int RankOf(Database& database, const std::string& board, const std::string& vers
     return static_cast<int>(counted + greatest);
 }
 
-/// The same from the counts of the two coarser levels that `cache` keeps (read anew when it keeps none that young), and
-/// the entries within the fine levels as they stand: the entries ahead of it in other coarse and middle buckets may be
-/// counted as they stood up to the time the counts are kept for.
-int KeptRankOf(Database& database, LeaderboardCache& cache, const std::string& board, const std::string& version,
-               const Row& row) {
-    const auto now = LeaderboardCache::Clock::now();
-    auto counts = cache.FindCounts(board, version, now);
-    if (!counts) {
+/// The version's counts of the two coarser levels that `cache` keeps, read anew when they are due in the transaction
+/// begun at `begun`, before it wrote anything (a copy must not hold what may yet roll back).
+std::shared_ptr<const LeaderboardCache::Counts> KeptCountsOf(Database& database, LeaderboardCache& cache,
+                                                             LeaderboardCache::Clock::time_point begun,
+                                                             const std::string& board, const std::string& version) {
+    return cache.GetCounts(board, version, begun, [&] {
         auto read = std::make_shared<LeaderboardCache::Counts>();
         auto rows = database.Query("SELECT level, bucket, sum(entries) FROM leaderboard_buckets "
                                    "WHERE board = ? AND version = ? AND level < 2 GROUP BY level, bucket",
                                    {board, version});
         while (rows.Next())
             read->entries.emplace(std::pair{rows.Integer(0), rows.Integer(1)}, rows.Integer(2));
-        counts = read;
-        cache.KeepCounts(board, version, counts, now);
-    }
+        return std::shared_ptr<const LeaderboardCache::Counts>(std::move(read));
+    });
+}
+
+/// The same from kept counts of the two coarser levels, and the entries within the fine levels as they stand: the
+/// entries ahead of it in other coarse and middle buckets may be counted as they stood up to about a second before.
+/// The same statement reads the player's name, into `name` if given.
+int KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache::Counts>& counts,
+               const std::string& board, const std::string& version, const Row& row, std::string* name = nullptr) {
     const Buckets buckets = BucketsOf(row.score);
     const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
     const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
@@ -378,19 +392,26 @@ int KeptRankOf(Database& database, LeaderboardCache& cache, const std::string& b
     const double above = ScoreAt((buckets[2] + 1) << Shifts[2]); // The first score of the next fine bucket.
     const bool top = std::isinf(above);
     const double below = top ? std::numeric_limits<double>::max() : above;
-    counted += database
-                   .QueryInteger("SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "
-                                 "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "
-                                 "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
-                                 "AND score > ? AND score < ?) + "
-                                 "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
-                                 "AND score = ? AND entry < ?) + "
-                                 "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? "
-                                 "AND score = ? AND ? > 0)",
-                                 {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
-                                  version, row.score, row.entry, board, version, std::numeric_limits<double>::max(),
-                                  int64_t{top && row.score < std::numeric_limits<double>::max()}})
-                   .value_or(0);
+#define KEPT_RANK                                                                                                      \
+    "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "                               \
+    "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "                                                 \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "         \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND entry < ?) + "         \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND ? > 0)"
+    const double greatest = std::numeric_limits<double>::max();
+    const int64_t countGreatest = top && row.score < greatest;
+    auto rows =
+        name ? database.Query(KEPT_RANK ", coalesce((SELECT name FROM players WHERE id = ?), '')",
+                              {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
+                               version, row.score, row.entry, board, version, greatest, countGreatest, row.player})
+             : database.Query(KEPT_RANK,
+                              {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
+                               version, row.score, row.entry, board, version, greatest, countGreatest});
+#undef KEPT_RANK
+    const bool read = rows.Next();
+    counted += read ? rows.Integer(0) : 0;
+    if (name)
+        *name = read ? rows.Text(1) : "";
     return static_cast<int>(counted);
 }
 
@@ -523,21 +544,17 @@ std::shared_ptr<const LeaderboardCache::Top> TopOf(Database& database, const std
     return top;
 }
 
-/// A page that ends within the first entries, from what `cache` keeps of them (read anew when it keeps nothing that
-/// young), with the reader's own entry as it stands at its place among them: nothing when the kept entries cannot
-/// tell the page (the reader left their place, and the page reaches their end).
-std::optional<LeaderboardPage> KeptPageOf(Database& database, LeaderboardCache& cache, const std::string& board,
+/// A page that ends within the first entries, from what `cache` keeps of them (read anew, in the transaction begun at
+/// `begun`, when they are due), with the reader's own entry as it stands at its place among them: nothing when the
+/// kept entries cannot tell the page (the reader left their place, and the page reaches their end).
+std::optional<LeaderboardPage> KeptPageOf(Database& database, LeaderboardCache& cache,
+                                          LeaderboardCache::Clock::time_point begun, const std::string& board,
                                           const std::string& version, int offset, int limit, bool withMetadata,
                                           const std::string& reader) {
     const auto own = RowOf(database, board, version, reader);
     if (!own)
         Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
-    const auto now = LeaderboardCache::Clock::now();
-    auto top = cache.Find(board, version, now);
-    if (!top) {
-        top = TopOf(database, board, version);
-        cache.Keep(board, version, top, now);
-    }
+    const auto top = cache.GetTop(board, version, begun, [&] { return TopOf(database, board, version); });
     const LeaderboardCache::Entry reading{own->entry, own->player, own->name, own->score, own->metadata, own->updated};
     const auto ahead = [&](const LeaderboardCache::Entry& kept) {
         return kept.score > reading.score || (kept.score == reading.score && kept.entry < reading.entry);
@@ -614,31 +631,41 @@ bool HoldPlayer(Database& database, const std::string& player) {
     return database.QueryInteger("SELECT 1 FROM players WHERE id = ? FOR UPDATE", {player}).has_value();
 }
 
-/// Keeps what the entry's bucket of gains holds, for a bounded board.
-void KeepGains(Database& database, const std::string& board, const std::string& version, const std::string& player,
-               const std::optional<Limits::Bucket::Level>& gains) {
+/// Inserts the entry, with what its bucket of gains holds on a bounded board, and gives its number; with `ifNew`,
+/// nothing when the player has one in the version already.
+std::optional<int64_t> InsertEntry(Database& database, const std::string& board, const std::string& version,
+                                   const std::string& player, double score, const std::optional<std::string>& metadata,
+                                   int64_t now, const std::optional<Limits::Bucket::Level>& gains, bool ifNew) {
+#define INSERT_ENTRY(columns, values)                                                                                  \
+    "INSERT INTO leaderboard_scores (board, version, player, score, updated" columns ") VALUES (?, ?, ?, ?, ?" values  \
+    ")"
+#define IF_NEW " ON CONFLICT (board, version, player) DO NOTHING"
+    const auto run = [&](Database::Sql plain, Database::Sql unlessThere, Database::Parameters parameters) {
+        return database.QueryInteger(ifNew ? unlessThere : plain, parameters);
+    };
+    if (metadata && gains)
+        return run(INSERT_ENTRY(", metadata, allowance, allowance_at", ", ?, ?, ?") " RETURNING entry",
+                   INSERT_ENTRY(", metadata, allowance, allowance_at", ", ?, ?, ?") IF_NEW " RETURNING entry",
+                   {board, version, player, score, now, *metadata, gains->level, gains->at});
+    if (metadata)
+        return run(INSERT_ENTRY(", metadata", ", ?") " RETURNING entry",
+                   INSERT_ENTRY(", metadata", ", ?") IF_NEW " RETURNING entry",
+                   {board, version, player, score, now, *metadata});
     if (gains)
-        database.ExecuteLater("UPDATE leaderboard_scores SET allowance = ?, allowance_at = ? "
-                              "WHERE board = ? AND version = ? AND player = ?",
-                              {gains->level, gains->at, board, version, player});
+        return run(INSERT_ENTRY(", allowance, allowance_at", ", ?, ?") " RETURNING entry",
+                   INSERT_ENTRY(", allowance, allowance_at", ", ?, ?") IF_NEW " RETURNING entry",
+                   {board, version, player, score, now, gains->level, gains->at});
+    return run(INSERT_ENTRY("", "") " RETURNING entry", INSERT_ENTRY("", "") IF_NEW " RETURNING entry",
+               {board, version, player, score, now});
+#undef IF_NEW
+#undef INSERT_ENTRY
 }
 
 /// A new entry for a player that has none in the version, and its number; nothing when the player has one.
 std::optional<int64_t> AddIfNew(Database& database, const std::string& board, const std::string& version,
                                 const std::string& player, double score, const std::optional<std::string>& metadata,
                                 int64_t now, const std::optional<Limits::Bucket::Level>& gains) {
-    const auto entry =
-        metadata ? database.QueryInteger(
-                       "INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
-                       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (board, version, player) DO NOTHING RETURNING entry",
-                       {board, version, player, score, *metadata, now})
-                 : database.QueryInteger(
-                       "INSERT INTO leaderboard_scores (board, version, player, score, updated) "
-                       "VALUES (?, ?, ?, ?, ?) ON CONFLICT (board, version, player) DO NOTHING RETURNING entry",
-                       {board, version, player, score, now});
-    if (entry)
-        KeepGains(database, board, version, player, gains);
-    return entry;
+    return InsertEntry(database, board, version, player, score, metadata, now, gains, true);
 }
 
 /// Keeps the row as given and gives its entry number: a new number puts it behind the ties already reached. The counts
@@ -646,22 +673,11 @@ std::optional<int64_t> AddIfNew(Database& database, const std::string& board, co
 int64_t WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
                  double score, const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old,
                  uint64_t shard, const std::optional<Limits::Bucket::Level>& gains) {
+    // The old row goes with the new one's statement, in one round trip.
     if (old)
-        database.Execute("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
-                         {board, version, player});
-    const int64_t entry =
-        metadata
-            ? database
-                  .QueryInteger("INSERT INTO leaderboard_scores (board, version, player, score, metadata, updated) "
-                                "VALUES (?, ?, ?, ?, ?, ?) RETURNING entry",
-                                {board, version, player, score, *metadata, now})
-                  .value()
-            : database
-                  .QueryInteger("INSERT INTO leaderboard_scores (board, version, player, score, updated) "
-                                "VALUES (?, ?, ?, ?, ?) RETURNING entry",
-                                {board, version, player, score, now})
-                  .value();
-    KeepGains(database, board, version, player, gains);
+        database.ExecuteLater("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
+                              {board, version, player});
+    const int64_t entry = InsertEntry(database, board, version, player, score, metadata, now, gains, false).value();
     const Buckets buckets = BucketsOf(score);
     std::vector<Change> changes;
     if (old) {
@@ -789,12 +805,23 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
     EnsureTables(store);
     struct Written {
         Row row;
-        bool nameless = false; ///< Whether the row lacks its player's name.
+        bool nameless = false;   ///< Whether the row lacks its player's name.
+        std::optional<int> rank; ///< Counted with the kept counts, in the write.
     };
     // Its rules stand on the player's row, held to the end, and on upserts; other players' submissions at once never
     // stand in its way.
     const Written written =
         store.AsPlayer(caller, Access::LockingWrite, [&](Database& database, const std::string& player) {
+            // With the kept counts, the rank costs one statement, which goes with the counts' changes before the
+            // commit; the name of the player comes with it.
+            const auto counts =
+                tops ? KeptCountsOf(database, *tops, LeaderboardCache::Clock::now(), board, version) : nullptr;
+            const auto ranked = [&](Row row, bool nameless) {
+                if (!counts)
+                    return Written{std::move(row), nameless};
+                const int rank = KeptRankOf(database, counts, board, version, row, nameless ? &row.name : nullptr);
+                return Written{std::move(row), false, rank};
+            };
             // The player's own submissions at once take their turns, each seeing the scores of those before it, and an
             // account deleted meanwhile is seen to be gone.
             if (!HoldPlayer(database, player))
@@ -809,7 +836,7 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
             std::optional<Row> standing;
             std::optional<Limits::Bucket::Level> gains;
             if (definition.Bounded()) {
-                standing = RowOf(database, board, version, player);
+                standing = RowOf(database, board, version, player, false);
                 if (!standing || score > standing->score)
                     gains = TakeGain(database, definition, player, score, standing, caller.now);
             }
@@ -820,19 +847,25 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
                     std::vector<Change> changes;
                     AddChange(changes, BucketsOf(score), 1, 0, shard);
                     Count(database, board, version, changes);
-                    return Written{{*entry, player, "", score, metadata, caller.now}, true};
+                    TellChange(database, board, version, std::nullopt, score);
+                    return ranked({*entry, player, "", score, metadata, caller.now}, true);
                 }
             }
-            const Row row = standing ? *standing : RowOf(database, board, version, player).value();
+            // The player's name comes with the rank.
+            const Row row = standing ? *standing : RowOf(database, board, version, player, false).value();
             // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
             if (score <= row.score)
-                return Written{row, false};
+                return ranked(row, true);
             const int64_t entry =
                 WriteRow(database, board, version, player, score, metadata, caller.now, row, shard, gains);
-            return Written{{entry, player, row.name, score, metadata, caller.now}, false};
+            TellChange(database, board, version, row.score, score);
+            return ranked({entry, player, "", score, metadata, caller.now}, true);
         });
-    // The rank is read once the score is in, for the caller that the write found, on a snapshot of its own: the
-    // player's row is let go as soon as it can be, and the counts that every submission writes are not held.
+    if (written.rank)
+        return EntryOf(written.row, *written.rank, false);
+    // Without kept counts, the rank is read once the score is in, for the caller that the write found, on a snapshot
+    // of its own: the player's row is let go as soon as it can be, and the counts that every submission writes are not
+    // held.
     return store.AsBackEnd(Access::Read, [&](Database& database) {
         Row row = written.row;
         const int rank = RankOf(database, board, version, row, written.nameless ? &row.name : nullptr);
@@ -840,15 +873,35 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
     });
 }
 
+void LeaderboardStore::TellChange(Database& database, const std::string& board, const std::string& version,
+                                  std::optional<double> before, double after) const {
+    // The coarser counts change with an entry's coming or going, and with a score that leaves its middle bucket.
+    const Buckets buckets = BucketsOf(after);
+    const auto firstChanged = [&] {
+        const Buckets old = BucketsOf(*before);
+        return std::ranges::mismatch(old, buckets).in1 - old.begin();
+    };
+    if (!before || firstChanged() < Levels - 1)
+        database.NotifyServersAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Counts));
+    // The first entries, with the count of all, change with a new entry, and with one that was or comes among them,
+    // as far as this server's copy tells.
+    const auto top = tops ? tops->LastTop(board, version) : nullptr;
+    if (!before || !top || top->whole || top->entries.empty() || std::max(*before, after) >= top->entries.back().score)
+        database.NotifyServersAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Top));
+}
+
 LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& caller, const std::string& board) {
     const std::string version = CurrentVersion(board, caller.now);
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        const auto begun = LeaderboardCache::Clock::now();
         const auto row = RowOf(database, board, version, player);
         if (!row)
             Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
         return EntryOf(
-            *row, tops ? KeptRankOf(database, *tops, board, version, *row) : RankOf(database, board, version, *row),
+            *row,
+            tops ? KeptRankOf(database, KeptCountsOf(database, *tops, begun, board, version), board, version, *row)
+                 : RankOf(database, board, version, *row),
             false);
     });
 }
@@ -861,8 +914,9 @@ LeaderboardPage LeaderboardStore::Page(CloudStore& store, const Caller& caller, 
                Format("The offset must not be negative, and the limit from 1 to {0}", Leaderboards::MaxLimit));
     EnsureTables(store);
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+        const auto begun = LeaderboardCache::Clock::now();
         if (tops && offset + limit <= LeaderboardCache::KeptEntries)
-            if (auto kept = KeptPageOf(database, *tops, board, version, offset, limit, withMetadata, player))
+            if (auto kept = KeptPageOf(database, *tops, begun, board, version, offset, limit, withMetadata, player))
                 return std::move(*kept);
         return PageOf(database, board, version, offset, limit, withMetadata, player);
     });
@@ -973,9 +1027,10 @@ void LeaderboardStore::SetScoreIn(Database& database, int64_t now, const std::st
         Refuse(LeaderboardReason::InvalidArgument, "A score must be a finite number");
     if (!HoldPlayer(database, playerId))
         Refuse(LeaderboardReason::PlayerIdMissing, "There is no player " + playerId);
-    const auto row = RowOf(database, board, version, playerId);
+    const auto row = RowOf(database, board, version, playerId, false);
     WriteRow(database, board, version, playerId, score, row ? row->metadata : std::nullopt, now, row, shard,
              row ? row->gains : std::nullopt);
+    TellChange(database, board, version, row ? std::optional(row->score) : std::nullopt, score);
 }
 
 } // namespace Services

@@ -82,12 +82,16 @@ public:
     static void Prepare(Database& database);
 
     /// Has the pages near the top served from `cache`, which the stores of a process share, and the reader's own entry
-    /// read as it stands, and a player's rank counted with the coarser counts of buckets that it keeps; none (the
-    /// default) reads each page and rank whole.
+    /// read as it stands, and a player's rank (also the one a submission gives) counted with the coarser counts of
+    /// buckets that it keeps; none (the default) reads each page and rank whole.
     void KeepTopsIn(std::shared_ptr<LeaderboardCache> cache) { tops = std::move(cache); }
 
 private:
     const LeaderboardDefinition& Definition(const std::string& board) const;
+    /// Has the servers told, once the transaction commits, of the copies of theirs that an entry's change from
+    /// `before` (none: a new entry) to `after` reaches.
+    void TellChange(Database& database, const std::string& board, const std::string& version,
+                    std::optional<double> before, double after) const;
     /// The version a call names: the current one for an empty id. Throws VersionNotFound for any other that the
     /// leaderboard never had, and for any but the current one when `currentOnly`.
     std::string VersionOf(const LeaderboardDefinition& definition, const std::string& versionId, int64_t now,

@@ -49,6 +49,13 @@ Rate RateFrom(const Engine::Json& document, std::string_view name) {
 /// What a level a hair short of a whole call still counts as: the refills' sums of fractions round.
 constexpr double Slack = 1e-9;
 
+// What Bucket::LevelAt reckons of a counter's row at the call's second (the inserted row's `at`), with the same
+// operations on doubles; its parameters perSecond, capacity, perSecond, capacity.
+#define FILLED_SINCE                                                                                                   \
+    "(CASE WHEN rate_counters.level > 0 THEN rate_counters.level ELSE 0 END) + "                                       \
+    "(CASE WHEN excluded.at > rate_counters.at THEN excluded.at - rate_counters.at ELSE 0 END) * ?"
+#define LEVEL_AT "(CASE WHEN " FILLED_SINCE " < ? THEN " FILLED_SINCE " ELSE ? END)"
+
 std::map<std::string, int64_t, std::less<>> SizesByKey(const Engine::Json& table) {
     std::map<std::string, int64_t, std::less<>> sizes;
     for (const auto& [key, bytes] : table.AsObject())
@@ -157,32 +164,46 @@ void PrepareCounters(Database& database) {
 void Count(Database& database, const std::string& player, Action action, int64_t now) {
     const Rate rate = RateOf(*Held(), action);
     const Bucket bucket = rate.AsBucket();
+    const auto refuse = [&](double level) {
+        return RateLimitedError(static_cast<int>(bucket.SecondsUntil(level, 1)),
+                                "Too many " + std::string(Described(action)) + ": at most " +
+                                    std::to_string(rate.most) + " in " + std::to_string(rate.seconds) + " s");
+    };
+    // A bucket that never holds a whole call refuses every one, whatever its row says.
+    if (!Bucket::Holds(bucket.capacity, 1))
+        throw refuse(bucket.capacity);
     PrepareCounters(database);
     const std::string name = Engine::EnumName(action);
-    // The row is made full where there is none, then taken before it is looked at: the player's calls at once wait on
-    // their own row alone, and none reads a row that another's call writes. An empty bucket is left as it is, so a
-    // flood of calls past the limit writes nothing that others could meet.
-    Bucket::Level held;
+    // One statement: a missing row is made full and takes the call; a row there is filled for the seconds since it
+    // was written and takes the call, as Bucket::LevelAt and Bucket::Holds reckon (the same operations on doubles),
+    // only where it then holds one. So an empty bucket is left as it is, and a flood of calls past the limit writes
+    // nothing that others could meet; the row is held all the same, so that the player's calls at once wait on their
+    // own row alone. A server whose clock is behind the one that wrote the row last does not move the row's second
+    // back.
     try {
-        database.ExecuteLater("INSERT INTO rate_counters (player, action, level, at) VALUES (?, ?, ?, ?) "
-                              "ON CONFLICT (player, action) DO NOTHING",
-                              {player, name, bucket.capacity, now});
-        auto rows = database.Query("SELECT level, at FROM rate_counters WHERE player = ? AND action = ? FOR UPDATE",
-                                   {player, name});
+        auto taken = database.Query(
+            "INSERT INTO rate_counters (player, action, level, at) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (player, action) DO UPDATE SET level = " LEVEL_AT " - 1, "
+            "at = CASE WHEN rate_counters.at > excluded.at THEN rate_counters.at ELSE excluded.at END "
+            "WHERE " LEVEL_AT " + ? >= 1 RETURNING rate_counters.at",
+            {player, name, bucket.capacity - 1, now, bucket.perSecond, bucket.capacity, bucket.perSecond,
+             bucket.capacity, bucket.perSecond, bucket.capacity, bucket.perSecond, bucket.capacity, Slack});
+        if (taken.Next())
+            return;
+        // Refused: the row as it stands, which this transaction holds, tells when the bucket holds a call again.
+        auto rows =
+            database.Query("SELECT level, at FROM rate_counters WHERE player = ? AND action = ?", {player, name});
+        Bucket::Level held;
         if (rows.Next())
             held = {rows.Real(0), rows.Integer(1)};
+        throw refuse(bucket.LevelAt(held, now));
     } catch (const RetryableConflict& conflict) {
         throw CountConflict(conflict.what(), action);
     }
-    const double level = bucket.LevelAt(held, now);
-    if (!Bucket::Holds(level, 1))
-        throw RateLimitedError(static_cast<int>(bucket.SecondsUntil(level, 1)),
-                               "Too many " + std::string(Described(action)) + ": at most " + std::to_string(rate.most) +
-                                   " in " + std::to_string(rate.seconds) + " s");
-    // A server whose clock is behind the one that wrote the row last does not move the row's second back.
-    database.ExecuteLater("UPDATE rate_counters SET level = ?, at = ? WHERE player = ? AND action = ?",
-                          {level - 1, std::max(held.at, now), player, name});
 }
+
+#undef LEVEL_AT
+#undef FILLED_SINCE
 
 RateLimitedError CountConflict::Refusal() const {
     return RateLimitedError(1, "Too many " + std::string(Described(action)) + " at once");

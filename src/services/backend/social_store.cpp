@@ -322,9 +322,20 @@ FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
 void SocialStore::AddFriendAs(Database& database, int64_t now, const std::string& player, const std::string& other) {
     if (other == player)
         throw FriendsServiceError(FriendsService::RefusedForOneself, "A player cannot befriend themselves");
-    if (!IsPlayer(database, other))
+    // Whether the other is a player, and the link between the two either way, in one look.
+    bool found = false;
+    std::optional<Link> link;
+    for (auto rows = database.Query("SELECT 1, 0, '', 0 FROM players WHERE id = ? UNION ALL "
+                                    "SELECT 0, id, from_player, accepted FROM friend_links "
+                                    "WHERE (from_player = ? AND to_player = ?) OR (from_player = ? AND to_player = ?)",
+                                    {other, player, other, other, player});
+         rows.Next();)
+        if (rows.Integer(0) == 1)
+            found = true;
+        else if (!link)
+            link = Link{rows.Integer(1), rows.Text(2), rows.Integer(3) != 0};
+    if (!found)
         throw FriendsServiceError(FriendsService::NotFound, "There is no player " + other);
-    const auto link = LinkBetween(database, player, other);
     if (link && (link->accepted || link->from == player))
         throw FriendsServiceError(FriendsService::Conflict, link->accepted ? "Already friends" : "Already requested");
     if (link)
@@ -378,9 +389,11 @@ void SocialStore::CallIn(CloudStore& store, const Caller& caller) {
     // Presence is told to a couple of minutes: a time seen a few seconds ago stands, and the most frequent call then
     // writes nothing that another could conflict with.
     constexpr int64_t PresenceStepSeconds = 10;
-    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
-                              {caller.now, player, caller.now - PresenceStepSeconds});
+    // The session's check reads the time seen, so that such a call sends nothing but its check and its COMMIT.
+    store.AsPlayerSeen(caller, [&](Database& database, const std::string& player, const auto& lastSeen) {
+        if (const std::optional<int64_t> seen = lastSeen(); !seen || *seen < caller.now - PresenceStepSeconds)
+            database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
+                                  {caller.now, player, caller.now - PresenceStepSeconds});
     });
 }
 
@@ -419,19 +432,23 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
     CheckText(text);
     Open(store);
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        if (!database.QueryInteger("SELECT 1 FROM chat_members WHERE player = ? AND channel = ?", {player, channel}))
+        // The membership and the name the line goes out under, in one look.
+        const std::optional<std::string> senderName =
+            database.QueryText("SELECT COALESCE(p.name, '') FROM chat_members m JOIN players p ON p.id = m.player "
+                               "WHERE m.player = ? AND m.channel = ?",
+                               {player, channel});
+        if (!senderName)
             throw RequestFailedError(ErrorCode::Invalid, "Not in the channel " + channel);
         Limits::Count(database, player, Limits::Action::ChatLine, caller.now);
-        const std::string senderName = SenderName(database, player);
         const int64_t id =
             database
                 .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
                               "VALUES (?, ?, ?, '', ?, ?) RETURNING id",
-                              {channel, player, senderName, text, caller.now})
+                              {channel, player, *senderName, text, caller.now})
                 .value();
         database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
         MarkChannelLine(database);
-        return ChatServiceMessage{std::to_string(id), channel, player, senderName, text, caller.now};
+        return ChatServiceMessage{std::to_string(id), channel, player, *senderName, text, caller.now};
     });
 }
 

@@ -14,6 +14,7 @@
 #include "game/minigames/attacks/social_attack_inbox_service.h"
 #include "game/minigames/attacks/social_attack_service.h"
 #include "game/minigames/attacks/social_attack_target_service.h"
+#include "game/minigames/kept_minigame.h"
 #include "game/social/social_databases.h"
 #include "game/startup/lifetime_scopes.h"
 #include "services/backend/attack_functions.h"
@@ -172,6 +173,41 @@ TEST_F(Attacks, ARaidOnARealOpponentReachesTheirInboxAndTheyAreNotDrawnAgain) {
     Await(SocialAttackExecutor::ExecuteAttackIfApplicableAsync("VaultHeist", 1000, false));
     EXPECT_EQ(Staging::AttacksOn(ann).AsArray().size(), 1u);
     EXPECT_NE(DebugLogs::Instance().Get("VaultHeist").find("No real player target selected"), std::string::npos);
+}
+
+// A raid that a start settles reports its attack, and a kill before the save that forgets the round leaves the round
+// kept: the next start reports it again. Its report names its own ticket, so the back end takes Ann's coins once,
+// although an earlier round against a made-up opponent left a ticket unspent.
+TEST_F(Attacks, ARoundReportedAgainAfterAKillTakesItsOpponentsCoinsOnce) {
+    SKIP_UNLESS_DEBUG_BUILD();
+    using Velvorn::Game::Common::KeptMinigame;
+    const std::string ann = Rival("Ann");
+    ASSERT_TRUE(Await(ActivePlayersService::Instance().FetchActivePlayersAsync(true)));
+    ASSERT_EQ(Await(SocialAttackTargetService::Instance().SelectTargetForMinigameAsync())->PlayerId, ann);
+    Run("set wallet Moves 1000");
+    ASSERT_TRUE(Await(GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave()));
+    ASSERT_TRUE(Await(SocialAttackService::Instance().OpenTicketAsync("RaidMinigame", 100)));
+
+    KeptMinigame::Keep(KeptMinigame::Raid, 100);
+    Await(KeptMinigame::OpenTicket(KeptMinigame::Raid, 100));
+    KeptMinigame kept = *KeptMinigame::Find();
+    ASSERT_TRUE(kept.ticket);
+    kept.picksLeft = 0;
+    kept.payout = 100'000;
+    kept.target = KeptMinigame::OpponentNow(false);
+    kept.Store();
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const std::string beforeTheKill = account.GetString(KeptMinigame::Key);
+
+    EXPECT_FALSE(KeptMinigame::SettleAtStart());
+    Run("until logged \"Successfully attacked player Ann\" within 5");
+    account.SetString(KeptMinigame::Key, beforeTheKill); // The save that forgot the round never landed.
+    EXPECT_FALSE(KeptMinigame::SettleAtStart());
+    Run("until logged \"The attack on player Ann was reported already\" within 5");
+    const Json inbox = Staging::AttacksOn(ann);
+    ASSERT_EQ(inbox.AsArray().size(), 1u);
+    EXPECT_EQ(inbox.AsArray()[0]["coinsStolen"], Json(10000));
+    EXPECT_FALSE(KeptMinigame::Find());
 }
 
 TEST_F(Attacks, AFailedAttackKeepsItsTargetAndRevengeTargetsLeaveOnlyOnSuccess) {

@@ -2,6 +2,7 @@
 #include "game/config/zevod_game_config.h"
 #include "game/core/game_events.h"
 #include "game/core/global_events.h"
+#include "game/events/event_manager.h"
 #include "game/events/event_schedule.h"
 #include "game/events/panels/challenge_event_progress_bar.h"
 #include "game/events/panels/minigame_panel.h"
@@ -277,6 +278,46 @@ TEST_F(MinigameEvent, PendingRewardsArePaidOnceAsTheirPopupDepartsOrAtOnceWithou
     controller->GrantPendingRewards();
     EXPECT_EQ(Balance("Coins"), 600);
     EXPECT_EQ(Pending("Coins"), 0);
+}
+
+// Another place that plays the account may claim the same milestone; the merge of the two records brings its once-only
+// key here, and then the milestone pays nothing more here, whether the merge comes before its credit or while its popup
+// shows it.
+TEST_F(MinigameEvent, AMilestoneThatAnotherPlacePaidPaysNothingHere) {
+    SKIP_UNLESS_DEBUG_BUILD();
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const auto key = [&](int tier) {
+        return EventScheduleExtensions::TierOnceKey(schedule->GetMetricsEventTypeID(), schedule->GetRunKey(), tier);
+    };
+    const auto paid = [&](int tier) { return controller->GetMilestoneReward(tier)->CurrenciesPaid(); };
+    SetBalance("PlinkoTokens", 50);
+    ASSERT_TRUE(controller->SpendEventCurrency(25)); // Milestones 0 and 1.
+    controller->QueueUnclaimedMilestoneRewards();
+    ASSERT_TRUE(account.NotePaidOnce(key(0), paid(0))); // The other place's payment, as the merge brings it.
+
+    controller->ShowRewardsPopupAtEnd = false;
+    const int64_t coins = Balance("Coins"), moves = Balance("Moves");
+    controller->GrantPendingRewards();
+    EXPECT_EQ(Balance("Coins"), coins + paid(1).Get("Coins"));
+    EXPECT_EQ(Balance("Moves"), moves + paid(1).Get("Moves"));
+    EXPECT_EQ(account.PaidOnce(key(1)), paid(1));
+    EXPECT_EQ(Pending("Coins"), 0);
+
+    // Milestone 2, merged in while its popup is up.
+    ASSERT_TRUE(controller->SpendEventCurrency(25));
+    controller->QueueUnclaimedMilestoneRewards();
+    controller->ShowRewardsPopupAtEnd = true;
+    controller->GrantPendingRewards();
+    Run("until menus.current == \"PurchaseConfirm\" within 2");
+    ASSERT_TRUE(account.NotePaidOnce(key(2), paid(2)));
+    const int64_t before = Balance("Coins");
+    Run("wait 1");
+    Run("tap Collect");
+    Run("until menus.current == \"PopupMainEmpty\" within 3");
+    Run("wait 1");
+    EXPECT_EQ(Balance("Coins"), before);
+    EXPECT_EQ(Pending("Coins"), 0);
+    EXPECT_FALSE(controller->HasUnclaimedMilestones());
 }
 
 TEST_F(MinigameEvent, OnlyTheStartOrEndOfThisKindResetsTheSave) {

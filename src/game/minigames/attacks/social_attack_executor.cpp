@@ -27,14 +27,14 @@ std::string SocialAttackConfig::FormulaDisplay() const {
 }
 
 Task<> SocialAttackExecutor::ExecuteAttackIfApplicableAsync(std::string minigameType, int32_t playerRewardAmount,
-                                                            bool shieldUsed) {
+                                                            bool shieldUsed, std::optional<int64_t> ticket) {
     return ExecuteAttackOnAsync(SocialAttackTargetService::Instance().SelectedTarget(), std::move(minigameType),
-                                playerRewardAmount, shieldUsed);
+                                playerRewardAmount, shieldUsed, ticket);
 }
 
 Task<> SocialAttackExecutor::ExecuteAttackOnAsync(std::shared_ptr<SocialAttackTargetData> target,
-                                                  std::string minigameType, int32_t playerRewardAmount,
-                                                  bool shieldUsed) {
+                                                  std::string minigameType, int32_t playerRewardAmount, bool shieldUsed,
+                                                  std::optional<int64_t> ticket) {
     if (!target || !target->IsRealPlayer) {
         DebugLogs::Add(minigameType, "No real player target selected, skipping social attack");
         co_return;
@@ -55,8 +55,10 @@ Task<> SocialAttackExecutor::ExecuteAttackOnAsync(std::shared_ptr<SocialAttackTa
         DebugLogs::Add(minigameType, "Calculation: {0:N0} (player reward) × {1:P0} = {2:N0} stolen", playerRewardAmount,
                        config.Multiplier(), stolen);
         const AttackResult result = co_await AttackTargetSelectionService::Instance().ExecuteAttackAsync(
-            target->TargetType, target->PlayerId, stolen, minigameType, shieldUsed);
-        if (result.WasSuccessful) {
+            target->TargetType, target->PlayerId, stolen, minigameType, shieldUsed, ticket);
+        if (result.AlreadyReported) {
+            DebugLogs::Add(minigameType, "The attack on player {0} was reported already", target->PlayerName);
+        } else if (result.WasSuccessful) {
             DebugLogs::Add(minigameType, "Successfully attacked player {0}", target->PlayerName);
             if (target == SocialAttackTargetService::Instance().SelectedTarget())
                 SocialAttackTargetService::Instance().MarkCurrentTargetAsUsed();

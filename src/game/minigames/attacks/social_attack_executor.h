@@ -28,11 +28,13 @@ public:
 
 /// After a vault heist or a raid against a real opponent, sends the attack that takes their share.
 namespace SocialAttackExecutor {
-/// `minigameType` ("VaultHeist" or "RaidMinigame") is also the feature sent and the log category. Never fails.
-Task<> ExecuteAttackIfApplicableAsync(std::string minigameType, int32_t playerRewardAmount, bool shieldUsed);
+/// `minigameType` ("VaultHeist" or "RaidMinigame") is also the feature sent and the log category. `ticket` is the
+/// serial of the round's ticket, which the back end spends once however often the round is reported. Never fails.
+Task<> ExecuteAttackIfApplicableAsync(std::string minigameType, int32_t playerRewardAmount, bool shieldUsed,
+                                      std::optional<int64_t> ticket = std::nullopt);
 /// The same against a given opponent: that of a round a quit left unfinished, which the next start settles.
 Task<> ExecuteAttackOnAsync(std::shared_ptr<SocialAttackTargetData> target, std::string minigameType,
-                            int32_t playerRewardAmount, bool shieldUsed);
+                            int32_t playerRewardAmount, bool shieldUsed, std::optional<int64_t> ticket = std::nullopt);
 } // namespace SocialAttackExecutor
 
 } // namespace Tarv

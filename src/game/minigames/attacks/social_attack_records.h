@@ -23,6 +23,8 @@ struct AttackResult {
     int32_t AttackCount = 0; ///< The count the back end reported; 0 on failure.
     int32_t CoinsStolen = 0; ///< 0 on failure.
     std::optional<std::string> ErrorMessage;
+    /// The back end had taken the round's attack already, from an earlier report of it: it took nothing again.
+    bool AlreadyReported = false;
 
     static AttackResult CreateSuccess(int32_t attackCount, int32_t coinsStolen) {
         return {.WasSuccessful = true, .AttackCount = attackCount, .CoinsStolen = coinsStolen};

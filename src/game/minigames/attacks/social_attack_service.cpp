@@ -52,11 +52,15 @@ AttackResult SocialAttackService::ParseReply(const std::string& reply) {
             std::clamp<int64_t>(value->IsInteger() ? value->AsInt() : int64_t(value->AsDouble()),
                                 std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     };
-    return AttackResult::CreateSuccess(countOf("newCount"), countOf("coinsStolen"));
+    AttackResult result = AttackResult::CreateSuccess(countOf("newCount"), countOf("coinsStolen"));
+    const Json* repeated = document.Find("alreadyReported");
+    result.AlreadyReported = repeated && repeated->IsBool() && repeated->AsBool();
+    return result;
 }
 
 Task<AttackResult> SocialAttackService::ExecuteAttackAsync(std::string targetPlayerId, int32_t coinsStolen,
-                                                           std::string featureType, bool shieldUsed) {
+                                                           std::string featureType, bool shieldUsed,
+                                                           std::optional<int64_t> ticket) {
     if (targetPlayerId.empty())
         throw std::invalid_argument("Target player ID cannot be null or empty (targetPlayerId)");
     if (targetPlayerId == PlayerAccountData::Instance().PlayerId())
@@ -67,9 +71,14 @@ Task<AttackResult> SocialAttackService::ExecuteAttackAsync(std::string targetPla
             Json::Object{{"targetId", targetPlayerId}, {"featureType", featureType}, {"shieldUsed", shieldUsed}};
         if (coinsStolen > 0)
             arguments["coinsStolen"] = coinsStolen;
+        if (ticket)
+            arguments["ticket"] = *ticket;
         const AttackResult result = co_await ServiceRetryHandler::Instance().ExecuteWithRetry(
             RetryPolicyKey, [arguments] { return CallAttack(arguments); });
-        if (result.WasSuccessful) {
+        if (result.AlreadyReported)
+            DebugLogs::Add(LogCategory, "The attack on player {0} via {1} was reported already", targetPlayerId,
+                           featureType);
+        else if (result.WasSuccessful) {
             if (coinsStolen < 1)
                 DebugLogs::Add(LogCategory, "Successfully attacked player {0} via {1}", targetPlayerId, featureType);
             else
@@ -84,28 +93,32 @@ Task<AttackResult> SocialAttackService::ExecuteAttackAsync(std::string targetPla
     co_return AttackResult::CreateFailure(failure);
 }
 
-Task<> SocialAttackService::OpenTicketAsync(std::string featureType, int32_t betMultiplier) {
+Task<std::optional<int64_t>> SocialAttackService::OpenTicketAsync(std::string featureType, int32_t betMultiplier) {
     std::string failure;
     try {
         const Json arguments = Json::Object{{"featureType", featureType}, {"betMultiplier", betMultiplier}};
-        co_await ServiceRetryHandler::Instance().ExecuteWithRetry(
+        const std::string reply = co_await ServiceRetryHandler::Instance().ExecuteWithRetry(
             RetryPolicyKey, [arguments] { return Services::Cloud().CallFunction(TicketFunction, arguments); });
-        co_return;
+        // A back end from before the serials gives none: the attack then spends the newest ticket.
+        const Json document = Json::Parse(reply);
+        const Json* serial = document.IsObject() ? document.Find("ticket") : nullptr;
+        co_return serial && serial->IsInteger() && serial->AsInt() > 0 ? std::optional(serial->AsInt()) : std::nullopt;
     } catch (const std::exception& error) {
         failure = error.what();
     }
     DebugLogs::AddWarning(LogCategory, "No attack ticket for the {0}: {1}", featureType, failure);
+    co_return std::nullopt;
 }
 
 Task<AttackResult> SocialAttackService::ExecuteRandomAttackAsync(int32_t coinsStolen, std::string featureType,
-                                                                 bool shieldUsed) {
+                                                                 bool shieldUsed, std::optional<int64_t> ticket) {
     if (!ActivePlayersService::Instance().HasActivePlayers())
         co_await ActivePlayersService::Instance().FetchActivePlayersAsync(true);
     const std::vector<ActivePlayerData> attackable = GetAttackableTargets();
     if (attackable.empty())
         throw std::logic_error("No attackable players available");
     const ActivePlayerData& target = attackable.at(static_cast<size_t>(Random::Range(0, std::ssize(attackable))));
-    co_return co_await ExecuteAttackAsync(target.PlayerId, coinsStolen, std::move(featureType), shieldUsed);
+    co_return co_await ExecuteAttackAsync(target.PlayerId, coinsStolen, std::move(featureType), shieldUsed, ticket);
 }
 
 std::vector<AttackTargetInfo> AttackTargetSelectionService::GetAvailableTargets(AttackTargetType targetType) const {
@@ -151,14 +164,15 @@ int32_t AttackTargetSelectionService::GetAvailableTargetCount(AttackTargetType t
 
 Task<AttackResult> AttackTargetSelectionService::ExecuteAttackAsync(AttackTargetType targetType,
                                                                     std::string specificTargetId, int32_t coinsStolen,
-                                                                    std::string featureType, bool shieldUsed) {
+                                                                    std::string featureType, bool shieldUsed,
+                                                                    std::optional<int64_t> ticket) {
     SocialAttackService& attacks = SocialAttackService::Instance();
     std::string failure;
     try {
         switch (targetType) {
         case AttackTargetType::Revenge: {
             const AttackResult result =
-                co_await attacks.ExecuteAttackAsync(specificTargetId, coinsStolen, featureType, shieldUsed);
+                co_await attacks.ExecuteAttackAsync(specificTargetId, coinsStolen, featureType, shieldUsed, ticket);
             if (result.WasSuccessful)
                 RevengeAttackTrackingService::Instance().RemoveRevengeTarget(specificTargetId);
             DebugLogs::Add(LogCategory, "Executed revenge attack on {0}", specificTargetId);
@@ -166,19 +180,19 @@ Task<AttackResult> AttackTargetSelectionService::ExecuteAttackAsync(AttackTarget
         }
         case AttackTargetType::Friend: {
             const AttackResult result =
-                co_await attacks.ExecuteAttackAsync(specificTargetId, coinsStolen, featureType, shieldUsed);
+                co_await attacks.ExecuteAttackAsync(specificTargetId, coinsStolen, featureType, shieldUsed, ticket);
             DebugLogs::Add(LogCategory, "Executed friend attack on {0}", specificTargetId);
             co_return result;
         }
         case AttackTargetType::Random: {
             if (specificTargetId.empty()) {
                 const AttackResult result =
-                    co_await attacks.ExecuteRandomAttackAsync(coinsStolen, featureType, shieldUsed);
+                    co_await attacks.ExecuteRandomAttackAsync(coinsStolen, featureType, shieldUsed, ticket);
                 DebugLogs::Add(LogCategory, "Executed random attack");
                 co_return result;
             }
             const AttackResult result =
-                co_await attacks.ExecuteAttackAsync(specificTargetId, coinsStolen, featureType, shieldUsed);
+                co_await attacks.ExecuteAttackAsync(specificTargetId, coinsStolen, featureType, shieldUsed, ticket);
             DebugLogs::Add(LogCategory, "Executed specific random attack on {0}", specificTargetId);
             co_return result;
         }

@@ -19,15 +19,17 @@ public:
     /// The cached active players that may be attacked: others who finished the first casino. Never fetches.
     std::vector<ActivePlayerData> GetAttackableTargets() const;
     /// Fails with std::invalid_argument for no target and std::logic_error for the player; a refusal of the back end
-    /// is a failure result.
+    /// is a failure result. `ticket` is the serial of the round's ticket (OpenTicketAsync), which the back end spends
+    /// once; without one it spends the newest.
     Task<AttackResult> ExecuteAttackAsync(std::string targetPlayerId, int32_t coinsStolen, std::string featureType,
-                                          bool shieldUsed);
+                                          bool shieldUsed, std::optional<int64_t> ticket = std::nullopt);
     /// Asks the back end for the ticket of the raid ("RaidMinigame") or heist ("VaultHeist") that opens now, at the bet
-    /// it is played at; the back end lets one attack through for each. Never fails: a refusal is logged, and the round
-    /// plays on.
-    Task<> OpenTicketAsync(std::string featureType, int32_t betMultiplier);
+    /// it is played at; the back end lets one attack through for each. Gives the ticket's serial. Never fails: a
+    /// refusal is logged, and the round plays on.
+    Task<std::optional<int64_t>> OpenTicketAsync(std::string featureType, int32_t betMultiplier);
     /// Fails with std::logic_error when nobody can be attacked.
-    Task<AttackResult> ExecuteRandomAttackAsync(int32_t coinsStolen, std::string featureType, bool shieldUsed);
+    Task<AttackResult> ExecuteRandomAttackAsync(int32_t coinsStolen, std::string featureType, bool shieldUsed,
+                                                std::optional<int64_t> ticket = std::nullopt);
 
     static AttackResult ParseReply(const std::string& reply);
 };
@@ -41,7 +43,8 @@ public:
     int32_t GetAvailableTargetCount(AttackTargetType targetType) const;
     /// Never fails: every error is a failure result.
     Task<AttackResult> ExecuteAttackAsync(AttackTargetType targetType, std::string specificTargetId,
-                                          int32_t coinsStolen, std::string featureType, bool shieldUsed);
+                                          int32_t coinsStolen, std::string featureType, bool shieldUsed,
+                                          std::optional<int64_t> ticket = std::nullopt);
 };
 
 } // namespace Tarv

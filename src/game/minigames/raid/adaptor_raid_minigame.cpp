@@ -90,7 +90,7 @@ void AdaptorRaidMinigame::OnEnable() {
     // intro reveals them they are not on show, nor is the header whose buttons have nothing to choose from yet.
     HideAnimationElements();
     // The back end lets the attack at the end of the raid through on this ticket.
-    Tarv::SocialAttackService::Instance().OpenTicketAsync("RaidMinigame", bet);
+    KeptMinigame::OpenTicket(KeptMinigame::Raid, bet);
     SetupSocialAttackButtons();
 }
 
@@ -305,6 +305,8 @@ Task<> AdaptorRaidMinigame::OnRaidMinigameCompleted() {
     manager.onRaidMinigameCompleted.Invoke();
     manager.onCasinoCashoutDeparture.Invoke();
     const int64_t total = _totalGoldStolen;
+    // Its report names the round's ticket, read before the payment forgets the round.
+    const std::optional<int64_t> ticket = KeptMinigame::TicketOf(KeptMinigame::Raid);
     try {
         PlayerAccountData::Instance().UpdateRaidMinigameSuccessChance();
         PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, total, "Award", "RaidMinigame", "",
@@ -313,7 +315,7 @@ Task<> AdaptorRaidMinigame::OnRaidMinigameCompleted() {
     } catch (const std::exception& error) {
         Log::Warning("[AdaptorRaidMinigame] The raid's coins could not be deposited: {0}", error.what());
     }
-    co_await ExecuteSocialAttackIfApplicable();
+    co_await ExecuteSocialAttackIfApplicable(ticket);
     BoardScene::Manager().CallDecrementMinigame(0.5f);
     TextSetterVaultHeistMaxClamp::GenerateNewValueEverywhere();
     GlobalEvents::Instance().onFTUEEvent.Invoke(GlobalEvents::FTUEEvent("ok_button_clicked", "RaidScreen"));
@@ -321,9 +323,9 @@ Task<> AdaptorRaidMinigame::OnRaidMinigameCompleted() {
     Tarv::PrefabStateMachineManager::Instance().SendMenuEvent("PopupMainPopState", "MinigameRaidComplete", "");
 }
 
-Task<> AdaptorRaidMinigame::ExecuteSocialAttackIfApplicable() {
-    co_await Tarv::SocialAttackExecutor::ExecuteAttackIfApplicableAsync("RaidMinigame",
-                                                                        Saturate<int32_t>(_totalGoldStolen), false);
+Task<> AdaptorRaidMinigame::ExecuteSocialAttackIfApplicable(std::optional<int64_t> ticket) {
+    co_await Tarv::SocialAttackExecutor::ExecuteAttackIfApplicableAsync(
+        "RaidMinigame", Saturate<int32_t>(_totalGoldStolen), false, ticket);
 }
 
 // The target

@@ -39,7 +39,7 @@ public:
     Task<> OnChoiceSelected(int choiceIndex);
     void HandleRaidMinigameTutorial();
     Task<> OnRaidMinigameCompleted();
-    Task<> ExecuteSocialAttackIfApplicable();
+    Task<> ExecuteSocialAttackIfApplicable(std::optional<int64_t> ticket);
     std::string GetCurrentTargetName() const;
     Task<> HandleSocialAttackTargetSelected(std::shared_ptr<Tarv::SocialAttackTargetData> targetData);
     Task<> UpdateTargetFromSocialAttack(std::shared_ptr<Tarv::SocialAttackTargetData> targetData);
