@@ -146,3 +146,35 @@ TEST_P(SocialMarksOnEitherStore, ACallInMovesThePlayersLastSeenOnlyPastItsStep) 
                     [&](Database& database) { database.Execute("DELETE FROM devices WHERE player = ?", {ann}); });
     EXPECT_THROW(social.CallIn(store, {token, Now + 200}), AuthenticationError);
 }
+
+// On PostgreSQL a call-in that writes nothing sends its check alone, outside any transaction, and a due presence goes
+// in a write of its own after it: the check still refuses before anything is written, and the connection serves on.
+TEST_F(SocialMarksPostgres, ACallInsCheckStillRefusesBeforeItsWriteAndWritesWhenDue) {
+    const auto ann = Guest("ann");
+    const std::string annId = IdOf("ann"), bobId = IdOf("bob");
+    const auto lastSeen = [&] {
+        return store.AsBackEnd(Access::Read, [&](Database& database) {
+            return database.QueryInteger("SELECT last_seen FROM players WHERE id = ?", {annId}).value();
+        });
+    };
+    const auto bindAnnsDevice = [&](const std::string& player) {
+        store.AsBackEnd(Access::Write, [&](Database& database) {
+            database.Execute("UPDATE devices SET player = ? WHERE player = ? OR player = ?", {player, annId, bobId});
+        });
+    };
+    social.CallIn(store, {ann.accessToken, Now + 100});
+    EXPECT_EQ(lastSeen(), Now + 100);
+    // The device bound to another player: refused, though the time seen is due, and nothing written.
+    bindAnnsDevice(bobId);
+    EXPECT_THROW(social.CallIn(store, {ann.accessToken, Now + 200}), AuthenticationError);
+    EXPECT_EQ(lastSeen(), Now + 100);
+    // Bound again: the same connection writes when due, and only then.
+    bindAnnsDevice(annId);
+    social.CallIn(store, {ann.accessToken, Now + 205});
+    social.CallIn(store, {ann.accessToken, Now + 206});
+    EXPECT_EQ(lastSeen(), Now + 205);
+    EXPECT_EQ(store.AsPlayer(ann, Access::Read, [](Database&, const std::string& player) { return player; }), annId);
+    // A deleted account is refused as before.
+    store.DeleteAccount({ann.accessToken, Now + 210});
+    EXPECT_THROW(social.CallIn(store, {ann.accessToken, Now + 300}), AuthenticationError);
+}

@@ -411,16 +411,18 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(Bound* last) {
         const bool guarded = guardVersion.has_value() && !heard;
         const bool prepareGuard = guarded && !guardPrepared;
         const bool holdSchema = guardVersion.has_value() && access == Access::LockingWrite;
+        // A write apart reads without a BEGIN: what goes up to the pipeline's sync is a transaction of its own.
+        const bool begins = access != Access::WriteApart;
         // In one round trip: BEGIN, the schema's check, and the statements, each prepared first if it is new.
-        bool sent = PQenterPipelineMode(open) == 1 &&
-                    PQsendQueryParams(open, BeginOf(access), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        bool sent = PQenterPipelineMode(open) == 1 && (!begins || PQsendQueryParams(open, BeginOf(access), 0, nullptr,
+                                                                                    nullptr, nullptr, nullptr, 0) == 1);
         if (prepareGuard)
             sent = sent && PQsendPrepare(open, SchemaLookName, SchemaLook, 0, nullptr) == 1;
         if (holdSchema)
             sent = sent && PQsendQueryParams(open, HoldSchema.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         if (guarded)
             sent = sent && PQsendQueryPrepared(open, SchemaLookName, 0, nullptr, nullptr, nullptr, 0) == 1;
-        const size_t first = 1 + prepareGuard + holdSchema + guarded;
+        const size_t first = begins + prepareGuard + holdSchema + guarded;
         std::vector<std::optional<Key>> expected(first);
         std::vector<size_t> at;
         for (const Bound& statement : sending) {
@@ -450,10 +452,11 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(Bound* last) {
         for (size_t index = first; index < results.size(); ++index)
             if (expected[index] && !succeeded(results[index]))
                 prepared.erase(*expected[index]);
-        if (prepareGuard)
-            guardPrepared = succeeded(results[1]);
         size_t index = 0;
-        Checked(std::move(results[index++]));
+        if (prepareGuard)
+            guardPrepared = succeeded(results[begins]);
+        if (begins)
+            Checked(std::move(results[index++]));
         if (prepareGuard)
             Checked(std::move(results[index++]));
         if (holdSchema)
@@ -541,6 +544,12 @@ void PostgresDatabase::ExecuteLater(Sql sql, Parameters parameters) {
     if (!inTransaction) {
         Execute(sql, parameters);
         return;
+    }
+    // A write apart writes in a locking write of its own, begun once its checks passed.
+    if (begunAccess == Access::WriteApart) {
+        AnswerChecks();
+        ThrowIfFailed();
+        pendingBegin = begunAccess = Access::LockingWrite;
     }
     kept.push_back(BindAfterChecks(sql, parameters));
 }
@@ -642,6 +651,12 @@ void PostgresDatabase::Commit() {
         throw ServiceError(ErrorKind::Database, "Database failure: no transaction to commit");
     // One whose statement failed, which a rule went on past, commits nothing: its first failure is the call's.
     ThrowIfFailed();
+    if (begunAccess == Access::WriteApart) { // It wrote nothing: each read was a transaction of its own.
+        AnswerChecks();
+        pendingBegin.reset();
+        inTransaction = false;
+        return;
+    }
     if (pendingBegin) {
         if (kept.empty()) { // It ran no statement: there is nothing to commit.
             pendingBegin.reset();
@@ -719,7 +734,7 @@ void PostgresDatabase::Commit() {
 
 void PostgresDatabase::RollBackIfOpen() noexcept {
     // The tables that it made or took away are so no longer.
-    if (inTransaction && !pendingBegin)
+    if (inTransaction && !pendingBegin && begunAccess != Access::WriteApart)
         tablesFound.clear();
     inTransaction = false;
     failure = nullptr;

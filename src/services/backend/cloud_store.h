@@ -144,12 +144,13 @@ public:
         const std::string player = Authenticate(caller);
         return Committing(transaction, [&] { return AfterChecks([&] { return work(*database, player); }); });
     }
-    /// The same as a write, whose session check also reads when the player was last seen:
+    /// The same as a write apart (see Database::Access), whose session check also reads when the player was last seen:
     /// `work(database, playerId, lastSeen)`, where `lastSeen()` has the check answered and gives that second (nothing
-    /// where the check did not read it), so that a call that would only move it forward a little need not write.
+    /// where the check did not read it), so that a call that would only move it forward a little need not write, and
+    /// then costs the store its check alone.
     template <class Work>
     auto AsPlayerSeen(const Caller& caller, Work work) {
-        auto transaction = Begin(Database::Access::Write);
+        auto transaction = Begin(Database::Access::WriteApart);
         const std::string player = Authenticate(caller, true);
         const auto lastSeen = [this] {
             database->AnswerChecks();

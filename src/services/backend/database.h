@@ -61,7 +61,11 @@ public:
     /// writes and those it takes `FOR UPDATE`, and each of its statements sees what others committed before it: its
     /// rules stand on those rows and on statements whole by themselves, such as an upsert, never on anything else it
     /// read. It then waits for another that holds the same rows, and never conflicts with others over what it read.
-    enum class Access { Read, Write, LockingWrite };
+    /// A write apart reads what its checks need, each statement standing by itself, and writes only by ExecuteLater,
+    /// each write whole by itself (one whose WHERE makes it come out the same however often it runs), telling no
+    /// notices: a store may run its reads without a transaction, each one's own, and its writes, once the checks
+    /// passed, in a locking write of their own; so one that writes nothing costs the store no transaction of its own.
+    enum class Access { Read, Write, LockingWrite, WriteApart };
 
     /// Rolls back unless it is committed.
     class Transaction {

@@ -389,7 +389,7 @@ void SocialStore::CallIn(CloudStore& store, const Caller& caller) {
     // Presence is told to a couple of minutes: a time seen a few seconds ago stands, and the most frequent call then
     // writes nothing that another could conflict with.
     constexpr int64_t PresenceStepSeconds = 10;
-    // The session's check reads the time seen, so that such a call sends nothing but its check and its COMMIT.
+    // The session's check reads the time seen, so that such a call sends nothing but its check, without a transaction.
     store.AsPlayerSeen(caller, [&](Database& database, const std::string& player, const auto& lastSeen) {
         if (const std::optional<int64_t> seen = lastSeen(); !seen || *seen < caller.now - PresenceStepSeconds)
             database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",

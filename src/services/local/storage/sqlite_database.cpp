@@ -103,7 +103,7 @@ private:
 
 void SqliteDatabase::Begin(Access access) {
     // A writer takes its lock at once: upgrading a read lock later fails without waiting. A locking write is one more
-    // writer: the lock of the whole file holds every row it reads.
+    // writer: the lock of the whole file holds every row it reads, and a write apart is one transaction here.
     Execute(access == Access::Read ? Sql("BEGIN") : Sql("BEGIN IMMEDIATE"));
 }
 
