@@ -1,7 +1,10 @@
 #include "engine/base/digest.h"
 #include "services/backend/crypto.h"
+#include "services/backend/token.h"
+#include "services/errors.h"
 
 #include <set>
+#include <tuple>
 
 using namespace Services;
 
@@ -38,4 +41,28 @@ TEST(Crypto, DigestsInPartsAndSecrets) {
         secrets.insert(secret);
     }
     EXPECT_EQ(secrets.size(), 8u);
+}
+
+// The claims of a token are read once for every checker of the process, but each checker still checks the signature,
+// the issuer and the time of each token it is shown.
+TEST(Crypto, ATokenReadByOneCheckerIsStillCheckedWholeByAnother) {
+    const std::string key = Crypto::NewSecret();
+    const TokenClaims claims{.issuer = "back-end", .subject = "p", .nonce = "n", .expiresAt = 100, .device = "d"};
+    const std::string token = SignToken(claims, key);
+    TokenChecker first, second;
+    EXPECT_EQ(first.Verify(token, key, "back-end", 10).subject, "p");
+    const auto refused = [&](std::string_view withKey, std::string_view issuer, int64_t now) {
+        try {
+            second.Verify(token, withKey, issuer, now);
+        } catch (const AuthenticationError& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    EXPECT_NE(refused(Crypto::NewSecret(), "back-end", 10).find("bad signature"), std::string::npos);
+    EXPECT_NE(refused(key, "provider", 10).find("wrong issuer"), std::string::npos);
+    EXPECT_NE(refused(key, "back-end", 100).find("expired"), std::string::npos);
+    const TokenClaims read = second.Verify(token, key, "back-end", 99);
+    EXPECT_EQ(std::tie(read.subject, read.nonce, read.device, read.expiresAt),
+              std::tie(claims.subject, claims.nonce, claims.device, claims.expiresAt));
 }

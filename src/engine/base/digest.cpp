@@ -5,6 +5,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/sha.h>
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -13,6 +14,18 @@ namespace Engine {
 namespace {
 
 constexpr std::string_view Base64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr uint8_t NoDigit = 0xff;
+
+/// Each character's value as a digit of either alphabet, the URL's ('-', '_') too; NoDigit for any other.
+constexpr std::array<uint8_t, 256> Base64Values = [] {
+    std::array<uint8_t, 256> values{};
+    values.fill(NoDigit);
+    for (size_t digit = 0; digit < Base64Digits.size(); ++digit)
+        values[static_cast<unsigned char>(Base64Digits[digit])] = static_cast<uint8_t>(digit);
+    values['-'] = values['+'];
+    values['_'] = values['/'];
+    return values;
+}();
 
 } // namespace
 
@@ -60,6 +73,7 @@ std::optional<std::string> FromHex(std::string_view text) {
 
 std::string ToBase64(std::string_view bytes) {
     std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
     uint32_t pending = 0;
     int pendingBits = 0;
     for (const unsigned char byte : bytes) {
@@ -77,11 +91,12 @@ std::optional<std::string> FromBase64(std::string_view text) {
     if (text.size() % 4 == 1)
         return std::nullopt;
     std::string bytes;
+    bytes.reserve(text.size() * 3 / 4);
     uint32_t pending = 0;
     int pendingBits = 0;
     for (const char digit : text) {
-        const size_t value = Base64Digits.find(digit == '-' ? '+' : digit == '_' ? '/' : digit);
-        if (value == std::string_view::npos)
+        const uint8_t value = Base64Values[static_cast<unsigned char>(digit)];
+        if (value == NoDigit)
             return std::nullopt;
         pending = pending << 6 | static_cast<uint32_t>(value);
         for (pendingBits += 6; pendingBits >= 8; pendingBits -= 8)

@@ -296,7 +296,7 @@ PostgresDatabase::Bound PostgresDatabase::BindAfterChecks(Sql sql, Parameters pa
 PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
     ThrowIfFailed();
     Reconnect();
-    const Bound bound = BindAfterChecks(sql, parameters);
+    Bound bound = BindAfterChecks(sql, parameters);
     if (pendingBegin)
         return RunFirst(&bound);
     if (!kept.empty())
@@ -352,10 +352,10 @@ void PostgresDatabase::RunChecks(const std::vector<Bound>& statements, const std
     }
 }
 
-PostgresDatabase::Result PostgresDatabase::RunKept(const Bound* last, bool commit) {
+PostgresDatabase::Result PostgresDatabase::RunKept(Bound* last, bool commit) {
     std::vector<Bound> sending = std::exchange(kept, {});
     if (last)
-        sending.push_back(*last);
+        sending.push_back(std::move(*last));
     pg_conn* open = connection.get();
     // What each result answers: a statement's preparation (by its key), or a statement or the COMMIT (nothing).
     std::vector<std::optional<Key>> expected;
@@ -398,11 +398,11 @@ PostgresDatabase::Result PostgresDatabase::RunKept(const Bound* last, bool commi
     return Checked(std::move(results.back()));
 }
 
-PostgresDatabase::Result PostgresDatabase::RunFirst(const Bound* last) {
+PostgresDatabase::Result PostgresDatabase::RunFirst(Bound* last) {
     const Access access = *pendingBegin;
     std::vector<Bound> sending = std::exchange(kept, {});
     if (last)
-        sending.push_back(*last);
+        sending.push_back(std::move(*last));
     for (int attempt = 1;; ++attempt) {
         pg_conn* open = connection.get();
         // The outbox's listener tells of any change of the schema since the last check that passed.

@@ -96,9 +96,10 @@ private:
     Result Run(Sql sql, Parameters parameters);
     /// Sends the statements kept by ExecuteLater and CheckLater, then `last` (if any) and a COMMIT (if `commit`), in
     /// one round trip; throws the first failure, then runs the checks, and gives the result of `last` or the COMMIT.
-    Result RunKept(const Bound* last, bool commit);
+    /// Each takes `last` from its caller.
+    Result RunKept(Bound* last, bool commit);
     /// The transaction's first round trip: its BEGIN, the schema's check, the statements kept and `last` (if any).
-    Result RunFirst(const Bound* last);
+    Result RunFirst(Bound* last);
     /// Sends the statement in the pipeline, prepared first if it is new to the connection; adds what each of its
     /// results answers to `expected`: the preparation's key, then nothing for the statement.
     bool Send(pg_conn* open, const Bound& statement, std::vector<std::optional<Key>>& expected);

@@ -134,14 +134,14 @@ std::pair<std::string, std::vector<std::pair<std::string, Json>>> NameAndPublicR
         "SELECT 0, COALESCE(name, ''), '' FROM players WHERE id = ? UNION ALL "
         "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
         {playerId, playerId, LongestReadBytes});
-    const Limits::Settings limits = Limits::Current();
+    const auto limits = Limits::Held();
     std::string name;
     std::vector<std::pair<std::string, Json>> record;
     while (rows.Next())
         if (rows.Integer(0) == 0)
             name = rows.Text(1);
         else
-            AddPublicValue(limits, record, rows.Text(1), rows.Text(2));
+            AddPublicValue(*limits, record, rows.Text(1), rows.Text(2));
     return {std::move(name), std::move(record)};
 }
 
@@ -153,14 +153,14 @@ InboxAndPublicRecord(CloudStore& store, const std::string& playerId) {
         "SELECT 0, key, value FROM records WHERE player = ? AND is_public = 0 AND key = ? UNION ALL "
         "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
         {playerId, AttackFunctions::InboxKey, playerId, LongestReadBytes});
-    const Limits::Settings limits = Limits::Current();
+    const auto limits = Limits::Held();
     std::optional<std::string> inbox;
     std::vector<std::pair<std::string, Json>> record;
     while (rows.Next())
         if (rows.Integer(0) == 0)
             inbox = rows.Text(2);
         else
-            AddPublicValue(limits, record, rows.Text(1), rows.Text(2));
+            AddPublicValue(*limits, record, rows.Text(1), rows.Text(2));
     return {std::move(inbox), std::move(record)};
 }
 
@@ -250,11 +250,11 @@ std::string GetActivePlayers(Call& call) {
         "AND OCTET_LENGTH(r.value) <= ? ORDER BY c.saved_at DESC, c.number, r.key",
         {call.playerId, call.now - offlineMinutes * 60, call.now - lookbackDays * 86400, call.now + FutureSaveSeconds,
          limit, LongestReadBytes});
-    const Limits::Settings limits = Limits::Current();
+    const auto limits = Limits::Held();
     while (rows.Next()) {
         if (candidates.empty() || candidates.back().id != rows.Text(0))
             candidates.push_back({rows.Text(0), {}});
-        if (std::string key = rows.Text(1), text = rows.Text(2); IsWithinSize(limits, key, text))
+        if (std::string key = rows.Text(1), text = rows.Text(2); IsWithinSize(*limits, key, text))
             candidates.back().record.emplace_back(std::move(key), ParsedOr(text, Json()));
     }
 
@@ -669,9 +669,9 @@ int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack) {
             snapshot.emplace_back(key, *value);
     // Each record is small, and the inbox keeps a bounded number of them, so that an attack costs the same however
     // many came before it, and the owner's records always load.
-    const Limits::Settings limits = Limits::Current();
+    const auto limits = Limits::Held();
     for (Json& record : records)
-        BoundSnapshot(limits, record);
+        BoundSnapshot(*limits, record);
     const int64_t coins = std::clamp<int64_t>(attack.coinsStolen, 0, std::numeric_limits<int32_t>::max());
     records.emplace_back(Json::Object{
         {"attackerId", attack.attackerId},

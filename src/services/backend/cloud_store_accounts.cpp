@@ -61,7 +61,7 @@ bool DrawsAlone(char32_t character) {
 
 /// A name shows something: every character may stand in it, and one at least draws on its own.
 bool IsValidName(const std::string& name) {
-    if (name.empty() || std::ssize(name) > Limits::Current().nameBytes)
+    if (name.empty() || std::ssize(name) > Limits::Held()->nameBytes)
         return false;
     bool draws = false;
     for (size_t position = 0; position < name.size();) {

@@ -588,6 +588,9 @@ std::optional<LeaderboardPage> KeptPageOf(Database& database, LeaderboardCache& 
     };
     bool placed = false;
     for (const LeaderboardCache::Entry& kept : top->entries) {
+        // Past a full page of some of the entries the rest change neither the page nor its total, the version's count.
+        if (!top->whole && place >= end)
+            break;
         if (kept.player == reading.player)
             continue;
         if (!placed && !ahead(kept)) {

@@ -26,7 +26,7 @@ const bool partsAdded = AddSchemaParts([](Database& database) {
 });
 
 std::mutex settingsLock;
-Settings settings;
+std::shared_ptr<const Settings> settings = std::make_shared<const Settings>();
 
 /// What the refusal calls the action, in the player's words.
 const char* Described(Action action) {
@@ -126,11 +126,16 @@ void Set(const Settings& chosen) {
         chosen.publicBytes < 1 ||
         std::ranges::any_of(chosen.publicValueBytes, [](const auto& size) { return size.second < 1; }))
         throw std::invalid_argument("The back end's size limits must be at least 1");
+    auto replacing = std::make_shared<const Settings>(chosen);
     const std::scoped_lock lock(settingsLock);
-    settings = chosen;
+    settings = std::move(replacing);
 }
 
 Settings Current() {
+    return *Held();
+}
+
+std::shared_ptr<const Settings> Held() {
     const std::scoped_lock lock(settingsLock);
     return settings;
 }
@@ -157,7 +162,7 @@ void PrepareCounters(Database& database) {
 }
 
 void Count(Database& database, const std::string& player, Action action, int64_t now) {
-    const Rate rate = RateOf(Current(), action);
+    const Rate rate = RateOf(*Held(), action);
     const Bucket bucket = rate.AsBucket();
     const auto refuse = [&](double level) {
         return RateLimitedError(static_cast<int>(bucket.SecondsUntil(level, 1)),
@@ -205,7 +210,8 @@ RateLimitedError CountConflict::Refusal() const {
 }
 
 void CheckRecord(const std::string& key, const std::string& value, Visibility visibility) {
-    const Settings limits = Current();
+    const auto held = Held();
+    const Settings& limits = *held;
     if (std::ssize(key) > limits.recordKeyBytes)
         throw ValidationError("key", AtMost(limits.recordKeyBytes));
     if (key.find('\0') != std::string::npos)
@@ -233,7 +239,7 @@ void CheckAccount(Database& database, const std::string& player, Visibility visi
     database.CheckLater(
         "SELECT is_public, key, OCTET_LENGTH(key) + OCTET_LENGTH(value) FROM records "
         "WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks'))",
-        {player}, [limits = Current(), isPublic, saved = std::move(saved)](Database::Rows& rows) {
+        {player}, [limits = Held(), isPublic, saved = std::move(saved)](Database::Rows& rows) {
             struct Totals {
                 int64_t keys = 0, bytes = 0, publicBytes = 0;
                 void Add(bool ofPublic, int64_t size, int sign) {
@@ -258,13 +264,13 @@ void CheckAccount(Database& database, const std::string& player, Visibility visi
                 after.Add(isPublic, size, 1);
             }
             const auto past = [](int64_t now, int64_t was, int64_t most) { return now > most && now > was; };
-            if (past(after.keys, before.keys, limits.accountKeys))
+            if (past(after.keys, before.keys, limits->accountKeys))
                 throw ValidationError("items",
-                                      "an account keeps at most " + std::to_string(limits.accountKeys) + " keys");
-            if (past(after.bytes, before.bytes, limits.accountBytes))
-                throw ValidationError("items", "an account keeps " + AtMost(limits.accountBytes) + " of records");
-            if (past(after.publicBytes, before.publicBytes, limits.publicBytes))
-                throw ValidationError("items", "a public record keeps " + AtMost(limits.publicBytes));
+                                      "an account keeps at most " + std::to_string(limits->accountKeys) + " keys");
+            if (past(after.bytes, before.bytes, limits->accountBytes))
+                throw ValidationError("items", "an account keeps " + AtMost(limits->accountBytes) + " of records");
+            if (past(after.publicBytes, before.publicBytes, limits->publicBytes))
+                throw ValidationError("items", "a public record keeps " + AtMost(limits->publicBytes));
         });
 }
 

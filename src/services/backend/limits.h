@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,6 +88,9 @@ struct Settings {
 void Load();
 void Set(const Settings& settings);
 Settings Current();
+/// The settings as they stand, without copying them: for a call's hot path. What a call holds stays as it was should
+/// they be set anew meanwhile.
+std::shared_ptr<const Settings> Held();
 Rate RateOf(const Settings& settings, Action action);
 
 /// Makes the counters' table where it is missing, as Count does, in a write transaction: for rules that count inside

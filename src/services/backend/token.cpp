@@ -6,6 +6,11 @@
 #include "services/backend/crypto.h"
 #include "services/errors.h"
 
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
 namespace Services {
 namespace {
 
@@ -43,6 +48,35 @@ TokenClaims ReadClaims(std::string_view token) {
             payload["iat"].AsInt(),    payload["exp"].AsInt(),    device ? device->AsString() : ""};
 }
 
+/// The claims of the tokens read lately, by token, for every checker of the process. Bounded: once full it starts
+/// again, at most some 6 MB of tokens and claims.
+class ReadTokens {
+public:
+    static constexpr size_t Most = 8192;
+
+    std::optional<TokenClaims> Find(std::string_view token) const {
+        const std::scoped_lock held(mutex);
+        const auto found = claims.find(token);
+        return found == claims.end() ? std::nullopt : std::optional(found->second);
+    }
+    void Keep(std::string_view token, const TokenClaims& read) {
+        const std::scoped_lock held(mutex);
+        if (claims.size() >= Most)
+            claims.clear();
+        claims.emplace(token, read);
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    mutable std::mutex mutex;
+    std::unordered_map<std::string, TokenClaims, Hash, std::equal_to<>> claims;
+};
+
+ReadTokens readTokens;
+
 void CheckClaims(const TokenClaims& claims, std::string_view issuer, int64_t now) {
     if (claims.issuer != issuer)
         Refuse("wrong issuer");
@@ -73,7 +107,12 @@ TokenClaims VerifyToken(std::string_view token, std::string_view key, std::strin
 TokenClaims TokenChecker::Verify(std::string_view token, std::string_view key, std::string_view issuer, int64_t now) {
     CheckSignature(token, key);
     if (token != lastToken) {
-        lastClaims = ReadClaims(token);
+        if (auto found = readTokens.Find(token)) {
+            lastClaims = std::move(*found);
+        } else {
+            lastClaims = ReadClaims(token);
+            readTokens.Keep(token, lastClaims);
+        }
         lastToken = token;
     }
     CheckClaims(lastClaims, issuer, now);

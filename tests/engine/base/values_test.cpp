@@ -247,6 +247,12 @@ TEST(Text, ParsingAndEncodings) {
               "//5hYg==");
     EXPECT_EQ(FromBase64("__5hYg"), "\xff\xfe"
                                     "ab");
+    for (const char* bad : {"ab$d", "ab\x80=", "a=bc", "abcde"})
+        EXPECT_FALSE(FromBase64(bad)) << bad;
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    EXPECT_EQ(FromBase64(ToBase64(everyByte)), everyByte);
     EXPECT_TRUE(ToHex(Sha256("abc")).starts_with("ba7816bf8f01cfea"));
 }
 
