@@ -95,12 +95,16 @@ start() {
     fi
     owner rm -f "$secret"
 
+    # Serializable calls keep their read locks until the transactions beside them end, and every test makes a schema of
+    # its own in one transaction: the default tables of locks run out under a full machine's tests ("out of shared
+    # memory"), so they are four times as large.
+    local locks="-c max_pred_locks_per_transaction=256 -c max_locks_per_transaction=256"
     # A few tries: another program may take the port between choosing it and listening on it.
     local port try
     for try in 1 2 3 4 5; do
         port=$(free_port)
         if owner "$bindir/pg_ctl" start -D "$data" -w -t 30 -l "$data/server.log" \
-            -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=''" >/dev/null 2>&1; then
+            -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories='' $locks" >/dev/null 2>&1; then
             break
         fi
         port=

@@ -121,6 +121,12 @@ TEST(LeaderboardCopies, ASubmissionOnOneServerShowsOnTheOthersKeptPageAndRankWel
         within([&] { return At(page(), 0)["playerId"] == players[0]["playerId"]; }, std::chrono::milliseconds(400)));
     EXPECT_TRUE(within([&] { return rank() == 2; }, std::chrono::milliseconds(400)));
     EXPECT_EQ(At(page(), 1)["playerName"], "Renamed");
+    // A rename through the game's own call tells the servers too: it shows on the other's page once the copy read
+    // just now is a second old.
+    submitted = std::chrono::steady_clock::now();
+    const std::string renamed = first.Call(players[2], "account.rename", Json::Object{{"name", "Cid"}}).AsString();
+    EXPECT_TRUE(
+        within([&] { return At(page(), 1)["playerName"].AsString() == renamed; }, std::chrono::milliseconds(1500)));
     for (const auto& socket : sockets)
         EXPECT_EQ(socket->Take(), std::vector<std::string>{});
     // A server that does not know such a notice would hand it to no player either.

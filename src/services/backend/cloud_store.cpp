@@ -61,6 +61,11 @@ std::vector<CloudStore::Removal>& Removals() {
     return removals;
 }
 
+std::vector<CloudStore::Removal>& Namings() {
+    static std::vector<CloudStore::Removal> namings;
+    return namings;
+}
+
 /// False for an empty store. Throws for one that is not ours to write.
 bool HasSchema(Database& database) {
     const std::optional<int64_t> version = database.SchemaVersion();
@@ -297,6 +302,15 @@ void CloudStore::AddFunction(const std::string& name, Function function) {
 
 void CloudStore::OnRemovingPlayer(Removal work) {
     Removals().push_back(std::move(work));
+}
+
+void CloudStore::OnNamingPlayer(Removal work) {
+    Namings().push_back(std::move(work));
+}
+
+void CloudStore::TellNaming(const std::string& playerId) {
+    for (const Removal& naming : Namings())
+        naming(*database, playerId);
 }
 
 void CloudStore::RemovePlayer(const std::string& playerId) {

@@ -117,6 +117,9 @@ public:
     /// the back end's other tables that keep figures about players. From a static initialiser or the main thread.
     using Removal = std::function<void(Database& database, const std::string& playerId)>;
     static void OnRemovingPlayer(Removal work);
+    /// Has `work(database, playerId)` run inside the transaction that names or renames an account, once its new name
+    /// is written: for what keeps copies of players' names elsewhere. From a static initialiser or the main thread.
+    static void OnNamingPlayer(Removal work);
     /// Whether new players' ids follow the count of accounts, as the back end's own players' do, in place of being
     /// drawn at random: for runs that replay exactly by their seed (the playtest driver's), whose stand-ins and
     /// objectives follow the player's id. Off, the default, for every world that players share.
@@ -223,6 +226,8 @@ private:
     std::string SubjectOf(Provider provider, const std::string& token, int64_t now);
     std::string NameOfPlayer(const std::string& playerId);
     std::string AssignName(const std::string& playerId, const std::string& name);
+    /// Runs the work of OnNamingPlayer for the player just named.
+    void TellNaming(const std::string& playerId);
     /// Throws the conflict unless the player's key holds what the caller read.
     void RequireUnchanged(const std::string& playerId, Visibility visibility, const Unchanged& unchanged);
     Items ItemsOf(const std::string& playerId, Visibility visibility);

@@ -478,6 +478,7 @@ std::string CloudStore::AssignName(const std::string& playerId, const std::strin
     const int64_t number = database->QueryInteger("SELECT number FROM players WHERE id = ?", {playerId}).value();
     const std::string fullName = name + "#" + std::to_string(FirstNameSuffix + number);
     database->Execute("UPDATE players SET name = ? WHERE id = ?", {fullName, playerId});
+    TellNaming(playerId);
     return fullName;
 }
 

@@ -231,6 +231,21 @@ const bool countsFollowDeletedAccounts = [] {
     return true;
 }();
 
+/// A player's new name shows in the servers' copies of the first entries of the boards where they have an entry.
+const bool copiesFollowNames = [] {
+    CloudStore::OnNamingPlayer([](Database& database, const std::string& player) {
+        if (!database.HasTable("leaderboard_scores"))
+            return;
+        std::vector<std::string> boards;
+        auto rows = database.Query("SELECT DISTINCT board FROM leaderboard_scores WHERE player = ?", {player});
+        while (rows.Next())
+            boards.push_back(rows.Text(0));
+        for (const std::string& board : boards)
+            database.NotifyServersAtCommit(LeaderboardCache::NoticeOf(board, LeaderboardCache::Part::Top));
+    });
+    return true;
+}();
+
 [[noreturn]] void Refuse(LeaderboardReason reason, const std::string& message) {
     throw LeaderboardError(reason, message);
 }
