@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace Server {
@@ -567,6 +568,9 @@ void PostgresDatabase::AnswerChecks() {
 }
 
 void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
+    // A write apart has no commit of its own until it writes, so a notice there would be lost.
+    if (inTransaction && begunAccess == Access::WriteApart)
+        throw std::logic_error("A write apart tells no notices");
     if (outbox) {
         notices.emplace_back(notice);
         return;
