@@ -1,3 +1,4 @@
+#include "kept_socket.h"
 #include "server/composition.h"
 #include "server/postgres/notice_outbox.h"
 #include "server/postgres/postgres_database.h"
@@ -12,23 +13,6 @@ using Engine::Json;
 namespace {
 
 constexpr const char* Xp = "PlayerXP_Global";
-
-/// A player's socket that keeps what it is sent.
-class Kept : public Server::PushSink {
-public:
-    void Send(std::shared_ptr<const std::string> message) override {
-        std::lock_guard lock(mutex);
-        messages.push_back(*message);
-    }
-    std::vector<std::string> Take() {
-        std::lock_guard lock(mutex);
-        return std::exchange(messages, {});
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> messages;
-};
 
 /// A server's stores and listener, as brisquay-server has them.
 struct Served {
@@ -72,13 +56,13 @@ TEST(LeaderboardCopies, ASubmissionOnOneServerShowsOnTheOthersKeptPageAndRankWel
     ASSERT_TRUE(first.listener->IsListening() && second.listener->IsListening());
 
     std::vector<Json> players;
-    std::vector<std::shared_ptr<Kept>> sockets;
+    std::vector<std::shared_ptr<KeptSocket>> sockets;
     for (const char* name : {"ann", "bob", "cid"}) {
         auto lease = first.stores->Acquire();
         players.push_back(
             Services::Api::Run(*lease, "signIn.guest", {"", Server::Now()},
                                Json::Object{{"deviceSecret", std::string(name) + "-copies-device-secret-0123456789"}}));
-        sockets.push_back(std::make_shared<Kept>());
+        sockets.push_back(std::make_shared<KeptSocket>());
         second.hub.Add(players.back()["playerId"].AsString(), sockets.back());
     }
     const auto submit = [&](Served& server, int player, double score) {

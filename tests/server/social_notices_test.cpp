@@ -1,3 +1,4 @@
+#include "kept_socket.h"
 #include "server/composition.h"
 #include "server/postgres/notice_outbox.h"
 #include "server/postgres/postgres_database.h"
@@ -10,27 +11,6 @@ using namespace ServerTests;
 using Engine::Json;
 
 namespace {
-
-/// A player's socket that keeps what it is sent.
-class Kept : public Server::PushSink {
-public:
-    void Send(std::shared_ptr<const std::string> message) override {
-        std::lock_guard lock(mutex);
-        messages.push_back(*message);
-    }
-    std::vector<std::string> Take() {
-        std::lock_guard lock(mutex);
-        return std::exchange(messages, {});
-    }
-    size_t Count() {
-        std::lock_guard lock(mutex);
-        return messages.size();
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> messages;
-};
 
 constexpr const char* Social = R"({"changed":"social"})";
 constexpr const char* Chat = R"({"changed":"chat"})";
@@ -58,12 +38,12 @@ TEST(SocialNotices, AChangeReachesThePlayersItConcernsWithinASecondWhicheverServ
     listeners.push_back(std::make_unique<Server::NoticeListener>(database, hubs[0], outbox));
     listeners.push_back(std::make_unique<Server::NoticeListener>(database, hubs[1]));
     std::vector<Json> sessions;
-    std::vector<std::shared_ptr<Kept>> sockets;
+    std::vector<std::shared_ptr<KeptSocket>> sockets;
     for (const char* name : {"ann", "bob", "cid", "dee"}) {
         sessions.push_back(
             Services::Api::Run(game, "signIn.guest", {"", Server::Now()},
                                Json::Object{{"deviceSecret", std::string(name) + "-device-secret-0123456789"}}));
-        sockets.push_back(std::make_shared<Kept>());
+        sockets.push_back(std::make_shared<KeptSocket>());
         hubs[sockets.size() % 2 == 1 ? 0 : 1].Add(sessions.back()["playerId"].AsString(), sockets.back());
     }
     const Json &ann = sessions[0], &bob = sessions[1];
@@ -129,12 +109,12 @@ TEST(SocialNotices, WhatTheServersListenerCannotVouchForGoesOutWithTheCommit) {
     };
     const auto news = otherOutbox->SchemaNews();
     std::vector<Json> sessions;
-    std::vector<std::shared_ptr<Kept>> sockets;
+    std::vector<std::shared_ptr<KeptSocket>> sockets;
     for (const char* name : {"ann", "bob", "cid"}) {
         sessions.push_back(
             Services::Api::Run(game, "signIn.guest", {"", Server::Now()},
                                Json::Object{{"deviceSecret", std::string(name) + "-unheard-secret-0123456789"}}));
-        sockets.push_back(std::make_shared<Kept>());
+        sockets.push_back(std::make_shared<KeptSocket>());
         hub.Add(sessions.back()["playerId"].AsString(), sockets.back());
     }
     const auto befriend = [&](int from, int to) {
