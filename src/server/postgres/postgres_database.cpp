@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -29,8 +30,8 @@ constexpr Oid Text = 25;
 /// Any number of the back end's own, for the lock of its schema.
 constexpr int64_t SchemaLock = 0x4272'6973'7175'6179;
 
-/// The round trips of this thread's connections (see PostgresDatabase::RoundTrips).
-thread_local int64_t roundTrips = 0;
+/// The round trips of the process's connections (see PostgresDatabase::RoundTrips).
+std::atomic<int64_t> roundTrips = 0;
 
 constexpr const char* BeginWrite = "BEGIN ISOLATION LEVEL SERIALIZABLE";
 constexpr const char* BeginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
@@ -314,7 +315,7 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
         found->second = "s" + std::to_string(prepared.size());
         const std::string translated = Translate(sql.text);
         try {
-            ++roundTrips;
+            roundTrips.fetch_add(1, std::memory_order_relaxed);
             Checked(Result(PQprepare(connection.get(), found->second.c_str(), translated.c_str(),
                                      static_cast<int>(bound.types.size()), bound.types.data()),
                            PQclear));
@@ -323,7 +324,7 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
             throw;
         }
     }
-    ++roundTrips;
+    roundTrips.fetch_add(1, std::memory_order_relaxed);
     return Checked(Result(PQexecPrepared(connection.get(), found->second.c_str(), static_cast<int>(values.size()),
                                          values.data(), nullptr, nullptr, 0),
                           PQclear));
@@ -359,7 +360,7 @@ void PostgresDatabase::RunTakes(std::vector<Bound>& statements, const std::vecto
 }
 
 int64_t PostgresDatabase::RoundTrips() {
-    return roundTrips;
+    return roundTrips.load(std::memory_order_relaxed);
 }
 
 void PostgresDatabase::RunChecks(const std::vector<Bound>& statements, const std::vector<size_t>& at,
@@ -390,7 +391,7 @@ PostgresDatabase::Result PostgresDatabase::RunKept(Bound* last, bool commit) {
         expected.emplace_back();
     }
     sent = sent && PQpipelineSync(open) == 1;
-    ++roundTrips;
+    roundTrips.fetch_add(1, std::memory_order_relaxed);
     std::vector<Result> results = PipelineResults(open, sent);
     if (results.size() != expected.size() || PQstatus(open) != CONNECTION_OK) {
         for (const auto& key : expected)
@@ -453,7 +454,7 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(Bound* last) {
             at.push_back(expected.size() - 1);
         }
         sent = sent && PQpipelineSync(open) == 1;
-        ++roundTrips;
+        roundTrips.fetch_add(1, std::memory_order_relaxed);
         std::vector<Result> results = PipelineResults(open, sent);
         if (results.size() != expected.size() || PQstatus(open) != CONNECTION_OK) {
             for (const auto& key : expected)
@@ -635,7 +636,7 @@ void PostgresDatabase::ExecuteScript(Sql sql) {
     Reconnect();
     if (!kept.empty())
         RunKept(nullptr, false);
-    ++roundTrips;
+    roundTrips.fetch_add(1, std::memory_order_relaxed);
     Checked(Result(PQexec(connection.get(), Translate(sql.text).c_str()), PQclear));
 }
 
@@ -774,11 +775,11 @@ void PostgresDatabase::Commit() {
     // without waiting, and its answer is taken before the connection's next statement.
     if (begunAccess == Access::Read && committed.empty() && later.empty() &&
         PQsendQuery(connection.get(), "COMMIT") == 1) {
-        ++roundTrips;
+        roundTrips.fetch_add(1, std::memory_order_relaxed);
         resultsWaiting = true;
         return;
     }
-    ++roundTrips;
+    roundTrips.fetch_add(1, std::memory_order_relaxed);
     commitOnce([&] { return Checked(Result(PQexec(connection.get(), "COMMIT"), PQclear)); });
 }
 
@@ -797,7 +798,7 @@ void PostgresDatabase::RollBackIfOpen() noexcept {
     const PGTransactionStatusType status = PQtransactionStatus(connection.get());
     // Nothing waits on a rollback: it goes without waiting, like a read-only transaction's COMMIT.
     if (status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN) {
-        ++roundTrips;
+        roundTrips.fetch_add(1, std::memory_order_relaxed);
         resultsWaiting = PQsendQuery(connection.get(), "ROLLBACK") == 1;
     }
 }

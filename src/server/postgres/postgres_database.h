@@ -44,8 +44,8 @@ public:
     void QueryAtCommit(Sql sql, Parameters parameters, Take take) override;
     /// In a round trip of their own, with the BEGIN if it waits.
     void AnswerChecks() override;
-    /// The round trips to the database that this thread's connections have made so far, those sent without waiting
-    /// for the answer (a read's COMMIT, a ROLLBACK) among them: for tests that hold a call to the round trips it costs.
+    /// The round trips to the database that the process's stores have made so far, those sent without waiting for the
+    /// answer (a read's COMMIT, a ROLLBACK) among them: for tests that hold a call to the round trips it costs.
     static int64_t RoundTrips();
     void ExecuteScript(Sql sql) override;
     /// Once a connection while the schema is guarded (a friends list asks each time whether there are stand-ins).
