@@ -289,14 +289,19 @@ void SocialStore::MarkChanged(Database& database, std::vector<std::string> playe
         const std::string writer = players.front();
         std::ranges::sort(players);
         players.erase(std::unique(players.begin(), players.end()), players.end());
-        Engine::Json::Array named;
-        for (const std::string& player : players) {
-            database.ExecuteLater("INSERT INTO social_writers_marks VALUES (?, ?, 1) "
-                                  "ON CONFLICT (player, writer) DO UPDATE SET value = social_writers_marks.value + 1",
-                                  {player, writer});
-            named.push_back(player);
-        }
-        notice["players"] = std::move(named);
+        // Two players' rows at a time, in one statement: the players are told apart, so no row is written twice.
+        for (size_t first = 0; first < players.size(); first += 2)
+            if (first + 1 < players.size())
+                database.ExecuteLater(
+                    "INSERT INTO social_writers_marks VALUES (?, ?, 1), (?, ?, 1) "
+                    "ON CONFLICT (player, writer) DO UPDATE SET value = social_writers_marks.value + 1",
+                    {players[first], writer, players[first + 1], writer});
+            else
+                database.ExecuteLater(
+                    "INSERT INTO social_writers_marks VALUES (?, ?, 1) "
+                    "ON CONFLICT (player, writer) DO UPDATE SET value = social_writers_marks.value + 1",
+                    {players[first], writer});
+        notice["players"] = Engine::Json::Array(players.begin(), players.end());
     }
     database.NotifyAtCommit(notice.Dump());
 }
