@@ -79,6 +79,7 @@ TEST(SocialRoundTrips, EachCallCostsTheRoundTripsOfItsTable) {
     social.Call(ann, "friends.lists", nullptr);
     social.Call(ann, "chat.join", global);
     social.Call(ann, "chat.send", line);
+    social.Call(ann, "chat.sendDirect", Json::Object{{"playerId", bob.id}, {"text", "psst"}});
 
     struct Case {
         const char* what;
@@ -99,6 +100,9 @@ TEST(SocialRoundTrips, EachCallCostsTheRoundTripsOfItsTable) {
         {"a join again", cid, "chat.join", global, 2},
         {"a line", ann, "chat.send", line, 2},
         {"a line outside the channel, refused", dee, "chat.send", line, 2, Services::ErrorCode::Invalid},
+        {"a direct message", ann, "chat.sendDirect", Json::Object{{"playerId", dee.id}, {"text", "psst"}}, 2},
+        {"a direct message to nobody, refused", ann, "chat.sendDirect",
+         Json::Object{{"playerId", "nobody"}, {"text", "psst"}}, 2, Services::ErrorCode::NotFound},
     };
     for (const Case& call : cases) {
         SCOPED_TRACE(call.what);

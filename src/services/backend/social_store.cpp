@@ -224,6 +224,22 @@ ChatServiceMessage MessageOf(Database::Rows& rows) {
             .sentAt = rows.Integer(5)};
 }
 
+/// Writes the sender's line to the channel or to `recipient`, under the name that the back end holds of the sender,
+/// which the statement reads itself; it goes with the commit, and `message` is given the line's id and that name
+/// once committed.
+void WriteLine(Database& database, const std::string& recipient, ChatServiceMessage& message) {
+    database.QueryAtCommit("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
+                           "SELECT ?, id, COALESCE(name, ''), ?, ?, ? FROM players WHERE id = ? "
+                           "RETURNING id, sender_name",
+                           {message.channelName, recipient, message.text, message.sentAt, message.senderPlayerId},
+                           [&message](Database::Rows& rows) {
+                               if (rows.Next()) {
+                                   message.id = std::to_string(rows.Integer(0));
+                                   message.senderDisplayName = rows.Text(1);
+                               }
+                           });
+}
+
 void CheckText(const std::string& text) {
     if (IsTooLongForChat(text))
         throw RequestFailedError(ErrorCode::Invalid, Engine::Format("{0}: at most {1} characters", TextChat::TooLong,
@@ -467,7 +483,6 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
                                               const std::string& text) {
     CheckText(text);
     Open(store);
-    // The line's id and the name it went out under come back with the commit.
     ChatServiceMessage message{.channelName = channel, .text = text, .sentAt = caller.now};
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         // The membership goes with the count of the caller's lines, and refuses before it.
@@ -479,16 +494,7 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
                             });
         Limits::Count(database, player, Limits::Action::ChatLine, caller.now);
         message.senderPlayerId = player;
-        // The line takes the name the back end holds of its sender as it is written.
-        database.QueryAtCommit("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
-                               "SELECT ?, id, COALESCE(name, ''), '', ?, ? FROM players WHERE id = ? "
-                               "RETURNING id, sender_name",
-                               {channel, text, caller.now, player}, [&message](Database::Rows& rows) {
-                                   if (rows.Next()) {
-                                       message.id = std::to_string(rows.Integer(0));
-                                       message.senderDisplayName = rows.Text(1);
-                                   }
-                               });
+        WriteLine(database, "", message);
         database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
         MarkChannelLine(database);
     });
@@ -499,20 +505,19 @@ ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& call
                                            const std::string& text) {
     CheckText(text);
     Open(store);
-    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        if (!IsPlayer(database, recipient))
-            throw RequestFailedError(ErrorCode::NotFound, "There is no player " + recipient);
+    ChatServiceMessage message{.text = text, .sentAt = caller.now};
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        // Whether there is such a player goes with the count of the caller's messages, and refuses before it.
+        database.CheckLater("SELECT 1 FROM players WHERE id = ?", {recipient}, [recipient](Database::Rows& rows) {
+            if (!rows.Next())
+                throw RequestFailedError(ErrorCode::NotFound, "There is no player " + recipient);
+        });
         Limits::Count(database, player, Limits::Action::DirectMessage, caller.now);
-        const std::string senderName = SenderName(database, player);
-        const int64_t id =
-            database
-                .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
-                              "VALUES ('', ?, ?, ?, ?, ?) RETURNING id",
-                              {player, senderName, recipient, text, caller.now})
-                .value();
+        message.senderPlayerId = player;
+        WriteLine(database, recipient, message);
         MarkChanged(database, {player, recipient});
-        return ChatServiceMessage{std::to_string(id), "", player, senderName, text, caller.now};
     });
+    return message;
 }
 
 std::optional<std::string> SocialStore::ClaimMail(CloudStore& store, const Caller& caller, const std::string& messageId,
