@@ -113,7 +113,7 @@ TEST(SocialRoundTrips, EachCallCostsTheRoundTripsOfItsTable) {
         EXPECT_EQ(error ? (*error)["code"].AsInt() : 0, call.refused) << answer.Dump();
     }
 
-    // What the calls did: Ann and Cid are friends, and the line went out under Ann's name with the id it holds.
+    // What the calls did: Ann and Cid are friends, and the lines went out under Ann's name with the ids they hold.
     const auto lists = Services::Api::Decode<Services::FriendLists>(social.Call(ann, "friends.lists", nullptr));
     ASSERT_EQ(lists.friends.size(), 2u);
     EXPECT_EQ(lists.friends[1].member->id, cid.id);
@@ -126,6 +126,15 @@ TEST(SocialRoundTrips, EachCallCostsTheRoundTripsOfItsTable) {
     EXPECT_TRUE(sent.senderDisplayName.starts_with("Ann#")) << sent.senderDisplayName;
     EXPECT_EQ(history[0].senderDisplayName, sent.senderDisplayName);
     EXPECT_EQ(sent.text, "hi");
+    const auto direct = Services::Api::Decode<Services::ChatServiceMessage>(
+        social.Call(ann, "chat.sendDirect", Json::Object{{"playerId", cid.id}, {"text", "psst"}}));
+    const auto directs = Services::Api::Decode<std::vector<Services::ChatServiceMessage>>(
+        social.Call(cid, "chat.directHistory", Json::Object{{"playerId", ann.id}, {"count", 1}}));
+    ASSERT_EQ(directs.size(), 1u);
+    EXPECT_EQ(directs[0].id, direct.id);
+    EXPECT_EQ(direct.senderDisplayName, sent.senderDisplayName);
+    EXPECT_EQ(directs[0].senderDisplayName, sent.senderDisplayName);
+    EXPECT_EQ(direct.channelName, "");
 }
 
 // A line to a channel that the caller is not in is refused as such, and not as too many lines, though the caller's
