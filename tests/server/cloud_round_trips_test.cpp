@@ -35,11 +35,11 @@ TEST(CloudRoundTrips, EachFrequentCallCostsTheRoundTripsItNeeds) {
         const char* body;
         int64_t roundTrips;
     };
-    // A write: its BEGIN, the session's check and its reads, then its writes with the COMMIT. A read: the same first
-    // round trip, then a COMMIT that nobody waits for. A call-in that need not move the time seen: its check alone.
+    // A write: its BEGIN, the session's check and its reads, then its writes with the COMMIT. A read of one statement:
+    // the check and the statement, without a transaction. A call-in that need not move the time seen: its check alone.
     const Case cases[] = {
         {"records.save", R"({"visibility": "private", "items": {"save": {"coins": 12}}})", 2},
-        {"records.load", R"({"visibility": "private"})", 2},
+        {"records.load", R"({"visibility": "private"})", 1},
         {"economy.balances", R"({"itemsPerPage": 20})", 2},
         {"social.callIn", "{}", 1},
     };
