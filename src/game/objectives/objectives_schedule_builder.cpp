@@ -139,8 +139,21 @@ void ObjectivesScheduleBuilder::UpdateSchedule(const Schedule& schedule) {
 
 void ObjectivesScheduleBuilder::HandleWeeklyRollover(const Schedule& schedule) {
     PlayerObjectivesData& owned = *Owned();
+    const PlayerAccountData& account = PlayerAccountData::Instance();
     const ObjectiveList listed = schedule.GetAllVisible();
-    AwardSet rewards;
+    // Each prize goes in the mail under the once-only key that its collection notes, so that it pays once for the
+    // account whether this place mails it and another collects or mails it too. One that the account paid already,
+    // as another place collected it, stays out.
+    std::vector<MailMessage::OncePrize> prizes;
+    const auto addPrize = [&](std::string onceKey, const AwardSet& awards, const std::string& what) {
+        if (awards.Count() == 0)
+            return;
+        if (account.WasPaidOnce(onceKey)) {
+            DebugLogs::Add(Category, "Not mailing {0}: the account was paid it already ({1})", what, onceKey);
+            return;
+        }
+        prizes.push_back({std::move(onceKey), awards});
+    };
     for (const auto& objective : listed) {
         const auto definition = objective->GetDefinition();
         const int goal = definition ? definition->Goal : 0;
@@ -149,8 +162,8 @@ void ObjectivesScheduleBuilder::HandleWeeklyRollover(const Schedule& schedule) {
                            "Collecting completed but uncollected objective from previous week: {0} (Progress: {1}, "
                            "Goal: {2})",
                            objective->Key(), objective->Progress, goal);
+            addPrize(objective->PrizeOnceKey(), objective->GetPrize(), objective->Key());
             objective->MarkCollected();
-            rewards.AddAwards(objective->GetPrize());
         } else {
             DebugLogs::Add(
                 Category, "Skipping objective {0} - Collected: {1}, Completed: {2} (Progress: {3}, Goal: {4})",
@@ -161,28 +174,29 @@ void ObjectivesScheduleBuilder::HandleWeeklyRollover(const Schedule& schedule) {
         owned.Remove(objective);
 
     if (schedule.ProgressTieredAwards) {
-        const AwardSet tiers =
-            schedule.ProgressTieredAwards->GetAwards(schedule.GetConsumedProgression(), schedule.GetProgression())
-                ->Awards;
-        if (tiers.Count() > 0) {
-            DebugLogs::Add(Category, "Adding {0} progress tiered awards", tiers.Count());
-            rewards.AddAwards(tiers);
-        }
+        const std::vector<int> tiers = schedule.ReachedTiers();
+        if (!tiers.empty())
+            DebugLogs::Add(Category, "Adding {0} progress tiered awards", Count(tiers));
+        for (const int tier : tiers)
+            addPrize(schedule.TierOnceKey(tier), schedule.ProgressTieredAwards->Awards[tier]->Award,
+                     Format("tier {0}", tier));
     }
     schedule.ResetProgression();
     schedule.ResetConsumedProgress();
 
-    if (rewards.Count() > 0) {
+    if (!prizes.empty()) {
+        int count = 0;
+        for (const MailMessage::OncePrize& prize : prizes)
+            count += prize.Awards.Count();
         auto message = std::make_shared<MailMessage>();
-        // Named by the week that ended, which every place that plays the account rolls over alike: the message pays
-        // once under its id however many places post it.
-        message->Id =
-            Format("{0}_weekly_rollover_{1}", schedule.Key(), schedule.GetStartTimeRemote().ToString("yyyy-MM-dd"));
+        // Named by the week that ended, which every place that plays the account rolls over alike: the message is
+        // taken once under its id however many places post it, and each prize once under its own key.
+        message->Id = Format("{0}_weekly_rollover_{1}", schedule.Key(), schedule.GetPeriodName());
         message->Subject = "Weekly Objectives Rollover";
-        message->Content = Format("You have {0} uncollected rewards from last week's objectives.", rewards.Count());
+        message->Content = Format("You have {0} uncollected rewards from last week's objectives.", count);
         const auto source = MailboxSourceManager::Instance().GetItem(MailboxSourceEnum::Event);
         message->Source = source ? source->Name : "Event Prize";
-        message->Rewards = rewards;
+        message->OncePrizes = std::move(prizes);
         DebugLogs::Add(Category, "Mailing {0}: {1} ({2})", message->Subject, message->Content, message->Id);
         MailboxManager::AddMessage(message);
     }

@@ -59,8 +59,8 @@ MetricsFieldsPassthrough ObjectiveOwnedElement::PrizeFields() const {
 
 std::string ObjectiveOwnedElement::PrizeOnceKey() const {
     const auto schedule = ObjectivesSchedule::Exists() ? ObjectivesSchedule::Instance()->TryFind(ScheduleKey) : nullptr;
-    return Format("objective:{0}:{1}:{2}:{3}", ScheduleKey, schedule ? schedule->GetCurrentWeekName() : "",
-                  SubPeriodIndex, _key);
+    return Format("objective:{0}:{1}:{2}:{3}", ScheduleKey, schedule ? schedule->GetPeriodName() : "", SubPeriodIndex,
+                  _key);
 }
 
 bool ObjectiveOwnedElement::NotePrizePaid() const {

@@ -95,6 +95,14 @@ std::string OnceKeyOf(const MailMessage& message) {
     return Format("event-prize:{0}", message.Id);
 }
 
+/// A message that holds nothing of its own and whose once prizes the account has all been paid, by other means or
+/// in another place.
+bool AllItsPrizesWerePaid(const PlayerAccountData& account, const MailMessage& message) {
+    return message.Rewards.Count() == 0 && !message.OncePrizes.empty() &&
+           std::ranges::all_of(message.OncePrizes,
+                               [&](const MailMessage::OncePrize& prize) { return account.WasPaidOnce(prize.OnceKey); });
+}
+
 /// The event mail that waits to be paid. A message that this account has paid already leaves the box: another place,
 /// or a game that died before the box learnt it, paid and saved it with its coins.
 std::vector<std::shared_ptr<MailMessage>> EventMail() {
@@ -102,7 +110,7 @@ std::vector<std::shared_ptr<MailMessage>> EventMail() {
     std::vector<std::shared_ptr<MailMessage>> unpaid;
     for (std::shared_ptr<MailMessage>& message : MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event)) {
         const bool paidBefore = IsPlacement(*message) && account.TryGetString(PaidPlacementMailKey, "") == message->Id;
-        if (paidBefore || account.WasPaidOnce(OnceKeyOf(*message)))
+        if (paidBefore || account.WasPaidOnce(OnceKeyOf(*message)) || AllItsPrizesWerePaid(account, *message))
             MailboxLocalData::Instance().RemoveMessage(message);
         else
             unpaid.push_back(std::move(message));
@@ -222,18 +230,20 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
     for (const std::shared_ptr<MailMessage>& message : EventMail()) {
         // Only a leaderboard placement opens the results.
         const bool placement = IsPlacement(*message);
-        Wallet paid;
-        for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
-            if (award->IsCurrency())
-                paid.Add(award->Currency, award->Amount);
-        }
         // In the frame that starts its payment, so that no save holds the one without the other.
-        if (!account.NotePaidOnce(OnceKeyOf(*message), paid)) {
+        if (!account.NotePaidOnce(OnceKeyOf(*message), message->Rewards.CurrenciesPaid())) {
             MailboxLocalData::Instance().RemoveMessage(message);
             continue;
         }
+        // A once prize is noted under its own key: one that the account paid already, by other means or in another
+        // place, pays nothing here, and one that another place pays too is paid once by the merge of their records.
+        AwardSet awards = message->Rewards;
+        for (const MailMessage::OncePrize& prize : message->OncePrizes) {
+            if (account.NotePaidOnce(prize.OnceKey, prize.Awards.CurrenciesPaid()))
+                awards.AddAwards(prize.Awards);
+        }
         paidPlacement = paidPlacement || placement;
-        result->Awards.AddAwards(message->Rewards);
+        result->Awards.AddAwards(awards);
         result->Title = message->Subject;
         result->Message = message->Content;
         TakePictures<CompetitiveEventImageDatabase>(*result, message->DataKey);
@@ -242,7 +252,7 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
         // other, so a mail gone before the save would lose the prize to a kill.
         if (!placement)
             MailboxLocalData::Instance().RemoveMessage(message);
-        for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
+        for (const std::shared_ptr<Award>& award : awards.Awards) {
             // A currency's credit names the mail, as a claim from the mailbox does.
             if (award->IsCurrency())
                 co_await account.AddToWallet(award->Currency, award->Amount, "LeaderboardRollover", message->Content,
