@@ -4,9 +4,14 @@
 #include "game/cards/seasonal_collections.h"
 #include "game/events/event_kinds.h"
 #include "game/events/event_manager.h"
+#include "game/hub/popups/popup_systems_manager.h"
 #include "game/objectives/objectives_databases.h"
+#include "game/objectives/objectives_schedule_builder.h"
+#include "game/objectives/player_objectives_data.h"
 #include "game/social/friends_referral_service.h"
 #include "game/social/friends_service.h"
+#include "game/social/mailbox.h"
+#include "services/device/storage.h"
 #include "services/local/staging.h"
 
 using namespace Tarv;
@@ -699,4 +704,177 @@ TEST_F(RecordMerge, AWeekBarTierThatBothPlacesCollectedIsPaidOnceAndOneThatOnePl
     EXPECT_EQ(Account().wallet.Get("Coins"), coins + 20000);
     EXPECT_EQ(Account().wallet.Get("Moves"), moves + 20);
     EXPECT_TRUE(Account().WasPaidOnce(week.TierOnceKey(1)));
+}
+
+namespace {
+
+/// What a place does with an objective that it finished and a tier of the week bar that it reached.
+enum class Took { Nothing, Collected, Mailed };
+
+struct RolloverCase {
+    const char* what;
+    Took there;
+    /// The other place's save reaches this one before it acts, not after.
+    bool thereFirst;
+    Took here;
+};
+
+void PrintTo(const RolloverCase& test, std::ostream* out) {
+    *out << test.what;
+}
+
+/// One account in two places, at the end of the weekly objectives' week: each prize is paid once for the account,
+/// however the two places took it.
+class WeeklyRolloverInTwoPlaces : public AccountFixture, public testing::WithParamInterface<RolloverCase> {
+protected:
+    inline static const DateTime Noon{2026, 3, 4, 12, 0, 0};
+
+    /// Pays the event mail as its popup does.
+    void PayTheMail() {
+        const Ref<SceneObject> host = SceneObject::Create("Popups");
+        Await(host->AddComponent<PopupSystemsManager>()->ShowLeaderboardRolloverPopup());
+        DestroyImmediate(host);
+    }
+};
+
+} // namespace
+
+TEST_P(WeeklyRolloverInTwoPlaces, EachPrizeIsPaidOnceWhicheverPlacePaysIt) {
+    const RolloverCase& test = GetParam();
+    ServerTime::Instance().SetServerTime(Noon);
+    LogIn();
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+
+    // The week's first day: one objective finished, the others collected, and the bar's first tier reached.
+    const auto week = ObjectivesSchedule::Instance()->GetWeekly();
+    ASSERT_TRUE(week && week->ProgressTieredAwards);
+    const auto day = week->GetObjectivesFromSubPeriod(0);
+    ASSERT_FALSE(day.empty());
+    const auto finished = day.front();
+    for (const auto& objective : day)
+        objective->MarkCollected();
+    finished->Collected = false;
+    finished->Progress = finished->GetDefinition()->Goal;
+    const auto& firstTier = week->ProgressTieredAwards->Awards.front();
+    Account().SetInt(week->key + ObjectivesScheduleElement::PROGRESSION_SUFFIX, firstTier->Threshold);
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    const int64_t coins = Account().wallet.Get("Coins");
+    const int64_t prize = finished->GetPrize().CurrenciesPaid().Get("Coins");
+    const int64_t tier = firstTier->Award.CurrenciesPaid().Get("Coins");
+    ASSERT_GT(prize, 0);
+    ASSERT_GT(tier, 0);
+    const std::string prizeKey = finished->PrizeOnceKey(), tierKey = week->TierOnceKey(0);
+    const std::string mailId = Format("{0}_weekly_rollover_{1}", week->key, week->GetPeriodName());
+
+    // The other place, from the same record, collects both or mails both at its rollover, as its payments write it.
+    if (test.there != Took::Nothing)
+        records->otherPlace = [&](const CloudRecord& held) {
+            SimplePropertiesStorage properties = FromJsonText<SimplePropertiesStorage>(held.at("GamePropertyStorage"));
+            properties.SetString(Format("{0}{1}", PlayerAccountData::PaidOncePrefix, prizeKey),
+                                 ToJsonText(Wallet{{"Coins", prize}}));
+            properties.SetString(Format("{0}{1}", PlayerAccountData::PaidOncePrefix, tierKey),
+                                 ToJsonText(Wallet{{"Coins", tier}}));
+            if (test.there == Took::Mailed)
+                properties.SetString(Format("{0}event-prize:{1}", PlayerAccountData::PaidOncePrefix, mailId),
+                                     ToJsonText(Wallet()));
+            Wallet wallet = FromJsonText<Wallet>(held.at("CloudWallet"));
+            wallet.Add("Coins", prize + tier);
+            return Json(Json::Object{{"GamePropertyStorage", ToJsonText(properties)},
+                                     {"CloudWallet", ToJsonText(wallet)},
+                                     {"WriteToken", "the other place's"}});
+        };
+    if (test.thereFirst) {
+        Account().SetInt("a change of this place's", 1);
+        ASSERT_TRUE(Await(monitor.Save(true)));
+    }
+
+    if (test.here == Took::Collected) {
+        finished->Collect();
+        Wallet paid;
+        for (const auto& reached : week->NoteReachedTiersPaid())
+            paid.Add(reached->Award.CurrenciesPaid());
+        Await(Account().AddToWallet(paid, "Test", "ProgressReward"));
+        week->ConsumeCurrentProgress();
+    } else if (test.here == Took::Mailed) {
+        ServerTime::Instance().SetServerTime(Noon + TimeSpan::FromDays(7));
+        ObjectivesScheduleBuilder::UpdateSchedules();
+        const auto mail = MailboxLocalData::Instance().GetMessageById(mailId);
+        if (test.there != Took::Nothing && test.thereFirst) {
+            // What the other place paid, which this one knows of, is not mailed.
+            EXPECT_FALSE(mail);
+        } else {
+            ASSERT_TRUE(mail);
+            EXPECT_EQ(Mapped(mail->OncePrizes, &MailMessage::OncePrize::OnceKey),
+                      (std::vector<std::string>{prizeKey, tierKey}));
+        }
+        PayTheMail();
+        EXPECT_TRUE(MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event).empty());
+    }
+    Account().SetInt("a change of this place's", 2);
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    const int64_t owed = test.there == Took::Nothing && test.here == Took::Nothing ? 0 : prize + tier;
+    EXPECT_EQ(Account().wallet.Get("Coins"), coins + owed);
+
+    Services::Install(records->records);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), coins + owed);
+    EXPECT_EQ(Account().WasPaidOnce(prizeKey), owed > 0);
+    EXPECT_EQ(Account().WasPaidOnce(tierKey), owed > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WeeklyRolloverInTwoPlaces,
+    testing::Values(RolloverCase{"CollectedThereThenMailedHere", Took::Collected, true, Took::Mailed},
+                    RolloverCase{"MailedHereWhileCollectedThere", Took::Collected, false, Took::Mailed},
+                    RolloverCase{"MailedThereThenMailedHere", Took::Mailed, true, Took::Mailed},
+                    RolloverCase{"MailedInBothAtOnce", Took::Mailed, false, Took::Mailed},
+                    RolloverCase{"CollectedHereWhileMailedThere", Took::Mailed, false, Took::Collected},
+                    RolloverCase{"MailedThereThenCollectedHere", Took::Mailed, true, Took::Collected},
+                    RolloverCase{"CollectedInBoth", Took::Collected, false, Took::Collected},
+                    RolloverCase{"MailedHereOnly", Took::Nothing, false, Took::Mailed},
+                    RolloverCase{"MailedThereOnly", Took::Mailed, false, Took::Nothing}),
+    [](const testing::TestParamInfo<RolloverCase>& info) { return std::string(info.param.what); });
+
+TEST_F(RecordMerge, RolloverMailKeptOnTheDeviceComesBackWithItsPrizesAndMailKeptBeforeThemPaysAsItDid) {
+    LogIn();
+    const int64_t coins = Account().wallet.Get("Coins");
+    // A message kept before prizes had keys of their own pays all it holds under its id.
+    const std::string before =
+        R"({"Id":"DailyObjectives_weekly_rollover_2026-02-25","Subject":"Weekly Objectives Rollover",)"
+        R"("Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":300}]},"Source":"Event Prize"})";
+    auto message = std::make_shared<MailMessage>(MailMessage{
+        .Id = "DailyObjectives_weekly_rollover_2026-03-04", .Source = "Event Prize", .OncePrizes = {{"prize:a", {}}}});
+    message->OncePrizes[0].Awards.AddAward(Award::OfCurrency("Coins", 100));
+    MailboxLocalData::Instance().messages = {message};
+    MailboxLocalData::Instance().SaveToLocal();
+    const std::string kept = *Services::Files().Read(MailboxLocalData::MailboxFileName);
+    const std::string both = Format("[{0},{1}]", before, Json::Parse(kept).AsArray().at(0).Dump());
+
+    // The mailbox's file as a launch finds it.
+    const auto load = [&] {
+        Services::Files().WriteNow(MailboxLocalData::MailboxFileName, both);
+        MailboxLocalData::Instance().LoadFromLocal();
+        return MailboxLocalData::Instance().messages;
+    };
+    const auto read = load();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[0]->OncePrizes.empty());
+    ASSERT_EQ(read[1]->OncePrizes.size(), 1u);
+    EXPECT_EQ(read[1]->OncePrizes[0].OnceKey, "prize:a");
+    EXPECT_EQ(read[1]->OncePrizes[0].Awards.CurrenciesPaid().Get("Coins"), 100);
+
+    const auto pay = [&] {
+        load();
+        const Ref<SceneObject> host = SceneObject::Create("Popups");
+        Await(host->AddComponent<PopupSystemsManager>()->ShowLeaderboardRolloverPopup());
+        DestroyImmediate(host);
+        EXPECT_TRUE(MailboxLocalData::Instance().messages.empty());
+        return Account().wallet.Get("Coins") - coins;
+    };
+    EXPECT_EQ(pay(), 400);
+    EXPECT_EQ(Account().PaidOnce("event-prize:DailyObjectives_weekly_rollover_2026-02-25")->Get("Coins"), 300);
+    EXPECT_EQ(Account().PaidOnce("prize:a")->Get("Coins"), 100);
+    // Posted again, as a game killed before its mailbox learnt of the payment posts it, it pays nothing.
+    EXPECT_EQ(pay(), 400);
 }
