@@ -380,6 +380,8 @@ void ObjectivesScheduleBuilder::CreateOwnedObjective(const std::string& key, Typ
     objective->Type = type;
     objective->SubPeriodIndex = index;
     objective->ScheduleKey = scheduleKey;
+    if (const auto schedule = ObjectivesSchedule::Instance()->TryFind(scheduleKey))
+        objective->Week = schedule->GetPeriodName();
     objective->BuildTracker();
     Owned()->Elements.push_back(std::move(objective));
 }

@@ -767,7 +767,11 @@ TEST_P(WeeklyRolloverInTwoPlaces, EachPrizeIsPaidOnceWhicheverPlacePaysIt) {
     const std::string prizeKey = finished->PrizeOnceKey(), tierKey = week->TierOnceKey(0);
     const std::string mailId = Format("{0}_weekly_rollover_{1}", week->key, week->GetPeriodName());
 
-    // The other place, from the same record, collects both or mails both at its rollover, as its payments write it.
+    // The other place, from the same record, collects both, or mails both at its rollover and starts the next week,
+    // as its payments write it. It mails once the week is over, for both places alike.
+    const DateTime nextWeek = week->GetStartTimeRemote() + TimeSpan::FromDays(7);
+    if (test.there == Took::Mailed)
+        ServerTime::Instance().SetServerTime(Noon + TimeSpan::FromDays(7));
     if (test.there != Took::Nothing)
         records->otherPlace = [&](const CloudRecord& held) {
             SimplePropertiesStorage properties = FromJsonText<SimplePropertiesStorage>(held.at("GamePropertyStorage"));
@@ -775,9 +779,12 @@ TEST_P(WeeklyRolloverInTwoPlaces, EachPrizeIsPaidOnceWhicheverPlacePaysIt) {
                                  ToJsonText(Wallet{{"Coins", prize}}));
             properties.SetString(Format("{0}{1}", PlayerAccountData::PaidOncePrefix, tierKey),
                                  ToJsonText(Wallet{{"Coins", tier}}));
-            if (test.there == Took::Mailed)
+            if (test.there == Took::Mailed) {
                 properties.SetString(Format("{0}event-prize:{1}", PlayerAccountData::PaidOncePrefix, mailId),
                                      ToJsonText(Wallet()));
+                properties.SetLong(week->GetTimeSaveKey(), nextWeek.Ticks());
+                properties.SetInt(week->key + ObjectivesScheduleElement::PROGRESSION_SUFFIX, 0);
+            }
             Wallet wallet = FromJsonText<Wallet>(held.at("CloudWallet"));
             wallet.Add("Coins", prize + tier);
             return Json(Json::Object{{"GamePropertyStorage", ToJsonText(properties)},
