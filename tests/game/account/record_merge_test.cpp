@@ -710,13 +710,17 @@ namespace {
 
 /// What a place does with an objective that it finished and a tier of the week bar that it reached.
 enum class Took { Nothing, Collected, Mailed };
+/// When the other place's save reaches this one: before this one acts, between its rollover and the payment of its
+/// mail, or after all.
+enum class When { First, BeforeThePayment, Last };
 
 struct RolloverCase {
     const char* what;
     Took there;
-    /// The other place's save reaches this one before it acts, not after.
-    bool thereFirst;
+    When arrives;
     Took here;
+    /// Only this place finished the objective; both reached the tier.
+    bool onlyHereFinishedIt = false;
 };
 
 void PrintTo(const RolloverCase& test, std::ostream* out) {
@@ -724,7 +728,7 @@ void PrintTo(const RolloverCase& test, std::ostream* out) {
 }
 
 /// One account in two places, at the end of the weekly objectives' week: each prize is paid once for the account,
-/// however the two places took it.
+/// however the two places took it, and none is lost.
 class WeeklyRolloverInTwoPlaces : public AccountFixture, public testing::WithParamInterface<RolloverCase> {
 protected:
     inline static const DateTime Noon{2026, 3, 4, 12, 0, 0};
@@ -734,6 +738,11 @@ protected:
         const Ref<SceneObject> host = SceneObject::Create("Popups");
         Await(host->AddComponent<PopupSystemsManager>()->ShowLeaderboardRolloverPopup());
         DestroyImmediate(host);
+    }
+    /// Lets the other place's save in, by one of this place's own.
+    void SaveHere() {
+        Account().SetInt("a change of this place's", Account().GetInt("a change of this place's") + 1);
+        ASSERT_TRUE(Await(monitor.Save(true)));
     }
 };
 
@@ -767,34 +776,35 @@ TEST_P(WeeklyRolloverInTwoPlaces, EachPrizeIsPaidOnceWhicheverPlacePaysIt) {
     const std::string prizeKey = finished->PrizeOnceKey(), tierKey = week->TierOnceKey(0);
     const std::string mailId = Format("{0}_weekly_rollover_{1}", week->key, week->GetPeriodName());
 
-    // The other place, from the same record, collects both, or mails both at its rollover and starts the next week,
-    // as its payments write it. It mails once the week is over, for both places alike.
+    // The other place, from the same record, collects what it finished, or mails it at its rollover and starts the
+    // next week, as its payments write it. It mails once the week is over, for both places alike.
+    const bool thereHadThePrize = test.there != Took::Nothing && !test.onlyHereFinishedIt;
     const DateTime nextWeek = week->GetStartTimeRemote() + TimeSpan::FromDays(7);
     if (test.there == Took::Mailed)
         ServerTime::Instance().SetServerTime(Noon + TimeSpan::FromDays(7));
     if (test.there != Took::Nothing)
         records->otherPlace = [&](const CloudRecord& held) {
             SimplePropertiesStorage properties = FromJsonText<SimplePropertiesStorage>(held.at("GamePropertyStorage"));
-            properties.SetString(Format("{0}{1}", PlayerAccountData::PaidOncePrefix, prizeKey),
-                                 ToJsonText(Wallet{{"Coins", prize}}));
-            properties.SetString(Format("{0}{1}", PlayerAccountData::PaidOncePrefix, tierKey),
-                                 ToJsonText(Wallet{{"Coins", tier}}));
+            Wallet wallet = FromJsonText<Wallet>(held.at("CloudWallet"));
+            const auto pay = [&](const std::string& onceKey, int64_t paid) {
+                properties.SetString(Format("{0}{1}", PlayerAccountData::PaidOncePrefix, onceKey),
+                                     ToJsonText(Wallet{{"Coins", paid}}));
+                wallet.Add("Coins", paid);
+            };
+            if (thereHadThePrize)
+                pay(prizeKey, prize);
+            pay(tierKey, tier);
             if (test.there == Took::Mailed) {
-                properties.SetString(Format("{0}event-prize:{1}", PlayerAccountData::PaidOncePrefix, mailId),
-                                     ToJsonText(Wallet()));
+                pay("event-prize:" + mailId, 0);
                 properties.SetLong(week->GetTimeSaveKey(), nextWeek.Ticks());
                 properties.SetInt(week->key + ObjectivesScheduleElement::PROGRESSION_SUFFIX, 0);
             }
-            Wallet wallet = FromJsonText<Wallet>(held.at("CloudWallet"));
-            wallet.Add("Coins", prize + tier);
             return Json(Json::Object{{"GamePropertyStorage", ToJsonText(properties)},
                                      {"CloudWallet", ToJsonText(wallet)},
                                      {"WriteToken", "the other place's"}});
         };
-    if (test.thereFirst) {
-        Account().SetInt("a change of this place's", 1);
-        ASSERT_TRUE(Await(monitor.Save(true)));
-    }
+    if (test.arrives == When::First)
+        SaveHere();
 
     if (test.here == Took::Collected) {
         finished->Collect();
@@ -806,41 +816,57 @@ TEST_P(WeeklyRolloverInTwoPlaces, EachPrizeIsPaidOnceWhicheverPlacePaysIt) {
     } else if (test.here == Took::Mailed) {
         ServerTime::Instance().SetServerTime(Noon + TimeSpan::FromDays(7));
         ObjectivesScheduleBuilder::UpdateSchedules();
+        // What the other place paid, where this one knows of it, is not mailed.
+        const bool knew = test.arrives == When::First && test.there != Took::Nothing;
+        std::vector<std::string> mailed;
+        if (!(knew && thereHadThePrize))
+            mailed.push_back(prizeKey);
+        if (!knew)
+            mailed.push_back(tierKey);
         const auto mail = MailboxLocalData::Instance().GetMessageById(mailId);
-        if (test.there != Took::Nothing && test.thereFirst) {
-            // What the other place paid, which this one knows of, is not mailed.
-            EXPECT_FALSE(mail);
-        } else {
-            ASSERT_TRUE(mail);
-            EXPECT_EQ(Mapped(mail->OncePrizes, &MailMessage::OncePrize::OnceKey),
-                      (std::vector<std::string>{prizeKey, tierKey}));
-        }
+        EXPECT_EQ(mail ? Mapped(mail->OncePrizes, &MailMessage::OncePrize::OnceKey) : std::vector<std::string>(),
+                  mailed);
+        // The next week's first day, wherever it started.
+        EXPECT_EQ(week->GetPeriodName(), nextWeek.ToString("yyyy-MM-dd"));
+        const auto next = week->GetAllVisible();
+        EXPECT_EQ(Count(next), Count(day));
+        EXPECT_TRUE(std::ranges::all_of(next, [&](const auto& objective) {
+            return objective->Week == week->GetPeriodName() && !objective->Collected;
+        }));
+        if (test.arrives == When::BeforeThePayment)
+            SaveHere();
         PayTheMail();
         EXPECT_TRUE(MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event).empty());
     }
-    Account().SetInt("a change of this place's", 2);
-    ASSERT_TRUE(Await(monitor.Save(true)));
-    const int64_t owed = test.there == Took::Nothing && test.here == Took::Nothing ? 0 : prize + tier;
+    SaveHere();
+    const bool prizeOwed = thereHadThePrize || test.here != Took::Nothing;
+    const bool tierOwed = test.there != Took::Nothing || test.here != Took::Nothing;
+    const int64_t owed = (prizeOwed ? prize : 0) + (tierOwed ? tier : 0);
     EXPECT_EQ(Account().wallet.Get("Coins"), coins + owed);
 
     Services::Install(records->records);
     ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
     EXPECT_EQ(Account().wallet.Get("Coins"), coins + owed);
-    EXPECT_EQ(Account().WasPaidOnce(prizeKey), owed > 0);
-    EXPECT_EQ(Account().WasPaidOnce(tierKey), owed > 0);
+    EXPECT_EQ(Account().WasPaidOnce(prizeKey), prizeOwed);
+    EXPECT_EQ(Account().WasPaidOnce(tierKey), tierOwed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , WeeklyRolloverInTwoPlaces,
-    testing::Values(RolloverCase{"CollectedThereThenMailedHere", Took::Collected, true, Took::Mailed},
-                    RolloverCase{"MailedHereWhileCollectedThere", Took::Collected, false, Took::Mailed},
-                    RolloverCase{"MailedThereThenMailedHere", Took::Mailed, true, Took::Mailed},
-                    RolloverCase{"MailedInBothAtOnce", Took::Mailed, false, Took::Mailed},
-                    RolloverCase{"CollectedHereWhileMailedThere", Took::Mailed, false, Took::Collected},
-                    RolloverCase{"MailedThereThenCollectedHere", Took::Mailed, true, Took::Collected},
-                    RolloverCase{"CollectedInBoth", Took::Collected, false, Took::Collected},
-                    RolloverCase{"MailedHereOnly", Took::Nothing, false, Took::Mailed},
-                    RolloverCase{"MailedThereOnly", Took::Mailed, false, Took::Nothing}),
+    testing::Values(RolloverCase{"CollectedThereThenMailedHere", Took::Collected, When::First, Took::Mailed},
+                    RolloverCase{"MailedHereWhileCollectedThere", Took::Collected, When::Last, Took::Mailed},
+                    RolloverCase{"MailedThereThenMailedHere", Took::Mailed, When::First, Took::Mailed},
+                    RolloverCase{"MailedInBothAtOnce", Took::Mailed, When::Last, Took::Mailed},
+                    RolloverCase{"MailedInBothAndPaidThereFirst", Took::Mailed, When::BeforeThePayment, Took::Mailed},
+                    RolloverCase{"MailedInBothAndPaidThereFirstWithoutAPrizeThatOnlyHereHad", Took::Mailed,
+                                 When::BeforeThePayment, Took::Mailed, true},
+                    RolloverCase{"MailedThereWithoutAPrizeThatOnlyHereHadThenMailedHere", Took::Mailed, When::First,
+                                 Took::Mailed, true},
+                    RolloverCase{"CollectedHereWhileMailedThere", Took::Mailed, When::Last, Took::Collected},
+                    RolloverCase{"MailedThereThenCollectedHere", Took::Mailed, When::First, Took::Collected},
+                    RolloverCase{"CollectedInBoth", Took::Collected, When::Last, Took::Collected},
+                    RolloverCase{"MailedHereOnly", Took::Nothing, When::Last, Took::Mailed},
+                    RolloverCase{"MailedThereOnly", Took::Mailed, When::Last, Took::Nothing}),
     [](const testing::TestParamInfo<RolloverCase>& info) { return std::string(info.param.what); });
 
 TEST_F(RecordMerge, RolloverMailKeptOnTheDeviceComesBackWithItsPrizesAndMailKeptBeforeThemPaysAsItDid) {

@@ -95,10 +95,11 @@ std::string OnceKeyOf(const MailMessage& message) {
     return Format("event-prize:{0}", message.Id);
 }
 
-/// A message that holds nothing of its own and whose once prizes the account has all been paid, by other means or
-/// in another place.
-bool AllItsPrizesWerePaid(const PlayerAccountData& account, const MailMessage& message) {
-    return message.Rewards.Count() == 0 && !message.OncePrizes.empty() &&
+/// Whether the account was paid all that a message holds: what it holds of its own, under its key, and each once
+/// prize, under the prize's own. Another place's mail of the same id may have held fewer prizes.
+bool WasPaid(const PlayerAccountData& account, const MailMessage& message) {
+    const bool holdsNothingOfItsOwn = message.Rewards.Count() == 0 && !message.OncePrizes.empty();
+    return (holdsNothingOfItsOwn || account.WasPaidOnce(OnceKeyOf(message))) &&
            std::ranges::all_of(message.OncePrizes,
                                [&](const MailMessage::OncePrize& prize) { return account.WasPaidOnce(prize.OnceKey); });
 }
@@ -110,7 +111,7 @@ std::vector<std::shared_ptr<MailMessage>> EventMail() {
     std::vector<std::shared_ptr<MailMessage>> unpaid;
     for (std::shared_ptr<MailMessage>& message : MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event)) {
         const bool paidBefore = IsPlacement(*message) && account.TryGetString(PaidPlacementMailKey, "") == message->Id;
-        if (paidBefore || account.WasPaidOnce(OnceKeyOf(*message)) || AllItsPrizesWerePaid(account, *message))
+        if (paidBefore || WasPaid(account, *message))
             MailboxLocalData::Instance().RemoveMessage(message);
         else
             unpaid.push_back(std::move(message));
@@ -230,17 +231,20 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
     for (const std::shared_ptr<MailMessage>& message : EventMail()) {
         // Only a leaderboard placement opens the results.
         const bool placement = IsPlacement(*message);
-        // In the frame that starts its payment, so that no save holds the one without the other.
-        if (!account.NotePaidOnce(OnceKeyOf(*message), message->Rewards.CurrenciesPaid())) {
-            MailboxLocalData::Instance().RemoveMessage(message);
-            continue;
-        }
-        // A once prize is noted under its own key: one that the account paid already, by other means or in another
-        // place, pays nothing here, and one that another place pays too is paid once by the merge of their records.
-        AwardSet awards = message->Rewards;
+        // Each key in the frame that starts its payment, so that no save holds the one without the other. A once
+        // prize goes under its own key: one that the account paid already, by other means or in another place, pays
+        // nothing here, and one that another place pays too is paid once by the merge of their records.
+        AwardSet awards;
+        const bool paysItsOwn = account.NotePaidOnce(OnceKeyOf(*message), message->Rewards.CurrenciesPaid());
+        if (paysItsOwn)
+            awards.AddAwards(message->Rewards);
         for (const MailMessage::OncePrize& prize : message->OncePrizes) {
             if (account.NotePaidOnce(prize.OnceKey, prize.Awards.CurrenciesPaid()))
                 awards.AddAwards(prize.Awards);
+        }
+        if (awards.Count() == 0 && !(paysItsOwn && message->OncePrizes.empty())) {
+            MailboxLocalData::Instance().RemoveMessage(message);
+            continue;
         }
         paidPlacement = paidPlacement || placement;
         result->Awards.AddAwards(awards);
