@@ -164,28 +164,40 @@ std::shared_ptr<const Attacker> ReadAttacker(Database& database, const std::stri
         });
 }
 
-/// What an attack reads of its target: their attack inbox as its stored text, if any, and their public record.
-struct Target {
+/// What an attack reads of its two sides: the target's attack inbox as its stored text, if any, and public record, and
+/// the attacker.
+struct Sides {
     std::optional<std::string> inbox;
-    PublicRecord record;
+    PublicRecord targetRecord;
+    Attacker attacker;
 };
 
-/// The target, in one look that goes with the next statement.
-std::shared_ptr<const Target> ReadTarget(Database& database, const std::string& playerId) {
-    return ReadWithNext<Target>(
-        database,
-        "SELECT 0, key, value FROM records WHERE player = ? AND is_public = 0 AND key = ? UNION ALL "
-        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
-        {playerId, AttackFunctions::InboxKey, playerId, LongestReadBytes}, [](Database::Rows& rows) {
+/// Both sides, in one look that goes with the next statement; refuses a target that is no player.
+std::shared_ptr<const Sides> ReadSides(Database& database, const std::string& targetId, const std::string& attackerId) {
+    auto sides = std::make_shared<Sides>();
+    database.CheckLater(
+        "SELECT 0, '', '' FROM players WHERE id = ? UNION ALL "
+        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 0 AND key = ? UNION ALL "
+        "SELECT 2, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " UNION ALL "
+        "SELECT 3, COALESCE(name, ''), '' FROM players WHERE id = ? UNION ALL "
+        "SELECT 4, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
+        {targetId, targetId, AttackFunctions::InboxKey, targetId, LongestReadBytes, attackerId, attackerId,
+         LongestReadBytes},
+        [sides, targetId](Database::Rows& rows) {
             const auto limits = Limits::Held();
-            Target target;
+            bool found = false;
             while (rows.Next())
-                if (rows.Integer(0) == 0)
-                    target.inbox = rows.Text(2);
-                else
-                    AddPublicValue(*limits, target.record, rows.Text(1), rows.Text(2));
-            return target;
+                switch (rows.Integer(0)) {
+                case 0: found = true; break;
+                case 1: sides->inbox = rows.Text(2); break;
+                case 2: AddPublicValue(*limits, sides->targetRecord, rows.Text(1), rows.Text(2)); break;
+                case 3: sides->attacker.name = rows.Text(1); break;
+                default: AddPublicValue(*limits, sides->attacker.record, rows.Text(1), rows.Text(2));
+                }
+            if (!found)
+                throw RequestFailedError(ErrorCode::NotFound, "There is no player " + targetId);
         });
+    return sides;
 }
 
 #undef READ_PUBLIC_KEYS
@@ -472,32 +484,28 @@ std::string SocialAttackPlayer(Call& call) {
     const std::string& targetId = target->AsString();
     if (targetId == call.playerId)
         throw RequestFailedError(ErrorCode::Invalid, "A player cannot attack themselves");
+    // What the attack reads goes with the count of the caller's attacks and the ticket's spending; what it writes goes
+    // with the COMMIT.
     Database& database = call.store.Connection();
-    database.CheckLater("SELECT 1 FROM players WHERE id = ?", {targetId}, [targetId](Database::Rows& rows) {
-        if (!rows.Next())
-            throw RequestFailedError(ErrorCode::NotFound, "There is no player " + targetId);
-    });
+    const auto sides = ReadSides(database, targetId, call.playerId);
 
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
     Limits::Count(database, call.playerId, Limits::Action::Attack, call.now);
-    // What the attack reads goes with the ticket's spending, in one round trip; what it writes goes with the COMMIT.
-    const auto targetRead = ReadTarget(database, targetId);
-    const auto attacker = ReadAttacker(database, call.playerId);
     const auto losses = *coins > 0 ? ReadHoursLosses(call, targetId) : std::make_shared<const HoursLosses>();
     const std::string minigame = MinigameOf(feature->AsString());
     const std::optional<int64_t> most = SpendTicket(call, minigame, targetId, ticket);
     if (!most) // Its round was reported already: the game asks again after an answer it lost, or a kill.
         return Json(Json::Object{{"ok", true}, {"coinsStolen", 0}, {"alreadyReported", true}}).Dump();
     // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
-    Json::Array inbox = InboxOf(targetRead->inbox, targetId);
-    const int64_t shieldsLeft = ShieldsLeft(targetRead->record, inbox);
+    Json::Array inbox = InboxOf(sides->inbox, targetId);
+    const int64_t shieldsLeft = ShieldsLeft(sides->targetRecord, inbox);
     if (shieldUsed && shieldsLeft <= 0)
         throw ValidationError("shieldUsed", "the target has no shield left");
 
     // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
     const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
     const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, *losses, std::min(*coins, *most));
-    const int64_t count = AppendTo(call.store, std::move(inbox), *attacker,
+    const int64_t count = AppendTo(call.store, std::move(inbox), sides->attacker,
                                    {.attackerId = call.playerId,
                                     .targetId = targetId,
                                     .featureType = feature->AsString(),
