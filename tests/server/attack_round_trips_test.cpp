@@ -9,35 +9,25 @@
 
 using namespace ServerTests;
 
-namespace {
-
-/// A server over a schema of its own with one connection to the database, so that each call measured meets a
-/// connection that has looked at its tables already.
-struct Served {
-    explicit Served(const std::string& name)
-        : settings(LoopbackSettings()), stores(Server::MakeStoresPool(
-                                            Services::BackEndContent::Load(),
-                                            [database = TestDatabase(), schema = name + std::to_string(getpid())] {
-                                                return std::make_unique<Server::PostgresDatabase>(database, schema);
-                                            },
-                                            1)),
-          front(settings, Server::BackEndRoutes(settings, *stores), hub) {}
-
-    Server::Settings settings;
-    std::unique_ptr<Server::StoresPool> stores;
-    Server::PushHub hub;
-    Server::Front front;
-};
-
-} // namespace
-
-// What a raid or a heist costs the database: its ticket, then its report, each in a few round trips whatever it reads.
-// A change that sends one more fails here.
+// What a raid or a heist costs the database, once its statements are prepared: its ticket, then its report, each in two
+// round trips whatever it reads (its BEGIN, the session's check, the count of attacks and its reads; its writes with
+// the COMMIT). A change that sends one more fails here.
 TEST(AttackRoundTrips, ATicketAndItsReportEachCostTheirRoundTrips) {
     Services::Limits::Load();
     Services::AddAttackFunctions();
-    Served served("attack_trips_");
-    Client client(served.front.Port());
+    const Server::Settings settings = LoopbackSettings();
+    // One connection, so that each call measured meets one that has prepared its statements.
+    const auto stores = Server::MakeStoresPool(
+        Services::BackEndContent::Load(),
+        [schema = "attack_trips_" + std::to_string(getpid())] {
+            return std::make_unique<Server::PostgresDatabase>(TestDatabase(), schema);
+        },
+        1);
+    // As the server does before it serves: no call then makes a table.
+    Server::PrepareSchema(*stores, 3);
+    Server::PushHub hub;
+    Server::Front front(settings, Server::BackEndRoutes(settings, *stores), hub);
+    Client client(front.Port());
     const auto signIn = [&](const std::string& device) {
         const auto session = client.Post("signIn.guest", R"({"deviceSecret": ")" + device + R"("})", "");
         EXPECT_EQ(session.status, 200u) << session.body.Dump();
@@ -76,16 +66,16 @@ TEST(AttackRoundTrips, ATicketAndItsReportEachCostTheirRoundTrips) {
         const char* answered; ///< A member of the answer that shows which way the call went.
     } calls[] = {
         {"SocialAttackTicket", [&] { return ticket("RaidMinigame"); }, 2, "ticket"},
-        {"SocialAttackPlayer", [&] { return report(target, "RaidMinigame", true); }, 3, "newCount"},
+        {"SocialAttackPlayer", [&] { return report(target, "RaidMinigame", true); }, 2, "newCount"},
         {"SocialAttackTicket", [&] { return ticket("RaidMinigame"); }, 2, "ticket"},
-        {"SocialAttackPlayer", [&] { return report(target, "RaidMinigame", false); }, 3, "newCount"},
+        {"SocialAttackPlayer", [&] { return report(target, "RaidMinigame", false); }, 2, "newCount"},
         {"SocialAttackTicket", [&] { return ticket("VaultHeist"); }, 2, "ticket"},
         // Its first pick breaks a shield: it takes nothing, and counts no loss.
-        {"SocialAttackPlayer", [&] { return report(shielded, "VaultHeist", true); }, 3, "newCount"},
-        // The same round reported again, as after an answer lost.
-        {"SocialAttackPlayer", [&] { return report(shielded, "VaultHeist", true); }, 4, "alreadyReported"},
+        {"SocialAttackPlayer", [&] { return report(shielded, "VaultHeist", true); }, 2, "newCount"},
+        // The same round reported again, as after an answer lost: a look at its ticket tells it spent.
+        {"SocialAttackPlayer", [&] { return report(shielded, "VaultHeist", true); }, 3, "alreadyReported"},
     };
-    // The first time round, the connection looks at its tables and prepares each statement once.
+    // The first time round, the connection prepares each statement.
     for (const bool measured : {false, true})
         for (const auto& [name, parameters, roundTrips, answered] : calls) {
             const std::string sent = parameters();
