@@ -17,6 +17,13 @@ struct AttackTargetInfo {
     std::string AvatarFilename; ///< Random targets only.
 };
 
+/// What the back end handed out for the attack at the end of a raid or a heist, which it lets through once.
+struct AttackTicket {
+    int64_t Serial = 0;
+    /// The back end's second (Unix) from which it no longer takes the ticket; 0 where it does not say.
+    int64_t ExpiresAt = 0;
+};
+
 /// What one attack call came to.
 struct AttackResult {
     bool WasSuccessful = false;
