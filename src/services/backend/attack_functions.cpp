@@ -440,11 +440,13 @@ std::string SocialAttackPlayer(Call& call) {
         throw RequestFailedError(ErrorCode::NotFound, "There is no player " + targetId);
 
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
-    Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
     const std::string minigame = MinigameOf(feature->AsString());
     const std::optional<int64_t> most = SpendTicket(call, minigame, targetId, ticket);
     if (!most) // Its round was reported already: the game asks again after an answer it lost, or a kill.
         return Json(Json::Object{{"ok", true}, {"coinsStolen", 0}, {"alreadyReported", true}}).Dump();
+    // Only an attack takes from the attacker's allowance; a refusal of it undoes the ticket's spending with the rest
+    // of the call.
+    Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
     // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
     auto [stored, targetRecord] = InboxAndPublicRecord(call.store, targetId);
     Json::Array inbox = InboxOf(stored, targetId);
