@@ -31,7 +31,8 @@ Engine::Task<> ticketKeeping;
 /// A kept ticket that ends sooner than this is not played on again: a round is over well within it.
 constexpr int64_t TicketMarginSeconds = 15 * 60;
 
-int64_t BackEndNow() {
+/// The game's trusted clock, which measures how long a kept ticket has left.
+int64_t TrustedNow() {
     const Tarv::ServerTime& clock = Tarv::ServerTime::Instance();
     return (clock.HasServerTime() ? clock.GetServerTimeUTC() : Clock::UtcNow()).ToUnixSeconds();
 }
@@ -40,7 +41,7 @@ Engine::Task<> KeepTicket(std::string kind, int bet) {
     try {
         if (const std::optional<KeptMinigame> kept = KeptMinigame::Find();
             kept && kept->kind == kind && kept->ticket && kept->ticketExpiresAt &&
-            BackEndNow() + TicketMarginSeconds < *kept->ticketExpiresAt) {
+            TrustedNow() + TicketMarginSeconds < *kept->ticketExpiresAt) {
             // Saved with the round, and perhaps spent by a report whose game was killed before the save that forgot
             // the round: a new ticket would let that round's attack through twice.
             Log::Info("The {0} opened again plays on the ticket it was kept with", kind);
@@ -52,7 +53,8 @@ Engine::Task<> KeepTicket(std::string kind, int bet) {
         if (!ticket || !kept || kept->kind != kind)
             co_return; // Without a serial its report spends the newest ticket, as a back end without serials does.
         kept->ticket = ticket->Serial;
-        kept->ticketExpiresAt = ticket->ExpiresAt > 0 ? std::optional(ticket->ExpiresAt) : std::nullopt;
+        kept->ticketExpiresAt =
+            ticket->GoodForSeconds > 0 ? std::optional(TrustedNow() + ticket->GoodForSeconds) : std::nullopt;
         kept->Store();
         // The record holds the Moves that the round's match spent, and the round with them, from the frame that
         // queued it: a save now is as whole as any later one. A failed one keeps its changes on the device.

@@ -54,7 +54,7 @@ struct KeptMinigame {
     /// the round sends again is answered as done. None from a back end that numbers no tickets. It is saved as its
     /// answer comes, before any report can name it, and a round opened again plays on it while it is good.
     std::optional<int64_t> ticket;
-    /// The back end's second (Unix) at which that ticket ends; none where the back end did not say.
+    /// The second (Unix, on the game's trusted clock) at which that ticket ends; none where the back end did not say.
     std::optional<int64_t> ticketExpiresAt;
 
     bool IsHeist() const { return kind == Heist; }

@@ -323,7 +323,8 @@ std::string SocialAttackTicket(Call& call) {
     return Json(Json::Object{{"ok", true},
                              {"ticket", serial},
                              {"coinsMost", std::min(MaxCoinsStolen(), MostCoinsOfRound(rules, minigame, bet))},
-                             {"expiresAt", call.now + rules.ticketSeconds}})
+                             {"expiresAt", call.now + rules.ticketSeconds},
+                             {"expiresIn", rules.ticketSeconds}})
         .Dump();
 }
 

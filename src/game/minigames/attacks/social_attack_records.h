@@ -20,8 +20,8 @@ struct AttackTargetInfo {
 /// What the back end handed out for the attack at the end of a raid or a heist, which it lets through once.
 struct AttackTicket {
     int64_t Serial = 0;
-    /// The back end's second (Unix) from which it no longer takes the ticket; 0 where it does not say.
-    int64_t ExpiresAt = 0;
+    /// How many seconds from its answer the back end takes the ticket; 0 where it does not say.
+    int64_t GoodForSeconds = 0;
 };
 
 /// What one attack call came to.

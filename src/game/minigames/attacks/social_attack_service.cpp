@@ -104,10 +104,10 @@ Task<std::optional<AttackTicket>> SocialAttackService::OpenTicketAsync(std::stri
         const Json* serial = document.IsObject() ? document.Find("ticket") : nullptr;
         if (!serial || !serial->IsInteger() || serial->AsInt() < 1)
             co_return std::nullopt;
-        const Json* expires = document.Find("expiresAt");
+        const Json* lasts = document.Find("expiresIn");
         co_return AttackTicket{.Serial = serial->AsInt(),
-                               .ExpiresAt =
-                                   expires && expires->IsInteger() ? std::max<int64_t>(expires->AsInt(), 0) : 0};
+                               .GoodForSeconds =
+                                   lasts && lasts->IsInteger() ? std::max<int64_t>(lasts->AsInt(), 0) : 0};
     } catch (const std::exception& error) {
         failure = error.what();
     }
