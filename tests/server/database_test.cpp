@@ -361,6 +361,76 @@ TEST(PostgresStore, AKeptCheckIsAnsweredBeforeAnythingReadAfterItAndNothingCommi
     }
 }
 
+TEST(PostgresStore, AStatementAtCommitGoesWithTheCommitAndGivesItsRowsOnlyOnceCommitted) {
+    Server::PostgresDatabase store(TestDatabase(), "at_commit_" + std::to_string(getpid()));
+    using Access = Services::Database::Access;
+    {
+        Services::Database::Transaction transaction(store, Access::Write);
+        store.ExecuteScript("DROP TABLE IF EXISTS numbered; "
+                            "CREATE TABLE numbered (id BIGSERIAL PRIMARY KEY, value TEXT UNIQUE)");
+        transaction.Commit();
+    }
+    const auto count = [&] {
+        Services::Database::Transaction transaction(store, Access::Read);
+        return store.QueryInteger("SELECT count(*) FROM numbered").value_or(-1);
+    };
+    const auto insert = [&](std::optional<int64_t>& id, std::string_view value) {
+        store.QueryAtCommit("INSERT INTO numbered (value) VALUES (?) RETURNING id", {value},
+                            [&id](Services::Database::Rows& rows) { id = rows.Next() ? rows.Integer(0) : -1; });
+    };
+    // After a first statement, the statement and the COMMIT are one round trip, and its number comes with the commit.
+    {
+        std::optional<int64_t> id;
+        Services::Database::Transaction transaction(store, Access::Write);
+        EXPECT_EQ(store.QueryInteger("SELECT count(*) FROM numbered"), 0);
+        const int64_t before = Server::PostgresDatabase::RoundTrips();
+        insert(id, "one");
+        EXPECT_FALSE(id);
+        transaction.Commit();
+        EXPECT_EQ(Server::PostgresDatabase::RoundTrips() - before, 1);
+        EXPECT_GT(id.value_or(0), 0);
+    }
+    // A statement that comes after it sends it first; the rows are given then.
+    {
+        std::optional<int64_t> id;
+        Services::Database::Transaction transaction(store, Access::Write);
+        insert(id, "two");
+        EXPECT_EQ(store.QueryInteger("SELECT count(*) FROM numbered"), 2);
+        EXPECT_TRUE(id);
+        transaction.Commit();
+    }
+    // One rolled back, or whose commit fails, gives nothing.
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "failing at the commit" : "rolled back");
+        std::optional<int64_t> id;
+        try {
+            Services::Database::Transaction transaction(store, Access::Write);
+            store.Execute("DELETE FROM numbered WHERE value = 'none'");
+            insert(id, commit ? "one" : "three");
+            if (commit)
+                transaction.Commit();
+        } catch (const Services::ServiceError& error) {
+            EXPECT_TRUE(commit) << error.what();
+        }
+        EXPECT_FALSE(id);
+        EXPECT_EQ(count(), 2);
+    }
+    // A read apart sends its statements without a transaction: one round trip, and nothing waits on the connection.
+    std::optional<int64_t> counted;
+    {
+        const int64_t before = Server::PostgresDatabase::RoundTrips();
+        Services::Database::Transaction transaction(store, Access::ReadApart);
+        store.QueryAtCommit("SELECT count(*) FROM numbered", {}, [&counted](Services::Database::Rows& rows) {
+            counted = rows.Next() ? rows.Integer(0) : -1;
+        });
+        EXPECT_EQ(counted, 2);
+        EXPECT_THROW(store.ExecuteLater("DELETE FROM numbered"), std::logic_error);
+        transaction.Commit();
+        EXPECT_EQ(Server::PostgresDatabase::RoundTrips() - before, 1);
+    }
+    EXPECT_EQ(count(), 2);
+}
+
 TEST(PostgresStore, ACommitWhoseAnswerIsLostStillSendsItsNotices) {
     // The outbox's listener listens, so the notices wait in the outbox once their transaction committed.
     const auto outbox = std::make_shared<Server::NoticeOutbox>();

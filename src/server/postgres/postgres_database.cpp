@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -28,6 +29,9 @@ constexpr Oid Text = 25;
 
 /// Any number of the back end's own, for the lock of its schema.
 constexpr int64_t SchemaLock = 0x4272'6973'7175'6179;
+
+/// The round trips of the process's connections (see PostgresDatabase::RoundTrips).
+std::atomic<int64_t> roundTrips = 0;
 
 constexpr const char* BeginWrite = "BEGIN ISOLATION LEVEL SERIALIZABLE";
 constexpr const char* BeginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
@@ -311,6 +315,7 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
         found->second = "s" + std::to_string(prepared.size());
         const std::string translated = Translate(sql.text);
         try {
+            roundTrips.fetch_add(1, std::memory_order_relaxed);
             Checked(Result(PQprepare(connection.get(), found->second.c_str(), translated.c_str(),
                                      static_cast<int>(bound.types.size()), bound.types.data()),
                            PQclear));
@@ -319,6 +324,7 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
             throw;
         }
     }
+    roundTrips.fetch_add(1, std::memory_order_relaxed);
     return Checked(Result(PQexecPrepared(connection.get(), found->second.c_str(), static_cast<int>(values.size()),
                                          values.data(), nullptr, nullptr, 0),
                           PQclear));
@@ -341,6 +347,20 @@ bool PostgresDatabase::Send(pg_conn* open, const Bound& statement, std::vector<s
                                        nullptr, nullptr, 0) == 1;
     expected.emplace_back();
     return sent;
+}
+
+void PostgresDatabase::RunTakes(std::vector<Bound>& statements, const std::vector<size_t>& at,
+                                std::vector<Result>& results) {
+    for (size_t i = 0; i < statements.size(); ++i) {
+        if (!statements[i].take)
+            continue;
+        Rows rows(std::make_unique<PostgresCursor>(std::move(results[at[i]])));
+        statements[i].take(rows);
+    }
+}
+
+int64_t PostgresDatabase::RoundTrips() {
+    return roundTrips.load(std::memory_order_relaxed);
 }
 
 void PostgresDatabase::RunChecks(const std::vector<Bound>& statements, const std::vector<size_t>& at,
@@ -371,6 +391,7 @@ PostgresDatabase::Result PostgresDatabase::RunKept(Bound* last, bool commit) {
         expected.emplace_back();
     }
     sent = sent && PQpipelineSync(open) == 1;
+    roundTrips.fetch_add(1, std::memory_order_relaxed);
     std::vector<Result> results = PipelineResults(open, sent);
     if (results.size() != expected.size() || PQstatus(open) != CONNECTION_OK) {
         for (const auto& key : expected)
@@ -394,9 +415,11 @@ PostgresDatabase::Result PostgresDatabase::RunKept(Bound* last, bool commit) {
     RunChecks(sending, at, results, failed.value_or(results.size()));
     if (failed)
         Checked(std::move(results[*failed]));
-    if (!last && !commit)
-        return Result(nullptr, PQclear);
-    return Checked(std::move(results.back()));
+    Result answer = !last && !commit ? Result(nullptr, PQclear) : Checked(std::move(results.back()));
+    // A transaction that had failed answers its COMMIT so, and gives nothing.
+    if (!commit || std::string_view(PQcmdStatus(answer.get())) != "ROLLBACK")
+        RunTakes(sending, at, results);
+    return answer;
 }
 
 PostgresDatabase::Result PostgresDatabase::RunFirst(Bound* last) {
@@ -413,7 +436,7 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(Bound* last) {
         const bool prepareGuard = guarded && !guardPrepared;
         const bool holdSchema = guardVersion.has_value() && access == Access::LockingWrite;
         // A write apart reads without a BEGIN: what goes up to the pipeline's sync is a transaction of its own.
-        const bool begins = access != Access::WriteApart;
+        const bool begins = access != Access::WriteApart && access != Access::ReadApart;
         // In one round trip: BEGIN, the schema's check, and the statements, each prepared first if it is new.
         bool sent = PQenterPipelineMode(open) == 1 && (!begins || PQsendQueryParams(open, BeginOf(access), 0, nullptr,
                                                                                     nullptr, nullptr, nullptr, 0) == 1);
@@ -431,6 +454,7 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(Bound* last) {
             at.push_back(expected.size() - 1);
         }
         sent = sent && PQpipelineSync(open) == 1;
+        roundTrips.fetch_add(1, std::memory_order_relaxed);
         std::vector<Result> results = PipelineResults(open, sent);
         if (results.size() != expected.size() || PQstatus(open) != CONNECTION_OK) {
             for (const auto& key : expected)
@@ -478,9 +502,9 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(Bound* last) {
         RunChecks(sending, at, results, failed);
         if (failed < results.size())
             Checked(std::move(results[failed]));
-        if (!last)
-            return Result(nullptr, PQclear);
-        return Checked(std::move(results.back()));
+        Result answer = last ? Checked(std::move(results.back())) : Result(nullptr, PQclear);
+        RunTakes(sending, at, results);
+        return answer;
     }
 }
 
@@ -540,12 +564,30 @@ void PostgresDatabase::CheckLater(Sql sql, Parameters parameters, Check check) {
     kept.push_back(std::move(bound));
 }
 
+void PostgresDatabase::QueryAtCommit(Sql sql, Parameters parameters, Take take) {
+    if (!inTransaction || begunAccess == Access::ReadApart) {
+        Database::QueryAtCommit(sql, parameters, std::move(take));
+        return;
+    }
+    // In a write apart it goes with the locking write that its writes begin.
+    if (begunAccess == Access::WriteApart) {
+        AnswerChecks();
+        ThrowIfFailed();
+        pendingBegin = begunAccess = Access::LockingWrite;
+    }
+    Bound bound = BindAfterChecks(sql, parameters);
+    bound.take = std::move(take);
+    kept.push_back(std::move(bound));
+}
+
 void PostgresDatabase::ExecuteLater(Sql sql, Parameters parameters) {
     // One before the first statement goes with the BEGIN and that statement.
     if (!inTransaction) {
         Execute(sql, parameters);
         return;
     }
+    if (begunAccess == Access::ReadApart)
+        throw std::logic_error("A read apart writes nothing");
     // A write apart writes in a locking write of its own, begun once its checks passed.
     if (begunAccess == Access::WriteApart) {
         AnswerChecks();
@@ -569,8 +611,8 @@ void PostgresDatabase::AnswerChecks() {
 
 void PostgresDatabase::NotifyAtCommit(std::string_view notice) {
     // A write apart has no commit of its own until it writes, so a notice there would be lost.
-    if (inTransaction && begunAccess == Access::WriteApart)
-        throw std::logic_error("A write apart tells no notices");
+    if (inTransaction && (begunAccess == Access::WriteApart || begunAccess == Access::ReadApart))
+        throw std::logic_error("A write or read apart tells no notices");
     if (outbox) {
         notices.emplace_back(notice);
         return;
@@ -594,6 +636,7 @@ void PostgresDatabase::ExecuteScript(Sql sql) {
     Reconnect();
     if (!kept.empty())
         RunKept(nullptr, false);
+    roundTrips.fetch_add(1, std::memory_order_relaxed);
     Checked(Result(PQexec(connection.get(), Translate(sql.text).c_str()), PQclear));
 }
 
@@ -655,8 +698,10 @@ void PostgresDatabase::Commit() {
         throw ServiceError(ErrorKind::Database, "Database failure: no transaction to commit");
     // One whose statement failed, which a rule went on past, commits nothing: its first failure is the call's.
     ThrowIfFailed();
-    if (begunAccess == Access::WriteApart) { // It wrote nothing: each read was a transaction of its own.
-        AnswerChecks();
+    // It wrote nothing: each read was a transaction of its own, and the last ones go now.
+    if (begunAccess == Access::WriteApart || begunAccess == Access::ReadApart) {
+        if (!kept.empty())
+            pendingBegin ? RunFirst(nullptr) : RunKept(nullptr, false);
         pendingBegin.reset();
         inTransaction = false;
         return;
@@ -730,15 +775,17 @@ void PostgresDatabase::Commit() {
     // without waiting, and its answer is taken before the connection's next statement.
     if (begunAccess == Access::Read && committed.empty() && later.empty() &&
         PQsendQuery(connection.get(), "COMMIT") == 1) {
+        roundTrips.fetch_add(1, std::memory_order_relaxed);
         resultsWaiting = true;
         return;
     }
+    roundTrips.fetch_add(1, std::memory_order_relaxed);
     commitOnce([&] { return Checked(Result(PQexec(connection.get(), "COMMIT"), PQclear)); });
 }
 
 void PostgresDatabase::RollBackIfOpen() noexcept {
     // The tables that it made or took away are so no longer.
-    if (inTransaction && !pendingBegin && begunAccess != Access::WriteApart)
+    if (inTransaction && !pendingBegin && begunAccess != Access::WriteApart && begunAccess != Access::ReadApart)
         tablesFound.clear();
     inTransaction = false;
     failure = nullptr;
@@ -750,8 +797,10 @@ void PostgresDatabase::RollBackIfOpen() noexcept {
     TakeResults();
     const PGTransactionStatusType status = PQtransactionStatus(connection.get());
     // Nothing waits on a rollback: it goes without waiting, like a read-only transaction's COMMIT.
-    if (status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN)
+    if (status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN) {
+        roundTrips.fetch_add(1, std::memory_order_relaxed);
         resultsWaiting = PQsendQuery(connection.get(), "ROLLBACK") == 1;
+    }
 }
 
 } // namespace Server

@@ -40,8 +40,13 @@ public:
     /// Kept until the transaction's next statement (its BEGIN's too), and sent before it in one pipeline; never with
     /// the COMMIT, which waits for the check.
     void CheckLater(Sql sql, Parameters parameters, Check check) override;
+    /// Kept as ExecuteLater keeps its statement; in a read apart or a write apart it runs at once.
+    void QueryAtCommit(Sql sql, Parameters parameters, Take take) override;
     /// In a round trip of their own, with the BEGIN if it waits.
     void AnswerChecks() override;
+    /// The round trips to the database that the process's stores have made so far, those sent without waiting for the
+    /// answer (a read's COMMIT, a ROLLBACK) among them: for tests that hold a call to the round trips it costs.
+    static int64_t RoundTrips();
     void ExecuteScript(Sql sql) override;
     /// Once a connection while the schema is guarded (a friends list asks each time whether there are stand-ins).
     bool HasTable(std::string_view name) override;
@@ -82,13 +87,15 @@ private:
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
     /// A prepared statement's key: its literal and its parameters' types.
     using Key = std::pair<const char*, std::string>;
-    /// A statement with its parameters as text, and their types; and the check given its rows, for one of CheckLater.
+    /// A statement with its parameters as text, and their types; and the check given its rows, for one of CheckLater,
+    /// or whoever takes them, for one of QueryAtCommit.
     struct Bound {
         const char* sql = nullptr;
         std::string signature;
         std::vector<std::string> texts;
         std::vector<unsigned int> types;
         Check check;
+        Take take;
     };
     static Bound Bind(Sql sql, Parameters parameters);
     /// Bind, whose refusal of the parameters comes after the answers of the checks kept.
@@ -107,6 +114,8 @@ private:
     /// those whose results come before `before`, the first failure's.
     static void RunChecks(const std::vector<Bound>& statements, const std::vector<size_t>& at,
                           std::vector<Result>& results, size_t before);
+    /// Gives each statement of QueryAtCommit its rows, once every statement sent with it succeeded.
+    static void RunTakes(std::vector<Bound>& statements, const std::vector<size_t>& at, std::vector<Result>& results);
     /// Refuses with a NewerSchemaError a schema newer than this process knows, from the check's row. The parts are
     /// looked at again, when they changed, only if `mayRead`: a transaction in which a statement failed sends nothing
     /// more, and leaves that look to the next.

@@ -131,7 +131,7 @@ void CloudStore::Open() {
 
 Database::Transaction CloudStore::Begin(Access access) {
     Open();
-    if (access != Access::Read)
+    if (access != Access::Read && access != Access::ReadApart)
         ++writesBegun;
     return {*database, access};
 }

@@ -65,7 +65,10 @@ public:
     /// each write whole by itself (one whose WHERE makes it come out the same however often it runs), telling no
     /// notices: a store may run its reads without a transaction, each one's own, and its writes, once the checks
     /// passed, in a locking write of their own; so one that writes nothing costs the store no transaction of its own.
-    enum class Access { Read, Write, LockingWrite, WriteApart };
+    /// A read apart is a read whose statements each stand by themselves (a list read in one statement): a store may
+    /// run each without a transaction, so that it costs the store no BEGIN or COMMIT. It writes nothing and tells no
+    /// notices.
+    enum class Access { Read, Write, LockingWrite, WriteApart, ReadApart };
 
     /// Rolls back unless it is committed.
     class Transaction {
@@ -119,6 +122,15 @@ public:
     virtual void CheckLater(Sql sql, Parameters parameters, Check check) {
         Rows rows = Query(sql, parameters);
         check(rows);
+    }
+    /// A statement whose rows the call needs only once the transaction committed, such as a number it hands out: a
+    /// store may send it with the COMMIT, in one round trip. `take` is given its rows once they are answered, at the
+    /// latest when the transaction commits, and never if it rolls back first; it throws nothing, and keeps what it
+    /// needs by value or in what outlives the commit.
+    using Take = std::function<void(Rows& rows)>;
+    virtual void QueryAtCommit(Sql sql, Parameters parameters, Take take) {
+        Rows rows = Query(sql, parameters);
+        take(rows);
     }
     /// Has the checks of CheckLater that wait for a statement answered at once: for a call about to throw a fault of
     /// its own, which a check's refusal goes before.

@@ -103,8 +103,9 @@ private:
 
 void SqliteDatabase::Begin(Access access) {
     // A writer takes its lock at once: upgrading a read lock later fails without waiting. A locking write is one more
-    // writer: the lock of the whole file holds every row it reads, and a write apart is one transaction here.
-    Execute(access == Access::Read ? Sql("BEGIN") : Sql("BEGIN IMMEDIATE"));
+    // writer: the lock of the whole file holds every row it reads, and a write apart (or a read apart) is one
+    // transaction here.
+    Execute(access == Access::Read || access == Access::ReadApart ? Sql("BEGIN") : Sql("BEGIN IMMEDIATE"));
 }
 
 void SqliteDatabase::RollBackIfOpen() noexcept {
