@@ -222,7 +222,12 @@ bool PopupSystemsManager::QueueMailboxRewardPopup() {
 Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
     if (std::exchange(isPayingRolloverMail, true))
         co_return;
-    Finally done([this] { isPayingRolloverMail = false; });
+    // The payment waits for saves, which the popups' scene may not outlive.
+    const Ref<PopupSystemsManager> self(this);
+    Finally done([self] {
+        if (self)
+            self->isPayingRolloverMail = false;
+    });
 
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
     const auto result = std::make_shared<AwardResult>();
