@@ -240,6 +240,17 @@ TEST(PostgresStore, WhatATableLookFoundHoldsUntilTheTablesChange) {
         EXPECT_FALSE(first.HasTable("looked_for"));
     }
     EXPECT_TRUE(has(first)) << "the drop rolled back";
+    // A write rolled back that ran no script changed no table: the look found before it holds, without a statement.
+    {
+        Services::Database::Transaction transaction(first, Access::Write);
+        first.Query("SELECT 1").Next();
+    }
+    const int64_t before = Server::PostgresDatabase::RoundTrips();
+    {
+        Services::Database::Transaction transaction(first, Access::Read);
+        EXPECT_TRUE(first.HasTable("looked_for"));
+    }
+    EXPECT_EQ(Server::PostgresDatabase::RoundTrips(), before);
 }
 
 TEST(PostgresStore, StatementsKeptForTheNextRoundTripRunInOrderAndFailWhereTheyAreSent) {

@@ -631,6 +631,7 @@ void PostgresDatabase::NotifyServersAtCommit(std::string_view notice) {
 void PostgresDatabase::ExecuteScript(Sql sql) {
     ThrowIfFailed();
     tablesFound.clear();
+    ranScript = inTransaction;
     if (pendingBegin)
         Run("SELECT 1", {});
     Reconnect();
@@ -686,6 +687,7 @@ void PostgresDatabase::Begin(Access access) {
     laterNotices.clear();
     kept.clear();
     changesSchema = false;
+    ranScript = false;
     newsSkipped.reset();
     Reconnect();
     pendingBegin = access;
@@ -784,9 +786,10 @@ void PostgresDatabase::Commit() {
 }
 
 void PostgresDatabase::RollBackIfOpen() noexcept {
-    // The tables that it made or took away are so no longer.
-    if (inTransaction && !pendingBegin && begunAccess != Access::WriteApart && begunAccess != Access::ReadApart)
+    // The tables that it made or took away are so no longer; one that ran no script changed none.
+    if (inTransaction && ranScript)
         tablesFound.clear();
+    ranScript = false;
     inTransaction = false;
     failure = nullptr;
     pendingBegin.reset();

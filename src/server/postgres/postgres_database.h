@@ -141,6 +141,8 @@ private:
     std::vector<std::string> laterNotices; ///< Those of NotifyServersAtCommit.
     /// The open transaction took the schema's lock: it may make or upgrade tables.
     bool changesSchema = false;
+    /// The open transaction ran a script, which may have made or taken away tables.
+    bool ranScript = false;
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection;
     /// Whether a transaction was begun and not yet ended. A connection lost meanwhile is not made again until it ends:
     /// the rest of the transaction would run outside it.
