@@ -222,7 +222,12 @@ bool PopupSystemsManager::QueueMailboxRewardPopup() {
 Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
     if (std::exchange(isPayingRolloverMail, true))
         co_return;
-    Finally done([this] { isPayingRolloverMail = false; });
+    // The payment waits for saves, which the popups' scene may not outlive.
+    const Ref<PopupSystemsManager> self(this);
+    Finally done([self] {
+        if (self)
+            self->isPayingRolloverMail = false;
+    });
 
     const std::string batchId = MetricsCollector::CreateMetricsBatchID();
     const auto result = std::make_shared<AwardResult>();
@@ -251,11 +256,9 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
         result->Title = message->Subject;
         result->Message = message->Content;
         TakePictures<CompetitiveEventImageDatabase>(*result, message->DataKey);
-        // First, so that a credit that fails halfway cannot have the others paid again. A placement leaves the box
-        // only once its coins and its paid mark are saved: the reset that posted it is stored already and posts no
-        // other, so a mail gone before the save would lose the prize to a kill.
-        if (!placement)
-            MailboxLocalData::Instance().RemoveMessage(message);
+        // A message leaves the box only once what it paid and its paid marks are saved: the rollover or the reset
+        // that posted it may be stored already and posts no other, so a mail gone before the save would lose its
+        // prizes to a kill. One whose credit failed halfway stays with its marks, and the next look drops it unpaid.
         for (const std::shared_ptr<Award>& award : awards.Awards) {
             // A currency's credit names the mail, as a claim from the mailbox does.
             if (award->IsCurrency())
@@ -264,8 +267,6 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
             else
                 co_await award->Grant("LeaderboardRollover", message->Content, batchId);
         }
-        if (!placement)
-            continue;
         if (GLifetimeScope::Instance)
             co_await GLifetimeScope::Resolve<SaveMonitor>().AwaitableSave();
         MailboxLocalData::Instance().RemoveMessage(message);
