@@ -768,6 +768,10 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
         co_return;
     _isPlaying = true;
     const std::shared_ptr<VaultHeistConfig> config = _config;
+    // What the payment needs of the heist, kept here: the game object may be gone by the time the popup closes.
+    const int roundBet = bet;
+    const int round = heistId;
+    const int stepAfter = nextTutorialStep;
     try {
         PrepareAnimationElements();
         co_await RealSeconds(0.25f);
@@ -781,7 +785,7 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
         CompletionSource<> closed;
         GameBoard& board = *BoardScene::Board();
         board.gameScene->OpenPopup<Popups::GoldWinPopup>(
-            WinPopup, [earned, closed, bet = bet](Ref<Popups::GoldWinPopup> popup) {
+            WinPopup, [earned, closed, bet = roundBet](Ref<Popups::GoldWinPopup> popup) {
                 popup->numCoins = TextSetterVaultHeistMaxClamp::Clamp(earned);
                 popup->realValue = true;
                 popup->betOverride = bet;
@@ -799,11 +803,11 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
         const std::optional<int64_t> ticket = co_await KeptMinigame::TicketOf(KeptMinigame::Heist);
         try {
             PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, earned, "Award", "VaultHeist",
-                                                      "", true, {{"Heist", ::ToString(heistId)}});
+                                                      "", true, {{"Heist", ::ToString(round)}});
             // Paid whole: nothing of the heist is left for a later start, and its step of the guide is taken.
             KeptMinigame::Forget();
-            if (nextTutorialStep > VaultHeistConfig::TutorialStep())
-                VaultHeistConfig::SetTutorialStep(nextTutorialStep);
+            if (stepAfter > VaultHeistConfig::TutorialStep())
+                VaultHeistConfig::SetTutorialStep(stepAfter);
         } catch (const std::exception& error) {
             Log::Error("Error awarding vault heist coins: {0}", error.what());
         }
