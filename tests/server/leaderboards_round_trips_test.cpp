@@ -1,11 +1,15 @@
 #include "server/composition.h"
 #include "server/postgres/notice_outbox.h"
 #include "server/postgres/postgres_database.h"
+#include "server/postgres/retries.h"
 #include "server_fixture.h"
 #include "services/backend/api.h"
 #include "services/backend/leaderboard_cache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 using namespace ServerTests;
@@ -88,11 +92,11 @@ TEST(LeaderboardRoundTrips, EachCallOfTheMixCostsItsRoundTrips) {
     };
     const Json rank = Json::Object{{"leaderboardId", Xp}};
     const Case cases[] = {
-        {"a first score", "leaderboards.addScore", [](int) { return Score(5); }, 7, true},
-        {"a better score", "leaderboards.addScore", [](int round) { return Score(30 + round); }, 6},
-        {"a score no better", "leaderboards.addScore", [](int) { return Score(25); }, 5},
-        {"the player's rank", "leaderboards.playerScore", [&](int) { return rank; }, 3},
-        {"a page near the top", "leaderboards.page", [](int) { return PageAt(0, 100); }, 2},
+        {"a first score", "leaderboards.addScore", [](int) { return Score(5); }, 4, true},
+        {"a better score", "leaderboards.addScore", [](int round) { return Score(30 + round); }, 3},
+        {"a score no better", "leaderboards.addScore", [](int) { return Score(25); }, 3},
+        {"the player's rank", "leaderboards.playerScore", [&](int) { return rank; }, 2},
+        {"a page near the top", "leaderboards.page", [](int) { return PageAt(0, 100); }, 1},
         {"a page past the copy, far down", "leaderboards.page", [](int) { return PageAt(950, 100); }, 3},
     };
     for (const int round : {0, 1})
@@ -104,7 +108,46 @@ TEST(LeaderboardRoundTrips, EachCallOfTheMixCostsItsRoundTrips) {
 
     // A copy that is due is read in one statement more.
     boards.copies->Forget(Xp);
-    EXPECT_EQ(boards.TripsOf(player, "leaderboards.page", PageAt(0, 10)), 4);
+    EXPECT_EQ(boards.TripsOf(player, "leaderboards.page", PageAt(0, 10)), 2);
     boards.copies->Forget(Xp);
-    EXPECT_EQ(boards.TripsOf(player, "leaderboards.playerScore", Json::Object{{"leaderboardId", Xp}}), 4);
+    EXPECT_EQ(boards.TripsOf(player, "leaderboards.playerScore", Json::Object{{"leaderboardId", Xp}}), 3);
+}
+
+// A player's rank comes in statements that each stand alone: asked for on one server while the player's submissions
+// on another raise the score, each answer still ranks the score it gives, among rivals that stay put (a tie reached
+// earlier goes first).
+TEST(LeaderboardRoundTrips, ARankAskedForWhileThePlayerRisesElsewhereRanksTheScoreItGives) {
+    Boards writing("board_rises_"), reading("board_rises_");
+    const Json rival = writing.SignIn("rival");
+    writing.Call(rival, "leaderboards.addScore", Score(1));
+    auto& store = writing.stores.cloud;
+    std::vector<double> rivals;
+    store.AsBackEnd(Services::Database::Access::Write, [&](Services::Database& database) {
+        for (int next = 0; next < 200; ++next) {
+            rivals.push_back(next % 50 * 2);
+            writing.stores.leaderboards.SetScoreIn(database, Server::Now(), store.AddNamedPlayer("Rival"), Xp,
+                                                   rivals.back());
+        }
+    });
+    rivals.push_back(1);
+    const Json player = writing.SignIn("player");
+    writing.Call(player, "leaderboards.addScore", Score(0));
+
+    std::atomic<bool> done = false;
+    std::thread rises([&] {
+        for (int score = 1; score <= 100; ++score)
+            writing.Call(player, "leaderboards.addScore", Score(score));
+        done = true;
+    });
+    int answers = 0;
+    while (!done) {
+        const Json entry = Server::RunWithRetries(
+            [&] { return reading.Call(player, "leaderboards.playerScore", Json::Object{{"leaderboardId", Xp}}); }, 6);
+        const double score = entry["score"].AsDouble();
+        EXPECT_EQ(entry["rank"].AsInt(), std::ranges::count_if(rivals, [&](double other) { return other >= score; }))
+            << "at " << score;
+        ++answers;
+    }
+    rises.join();
+    EXPECT_GT(answers, 0);
 }
