@@ -5,6 +5,7 @@
 #include "server_fixture.h"
 #include "services/backend/api.h"
 #include "services/backend/leaderboard_cache.h"
+#include "services/backend/limits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -118,6 +119,11 @@ TEST(LeaderboardRoundTrips, EachCallOfTheMixCostsItsRoundTrips) {
 // earlier goes first).
 TEST(LeaderboardRoundTrips, ARankAskedForWhileThePlayerRisesElsewhereRanksTheScoreItGives) {
     Boards writing("board_rises_"), reading("board_rises_");
+    // Past the rate of submissions, which is not what counts here.
+    const Services::Limits::Settings before = Services::Limits::Current();
+    Services::Limits::Settings limits = before;
+    limits.scoreSubmission = {.most = 1000, .seconds = 60, .atOnce = 1000};
+    Services::Limits::Set(limits);
     const Json rival = writing.SignIn("rival");
     writing.Call(rival, "leaderboards.addScore", Score(1));
     auto& store = writing.stores.cloud;
@@ -135,19 +141,32 @@ TEST(LeaderboardRoundTrips, ARankAskedForWhileThePlayerRisesElsewhereRanksTheSco
 
     std::atomic<bool> done = false;
     std::thread rises([&] {
-        for (int score = 1; score <= 100; ++score)
-            writing.Call(player, "leaderboards.addScore", Score(score));
+        try {
+            for (int score = 1; score <= 800; ++score)
+                writing.Call(player, "leaderboards.addScore", Score(score / 8.0));
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
         done = true;
     });
-    int answers = 0;
-    while (!done) {
-        const Json entry = Server::RunWithRetries(
-            [&] { return reading.Call(player, "leaderboards.playerScore", Json::Object{{"leaderboardId", Xp}}); }, 6);
-        const double score = entry["score"].AsDouble();
-        EXPECT_EQ(entry["rank"].AsInt(), std::ranges::count_if(rivals, [&](double other) { return other >= score; }))
-            << "at " << score;
-        ++answers;
-    }
+    std::atomic<int> answers = 0;
+    const auto ask = [&](Boards& on) {
+        while (!done) {
+            const Json entry = Server::RunWithRetries(
+                [&] { return on.Call(player, "leaderboards.playerScore", Json::Object{{"leaderboardId", Xp}}); }, 6);
+            const double score = entry["score"].AsDouble();
+            EXPECT_EQ(entry["rank"].AsInt(),
+                      std::ranges::count_if(rivals, [&](double other) { return other >= score; }))
+                << "at " << score;
+            ++answers;
+        }
+    };
+    Boards second("board_rises_"), third("board_rises_");
+    std::thread asks[] = {std::thread([&] { ask(second); }), std::thread([&] { ask(third); })};
+    ask(reading);
+    for (std::thread& thread : asks)
+        thread.join();
     rises.join();
+    Services::Limits::Set(before);
     EXPECT_GT(answers, 0);
 }
