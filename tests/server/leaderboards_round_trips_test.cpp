@@ -92,10 +92,14 @@ TEST(LeaderboardRoundTrips, EachCallOfTheMixCostsItsRoundTrips) {
         bool firstScore = false;
     };
     const Json rank = Json::Object{{"leaderboardId", Xp}};
+    // A submission: the session's check, the hold of the player's row, the entry and the rate's count in one round
+    // trip (a first score then reads the account's birth), and its writes and rank with the commit. A rank: the entry
+    // with the session's check, then the rank. A page near the top: the reader's entry with the check, the rest from
+    // the copy. Far down, past the copy: the bucket where the page starts, the page, the commit sent without waiting.
     const Case cases[] = {
-        {"a first score", "leaderboards.addScore", [](int) { return Score(5); }, 4, true},
-        {"a better score", "leaderboards.addScore", [](int round) { return Score(30 + round); }, 3},
-        {"a score no better", "leaderboards.addScore", [](int) { return Score(25); }, 3},
+        {"a first score", "leaderboards.addScore", [](int) { return Score(5); }, 3, true},
+        {"a better score", "leaderboards.addScore", [](int round) { return Score(30 + round); }, 2},
+        {"a score no better", "leaderboards.addScore", [](int) { return Score(25); }, 2},
         {"the player's rank", "leaderboards.playerScore", [&](int) { return rank; }, 2},
         {"a page near the top", "leaderboards.page", [](int) { return PageAt(0, 100); }, 1},
         {"a page past the copy, far down", "leaderboards.page", [](int) { return PageAt(950, 100); }, 3},
