@@ -865,8 +865,8 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
     const std::string version = VersionOf(definition, versionId, caller.now, true);
     EnsureTables(store);
     struct Written {
-        Row row;           ///< Without its player's name, and with its entry number below when it was written.
-        EntryNumber entry; ///< Given once the transaction committed.
+        Row row;           ///< The entry as it stands, without its player's name.
+        EntryNumber entry; ///< The number of the entry written, if one was, once the transaction committed.
     };
     // With the kept counts, the rank comes with the commit, with the player's name.
     const auto ranked = tops ? std::make_shared<KeptRank>() : nullptr;
