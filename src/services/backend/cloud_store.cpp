@@ -162,13 +162,14 @@ void CloudStore::Save(const Caller& caller, Visibility visibility, const Items& 
     transaction.Commit();
 }
 
+// A record is read in one statement: the read needs no snapshot of its own.
 CloudStore::Items CloudStore::Load(const Caller& caller, Visibility visibility) {
-    const auto transaction = Begin(Access::Read);
+    const auto transaction = Begin(Access::ReadApart);
     return ItemsOf(Authenticate(caller), visibility);
 }
 
 CloudStore::Items CloudStore::LoadPublic(const Caller& caller, const std::string& playerId) {
-    const auto transaction = Begin(Access::Read);
+    const auto transaction = Begin(Access::ReadApart);
     Authenticate(caller);
     return ItemsOf(playerId, Visibility::Public);
 }

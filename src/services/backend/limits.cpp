@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -164,7 +165,7 @@ void PrepareCounters(Database& database) {
 void Count(Database& database, const std::string& player, Action action, int64_t now) {
     const Rate rate = RateOf(*Held(), action);
     const Bucket bucket = rate.AsBucket();
-    const auto refuse = [&](double level) {
+    const auto refuse = [bucket, rate, action](double level) {
         return RateLimitedError(static_cast<int>(bucket.SecondsUntil(level, 1)),
                                 "Too many " + std::string(Described(action)) + ": at most " +
                                     std::to_string(rate.most) + " in " + std::to_string(rate.seconds) + " s");
@@ -179,24 +180,28 @@ void Count(Database& database, const std::string& player, Action action, int64_t
     // only where it then holds one. So an empty bucket is left as it is, and a flood of calls past the limit writes
     // nothing that others could meet; the row is held all the same, so that the player's calls at once wait on their
     // own row alone. A server whose clock is behind the one that wrote the row last does not move the row's second
-    // back.
+    // back. A look at the row follows, which on a refusal finds it as it stood and tells when the bucket holds a call
+    // again. Both are checks, which a store may send with the call's next statement: nothing that one read is seen,
+    // and nothing commits, unless the count took the call.
+    auto taken = std::make_shared<bool>(false);
     try {
-        auto taken = database.Query(
-            "INSERT INTO rate_counters (player, action, level, at) VALUES (?, ?, ?, ?) "
-            "ON CONFLICT (player, action) DO UPDATE SET level = " LEVEL_AT " - 1, "
-            "at = CASE WHEN rate_counters.at > excluded.at THEN rate_counters.at ELSE excluded.at END "
-            "WHERE " LEVEL_AT " + ? >= 1 RETURNING rate_counters.at",
-            {player, name, bucket.capacity - 1, now, bucket.perSecond, bucket.capacity, bucket.perSecond,
-             bucket.capacity, bucket.perSecond, bucket.capacity, bucket.perSecond, bucket.capacity, Slack});
-        if (taken.Next())
-            return;
-        // Refused: the row as it stands, which this transaction holds, tells when the bucket holds a call again.
-        auto rows =
-            database.Query("SELECT level, at FROM rate_counters WHERE player = ? AND action = ?", {player, name});
-        Bucket::Level held;
-        if (rows.Next())
-            held = {rows.Real(0), rows.Integer(1)};
-        throw refuse(bucket.LevelAt(held, now));
+        database.CheckLater("INSERT INTO rate_counters (player, action, level, at) VALUES (?, ?, ?, ?) "
+                            "ON CONFLICT (player, action) DO UPDATE SET level = " LEVEL_AT " - 1, "
+                            "at = CASE WHEN rate_counters.at > excluded.at THEN rate_counters.at ELSE excluded.at END "
+                            "WHERE " LEVEL_AT " + ? >= 1 RETURNING rate_counters.at",
+                            {player, name, bucket.capacity - 1, now, bucket.perSecond, bucket.capacity,
+                             bucket.perSecond, bucket.capacity, bucket.perSecond, bucket.capacity, bucket.perSecond,
+                             bucket.capacity, Slack},
+                            [taken](Database::Rows& rows) { *taken = rows.Next(); });
+        database.CheckLater("SELECT level, at FROM rate_counters WHERE player = ? AND action = ?", {player, name},
+                            [taken, bucket, now, refuse](Database::Rows& rows) {
+                                if (*taken)
+                                    return;
+                                Bucket::Level held;
+                                if (rows.Next())
+                                    held = {rows.Real(0), rows.Integer(1)};
+                                throw refuse(bucket.LevelAt(held, now));
+                            });
     } catch (const RetryableConflict& conflict) {
         throw CountConflict(conflict.what(), action);
     }

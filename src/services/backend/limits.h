@@ -99,8 +99,10 @@ void PrepareCounters(Database& database);
 /// Takes one `action` of `player` from its bucket, which its counter's row keeps. When the bucket is empty it refuses
 /// with a RateLimitedError that names the action, its limit and when the bucket holds one call again. Inside the call's
 /// write transaction, which a refusal rolls back. An empty bucket is refused before anything is written, so that the
-/// player's calls past it never conflict with each other; a count that met another of the player's own at once throws
-/// a CountConflict.
+/// player's calls past it never conflict with each other. The count is a check (Database::CheckLater): a store may
+/// send it with the call's next statement, whose rows are seen only once it took the call. A count that the store ran
+/// at once and that met another of the player's own throws a CountConflict; one sent later fails the statement it
+/// went with, as any conflict.
 void Count(Database& database, const std::string& player, Action action, int64_t now);
 
 /// The player's own calls met at their rate counter. The whole call may run again, as after any conflict; one that

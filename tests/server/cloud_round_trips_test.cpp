@@ -1,0 +1,58 @@
+#include "server/composition.h"
+#include "server/postgres/postgres_database.h"
+#include "server/push.h"
+#include "server_fixture.h"
+#include "services/backend/limits.h"
+
+#include <unistd.h>
+
+using namespace ServerTests;
+
+namespace {
+
+// What the most frequent calls of the records, the economy and presence cost PostgreSQL in round trips, once their
+// statements are prepared: each round trip wakes the database, so one more is a cost that every such call pays.
+TEST(CloudRoundTrips, EachFrequentCallCostsTheRoundTripsItNeeds) {
+    Services::Limits::Load();
+    const Server::Settings settings = LoopbackSettings();
+    const auto stores = Server::MakeStoresPool(
+        Services::BackEndContent::Load(),
+        [schema = "cloud_trips_" + std::to_string(getpid())] {
+            return std::make_unique<Server::PostgresDatabase>(TestDatabase(), schema);
+        },
+        1);
+    // As the server does before it serves: no call then makes a table.
+    Server::PrepareSchema(*stores, 3);
+    Server::PushHub hub;
+    Server::Front front(settings, Server::BackEndRoutes(settings, *stores), hub);
+    Client client(front.Port());
+    const auto session = client.Post("signIn.guest", R"({"deviceSecret": "trips-device-secret-0123456789abcdef"})", "");
+    ASSERT_EQ(session.status, 200u) << session.body.Dump();
+    const std::string token = session.body["result"]["accessToken"].AsString();
+
+    struct Case {
+        const char* operation;
+        const char* body;
+        int64_t roundTrips;
+    };
+    // A write: its BEGIN, the session's check and its reads, then its writes with the COMMIT. A read of one statement:
+    // the check and the statement, without a transaction. A call-in that need not move the time seen: its check alone.
+    const Case cases[] = {
+        {"records.save", R"({"visibility": "private", "items": {"save": {"coins": 12}}})", 2},
+        {"records.load", R"({"visibility": "private"})", 1},
+        {"economy.balances", R"({"itemsPerPage": 20})", 2},
+        {"social.callIn", "{}", 1},
+    };
+    for (const Case& call : cases) {
+        SCOPED_TRACE(call.operation);
+        // The first prepares the statements and may move the time seen.
+        for (int run = 0; run < 2; ++run)
+            ASSERT_EQ(client.Post(call.operation, call.body, token).status, 200u);
+        const int64_t before = Server::PostgresDatabase::RoundTrips();
+        const auto reply = client.Post(call.operation, call.body, token);
+        EXPECT_EQ(reply.status, 200u) << reply.body.Dump();
+        EXPECT_EQ(Server::PostgresDatabase::RoundTrips() - before, call.roundTrips);
+    }
+}
+
+} // namespace
