@@ -473,8 +473,8 @@ void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache
     "EXISTS (SELECT 1 FROM leaderboard_scores s JOIN players p ON p.id = s.player "                                    \
     "WHERE s.board = ? AND s.version = ? AND s.player = ?)"
 
-/// What a page reads before its rows: the version's count of entries, whether the reader has one, and far down the
-/// order the fine bucket that holds the entry at the page's offset, with how many entries of that bucket are ahead of
+/// What a page far down the order reads before its rows: the version's count of entries, whether the reader has one,
+/// and the fine bucket that holds the entry at the page's offset, with how many entries of that bucket are ahead of
 /// it. No bucket when the version has no more than `offset` entries.
 struct PageStart {
     int64_t total = 0;
@@ -482,13 +482,22 @@ struct PageStart {
     std::optional<std::pair<int64_t, int64_t>> bucket;
 };
 
-PageStart CountsOf(Database& database, const std::string& board, const std::string& version,
-                   const std::string& reader) {
-    auto rows = database.Query("SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
-                               "WHERE board = ? AND version = ? AND level = 0), " HAS_ENTRY,
-                               {board, version, board, version, reader});
-    rows.Next();
-    return {rows.Integer(0), rows.Integer(1) != 0, std::nullopt};
+/// The version's count of entries, read with the transaction's next statement as a check of Database::CheckLater that
+/// refuses a `reader` (none: empty) without an entry in the version: the count is there once that statement was
+/// answered.
+std::shared_ptr<const int64_t> TotalLater(Database& database, const std::string& board, const std::string& version,
+                                          const std::string& reader) {
+    auto total = std::make_shared<int64_t>(0);
+    database.CheckLater(
+        "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
+        "WHERE board = ? AND version = ? AND level = 0), " HAS_ENTRY,
+        {board, version, board, version, reader}, [total, board, refuses = !reader.empty()](Database::Rows& rows) {
+            rows.Next();
+            if (refuses && rows.Integer(1) == 0)
+                Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
+            *total = rows.Integer(0);
+        });
+    return total;
 }
 
 /// The same with the bucket, read down the levels by their counts in one statement: at each level, within the bucket
@@ -533,42 +542,48 @@ PageStart BucketAt(Database& database, const std::string& board, const std::stri
 
 /// From `offset`, in rank order. Far down the order, the counts find the fine bucket where the page starts, so that
 /// the entries ahead of it are not read one by one. A `reader` (none: empty) must have an entry in the version to see
-/// it: the statement of the counts looks.
+/// it: the statement of the counts looks, which near the top goes with the page's own.
 LeaderboardPage PageOf(Database& database, const std::string& board, const std::string& version, int offset, int limit,
                        bool withMetadata, const std::string& reader) {
     LeaderboardPage page{offset, limit};
+    // The entries are found along the order's index before their players are.
+    const auto take = [&](Database::Rows rows) {
+        while (rows.Next())
+            page.entries.push_back(
+                EntryOf(ReadRow(rows), offset + static_cast<int>(page.entries.size()), withMetadata));
+    };
     constexpr int FarDown = 200;
-    const PageStart start = offset >= FarDown ? BucketAt(database, board, version, offset, reader)
-                                              : CountsOf(database, board, version, reader);
+    if (offset < FarDown) {
+        const auto total = TotalLater(database, board, version, reader);
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                            "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
+                            "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
+                            {board, version, int64_t{limit}, int64_t{offset}}));
+        page.total = static_cast<int>(*total);
+        return page;
+    }
+    const PageStart start = BucketAt(database, board, version, offset, reader);
     if (!reader.empty() && !start.readerHasEntry)
         Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
     page.total = static_cast<int>(start.total);
-    if (offset >= FarDown && !start.bucket)
+    if (!start.bucket)
         return page;
-    int64_t skipped = offset;
-    std::optional<double> below; // The page starts below this score.
-    if (start.bucket) {
-        const double above = ScoreAt((start.bucket->first + 1) << Shifts[Levels - 1]);
-        // The top fine bucket has none above it.
-        if (!std::isinf(above)) {
-            below = above;
-            skipped = start.bucket->second;
-        }
-    }
-    // The entries are found along the order's index before their players are.
-    auto rows = below ? database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                                       "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
-                                       "WHERE board = ? AND version = ? AND score < ? ORDER BY score DESC, entry "
-                                       "LIMIT ? OFFSET ?) s JOIN players p ON p.id = s.player "
-                                       "ORDER BY s.score DESC, s.entry",
-                                       {board, version, *below, int64_t{limit}, skipped})
-                      : database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                                       "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
-                                       "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
-                                       "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
-                                       {board, version, int64_t{limit}, skipped});
-    while (rows.Next())
-        page.entries.push_back(EntryOf(ReadRow(rows), offset + static_cast<int>(page.entries.size()), withMetadata));
+    const double above = ScoreAt((start.bucket->first + 1) << Shifts[Levels - 1]);
+    // The top fine bucket has none above it.
+    if (std::isinf(above))
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                            "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
+                            "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
+                            {board, version, int64_t{limit}, int64_t{offset}}));
+    else
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                            "WHERE board = ? AND version = ? AND score < ? ORDER BY score DESC, entry "
+                            "LIMIT ? OFFSET ?) s JOIN players p ON p.id = s.player "
+                            "ORDER BY s.score DESC, s.entry",
+                            {board, version, above, int64_t{limit}, start.bucket->second}));
     return page;
 }
 
