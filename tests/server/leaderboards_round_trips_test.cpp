@@ -92,7 +92,7 @@ TEST(LeaderboardRoundTrips, EachCallOfTheMixCostsItsRoundTrips) {
         bool firstScore = false;
     };
     const Json rank = Json::Object{{"leaderboardId", Xp}};
-    // A submission: the session's check, the hold of the player's row, the entry and the rate's count in one round
+    // A submission: the session's check, the hold of the player's row, the rate's count and the entry in one round
     // trip (a first score then reads the account's birth), and its writes and rank with the commit. A rank: the entry
     // with the session's check, then the rank. A page near the top: the reader's entry with the check, the rest from
     // the copy. Far down, past the copy: the bucket where the page starts, the page, the commit sent without waiting.

@@ -283,20 +283,6 @@ LeaderboardEntry EntryOf(const Row& row, int rank, bool withMetadata) {
     return entry;
 }
 
-/// The entry of RowOf's statements from its rows, if there is one.
-std::optional<Row> EntryRowOf(Database::Rows& rows) {
-    if (!rows.Next())
-        return std::nullopt;
-    Row row = ReadRow(rows);
-    if (!rows.IsNull(6) && !rows.IsNull(7))
-        row.gains = Limits::Bucket::Level{rows.Real(6), rows.Integer(7)};
-    return row;
-}
-
-#define ENTRY_WITHOUT_NAME                                                                                             \
-    "SELECT entry, player, '', score, metadata, updated, allowance, allowance_at "                                     \
-    "FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?"
-
 /// The player's entry in the version, with the player's name unless not `named` (then "": for a caller that holds
 /// the player's row and reads the name elsewhere).
 std::optional<Row> RowOf(Database& database, const std::string& board, const std::string& version,
@@ -307,21 +293,16 @@ std::optional<Row> RowOf(Database& database, const std::string& board, const std
                                      "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
                                      "WHERE s.board = ? AND s.version = ? AND s.player = ?",
                                      {board, version, player})
-                    : database.Query(ENTRY_WITHOUT_NAME, {board, version, player});
-    return EntryRowOf(rows);
+                    : database.Query("SELECT entry, player, '', score, metadata, updated, allowance, allowance_at "
+                                     "FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
+                                     {board, version, player});
+    if (!rows.Next())
+        return std::nullopt;
+    Row row = ReadRow(rows);
+    if (!rows.IsNull(6) && !rows.IsNull(7))
+        row.gains = Limits::Bucket::Level{rows.Real(6), rows.Integer(7)};
+    return row;
 }
-
-/// The same without the name, read with the transaction's next statement as a check of Database::CheckLater that
-/// refuses nothing: what it found is there once that statement was answered (or Database::AnswerChecks was called).
-std::shared_ptr<const std::optional<Row>> RowLater(Database& database, const std::string& board,
-                                                   const std::string& version, const std::string& player) {
-    auto found = std::make_shared<std::optional<Row>>();
-    database.CheckLater(ENTRY_WITHOUT_NAME, {board, version, player},
-                        [found](Database::Rows& rows) { *found = EntryRowOf(rows); });
-    return found;
-}
-
-#undef ENTRY_WITHOUT_NAME
 
 /// Takes a score's gain over the player's score that stands (none: over 0) from the entry's bucket of gains, and gives
 /// what the bucket then holds; refuses a score that rises past what honest play could have earned by now. A first
@@ -895,16 +876,15 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
             // The player's own submissions at once take their turns, each seeing the scores of those before it, and an
             // account deleted meanwhile is seen to be gone.
             HoldPlayerLater(database, player);
-            // The entry as it stands under that hold goes with the count, and is looked at only once the count took
-            // the call.
-            const auto found = RowLater(database, board, version, player);
-            try {
-                Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
-                database.AnswerChecks();
-            } catch (const RateLimitedError& error) {
-                throw LeaderboardError(LeaderboardReason::TooManyRequests, error.what(), error.RetryAfter);
-            }
-            const std::optional<Row> standing = *found;
+            // The hold and the rate's count go with the reading of the entry, whose answer comes once they passed.
+            const std::optional<Row> standing = [&] {
+                try {
+                    Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
+                    return RowOf(database, board, version, player, false);
+                } catch (const RateLimitedError& error) {
+                    throw LeaderboardError(LeaderboardReason::TooManyRequests, error.what(), error.RetryAfter);
+                }
+            }();
             Written done{standing.value_or(Row{}), nullptr};
             // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
             if (!standing || score > standing->score) {
