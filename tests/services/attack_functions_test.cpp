@@ -314,6 +314,52 @@ TEST_P(AttackBackEnd, AReportOfItsOwnTicketIsSpentOnceAndARepeatTakesNothingAgai
     EXPECT_EQ(attacks(), 3u);
 }
 
+// An attack's checks, reads and ticket go to the store together: its refusals still come in the rules' order, and a
+// refused attack leaves its ticket unspent and the caller's count of attacks as it was.
+TEST_P(AttackBackEnd, ARefusedAttackSpendsNothingAndItsRefusalsKeepTheirOrder) {
+    Limits::Settings limits = Limits::Current();
+    limits.attack = {.most = 2, .seconds = 3600, .atOnce = 2};
+    Limits::Set(limits);
+    const struct Restore {
+        ~Restore() { Limits::Load(); }
+    } restore;
+    const std::string bob = Player("bob", "Bob", 0);
+    Player("ann", "Ann", 0);
+    const auto ann = Guest("ann");
+    const auto report = [&](const std::string& target, int64_t serial, bool shield = false) {
+        return Call(ann, "SocialAttackPlayer",
+                    Json::Object{{"targetId", target},
+                                 {"featureType", "RaidMinigame"},
+                                 {"shieldUsed", shield},
+                                 {"coinsStolen", 1000},
+                                 {"ticket", serial}});
+    };
+    const auto inbox = [&](const std::optional<std::string>& stored) {
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            database.Execute("DELETE FROM records WHERE player = ? AND is_public = 0 AND key = 'incomingAttacks'",
+                             {bob});
+            if (stored)
+                database.Execute("INSERT INTO records VALUES (?, 0, 'incomingAttacks', ?)", {bob, *stored});
+        });
+    };
+
+    // Bob has no shield to use, then an inbox that holds no list: each refusal leaves the round's ticket to pay.
+    const int64_t first = Ticket(ann, "RaidMinigame", 100)["ticket"].AsInt();
+    EXPECT_EQ(CodeOf([&] { report(bob, first, true); }), ErrorCode::Invalid);
+    inbox(Json(std::string("{}")).Dump());
+    EXPECT_THROW(report(bob, first), ServiceError);
+    inbox(std::nullopt);
+    EXPECT_EQ(report(bob, first)["coinsStolen"].AsInt(), 1000);
+    EXPECT_EQ(report(bob, Ticket(ann, "RaidMinigame", 100)["ticket"].AsInt())["coinsStolen"].AsInt(), 1000);
+
+    // Those two were the hour's attacks: a target that is no player is refused as such before the count, and Bob's
+    // inbox holds the two.
+    const int64_t third = Ticket(ann, "RaidMinigame", 100)["ticket"].AsInt();
+    EXPECT_EQ(CodeOf([&] { report("nobody", third); }), ErrorCode::NotFound);
+    EXPECT_EQ(CodeOf([&] { report(bob, third); }), ErrorCode::TooManyRequests);
+    EXPECT_EQ(InboxOf(store, Guest("bob")).first.size(), 2u);
+}
+
 TEST_P(AttackBackEnd, ATicketsBetIsWhatTheAttackersOwnSavedMovesAllow) {
     Player("rich", "Rich", 0);
     const auto guest = Guest("guest");

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
@@ -114,59 +115,94 @@ bool IsWithinSize(const Limits::Settings& limits, std::string_view key, const st
     return std::ssize(text) <= std::min(Limits::PublicValueBytes(limits, key), LongestReadBytes);
 }
 
+/// Has the store send a read with the call's next statement, in its round trip (see Database::CheckLater), for a read
+/// that no later statement's parameters need: gives what `read` makes of its rows, there once that statement is
+/// answered. `read` throws nothing.
+template <class Value, class Read>
+std::shared_ptr<const Value> ReadWithNext(Database& database, Database::Sql sql, Database::Parameters parameters,
+                                          Read read) {
+    auto value = std::make_shared<Value>();
+    database.CheckLater(sql, parameters, [value, read](Database::Rows& rows) { *value = read(rows); });
+    return value;
+}
+
 #define READ_PUBLIC_KEYS                                                                                               \
     "key IN ('profileImageUrl', 'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', "               \
     "'shieldsUsedInSocialAttacks') AND OCTET_LENGTH(value) <= ?"
 
-/// The values of a player's public record that the functions read (READ_PUBLIC_KEYS), by key, each within its size:
-/// `key` and `text` of one row.
-void AddPublicValue(const Limits::Settings& limits, std::vector<std::pair<std::string, Json>>& record, std::string key,
-                    const std::string& text) {
+/// The values of a player's public record that the functions read (READ_PUBLIC_KEYS), by key, each within its size.
+using PublicRecord = std::vector<std::pair<std::string, Json>>;
+
+/// Adds a value of a player's public record, `key` and `text` of one row, where it is within its size.
+void AddPublicValue(const Limits::Settings& limits, PublicRecord& record, std::string key, const std::string& text) {
     if (IsWithinSize(limits, key, text))
         record.emplace_back(std::move(key), ParsedOr(text, Json()));
 }
 
-/// The player's account's checked name (empty for none) and the values of their public record that the functions read,
-/// in one look.
-std::pair<std::string, std::vector<std::pair<std::string, Json>>> NameAndPublicRecord(CloudStore& store,
-                                                                                      const std::string& playerId) {
-    auto rows = store.Connection().Query(
+/// What an attack's record tells of its attacker: their account's checked name (empty for none) and their public
+/// record.
+struct Attacker {
+    std::string name;
+    PublicRecord record;
+};
+
+/// The attacker, in one look that goes with the next statement.
+std::shared_ptr<const Attacker> ReadAttacker(Database& database, const std::string& playerId) {
+    return ReadWithNext<Attacker>(
+        database,
         "SELECT 0, COALESCE(name, ''), '' FROM players WHERE id = ? UNION ALL "
         "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
-        {playerId, playerId, LongestReadBytes});
-    const auto limits = Limits::Held();
-    std::string name;
-    std::vector<std::pair<std::string, Json>> record;
-    while (rows.Next())
-        if (rows.Integer(0) == 0)
-            name = rows.Text(1);
-        else
-            AddPublicValue(*limits, record, rows.Text(1), rows.Text(2));
-    return {std::move(name), std::move(record)};
+        {playerId, playerId, LongestReadBytes}, [](Database::Rows& rows) {
+            const auto limits = Limits::Held();
+            Attacker attacker;
+            while (rows.Next())
+                if (rows.Integer(0) == 0)
+                    attacker.name = rows.Text(1);
+                else
+                    AddPublicValue(*limits, attacker.record, rows.Text(1), rows.Text(2));
+            return attacker;
+        });
 }
 
-/// The player's attack inbox as its stored text, if any, and the values of their public record that the functions read,
-/// in one look.
-std::pair<std::optional<std::string>, std::vector<std::pair<std::string, Json>>>
-InboxAndPublicRecord(CloudStore& store, const std::string& playerId) {
-    auto rows = store.Connection().Query(
-        "SELECT 0, key, value FROM records WHERE player = ? AND is_public = 0 AND key = ? UNION ALL "
-        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
-        {playerId, AttackFunctions::InboxKey, playerId, LongestReadBytes});
-    const auto limits = Limits::Held();
+/// What an attack reads of its two sides: the target's attack inbox as its stored text, if any, and public record, and
+/// the attacker.
+struct Sides {
     std::optional<std::string> inbox;
-    std::vector<std::pair<std::string, Json>> record;
-    while (rows.Next())
-        if (rows.Integer(0) == 0)
-            inbox = rows.Text(2);
-        else
-            AddPublicValue(*limits, record, rows.Text(1), rows.Text(2));
-    return {std::move(inbox), std::move(record)};
+    PublicRecord targetRecord;
+    Attacker attacker;
+};
+
+/// Both sides, in one look that goes with the next statement; refuses a target that is no player.
+std::shared_ptr<const Sides> ReadSides(Database& database, const std::string& targetId, const std::string& attackerId) {
+    auto sides = std::make_shared<Sides>();
+    database.CheckLater(
+        "SELECT 0, '', '' FROM players WHERE id = ? UNION ALL "
+        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 0 AND key = ? UNION ALL "
+        "SELECT 2, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " UNION ALL "
+        "SELECT 3, COALESCE(name, ''), '' FROM players WHERE id = ? UNION ALL "
+        "SELECT 4, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
+        {targetId, targetId, AttackFunctions::InboxKey, targetId, LongestReadBytes, attackerId, attackerId,
+         LongestReadBytes},
+        [sides, targetId](Database::Rows& rows) {
+            const auto limits = Limits::Held();
+            bool found = false;
+            while (rows.Next())
+                switch (rows.Integer(0)) {
+                case 0: found = true; break;
+                case 1: sides->inbox = rows.Text(2); break;
+                case 2: AddPublicValue(*limits, sides->targetRecord, rows.Text(1), rows.Text(2)); break;
+                case 3: sides->attacker.name = rows.Text(1); break;
+                default: AddPublicValue(*limits, sides->attacker.record, rows.Text(1), rows.Text(2));
+                }
+            if (!found)
+                throw RequestFailedError(ErrorCode::NotFound, "There is no player " + targetId);
+        });
+    return sides;
 }
 
 #undef READ_PUBLIC_KEYS
 
-const Json* Member(const std::vector<std::pair<std::string, Json>>& record, std::string_view key) {
+const Json* Member(const PublicRecord& record, std::string_view key) {
     const Json* found = nullptr;
     for (const auto& [name, value] : record)
         if (name == key)
@@ -193,21 +229,23 @@ int64_t AmountOf(const Json& stored, std::string_view currency) {
 }
 
 /// The Shields of a public "CloudWallet".
-int64_t ShieldsOf(const std::vector<std::pair<std::string, Json>>& record) {
+int64_t ShieldsOf(const PublicRecord& record) {
     const Json* stored = Member(record, "CloudWallet");
     return stored ? AmountOf(*stored, "Shields") : 0;
 }
 
-/// The Moves of the player's own saved wallet: the private record's, or the public one's where it has none.
-int64_t MovesOf(CloudStore& store, const std::string& playerId) {
-    // Both in one look, the private one first.
-    auto rows = store.Connection().Query(
+/// The Moves of the player's own saved wallet: the private record's, or the public one's where it has none. In one
+/// look, which goes with the next statement.
+std::shared_ptr<const int64_t> ReadMoves(Database& database, const std::string& playerId) {
+    return ReadWithNext<int64_t>(
+        database,
         "SELECT value FROM records WHERE player = ? AND key = 'CloudWallet' AND is_public IN (0, 1) ORDER BY is_public",
-        {playerId});
-    return rows.Next() ? AmountOf(ParsedOr(rows.Text(0), Json()), "Moves") : 0;
+        {playerId}, [](Database::Rows& rows) {
+            return rows.Next() ? AmountOf(ParsedOr(rows.Text(0), Json()), "Moves") : int64_t{0};
+        });
 }
 
-int64_t NumberOf(const std::vector<std::pair<std::string, Json>>& record, std::string_view key) {
+int64_t NumberOf(const PublicRecord& record, std::string_view key) {
     const Json* value = Member(record, key);
     return value ? WholeNumber(*value).value_or(0) : 0;
 }
@@ -280,11 +318,9 @@ std::string SocialAttackTicket(Call& call) {
     if (minigame.empty())
         throw ValidationError("featureType", "must be VaultHeist or RaidMinigame");
     const TicketRules rules = CurrentTicketRules();
-    // The round's bet, as far as the attacker's own saved Moves allow it.
-    const int64_t bet = std::min(Clamped(parameters, "betMultiplier", 1, 1, rules.betMultiplierMost),
-                                 BetAllowed(rules, MovesOf(call.store, call.playerId)));
-
     Database& database = call.store.Connection();
+    // The saved Moves and the tickets, in one round trip.
+    const auto moves = ReadMoves(database, call.playerId);
     PrepareTickets(database);
     // One look at the player's tickets: those past both the hour and their spending go, but for the newest, spent or
     // not, so that a serial is never handed out again (a report that names it is of that round alone); those of the
@@ -306,6 +342,9 @@ std::string SocialAttackTicket(Call& call) {
             issued.push_back(issuedAt);
     }
     const int64_t serial = newest + 1;
+    // The round's bet, as far as the attacker's own saved Moves allow it.
+    const int64_t bet =
+        std::min(Clamped(parameters, "betMultiplier", 1, 1, rules.betMultiplierMost), BetAllowed(rules, *moves));
     if (anyGone)
         database.ExecuteLater("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ? AND serial < "
                               "(SELECT MAX(serial) FROM attack_tickets WHERE player = ?)",
@@ -318,8 +357,8 @@ std::string SocialAttackTicket(Call& call) {
                                "Too many raids and heists: at most " + std::to_string(rules.ticketsPerHour) +
                                    " an hour");
     }
-    database.Execute("INSERT INTO attack_tickets (player, serial, feature, bet, issued_at) VALUES (?, ?, ?, ?, ?)",
-                     {call.playerId, serial, minigame, bet, call.now});
+    database.ExecuteLater("INSERT INTO attack_tickets (player, serial, feature, bet, issued_at) VALUES (?, ?, ?, ?, ?)",
+                          {call.playerId, serial, minigame, bet, call.now});
     return Json(Json::Object{{"ok", true},
                              {"ticket", serial},
                              {"coinsMost", std::min(MaxCoinsStolen(), MostCoinsOfRound(rules, minigame, bet))},
@@ -365,39 +404,48 @@ std::optional<int64_t> SpendTicket(Call& call, const std::string& minigame, cons
     return MostCoinsOfRound(rules, minigame, bet);
 }
 
-/// Of `coins`, what the target may still lose to attacks in the last hour, which is then counted as lost.
-int64_t TakeWithinTheHour(Call& call, const std::string& targetId, int64_t coins) {
-    if (coins <= 0)
-        return 0;
-    const int64_t most = CurrentTicketRules().lossPerHour;
-    Database& database = call.store.Connection();
-    PrepareLosses(database);
-    // The hour's losses, and whether there are older ones to let go of, in one look.
+/// What a target lost to attacks in the last hour, and whether older losses wait to be let go of.
+struct HoursLosses {
     int64_t lost = 0;
     bool anyOlder = false;
-    {
-        auto rows = database.Query("SELECT COALESCE(SUM(CASE WHEN taken_at > ? THEN coins ELSE 0 END), 0), "
-                                   "COALESCE(MAX(CASE WHEN taken_at > ? THEN 0 ELSE 1 END), 0) "
-                                   "FROM attack_losses WHERE target = ?",
-                                   {call.now - HourSeconds, call.now - HourSeconds, targetId});
-        if (rows.Next()) {
-            lost = rows.Integer(0);
-            anyOlder = rows.Integer(1) != 0;
-        }
-    }
-    if (anyOlder)
+};
+
+/// The target's losses, in one look that goes with the next statement.
+std::shared_ptr<const HoursLosses> ReadHoursLosses(Call& call, const std::string& targetId) {
+    Database& database = call.store.Connection();
+    PrepareLosses(database);
+    return ReadWithNext<HoursLosses>(database,
+                                     "SELECT COALESCE(SUM(CASE WHEN taken_at > ? THEN coins ELSE 0 END), 0), "
+                                     "COALESCE(MAX(CASE WHEN taken_at > ? THEN 0 ELSE 1 END), 0) "
+                                     "FROM attack_losses WHERE target = ?",
+                                     {call.now - HourSeconds, call.now - HourSeconds, targetId},
+                                     [](Database::Rows& rows) {
+                                         HoursLosses losses;
+                                         if (rows.Next())
+                                             losses = {.lost = rows.Integer(0), .anyOlder = rows.Integer(1) != 0};
+                                         return losses;
+                                     });
+}
+
+/// Of `coins`, what the target may still lose to attacks in the last hour, `losses` as read, which is then counted as
+/// lost.
+int64_t TakeWithinTheHour(Call& call, const std::string& targetId, const HoursLosses& losses, int64_t coins) {
+    if (coins <= 0)
+        return 0;
+    Database& database = call.store.Connection();
+    if (losses.anyOlder)
         database.ExecuteLater("DELETE FROM attack_losses WHERE target = ? AND taken_at <= ?",
                               {targetId, call.now - HourSeconds});
-    const int64_t taken = std::clamp<int64_t>(most - lost, 0, coins);
+    const int64_t taken = std::clamp<int64_t>(CurrentTicketRules().lossPerHour - losses.lost, 0, coins);
     if (taken > 0)
-        database.Execute("INSERT INTO attack_losses (target, taken_at, coins) VALUES (?, ?, ?)",
-                         {targetId, call.now, taken});
+        database.ExecuteLater("INSERT INTO attack_losses (target, taken_at, coins) VALUES (?, ?, ?)",
+                              {targetId, call.now, taken});
     return taken;
 }
 
 /// The shields the target has that no attack broke: a shield broken by an attack that the target has not
 /// acknowledged yet is already spent.
-int64_t ShieldsLeft(const std::vector<std::pair<std::string, Json>>& record, const Json::Array& inbox) {
+int64_t ShieldsLeft(const PublicRecord& record, const Json::Array& inbox) {
     int64_t shields = ShieldsOf(record) - NumberOf(record, "shieldsUsedInSocialAttacks");
     for (const Json& pending : inbox)
         if (const Json* used = pending.Find("shieldUsed"); used && used->IsBool() && used->AsBool())
@@ -408,8 +456,8 @@ int64_t ShieldsLeft(const std::vector<std::pair<std::string, Json>>& record, con
 /// The attacks of an inbox as stored (none for no inbox); refuses one that holds no list of attacks, as Inbox does.
 Json::Array InboxOf(const std::optional<std::string>& stored, const std::string& playerId);
 
-/// Appends to the records of an inbox as read, as Append does.
-int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack);
+/// Appends to the records of an inbox as read, as Append does, with the attacker as read.
+int64_t AppendTo(CloudStore& store, Json::Array records, const Attacker& attacker, const Attack& attack);
 
 std::string SocialAttackPlayer(Call& call) {
     const Json& parameters = call.parameters;
@@ -436,26 +484,28 @@ std::string SocialAttackPlayer(Call& call) {
     const std::string& targetId = target->AsString();
     if (targetId == call.playerId)
         throw RequestFailedError(ErrorCode::Invalid, "A player cannot attack themselves");
-    if (!call.store.PlayerExists(targetId))
-        throw RequestFailedError(ErrorCode::NotFound, "There is no player " + targetId);
+    // What the attack reads goes with the count of the caller's attacks and the ticket's spending; what it writes goes
+    // with the COMMIT.
+    Database& database = call.store.Connection();
+    const auto sides = ReadSides(database, targetId, call.playerId);
 
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
-    Limits::Count(call.store.Connection(), call.playerId, Limits::Action::Attack, call.now);
+    Limits::Count(database, call.playerId, Limits::Action::Attack, call.now);
+    const auto losses = *coins > 0 ? ReadHoursLosses(call, targetId) : std::make_shared<const HoursLosses>();
     const std::string minigame = MinigameOf(feature->AsString());
     const std::optional<int64_t> most = SpendTicket(call, minigame, targetId, ticket);
     if (!most) // Its round was reported already: the game asks again after an answer it lost, or a kill.
         return Json(Json::Object{{"ok", true}, {"coinsStolen", 0}, {"alreadyReported", true}}).Dump();
     // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
-    auto [stored, targetRecord] = InboxAndPublicRecord(call.store, targetId);
-    Json::Array inbox = InboxOf(stored, targetId);
-    const int64_t shieldsLeft = ShieldsLeft(targetRecord, inbox);
+    Json::Array inbox = InboxOf(sides->inbox, targetId);
+    const int64_t shieldsLeft = ShieldsLeft(sides->targetRecord, inbox);
     if (shieldUsed && shieldsLeft <= 0)
         throw ValidationError("shieldUsed", "the target has no shield left");
 
     // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
     const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
-    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, std::min(*coins, *most));
-    const int64_t count = AppendTo(call.store, std::move(inbox),
+    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, *losses, std::min(*coins, *most));
+    const int64_t count = AppendTo(call.store, std::move(inbox), sides->attacker,
                                    {.attackerId = call.playerId,
                                     .targetId = targetId,
                                     .featureType = feature->AsString(),
@@ -657,15 +707,15 @@ void KeepNewest(Json::Array& records, int64_t most) {
     records = std::move(kept);
 }
 
-int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack) {
+int64_t AppendTo(CloudStore& store, Json::Array records, const Attacker& attacker, const Attack& attack) {
     // The attacker is named by their account's checked name with its tag, never by what their public record says;
     // one who chose no name has an empty one.
-    const auto [name, attacker] = NameAndPublicRecord(store, attack.attackerId);
+    const std::string& name = attacker.name;
     Json::Object snapshot;
     for (const char* key : SnapshotKeys)
         if (std::string_view(key) == "playerName")
             snapshot.emplace_back(key, name);
-        else if (const Json* value = Member(attacker, key))
+        else if (const Json* value = Member(attacker.record, key))
             snapshot.emplace_back(key, *value);
     // Each record is small, and the inbox keeps a bounded number of them, so that an attack costs the same however
     // many came before it, and the owner's records always load.
@@ -691,8 +741,11 @@ int64_t AppendTo(CloudStore& store, Json::Array records, const Attack& attack) {
 } // namespace
 
 int64_t AttackFunctions::Append(CloudStore& store, const Attack& attack) {
-    // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
-    return AppendTo(store, Inbox(store, attack.targetId), attack);
+    // An inbox that does not read is kept as it is for its owner to see, and the attack is refused. The attacker is
+    // read with the inbox.
+    const auto attacker = ReadAttacker(store.Connection(), attack.attackerId);
+    Json::Array inbox = Inbox(store, attack.targetId);
+    return AppendTo(store, std::move(inbox), *attacker, attack);
 }
 
 } // namespace Services
