@@ -388,21 +388,27 @@ std::shared_ptr<const LeaderboardCache::Counts> KeptCountsOf(Database& database,
     });
 }
 
-/// What a rank from kept counts comes to: the entries ahead, the player's name ("" for a player that is gone), and the
-/// number of the player's entry that was ranked (none when there is none).
+/// What a rank from kept counts comes to: the entries ahead, the player's name ("" for a player that is gone), and
+/// whether the entry ranked was there to be ranked.
 struct KeptRank {
     int rank = 0;
     std::string name;
-    std::optional<int64_t> entry;
+    bool found = false;
 };
+
+/// The entry that a kept rank counts for: its number, or none for the entry that the transaction itself just wrote,
+/// which is the last of its score (numbers are handed out in turn, and no entry written by a transaction that commits
+/// after this one began is seen).
+using RankedEntry = std::optional<int64_t>;
 
 /// The same from kept counts of the two coarser levels, and the entries within the fine levels as they stand: the
 /// entries ahead of it in other coarse and middle buckets may be counted as they stood up to about a second before.
-/// The player's entry, of `score`, is read by the statement itself, which gives `take` what it counted for the entry it
-/// read: at once, or with the commit if `atCommit` (see Database::QueryAtCommit).
+/// The statement reads the player's name, and whether an entry of known number is still there, by its number alone
+/// (a player's entries are never changed but deleted and written anew with a new number). It gives `take` what it
+/// counted: at once, or with the commit if `atCommit` (see Database::QueryAtCommit).
 void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache::Counts>& counts,
                 const std::string& board, const std::string& version, double score, const std::string& player,
-                bool atCommit, std::function<void(KeptRank)> take) {
+                RankedEntry entry, bool atCommit, std::function<void(KeptRank)> take) {
     const Buckets buckets = BucketsOf(score);
     const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
     const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
@@ -421,32 +427,33 @@ void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache
     const int64_t countGreatest = top && score < greatest;
     const Database::Take read = [counted, take = std::move(take)](Database::Rows& rows) {
         KeptRank ranked;
-        if (rows.Next()) {
-            ranked = {static_cast<int>(counted + rows.Integer(0)), rows.Text(1), std::nullopt};
-            if (!rows.IsNull(2))
-                ranked.entry = rows.Integer(2);
-        }
+        if (rows.Next())
+            ranked = {static_cast<int>(counted + rows.Integer(0)), rows.Text(1), rows.Integer(2) != 0};
         take(std::move(ranked));
     };
-    constexpr Database::Sql Statement =
-        "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "
-        "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "
-        "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "
-        "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND entry < "
-        "(SELECT entry FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?)) + "
-        "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND ? > 0), "
-        "coalesce((SELECT name FROM players WHERE id = ?), ''), "
-        "(SELECT entry FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?)";
-#define KEPT_RANK_PARAMETERS                                                                                           \
-    {board, version, buckets[2], lastInMiddle, board,   version,  score,         below,  board, version, score,        \
-     board, version, player,     board,        version, greatest, countGreatest, player, board, version, player}
-    if (atCommit) {
-        database.QueryAtCommit(Statement, KEPT_RANK_PARAMETERS, read);
-    } else {
-        auto rows = database.Query(Statement, KEPT_RANK_PARAMETERS);
-        read(rows);
-    }
-#undef KEPT_RANK_PARAMETERS
+#define KEPT_RANK(ties, found)                                                                                         \
+    "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "                               \
+    "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "                                                 \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "         \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ?" ties " + "                \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND ? > 0), "              \
+    "coalesce((SELECT name FROM players WHERE id = ?), ''), " found
+    const auto run = [&](Database::Sql sql, Database::Parameters parameters) {
+        if (atCommit) {
+            database.QueryAtCommit(sql, std::move(parameters), read);
+        } else {
+            auto rows = database.Query(sql, std::move(parameters));
+            read(rows);
+        }
+    };
+    if (entry)
+        run(KEPT_RANK(" AND entry < ?)", "EXISTS (SELECT 1 FROM leaderboard_scores WHERE entry = ?)"),
+            {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry,
+             board, version, greatest, countGreatest, player, *entry});
+    else
+        run(KEPT_RANK(") - 1", "1"), {board, version, buckets[2], lastInMiddle, board, version, score, below, board,
+                                      version, score, board, version, greatest, countGreatest, player});
+#undef KEPT_RANK
 }
 
 /// Whether `player` has an entry in the version, for the statements that read it beside what a page needs.
@@ -897,8 +904,10 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
                     WriteRow(database, board, version, player, score, metadata, caller.now, standing, shard, gains)};
                 TellChange(database, board, version, standing ? std::optional(standing->score) : std::nullopt, score);
             }
+            // The entry that stands is held with the player's row; one just written is the last of its score.
             if (counts)
-                KeptRankOf(database, counts, board, version, done.row.score, player, true,
+                KeptRankOf(database, counts, board, version, done.row.score, player,
+                           done.entry ? RankedEntry() : RankedEntry(done.row.entry), true,
                            [ranked](KeptRank rank) { *ranked = std::move(rank); });
             return done;
         });
@@ -945,9 +954,9 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
                 Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
             return EntryOf(*row, RankOf(database, board, version, *row), false);
         });
-    // The statement of the rank reads the entry it ranks by itself, and says which it was: the rank holds for the
-    // entry read before it as long as that is the one, and each statement may stand alone. An entry that changed in
-    // between (the player's own submission elsewhere) is read again.
+    // The statement of the rank says whether the entry read before it is still there: the rank holds for it as long
+    // as it is, and each statement may stand alone. An entry that changed in between (the player's own submission
+    // elsewhere) is read again.
     return store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
         const auto begun = LeaderboardCache::Clock::now();
         for (int reading = 1;; ++reading) {
@@ -956,8 +965,8 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
                 Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
             KeptRank ranked;
             KeptRankOf(database, KeptCountsOf(database, *tops, begun, board, version), board, version, row->score,
-                       player, false, [&ranked](KeptRank rank) { ranked = std::move(rank); });
-            if (ranked.entry == row->entry) {
+                       player, row->entry, false, [&ranked](KeptRank rank) { ranked = std::move(rank); });
+            if (ranked.found) {
                 row->name = std::move(ranked.name);
                 return EntryOf(*row, ranked.rank, false);
             }
