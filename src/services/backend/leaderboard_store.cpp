@@ -388,8 +388,8 @@ std::shared_ptr<const LeaderboardCache::Counts> KeptCountsOf(Database& database,
     });
 }
 
-/// What a rank from kept counts comes to: the entries ahead, the player's name ("" for a player that is gone), and
-/// whether the entry ranked was there to be ranked.
+/// What a rank from kept counts comes to: the entries ahead, the player's name if asked for ("" for a player that is
+/// gone), and whether the entry ranked was there to be ranked.
 struct KeptRank {
     int rank = 0;
     std::string name;
@@ -403,12 +403,13 @@ using RankedEntry = std::optional<int64_t>;
 
 /// The same from kept counts of the two coarser levels, and the entries within the fine levels as they stand: the
 /// entries ahead of it in other coarse and middle buckets may be counted as they stood up to about a second before.
-/// The statement reads the player's name, and whether an entry of known number is still there, by its number alone
-/// (a player's entries are never changed but deleted and written anew with a new number). It gives `take` what it
-/// counted: at once, or with the commit if `atCommit` (see Database::QueryAtCommit).
+/// The statement reads the name of the player `named` if given (always for an entry just written), and whether an entry
+/// of known number is still there, by its number alone (a player's entries are never changed but deleted and written
+/// anew with a new number). It gives `take` what it counted: at once, or with the commit if `atCommit` (see
+/// Database::QueryAtCommit).
 void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache::Counts>& counts,
-                const std::string& board, const std::string& version, double score, const std::string& player,
-                RankedEntry entry, bool atCommit, std::function<void(KeptRank)> take) {
+                const std::string& board, const std::string& version, double score, RankedEntry entry,
+                const std::string* named, bool atCommit, std::function<void(KeptRank)> take) {
     const Buckets buckets = BucketsOf(score);
     const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
     const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
@@ -431,13 +432,13 @@ void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache
             ranked = {static_cast<int>(counted + rows.Integer(0)), rows.Text(1), rows.Integer(2) != 0};
         take(std::move(ranked));
     };
-#define KEPT_RANK(ties, found)                                                                                         \
+#define KEPT_RANK(ties, name, found)                                                                                   \
     "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "                               \
     "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "                                                 \
     "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "         \
     "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ?" ties " + "                \
-    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND ? > 0), "              \
-    "coalesce((SELECT name FROM players WHERE id = ?), ''), " found
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND ? > 0), " name         \
+    ", " found
     const auto run = [&](Database::Sql sql, Database::Parameters parameters) {
         if (atCommit) {
             database.QueryAtCommit(sql, std::move(parameters), read);
@@ -446,13 +447,21 @@ void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache
             read(rows);
         }
     };
-    if (entry)
-        run(KEPT_RANK(" AND entry < ?)", "EXISTS (SELECT 1 FROM leaderboard_scores WHERE entry = ?)"),
+#define NAME "coalesce((SELECT name FROM players WHERE id = ?), '')"
+#define FOUND "EXISTS (SELECT 1 FROM leaderboard_scores WHERE entry = ?)"
+    if (entry && named)
+        run(KEPT_RANK(" AND entry < ?)", NAME, FOUND),
             {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry,
-             board, version, greatest, countGreatest, player, *entry});
-    else
-        run(KEPT_RANK(") - 1", "1"), {board, version, buckets[2], lastInMiddle, board, version, score, below, board,
-                                      version, score, board, version, greatest, countGreatest, player});
+             board, version, greatest, countGreatest, *named, *entry});
+    else if (entry)
+        run(KEPT_RANK(" AND entry < ?)", "''", FOUND),
+            {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry,
+             board, version, greatest, countGreatest, *entry});
+    else // An entry just written is ranked for its writer, whose name comes with it.
+        run(KEPT_RANK(") - 1", NAME, "1"), {board, version, buckets[2], lastInMiddle, board, version, score, below,
+                                            board, version, score, board, version, greatest, countGreatest, *named});
+#undef FOUND
+#undef NAME
 #undef KEPT_RANK
 }
 
@@ -906,8 +915,8 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
             }
             // The entry that stands is held with the player's row; one just written is the last of its score.
             if (counts)
-                KeptRankOf(database, counts, board, version, done.row.score, player,
-                           done.entry ? RankedEntry() : RankedEntry(done.row.entry), true,
+                KeptRankOf(database, counts, board, version, done.row.score,
+                           done.entry ? RankedEntry() : RankedEntry(done.row.entry), &player, true,
                            [ranked](KeptRank rank) { *ranked = std::move(rank); });
             return done;
         });
@@ -960,16 +969,14 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
     return store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
         const auto begun = LeaderboardCache::Clock::now();
         for (int reading = 1;; ++reading) {
-            auto row = RowOf(database, board, version, player, false);
+            const auto row = RowOf(database, board, version, player);
             if (!row)
                 Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
             KeptRank ranked;
             KeptRankOf(database, KeptCountsOf(database, *tops, begun, board, version), board, version, row->score,
-                       player, row->entry, false, [&ranked](KeptRank rank) { ranked = std::move(rank); });
-            if (ranked.found) {
-                row->name = std::move(ranked.name);
+                       row->entry, nullptr, false, [&ranked](KeptRank rank) { ranked = std::move(rank); });
+            if (ranked.found)
                 return EntryOf(*row, ranked.rank, false);
-            }
             if (reading == 3)
                 throw RetryableConflict("The leaderboard entry kept changing while its rank was counted");
         }
