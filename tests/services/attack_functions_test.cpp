@@ -360,6 +360,49 @@ TEST_P(AttackBackEnd, ARefusedAttackSpendsNothingAndItsRefusalsKeepTheirOrder) {
     EXPECT_EQ(InboxOf(store, Guest("bob")).first.size(), 2u);
 }
 
+// A report sent again, after an answer the game lost or a kill, takes nothing at all: not even one of the attacks that
+// the attacker may make in a minute, so that the rounds after it are let through as ever. An attack refused as one too
+// many leaves its ticket unspent.
+TEST_P(AttackBackEnd, ARepeatedReportTakesNoneOfTheAttackersAttacks) {
+    Limits::Settings limits = Limits::Current();
+    limits.attack = {.most = 3, .seconds = 60, .atOnce = 2}; // Two at once, and one more a minute.
+    Limits::Set(limits);
+    const struct Restore {
+        ~Restore() { Limits::Load(); }
+    } restore;
+    const std::string rich = Player("rich", "Rich", 0);
+    Player("mallory", "Mallory", 0);
+    const auto mallory = Guest("mallory");
+    const auto report = [&](int64_t ticket) {
+        return Call(
+            mallory, "SocialAttackPlayer",
+            Json::Object{
+                {"targetId", rich}, {"featureType", "RaidMinigame"}, {"coinsStolen", 100'000}, {"ticket", ticket}});
+    };
+
+    const int64_t first = Ticket(mallory, "RaidMinigame", 100)["ticket"].AsInt();
+    EXPECT_EQ(report(first)["coinsStolen"].AsInt(), 100'000);
+    for (int again = 0; again < 3; ++again)
+        EXPECT_TRUE(report(first)["alreadyReported"].AsBool());
+    const int64_t second = Ticket(mallory, "RaidMinigame", 100)["ticket"].AsInt();
+    EXPECT_EQ(report(second)["coinsStolen"].AsInt(), 100'000);
+
+    // The two attacks took the two at once: a third is refused, and its ticket waits for its report a minute later. An
+    // empty allowance refuses a report sent again too, which takes nothing either.
+    const int64_t third = Ticket(mallory, "RaidMinigame", 100)["ticket"].AsInt();
+    EXPECT_EQ(CodeOf([&] { report(third); }), ErrorCode::TooManyRequests);
+    EXPECT_EQ(CodeOf([&] { report(second); }), ErrorCode::TooManyRequests);
+    const auto later = CloudStore::Caller{store.SignInAsGuest("mallory", Now + 60).accessToken, Now + 60};
+    EXPECT_EQ(Call(later, "SocialAttackPlayer",
+                   Json::Object{{"targetId", rich},
+                                {"featureType", "RaidMinigame"},
+                                {"coinsStolen", 100'000},
+                                {"ticket", third}})["coinsStolen"]
+                  .AsInt(),
+              100'000);
+    EXPECT_EQ(InboxOf(store, Guest("rich")).first.size(), 3u);
+}
+
 TEST_P(AttackBackEnd, ATicketsBetIsWhatTheAttackersOwnSavedMovesAllow) {
     Player("rich", "Rich", 0);
     const auto guest = Guest("guest");

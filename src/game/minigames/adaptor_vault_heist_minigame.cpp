@@ -795,8 +795,8 @@ Task<> AdaptorVaultHeistMinigame::PlayOutro() {
         if (self)
             co_await OpenDoors();
 
-        // Its report names the round's ticket, read before the payment forgets the round.
-        const std::optional<int64_t> ticket = KeptMinigame::TicketOf(KeptMinigame::Heist);
+        // Its report names the round's ticket, read once it is saved, and before the payment forgets the round.
+        const std::optional<int64_t> ticket = co_await KeptMinigame::TicketOf(KeptMinigame::Heist);
         try {
             PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, earned, "Award", "VaultHeist",
                                                       "", true, {{"Heist", ::ToString(heistId)}});

@@ -2,10 +2,13 @@
 
 #include "engine/data/serialise.h"
 #include "game/account/player_account_data.h"
+#include "game/account/save_monitor.h"
 #include "game/minigames/attacks/social_attack_executor.h"
 #include "game/minigames/attacks/social_attack_service.h"
 #include "game/minigames/attacks/social_attack_target_service.h"
 #include "game/minigames/vault_heist_config.h"
+#include "game/online/server_time.h"
+#include "game/startup/lifetime_scopes.h"
 
 namespace Velvorn::Game::Common {
 
@@ -20,6 +23,46 @@ Task<> ReportAttack(std::string minigameType, KeptOpponent target, int64_t rewar
     opponent->IsRealPlayer = true;
     co_await Tarv::SocialAttackExecutor::ExecuteAttackOnAsync(opponent, std::move(minigameType),
                                                               Saturate<int32_t>(reward), target.shieldUsed, ticket);
+}
+
+/// The asking for the ticket of the round on show and the save that keeps it: the round's report waits for both.
+Engine::Task<> ticketKeeping;
+
+/// A kept ticket that ends sooner than this is not played on again: a round is over well within it.
+constexpr int64_t TicketMarginSeconds = 15 * 60;
+
+/// The game's trusted clock, which measures how long a kept ticket has left.
+int64_t TrustedNow() {
+    const Tarv::ServerTime& clock = Tarv::ServerTime::Instance();
+    return (clock.HasServerTime() ? clock.GetServerTimeUTC() : Clock::UtcNow()).ToUnixSeconds();
+}
+
+Engine::Task<> KeepTicket(std::string kind, int bet) {
+    try {
+        if (const std::optional<KeptMinigame> kept = KeptMinigame::Find();
+            kept && kept->kind == kind && kept->ticket && kept->ticketExpiresAt &&
+            TrustedNow() + TicketMarginSeconds < *kept->ticketExpiresAt) {
+            // Saved with the round, and perhaps spent by a report whose game was killed before the save that forgot
+            // the round: a new ticket would let that round's attack through twice.
+            Log::Info("The {0} opened again plays on the ticket it was kept with", kind);
+            co_return;
+        }
+        const std::optional<Tarv::AttackTicket> ticket = co_await Tarv::SocialAttackService::Instance().OpenTicketAsync(
+            kind == KeptMinigame::Heist ? "VaultHeist" : "RaidMinigame", bet);
+        std::optional<KeptMinigame> kept = KeptMinigame::Find();
+        if (!ticket || !kept || kept->kind != kind)
+            co_return; // Without a serial its report spends the newest ticket, as a back end without serials does.
+        kept->ticket = ticket->Serial;
+        kept->ticketExpiresAt =
+            ticket->GoodForSeconds > 0 ? std::optional(TrustedNow() + ticket->GoodForSeconds) : std::nullopt;
+        kept->Store();
+        // The record holds the Moves that the round's match spent, and the round with them, from the frame that
+        // queued it: a save now is as whole as any later one. A failed one keeps its changes on the device.
+        if (Tarv::GLifetimeScope::Instance)
+            co_await Tarv::GLifetimeScope::Resolve<Tarv::SaveMonitor>().AwaitableSave();
+    } catch (const std::exception& error) {
+        Log::Warning("The ticket of the {0} could not be kept: {1}", kind, error.what());
+    }
 }
 
 } // namespace
@@ -74,18 +117,14 @@ void KeptMinigame::PopupPaid() {
 }
 
 Engine::Task<> KeptMinigame::OpenTicket(std::string kind, int bet) {
-    const std::optional<int64_t> serial = co_await Tarv::SocialAttackService::Instance().OpenTicketAsync(
-        kind == Heist ? "VaultHeist" : "RaidMinigame", bet);
-    std::optional<KeptMinigame> kept = Find();
-    if (!serial || !kept || kept->kind != kind)
-        co_return; // Its round was paid and forgotten before the answer came: it reported without one.
-    kept->ticket = serial;
-    kept->Store();
+    ticketKeeping = KeepTicket(std::move(kind), bet);
+    return ticketKeeping;
 }
 
-std::optional<int64_t> KeptMinigame::TicketOf(const std::string& kind) {
+Engine::Task<std::optional<int64_t>> KeptMinigame::TicketOf(std::string kind) {
+    co_await Engine::Task<>(ticketKeeping);
     const std::optional<KeptMinigame> kept = Find();
-    return kept && kept->kind == kind ? kept->ticket : std::nullopt;
+    co_return kept && kept->kind == kind ? kept->ticket : std::nullopt;
 }
 
 std::optional<std::string> KeptMinigame::SettleAtStart() {

@@ -29,7 +29,8 @@ struct KeptMinigame {
     static constexpr const char* Heist = "AttackMinigame";
     static constexpr const char* Raid = "RaidMinigame";
 
-    FIELDS(kind, bet, popupCoins, heistCoins, tutorialStep, picksLeft, rewards, picked, payout, target, ticket)
+    FIELDS(kind, bet, popupCoins, heistCoins, tutorialStep, picksLeft, rewards, picked, payout, target, ticket,
+           ticketExpiresAt)
 
     std::string kind;
     /// The bet that multiplies what it pays: the bet of the match that opened it.
@@ -50,8 +51,11 @@ struct KeptMinigame {
     /// opened, which the back end spends once.
     std::optional<KeptOpponent> target;
     /// The serial of that ticket, which each report of the round names: one that a kill before the save that forgets
-    /// the round sends again is answered as done. None from a back end that numbers no tickets.
+    /// the round sends again is answered as done. None from a back end that numbers no tickets. It is saved as its
+    /// answer comes, before any report can name it, and a round opened again plays on it while it is good.
     std::optional<int64_t> ticket;
+    /// The second (Unix, on the game's trusted clock) at which that ticket ends; none where the back end did not say.
+    std::optional<int64_t> ticketExpiresAt;
 
     bool IsHeist() const { return kind == Heist; }
     bool IsRaid() const { return kind == Raid; }
@@ -71,11 +75,14 @@ struct KeptMinigame {
     /// A heist's win popup has paid its coins.
     static void PopupPaid();
 
-    /// Asks the back end for the ticket of the round of `kind` that opens now, at `bet`, and keeps its serial with the
-    /// round while it is kept.
+    /// Asks the back end for the ticket of the round of `kind` that opens now, at `bet`, keeps its serial with the
+    /// round and saves the account at once, so that a kill at any moment after the answer finds the round with it. A
+    /// round opened again that kept a ticket good for a while yet plays on it: it may have been reported already.
+    /// Never fails.
     static Engine::Task<> OpenTicket(std::string kind, int bet);
-    /// The serial of the ticket of the kept round of `kind`, if any.
-    static std::optional<int64_t> TicketOf(const std::string& kind);
+    /// The serial of the ticket of the kept round of `kind`, if any, once the ticket asked for as the round opened is
+    /// kept: a report names it only when a kill cannot lose it.
+    static Engine::Task<std::optional<int64_t>> TicketOf(std::string kind);
 
     /// At the board's first rest after the game starts: pays what a decided heist or a finished raid still owed, in
     /// one frame with the end of the key, then reports its attack on another player, and returns nothing; or returns

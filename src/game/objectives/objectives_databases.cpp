@@ -207,21 +207,28 @@ std::shared_ptr<AwardSet> ObjectivesScheduleElement::GetCurrentRewards() const {
 }
 
 std::string ObjectivesScheduleElement::TierOnceKey(int tier) const {
-    return Format("objective-tier:{0}:{1}:{2}", key, GetCurrentWeekName(), tier);
+    return Format("objective-tier:{0}:{1}:{2}", key, GetPeriodName(), tier);
 }
 
-std::vector<std::shared_ptr<TieredAward>> ObjectivesScheduleElement::NoteReachedTiersPaid() const {
-    std::vector<std::shared_ptr<TieredAward>> unpaid;
+std::vector<int> ObjectivesScheduleElement::ReachedTiers() const {
+    std::vector<int> reached;
     if (!ProgressTieredAwards)
-        return unpaid;
+        return reached;
     const int consumed = GetConsumedProgression();
     const int points = GetProgression();
     int end = 0;
     for (int tier = 0; tier < Count(ProgressTieredAwards->Awards); ++tier) {
+        end += ProgressTieredAwards->Awards[tier]->Threshold;
+        if (consumed < end && end <= points)
+            reached.push_back(tier);
+    }
+    return reached;
+}
+
+std::vector<std::shared_ptr<TieredAward>> ObjectivesScheduleElement::NoteReachedTiersPaid() const {
+    std::vector<std::shared_ptr<TieredAward>> unpaid;
+    for (const int tier : ReachedTiers()) {
         const auto& award = ProgressTieredAwards->Awards[tier];
-        end += award->Threshold;
-        if (end <= consumed || end > points)
-            continue;
         // Another place of the account may have paid it this week too: the merge of their records pays it once.
         if (Account().NotePaidOnce(TierOnceKey(tier), award->Award.CurrenciesPaid()))
             unpaid.push_back(award);

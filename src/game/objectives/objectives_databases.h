@@ -54,8 +54,11 @@ public:
     TimeSpan GetTimeLeftToEnd() const;
     /// The start of the current week, and the sub-period of now within it.
     std::pair<DateTime, int> GetCurrentPeriodInfo() const;
-    /// The current week by the date of its start, as a prize paid in it names it.
+    /// The current week by the date of its start.
     std::string GetCurrentWeekName() const { return GetCurrentPeriodInfo().first.ToString("yyyy-MM-dd"); }
+    /// The period that the player's objectives and points belong to, by the date of its start: what its prizes' and
+    /// tiers' once-only keys and its rollover mail name, in the seconds after its end too, until it rolls over.
+    std::string GetPeriodName() const { return GetStartTimeRemote().ToString("yyyy-MM-dd"); }
     int GetCurrentSubPeriodIndex() const;
     int GetTotalSubPeriods() const;
     DateTime GetLastSubPeriodUpdate() const;
@@ -75,8 +78,10 @@ public:
     /// Some tier ends above the consumed points and at most at the points.
     bool HasRewardsAvailable() const;
     std::shared_ptr<AwardSet> GetCurrentRewards() const;
-    /// The once-only key (PlayerAccountData::NotePaidOnce) of a tier, 0-based, of this week's bar.
+    /// The once-only key (PlayerAccountData::NotePaidOnce) of a tier, 0-based, of this period's bar.
     std::string TierOnceKey(int tier) const;
+    /// The tiers, 0-based, that end above the consumed points and at most at the points.
+    std::vector<int> ReachedTiers() const;
     /// Notes as paid, once for the account, each tier that the points reached since they were last consumed, with the
     /// currencies it pays (Moves too): the caller pays the ones returned, which no place had paid, in this frame.
     std::vector<std::shared_ptr<TieredAward>> NoteReachedTiersPaid() const;

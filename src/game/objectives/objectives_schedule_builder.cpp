@@ -62,6 +62,66 @@ bool IsWeekly(ObjectiveScheduleType type) {
     return type == ObjectiveScheduleType::Weekly || type == ObjectiveScheduleType::FloatingWeekly;
 }
 
+/// What a rollover mails: each prize under the once-only key that its collection notes, so that it pays once for the
+/// account whether this place mails it and another collects or mails it too. One that the account paid already, as
+/// another place collected it, stays out.
+class RolloverPrizes {
+public:
+    void Add(std::string onceKey, const AwardSet& awards, const std::string& what) {
+        if (awards.Count() == 0)
+            return;
+        if (PlayerAccountData::Instance().WasPaidOnce(onceKey)) {
+            DebugLogs::Add(Category, "Not mailing {0}: the account was paid it already ({1})", what, onceKey);
+            return;
+        }
+        prizes.push_back({std::move(onceKey), awards});
+    }
+
+    /// Marks the finished, uncollected objectives of the list collected, their prizes to be mailed.
+    void CollectFinished(const ObjectivesScheduleBuilder::ObjectiveList& objectives) {
+        for (const auto& objective : objectives) {
+            const auto definition = objective->GetDefinition();
+            const int goal = definition ? definition->Goal : 0;
+            if (objective->Progress >= goal && !objective->Collected) {
+                DebugLogs::Add(Category,
+                               "Collecting completed but uncollected objective from previous week: {0} (Progress: "
+                               "{1}, Goal: {2})",
+                               objective->Key(), objective->Progress, goal);
+                Add(objective->PrizeOnceKey(), objective->GetPrize(), objective->Key());
+                objective->MarkCollected();
+            } else {
+                DebugLogs::Add(
+                    Category, "Skipping objective {0} - Collected: {1}, Completed: {2} (Progress: {3}, Goal: {4})",
+                    objective->Key(), objective->Collected, objective->Progress >= goal, objective->Progress, goal);
+            }
+        }
+    }
+
+    /// One message, named by the schedule and the week that ended, which every place that plays the account rolls
+    /// over alike: the message is taken once under its id however many places post it, and each prize once under its
+    /// own key.
+    void Mail(const ObjectivesScheduleElement& schedule, const std::string& week) {
+        if (prizes.empty())
+            return;
+        int count = 0;
+        for (const MailMessage::OncePrize& prize : prizes)
+            count += prize.Awards.Count();
+        auto message = std::make_shared<MailMessage>();
+        message->Id = Format("{0}_weekly_rollover_{1}", schedule.Key(), week);
+        message->Subject = "Weekly Objectives Rollover";
+        message->Content = Format("You have {0} uncollected rewards from last week's objectives.", count);
+        const auto source = MailboxSourceManager::Instance().GetItem(MailboxSourceEnum::Event);
+        message->Source = source ? source->Name : "Event Prize";
+        message->OncePrizes = std::move(prizes);
+        prizes.clear();
+        DebugLogs::Add(Category, "Mailing {0}: {1} ({2})", message->Subject, message->Content, message->Id);
+        MailboxManager::AddMessage(message);
+    }
+
+private:
+    std::vector<MailMessage::OncePrize> prizes;
+};
+
 } // namespace
 
 void ObjectivesScheduleBuilder::SessionInit() {
@@ -122,6 +182,16 @@ void ObjectivesScheduleBuilder::UpdateSchedule(const Schedule& schedule) {
                            weekStart.ToString("MM/dd HH:mm"));
             HandleWeeklyRollover(schedule);
             account.SetLong(schedule.GetTimeSaveKey(), weekStart.Ticks());
+        } else if (RollOverObjectivesOfEndedWeeks(schedule)) {
+            // The week's list is built again from its first day, as the place that started the week built it.
+            if (forever) {
+                account.SetLong(schedule.Key() + Schedule::SUBPERIOD_UPDATE_SUFFIX, 0);
+            } else if (schedule.UseSubPeriods) {
+                schedule.SetLastSubPeriodUpdate(start - TimeSpan::FromDays(1));
+                schedule.BuildSchedule();
+            } else {
+                BuildTraditionalSchedule(schedule);
+            }
         }
         if (!forever)
             return;
@@ -140,53 +210,49 @@ void ObjectivesScheduleBuilder::UpdateSchedule(const Schedule& schedule) {
 void ObjectivesScheduleBuilder::HandleWeeklyRollover(const Schedule& schedule) {
     PlayerObjectivesData& owned = *Owned();
     const ObjectiveList listed = schedule.GetAllVisible();
-    AwardSet rewards;
-    for (const auto& objective : listed) {
-        const auto definition = objective->GetDefinition();
-        const int goal = definition ? definition->Goal : 0;
-        if (objective->Progress >= goal && !objective->Collected) {
-            DebugLogs::Add(Category,
-                           "Collecting completed but uncollected objective from previous week: {0} (Progress: {1}, "
-                           "Goal: {2})",
-                           objective->Key(), objective->Progress, goal);
-            objective->MarkCollected();
-            rewards.AddAwards(objective->GetPrize());
-        } else {
-            DebugLogs::Add(
-                Category, "Skipping objective {0} - Collected: {1}, Completed: {2} (Progress: {3}, Goal: {4})",
-                objective->Key(), objective->Collected, objective->Progress >= goal, objective->Progress, goal);
-        }
-    }
+    RolloverPrizes prizes;
+    prizes.CollectFinished(listed);
     for (const auto& objective : listed)
         owned.Remove(objective);
 
     if (schedule.ProgressTieredAwards) {
-        const AwardSet tiers =
-            schedule.ProgressTieredAwards->GetAwards(schedule.GetConsumedProgression(), schedule.GetProgression())
-                ->Awards;
-        if (tiers.Count() > 0) {
-            DebugLogs::Add(Category, "Adding {0} progress tiered awards", tiers.Count());
-            rewards.AddAwards(tiers);
-        }
+        const std::vector<int> tiers = schedule.ReachedTiers();
+        if (!tiers.empty())
+            DebugLogs::Add(Category, "Adding {0} progress tiered awards", Count(tiers));
+        for (const int tier : tiers)
+            prizes.Add(schedule.TierOnceKey(tier), schedule.ProgressTieredAwards->Awards[tier]->Award,
+                       Format("tier {0}", tier));
     }
     schedule.ResetProgression();
     schedule.ResetConsumedProgress();
-
-    if (rewards.Count() > 0) {
-        auto message = std::make_shared<MailMessage>();
-        // Named by the week that ended, which every place that plays the account rolls over alike: the message pays
-        // once under its id however many places post it.
-        message->Id =
-            Format("{0}_weekly_rollover_{1}", schedule.Key(), schedule.GetStartTimeRemote().ToString("yyyy-MM-dd"));
-        message->Subject = "Weekly Objectives Rollover";
-        message->Content = Format("You have {0} uncollected rewards from last week's objectives.", rewards.Count());
-        const auto source = MailboxSourceManager::Instance().GetItem(MailboxSourceEnum::Event);
-        message->Source = source ? source->Name : "Event Prize";
-        message->Rewards = rewards;
-        DebugLogs::Add(Category, "Mailing {0}: {1} ({2})", message->Subject, message->Content, message->Id);
-        MailboxManager::AddMessage(message);
-    }
+    prizes.Mail(schedule, schedule.GetPeriodName());
     PlayerAccountData::Instance().SetLong(schedule.Key() + Schedule::SUBPERIOD_UPDATE_SUFFIX, 0);
+}
+
+bool ObjectivesScheduleBuilder::RollOverObjectivesOfEndedWeeks(const Schedule& schedule) {
+    const std::string week = schedule.GetPeriodName();
+    const ObjectiveList ended = Filtered(schedule.GetAllVisible(), [&](const auto& objective) {
+        return !objective->Week.empty() && objective->Week < week; // Dates as "yyyy-MM-dd" sort as texts.
+    });
+    if (ended.empty())
+        return false;
+    // The bar's points and tiers are the record's, which the place that rolled over reset: only this place's list is
+    // of the week before.
+    std::map<std::string, ObjectiveList> byWeek;
+    for (const auto& objective : ended)
+        byWeek[objective->Week].push_back(objective);
+    for (const auto& [endedWeek, objectives] : byWeek) {
+        DebugLogs::Add(Category,
+                       "Schedule {0} is in week {1}, which another place started: rolling over {2} "
+                       "objectives of week {3}",
+                       schedule.Key(), week, Count(objectives), endedWeek);
+        RolloverPrizes prizes;
+        prizes.CollectFinished(objectives);
+        for (const auto& objective : objectives)
+            Owned()->Remove(objective);
+        prizes.Mail(schedule, endedWeek);
+    }
+    return true;
 }
 
 void ObjectivesScheduleBuilder::BuildTraditionalSchedule(const Schedule& schedule) {
@@ -366,6 +432,8 @@ void ObjectivesScheduleBuilder::CreateOwnedObjective(const std::string& key, Typ
     objective->Type = type;
     objective->SubPeriodIndex = index;
     objective->ScheduleKey = scheduleKey;
+    if (const auto schedule = ObjectivesSchedule::Instance()->TryFind(scheduleKey))
+        objective->Week = schedule->GetPeriodName();
     objective->BuildTracker();
     Owned()->Elements.push_back(std::move(objective));
 }

@@ -19,6 +19,9 @@ public:
     static void SessionInitOwnedElements();
     static void UpdateSchedule(const Schedule& schedule);
     static void HandleWeeklyRollover(const Schedule& schedule);
+    /// Mails and removes the player's objectives of a week that has ended, where another place of the account started
+    /// the current one and this place took its record; true if there were any.
+    static bool RollOverObjectivesOfEndedWeeks(const Schedule& schedule);
     static void BuildTraditionalSchedule(const Schedule& schedule);
     static void EnsureNewObjectivesAreCreatedForForeverSchedule(const Schedule& schedule);
     static void ProcessSubPeriod(const Schedule& schedule, int index);

@@ -10,7 +10,7 @@ namespace Tarv {
 ObjectiveOwnedElement::ObjectiveOwnedElement(const ObjectiveOwnedElement& other)
     : DynamicElementBase(other), _key(other._key), Type(other.Type), Progress(other.Progress),
       Collected(other.Collected), _version(other._version), SubPeriodIndex(other.SubPeriodIndex),
-      ScheduleKey(other.ScheduleKey), LoginDay(other.LoginDay) {}
+      ScheduleKey(other.ScheduleKey), LoginDay(other.LoginDay), Week(other.Week) {}
 
 ObjectiveOwnedElement::~ObjectiveOwnedElement() {
     DestroyTracker();
@@ -59,8 +59,8 @@ MetricsFieldsPassthrough ObjectiveOwnedElement::PrizeFields() const {
 
 std::string ObjectiveOwnedElement::PrizeOnceKey() const {
     const auto schedule = ObjectivesSchedule::Exists() ? ObjectivesSchedule::Instance()->TryFind(ScheduleKey) : nullptr;
-    return Format("objective:{0}:{1}:{2}:{3}", ScheduleKey, schedule ? schedule->GetCurrentWeekName() : "",
-                  SubPeriodIndex, _key);
+    const std::string week = !Week.empty() ? Week : schedule ? schedule->GetPeriodName() : "";
+    return Format("objective:{0}:{1}:{2}:{3}", ScheduleKey, week, SubPeriodIndex, _key);
 }
 
 bool ObjectiveOwnedElement::NotePrizePaid() const {

@@ -9,7 +9,8 @@ namespace Tarv {
 
 /// One objective that the player holds: which one, which schedule made it, how far it got and whether it paid.
 class ObjectiveOwnedElement : public DynamicElementBase {
-    DERIVED_FIELDS(DynamicElementBase, _key, Type, Progress, Collected, _version, SubPeriodIndex, ScheduleKey, LoginDay)
+    DERIVED_FIELDS(DynamicElementBase, _key, Type, Progress, Collected, _version, SubPeriodIndex, ScheduleKey, LoginDay,
+                   Week)
 
 public:
     ObjectiveOwnedElement() = default;
@@ -32,7 +33,7 @@ public:
     AwardSet GetPrize() const;
     /// What the prize's credit carries to tell which objective of which week paid it.
     MetricsFieldsPassthrough PrizeFields() const;
-    /// The once-only key (PlayerAccountData::NotePaidOnce) of its prize: the objective of its schedule's week and day.
+    /// The once-only key (PlayerAccountData::NotePaidOnce) of its prize: the objective of its week and day.
     std::string PrizeOnceKey() const;
     /// Notes its prize as paid, once for the account, with the currencies it pays (Moves too): false, paying nothing,
     /// when a place of the account paid it already. The caller pays it in this frame.
@@ -57,6 +58,10 @@ public:
     /// The server's date, in ticks, of the login that a login objective counted last; -1 before one counted. Saved with
     /// the progress, so that a relaunch on the same day does not count that day again.
     int64_t LoginDay = -1;
+    /// The period of its schedule that it belongs to, by the date of its start (ObjectivesScheduleElement::
+    /// GetPeriodName), from when it was made: it stays so where a merge with another place's record starts another
+    /// period. Empty in a list kept before objectives kept it, where the schedule's period stands for it.
+    std::string Week;
 
 private:
     std::unique_ptr<IObjectiveTracker> tracker;

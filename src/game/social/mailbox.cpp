@@ -71,11 +71,32 @@ std::string TextOf(const Json& message, std::string_view key) {
 }
 
 Json ToJsonMessage(const MailMessage& message) {
-    return Json::Object{
+    Json json = Json::Object{
         {"Id", TextOrNull(message.Id)},           {"Subject", TextOrNull(message.Subject)},
         {"Content", TextOrNull(message.Content)}, {"Rewards", message.HasRewards ? ToJson(message.Rewards) : Json()},
         {"Source", TextOrNull(message.Source)},   {"DataKey", TextOrNull(message.DataKey)},
         {"Score", TextOrNull(message.Score)}};
+    if (!message.OncePrizes.empty())
+        json["OncePrizes"] = Json(Mapped(message.OncePrizes, [](const MailMessage::OncePrize& prize) {
+            return Json(Json::Object{{"OnceKey", prize.OnceKey}, {"Rewards", ToJson(prize.Awards)}});
+        }));
+    return json;
+}
+
+/// A message's once prizes; none in a message kept before it had them.
+std::vector<MailMessage::OncePrize> OncePrizesOf(const Json& message) {
+    std::vector<MailMessage::OncePrize> prizes;
+    const Json* list = message.Find("OncePrizes");
+    if (!list || list->IsNull())
+        return prizes;
+    for (const Json& item : list->AsArray()) {
+        const Json* rewards = item.IsObject() ? item.Find("Rewards") : nullptr;
+        const std::string key = item.IsObject() ? TextOf(item, "OnceKey") : "";
+        if (key.empty() || !rewards)
+            throw std::invalid_argument("A once prize of a message has no key or no rewards");
+        prizes.push_back({key, FromJson<AwardSet>(*rewards)});
+    }
+    return prizes;
 }
 
 /// Throws for anything that is not a list of message objects; members it does not know are ignored.
@@ -97,6 +118,7 @@ std::vector<std::shared_ptr<MailMessage>> MessagesOf(const Json& list) {
         message->Source = TextOf(item, "Source");
         message->DataKey = TextOf(item, "DataKey");
         message->Score = TextOf(item, "Score");
+        message->OncePrizes = OncePrizesOf(item);
         messages.push_back(std::move(message));
     }
     return messages;
@@ -414,6 +436,10 @@ std::string MailboxManager::GetDump() {
         dump +=
             Format("Rewards: {0}\n",
                    Join(", ", Mapped(message->Rewards.Awards, [](const auto& award) { return award->ToString(); })));
+        for (const MailMessage::OncePrize& prize : message->OncePrizes)
+            dump +=
+                Format("Once ({0}): {1}\n", prize.OnceKey,
+                       Join(", ", Mapped(prize.Awards.Awards, [](const auto& award) { return award->ToString(); })));
         dump += "Source: " + message->Source + "\n";
         dump += "------------------------\n";
     }

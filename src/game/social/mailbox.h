@@ -41,11 +41,20 @@ public:
 
 /// A message that carries rewards.
 struct MailMessage {
+    /// Awards of a message that pay once for the account under a key of their own (PlayerAccountData::NotePaidOnce),
+    /// as the feature that earned them pays them elsewhere: whichever pays the key first pays it, in any place.
+    struct OncePrize {
+        std::string OnceKey;
+        AwardSet Awards;
+    };
+
     std::string Id, Subject, Content;
+    /// What the message pays under its own once-only key; its once prizes come on top.
     AwardSet Rewards;
     std::string Source, DataKey, Score;
     /// A message read without an award set cannot be claimed.
     bool HasRewards = true;
+    std::vector<OncePrize> OncePrizes;
 };
 
 /// The mail that this device holds, in the order it came, kept in the data folder. The file belongs to one player.

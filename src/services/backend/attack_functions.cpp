@@ -362,7 +362,8 @@ std::string SocialAttackTicket(Call& call) {
     return Json(Json::Object{{"ok", true},
                              {"ticket", serial},
                              {"coinsMost", std::min(MaxCoinsStolen(), MostCoinsOfRound(rules, minigame, bet))},
-                             {"expiresAt", call.now + rules.ticketSeconds}})
+                             {"expiresAt", call.now + rules.ticketSeconds},
+                             {"expiresIn", rules.ticketSeconds}})
         .Dump();
 }
 
@@ -425,6 +426,14 @@ std::shared_ptr<const HoursLosses> ReadHoursLosses(Call& call, const std::string
                                              losses = {.lost = rows.Integer(0), .anyOlder = rows.Integer(1) != 0};
                                          return losses;
                                      });
+}
+
+/// Gives back the attack that Limits::Count took of the caller's in this call, for a report that takes nothing: the
+/// count set the row of the caller's attacks one below what it held at this second, and this write, which goes with the
+/// COMMIT, sets it back. The count took the row's lock, so nothing came between.
+void GiveBackAttack(Database& database, const std::string& playerId) {
+    database.ExecuteLater("UPDATE rate_counters SET level = level + 1 WHERE player = ? AND action = ?",
+                          {playerId, std::string(Engine::EnumName(Limits::Action::Attack))});
 }
 
 /// Of `coins`, what the target may still lose to attacks in the last hour, `losses` as read, which is then counted as
@@ -494,8 +503,10 @@ std::string SocialAttackPlayer(Call& call) {
     const auto losses = *coins > 0 ? ReadHoursLosses(call, targetId) : std::make_shared<const HoursLosses>();
     const std::string minigame = MinigameOf(feature->AsString());
     const std::optional<int64_t> most = SpendTicket(call, minigame, targetId, ticket);
-    if (!most) // Its round was reported already: the game asks again after an answer it lost, or a kill.
+    if (!most) { // Its round was reported already: the game asks again after an answer it lost, or a kill.
+        GiveBackAttack(database, call.playerId);
         return Json(Json::Object{{"ok", true}, {"coinsStolen", 0}, {"alreadyReported", true}}).Dump();
+    }
     // An inbox that does not read is kept as it is for its owner to see, and the attack is refused.
     Json::Array inbox = InboxOf(sides->inbox, targetId);
     const int64_t shieldsLeft = ShieldsLeft(sides->targetRecord, inbox);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 namespace Services {
 namespace {
@@ -171,6 +172,49 @@ std::optional<Link> LinkBetween(Database& database, const std::string& one, cons
     return Link{rows.Integer(0), rows.Text(1), rows.Integer(2) != 0};
 }
 
+/// Whether the other is a player, and the link between the two either way.
+struct FriendLook {
+    bool found = false;
+    std::optional<Link> link;
+};
+
+/// The look in one statement, kept for the call's next one: it is there once the checks were answered.
+std::shared_ptr<const FriendLook> LookForFriend(Database& database, const std::string& player,
+                                                const std::string& other) {
+    auto look = std::make_shared<FriendLook>();
+    database.CheckLater("SELECT 1, 0, '', 0 FROM players WHERE id = ? UNION ALL "
+                        "SELECT 0, id, from_player, accepted FROM friend_links "
+                        "WHERE (from_player = ? AND to_player = ?) OR (from_player = ? AND to_player = ?)",
+                        {other, player, other, other, player}, [look](Database::Rows& rows) {
+                            while (rows.Next())
+                                if (rows.Integer(0) == 1)
+                                    look->found = true;
+                                else if (!look->link)
+                                    look->link = Link{rows.Integer(1), rows.Text(2), rows.Integer(3) != 0};
+                        });
+    return look;
+}
+
+/// Sends the player's request to the other, or accepts the other's; refuses one to the player, to nobody, and one
+/// that is there already.
+void Befriend(Database& database, int64_t now, const std::string& player, const std::string& other,
+              const FriendLook& look) {
+    if (other == player)
+        throw FriendsServiceError(FriendsService::RefusedForOneself, "A player cannot befriend themselves");
+    if (!look.found)
+        throw FriendsServiceError(FriendsService::NotFound, "There is no player " + other);
+    const std::optional<Link>& link = look.link;
+    if (link && (link->accepted || link->from == player))
+        throw FriendsServiceError(FriendsService::Conflict, link->accepted ? "Already friends" : "Already requested");
+    // Nothing reads what the write changed: it goes with the transaction's next statement or its commit.
+    if (link)
+        database.ExecuteLater("UPDATE friend_links SET accepted = 1, since = ? WHERE id = ?", {now, link->id});
+    else
+        database.ExecuteLater("INSERT INTO friend_links (from_player, to_player, since) VALUES (?, ?, ?)",
+                              {player, other, now});
+    SocialStore::MarkChanged(database, {player, other});
+}
+
 ChatServiceMessage MessageOf(Database::Rows& rows) {
     return {.id = std::to_string(rows.Integer(0)),
             .channelName = rows.Text(1),
@@ -178,6 +222,22 @@ ChatServiceMessage MessageOf(Database::Rows& rows) {
             .senderDisplayName = rows.Text(3),
             .text = rows.Text(4),
             .sentAt = rows.Integer(5)};
+}
+
+/// Writes the sender's line to the channel or to `recipient`, under the name that the back end holds of the sender,
+/// which the statement reads itself; it goes with the commit, and `message` is given the line's id and that name
+/// once committed.
+void WriteLine(Database& database, const std::string& recipient, ChatServiceMessage& message) {
+    database.QueryAtCommit("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
+                           "SELECT ?, id, COALESCE(name, ''), ?, ?, ? FROM players WHERE id = ? "
+                           "RETURNING id, sender_name",
+                           {message.channelName, recipient, message.text, message.sentAt, message.senderPlayerId},
+                           [&message](Database::Rows& rows) {
+                               if (rows.Next()) {
+                                   message.id = std::to_string(rows.Integer(0));
+                                   message.senderDisplayName = rows.Text(1);
+                               }
+                           });
 }
 
 void CheckText(const std::string& text) {
@@ -234,23 +294,30 @@ void SocialStore::Open(CloudStore& store) {
 }
 
 void SocialStore::MarkChanged(Database& database, std::vector<std::string> players) {
+    // The marks' upserts change a row each, whatever was there: none is counted, so they go with the call's next
+    // statement or its commit.
     Engine::Json notice = Engine::Json::Object{{"changed", "social"}};
     if (players.empty()) {
-        database.Execute("INSERT INTO social_marks VALUES ('', 1) "
-                         "ON CONFLICT (player) DO UPDATE SET value = social_marks.value + 1");
+        database.ExecuteLater("INSERT INTO social_marks VALUES ('', 1) "
+                              "ON CONFLICT (player) DO UPDATE SET value = social_marks.value + 1");
     } else {
         // Each writer counts in rows of its own: players who change what one player sees at once never write one row.
         const std::string writer = players.front();
         std::ranges::sort(players);
         players.erase(std::unique(players.begin(), players.end()), players.end());
-        Engine::Json::Array named;
-        for (const std::string& player : players) {
-            database.Execute("INSERT INTO social_writers_marks VALUES (?, ?, 1) "
-                             "ON CONFLICT (player, writer) DO UPDATE SET value = social_writers_marks.value + 1",
-                             {player, writer});
-            named.push_back(player);
-        }
-        notice["players"] = std::move(named);
+        // Two players' rows at a time, in one statement: the players are told apart, so no row is written twice.
+        for (size_t first = 0; first < players.size(); first += 2)
+            if (first + 1 < players.size())
+                database.ExecuteLater(
+                    "INSERT INTO social_writers_marks VALUES (?, ?, 1), (?, ?, 1) "
+                    "ON CONFLICT (player, writer) DO UPDATE SET value = social_writers_marks.value + 1",
+                    {players[first], writer, players[first + 1], writer});
+            else
+                database.ExecuteLater(
+                    "INSERT INTO social_writers_marks VALUES (?, ?, 1) "
+                    "ON CONFLICT (player, writer) DO UPDATE SET value = social_writers_marks.value + 1",
+                    {players[first], writer});
+        notice["players"] = Engine::Json::Array(players.begin(), players.end());
     }
     database.NotifyAtCommit(notice.Dump());
 }
@@ -281,7 +348,9 @@ SocialStore::Look SocialStore::LookAtChanges(CloudStore& store, const Caller& ca
 
 FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
     Open(store);
-    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+    // The lists are read in one statement, which stands by itself: it goes with the session's check, without a
+    // transaction.
+    return store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
         FriendLists lists{.playerId = player};
         const bool standIns = HasStandIns(database);
         auto rows = standIns ? database.Query("SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, "
@@ -320,37 +389,19 @@ FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
 }
 
 void SocialStore::AddFriendAs(Database& database, int64_t now, const std::string& player, const std::string& other) {
-    if (other == player)
-        throw FriendsServiceError(FriendsService::RefusedForOneself, "A player cannot befriend themselves");
-    // Whether the other is a player, and the link between the two either way, in one look.
-    bool found = false;
-    std::optional<Link> link;
-    for (auto rows = database.Query("SELECT 1, 0, '', 0 FROM players WHERE id = ? UNION ALL "
-                                    "SELECT 0, id, from_player, accepted FROM friend_links "
-                                    "WHERE (from_player = ? AND to_player = ?) OR (from_player = ? AND to_player = ?)",
-                                    {other, player, other, other, player});
-         rows.Next();)
-        if (rows.Integer(0) == 1)
-            found = true;
-        else if (!link)
-            link = Link{rows.Integer(1), rows.Text(2), rows.Integer(3) != 0};
-    if (!found)
-        throw FriendsServiceError(FriendsService::NotFound, "There is no player " + other);
-    if (link && (link->accepted || link->from == player))
-        throw FriendsServiceError(FriendsService::Conflict, link->accepted ? "Already friends" : "Already requested");
-    if (link)
-        database.Execute("UPDATE friend_links SET accepted = 1, since = ? WHERE id = ?", {now, link->id});
-    else
-        database.Execute("INSERT INTO friend_links (from_player, to_player, since) VALUES (?, ?, ?)",
-                         {player, other, now});
-    MarkChanged(database, {player, other});
+    const std::shared_ptr<const FriendLook> look = LookForFriend(database, player, other);
+    database.AnswerChecks();
+    Befriend(database, now, player, other, *look);
 }
 
 void SocialStore::AddFriend(CloudStore& store, const Caller& caller, const std::string& other) {
     Open(store);
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        // The look goes with the count of the caller's requests, whose refusal comes first.
+        const std::shared_ptr<const FriendLook> look = LookForFriend(database, player, other);
         Limits::Count(database, player, Limits::Action::FriendRequest, caller.now);
-        AddFriendAs(database, caller.now, player, other);
+        database.AnswerChecks();
+        Befriend(database, caller.now, player, other, *look);
     });
 }
 
@@ -403,8 +454,9 @@ std::pair<std::string, int64_t> SocialStore::JoinChannel(CloudStore& store, cons
     return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
         if (channel.empty())
             throw RequestFailedError(ErrorCode::Invalid, "A channel needs a name");
-        database.Execute("INSERT INTO chat_members VALUES (?, ?) ON CONFLICT DO NOTHING", {player, channel});
-        database.Execute("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+        // The two writes go with the read of the newest line, in the call's first round trip.
+        database.ExecuteLater("INSERT INTO chat_members VALUES (?, ?) ON CONFLICT DO NOTHING", {player, channel});
+        database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
         return std::pair{player, database.QueryInteger("SELECT max(id) FROM chat_messages").value_or(0)};
     });
 }
@@ -431,45 +483,41 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
                                               const std::string& text) {
     CheckText(text);
     Open(store);
-    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        // The membership and the name the line goes out under, in one look.
-        const std::optional<std::string> senderName =
-            database.QueryText("SELECT COALESCE(p.name, '') FROM chat_members m JOIN players p ON p.id = m.player "
-                               "WHERE m.player = ? AND m.channel = ?",
-                               {player, channel});
-        if (!senderName)
-            throw RequestFailedError(ErrorCode::Invalid, "Not in the channel " + channel);
+    ChatServiceMessage message{.channelName = channel, .text = text, .sentAt = caller.now};
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        // The membership goes with the count of the caller's lines, and refuses before it.
+        database.CheckLater("SELECT 1 FROM chat_members m JOIN players p ON p.id = m.player "
+                            "WHERE m.player = ? AND m.channel = ?",
+                            {player, channel}, [channel](Database::Rows& rows) {
+                                if (!rows.Next())
+                                    throw RequestFailedError(ErrorCode::Invalid, "Not in the channel " + channel);
+                            });
         Limits::Count(database, player, Limits::Action::ChatLine, caller.now);
-        const int64_t id =
-            database
-                .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
-                              "VALUES (?, ?, ?, '', ?, ?) RETURNING id",
-                              {channel, player, *senderName, text, caller.now})
-                .value();
+        message.senderPlayerId = player;
+        WriteLine(database, "", message);
         database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
         MarkChannelLine(database);
-        return ChatServiceMessage{std::to_string(id), channel, player, *senderName, text, caller.now};
     });
+    return message;
 }
 
 ChatServiceMessage SocialStore::SendDirect(CloudStore& store, const Caller& caller, const std::string& recipient,
                                            const std::string& text) {
     CheckText(text);
     Open(store);
-    return store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        if (!IsPlayer(database, recipient))
-            throw RequestFailedError(ErrorCode::NotFound, "There is no player " + recipient);
+    ChatServiceMessage message{.text = text, .sentAt = caller.now};
+    store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
+        // Whether there is such a player goes with the count of the caller's messages, and refuses before it.
+        database.CheckLater("SELECT 1 FROM players WHERE id = ?", {recipient}, [recipient](Database::Rows& rows) {
+            if (!rows.Next())
+                throw RequestFailedError(ErrorCode::NotFound, "There is no player " + recipient);
+        });
         Limits::Count(database, player, Limits::Action::DirectMessage, caller.now);
-        const std::string senderName = SenderName(database, player);
-        const int64_t id =
-            database
-                .QueryInteger("INSERT INTO chat_messages (channel, sender, sender_name, recipient, text, sent_at) "
-                              "VALUES ('', ?, ?, ?, ?, ?) RETURNING id",
-                              {player, senderName, recipient, text, caller.now})
-                .value();
+        message.senderPlayerId = player;
+        WriteLine(database, recipient, message);
         MarkChanged(database, {player, recipient});
-        return ChatServiceMessage{std::to_string(id), "", player, senderName, text, caller.now};
     });
+    return message;
 }
 
 std::optional<std::string> SocialStore::ClaimMail(CloudStore& store, const Caller& caller, const std::string& messageId,

@@ -4,9 +4,14 @@
 #include "game/cards/seasonal_collections.h"
 #include "game/events/event_kinds.h"
 #include "game/events/event_manager.h"
+#include "game/hub/popups/popup_systems_manager.h"
 #include "game/objectives/objectives_databases.h"
+#include "game/objectives/objectives_schedule_builder.h"
+#include "game/objectives/player_objectives_data.h"
 #include "game/social/friends_referral_service.h"
 #include "game/social/friends_service.h"
+#include "game/social/mailbox.h"
+#include "services/device/storage.h"
 #include "services/local/staging.h"
 
 using namespace Tarv;
@@ -699,4 +704,210 @@ TEST_F(RecordMerge, AWeekBarTierThatBothPlacesCollectedIsPaidOnceAndOneThatOnePl
     EXPECT_EQ(Account().wallet.Get("Coins"), coins + 20000);
     EXPECT_EQ(Account().wallet.Get("Moves"), moves + 20);
     EXPECT_TRUE(Account().WasPaidOnce(week.TierOnceKey(1)));
+}
+
+namespace {
+
+/// What a place does with an objective that it finished and a tier of the week bar that it reached.
+enum class Took { Nothing, Collected, Mailed };
+/// When the other place's save reaches this one: before this one acts, between its rollover and the payment of its
+/// mail, or after all.
+enum class When { First, BeforeThePayment, Last };
+
+struct RolloverCase {
+    const char* what;
+    Took there;
+    When arrives;
+    Took here;
+    /// Only this place finished the objective; both reached the tier.
+    bool onlyHereFinishedIt = false;
+};
+
+void PrintTo(const RolloverCase& test, std::ostream* out) {
+    *out << test.what;
+}
+
+/// One account in two places, at the end of the weekly objectives' week: each prize is paid once for the account,
+/// however the two places took it, and none is lost.
+class WeeklyRolloverInTwoPlaces : public AccountFixture, public testing::WithParamInterface<RolloverCase> {
+protected:
+    inline static const DateTime Noon{2026, 3, 4, 12, 0, 0};
+
+    /// Pays the event mail as its popup does.
+    void PayTheMail() {
+        const Ref<SceneObject> host = SceneObject::Create("Popups");
+        Await(host->AddComponent<PopupSystemsManager>()->ShowLeaderboardRolloverPopup());
+        DestroyImmediate(host);
+    }
+    /// Lets the other place's save in, by one of this place's own.
+    void SaveHere() {
+        Account().SetInt("a change of this place's", Account().GetInt("a change of this place's") + 1);
+        ASSERT_TRUE(Await(monitor.Save(true)));
+    }
+};
+
+} // namespace
+
+TEST_P(WeeklyRolloverInTwoPlaces, EachPrizeIsPaidOnceWhicheverPlacePaysIt) {
+    const RolloverCase& test = GetParam();
+    ServerTime::Instance().SetServerTime(Noon);
+    LogIn();
+    const auto records = std::make_shared<Interleaved>(Services::Detail::installed<Services::PlayerRecords>);
+    Services::Install<Services::PlayerRecords>(records);
+
+    // The week's first day: one objective finished, the others collected, and the bar's first tier reached.
+    const auto week = ObjectivesSchedule::Instance()->GetWeekly();
+    ASSERT_TRUE(week && week->ProgressTieredAwards);
+    const auto day = week->GetObjectivesFromSubPeriod(0);
+    ASSERT_FALSE(day.empty());
+    const auto finished = day.front();
+    for (const auto& objective : day)
+        objective->MarkCollected();
+    finished->Collected = false;
+    finished->Progress = finished->GetDefinition()->Goal;
+    const auto& firstTier = week->ProgressTieredAwards->Awards.front();
+    Account().SetInt(week->key + ObjectivesScheduleElement::PROGRESSION_SUFFIX, firstTier->Threshold);
+    ASSERT_TRUE(Await(monitor.Save(true)));
+    const int64_t coins = Account().wallet.Get("Coins");
+    const int64_t prize = finished->GetPrize().CurrenciesPaid().Get("Coins");
+    const int64_t tier = firstTier->Award.CurrenciesPaid().Get("Coins");
+    ASSERT_GT(prize, 0);
+    ASSERT_GT(tier, 0);
+    const std::string prizeKey = finished->PrizeOnceKey(), tierKey = week->TierOnceKey(0);
+    const std::string mailId = Format("{0}_weekly_rollover_{1}", week->key, week->GetPeriodName());
+
+    // The other place, from the same record, collects what it finished, or mails it at its rollover and starts the
+    // next week, as its payments write it. It mails once the week is over, for both places alike.
+    const bool thereHadThePrize = test.there != Took::Nothing && !test.onlyHereFinishedIt;
+    const DateTime nextWeek = week->GetStartTimeRemote() + TimeSpan::FromDays(7);
+    if (test.there == Took::Mailed)
+        ServerTime::Instance().SetServerTime(Noon + TimeSpan::FromDays(7));
+    if (test.there != Took::Nothing)
+        records->otherPlace = [&](const CloudRecord& held) {
+            SimplePropertiesStorage properties = FromJsonText<SimplePropertiesStorage>(held.at("GamePropertyStorage"));
+            Wallet wallet = FromJsonText<Wallet>(held.at("CloudWallet"));
+            const auto pay = [&](const std::string& onceKey, int64_t paid) {
+                properties.SetString(Format("{0}{1}", PlayerAccountData::PaidOncePrefix, onceKey),
+                                     ToJsonText(Wallet{{"Coins", paid}}));
+                wallet.Add("Coins", paid);
+            };
+            if (thereHadThePrize)
+                pay(prizeKey, prize);
+            pay(tierKey, tier);
+            if (test.there == Took::Mailed) {
+                pay("event-prize:" + mailId, 0);
+                properties.SetLong(week->GetTimeSaveKey(), nextWeek.Ticks());
+                properties.SetInt(week->key + ObjectivesScheduleElement::PROGRESSION_SUFFIX, 0);
+            }
+            return Json(Json::Object{{"GamePropertyStorage", ToJsonText(properties)},
+                                     {"CloudWallet", ToJsonText(wallet)},
+                                     {"WriteToken", "the other place's"}});
+        };
+    if (test.arrives == When::First)
+        SaveHere();
+
+    if (test.here == Took::Collected) {
+        finished->Collect();
+        Wallet paid;
+        for (const auto& reached : week->NoteReachedTiersPaid())
+            paid.Add(reached->Award.CurrenciesPaid());
+        Await(Account().AddToWallet(paid, "Test", "ProgressReward"));
+        week->ConsumeCurrentProgress();
+    } else if (test.here == Took::Mailed) {
+        ServerTime::Instance().SetServerTime(Noon + TimeSpan::FromDays(7));
+        ObjectivesScheduleBuilder::UpdateSchedules();
+        // What the other place paid, where this one knows of it, is not mailed.
+        const bool knew = test.arrives == When::First && test.there != Took::Nothing;
+        std::vector<std::string> mailed;
+        if (!(knew && thereHadThePrize))
+            mailed.push_back(prizeKey);
+        if (!knew)
+            mailed.push_back(tierKey);
+        const auto mail = MailboxLocalData::Instance().GetMessageById(mailId);
+        EXPECT_EQ(mail ? Mapped(mail->OncePrizes, &MailMessage::OncePrize::OnceKey) : std::vector<std::string>(),
+                  mailed);
+        // The next week's first day, wherever it started.
+        EXPECT_EQ(week->GetPeriodName(), nextWeek.ToString("yyyy-MM-dd"));
+        const auto next = week->GetAllVisible();
+        EXPECT_EQ(Count(next), Count(day));
+        EXPECT_TRUE(std::ranges::all_of(next, [&](const auto& objective) {
+            return objective->Week == week->GetPeriodName() && !objective->Collected;
+        }));
+        if (test.arrives == When::BeforeThePayment)
+            SaveHere();
+        PayTheMail();
+        EXPECT_TRUE(MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event).empty());
+    }
+    SaveHere();
+    const bool prizeOwed = thereHadThePrize || test.here != Took::Nothing;
+    const bool tierOwed = test.there != Took::Nothing || test.here != Took::Nothing;
+    const int64_t owed = (prizeOwed ? prize : 0) + (tierOwed ? tier : 0);
+    EXPECT_EQ(Account().wallet.Get("Coins"), coins + owed);
+
+    Services::Install(records->records);
+    ASSERT_EQ(LogInAfresh(), CloudLoadResult::Loaded);
+    EXPECT_EQ(Account().wallet.Get("Coins"), coins + owed);
+    EXPECT_EQ(Account().WasPaidOnce(prizeKey), prizeOwed);
+    EXPECT_EQ(Account().WasPaidOnce(tierKey), tierOwed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WeeklyRolloverInTwoPlaces,
+    testing::Values(RolloverCase{"CollectedThereThenMailedHere", Took::Collected, When::First, Took::Mailed},
+                    RolloverCase{"MailedHereWhileCollectedThere", Took::Collected, When::Last, Took::Mailed},
+                    RolloverCase{"MailedThereThenMailedHere", Took::Mailed, When::First, Took::Mailed},
+                    RolloverCase{"MailedInBothAtOnce", Took::Mailed, When::Last, Took::Mailed},
+                    RolloverCase{"MailedInBothAndPaidThereFirst", Took::Mailed, When::BeforeThePayment, Took::Mailed},
+                    RolloverCase{"MailedInBothAndPaidThereFirstWithoutAPrizeThatOnlyHereHad", Took::Mailed,
+                                 When::BeforeThePayment, Took::Mailed, true},
+                    RolloverCase{"MailedThereWithoutAPrizeThatOnlyHereHadThenMailedHere", Took::Mailed, When::First,
+                                 Took::Mailed, true},
+                    RolloverCase{"CollectedHereWhileMailedThere", Took::Mailed, When::Last, Took::Collected},
+                    RolloverCase{"MailedThereThenCollectedHere", Took::Mailed, When::First, Took::Collected},
+                    RolloverCase{"CollectedInBoth", Took::Collected, When::Last, Took::Collected},
+                    RolloverCase{"MailedHereOnly", Took::Nothing, When::Last, Took::Mailed},
+                    RolloverCase{"MailedThereOnly", Took::Mailed, When::Last, Took::Nothing}),
+    [](const testing::TestParamInfo<RolloverCase>& info) { return std::string(info.param.what); });
+
+TEST_F(RecordMerge, RolloverMailKeptOnTheDeviceComesBackWithItsPrizesAndMailKeptBeforeThemPaysAsItDid) {
+    LogIn();
+    const int64_t coins = Account().wallet.Get("Coins");
+    // A message kept before prizes had keys of their own pays all it holds under its id.
+    const std::string before =
+        R"({"Id":"DailyObjectives_weekly_rollover_2026-02-25","Subject":"Weekly Objectives Rollover",)"
+        R"("Rewards":{"Awards":[{"Type":"Currency","Currency":"Coins","Amount":300}]},"Source":"Event Prize"})";
+    auto message = std::make_shared<MailMessage>(MailMessage{
+        .Id = "DailyObjectives_weekly_rollover_2026-03-04", .Source = "Event Prize", .OncePrizes = {{"prize:a", {}}}});
+    message->OncePrizes[0].Awards.AddAward(Award::OfCurrency("Coins", 100));
+    MailboxLocalData::Instance().messages = {message};
+    MailboxLocalData::Instance().SaveToLocal();
+    const std::string kept = *Services::Files().Read(MailboxLocalData::MailboxFileName);
+    const std::string both = Format("[{0},{1}]", before, Json::Parse(kept).AsArray().at(0).Dump());
+
+    // The mailbox's file as a launch finds it.
+    const auto load = [&] {
+        Services::Files().WriteNow(MailboxLocalData::MailboxFileName, both);
+        MailboxLocalData::Instance().LoadFromLocal();
+        return MailboxLocalData::Instance().messages;
+    };
+    const auto read = load();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[0]->OncePrizes.empty());
+    ASSERT_EQ(read[1]->OncePrizes.size(), 1u);
+    EXPECT_EQ(read[1]->OncePrizes[0].OnceKey, "prize:a");
+    EXPECT_EQ(read[1]->OncePrizes[0].Awards.CurrenciesPaid().Get("Coins"), 100);
+
+    const auto pay = [&] {
+        load();
+        const Ref<SceneObject> host = SceneObject::Create("Popups");
+        Await(host->AddComponent<PopupSystemsManager>()->ShowLeaderboardRolloverPopup());
+        DestroyImmediate(host);
+        EXPECT_TRUE(MailboxLocalData::Instance().messages.empty());
+        return Account().wallet.Get("Coins") - coins;
+    };
+    EXPECT_EQ(pay(), 400);
+    EXPECT_EQ(Account().PaidOnce("event-prize:DailyObjectives_weekly_rollover_2026-02-25")->Get("Coins"), 300);
+    EXPECT_EQ(Account().PaidOnce("prize:a")->Get("Coins"), 100);
+    // Posted again, as a game killed before its mailbox learnt of the payment posts it, it pays nothing.
+    EXPECT_EQ(pay(), 400);
 }

@@ -15,6 +15,7 @@
 #include "game/minigames/attacks/social_attack_service.h"
 #include "game/minigames/attacks/social_attack_target_service.h"
 #include "game/minigames/kept_minigame.h"
+#include "game/online/server_time.h"
 #include "game/social/social_databases.h"
 #include "game/startup/lifetime_scopes.h"
 #include "services/backend/attack_functions.h"
@@ -208,6 +209,50 @@ TEST_F(Attacks, ARoundReportedAgainAfterAKillTakesItsOpponentsCoinsOnce) {
     ASSERT_EQ(inbox.AsArray().size(), 1u);
     EXPECT_EQ(inbox.AsArray()[0]["coinsStolen"], Json(10000));
     EXPECT_FALSE(KeptMinigame::Find());
+}
+
+// A round's ticket is saved with it as soon as the back end hands it out, so a kill at any moment after finds the round
+// with its number. Reported at its end and killed before the save that forgets it, the round opens again from what
+// was saved, on that same ticket, however often: the back end takes Ann's coins once. A kept ticket close to its end
+// gives way to a new one.
+TEST_F(Attacks, ARoundOpenedAgainAfterAKillPlaysOnTheTicketItWasSavedWith) {
+    SKIP_UNLESS_DEBUG_BUILD();
+    using Velvorn::Game::Common::KeptMinigame;
+    const std::string ann = Rival("Ann");
+    ASSERT_TRUE(Await(ActivePlayersService::Instance().FetchActivePlayersAsync(true)));
+    const auto target = Await(SocialAttackTargetService::Instance().SelectTargetForMinigameAsync());
+    ASSERT_EQ(target->PlayerId, ann);
+    Run("set wallet Moves 1000");
+    SaveMonitor& saves = GLifetimeScope::Resolve<SaveMonitor>();
+    ASSERT_TRUE(Await(saves.AwaitableSave()));
+
+    KeptMinigame::Keep(KeptMinigame::Raid, 100);
+    const int64_t savesBefore = saves.SavesTaken();
+    Await(KeptMinigame::OpenTicket(KeptMinigame::Raid, 100));
+    const std::optional<KeptMinigame> opened = KeptMinigame::Find();
+    ASSERT_TRUE(opened && opened->ticket && opened->ticketExpiresAt);
+    EXPECT_GT(saves.SavesTaken(), savesBefore);
+    PlayerAccountData& account = PlayerAccountData::Instance();
+    const std::string asSaved = account.GetString(KeptMinigame::Key);
+
+    for (int play = 0; play < 3; ++play) {
+        if (play > 0) { // Killed after the report: the start opens the round again as the save holds it.
+            account.SetString(KeptMinigame::Key, asSaved);
+            Await(KeptMinigame::OpenTicket(KeptMinigame::Raid, 100));
+        }
+        const std::optional<int64_t> ticket = Await(KeptMinigame::TicketOf(KeptMinigame::Raid));
+        EXPECT_EQ(ticket, opened->ticket) << play;
+        KeptMinigame::Forget();
+        Await(SocialAttackExecutor::ExecuteAttackOnAsync(target, "RaidMinigame", 100'000, false, ticket));
+    }
+    EXPECT_EQ(Staging::AttacksOn(ann).AsArray().size(), 1u);
+    EXPECT_TRUE(Holds("logged \"The attack on player Ann was reported already\" == 2"));
+
+    KeptMinigame ending = *opened;
+    ending.ticketExpiresAt = ServerTime::Instance().GetServerTimeUTC().ToUnixSeconds() + 60;
+    ending.Store();
+    Await(KeptMinigame::OpenTicket(KeptMinigame::Raid, 100));
+    EXPECT_GT(KeptMinigame::Find()->ticket.value_or(0), *opened->ticket);
 }
 
 TEST_F(Attacks, AFailedAttackKeepsItsTargetAndRevengeTargetsLeaveOnlyOnSuccess) {

@@ -98,11 +98,12 @@ TEST_F(Objectives, TheSavedListKeepsItsFieldsInOrderWithTheTypeAsANumberAndComes
         objective->Progress = 40 + twice;
         objective->SubPeriodIndex = 3;
         objective->ScheduleKey = "DailyObjectives";
+        objective->Week = "2026-03-04";
         Owned().Elements.push_back(objective);
     }
     const std::string text = ToJsonText(Owned());
     EXPECT_NE(text.find(R"({"_key":"moves","Type":4,"Progress":40,"Collected":false,"_version":0,"SubPeriodIndex":3,)"
-                        R"("ScheduleKey":"DailyObjectives","LoginDay":-1})"),
+                        R"("ScheduleKey":"DailyObjectives","LoginDay":-1,"Week":"2026-03-04"})"),
               std::string::npos)
         << text;
 
@@ -110,6 +111,7 @@ TEST_F(Objectives, TheSavedListKeepsItsFieldsInOrderWithTheTypeAsANumberAndComes
     ASSERT_EQ(read.Elements.size(), 2u);
     EXPECT_EQ(read.Elements[1]->Progress, 41);
     EXPECT_EQ(read.Elements[1]->Type, ObjectiveScheduleType::FloatingWeekly);
+    EXPECT_EQ(read.Elements[1]->Week, "2026-03-04");
 
     // A list saved before objectives kept the day of their login reads as one that counted none.
     const auto older = FromJsonText<PlayerObjectivesData>(
@@ -118,6 +120,7 @@ TEST_F(Objectives, TheSavedListKeepsItsFieldsInOrderWithTheTypeAsANumberAndComes
     ASSERT_EQ(older.Elements.size(), 1u);
     EXPECT_EQ(older.Elements[0]->Progress, 7);
     EXPECT_EQ(older.Elements[0]->LoginDay, -1);
+    EXPECT_EQ(older.Elements[0]->Week, "");
 }
 
 TEST_F(Objectives, ALoginObjectiveOfGoalThreeCompletesOnTheThirdDaysStart) {

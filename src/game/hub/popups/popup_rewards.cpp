@@ -95,6 +95,15 @@ std::string OnceKeyOf(const MailMessage& message) {
     return Format("event-prize:{0}", message.Id);
 }
 
+/// Whether the account was paid all that a message holds: what it holds of its own, under its key, and each once
+/// prize, under the prize's own. Another place's mail of the same id may have held fewer prizes.
+bool WasPaid(const PlayerAccountData& account, const MailMessage& message) {
+    const bool holdsNothingOfItsOwn = message.Rewards.Count() == 0 && !message.OncePrizes.empty();
+    return (holdsNothingOfItsOwn || account.WasPaidOnce(OnceKeyOf(message))) &&
+           std::ranges::all_of(message.OncePrizes,
+                               [&](const MailMessage::OncePrize& prize) { return account.WasPaidOnce(prize.OnceKey); });
+}
+
 /// The event mail that waits to be paid. A message that this account has paid already leaves the box: another place,
 /// or a game that died before the box learnt it, paid and saved it with its coins.
 std::vector<std::shared_ptr<MailMessage>> EventMail() {
@@ -102,7 +111,7 @@ std::vector<std::shared_ptr<MailMessage>> EventMail() {
     std::vector<std::shared_ptr<MailMessage>> unpaid;
     for (std::shared_ptr<MailMessage>& message : MailboxManager::GetMessagesBySource(MailboxSourceEnum::Event)) {
         const bool paidBefore = IsPlacement(*message) && account.TryGetString(PaidPlacementMailKey, "") == message->Id;
-        if (paidBefore || account.WasPaidOnce(OnceKeyOf(*message)))
+        if (paidBefore || WasPaid(account, *message))
             MailboxLocalData::Instance().RemoveMessage(message);
         else
             unpaid.push_back(std::move(message));
@@ -222,18 +231,23 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
     for (const std::shared_ptr<MailMessage>& message : EventMail()) {
         // Only a leaderboard placement opens the results.
         const bool placement = IsPlacement(*message);
-        Wallet paid;
-        for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
-            if (award->IsCurrency())
-                paid.Add(award->Currency, award->Amount);
+        // Each key in the frame that starts its payment, so that no save holds the one without the other. A once
+        // prize goes under its own key: one that the account paid already, by other means or in another place, pays
+        // nothing here, and one that another place pays too is paid once by the merge of their records.
+        AwardSet awards;
+        const bool paysItsOwn = account.NotePaidOnce(OnceKeyOf(*message), message->Rewards.CurrenciesPaid());
+        if (paysItsOwn)
+            awards.AddAwards(message->Rewards);
+        for (const MailMessage::OncePrize& prize : message->OncePrizes) {
+            if (account.NotePaidOnce(prize.OnceKey, prize.Awards.CurrenciesPaid()))
+                awards.AddAwards(prize.Awards);
         }
-        // In the frame that starts its payment, so that no save holds the one without the other.
-        if (!account.NotePaidOnce(OnceKeyOf(*message), paid)) {
+        if (awards.Count() == 0 && !(paysItsOwn && message->OncePrizes.empty())) {
             MailboxLocalData::Instance().RemoveMessage(message);
             continue;
         }
         paidPlacement = paidPlacement || placement;
-        result->Awards.AddAwards(message->Rewards);
+        result->Awards.AddAwards(awards);
         result->Title = message->Subject;
         result->Message = message->Content;
         TakePictures<CompetitiveEventImageDatabase>(*result, message->DataKey);
@@ -242,7 +256,7 @@ Task<> PopupSystemsManager::ShowLeaderboardRolloverPopup() {
         // other, so a mail gone before the save would lose the prize to a kill.
         if (!placement)
             MailboxLocalData::Instance().RemoveMessage(message);
-        for (const std::shared_ptr<Award>& award : message->Rewards.Awards) {
+        for (const std::shared_ptr<Award>& award : awards.Awards) {
             // A currency's credit names the mail, as a claim from the mailbox does.
             if (award->IsCurrency())
                 co_await account.AddToWallet(award->Currency, award->Amount, "LeaderboardRollover", message->Content,

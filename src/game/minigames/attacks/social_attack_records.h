@@ -17,6 +17,13 @@ struct AttackTargetInfo {
     std::string AvatarFilename; ///< Random targets only.
 };
 
+/// What the back end handed out for the attack at the end of a raid or a heist, which it lets through once.
+struct AttackTicket {
+    int64_t Serial = 0;
+    /// How many seconds from its answer the back end takes the ticket; 0 where it does not say.
+    int64_t GoodForSeconds = 0;
+};
+
 /// What one attack call came to.
 struct AttackResult {
     bool WasSuccessful = false;

@@ -93,7 +93,7 @@ Task<AttackResult> SocialAttackService::ExecuteAttackAsync(std::string targetPla
     co_return AttackResult::CreateFailure(failure);
 }
 
-Task<std::optional<int64_t>> SocialAttackService::OpenTicketAsync(std::string featureType, int32_t betMultiplier) {
+Task<std::optional<AttackTicket>> SocialAttackService::OpenTicketAsync(std::string featureType, int32_t betMultiplier) {
     std::string failure;
     try {
         const Json arguments = Json::Object{{"featureType", featureType}, {"betMultiplier", betMultiplier}};
@@ -102,7 +102,12 @@ Task<std::optional<int64_t>> SocialAttackService::OpenTicketAsync(std::string fe
         // A back end from before the serials gives none: the attack then spends the newest ticket.
         const Json document = Json::Parse(reply);
         const Json* serial = document.IsObject() ? document.Find("ticket") : nullptr;
-        co_return serial && serial->IsInteger() && serial->AsInt() > 0 ? std::optional(serial->AsInt()) : std::nullopt;
+        if (!serial || !serial->IsInteger() || serial->AsInt() < 1)
+            co_return std::nullopt;
+        const Json* lasts = document.Find("expiresIn");
+        co_return AttackTicket{.Serial = serial->AsInt(),
+                               .GoodForSeconds =
+                                   lasts && lasts->IsInteger() ? std::max<int64_t>(lasts->AsInt(), 0) : 0};
     } catch (const std::exception& error) {
         failure = error.what();
     }

@@ -24,9 +24,9 @@ public:
     Task<AttackResult> ExecuteAttackAsync(std::string targetPlayerId, int32_t coinsStolen, std::string featureType,
                                           bool shieldUsed, std::optional<int64_t> ticket = std::nullopt);
     /// Asks the back end for the ticket of the raid ("RaidMinigame") or heist ("VaultHeist") that opens now, at the bet
-    /// it is played at; the back end lets one attack through for each. Gives the ticket's serial. Never fails: a
-    /// refusal is logged, and the round plays on.
-    Task<std::optional<int64_t>> OpenTicketAsync(std::string featureType, int32_t betMultiplier);
+    /// it is played at; the back end lets one attack through for each. Gives the ticket's serial and how long it is
+    /// good; none from a back end that numbers no tickets. Never fails: a refusal is logged, and the round plays on.
+    Task<std::optional<AttackTicket>> OpenTicketAsync(std::string featureType, int32_t betMultiplier);
     /// Fails with std::logic_error when nobody can be attacked.
     Task<AttackResult> ExecuteRandomAttackAsync(int32_t coinsStolen, std::string featureType, bool shieldUsed,
                                                 std::optional<int64_t> ticket = std::nullopt);

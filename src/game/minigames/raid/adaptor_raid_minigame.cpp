@@ -305,8 +305,11 @@ Task<> AdaptorRaidMinigame::OnRaidMinigameCompleted() {
     manager.onRaidMinigameCompleted.Invoke();
     manager.onCasinoCashoutDeparture.Invoke();
     const int64_t total = _totalGoldStolen;
-    // Its report names the round's ticket, read before the payment forgets the round.
-    const std::optional<int64_t> ticket = KeptMinigame::TicketOf(KeptMinigame::Raid);
+    // Its report names the round's ticket, read once it is saved, and before the payment forgets the round.
+    const Ref<AdaptorRaidMinigame> self(this);
+    const std::optional<int64_t> ticket = co_await KeptMinigame::TicketOf(KeptMinigame::Raid);
+    if (!self)
+        co_return;
     try {
         PlayerAccountData::Instance().UpdateRaidMinigameSuccessChance();
         PlayerAccountData::Instance().AddToWallet(Tarv::BQY::GameCurrencies::Coins, total, "Award", "RaidMinigame", "",
