@@ -445,6 +445,10 @@ TEST_P(LeaderboardRanks, PagesNearTheTopAndRanksComeFromWhatIsKeptWithTheReaders
     EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 16);
     plain.AddScore(store, reader, Xp, 75, std::nullopt, "");
     EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, 10);
+    // A submission ranks the same way: a tie reached later behind the others, and one no better where it stands.
+    EXPECT_EQ(kept.AddScore(store, reader, Xp, 80, std::nullopt, "").rank, 10);
+    EXPECT_EQ(kept.AddScore(store, reader, Xp, 70, std::nullopt, "").rank, 10);
+    EXPECT_EQ(kept.PlayerScore(store, reader, Xp).score, 80);
     // A reader without an entry sees no page, kept or not.
     try {
         kept.Page(store, newcomer, Xp, 0, 10, false);

@@ -388,12 +388,29 @@ std::shared_ptr<const LeaderboardCache::Counts> KeptCountsOf(Database& database,
     });
 }
 
+/// What a rank from kept counts comes to: the entries ahead, the player's name if asked for ("" for a player that is
+/// gone), and whether the entry ranked was there to be ranked.
+struct KeptRank {
+    int rank = 0;
+    std::string name;
+    bool found = false;
+};
+
+/// The entry that a kept rank counts for: its number, or none for the entry that the transaction itself just wrote,
+/// which is the last of its score (numbers are handed out in turn, and no entry written by a transaction that commits
+/// after this one began is seen).
+using RankedEntry = std::optional<int64_t>;
+
 /// The same from kept counts of the two coarser levels, and the entries within the fine levels as they stand: the
 /// entries ahead of it in other coarse and middle buckets may be counted as they stood up to about a second before.
-/// The same statement reads the player's name, into `name` if given.
-int KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache::Counts>& counts,
-               const std::string& board, const std::string& version, const Row& row, std::string* name = nullptr) {
-    const Buckets buckets = BucketsOf(row.score);
+/// The statement reads the name of the player `named` if given (always for an entry just written), and whether an entry
+/// of known number is still there, by its number alone (a player's entries are never changed but deleted and written
+/// anew with a new number). It gives `take` what it counted: at once, or with the commit if `atCommit` (see
+/// Database::QueryAtCommit).
+void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache::Counts>& counts,
+                const std::string& board, const std::string& version, double score, RankedEntry entry,
+                const std::string* named, bool atCommit, std::function<void(KeptRank)> take) {
+    const Buckets buckets = BucketsOf(score);
     const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
     const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
     int64_t counted = 0;
@@ -407,27 +424,45 @@ int KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache:
     const double above = ScoreAt((buckets[2] + 1) << Shifts[2]); // The first score of the next fine bucket.
     const bool top = std::isinf(above);
     const double below = top ? std::numeric_limits<double>::max() : above;
-#define KEPT_RANK                                                                                                      \
+    const double greatest = std::numeric_limits<double>::max();
+    const int64_t countGreatest = top && score < greatest;
+    const Database::Take read = [counted, take = std::move(take)](Database::Rows& rows) {
+        KeptRank ranked;
+        if (rows.Next())
+            ranked = {static_cast<int>(counted + rows.Integer(0)), rows.Text(1), rows.Integer(2) != 0};
+        take(std::move(ranked));
+    };
+#define KEPT_RANK(ties, name, found)                                                                                   \
     "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "                               \
     "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "                                                 \
     "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "         \
-    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND entry < ?) + "         \
-    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND ? > 0)"
-    const double greatest = std::numeric_limits<double>::max();
-    const int64_t countGreatest = top && row.score < greatest;
-    auto rows =
-        name ? database.Query(KEPT_RANK ", coalesce((SELECT name FROM players WHERE id = ?), '')",
-                              {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
-                               version, row.score, row.entry, board, version, greatest, countGreatest, row.player})
-             : database.Query(KEPT_RANK,
-                              {board, version, buckets[2], lastInMiddle, board, version, row.score, below, board,
-                               version, row.score, row.entry, board, version, greatest, countGreatest});
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ?" ties " + "                \
+    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND ? > 0), " name         \
+    ", " found
+    const auto run = [&](Database::Sql sql, Database::Parameters parameters) {
+        if (atCommit) {
+            database.QueryAtCommit(sql, std::move(parameters), read);
+        } else {
+            auto rows = database.Query(sql, std::move(parameters));
+            read(rows);
+        }
+    };
+#define NAME "coalesce((SELECT name FROM players WHERE id = ?), '')"
+#define FOUND "EXISTS (SELECT 1 FROM leaderboard_scores WHERE entry = ?)"
+    if (entry && named)
+        run(KEPT_RANK(" AND entry < ?)", NAME, FOUND),
+            {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry,
+             board, version, greatest, countGreatest, *named, *entry});
+    else if (entry)
+        run(KEPT_RANK(" AND entry < ?)", "''", FOUND),
+            {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry,
+             board, version, greatest, countGreatest, *entry});
+    else // An entry just written is ranked for its writer, whose name comes with it.
+        run(KEPT_RANK(") - 1", NAME, "1"), {board, version, buckets[2], lastInMiddle, board, version, score, below,
+                                            board, version, score, board, version, greatest, countGreatest, *named});
+#undef FOUND
+#undef NAME
 #undef KEPT_RANK
-    const bool read = rows.Next();
-    counted += read ? rows.Integer(0) : 0;
-    if (name)
-        *name = read ? rows.Text(1) : "";
-    return static_cast<int>(counted);
 }
 
 /// Whether `player` has an entry in the version, for the statements that read it beside what a page needs.
@@ -435,8 +470,8 @@ int KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache:
     "EXISTS (SELECT 1 FROM leaderboard_scores s JOIN players p ON p.id = s.player "                                    \
     "WHERE s.board = ? AND s.version = ? AND s.player = ?)"
 
-/// What a page reads before its rows: the version's count of entries, whether the reader has one, and far down the
-/// order the fine bucket that holds the entry at the page's offset, with how many entries of that bucket are ahead of
+/// What a page far down the order reads before its rows: the version's count of entries, whether the reader has one,
+/// and the fine bucket that holds the entry at the page's offset, with how many entries of that bucket are ahead of
 /// it. No bucket when the version has no more than `offset` entries.
 struct PageStart {
     int64_t total = 0;
@@ -444,13 +479,22 @@ struct PageStart {
     std::optional<std::pair<int64_t, int64_t>> bucket;
 };
 
-PageStart CountsOf(Database& database, const std::string& board, const std::string& version,
-                   const std::string& reader) {
-    auto rows = database.Query("SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
-                               "WHERE board = ? AND version = ? AND level = 0), " HAS_ENTRY,
-                               {board, version, board, version, reader});
-    rows.Next();
-    return {rows.Integer(0), rows.Integer(1) != 0, std::nullopt};
+/// The version's count of entries, read with the transaction's next statement as a check of Database::CheckLater that
+/// refuses a `reader` (none: empty) without an entry in the version: the count is there once that statement was
+/// answered.
+std::shared_ptr<const int64_t> TotalLater(Database& database, const std::string& board, const std::string& version,
+                                          const std::string& reader) {
+    auto total = std::make_shared<int64_t>(0);
+    database.CheckLater(
+        "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
+        "WHERE board = ? AND version = ? AND level = 0), " HAS_ENTRY,
+        {board, version, board, version, reader}, [total, board, refuses = !reader.empty()](Database::Rows& rows) {
+            rows.Next();
+            if (refuses && rows.Integer(1) == 0)
+                Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
+            *total = rows.Integer(0);
+        });
+    return total;
 }
 
 /// The same with the bucket, read down the levels by their counts in one statement: at each level, within the bucket
@@ -495,63 +539,73 @@ PageStart BucketAt(Database& database, const std::string& board, const std::stri
 
 /// From `offset`, in rank order. Far down the order, the counts find the fine bucket where the page starts, so that
 /// the entries ahead of it are not read one by one. A `reader` (none: empty) must have an entry in the version to see
-/// it: the statement of the counts looks.
+/// it: the statement of the counts looks, which near the top goes with the page's own.
 LeaderboardPage PageOf(Database& database, const std::string& board, const std::string& version, int offset, int limit,
                        bool withMetadata, const std::string& reader) {
     LeaderboardPage page{offset, limit};
+    // The entries are found along the order's index before their players are.
+    const auto take = [&](Database::Rows rows) {
+        while (rows.Next())
+            page.entries.push_back(
+                EntryOf(ReadRow(rows), offset + static_cast<int>(page.entries.size()), withMetadata));
+    };
     constexpr int FarDown = 200;
-    const PageStart start = offset >= FarDown ? BucketAt(database, board, version, offset, reader)
-                                              : CountsOf(database, board, version, reader);
+    if (offset < FarDown) {
+        const auto total = TotalLater(database, board, version, reader);
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                            "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
+                            "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
+                            {board, version, int64_t{limit}, int64_t{offset}}));
+        page.total = static_cast<int>(*total);
+        return page;
+    }
+    const PageStart start = BucketAt(database, board, version, offset, reader);
     if (!reader.empty() && !start.readerHasEntry)
         Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
     page.total = static_cast<int>(start.total);
-    if (offset >= FarDown && !start.bucket)
+    if (!start.bucket)
         return page;
-    int64_t skipped = offset;
-    std::optional<double> below; // The page starts below this score.
-    if (start.bucket) {
-        const double above = ScoreAt((start.bucket->first + 1) << Shifts[Levels - 1]);
-        // The top fine bucket has none above it.
-        if (!std::isinf(above)) {
-            below = above;
-            skipped = start.bucket->second;
-        }
-    }
-    // The entries are found along the order's index before their players are.
-    auto rows = below ? database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                                       "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
-                                       "WHERE board = ? AND version = ? AND score < ? ORDER BY score DESC, entry "
-                                       "LIMIT ? OFFSET ?) s JOIN players p ON p.id = s.player "
-                                       "ORDER BY s.score DESC, s.entry",
-                                       {board, version, *below, int64_t{limit}, skipped})
-                      : database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                                       "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
-                                       "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
-                                       "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
-                                       {board, version, int64_t{limit}, skipped});
-    while (rows.Next())
-        page.entries.push_back(EntryOf(ReadRow(rows), offset + static_cast<int>(page.entries.size()), withMetadata));
+    const double above = ScoreAt((start.bucket->first + 1) << Shifts[Levels - 1]);
+    // The top fine bucket has none above it.
+    if (std::isinf(above))
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                            "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ? OFFSET ?) s "
+                            "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
+                            {board, version, int64_t{limit}, int64_t{offset}}));
+    else
+        take(database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
+                            "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                            "WHERE board = ? AND version = ? AND score < ? ORDER BY score DESC, entry "
+                            "LIMIT ? OFFSET ?) s JOIN players p ON p.id = s.player "
+                            "ORDER BY s.score DESC, s.entry",
+                            {board, version, above, int64_t{limit}, start.bucket->second}));
     return page;
 }
 
-/// The version's first entries as they stand, for the cache.
+/// The version's first entries as they stand, for the cache: one statement, so that the count of entries and the
+/// entries agree also where the store runs each statement by itself.
 std::shared_ptr<const LeaderboardCache::Top> TopOf(Database& database, const std::string& board,
                                                    const std::string& version) {
     auto top = std::make_shared<LeaderboardCache::Top>();
-    top->total = database
-                     .QueryInteger("SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
-                                   "WHERE board = ? AND version = ? AND level = 0",
-                                   {board, version})
-                     .value_or(0);
-    auto rows = database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated "
-                               "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
-                               "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ?) s "
-                               "JOIN players p ON p.id = s.player ORDER BY s.score DESC, s.entry",
-                               {board, version, int64_t{LeaderboardCache::KeptEntries + 1}});
+    auto rows =
+        database.Query("SELECT t.total, s.entry, s.player, s.name, s.score, s.metadata, s.updated "
+                       "FROM (SELECT coalesce(sum(entries), 0) AS total FROM leaderboard_buckets "
+                       "WHERE board = ? AND version = ? AND level = 0) t LEFT JOIN "
+                       "(SELECT f.entry, f.player, coalesce(p.name, '') AS name, f.score, f.metadata, f.updated "
+                       "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+                       "WHERE board = ? AND version = ? ORDER BY score DESC, entry LIMIT ?) f "
+                       "JOIN players p ON p.id = f.player) s ON 1 = 1 ORDER BY s.score DESC, s.entry",
+                       {board, version, board, version, int64_t{LeaderboardCache::KeptEntries + 1}});
     while (rows.Next()) {
-        Row row = ReadRow(rows);
-        top->entries.push_back(
-            {row.entry, std::move(row.player), std::move(row.name), row.score, std::move(row.metadata), row.updated});
+        top->total = rows.Integer(0);
+        if (rows.IsNull(1))
+            continue; // A version without entries.
+        LeaderboardCache::Entry& entry = top->entries.emplace_back(rows.Integer(1), rows.Text(2), rows.Text(3),
+                                                                   rows.Real(4), std::nullopt, rows.Integer(6));
+        if (!rows.IsNull(5))
+            entry.metadata = rows.Text(5);
     }
     top->whole = std::ssize(top->entries) <= LeaderboardCache::KeptEntries;
     if (!top->whole)
@@ -646,53 +700,57 @@ bool HoldPlayer(Database& database, const std::string& player) {
     return database.QueryInteger("SELECT 1 FROM players WHERE id = ? FOR UPDATE", {player}).has_value();
 }
 
-/// Inserts the entry, with what its bucket of gains holds on a bounded board, and gives its number; with `ifNew`,
-/// nothing when the player has one in the version already.
-std::optional<int64_t> InsertEntry(Database& database, const std::string& board, const std::string& version,
-                                   const std::string& player, double score, const std::optional<std::string>& metadata,
-                                   int64_t now, const std::optional<Limits::Bucket::Level>& gains, bool ifNew) {
+/// The same as a check of Database::CheckLater, sent with the transaction's next statement: refuses the call when
+/// there is no such player (an account deleted since its session was checked).
+void HoldPlayerLater(Database& database, const std::string& player) {
+    database.CheckLater("SELECT 1 FROM players WHERE id = ? FOR UPDATE", {player}, [](Database::Rows& rows) {
+        if (!rows.Next())
+            throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
+    });
+}
+
+/// The number that a new entry takes, once the transaction committed (see Database::QueryAtCommit).
+using EntryNumber = std::shared_ptr<const int64_t>;
+
+/// Inserts the entry, with what its bucket of gains holds on a bounded board. The statement may go with the
+/// transaction's next one or its commit; the entry's number comes with its answer.
+EntryNumber InsertEntry(Database& database, const std::string& board, const std::string& version,
+                        const std::string& player, double score, const std::optional<std::string>& metadata,
+                        int64_t now, const std::optional<Limits::Bucket::Level>& gains) {
+    auto entry = std::make_shared<int64_t>(0);
+    const Database::Take take = [entry](Database::Rows& rows) {
+        if (rows.Next())
+            *entry = rows.Integer(0);
+    };
 #define INSERT_ENTRY(columns, values)                                                                                  \
     "INSERT INTO leaderboard_scores (board, version, player, score, updated" columns ") VALUES (?, ?, ?, ?, ?" values  \
-    ")"
-#define IF_NEW " ON CONFLICT (board, version, player) DO NOTHING"
-    const auto run = [&](Database::Sql plain, Database::Sql unlessThere, Database::Parameters parameters) {
-        return database.QueryInteger(ifNew ? unlessThere : plain, parameters);
-    };
+    ") RETURNING entry"
     if (metadata && gains)
-        return run(INSERT_ENTRY(", metadata, allowance, allowance_at", ", ?, ?, ?") " RETURNING entry",
-                   INSERT_ENTRY(", metadata, allowance, allowance_at", ", ?, ?, ?") IF_NEW " RETURNING entry",
-                   {board, version, player, score, now, *metadata, gains->level, gains->at});
-    if (metadata)
-        return run(INSERT_ENTRY(", metadata", ", ?") " RETURNING entry",
-                   INSERT_ENTRY(", metadata", ", ?") IF_NEW " RETURNING entry",
-                   {board, version, player, score, now, *metadata});
-    if (gains)
-        return run(INSERT_ENTRY(", allowance, allowance_at", ", ?, ?") " RETURNING entry",
-                   INSERT_ENTRY(", allowance, allowance_at", ", ?, ?") IF_NEW " RETURNING entry",
-                   {board, version, player, score, now, gains->level, gains->at});
-    return run(INSERT_ENTRY("", "") " RETURNING entry", INSERT_ENTRY("", "") IF_NEW " RETURNING entry",
-               {board, version, player, score, now});
-#undef IF_NEW
+        database.QueryAtCommit(INSERT_ENTRY(", metadata, allowance, allowance_at", ", ?, ?, ?"),
+                               {board, version, player, score, now, *metadata, gains->level, gains->at}, take);
+    else if (metadata)
+        database.QueryAtCommit(INSERT_ENTRY(", metadata", ", ?"), {board, version, player, score, now, *metadata},
+                               take);
+    else if (gains)
+        database.QueryAtCommit(INSERT_ENTRY(", allowance, allowance_at", ", ?, ?"),
+                               {board, version, player, score, now, gains->level, gains->at}, take);
+    else
+        database.QueryAtCommit(INSERT_ENTRY("", ""), {board, version, player, score, now}, take);
 #undef INSERT_ENTRY
+    return entry;
 }
 
-/// A new entry for a player that has none in the version, and its number; nothing when the player has one.
-std::optional<int64_t> AddIfNew(Database& database, const std::string& board, const std::string& version,
-                                const std::string& player, double score, const std::optional<std::string>& metadata,
-                                int64_t now, const std::optional<Limits::Bucket::Level>& gains) {
-    return InsertEntry(database, board, version, player, score, metadata, now, gains, true);
-}
-
-/// Keeps the row as given and gives its entry number: a new number puts it behind the ties already reached. The counts
-/// are written last, so that their rows are held for as short a time as can be.
-int64_t WriteRow(Database& database, const std::string& board, const std::string& version, const std::string& player,
-                 double score, const std::optional<std::string>& metadata, int64_t now, const std::optional<Row>& old,
-                 uint64_t shard, const std::optional<Limits::Bucket::Level>& gains) {
+/// Keeps the row as given and gives its entry number, once the transaction committed: a new number puts it behind the
+/// ties already reached. The counts are written last, so that their rows are held for as short a time as can be. All
+/// of it may go with the transaction's next statement or its commit.
+EntryNumber WriteRow(Database& database, const std::string& board, const std::string& version,
+                     const std::string& player, double score, const std::optional<std::string>& metadata, int64_t now,
+                     const std::optional<Row>& old, uint64_t shard, const std::optional<Limits::Bucket::Level>& gains) {
     // The old row goes with the new one's statement, in one round trip.
     if (old)
         database.ExecuteLater("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
                               {board, version, player});
-    const int64_t entry = InsertEntry(database, board, version, player, score, metadata, now, gains, false).value();
+    EntryNumber entry = InsertEntry(database, board, version, player, score, metadata, now, gains);
     const Buckets buckets = BucketsOf(score);
     std::vector<Change> changes;
     if (old) {
@@ -819,71 +877,61 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
     const std::string version = VersionOf(definition, versionId, caller.now, true);
     EnsureTables(store);
     struct Written {
-        Row row;
-        bool nameless = false;   ///< Whether the row lacks its player's name.
-        std::optional<int> rank; ///< Counted with the kept counts, in the write.
+        Row row;           ///< The entry as it stands, without its player's name.
+        EntryNumber entry; ///< The number of the entry written, if one was, once the transaction committed.
     };
+    // With the kept counts, the rank comes with the commit, with the player's name.
+    const auto ranked = tops ? std::make_shared<KeptRank>() : nullptr;
     // Its rules stand on the player's row, held to the end, and on upserts; other players' submissions at once never
-    // stand in its way.
+    // stand in its way. The row's hold, the rate's count and the reading of the entry go together, and the writes and
+    // the rank with the commit.
     const Written written =
         store.AsPlayer(caller, Access::LockingWrite, [&](Database& database, const std::string& player) {
-            // With the kept counts, the rank costs one statement, which goes with the counts' changes before the
-            // commit; the name of the player comes with it.
             const auto counts =
                 tops ? KeptCountsOf(database, *tops, LeaderboardCache::Clock::now(), board, version) : nullptr;
-            const auto ranked = [&](Row row, bool nameless) {
-                if (!counts)
-                    return Written{std::move(row), nameless};
-                const int rank = KeptRankOf(database, counts, board, version, row, nameless ? &row.name : nullptr);
-                return Written{std::move(row), false, rank};
-            };
             // The player's own submissions at once take their turns, each seeing the scores of those before it, and an
             // account deleted meanwhile is seen to be gone.
-            if (!HoldPlayer(database, player))
-                throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
-            try {
-                Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
-            } catch (const RateLimitedError& error) {
-                throw LeaderboardError(LeaderboardReason::TooManyRequests, error.what(), error.RetryAfter);
-            }
-            // A bounded board's gain is taken from the entry's bucket, which a score no better than the one that
-            // stands leaves as it is.
-            std::optional<Row> standing;
-            std::optional<Limits::Bucket::Level> gains;
-            if (definition.Bounded()) {
-                standing = RowOf(database, board, version, player, false);
-                if (!standing || score > standing->score)
-                    gains = TakeGain(database, definition, player, score, standing, caller.now);
-            }
-            // A first score goes in without reading the board, so that the many first scores of a new version, all
-            // at once, do not lose their races with each other.
-            if (!standing) {
-                if (const auto entry = AddIfNew(database, board, version, player, score, metadata, caller.now, gains)) {
-                    std::vector<Change> changes;
-                    AddChange(changes, BucketsOf(score), 1, 0, shard);
-                    Count(database, board, version, changes);
-                    TellChange(database, board, version, std::nullopt, score);
-                    return ranked({*entry, player, "", score, metadata, caller.now}, true);
+            HoldPlayerLater(database, player);
+            // The hold and the rate's count go with the reading of the entry, whose answer comes once they passed.
+            const std::optional<Row> standing = [&] {
+                try {
+                    Limits::Count(database, player, Limits::Action::ScoreSubmission, caller.now);
+                    return RowOf(database, board, version, player, false);
+                } catch (const RateLimitedError& error) {
+                    throw LeaderboardError(LeaderboardReason::TooManyRequests, error.what(), error.RetryAfter);
                 }
-            }
-            // The player's name comes with the rank.
-            const Row row = standing ? *standing : RowOf(database, board, version, player, false).value();
+            }();
+            Written done{standing.value_or(Row{}), nullptr};
             // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
-            if (score <= row.score)
-                return ranked(row, true);
-            const int64_t entry =
-                WriteRow(database, board, version, player, score, metadata, caller.now, row, shard, gains);
-            TellChange(database, board, version, row.score, score);
-            return ranked({entry, player, "", score, metadata, caller.now}, true);
+            if (!standing || score > standing->score) {
+                // A bounded board's gain is taken from the entry's bucket.
+                std::optional<Limits::Bucket::Level> gains;
+                if (definition.Bounded())
+                    gains = TakeGain(database, definition, player, score, standing, caller.now);
+                done = {
+                    {0, player, "", score, metadata, caller.now},
+                    WriteRow(database, board, version, player, score, metadata, caller.now, standing, shard, gains)};
+                TellChange(database, board, version, standing ? std::optional(standing->score) : std::nullopt, score);
+            }
+            // The entry that stands is held with the player's row; one just written is the last of its score.
+            if (counts)
+                KeptRankOf(database, counts, board, version, done.row.score,
+                           done.entry ? RankedEntry() : RankedEntry(done.row.entry), &player, true,
+                           [ranked](KeptRank rank) { *ranked = std::move(rank); });
+            return done;
         });
-    if (written.rank)
-        return EntryOf(written.row, *written.rank, false);
+    Row row = written.row;
+    if (written.entry)
+        row.entry = *written.entry;
+    if (ranked) {
+        row.name = ranked->name;
+        return EntryOf(row, ranked->rank, false);
+    }
     // Without kept counts, the rank is read once the score is in, for the caller that the write found, on a snapshot
     // of its own: the player's row is let go as soon as it can be, and the counts that every submission writes are not
     // held.
     return store.AsBackEnd(Access::Read, [&](Database& database) {
-        Row row = written.row;
-        const int rank = RankOf(database, board, version, row, written.nameless ? &row.name : nullptr);
+        const int rank = RankOf(database, board, version, row, &row.name);
         return EntryOf(row, rank, false);
     });
 }
@@ -908,16 +956,30 @@ void LeaderboardStore::TellChange(Database& database, const std::string& board, 
 LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& caller, const std::string& board) {
     const std::string version = CurrentVersion(board, caller.now);
     EnsureTables(store);
-    return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+    if (!tops)
+        return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
+            const auto row = RowOf(database, board, version, player);
+            if (!row)
+                Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
+            return EntryOf(*row, RankOf(database, board, version, *row), false);
+        });
+    // The statement of the rank says whether the entry read before it is still there: the rank holds for it as long
+    // as it is, and each statement may stand alone. An entry that changed in between (the player's own submission
+    // elsewhere) is read again.
+    return store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
         const auto begun = LeaderboardCache::Clock::now();
-        const auto row = RowOf(database, board, version, player);
-        if (!row)
-            Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
-        return EntryOf(
-            *row,
-            tops ? KeptRankOf(database, KeptCountsOf(database, *tops, begun, board, version), board, version, *row)
-                 : RankOf(database, board, version, *row),
-            false);
+        for (int reading = 1;; ++reading) {
+            const auto row = RowOf(database, board, version, player);
+            if (!row)
+                Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
+            KeptRank ranked;
+            KeptRankOf(database, KeptCountsOf(database, *tops, begun, board, version), board, version, row->score,
+                       row->entry, nullptr, false, [&ranked](KeptRank rank) { ranked = std::move(rank); });
+            if (ranked.found)
+                return EntryOf(*row, ranked.rank, false);
+            if (reading == 3)
+                throw RetryableConflict("The leaderboard entry kept changing while its rank was counted");
+        }
     });
 }
 
@@ -928,11 +990,17 @@ LeaderboardPage LeaderboardStore::Page(CloudStore& store, const Caller& caller, 
         Refuse(LeaderboardReason::InvalidArgument,
                Format("The offset must not be negative, and the limit from 1 to {0}", Leaderboards::MaxLimit));
     EnsureTables(store);
+    // From the kept copy, the reader's own entry and any reading of the copy each stand alone, as the copy may be up
+    // to a second old anyway.
+    if (tops && offset + limit <= LeaderboardCache::KeptEntries) {
+        auto kept = store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
+            return KeptPageOf(database, *tops, LeaderboardCache::Clock::now(), board, version, offset, limit,
+                              withMetadata, player);
+        });
+        if (kept)
+            return std::move(*kept);
+    }
     return store.AsPlayer(caller, Access::Read, [&](Database& database, const std::string& player) {
-        const auto begun = LeaderboardCache::Clock::now();
-        if (tops && offset + limit <= LeaderboardCache::KeptEntries)
-            if (auto kept = KeptPageOf(database, *tops, begun, board, version, offset, limit, withMetadata, player))
-                return std::move(*kept);
         return PageOf(database, board, version, offset, limit, withMetadata, player);
     });
 }
