@@ -2,6 +2,7 @@
 #include "server/postgres/postgres_database.h"
 #include "server/push.h"
 #include "server_fixture.h"
+#include "services/backend/api.h"
 #include "services/backend/limits.h"
 
 #include <unistd.h>
@@ -53,6 +54,45 @@ TEST(CloudRoundTrips, EachFrequentCallCostsTheRoundTripsItNeeds) {
         EXPECT_EQ(reply.status, 200u) << reply.body.Dump();
         EXPECT_EQ(Server::PostgresDatabase::RoundTrips() - before, call.roundTrips);
     }
+}
+
+// A balance's call past the caller's rate is refused as too many, though what it asks is wrong too: the rate's count,
+// which goes with the call's next statement, refuses before the call's own checks, as on the game's own store.
+TEST(CloudRoundTrips, AnEconomyCallPastItsRateIsRefusedAsSuchBeforeItsOwnFaults) {
+    Services::Limits::Load();
+    Services::Limits::Settings limits = Services::Limits::Current();
+    limits.economyCall = {.most = 1, .seconds = 3600, .atOnce = 1};
+    Services::Limits::Set(limits);
+    Services::BackEndStores stores(Services::BackEndContent::Load(),
+                                   [schema = "cloud_trips_order_" + std::to_string(getpid())] {
+                                       return std::make_unique<Server::PostgresDatabase>(TestDatabase(), schema);
+                                   });
+    const Engine::Json session =
+        Services::Api::Run(stores, "signIn.guest", {"", Server::Now()},
+                           Engine::Json::Object{{"deviceSecret", "order-device-secret-0123456789abcdef"}});
+    const Services::CloudStore::Caller caller{session["accessToken"].AsString(), Server::Now()};
+    const auto code = [&](std::string_view operation, const Engine::Json& body) -> int64_t {
+        try {
+            Services::Api::Run(stores, operation, caller, body);
+            return 0;
+        } catch (const std::exception& error) {
+            return Services::Api::EncodeError(error)["code"].AsInt();
+        }
+    };
+    ASSERT_EQ(code("economy.balances", Engine::Json::Object{{"itemsPerPage", 5}}), 0);
+    struct Case {
+        const char* operation;
+        Engine::Json body;
+    };
+    const Case cases[] = {
+        {"economy.balances", Engine::Json::Object{{"itemsPerPage", 0}}},
+        {"economy.increment", Engine::Json::Object{{"currencyId", ""}, {"amount", 1}}},
+    };
+    for (const Case& call : cases) {
+        SCOPED_TRACE(call.operation);
+        EXPECT_EQ(code(call.operation, call.body), Services::ErrorCode::TooManyRequests);
+    }
+    Services::Limits::Load();
 }
 
 } // namespace

@@ -238,19 +238,22 @@ BalancesPage CloudStore::Balances(const Caller& caller, int itemsPerPage, const 
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
     CountEconomyCall(player, caller.now);
-    if (itemsPerPage < 1 || itemsPerPage > MaxItemsPerPage)
-        throw ValidationError("itemsPerPage", "must be between 1 and " + std::to_string(MaxItemsPerPage));
-
-    BalancesPage page;
-    // One more than asked for tells whether there is a next page.
-    auto rows = database->Query("SELECT currency, amount FROM balances WHERE player = ? AND currency > ? "
-                                "ORDER BY currency LIMIT ?",
-                                {player, afterCurrencyId, int64_t{itemsPerPage} + 1});
-    while (rows.Next()) {
-        page.HasNext = std::ssize(page.Balances) == itemsPerPage;
-        if (!page.HasNext)
-            page.Balances.push_back({rows.Text(0), rows.Integer(1)});
-    }
+    // The count may wait for the next statement: its refusal, and the session's, come before the call's own.
+    BalancesPage page = AfterChecks([&] {
+        if (itemsPerPage < 1 || itemsPerPage > MaxItemsPerPage)
+            throw ValidationError("itemsPerPage", "must be between 1 and " + std::to_string(MaxItemsPerPage));
+        BalancesPage read;
+        // One more than asked for tells whether there is a next page.
+        auto rows = database->Query("SELECT currency, amount FROM balances WHERE player = ? AND currency > ? "
+                                    "ORDER BY currency LIMIT ?",
+                                    {player, afterCurrencyId, int64_t{itemsPerPage} + 1});
+        while (rows.Next()) {
+            read.HasNext = std::ssize(read.Balances) == itemsPerPage;
+            if (!read.HasNext)
+                read.Balances.push_back({rows.Text(0), rows.Integer(1)});
+        }
+        return read;
+    });
     transaction.Commit();
     return page;
 }
@@ -259,17 +262,19 @@ int64_t CloudStore::ChangeBalance(const Caller& caller, const std::string& curre
     auto transaction = Begin(Access::Write);
     const std::string player = Authenticate(caller);
     CountEconomyCall(player, caller.now);
-    if (currencyId.empty())
-        throw ValidationError("currencyId", "must not be empty");
-
-    const auto held =
-        database->QueryInteger("SELECT amount FROM balances WHERE player = ? AND currency = ?", {player, currencyId});
-    int64_t balance = 0;
-    if (__builtin_add_overflow(held.value_or(0), change, &balance) || balance < 0)
-        throw ValidationError("amount", "would take the balance out of range");
-    database->Execute("INSERT INTO balances VALUES (?, ?, ?) "
-                      "ON CONFLICT (player, currency) DO UPDATE SET amount = excluded.amount",
-                      {player, currencyId, balance});
+    const int64_t balance = AfterChecks([&] {
+        if (currencyId.empty())
+            throw ValidationError("currencyId", "must not be empty");
+        const auto held = database->QueryInteger("SELECT amount FROM balances WHERE player = ? AND currency = ?",
+                                                 {player, currencyId});
+        int64_t changed = 0;
+        if (__builtin_add_overflow(held.value_or(0), change, &changed) || changed < 0)
+            throw ValidationError("amount", "would take the balance out of range");
+        database->Execute("INSERT INTO balances VALUES (?, ?, ?) "
+                          "ON CONFLICT (player, currency) DO UPDATE SET amount = excluded.amount",
+                          {player, currencyId, changed});
+        return changed;
+    });
     transaction.Commit();
     return balance;
 }
