@@ -1,6 +1,5 @@
-#include "server/composition.h"
+#include "one_connection_server.h"
 #include "server/postgres/postgres_database.h"
-#include "server/push.h"
 #include "server_fixture.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/limits.h"
@@ -15,19 +14,8 @@ using namespace ServerTests;
 TEST(AttackRoundTrips, ATicketAndItsReportEachCostTheirRoundTrips) {
     Services::Limits::Load();
     Services::AddAttackFunctions();
-    const Server::Settings settings = LoopbackSettings();
-    // One connection, so that each call measured meets one that has prepared its statements.
-    const auto stores = Server::MakeStoresPool(
-        Services::BackEndContent::Load(),
-        [schema = "attack_trips_" + std::to_string(getpid())] {
-            return std::make_unique<Server::PostgresDatabase>(TestDatabase(), schema);
-        },
-        1);
-    // As the server does before it serves: no call then makes a table.
-    Server::PrepareSchema(*stores, 3);
-    Server::PushHub hub;
-    Server::Front front(settings, Server::BackEndRoutes(settings, *stores), hub);
-    Client client(front.Port());
+    const OneConnectionServer served("attack_trips_");
+    Client client(served.Port());
     const auto signIn = [&](const std::string& device) {
         const auto session = client.Post("signIn.guest", R"({"deviceSecret": ")" + device + R"("})", "");
         EXPECT_EQ(session.status, 200u) << session.body.Dump();

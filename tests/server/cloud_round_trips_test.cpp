@@ -1,6 +1,5 @@
-#include "server/composition.h"
+#include "one_connection_server.h"
 #include "server/postgres/postgres_database.h"
-#include "server/push.h"
 #include "server_fixture.h"
 #include "services/backend/api.h"
 #include "services/backend/limits.h"
@@ -15,18 +14,8 @@ namespace {
 // statements are prepared: each round trip wakes the database, so one more is a cost that every such call pays.
 TEST(CloudRoundTrips, EachFrequentCallCostsTheRoundTripsItNeeds) {
     Services::Limits::Load();
-    const Server::Settings settings = LoopbackSettings();
-    const auto stores = Server::MakeStoresPool(
-        Services::BackEndContent::Load(),
-        [schema = "cloud_trips_" + std::to_string(getpid())] {
-            return std::make_unique<Server::PostgresDatabase>(TestDatabase(), schema);
-        },
-        1);
-    // As the server does before it serves: no call then makes a table.
-    Server::PrepareSchema(*stores, 3);
-    Server::PushHub hub;
-    Server::Front front(settings, Server::BackEndRoutes(settings, *stores), hub);
-    Client client(front.Port());
+    const OneConnectionServer served("cloud_trips_");
+    Client client(served.Port());
     const auto session = client.Post("signIn.guest", R"({"deviceSecret": "trips-device-secret-0123456789abcdef"})", "");
     ASSERT_EQ(session.status, 200u) << session.body.Dump();
     const std::string token = session.body["result"]["accessToken"].AsString();
