@@ -2,6 +2,9 @@
 #include "services/backend/social_store.h"
 #include "support/services_fixture.h"
 
+#include <map>
+#include <tuple>
+
 using namespace Services;
 using Access = Database::Access;
 
@@ -69,6 +72,36 @@ TEST_P(SocialMarksOnEitherStore, AChangeMovesTheLookOfThePlayersItConcernsAlone)
     // A change that is refused moves nothing.
     EXPECT_EQ(moved([&] { EXPECT_THROW(social.DeleteFriend(store, ann, bobId), FriendsServiceError); }),
               (Moves{false, false, false}));
+}
+
+TEST_P(SocialMarksOnEitherStore, AListHoldsTheOtherPlayerOfEachLinkEitherWayOnceInTheOrderOfItsSecond) {
+    std::map<std::string, std::string> ids;
+    for (const char* device : {"ann", "bob", "cid", "dee", "eve", "fay"})
+        ids[device] = IdOf(device);
+    // Who asks whom at which second after Now; a request back accepts, and the link dates from then.
+    const std::tuple<const char*, const char*, int64_t> asks[] = {
+        {"ann", "eve", 1}, {"dee", "ann", 2}, {"ann", "bob", 3}, {"cid", "ann", 4},
+        {"ann", "dee", 5}, {"eve", "ann", 6}, {"fay", "ann", 7}, {"bob", "cid", 8},
+    };
+    for (const auto& [from, to, second] : asks)
+        social.AddFriend(store, {store.SignInAsGuest(from, Now).accessToken, Now + second}, ids[to]);
+    const auto namesOf = [&](const std::vector<Relationship>& list) {
+        std::vector<std::string> names;
+        for (const Relationship& relationship : list)
+            for (const auto& [name, id] : ids)
+                if (relationship.member->id == id)
+                    names.push_back(name);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    const FriendLists ofAnn = social.Lists(store, {store.SignInAsGuest("ann", Now).accessToken, Now + 9});
+    EXPECT_EQ(namesOf(ofAnn.friends), (Names{"dee", "eve"})); // Accepted at 5 and 6, though asked at 2 and 1.
+    EXPECT_EQ(namesOf(ofAnn.outgoing), (Names{"bob"}));
+    EXPECT_EQ(namesOf(ofAnn.incoming), (Names{"cid", "fay"}));
+    const FriendLists ofBob = social.Lists(store, {store.SignInAsGuest("bob", Now).accessToken, Now + 9});
+    EXPECT_EQ(namesOf(ofBob.incoming), (Names{"ann"}));
+    EXPECT_EQ(namesOf(ofBob.outgoing), (Names{"cid"}));
+    EXPECT_TRUE(ofBob.friends.empty());
 }
 
 TEST_P(SocialMarksOnEitherStore, TheTablesOfTheFirstVersionAreUpgradedInPlace) {

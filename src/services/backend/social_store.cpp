@@ -485,10 +485,10 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
     Open(store);
     ChatServiceMessage message{.channelName = channel, .text = text, .sentAt = caller.now};
     store.AsPlayer(caller, Access::Write, [&](Database& database, const std::string& player) {
-        // The membership goes with the count of the caller's lines, and refuses before it.
-        database.CheckLater("SELECT 1 FROM chat_members m JOIN players p ON p.id = m.player "
-                            "WHERE m.player = ? AND m.channel = ?",
-                            {player, channel}, [channel](Database::Rows& rows) {
+        // The membership goes with the count of the caller's lines, and refuses before it. The player is there: the
+        // session's check, answered first, found them.
+        database.CheckLater("SELECT 1 FROM chat_members WHERE player = ? AND channel = ?", {player, channel},
+                            [channel](Database::Rows& rows) {
                                 if (!rows.Next())
                                     throw RequestFailedError(ErrorCode::Invalid, "Not in the channel " + channel);
                             });
