@@ -251,6 +251,30 @@ TEST_P(BackEndLimits, AClockBehindTakesWithoutFillingOrMovingTheBucketsSecondBac
     EXPECT_NE(send(Now + 20), "");
 }
 
+// A refusal asks for the wait until the bucket, as its row stood, holds one call again: on the count's own clock, and
+// with nothing of the refused calls kept.
+TEST_P(BackEndLimits, ARefusalAsksForTheWaitUntilTheBucketAsItStoodHoldsACall) {
+    Limits::Settings limits = Limits::Current();
+    limits.chatLine = {.most = 6, .seconds = 60, .atOnce = 3}; // One more every 20 s.
+    Limits::Set(limits);
+    social.JoinChannel(store, Guest("ann"), Global);
+    const auto waitAt = [&](int64_t at) -> int {
+        try {
+            social.SendToChannel(store, Guest("ann", at), Global, "Hi");
+        } catch (const RateLimitedError& error) {
+            return error.RetryAfter;
+        }
+        return 0;
+    };
+    const struct {
+        int64_t at;
+        int wait; ///< 0 for taken.
+    } sends[] = {{Now, 0},      {Now, 0},      {Now, 0},       {Now + 5, 15}, {Now - 100, 20},
+                 {Now + 19, 1}, {Now + 20, 0}, {Now + 30, 10}, {Now + 39, 1}, {Now + 40, 0}};
+    for (const auto& [at, wait] : sends)
+        EXPECT_EQ(waitAt(at), wait) << at - Now;
+}
+
 // One player floods the chat from many connections at once, each call run again after a conflict as the server runs
 // it: every call is either taken or refused as the rate's (429), never failed as the store's, and the window holds
 // exactly its most.

@@ -50,12 +50,11 @@ Rate RateFrom(const Engine::Json& document, std::string_view name) {
 /// What a level a hair short of a whole call still counts as: the refills' sums of fractions round.
 constexpr double Slack = 1e-9;
 
-// What Bucket::LevelAt reckons of a counter's row at the call's second (the inserted row's `at`), with the same
-// operations on doubles; its parameters perSecond, capacity, perSecond, capacity.
+// What a counter's row holds at the call's second (the inserted row's `at`) before Bucket::LevelAt caps it at the
+// bucket's capacity, with the same operations on doubles; its parameter perSecond.
 #define FILLED_SINCE                                                                                                   \
     "(CASE WHEN rate_counters.level > 0 THEN rate_counters.level ELSE 0 END) + "                                       \
     "(CASE WHEN excluded.at > rate_counters.at THEN excluded.at - rate_counters.at ELSE 0 END) * ?"
-#define LEVEL_AT "(CASE WHEN " FILLED_SINCE " < ? THEN " FILLED_SINCE " ELSE ? END)"
 
 std::map<std::string, int64_t, std::less<>> SizesByKey(const Engine::Json& table) {
     std::map<std::string, int64_t, std::less<>> sizes;
@@ -177,29 +176,35 @@ void Count(Database& database, const std::string& player, Action action, int64_t
     const std::string name = Engine::EnumName(action);
     // One statement: a missing row is made full and takes the call; a row there is filled for the seconds since it
     // was written and takes the call, as Bucket::LevelAt and Bucket::Holds reckon (the same operations on doubles),
-    // only where it then holds one. So an empty bucket is left as it is, and a flood of calls past the limit writes
-    // nothing that others could meet; the row is held all the same, so that the player's calls at once wait on their
-    // own row alone. A server whose clock is behind the one that wrote the row last does not move the row's second
-    // back. A look at the row follows, which on a refusal finds it as it stood and tells when the bucket holds a call
-    // again. Both are checks, which a store may send with the call's next statement: nothing that one read is seen,
-    // and nothing commits, unless the count took the call.
-    auto taken = std::make_shared<bool>(false);
+    // only where it then holds one. A bucket whose capacity holds a call holds one wherever its fill, uncapped, does,
+    // so the condition reckons the fill alone. So an empty bucket is left as it is, and a flood of calls past the limit
+    // writes nothing that others could meet; the row is held all the same, so that the player's calls at once wait on
+    // their own row alone. A server whose clock is behind the one that wrote the row last does not move the row's
+    // second back. It is a check, which a store may send with the call's next statement: nothing that one read is
+    // seen, and nothing commits, unless the count took the call. Only a refusal looks at the row, which it finds as
+    // it stood, to tell when the bucket holds a call again.
     try {
         database.CheckLater("INSERT INTO rate_counters (player, action, level, at) VALUES (?, ?, ?, ?) "
-                            "ON CONFLICT (player, action) DO UPDATE SET level = " LEVEL_AT " - 1, "
+                            "ON CONFLICT (player, action) DO UPDATE SET level = "
+                            "(CASE WHEN " FILLED_SINCE " < ? THEN " FILLED_SINCE " ELSE ? END) - 1, "
                             "at = CASE WHEN rate_counters.at > excluded.at THEN rate_counters.at ELSE excluded.at END "
-                            "WHERE " LEVEL_AT " + ? >= 1 RETURNING rate_counters.at",
+                            "WHERE " FILLED_SINCE " + ? >= 1 RETURNING rate_counters.at",
                             {player, name, bucket.capacity - 1, now, bucket.perSecond, bucket.capacity,
-                             bucket.perSecond, bucket.capacity, bucket.perSecond, bucket.capacity, bucket.perSecond,
-                             bucket.capacity, Slack},
-                            [taken](Database::Rows& rows) { *taken = rows.Next(); });
-        database.CheckLater("SELECT level, at FROM rate_counters WHERE player = ? AND action = ?", {player, name},
-                            [taken, bucket, now, refuse](Database::Rows& rows) {
-                                if (*taken)
-                                    return;
-                                Bucket::Level held;
+                             bucket.perSecond, bucket.capacity, bucket.perSecond, Slack},
+                            [&database, player, name, bucket, now, refuse](Database::Rows& rows) {
                                 if (rows.Next())
-                                    held = {rows.Real(0), rows.Integer(1)};
+                                    return;
+                                // A store that sent the count with the call's next statement has run that one too:
+                                // should it have failed, nothing more can be read, and the refusal asks for the wait of
+                                // an empty bucket.
+                                Bucket::Level held{.level = 0, .at = now};
+                                try {
+                                    Database::Rows look = database.Query(
+                                        "SELECT level, at FROM rate_counters WHERE player = ? AND action = ?",
+                                        {player, name});
+                                    held = look.Next() ? Bucket::Level{look.Real(0), look.Integer(1)} : Bucket::Level{};
+                                } catch (const ServiceError&) {
+                                }
                                 throw refuse(bucket.LevelAt(held, now));
                             });
     } catch (const RetryableConflict& conflict) {
@@ -207,7 +212,6 @@ void Count(Database& database, const std::string& player, Action action, int64_t
     }
 }
 
-#undef LEVEL_AT
 #undef FILLED_SINCE
 
 RateLimitedError CountConflict::Refusal() const {
