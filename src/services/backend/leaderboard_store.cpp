@@ -529,7 +529,8 @@ std::shared_ptr<const int64_t> TotalLater(Database& database, const std::string&
 /// The same with the bucket, read down the levels by their counts in one statement: at each level, within the bucket
 /// chosen at the level above (at the first, among all the version's), the first bucket from the top whose running sum
 /// of entries passes the entries still ahead, which then lose those of the buckets above it. A bucket's count is the
-/// sum of its rows; one that comes below zero counts as none.
+/// sum of its rows; one that comes below zero counts as none. The finer levels' buckets are summed from the top down,
+/// in the order of their running sums, so that the reading stops at the bucket sought and those below it are not read.
 PageStart BucketAt(Database& database, const std::string& board, const std::string& version, int64_t offset,
                    const std::string& reader) {
     static_assert(Levels == 3 && Split == 6, "The statement reads three levels of 64 buckets each");
@@ -544,14 +545,14 @@ PageStart BucketAt(Database& database, const std::string& board, const std::stri
         "AS run FROM (SELECT bucket, CASE WHEN sum(entries) > 0 THEN sum(entries) ELSE 0 END AS counted "
         "FROM leaderboard_buckets WHERE board = ? AND version = ? AND level = 1 "
         "AND bucket >= (SELECT bucket * 64 FROM coarse_at) AND bucket <= (SELECT bucket * 64 + 63 FROM coarse_at) "
-        "GROUP BY bucket) m), "
+        "GROUP BY bucket ORDER BY bucket DESC) m), "
         "middle_at AS (SELECT m.bucket, a.ahead - (m.run - m.counted) AS ahead FROM middle_run m, coarse_at a "
         "WHERE m.run > a.ahead ORDER BY m.bucket DESC LIMIT 1), "
         "fine_run AS (SELECT bucket, counted, sum(counted) OVER (ORDER BY bucket DESC ROWS UNBOUNDED PRECEDING) "
         "AS run FROM (SELECT bucket, CASE WHEN sum(entries) > 0 THEN sum(entries) ELSE 0 END AS counted "
         "FROM leaderboard_buckets WHERE board = ? AND version = ? AND level = 2 "
         "AND bucket >= (SELECT bucket * 64 FROM middle_at) AND bucket <= (SELECT bucket * 64 + 63 FROM middle_at) "
-        "GROUP BY bucket) f), "
+        "GROUP BY bucket ORDER BY bucket DESC) f), "
         "fine_at AS (SELECT f.bucket, a.ahead - (f.run - f.counted) AS ahead FROM fine_run f, middle_at a "
         "WHERE f.run > a.ahead ORDER BY f.bucket DESC LIMIT 1) "
         "SELECT (SELECT coalesce(sum(entries), 0) FROM coarse), " HAS_ENTRY
