@@ -42,9 +42,10 @@ constexpr Database::Sql Schema = R"(
         allowance_at INTEGER,
         UNIQUE (board, version, player));
     CREATE INDEX IF NOT EXISTS leaderboard_order ON leaderboard_scores (board, version, score DESC, entry);
-    -- A player's entry is read through this, and making or deleting a player checks its scores through it. Made after
-    -- the order's index: a planner that has no statistics of the table yet (a world in its first minute) sees the
-    -- two as alike for one player's entry and takes the later one, where the order's would read the whole version.
+    -- A player's entry is read through this, and making or deleting a player checks its scores through it. A planner
+    -- that has no statistics of the table yet (a world in its first minute) costs every index that starts with the
+    -- board and version alike for one player's entry, the order's too, which would read the whole version: the
+    -- lookup bounds the row (player, board, version) from both sides, which only this index serves (see RowOf).
     CREATE INDEX IF NOT EXISTS leaderboard_player_entry ON leaderboard_scores (player, board, version);
     CREATE TABLE IF NOT EXISTS leaderboard_buckets (
         board TEXT NOT NULL,
@@ -283,19 +284,27 @@ LeaderboardEntry EntryOf(const Row& row, int rank, bool withMetadata) {
     return entry;
 }
 
+/// Where the player's entry in the version is, for the statements that read it: the row (player, board, version)
+/// bounded from both sides, a condition that no index but the player's can serve, so that the plan does not hang on
+/// a tie of costs (without statistics every index that starts with the board and version costs the same for one
+/// row). Its parameters are ENTRY_OF_PARAMETERS.
+#define ENTRY_OF(table)                                                                                                \
+    table "player = ? AND (" table "player, " table "board, " table "version) >= (?, ?, ?) AND (" table                \
+          "player, " table "board, " table "version) <= (?, ?, ?)"
+#define ENTRY_OF_PARAMETERS player, player, board, version, player, board, version
+
 /// The player's entry in the version, with the player's name unless not `named` (then "": for a caller that holds
 /// the player's row and reads the name elsewhere).
 std::optional<Row> RowOf(Database& database, const std::string& board, const std::string& version,
                          const std::string& player, bool named = true) {
-    auto rows = named
-                    ? database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, s.updated, "
-                                     "s.allowance, s.allowance_at "
-                                     "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
-                                     "WHERE s.board = ? AND s.version = ? AND s.player = ?",
-                                     {board, version, player})
-                    : database.Query("SELECT entry, player, '', score, metadata, updated, allowance, allowance_at "
-                                     "FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
-                                     {board, version, player});
+    auto rows = named ? database.Query("SELECT s.entry, s.player, coalesce(p.name, ''), s.score, s.metadata, "
+                                       "s.updated, s.allowance, s.allowance_at "
+                                       "FROM leaderboard_scores s JOIN players p ON p.id = s.player "
+                                       "WHERE " ENTRY_OF("s."),
+                                       {ENTRY_OF_PARAMETERS})
+                      : database.Query("SELECT entry, player, '', score, metadata, updated, allowance, allowance_at "
+                                       "FROM leaderboard_scores WHERE " ENTRY_OF(""),
+                                       {ENTRY_OF_PARAMETERS});
     if (!rows.Next())
         return std::nullopt;
     Row row = ReadRow(rows);
@@ -388,11 +397,9 @@ std::shared_ptr<const LeaderboardCache::Counts> KeptCountsOf(Database& database,
     });
 }
 
-/// What a rank from kept counts comes to: the entries ahead, the player's name if asked for ("" for a player that is
-/// gone), and whether the entry ranked was there to be ranked.
+/// What a rank from kept counts comes to: the entries ahead, and whether the entry ranked was there to be ranked.
 struct KeptRank {
     int rank = 0;
-    std::string name;
     bool found = false;
 };
 
@@ -403,13 +410,17 @@ using RankedEntry = std::optional<int64_t>;
 
 /// The same from kept counts of the two coarser levels, and the entries within the fine levels as they stand: the
 /// entries ahead of it in other coarse and middle buckets may be counted as they stood up to about a second before.
-/// The statement reads the name of the player `named` if given (always for an entry just written), and whether an entry
-/// of known number is still there, by its number alone (a player's entries are never changed but deleted and written
-/// anew with a new number). It gives `take` what it counted: at once, or with the commit if `atCommit` (see
-/// Database::QueryAtCommit).
+/// Unless `held` (an entry of known number that the transaction holds with its player's row), the statement also reads
+/// whether an entry of known number is still there: it is one of the ties up to it (a player's entries are never
+/// changed but deleted and written anew with a new number). It gives `take` what it counted: at once, or with the
+/// commit if `atCommit` (see Database::QueryAtCommit).
+///
+/// The statement starts as few scans as it can, since each costs the database to start at every call: the ties ahead
+/// are counted with the entry's own, and those of an entry just written with the better scores of its fine bucket.
+/// Only the top fine bucket, whose bound leaves out the greatest double, counts that score apart.
 void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache::Counts>& counts,
-                const std::string& board, const std::string& version, double score, RankedEntry entry,
-                const std::string* named, bool atCommit, std::function<void(KeptRank)> take) {
+                const std::string& board, const std::string& version, double score, RankedEntry entry, bool held,
+                bool atCommit, std::function<void(KeptRank)> take) {
     const Buckets buckets = BucketsOf(score);
     const int64_t lastInCoarse = (buckets[0] << Split) | ((int64_t{1} << Split) - 1);
     const int64_t lastInMiddle = (buckets[1] << Split) | ((int64_t{1} << Split) - 1);
@@ -426,19 +437,13 @@ void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache
     const double below = top ? std::numeric_limits<double>::max() : above;
     const double greatest = std::numeric_limits<double>::max();
     const int64_t countGreatest = top && score < greatest;
+    // The statement gives the entries ahead that it counted, and whether the entry was found.
     const Database::Take read = [counted, take = std::move(take)](Database::Rows& rows) {
         KeptRank ranked;
         if (rows.Next())
-            ranked = {static_cast<int>(counted + rows.Integer(0)), rows.Text(1), rows.Integer(2) != 0};
-        take(std::move(ranked));
+            ranked = {static_cast<int>(counted + rows.Integer(0)), rows.Integer(1) != 0};
+        take(ranked);
     };
-#define KEPT_RANK(ties, name, found)                                                                                   \
-    "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "                               \
-    "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?) + "                                                 \
-    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score > ? AND score < ?) + "         \
-    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ?" ties " + "                \
-    "(SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND score = ? AND ? > 0), " name         \
-    ", " found
     const auto run = [&](Database::Sql sql, Database::Parameters parameters) {
         if (atCommit) {
             database.QueryAtCommit(sql, std::move(parameters), read);
@@ -447,28 +452,51 @@ void KeptRankOf(Database& database, const std::shared_ptr<const LeaderboardCache
             read(rows);
         }
     };
-#define NAME "coalesce((SELECT name FROM players WHERE id = ?), '')"
+#define FINE_BUCKETS                                                                                                   \
+    "(SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets WHERE board = ? "                                      \
+    "AND version = ? AND level = 2 AND bucket > ? AND bucket <= ?)"
+#define SCORES "SELECT count(*) FROM leaderboard_scores WHERE board = ? AND version = ? AND "
+    if (top) {
+#define TOP_RANK(ties, found)                                                                                          \
+    "SELECT " FINE_BUCKETS " + (" SCORES "score > ? AND score < ?) + (" SCORES "score = ?" ties " + "                  \
+    "(" SCORES "score = ? AND ? > 0), " found
 #define FOUND "EXISTS (SELECT 1 FROM leaderboard_scores WHERE entry = ?)"
-    if (entry && named)
-        run(KEPT_RANK(" AND entry < ?)", NAME, FOUND),
-            {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry,
-             board, version, greatest, countGreatest, *named, *entry});
-    else if (entry)
-        run(KEPT_RANK(" AND entry < ?)", "''", FOUND),
-            {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry,
-             board, version, greatest, countGreatest, *entry});
-    else // An entry just written is ranked for its writer, whose name comes with it.
-        run(KEPT_RANK(") - 1", NAME, "1"), {board, version, buckets[2], lastInMiddle, board, version, score, below,
-                                            board, version, score, board, version, greatest, countGreatest, *named});
+        if (entry && !held)
+            run(TOP_RANK(" AND entry < ?)", FOUND),
+                {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry,
+                 board, version, greatest, countGreatest, *entry});
+        else if (entry)
+            run(TOP_RANK(" AND entry < ?)", "1"),
+                {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry,
+                 board, version, greatest, countGreatest});
+        else
+            run(TOP_RANK(") - 1", "1"), {board, version, buckets[2], lastInMiddle, board, version, score, below, board,
+                                         version, score, board, version, greatest, countGreatest});
 #undef FOUND
-#undef NAME
-#undef KEPT_RANK
+#undef TOP_RANK
+    } else if (entry && !held) {
+        // The ties ahead of the entry and the entry itself are found in one reading of its score's.
+        run("SELECT " FINE_BUCKETS " + (" SCORES "score > ? AND score < ?) + t.ahead, t.found FROM "
+            "(SELECT coalesce(sum(CASE WHEN entry = ? THEN 0 ELSE 1 END), 0) AS ahead, "
+            "coalesce(sum(CASE WHEN entry = ? THEN 1 ELSE 0 END), 0) AS found FROM leaderboard_scores "
+            "WHERE board = ? AND version = ? AND score = ? AND entry <= ?) t",
+            {board, version, buckets[2], lastInMiddle, board, version, score, below, *entry, *entry, board, version,
+             score, *entry});
+    } else if (entry) {
+        run("SELECT " FINE_BUCKETS " + (" SCORES "score > ? AND score < ?) + (" SCORES "score = ? AND entry < ?), 1",
+            {board, version, buckets[2], lastInMiddle, board, version, score, below, board, version, score, *entry});
+    } else { // An entry just written is the last of its score's, and counts itself.
+        run("SELECT " FINE_BUCKETS " + (" SCORES "score >= ? AND score < ?) - 1, 1",
+            {board, version, buckets[2], lastInMiddle, board, version, score, below});
+    }
+#undef SCORES
+#undef FINE_BUCKETS
 }
 
 /// Whether `player` has an entry in the version, for the statements that read it beside what a page needs.
 #define HAS_ENTRY                                                                                                      \
     "EXISTS (SELECT 1 FROM leaderboard_scores s JOIN players p ON p.id = s.player "                                    \
-    "WHERE s.board = ? AND s.version = ? AND s.player = ?)"
+    "WHERE " ENTRY_OF("s.") ")"
 
 /// What a page far down the order reads before its rows: the version's count of entries, whether the reader has one,
 /// and the fine bucket that holds the entry at the page's offset, with how many entries of that bucket are ahead of
@@ -485,22 +513,24 @@ struct PageStart {
 std::shared_ptr<const int64_t> TotalLater(Database& database, const std::string& board, const std::string& version,
                                           const std::string& reader) {
     auto total = std::make_shared<int64_t>(0);
-    database.CheckLater(
-        "SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
-        "WHERE board = ? AND version = ? AND level = 0), " HAS_ENTRY,
-        {board, version, board, version, reader}, [total, board, refuses = !reader.empty()](Database::Rows& rows) {
-            rows.Next();
-            if (refuses && rows.Integer(1) == 0)
-                Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
-            *total = rows.Integer(0);
-        });
+    database.CheckLater("SELECT (SELECT coalesce(sum(entries), 0) FROM leaderboard_buckets "
+                        "WHERE board = ? AND version = ? AND level = 0), " HAS_ENTRY,
+                        {board, version, reader, reader, board, version, reader, board, version},
+                        [total, board, refuses = !reader.empty()](Database::Rows& rows) {
+                            rows.Next();
+                            if (refuses && rows.Integer(1) == 0)
+                                Refuse(LeaderboardReason::ScoreSubmissionRequired,
+                                       "Submit a score to see the scores of " + board);
+                            *total = rows.Integer(0);
+                        });
     return total;
 }
 
 /// The same with the bucket, read down the levels by their counts in one statement: at each level, within the bucket
 /// chosen at the level above (at the first, among all the version's), the first bucket from the top whose running sum
 /// of entries passes the entries still ahead, which then lose those of the buckets above it. A bucket's count is the
-/// sum of its rows; one that comes below zero counts as none.
+/// sum of its rows; one that comes below zero counts as none. The finer levels' buckets are summed from the top down,
+/// in the order of their running sums, so that the reading stops at the bucket sought and those below it are not read.
 PageStart BucketAt(Database& database, const std::string& board, const std::string& version, int64_t offset,
                    const std::string& reader) {
     static_assert(Levels == 3 && Split == 6, "The statement reads three levels of 64 buckets each");
@@ -515,19 +545,20 @@ PageStart BucketAt(Database& database, const std::string& board, const std::stri
         "AS run FROM (SELECT bucket, CASE WHEN sum(entries) > 0 THEN sum(entries) ELSE 0 END AS counted "
         "FROM leaderboard_buckets WHERE board = ? AND version = ? AND level = 1 "
         "AND bucket >= (SELECT bucket * 64 FROM coarse_at) AND bucket <= (SELECT bucket * 64 + 63 FROM coarse_at) "
-        "GROUP BY bucket) m), "
+        "GROUP BY bucket ORDER BY bucket DESC) m), "
         "middle_at AS (SELECT m.bucket, a.ahead - (m.run - m.counted) AS ahead FROM middle_run m, coarse_at a "
         "WHERE m.run > a.ahead ORDER BY m.bucket DESC LIMIT 1), "
         "fine_run AS (SELECT bucket, counted, sum(counted) OVER (ORDER BY bucket DESC ROWS UNBOUNDED PRECEDING) "
         "AS run FROM (SELECT bucket, CASE WHEN sum(entries) > 0 THEN sum(entries) ELSE 0 END AS counted "
         "FROM leaderboard_buckets WHERE board = ? AND version = ? AND level = 2 "
         "AND bucket >= (SELECT bucket * 64 FROM middle_at) AND bucket <= (SELECT bucket * 64 + 63 FROM middle_at) "
-        "GROUP BY bucket) f), "
+        "GROUP BY bucket ORDER BY bucket DESC) f), "
         "fine_at AS (SELECT f.bucket, a.ahead - (f.run - f.counted) AS ahead FROM fine_run f, middle_at a "
         "WHERE f.run > a.ahead ORDER BY f.bucket DESC LIMIT 1) "
         "SELECT (SELECT coalesce(sum(entries), 0) FROM coarse), " HAS_ENTRY
         ", (SELECT bucket FROM fine_at), (SELECT ahead FROM fine_at)",
-        {board, version, offset, board, version, board, version, board, version, reader});
+        {board, version, offset, board, version, board, version, reader, reader, board, version, reader, board,
+         version});
     rows.Next();
     PageStart start{rows.Integer(0), rows.Integer(1) != 0, std::nullopt};
     if (!rows.IsNull(2))
@@ -701,12 +732,17 @@ bool HoldPlayer(Database& database, const std::string& player) {
 }
 
 /// The same as a check of Database::CheckLater, sent with the transaction's next statement: refuses the call when
-/// there is no such player (an account deleted since its session was checked).
-void HoldPlayerLater(Database& database, const std::string& player) {
-    database.CheckLater("SELECT 1 FROM players WHERE id = ? FOR UPDATE", {player}, [](Database::Rows& rows) {
-        if (!rows.Next())
-            throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
-    });
+/// there is no such player (an account deleted since its session was checked). Gives the player's name once the check
+/// passed: it stays as it is while the row is held.
+std::shared_ptr<const std::string> HoldPlayerLater(Database& database, const std::string& player) {
+    auto name = std::make_shared<std::string>();
+    database.CheckLater("SELECT coalesce(name, '') FROM players WHERE id = ? FOR UPDATE", {player},
+                        [name](Database::Rows& rows) {
+                            if (!rows.Next())
+                                throw AuthenticationError(ErrorCode::Unauthorized, "The account no longer exists");
+                            *name = rows.Text(0);
+                        });
+    return name;
 }
 
 /// The number that a new entry takes, once the transaction committed (see Database::QueryAtCommit).
@@ -748,8 +784,7 @@ EntryNumber WriteRow(Database& database, const std::string& board, const std::st
                      const std::optional<Row>& old, uint64_t shard, const std::optional<Limits::Bucket::Level>& gains) {
     // The old row goes with the new one's statement, in one round trip.
     if (old)
-        database.ExecuteLater("DELETE FROM leaderboard_scores WHERE board = ? AND version = ? AND player = ?",
-                              {board, version, player});
+        database.ExecuteLater("DELETE FROM leaderboard_scores WHERE " ENTRY_OF(""), {ENTRY_OF_PARAMETERS});
     EntryNumber entry = InsertEntry(database, board, version, player, score, metadata, now, gains);
     const Buckets buckets = BucketsOf(score);
     std::vector<Change> changes;
@@ -765,6 +800,9 @@ EntryNumber WriteRow(Database& database, const std::string& board, const std::st
     Count(database, board, version, changes);
     return entry;
 }
+
+#undef ENTRY_OF_PARAMETERS
+#undef ENTRY_OF
 
 } // namespace
 
@@ -891,7 +929,7 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
                 tops ? KeptCountsOf(database, *tops, LeaderboardCache::Clock::now(), board, version) : nullptr;
             // The player's own submissions at once take their turns, each seeing the scores of those before it, and an
             // account deleted meanwhile is seen to be gone.
-            HoldPlayerLater(database, player);
+            const auto name = HoldPlayerLater(database, player);
             // The hold and the rate's count go with the reading of the entry, whose answer comes once they passed.
             const std::optional<Row> standing = [&] {
                 try {
@@ -902,6 +940,7 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
                 }
             }();
             Written done{standing.value_or(Row{}), nullptr};
+            done.row.name = *name;
             // The best score stands: a lower one changes nothing, and an equal one keeps its place among the ties.
             if (!standing || score > standing->score) {
                 // A bounded board's gain is taken from the entry's bucket.
@@ -909,24 +948,22 @@ LeaderboardEntry LeaderboardStore::AddScore(CloudStore& store, const Caller& cal
                 if (definition.Bounded())
                     gains = TakeGain(database, definition, player, score, standing, caller.now);
                 done = {
-                    {0, player, "", score, metadata, caller.now},
+                    {0, player, *name, score, metadata, caller.now},
                     WriteRow(database, board, version, player, score, metadata, caller.now, standing, shard, gains)};
                 TellChange(database, board, version, standing ? std::optional(standing->score) : std::nullopt, score);
             }
             // The entry that stands is held with the player's row; one just written is the last of its score.
             if (counts)
                 KeptRankOf(database, counts, board, version, done.row.score,
-                           done.entry ? RankedEntry() : RankedEntry(done.row.entry), &player, true,
-                           [ranked](KeptRank rank) { *ranked = std::move(rank); });
+                           done.entry ? RankedEntry() : RankedEntry(done.row.entry), true, true,
+                           [ranked](KeptRank rank) { *ranked = rank; });
             return done;
         });
     Row row = written.row;
     if (written.entry)
         row.entry = *written.entry;
-    if (ranked) {
-        row.name = ranked->name;
+    if (ranked)
         return EntryOf(row, ranked->rank, false);
-    }
     // Without kept counts, the rank is read once the score is in, for the caller that the write found, on a snapshot
     // of its own: the player's row is let go as soon as it can be, and the counts that every submission writes are not
     // held.
@@ -974,7 +1011,7 @@ LeaderboardEntry LeaderboardStore::PlayerScore(CloudStore& store, const Caller& 
                 Refuse(LeaderboardReason::EntryNotFound, "Leaderboard entry could not be found");
             KeptRank ranked;
             KeptRankOf(database, KeptCountsOf(database, *tops, begun, board, version), board, version, row->score,
-                       row->entry, nullptr, false, [&ranked](KeptRank rank) { ranked = std::move(rank); });
+                       row->entry, false, false, [&ranked](KeptRank rank) { ranked = rank; });
             if (ranked.found)
                 return EntryOf(*row, ranked.rank, false);
             if (reading == 3)
