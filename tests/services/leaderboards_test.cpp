@@ -668,6 +668,48 @@ TEST_P(LeaderboardRanks, PagesFarDownAndRangesFollowThePlainOrderAtBucketEdgesAn
     }
 }
 
+// A rank from the kept counts comes out as the plain count of the order, for an entry just written, one that stands,
+// and the player's own as read, whatever its score: among ties, about zero, in the top fine bucket, whose bound leaves
+// out the greatest double, and at the greatest double itself, with deleted accounts' entries gone from the counts. A
+// submission gives the player's name either way.
+TEST_P(LeaderboardRanks, KeptRanksCountAsThePlainOrderWhereverTheScoreLies) {
+    constexpr int64_t now = 1'772'625'600;
+    constexpr double greatest = std::numeric_limits<double>::max();
+    const double topFine = std::ldexp(2 - std::ldexp(1.0, -12), 1023); // The first score of the top fine bucket.
+    const double scores[] = {
+        greatest, std::nextafter(greatest, 0.0), topFine, std::nextafter(topFine, 0.0), 128, 0.0, -0.0, -128,
+        -greatest};
+    CloudStore store(StoreOf("kept_ranks"));
+    LeaderboardStore plain({{Xp}}), kept({{Xp}});
+    kept.KeepTopsIn(std::make_shared<LeaderboardCache>(std::chrono::seconds(0)));
+    plain.EnsureTables(store);
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        for (const double score : scores)
+            for (int tie = 0; tie < 2; ++tie)
+                plain.SetScoreIn(database, now, store.AddNamedPlayer("Rival"), Xp, score);
+    });
+    for (const double score : {greatest, topFine, 128.0}) {
+        const CloudStore::Caller leaving{store.SignInAsGuest("leaving " + std::to_string(score), now).accessToken, now};
+        plain.AddScore(store, leaving, Xp, score, std::nullopt, "");
+        store.DeleteAccount(leaving);
+    }
+    int readers = 0;
+    for (const double score : scores) {
+        const CloudStore::Caller reader{store.SignInAsGuest("reader " + std::to_string(readers++), now).accessToken,
+                                        now};
+        const std::string name = store.Rename(reader, "Reader");
+        const LeaderboardEntry written = kept.AddScore(store, reader, Xp, score, std::nullopt, "");
+        const LeaderboardEntry expected = plain.PlayerScore(store, reader, Xp);
+        EXPECT_EQ(written.rank, expected.rank) << score;
+        EXPECT_EQ(written.playerName, name) << score;
+        EXPECT_EQ(expected.playerName, name) << score;
+        const LeaderboardEntry standing = kept.AddScore(store, reader, Xp, score, std::nullopt, "");
+        EXPECT_EQ(standing.rank, expected.rank) << score;
+        EXPECT_EQ(standing.playerName, name) << score;
+        EXPECT_EQ(kept.PlayerScore(store, reader, Xp).rank, expected.rank) << score;
+    }
+}
+
 // Each player submits a better score again and again, all of them at once, each on a connection of their own, and
 // each call run again after a conflict as the server runs it. None may be refused, and the counts and ranks come out
 // as the scores stand.
