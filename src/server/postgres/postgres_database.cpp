@@ -205,6 +205,7 @@ void PostgresDatabase::Connect() {
     schemaNewsChecked.reset();
     tablesFound.clear();
     prepared.clear();
+    preparedNames = 0;
     guardPrepared = false;
     connection.reset(PQconnectdb(connectionText.c_str()));
     if (!connection || PQstatus(connection.get()) != CONNECTION_OK)
@@ -312,7 +313,7 @@ PostgresDatabase::Result PostgresDatabase::Run(Sql sql, Parameters parameters) {
         values.push_back(text.c_str());
     auto [found, added] = prepared.try_emplace({sql.text, bound.signature});
     if (added) {
-        found->second = "s" + std::to_string(prepared.size());
+        found->second = "s" + std::to_string(++preparedNames);
         const std::string translated = Translate(sql.text);
         try {
             roundTrips.fetch_add(1, std::memory_order_relaxed);
@@ -334,7 +335,7 @@ bool PostgresDatabase::Send(pg_conn* open, const Bound& statement, std::vector<s
     auto [found, added] = prepared.try_emplace({statement.sql, statement.signature});
     bool sent = true;
     if (added) {
-        found->second = "s" + std::to_string(prepared.size());
+        found->second = "s" + std::to_string(++preparedNames);
         const std::string translated = Translate(statement.sql);
         sent = PQsendPrepare(open, found->second.c_str(), translated.c_str(), static_cast<int>(statement.types.size()),
                              statement.types.data()) == 1;

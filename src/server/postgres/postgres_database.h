@@ -169,6 +169,9 @@ private:
     int64_t ownTransactionNumbers = 0;
     /// Prepared statements by their literal and their parameters' types.
     std::map<Key, std::string> prepared;
+    /// The number of the connection's last prepared statement's name: names are never given twice on one connection,
+    /// as a statement forgotten here after a failed batch may still be prepared there.
+    int64_t preparedNames = 0;
 };
 
 } // namespace Server
