@@ -295,6 +295,9 @@ void MixedLoad(const Options& options, std::vector<Player>& players, const char*
         total += call.weight;
     Tally tally;
     std::atomic<long> made = 0;
+    // tools/server_load.sh reads the processor times here, to tell this phase's from those before it.
+    std::printf("begins: %s\n", title);
+    std::fflush(stdout);
     const auto begun = Clock::now();
     const auto end = begun + std::chrono::duration<double>(duration);
     const double seconds = RunThreads(options, options.connections, [&](int thread, Connection& connection) {
@@ -389,6 +392,8 @@ size_t Opened(char*, size_t size, size_t count, void* to) {
 /// the time from the line's sending to its arrival at each listener. The notices go out as the line's transaction
 /// commits, so one may arrive before the sender has the answer: it counts as delivered, and is counted as early.
 void ChatDelivery(const Options& options, std::vector<Player>& players) {
+    std::printf("begins: Chat delivery\n");
+    std::fflush(stdout);
     const int count = std::min<int>(options.listeners, std::ssize(players) - 1);
     CURLM* multi = curl_multi_init();
     std::vector<Listener> listeners(count);

@@ -83,31 +83,42 @@ echo "commit $(git -C "$root" rev-parse --short HEAD); load average: $(cut -d' '
     "client: ${client_pin[*]:-any core}; binaries: $build"
 # The servers' processor time (user and system) while the bench runs, in seconds.
 cpu_seconds() {
-    local total=0 pid
-    for pid in "${pids[@]}"; do
-        total=$((total + $(cut -d' ' -f14,15 "/proc/$pid/stat" | tr ' ' '+')))
-    done
-    awk -v ticks="$total" -v rate="$(getconf CLK_TCK)" 'BEGIN { print ticks / rate }'
+    local files=()
+    for pid in "${pids[@]}"; do files+=("/proc/$pid/stat"); done
+    awk -v rate="$(getconf CLK_TCK)" '{ total += $14 + $15 } END { print total / rate }' "${files[@]}"
 }
 # PostgreSQL's processor time: the postmaster and its processes (the connections stay open while the bench runs).
 postgres_seconds() {
     local data=$work/postgres/data
     [[ -f $work/postgres/data-location ]] && data=$(cat "$work/postgres/data-location")
-    local postmaster pid total=0 ticks
+    local postmaster files=()
     postmaster=$(head -n 1 "$data/postmaster.pid")
-    for pid in "$postmaster" $(pgrep -P "$postmaster"); do
-        ticks=$(cut -d' ' -f14,15 "/proc/$pid/stat" 2>/dev/null | tr ' ' '+') || continue
-        total=$((total + ${ticks:-0}))
-    done
-    awk -v ticks="$total" -v rate="$(getconf CLK_TCK)" 'BEGIN { print ticks / rate }'
+    for pid in "$postmaster" $(pgrep -P "$postmaster"); do files+=("/proc/$pid/stat"); done
+    awk -v rate="$(getconf CLK_TCK)" '{ total += $14 + $15 } END { print total / rate }' "${files[@]}" 2>/dev/null
 }
-cpu_before=$(cpu_seconds)
-postgres_before=$(postgres_seconds)
-started=$(date +%s.%N)
-"${client_pin[@]}" "$build/server_bench" "${addresses[@]}" --ca "$work/cert.pem" --database "$database" "${bench_options[@]}"
-awk -v before="$cpu_before" -v after="$(cpu_seconds)" -v from="$started" -v to="$(date +%s.%N)" \
-    -v postgres_before="$postgres_before" -v postgres_after="$(postgres_seconds)" \
-    'BEGIN { printf "the servers'"'"' processor time while it ran: %.1f s in %.1f s; PostgreSQL'"'"'s: %.1f s\n",
-             after - before, to - from, postgres_after - postgres_before }'
+# Each phase that server_bench says begins ("begins: TITLE") is marked with the times of then, so that each phase's
+# own processor time is given beside the whole run's.
+marks=$work/marks
+echo "start $(date +%s.%N) $(cpu_seconds) $(postgres_seconds)" >"$marks"
+"${client_pin[@]}" "$build/server_bench" "${addresses[@]}" --ca "$work/cert.pem" --database "$database" "${bench_options[@]}" |
+    while IFS= read -r line; do
+        if [[ $line == "begins: "* ]]; then
+            echo "${line#begins: }" | tr ' ' '_' | tr '\n' ' ' >>"$marks"
+            echo "$(date +%s.%N) $(cpu_seconds) $(postgres_seconds)" >>"$marks"
+        else
+            printf '%s\n' "$line"
+        fi
+    done
+echo "end $(date +%s.%N) $(cpu_seconds) $(postgres_seconds)" >>"$marks"
+awk '{ name[NR] = $1; at[NR] = $2; servers[NR] = $3; postgres[NR] = $4 }
+    END {
+        printf "the servers'"'"' processor time while it ran: %.1f s in %.1f s; PostgreSQL'"'"'s: %.1f s\n",
+            servers[NR] - servers[1], at[NR] - at[1], postgres[NR] - postgres[1]
+        for (i = 2; i < NR; ++i) {
+            title = name[i]; gsub("_", " ", title)
+            printf "  of which %s: the servers'"'"' %.1f s in %.1f s; PostgreSQL'"'"'s: %.1f s\n", title,
+                servers[i + 1] - servers[i], at[i + 1] - at[i], postgres[i + 1] - postgres[i]
+        }
+    }' "$marks"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 grep -h -i "error\|warning" "$work"/server*.log | sort | uniq -c | sort -rn | head -20 || true
