@@ -45,6 +45,60 @@ TEST(CloudRoundTrips, EachFrequentCallCostsTheRoundTripsItNeeds) {
     }
 }
 
+// A login of a known device is its one look, without a BEGIN or a COMMIT. A sign-up is that look; its address's count,
+// the account and the device's binding with the BEGIN; then the COMMIT: three, far from the address's most or near it,
+// where it holds every shard of the count. A provider's sign-in of a bound device reads the signing secret, which
+// verifies the token, then the identity with the device: two, without a transaction; binding a new device adds its
+// BEGIN and its COMMIT.
+TEST(CloudRoundTrips, ALoginIsOneRoundTripAndASignUpThree) {
+    Services::Limits::Load();
+    Services::BackEndStores stores(Services::BackEndContent::Load(),
+                                   [schema = "sign_in_trips_" + std::to_string(getpid())] {
+                                       return std::make_unique<Server::PostgresDatabase>(TestDatabase(), schema);
+                                   });
+    const auto tripsOf = [&](std::string_view operation, const Engine::Json& body, int most) {
+        const Services::CloudStore::Caller caller{
+            .now = Server::Now(), .guestOrigin = Services::CloudStore::GuestOrigin{"198.51.100.7", most}};
+        const int64_t before = Server::PostgresDatabase::RoundTrips();
+        Services::Api::Run(stores, operation, caller, body);
+        return Server::PostgresDatabase::RoundTrips() - before;
+    };
+    const auto secretOf = [](const char* device) {
+        return std::string(device) + "-sign-in-trips-device-secret-0123456789";
+    };
+    const auto guest = [&](const char* device) -> Engine::Json {
+        return Engine::Json::Object{{"deviceSecret", secretOf(device)}};
+    };
+    const auto provider = [&](const char* device) -> Engine::Json {
+        const std::string token = stores.cloud.IssueProviderToken(
+            Services::Provider::Google, {.subject = "trips", .expiresAt = Server::Now() + 600});
+        return Engine::Json::Object{{"provider", "google"}, {"token", token}, {"deviceSecret", secretOf(device)}};
+    };
+    // The first sign-up and login prepare their statements.
+    tripsOf("signIn.guest", guest("first"), 100);
+    tripsOf("signIn.guest", guest("first"), 100);
+    tripsOf("signIn.provider", provider("phone"), 100);
+    struct Case {
+        const char* what;
+        const char* operation;
+        Engine::Json body;
+        int most;
+        int64_t roundTrips;
+    };
+    const Case cases[] = {
+        {"a sign-up far from the most", "signIn.guest", guest("far"), 100, 3},
+        {"its login", "signIn.guest", guest("far"), 100, 1},
+        {"a sign-up near the most", "signIn.guest", guest("near"), 4, 3},
+        {"its login at the most", "signIn.guest", guest("near"), 3, 1},
+        {"a provider's sign-in of a bound device", "signIn.provider", provider("phone"), 100, 2},
+        {"a provider's sign-in that binds a device", "signIn.provider", provider("tablet"), 100, 4},
+    };
+    for (const Case& call : cases) {
+        SCOPED_TRACE(call.what);
+        EXPECT_EQ(tripsOf(call.operation, call.body, call.most), call.roundTrips);
+    }
+}
+
 // A balance's call past the caller's rate is refused as too many, though what it asks is wrong too: the rate's count,
 // which goes with the call's next statement, refuses before the call's own checks, as on the game's own store.
 TEST(CloudRoundTrips, AnEconomyCallPastItsRateIsRefusedAsSuchBeforeItsOwnFaults) {

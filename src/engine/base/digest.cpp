@@ -53,6 +53,7 @@ std::string Sha256Hash::Finish() {
 std::string ToHex(std::string_view bytes) {
     constexpr std::string_view Digits = "0123456789abcdef";
     std::string text;
+    text.reserve(2 * bytes.size());
     for (const unsigned char byte : bytes)
         text += {Digits[byte >> 4], Digits[byte & 15]};
     return text;

@@ -75,37 +75,38 @@ bool IsValidName(const std::string& name) {
 
 } // namespace
 
-// A sign-in looks for its device (and identity) and, when it must make an account or bind a device, writes in the same
-// transaction, by the unique keys alone, reading no index page that another sign-up writes: sign-ups of different
-// devices do not conflict, and two of one device meet on its key, where the one that comes second finds the account
-// made by the first. Each is tried a few times, as another sign-up of the device may come between the look and the
+// A sign-in looks for its device (and identity) in a read apart: one that finds its device bound begins no transaction
+// and writes nothing. Only when it must make an account or bind a device does it begin a transaction, which writes by
+// the unique keys alone, reading no index page that another sign-up writes: sign-ups of different devices do not
+// conflict, and two of one device meet on its key, where the one that comes second finds the account made by the first
+// in its next round. Each is tried a few times, as another sign-up of the device may come between the look and the
 // write. As its rules stand on those keys alone, the transaction is a locking write: then the checks of the foreign
 // keys to the new account, which read the players' index, do not make sign-ups of other devices conflict with it
-// either, and a sign-in that finds its device bound only reads.
+// either.
 constexpr int SignInRounds = 3;
 constexpr int64_t SignUpWindowSeconds = 3600;
 
 CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, int64_t now,
                                               const std::optional<GuestOrigin>& origin) {
+    const std::string device = Crypto::Digest(deviceSecret);
     for (int round = 1;; ++round) {
-        auto transaction = Begin(Access::LockingWrite);
-        // The signing secret, and the device's player and its name, at once: a login is this look and the COMMIT. From
-        // an origin it also reads the address's count of the hour as it stands, which says how to count one more.
+        // The signing secret, and the device's player and its name, in one statement: a login is this one round trip.
+        // From an origin it also reads the address's count of the hour as it stands, which says how to count one more.
         std::string key;
         std::optional<std::pair<std::string, std::string>> known;
         int64_t counted = 0;
         {
-            auto rows =
-                origin ? database->Query("SELECT s.value, d.player, coalesce(p.name, ''), "
-                                         "(SELECT coalesce(sum(made), 0) FROM guest_sign_ups "
-                                         "WHERE address = ? AND second > ?) FROM secrets s "
-                                         "LEFT JOIN devices d ON d.secret_digest = ? "
-                                         "LEFT JOIN players p ON p.id = d.player WHERE s.name = 'signing'",
-                                         {origin->address, now - SignUpWindowSeconds, Crypto::Digest(deviceSecret)})
-                       : database->Query("SELECT s.value, d.player, coalesce(p.name, ''), 0 FROM secrets s "
-                                         "LEFT JOIN devices d ON d.secret_digest = ? "
-                                         "LEFT JOIN players p ON p.id = d.player WHERE s.name = 'signing'",
-                                         {Crypto::Digest(deviceSecret)});
+            const auto look = Begin(Access::ReadApart);
+            auto rows = origin ? database->Query("SELECT s.value, d.player, coalesce(p.name, ''), "
+                                                 "(SELECT coalesce(sum(made), 0) FROM guest_sign_ups "
+                                                 "WHERE address = ? AND second > ?) FROM secrets s "
+                                                 "LEFT JOIN devices d ON d.secret_digest = ? "
+                                                 "LEFT JOIN players p ON p.id = d.player WHERE s.name = 'signing'",
+                                                 {origin->address, now - SignUpWindowSeconds, device})
+                               : database->Query("SELECT s.value, d.player, coalesce(p.name, ''), 0 FROM secrets s "
+                                                 "LEFT JOIN devices d ON d.secret_digest = ? "
+                                                 "LEFT JOIN players p ON p.id = d.player WHERE s.name = 'signing'",
+                                                 {device});
             if (!rows.Next())
                 throw ServiceError(ErrorKind::Database, "The database has no signing key");
             key = KeyFrom(rows.Text(0), BackEndIssuer);
@@ -113,12 +114,11 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
                 known.emplace(rows.Text(1), rows.Text(2));
             counted = rows.Integer(3);
         }
-        if (known) {
-            Session session = SessionOf(known->first, known->second, deviceSecret, now, key);
-            transaction.Commit();
-            return session;
-        }
-        // A sign-up: its count, the account and the device's binding go in one round trip, answered in order.
+        if (known)
+            return SessionOf(known->first, known->second, deviceSecret, now, key);
+        // A sign-up: its count, the account and the device's binding go with the BEGIN in one round trip, answered in
+        // order, and the COMMIT in another.
+        auto transaction = Begin(Access::LockingWrite);
         if (origin)
             CountGuestSignUp(*origin, now, counted);
         const std::string player = CreatePlayer(now);
@@ -150,7 +150,9 @@ void CloudStore::CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_
     // shard alone, so that many of one address (a proxy's, the tests' loopback) count at once: of the others that
     // count at the same time, unseen, each holds another shard, so at most one for each other shard comes beside the
     // count it sees, and it takes one more only while that leaves room for them. Near its most, a sign-up holds every
-    // shard, in their order, and sees every other sign-up of the address: the count is then exact.
+    // shard, in their order, and sees every other sign-up of the address: the count is then exact. The look's count,
+    // read before the transaction began and before any shard was held, only chooses between the two: each counts again
+    // once it holds its shards, and that count alone decides.
     const int64_t most = origin.mostPerHour;
     if (counted + 2 * SignUpShards <= most) {
         database->ExecuteLater("INSERT INTO guest_sign_up_addresses (address, shard, newest) VALUES (?, ?, ?) "
@@ -196,18 +198,35 @@ void CloudStore::ForgetOldGuestSignUps(int64_t now) {
 CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string& token, const std::string& deviceSecret,
                                            int64_t now) {
     for (int round = 1;; ++round) {
-        auto transaction = Begin(Access::LockingWrite);
-        const std::string subject = SubjectOf(provider, token, now);
-        std::optional<std::string> player = PlayerOfIdentity(provider, subject);
-        if (player && PlayerOfDevice(deviceSecret) == player) {
-            Session session = SessionOf(*player, NameOfPlayer(*player), deviceSecret, now);
-            transaction.Commit();
-            return session;
-        }
+        // The token's subject, which reads the signing secret, then the identity's player, its name and whether the
+        // device is bound to it, in one statement: a sign-in of a device that is bound is these two round trips.
+        std::string subject;
+        std::string key;
+        std::optional<std::string> player;
         std::string name;
-        if (player) {
-            name = NameOfPlayer(*player);
-        } else {
+        bool bound = false;
+        {
+            const auto look = Begin(Access::ReadApart);
+            subject = SubjectOf(provider, token, now);
+            // The secret that verified the token is the one the session is signed with.
+            key = KeyFrom(keptSecret, BackEndIssuer);
+            auto rows = database->Query("SELECT i.player, coalesce(p.name, ''), d.player FROM identities i "
+                                        "LEFT JOIN players p ON p.id = i.player "
+                                        "LEFT JOIN devices d ON d.secret_digest = ? AND d.player = i.player "
+                                        "WHERE i.provider = ? AND i.subject = ?",
+                                        {Crypto::Digest(deviceSecret), IssuerOf(provider), subject});
+            if (rows.Next()) {
+                player = rows.Text(0);
+                name = rows.Text(1);
+                bound = !rows.IsNull(2);
+            }
+        }
+        if (bound)
+            return SessionOf(*player, name, deviceSecret, now, key);
+        // A new account for the identity, or the device bound to the identity's: the writes go with the BEGIN and the
+        // COMMIT.
+        auto transaction = Begin(Access::LockingWrite);
+        if (!player) {
             player = CreatePlayer(now);
             const auto holder = database->QueryText(
                 "INSERT INTO identities VALUES (?, ?, ?) ON CONFLICT (provider, subject) DO NOTHING RETURNING player",
@@ -219,7 +238,7 @@ CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string&
             }
         }
         BindDevice(deviceSecret, *player);
-        Session session = SessionOf(*player, name, deviceSecret, now);
+        Session session = SessionOf(*player, name, deviceSecret, now, key);
         transaction.Commit();
         return session;
     }
@@ -440,9 +459,9 @@ bool CloudStore::BindNewDevice(const std::string& deviceSecret, const std::strin
 }
 
 void CloudStore::BindDevice(const std::string& deviceSecret, const std::string& playerId) {
-    database->Execute("INSERT INTO devices VALUES (?, ?) "
-                      "ON CONFLICT (secret_digest) DO UPDATE SET player = excluded.player",
-                      {Crypto::Digest(deviceSecret), playerId});
+    database->ExecuteLater("INSERT INTO devices VALUES (?, ?) "
+                           "ON CONFLICT (secret_digest) DO UPDATE SET player = excluded.player",
+                           {Crypto::Digest(deviceSecret), playerId});
 }
 
 CloudStore::Session CloudStore::SessionOf(const std::string& playerId, const std::string& playerName,

@@ -1,11 +1,11 @@
 #include "services/backend/token.h"
 
 #include "engine/base/digest.h"
-#include "engine/base/text_utility.h"
 #include "engine/data/json.h"
 #include "services/backend/crypto.h"
 #include "services/errors.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -19,7 +19,11 @@ using namespace Engine;
 constexpr std::string_view Header = R"({"alg":"HS256","typ":"JWT"})";
 
 std::string ToBase64Url(std::string_view bytes) {
-    return Replace(Replace(TrimEnd(ToBase64(bytes), "="), "+", "-"), "/", "_");
+    std::string text = ToBase64(bytes);
+    text.erase(text.find_last_not_of('=') + 1);
+    std::ranges::replace(text, '+', '-');
+    std::ranges::replace(text, '/', '_');
+    return text;
 }
 
 std::string WithSignature(std::string_view signedPart, std::string_view key) {
@@ -94,7 +98,8 @@ std::string SignToken(const TokenClaims& claims, std::string_view key) {
                                 {"exp", claims.expiresAt}};
     if (!claims.device.empty())
         payload["dev"] = claims.device;
-    return WithSignature(ToBase64Url(Header) + "." + ToBase64Url(payload.Dump()), key);
+    static const std::string header = ToBase64Url(Header);
+    return WithSignature(header + "." + ToBase64Url(payload.Dump()), key);
 }
 
 TokenClaims VerifyToken(std::string_view token, std::string_view key, std::string_view issuer, int64_t now) {
