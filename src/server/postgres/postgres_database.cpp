@@ -33,21 +33,43 @@ constexpr int64_t SchemaLock = 0x4272'6973'7175'6179;
 /// The round trips of the process's connections (see PostgresDatabase::RoundTrips).
 std::atomic<int64_t> roundTrips = 0;
 
-constexpr const char* BeginWrite = "BEGIN ISOLATION LEVEL SERIALIZABLE";
-constexpr const char* BeginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
-/// Each statement on what was committed when it began; the rows it writes or takes FOR UPDATE are held.
-constexpr const char* BeginLockingWrite = "BEGIN ISOLATION LEVEL READ COMMITTED";
-
-const char* BeginOf(Services::Database::Access access) {
-    using Access = Services::Database::Access;
-    return access == Access::Read ? BeginRead : access == Access::Write ? BeginWrite : BeginLockingWrite;
-}
-
 /// Has a locking write wait for any upgrade of the schema under way (an upgrade holds the lock of LockSchema until it
 /// commits) and hold any other off until it ends: the look that follows, unlike a snapshot's, then holds for all of
 /// its statements. Two locking writes that both went on to LockSchema would wait for each other: their rules make
 /// their tables beforehand, in a write.
 const std::string HoldSchema = "SELECT pg_advisory_xact_lock_shared(" + std::to_string(SchemaLock) + ")";
+
+/// The statements of every transaction, prepared as each connection opens, so that none is parsed again: PostgreSQL
+/// runs a prepared COMMIT or ROLLBACK in a transaction that failed too (a COMMIT there answers ROLLBACK). Their names
+/// are no names of the statements that Send prepares ("s1", "s2", ...).
+struct FixedStatement {
+    const char* name;
+    const char* text;
+};
+constexpr const char* BeginWrite = "begin_write";
+constexpr const char* BeginRead = "begin_read";
+/// Each statement on what was committed when it began; the rows it writes or takes FOR UPDATE are held.
+constexpr const char* BeginLockingWrite = "begin_locking_write";
+constexpr const char* CommitName = "commit";
+constexpr const char* RollbackName = "rollback";
+constexpr const char* HoldSchemaName = "hold_schema";
+const FixedStatement FixedStatements[] = {{BeginWrite, "BEGIN ISOLATION LEVEL SERIALIZABLE"},
+                                          {BeginRead, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"},
+                                          {BeginLockingWrite, "BEGIN ISOLATION LEVEL READ COMMITTED"},
+                                          {CommitName, "COMMIT"},
+                                          {RollbackName, "ROLLBACK"},
+                                          {HoldSchemaName, HoldSchema.c_str()}};
+
+/// The name of the BEGIN of a transaction of `access`.
+const char* BeginOf(Services::Database::Access access) {
+    using Access = Services::Database::Access;
+    return access == Access::Read ? BeginRead : access == Access::Write ? BeginWrite : BeginLockingWrite;
+}
+
+/// Sends a fixed statement in the pipeline, or at once outside it.
+bool SendFixed(pg_conn* open, const char* name) {
+    return PQsendQueryPrepared(open, name, 0, nullptr, nullptr, nullptr, 0) == 1;
+}
 /// The schema's version as a whole, and the count and sum of its parts' versions, which only grow.
 constexpr const char* SchemaLook =
     "SELECT (SELECT max(version) FROM schema_version), (SELECT count(*) FROM schema_parts), "
@@ -213,7 +235,18 @@ void PostgresDatabase::Connect() {
                                                     (connection ? PQerrorMessage(connection.get()) : "out of memory"));
     // Notices ("already exists, skipping") are no failures, and nobody reads them.
     PQsetNoticeProcessor(connection.get(), [](void*, const char*) {}, nullptr);
-    Checked(Result(PQexec(connection.get(), "SET client_min_messages = warning"), PQclear));
+    // In one round trip: the setting, and the statements of every transaction.
+    pg_conn* open = connection.get();
+    bool sent = PQenterPipelineMode(open) == 1 && PQsendQueryParams(open, "SET client_min_messages = warning", 0,
+                                                                    nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    for (const FixedStatement& fixed : FixedStatements)
+        sent = sent && PQsendPrepare(open, fixed.name, fixed.text, 0, nullptr) == 1;
+    sent = sent && PQpipelineSync(open) == 1;
+    std::vector<Result> results = PipelineResults(open, sent);
+    if (results.size() != 1 + std::size(FixedStatements))
+        throw ServiceError(ErrorKind::Database, std::string("Cannot reach the database: ") + PQerrorMessage(open));
+    for (Result& result : results)
+        Checked(std::move(result));
     if (!schema.empty()) {
         // Two connections may make it at once; the lock has one wait for the other.
         const std::string make = "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(SchemaLock) +
@@ -388,7 +421,7 @@ PostgresDatabase::Result PostgresDatabase::RunKept(Bound* last, bool commit) {
         at.push_back(expected.size() - 1);
     }
     if (commit) {
-        sent = sent && PQsendQueryParams(open, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        sent = sent && SendFixed(open, CommitName);
         expected.emplace_back();
     }
     sent = sent && PQpipelineSync(open) == 1;
@@ -439,12 +472,11 @@ PostgresDatabase::Result PostgresDatabase::RunFirst(Bound* last) {
         // A write apart reads without a BEGIN: what goes up to the pipeline's sync is a transaction of its own.
         const bool begins = access != Access::WriteApart && access != Access::ReadApart;
         // In one round trip: BEGIN, the schema's check, and the statements, each prepared first if it is new.
-        bool sent = PQenterPipelineMode(open) == 1 && (!begins || PQsendQueryParams(open, BeginOf(access), 0, nullptr,
-                                                                                    nullptr, nullptr, nullptr, 0) == 1);
+        bool sent = PQenterPipelineMode(open) == 1 && (!begins || SendFixed(open, BeginOf(access)));
         if (prepareGuard)
             sent = sent && PQsendPrepare(open, SchemaLookName, SchemaLook, 0, nullptr) == 1;
         if (holdSchema)
-            sent = sent && PQsendQueryParams(open, HoldSchema.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            sent = sent && SendFixed(open, HoldSchemaName);
         if (guarded)
             sent = sent && PQsendQueryPrepared(open, SchemaLookName, 0, nullptr, nullptr, nullptr, 0) == 1;
         const size_t first = begins + prepareGuard + holdSchema + guarded;
@@ -776,14 +808,15 @@ void PostgresDatabase::Commit() {
     }
     // A read-only transaction on a snapshot has nothing to make durable and cannot fail to commit: its COMMIT goes
     // without waiting, and its answer is taken before the connection's next statement.
-    if (begunAccess == Access::Read && committed.empty() && later.empty() &&
-        PQsendQuery(connection.get(), "COMMIT") == 1) {
+    if (begunAccess == Access::Read && committed.empty() && later.empty() && SendFixed(connection.get(), CommitName)) {
         roundTrips.fetch_add(1, std::memory_order_relaxed);
         resultsWaiting = true;
         return;
     }
     roundTrips.fetch_add(1, std::memory_order_relaxed);
-    commitOnce([&] { return Checked(Result(PQexec(connection.get(), "COMMIT"), PQclear)); });
+    commitOnce([&] {
+        return Checked(Result(PQexecPrepared(connection.get(), CommitName, 0, nullptr, nullptr, nullptr, 0), PQclear));
+    });
 }
 
 void PostgresDatabase::RollBackIfOpen() noexcept {
@@ -803,7 +836,7 @@ void PostgresDatabase::RollBackIfOpen() noexcept {
     // Nothing waits on a rollback: it goes without waiting, like a read-only transaction's COMMIT.
     if (status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN) {
         roundTrips.fetch_add(1, std::memory_order_relaxed);
-        resultsWaiting = PQsendQuery(connection.get(), "ROLLBACK") == 1;
+        resultsWaiting = SendFixed(connection.get(), RollbackName);
     }
 }
 

@@ -23,7 +23,8 @@ class NoticeOutbox;
 /// whole call again (see RunWithRetries). A locking write is READ COMMITTED, and only a deadlock makes it run again.
 ///
 /// Statements are the rules' one dialect: `?` becomes `$1`, `$2`, ... and the table types are read as 64-bit integers
-/// and doubles. Each statement is prepared once per connection, with its parameters' types.
+/// and doubles. Each statement is prepared once per connection, with its parameters' types; those that every
+/// transaction sends (its BEGIN, COMMIT or ROLLBACK), as the connection opens.
 class PostgresDatabase final : public Services::Database {
 public:
     /// `connection` is a libpq connection string. `schema`, when given, is a schema of the database that this
