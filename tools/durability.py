@@ -11,6 +11,7 @@ import json
 import os
 import random
 import shutil
+import signal
 import sqlite3
 import sys
 import tempfile
@@ -1241,6 +1242,47 @@ def trials(options, sample):
             for how_name, how in DAMAGES.items():
                 yield (f"{'facebook player ' if facebook else ''}{name} {how_name}", facebook,
                        lambda player, dice, name=name, how=how: damage(player, name, how, dice), None)
+
+STOPPING = threading.Event()  # Set once the run is stopped: the trials that its kills break are not failures.
+
+
+def stop_on_signals(folder, cluster):
+    """A run stopped by SIGTERM or SIGINT ends what it started, as its servers and the cluster, which runs by itself,
+    would otherwise run on: it kills its games, servers and psql (twice, as a trial may start one meanwhile), stops the
+    cluster and removes the folder."""
+    def children():
+        found = []
+        for status in Path("/proc").glob("[0-9]*/stat"):
+            try:
+                # The parent is the second field after the name, which closes with the last parenthesis.
+                if int(status.read_text().rsplit(")", 1)[1].split()[1]) == os.getpid():
+                    found.append(int(status.parent.name))
+            except (OSError, ValueError, IndexError):
+                pass  # Gone meanwhile.
+        return found
+
+    def kill_children():
+        for child in children():
+            try:
+                os.kill(child, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    def stop(number, _):
+        STOPPING.set()
+        kill_children()
+        if cluster:
+            subprocess.run([ROOT / "tools/postgres.sh", "stop", cluster], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        kill_children()
+        shutil.rmtree(folder, ignore_errors=True)
+        print(f"stopped by signal {number}", file=sys.stderr, flush=True)
+        os._exit(128 + number)
+
+    for number in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(number, stop)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("playtest", help="for example build/release/playtest")
@@ -1264,6 +1306,7 @@ def main():
 
     with tempfile.TemporaryDirectory() as folder:
         cluster = Path(folder, "postgres")
+        stop_on_signals(folder, cluster if options.server else None)
         if options.server:
             subprocess.run([ROOT / "tools/postgres.sh", "start", cluster], check=True, stdout=subprocess.DEVNULL)
         server = Path(options.playtest).resolve().parent / "brisquay-server"
@@ -1295,6 +1338,8 @@ def main():
             finally:
                 if own:
                     own.close()
+            if STOPPING.is_set():
+                return
             with lock:
                 results.append(outcome is None)
                 if outcome is not None:
