@@ -11,6 +11,7 @@ import json
 import os
 import random
 import shutil
+import signal
 import sqlite3
 import sys
 import tempfile
@@ -277,13 +278,13 @@ def play_and_kill(player, game, dice, journal):
 
 
 def caught_up(player, game, seconds=90):
-    """Waits until the stored record holds the game's coins, as it does once a save after a server's restart lands."""
+    """Waits until the stored record holds the game's coins, as it does once a save after a server's restart lands;
+    it looks after each game second, which on a server is a real one."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        game("wait 5")
+        game("wait 1")
         if player.saved_coins() == game.state("wallet.Coins"):
             return
-        time.sleep(0.5)
     require(False, f"the server holds {player.saved_coins()} coins {seconds} s after its restart; the game holds "
                    f"{game.state('wallet.Coins')}")
 
@@ -1241,6 +1242,48 @@ def trials(options, sample):
             for how_name, how in DAMAGES.items():
                 yield (f"{'facebook player ' if facebook else ''}{name} {how_name}", facebook,
                        lambda player, dice, name=name, how=how: damage(player, name, how, dice), None)
+
+
+STOPPING = threading.Event()  # Set once the run is stopped: the trials that its kills break are not failures.
+
+
+def stop_on_signals(folder, cluster):
+    """A run stopped by SIGTERM or SIGINT ends what it started, as its servers and the cluster, which runs by itself,
+    would otherwise run on: it kills its games, servers and psql (twice, as a trial may start one meanwhile), stops the
+    cluster and removes the folder."""
+    def children():
+        found = []
+        for status in Path("/proc").glob("[0-9]*/stat"):
+            try:
+                # The parent is the second field after the name, which closes with the last parenthesis.
+                if int(status.read_text().rsplit(")", 1)[1].split()[1]) == os.getpid():
+                    found.append(int(status.parent.name))
+            except (OSError, ValueError, IndexError):
+                pass  # Gone meanwhile.
+        return found
+
+    def kill_children():
+        for child in children():
+            try:
+                os.kill(child, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    def stop(number, _):
+        STOPPING.set()
+        kill_children()
+        if cluster:
+            subprocess.run([ROOT / "tools/postgres.sh", "stop", cluster], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        kill_children()
+        shutil.rmtree(folder, ignore_errors=True)
+        print(f"stopped by signal {number}", file=sys.stderr, flush=True)
+        os._exit(128 + number)
+
+    for number in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(number, stop)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("playtest", help="for example build/release/playtest")
@@ -1260,10 +1303,13 @@ def main():
                              "in a throwaway PostgreSQL cluster; the server is killed too")
     options = parser.parse_args()
     if options.server:
-        options.jobs = min(options.jobs, 2)  # A server and a game for each.
+        # A server and a game for each; on a server the game keeps to the real clock, so that each job keeps less than
+        # a tenth of a processor busy, PostgreSQL's share included, and waits in real time for the rest.
+        options.jobs = min(options.jobs, 3)
 
     with tempfile.TemporaryDirectory() as folder:
         cluster = Path(folder, "postgres")
+        stop_on_signals(folder, cluster if options.server else None)
         if options.server:
             subprocess.run([ROOT / "tools/postgres.sh", "start", cluster], check=True, stdout=subprocess.DEVNULL)
         server = Path(options.playtest).resolve().parent / "brisquay-server"
@@ -1282,6 +1328,7 @@ def main():
         def run(index, name, facebook, trial, overlay):
             place = Path(folder, f"trial-{index}")
             place.mkdir()
+            began = time.monotonic()
             own = None
             try:
                 own = back_end(place)
@@ -1294,21 +1341,30 @@ def main():
                 outcome = f"{type(error).__name__}: {error}"
             finally:
                 if own:
-                    own.close()
+                    try:
+                        own.close()
+                    except Exception as error:  # Such as a server that did not end cleanly on SIGTERM.
+                        outcome = outcome or f"closing its back end: {type(error).__name__}: {error}"
+            if STOPPING.is_set():
+                return
             with lock:
                 results.append(outcome is None)
-                if outcome is not None:
+                if outcome is None:
+                    print(f"{name}: passed in {time.monotonic() - began:.0f} s ({len(results)} of {len(ran)} done)",
+                          flush=True)
+                else:
                     print(f"{name} FAILED: {outcome} (in {place})", flush=True)
                     shutil.copytree(place, Path(tempfile.gettempdir(), f"durability-failed-{index}"),
                                     dirs_exist_ok=True)
             shutil.rmtree(place, ignore_errors=True)
 
         try:
+            chosen = [(index, trial) for index, trial in enumerate(trials(options, sample))
+                      if options.only in trial[0]]
+            ran.extend(trial[0] for _, trial in chosen)
             with ThreadPoolExecutor(options.jobs) as pool:
-                for index, (name, facebook, trial, overlay) in enumerate(trials(options, sample)):
-                    if options.only in name:
-                        ran.append(name)
-                        pool.submit(run, index, name, facebook, trial, overlay)
+                for index, trial in chosen:
+                    pool.submit(run, index, *trial)
         finally:
             if options.server:
                 subprocess.run([ROOT / "tools/postgres.sh", "stop", cluster], stdout=subprocess.DEVNULL)
