@@ -94,7 +94,10 @@ postgres_seconds() {
     local postmaster files=()
     postmaster=$(head -n 1 "$data/postmaster.pid")
     for pid in "$postmaster" $(pgrep -P "$postmaster"); do files+=("/proc/$pid/stat"); done
-    awk -v rate="$(getconf CLK_TCK)" '{ total += $14 + $15 } END { print total / rate }' "${files[@]}" 2>/dev/null
+    # A process that ended since it was listed (an autovacuum worker, a connection closed) counts for nothing: cat goes
+    # on past its file, where awk would stop and print no figure at all.
+    { cat "${files[@]}" 2>/dev/null || true; } |
+        awk -v rate="$(getconf CLK_TCK)" '{ total += $14 + $15 } END { print total / rate }'
 }
 # Each phase that server_bench says begins ("begins: TITLE") is marked with the times of then, so that each phase's
 # own processor time is given beside the whole run's.
