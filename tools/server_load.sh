@@ -94,10 +94,11 @@ postgres_seconds() {
     local postmaster files=()
     postmaster=$(head -n 1 "$data/postmaster.pid")
     for pid in "$postmaster" $(pgrep -P "$postmaster"); do files+=("/proc/$pid/stat"); done
-    # A process that ended since it was listed (an autovacuum worker, a connection closed) counts for nothing: cat goes
-    # on past its file, where awk would stop and print no figure at all.
+    # The postmaster's first line also holds the time of its processes that ended (an autovacuum worker, a connection
+    # closed), which it has waited for. One that ended since it was listed is in neither: cat goes on past its file,
+    # where awk would stop and print no figure at all.
     { cat "${files[@]}" 2>/dev/null || true; } |
-        awk -v rate="$(getconf CLK_TCK)" '{ total += $14 + $15 } END { print total / rate }'
+        awk -v rate="$(getconf CLK_TCK)" '{ total += $14 + $15 } NR == 1 { total += $16 + $17 } END { print total / rate }'
 }
 # Each phase that server_bench says begins ("begins: TITLE") is marked with the times of then, so that each phase's
 # own processor time is given beside the whole run's.
