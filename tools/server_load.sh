@@ -81,24 +81,28 @@ done
 echo "commit $(git -C "$root" rev-parse --short HEAD); load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores;" \
     "servers: $servers $placement; postgres: ${postgres_pin[*]:-any core};" \
     "client: ${client_pin[*]:-any core}; binaries: $build"
-# The servers' processor time (user and system) while the bench runs, in seconds.
+# The processor time (user and system) of the processes of these /proc/PID/stat files, in seconds, with that of the
+# first one's children that ended and that it has waited for. A process that ended since it was listed counts for
+# nothing: cat goes on past its file, where awk would stop and print no figure at all.
+seconds_of() {
+    { cat "$@" 2>/dev/null || true; } |
+        awk -v rate="$(getconf CLK_TCK)" '{ total += $14 + $15 } NR == 1 { total += $16 + $17 } END { print total / rate }'
+}
+# The servers' processor time while the bench runs.
 cpu_seconds() {
     local files=()
     for pid in "${pids[@]}"; do files+=("/proc/$pid/stat"); done
-    awk -v rate="$(getconf CLK_TCK)" '{ total += $14 + $15 } END { print total / rate }' "${files[@]}"
+    seconds_of "${files[@]}"
 }
-# PostgreSQL's processor time: the postmaster and its processes (the connections stay open while the bench runs).
+# PostgreSQL's processor time: the postmaster first, which has waited for its processes that ended (an autovacuum
+# worker, a connection closed), and those that run.
 postgres_seconds() {
     local data=$work/postgres/data
     [[ -f $work/postgres/data-location ]] && data=$(cat "$work/postgres/data-location")
     local postmaster files=()
     postmaster=$(head -n 1 "$data/postmaster.pid")
     for pid in "$postmaster" $(pgrep -P "$postmaster"); do files+=("/proc/$pid/stat"); done
-    # The postmaster's first line also holds the time of its processes that ended (an autovacuum worker, a connection
-    # closed), which it has waited for. One that ended since it was listed is in neither: cat goes on past its file,
-    # where awk would stop and print no figure at all.
-    { cat "${files[@]}" 2>/dev/null || true; } |
-        awk -v rate="$(getconf CLK_TCK)" '{ total += $14 + $15 } NR == 1 { total += $16 + $17 } END { print total / rate }'
+    seconds_of "${files[@]}"
 }
 # Each phase that server_bench says begins ("begins: TITLE") is marked with the times of then, so that each phase's
 # own processor time is given beside the whole run's.
