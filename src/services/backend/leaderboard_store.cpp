@@ -646,9 +646,9 @@ std::optional<KeptStart> KeptStartOf(const LeaderboardCache::Counts& counts, int
 /// A page past the kept first entries, as a rank is counted: the kept counts of the two coarser levels find the middle
 /// bucket where it starts and the entries ahead of it (so that entries of other coarse and middle buckets may be
 /// counted as they stood up to about a second before), and one statement then reads that bucket's fine counts as they
-/// stand, the page's rows from the fine bucket where it starts, and whether the reader has an entry. Its total is the
-/// kept count of entries. Nothing when the kept counts cannot tell the page: past their entries, or in the top middle
-/// bucket, whose bound is no double.
+/// stand, the page's rows from the fine bucket where it starts, and with each row whether the reader has an entry. Its
+/// total is the kept count of entries. Nothing when the kept counts cannot tell the page (past their entries, or in the
+/// top middle bucket, whose bound is no double) or the page has no entries, whose reader the statement cannot tell.
 ///
 /// The statement needs the first score below each fine bucket of the middle one, which it cannot make from a bucket's
 /// number: within a middle bucket, those of all but its last fine bucket lie evenly apart (one binade, whose mantissas
@@ -680,22 +680,19 @@ std::optional<LeaderboardPage> KeptFarPageOf(Database& database, const Leaderboa
         "AS below, CAST(coalesce((SELECT skip FROM fine_at), ? - (SELECT coalesce(sum(entries), 0) "
         "FROM leaderboard_buckets WHERE board = ? AND version = ? AND level = 2 AND bucket >= ? AND bucket <= ?)) "
         "AS INTEGER) AS skip) "
-        "SELECT r.found, s.entry, s.player, s.name, s.score, s.metadata, s.updated FROM (SELECT " HAS_ENTRY
-        " AS found) r LEFT JOIN "
-        "(SELECT f.entry, f.player, coalesce(p.name, '') AS name, f.score, f.metadata, f.updated "
+        "SELECT " HAS_ENTRY ", f.entry, f.player, coalesce(p.name, ''), f.score, f.metadata, f.updated "
         "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
         "WHERE board = ? AND version = ? AND score < (SELECT below FROM start) ORDER BY score DESC, entry "
-        "LIMIT ? OFFSET (SELECT skip FROM start)) f JOIN players p ON p.id = f.player) s ON 1 = 1 "
-        "ORDER BY s.score DESC, s.entry",
+        "LIMIT ? OFFSET (SELECT skip FROM start)) f JOIN players p ON p.id = f.player ORDER BY f.score DESC, f.entry",
         {board,     version, firstFine, lastFine,     start->ahead, start->ahead, lastFine,  last,     first,
          firstFine, step,    below,     start->ahead, board,        version,      firstFine, lastFine, reader,
          reader,    board,   version,   reader,       board,        version,      board,     version,  int64_t{limit}});
-    LeaderboardPage page{offset, limit};
-    if (!rows.Next() || rows.Integer(0) == 0)
+    if (!rows.Next())
+        return std::nullopt;
+    if (rows.Integer(0) == 0)
         Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
+    LeaderboardPage page{offset, limit};
     do {
-        if (rows.IsNull(1))
-            break; // No entries from there.
         Row row{rows.Integer(1), rows.Text(2), rows.Text(3), rows.Real(4), std::nullopt, rows.Integer(6)};
         if (!rows.IsNull(5))
             row.metadata = rows.Text(5);
@@ -1132,7 +1129,8 @@ LeaderboardPage LeaderboardStore::Page(CloudStore& store, const Caller& caller, 
         if (kept)
             return std::move(*kept);
     } else if (tops) {
-        // Past them, the page's statement stands alone too, and reads the reader's entry itself.
+        // Past them, a page starts where the kept counts put it, in one statement that stands alone and checks the
+        // reader itself.
         auto kept = store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
             const auto counts = KeptCountsOf(database, *tops, LeaderboardCache::Clock::now(), board, version);
             return KeptFarPageOf(database, *counts, board, version, offset, limit, withMetadata, player);
