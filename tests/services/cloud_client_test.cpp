@@ -39,16 +39,19 @@ TEST_F(CloudClient, ACallRefusedForItsTokenRenewsTheSessionAndEndsItOnceTheAccou
     const auto expiries = std::make_shared<int>(0);
     const ListenerId listening = SignIn().expired.Add(Owner::Forever(), [expiries] { ++*expiries; });
 
-    // The back end's signing key changed: the refused call is sent again with a new session of the same player.
+    // The back end's signing key changed, as its check finds once the key it read last is a second old: the refused
+    // call is sent again with a new session of the same player.
     const auto store = StoreOf("cloud")();
     store->Execute("UPDATE secrets SET value = 'another key of the back end' WHERE name = 'signing'");
+    AgeKeptSecrets();
     Await(CloudSave().Save(record));
     EXPECT_EQ(SignIn().PlayerId(), player);
     EXPECT_NE(SignIn().AccessToken(), token);
     EXPECT_EQ(Await(CloudSave().LoadAll()), record);
     EXPECT_EQ(*expiries, 0);
 
-    // The back end no longer knows the device: the session ends, once, and the call fails as unauthorized.
+    // The back end lost its world, a new key and no devices: within a second of its last reading of the key, its check
+    // finds the device unbound. The session ends, once, and the call fails as unauthorized.
     store->Execute("UPDATE secrets SET value = 'a third key' WHERE name = 'signing'");
     store->Execute("DELETE FROM devices");
     const Task<> first = CloudSave().Save(record);

@@ -189,9 +189,33 @@ TEST_P(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     EXPECT_EQ(elsewhere.Load({elsewhere.SignInAsGuest("a", 0).accessToken}, Private), Items{});
     EXPECT_EQ(RefusalOf([&] { elsewhere.Load(a, Private); }), ErrorCode::Unauthorized);
 
-    store.AsBackEnd(Database::Access::Write, [](Database& database) {
-        database.Execute("UPDATE secrets SET value = ? WHERE name = 'signing'", {Crypto::NewSecret()});
-    });
+    // The secret replaced: a session it signed is refused once the secret that the store read last is over a second
+    // old. Within that second the check reads only the device, and the session holds while its device is bound; one
+    // whose device is not has the next check read the secret, as a world may have been lost.
+    const auto refusal = [&](const CloudStore::Caller& caller) -> std::string {
+        try {
+            store.Load(caller, Private);
+        } catch (const AuthenticationError& error) {
+            return error.what();
+        }
+        return "";
+    };
+    const CloudStore::Caller gone = Guest("gone");
+    store.DeleteAccount(gone);
+    for (const bool aged : {false, true}) {
+        SCOPED_TRACE(aged ? "the secret kept over a second old" : "the secret kept just read");
+        const CloudStore::Caller bound = Guest("b");
+        store.AsBackEnd(Database::Access::Write, [](Database& database) {
+            database.Execute("UPDATE secrets SET value = ? WHERE name = 'signing'", {Crypto::NewSecret()});
+        });
+        if (aged) {
+            AgeKeptSecrets();
+        } else {
+            EXPECT_EQ(refusal(bound), "");
+            EXPECT_EQ(refusal(gone), "The device is no longer signed in to the account");
+        }
+        EXPECT_TRUE(refusal(bound).starts_with("Unauthorized: invalid token"));
+    }
     EXPECT_EQ(RefusalOf([&] { store.Load(a, Private); }), ErrorCode::Unauthorized);
     EXPECT_EQ(RefusalOf([&] { store.SignInWith(Provider::Google, provider, "a", 0); }), ErrorCode::Unauthorized);
     EXPECT_EQ(store.Load(Guest("a"), Private), (Items{{"coins", "1"}}));
@@ -269,11 +293,12 @@ TEST_P(Store, ASessionThatNoLongerHoldsIsRefusedBeforeAnyOtherFaultOfItsCall) {
     }
     for (const auto& [what, call] : calls) {
         SCOPED_TRACE(what);
-        // The secret that signed a session that the keys kept verify is then another world's.
+        // The secret that signed a session that the keys kept verify is another world's, once they are a second old.
         const CloudStore::Caller signedBefore = Guest("d");
         store.AsBackEnd(Database::Access::Write, [](Database& database) {
             database.Execute("UPDATE secrets SET value = ? WHERE name = 'signing'", {Crypto::NewSecret()});
         });
+        AgeKeptSecrets();
         EXPECT_TRUE(refusedAsSession([&] { call(signedBefore); })) << "a session of another secret";
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/async/worker.h"
+#include "services/backend/cloud_store.h"
 #include "services/backend/database.h"
 #include "services/errors.h"
 #include "services/local/install.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -78,6 +81,15 @@ protected:
     }
 
     const StoreKind storeKind;
+
+    /// Moves the back end's steady clock on past the time that its stores trust the signing secret they read last, as
+    /// if that long had passed.
+    static void AgeKeptSecrets() {
+        using Steady = std::chrono::steady_clock;
+        static std::atomic<Steady::rep> ahead = 0;
+        ahead += (Services::CloudStore::SecretTrustedFor + std::chrono::seconds(1)).count();
+        Services::CloudStore::SetSteadyClock([] { return Steady::now() + Steady::duration(ahead.load()); });
+    }
 
     /// Runs frames until the task ends; gives its value or throws its error.
     template <class T>

@@ -7,6 +7,7 @@
 #include "services/cloud/cloud_save.h"
 #include "services/cloud/economy.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -48,6 +49,15 @@ public:
     using Items = std::vector<std::pair<std::string, std::string>>;
 
     static constexpr int SchemaVersion = 1;
+
+    using SteadyClock = std::chrono::steady_clock;
+    /// How long a session's check trusts the signing secret that the store last read from the database, by the
+    /// process's steady clock: within it the check reads only whether the device is still bound, so a secret replaced
+    /// (by an operator, or in another world) ends the sessions it signed within about that long on every server.
+    static constexpr SteadyClock::duration SecretTrustedFor = std::chrono::seconds(1);
+    /// The steady clock that times that trust, for tests that move it on in place of waiting; null for the system's.
+    /// Any thread.
+    static void SetSteadyClock(SteadyClock::time_point (*now)());
 
     /// Opens a connection to the store.
     using Connector = std::function<std::unique_ptr<Database>()>;
@@ -218,6 +228,10 @@ private:
                       int64_t now, const std::string& key);
     /// The key for `issuer` made from the signing secret `secret`, which the store holds now.
     const std::string& KeyFrom(const std::string& secret, std::string_view issuer);
+    /// Keeps `secret`, which the database held when the steady clock read `read` or later: the keys come from it, and
+    /// the session checks trust it for SecretTrustedFor from then.
+    void KeepSecret(const std::string& secret, SteadyClock::time_point read);
+    static SteadyClock::time_point SteadyNow();
     /// Counts a new guest account of `origin`, whose address had made `counted` in the hour as the sign-in's look saw
     /// it, or refuses it past its most.
     void CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_t counted);
@@ -238,6 +252,9 @@ private:
     uint64_t writesBegun = 0;
     std::optional<int64_t> checkedLastSeen; ///< What the last session check read of its player's last_seen.
     std::string keptSecret;                 ///< The signing secret that `keptKeys` come from.
+    /// Until when the session checks take `keptSecret` for the database's without reading it; never once a check found
+    /// its device unbound, which may be because the database is another world's.
+    SteadyClock::time_point secretTrustedUntil = SteadyClock::time_point::min();
     std::map<std::string, std::string, std::less<>> keptKeys;
     TokenChecker accessTokens;
     static constexpr int64_t SignUpShards = 16;

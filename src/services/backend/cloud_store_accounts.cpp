@@ -97,6 +97,7 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
         int64_t counted = 0;
         {
             const auto look = Begin(Access::ReadApart);
+            const SteadyClock::time_point read = SteadyNow();
             auto rows = origin ? database->Query("SELECT s.value, d.player, coalesce(p.name, ''), "
                                                  "(SELECT coalesce(sum(made), 0) FROM guest_sign_ups "
                                                  "WHERE address = ? AND second > ?) FROM secrets s "
@@ -109,7 +110,8 @@ CloudStore::Session CloudStore::SignInAsGuest(const std::string& deviceSecret, i
                                                  {device});
             if (!rows.Next())
                 throw ServiceError(ErrorKind::Database, "The database has no signing key");
-            key = KeyFrom(rows.Text(0), BackEndIssuer);
+            KeepSecret(rows.Text(0), read);
+            key = KeyFrom(keptSecret, BackEndIssuer);
             if (!rows.IsNull(1))
                 known.emplace(rows.Text(1), rows.Text(2));
             counted = rows.Integer(3);
@@ -325,10 +327,12 @@ TokenClaims CloudStore::VerifyProviderToken(Provider provider, const std::string
 }
 
 const std::string& CloudStore::SigningKey(std::string_view issuer) {
+    const SteadyClock::time_point read = SteadyNow();
     const auto secret = database->QueryText("SELECT value FROM secrets WHERE name = 'signing'");
     if (!secret)
         throw ServiceError(ErrorKind::Database, "The database has no signing key");
-    return KeyFrom(*secret, issuer);
+    KeepSecret(*secret, read);
+    return KeyFrom(keptSecret, issuer);
 }
 
 const std::string& CloudStore::KeyFrom(const std::string& secret, std::string_view issuer) {
@@ -344,19 +348,61 @@ const std::string& CloudStore::KeyFrom(const std::string& secret, std::string_vi
 
 namespace {
 
+std::atomic<CloudStore::SteadyClock::time_point (*)()> steadyClock = nullptr;
+
 [[noreturn]] void RefuseUnbound() {
     throw AuthenticationError(ErrorCode::Unauthorized, "The device is no longer signed in to the account");
 }
 
+/// The statement of a session's check whose token the kept key verified. Beside the signing secret, one row: the
+/// secret, whether the device is still bound to the player (for a token that names no device, whether the player is
+/// there) and, where asked, the player's last_seen. Without it, a row only if the device is bound (or the player
+/// there), and in it the last_seen where asked.
+Database::Sql SessionCheck(bool readsSecret, bool namesDevice, bool readsSeen) {
+    if (!namesDevice && readsSecret)
+        return "SELECT (SELECT value FROM secrets WHERE name = 'signing'), (SELECT 1 FROM players WHERE id = ?)";
+    if (!namesDevice)
+        return "SELECT 1 FROM players WHERE id = ?";
+    if (readsSeen && readsSecret)
+        return "SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
+               "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?), "
+               "(SELECT last_seen FROM players WHERE id = ?)";
+    if (readsSeen)
+        return "SELECT p.last_seen FROM devices d JOIN players p ON p.id = d.player "
+               "WHERE d.secret_digest = ? AND d.player = ?";
+    if (readsSecret)
+        return "SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
+               "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?)";
+    return "SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?";
+}
+
 } // namespace
+
+void CloudStore::SetSteadyClock(SteadyClock::time_point (*now)()) {
+    steadyClock = now;
+}
+
+CloudStore::SteadyClock::time_point CloudStore::SteadyNow() {
+    const auto now = steadyClock.load(std::memory_order_relaxed);
+    return now ? now() : SteadyClock::now();
+}
+
+void CloudStore::KeepSecret(const std::string& secret, SteadyClock::time_point read) {
+    if (secret != keptSecret) {
+        keptKeys.clear();
+        keptSecret = secret;
+    }
+    secretTrustedUntil = read + SecretTrustedFor;
+}
 
 std::string CloudStore::Authenticate(const Caller& caller, bool readsLastSeen) {
     // The token holds while the device it was issued to is still bound to its player (and so the account is there).
     // One issued before tokens named their device, at most a session's length before this back end started, holds as
     // it did while its player is there, so that a game that runs on across an upgrade is not refused until it renews.
     // A token that the key kept from an earlier call verifies names its player before the secret is read: then one
-    // statement reads the secret, which must still be the one the key came from, and whether the device is bound. It
-    // goes with the call's first statement, in one round trip, and is answered before anything that statement read is.
+    // statement reads whether the device is bound and, once the secret kept is no longer trusted, the secret, which
+    // must still be the one the key came from. It goes with the call's first statement, in one round trip, and is
+    // answered before anything that statement read is.
     checkedLastSeen.reset();
     if (const auto kept = keptKeys.find(BackEndIssuer); kept != keptKeys.end()) {
         std::optional<TokenClaims> claimed;
@@ -368,37 +414,39 @@ std::string CloudStore::Authenticate(const Caller& caller, bool readsLastSeen) {
         if (claimed) {
             // A secret that is not the key's is another world's: the token, which the key verified, cannot hold there.
             // The keys are made anew from it, and the token is checked with them, to refuse it as a new call would.
+            // A device found unbound may be because the database is another world's: the next check reads the secret.
             // A token of a device has its player's last_seen read beside the device.
             const bool readsSeen = readsLastSeen && !claimed->device.empty();
-            auto check = [this, token = caller.accessToken, now = caller.now, readsSeen](Database::Rows& rows) {
-                if (!rows.Next() || rows.IsNull(0))
-                    throw ServiceError(ErrorKind::Database, "The database has no signing key");
-                if (rows.Text(0) != keptSecret) {
-                    keptKeys.clear();
-                    keptSecret = rows.Text(0);
-                    const std::string key = Crypto::Signature(keptSecret, BackEndIssuer);
-                    keptKeys.emplace(std::string(BackEndIssuer), key);
-                    VerifyToken(token, key, BackEndIssuer, now);
-                    throw AuthenticationError(ErrorCode::Unauthorized, "The session belongs to another world");
+            const SteadyClock::time_point sent = SteadyNow();
+            const bool readsSecret = sent >= secretTrustedUntil;
+            auto check = [this, token = caller.accessToken, now = caller.now, readsSeen, readsSecret,
+                          sent](Database::Rows& rows) {
+                const bool row = rows.Next();
+                if (readsSecret) {
+                    if (!row || rows.IsNull(0))
+                        throw ServiceError(ErrorKind::Database, "The database has no signing key");
+                    const bool another = rows.Text(0) != keptSecret;
+                    KeepSecret(rows.Text(0), sent);
+                    if (another) {
+                        VerifyToken(token, KeyFrom(keptSecret, BackEndIssuer), BackEndIssuer, now);
+                        throw AuthenticationError(ErrorCode::Unauthorized, "The session belongs to another world");
+                    }
                 }
-                if (rows.IsNull(1))
+                if (!row || (readsSecret && rows.IsNull(1))) {
+                    secretTrustedUntil = SteadyClock::time_point::min();
                     RefuseUnbound();
-                if (readsSeen && !rows.IsNull(2))
-                    checkedLastSeen = rows.Integer(2);
+                }
+                const int seen = readsSecret ? 2 : 0;
+                if (readsSeen && !rows.IsNull(seen))
+                    checkedLastSeen = rows.Integer(seen);
             };
-            if (readsSeen)
-                database->CheckLater("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
-                                     "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?), "
-                                     "(SELECT last_seen FROM players WHERE id = ?)",
-                                     {claimed->device, claimed->subject, claimed->subject}, std::move(check));
-            else if (claimed->device.empty())
-                database->CheckLater("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
-                                     "(SELECT 1 FROM players WHERE id = ?)",
-                                     {claimed->subject}, std::move(check));
+            const Database::Sql sql = SessionCheck(readsSecret, !claimed->device.empty(), readsSeen);
+            if (claimed->device.empty())
+                database->CheckLater(sql, {claimed->subject}, std::move(check));
+            else if (readsSeen && readsSecret)
+                database->CheckLater(sql, {claimed->device, claimed->subject, claimed->subject}, std::move(check));
             else
-                database->CheckLater("SELECT (SELECT value FROM secrets WHERE name = 'signing'), "
-                                     "(SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?)",
-                                     {claimed->device, claimed->subject}, std::move(check));
+                database->CheckLater(sql, {claimed->device, claimed->subject}, std::move(check));
             return claimed->subject;
         }
     }
