@@ -1,6 +1,7 @@
 #include "server/front.h"
 
 #include "engine/base/log.h"
+#include "server/call_threads.h"
 
 #include <atomic>
 #include <boost/asio.hpp>
@@ -23,8 +24,13 @@ namespace websocket = beast::websocket;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
-using PlainStream = beast::tcp_stream;
-using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+// Each connection's handlers run one at a time on a strand of the network threads. Its streams name the strand's own
+// type: behind the polymorphic executor of the library's defaults, every read, write and timer would copy and free
+// that wrapper several times.
+using Strand = asio::strand<asio::io_context::executor_type>;
+using Socket = tcp::socket::rebind_executor<Strand>::other;
+using PlainStream = beast::basic_stream<tcp, Strand>;
+using TlsStream = beast::ssl_stream<PlainStream>;
 
 struct Front::State {
     Settings settings;
@@ -40,7 +46,7 @@ struct Front::State {
     // After the network, so that the sessions that calls in its queue hold go while their sockets' context lives.
     // Twice as many as the connections to the database: a call that waits to run again after a conflict holds a
     // thread but no connection.
-    asio::thread_pool workers;
+    CallThreads workers;
     std::vector<std::thread> threads;
 
     State(const Settings& settings, Routes routes, PushHub& hub)
@@ -296,7 +302,7 @@ private:
         if (PushFormOf(request) != PushForm::None)
             return OpenPush(std::move(request));
         auto self = this->shared_from_this();
-        asio::post(state.workers, [self, request = std::move(request)] {
+        state.workers.Post([self, request = std::move(request)] {
             auto response = std::make_shared<Response>(Answer(self->state.routes, request, self->client));
             asio::post(self->stream.get_executor(), [self, response] { self->Write(response); });
         });
@@ -331,7 +337,7 @@ private:
                 ErrorAnswer(401, "The push channel needs \"Authorization: Bearer\" and a session token",
                             request.version(), false)));
         auto self = this->shared_from_this();
-        asio::post(state.workers, [self, request = std::move(request), token = *token]() mutable {
+        state.workers.Post([self, request = std::move(request), token = *token]() mutable {
             std::string player;
             try {
                 player = self->state.routes.identify(token);
@@ -398,7 +404,7 @@ ssl::context TlsContext(const Settings& settings) {
 } // namespace
 
 void Front::State::Accept() {
-    acceptor.async_accept(asio::make_strand(network), [this](beast::error_code error, tcp::socket socket) {
+    acceptor.async_accept(asio::make_strand(network), [this](beast::error_code error, Socket socket) {
         if (error == asio::error::operation_aborted || !acceptor.is_open())
             return;
         if (error) {
@@ -485,7 +491,7 @@ void Front::Stop() {
         state->acceptor.close(ignored);
     });
     // The calls in flight end and their answers are queued; then the connections go.
-    state->workers.join();
+    state->workers.Join();
     state->network.stop();
     for (auto& thread : state->threads)
         thread.join();

@@ -10,8 +10,8 @@ namespace Server {
 
 /// The network front: HTTP/1.1 with kept connections, over TLS unless it listens on loopback without a key pair, and
 /// the push channel's WebSockets. A few threads serve every connection without blocking; the calls themselves run on
-/// a pool of their own, as many threads as connections to the database, so that a slow call or a slow client holds
-/// up nobody else.
+/// threads of their own (CallThreads), twice as many as connections to the database, so that a slow call or a slow
+/// client holds up nobody else.
 /// The host of the address that players are given for a server listening on `listened` (an IP address): the machine's
 /// name when that is every address, "[::1]" for an IPv6 one.
 std::string HostToReach(const std::string& listened);

@@ -9,6 +9,7 @@
 #include "services/errors.h"
 
 #include <atomic>
+#include <climits>
 
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/status.hpp>
@@ -25,12 +26,24 @@ namespace {
 constexpr std::string_view CallPrefix = "/v1/";
 constexpr std::size_t LongestOperation = 64;
 
+/// The Date header's text of now, written once a second on each thread.
+const std::string& DateOfNow() {
+    thread_local int64_t second = INT64_MIN;
+    thread_local std::string text;
+    const Engine::DateTime now = Engine::Clock::UtcNow();
+    if (now.ToUnixSeconds() != second) {
+        second = now.ToUnixSeconds();
+        text = now.ToString("r");
+    }
+    return text;
+}
+
 Response Make(unsigned status, const Engine::Json& body, unsigned version, bool keepAlive) {
     Response response(static_cast<http::status>(status), version);
     response.set(http::field::content_type, "application/json");
     response.set(http::field::cache_control, "no-store");
     // The clients judge their session tokens' life by the server's clock.
-    response.set(http::field::date, Engine::Clock::UtcNow().ToString("r"));
+    response.set(http::field::date, DateOfNow());
     response.keep_alive(keepAlive);
     response.body() = body.Dump();
     response.prepare_payload();

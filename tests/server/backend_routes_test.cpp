@@ -199,21 +199,31 @@ TEST_F(BackEndRoutesTest, GuestSignUpsAreLimitedPerClientAddressAndKnownDevicesS
 }
 
 TEST(GuestSignUps, EachAddressMakesItsHoursMostAndOneSubscribersIPv6AddressesCountAsOne) {
+    const Server::GuestSignUps signUps(2, 5);
     const struct {
         std::string client, key;
-    } keys[] = {{"203.0.113.7", "203.0.113.7"},
-                {"::ffff:203.0.113.7", "203.0.113.7"},
-                {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"},
-                {"2001:db8:1:2:bbbb::9", "2001:db8:1:2::/64"},
-                {"not an address", "not an address"}};
-    for (const auto& [client, key] : keys)
+        bool loopback;
+    } keys[] = {{"203.0.113.7", "203.0.113.7", false},
+                {"::ffff:203.0.113.7", "203.0.113.7", false},
+                {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64", false},
+                {"2001:db8:1:2:bbbb::9", "2001:db8:1:2::/64", false},
+                {"not an address", "not an address", false},
+                {"127.0.0.1", "127.0.0.1", true},
+                {"127.8.9.10", "127.8.9.10", true},
+                {"::ffff:127.0.0.1", "127.0.0.1", true},
+                {"::1", "::/64", true},
+                {"localhost", "localhost", true}};
+    for (const auto& [client, key, loopback] : keys) {
         EXPECT_EQ(Server::GuestSignUps::KeyOf(client), key) << client;
+        const auto origin = signUps.OriginOf(client);
+        EXPECT_EQ(origin.address, key) << client;
+        EXPECT_EQ(origin.mostPerHour, loopback ? 5 : 2) << client;
+    }
 
     // The store counts them, as the server has it.
     const auto file = TestFile("guest_sign_ups.sqlite");
     std::filesystem::remove(file);
     Services::CloudStore store([file] { return std::make_unique<Services::SqliteDatabase>(file); });
-    const Server::GuestSignUps signUps(2, 5);
     constexpr int64_t Now = 1'800'000'000;
     int devices = 0;
     const auto retryAfter = [&](const std::string& client, int64_t at) {

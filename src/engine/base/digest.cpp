@@ -27,6 +27,38 @@ constexpr std::array<uint8_t, 256> Base64Values = [] {
     return values;
 }();
 
+constexpr std::string_view Base64UrlDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+enum class Padding { Padded, Unpadded };
+
+/// Three bytes at a time, four digits each, written in place.
+std::string Base64Of(std::string_view bytes, std::string_view digits, Padding padding) {
+    const size_t whole = bytes.size() / 3;
+    const size_t rest = bytes.size() % 3;
+    std::string text(4 * whole + (rest == 0 ? 0 : padding == Padding::Padded ? 4 : rest + 1), '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    char* out = text.data();
+    for (size_t group = 0; group < whole; ++group, in += 3) {
+        const uint32_t bits = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
+        *out++ = digits[bits >> 18];
+        *out++ = digits[bits >> 12 & 63];
+        *out++ = digits[bits >> 6 & 63];
+        *out++ = digits[bits & 63];
+    }
+    if (rest > 0) {
+        const uint32_t bits = uint32_t{in[0]} << 16 | (rest == 2 ? uint32_t{in[1]} << 8 : 0);
+        *out++ = digits[bits >> 18];
+        *out++ = digits[bits >> 12 & 63];
+        if (rest == 2)
+            *out++ = digits[bits >> 6 & 63];
+        if (padding == Padding::Padded) {
+            *out++ = '=';
+            if (rest == 1)
+                *out++ = '=';
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 std::string Sha256(std::string_view bytes) {
@@ -52,10 +84,12 @@ std::string Sha256Hash::Finish() {
 
 std::string ToHex(std::string_view bytes) {
     constexpr std::string_view Digits = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * bytes.size());
-    for (const unsigned char byte : bytes)
-        text += {Digits[byte >> 4], Digits[byte & 15]};
+    std::string text(2 * bytes.size(), '\0');
+    char* digit = text.data();
+    for (const unsigned char byte : bytes) {
+        *digit++ = Digits[byte >> 4];
+        *digit++ = Digits[byte & 15];
+    }
     return text;
 }
 
@@ -73,18 +107,11 @@ std::optional<std::string> FromHex(std::string_view text) {
 }
 
 std::string ToBase64(std::string_view bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    uint32_t pending = 0;
-    int pendingBits = 0;
-    for (const unsigned char byte : bytes) {
-        pending = pending << 8 | byte;
-        for (pendingBits += 8; pendingBits >= 6; pendingBits -= 6)
-            text += Base64Digits[pending >> (pendingBits - 6) & 63];
-    }
-    if (pendingBits > 0)
-        text += Base64Digits[pending << (6 - pendingBits) & 63];
-    return text.append((4 - text.size() % 4) % 4, '=');
+    return Base64Of(bytes, Base64Digits, Padding::Padded);
+}
+
+std::string ToBase64Url(std::string_view bytes) {
+    return Base64Of(bytes, Base64UrlDigits, Padding::Unpadded);
 }
 
 std::optional<std::string> FromBase64(std::string_view text) {

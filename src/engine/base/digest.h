@@ -29,6 +29,8 @@ std::string ToHex(std::string_view bytes);
 std::optional<std::string> FromHex(std::string_view text);
 
 std::string ToBase64(std::string_view bytes);
+/// In the alphabet for addresses ('-' and '_'), without padding.
+std::string ToBase64Url(std::string_view bytes);
 /// Takes the standard alphabet and the one for addresses, with or without padding.
 std::optional<std::string> FromBase64(std::string_view text);
 

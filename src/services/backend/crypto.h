@@ -5,9 +5,9 @@
 
 namespace Services::Crypto {
 
-/// 64 hexadecimal digits from the system's generator: secrets never follow the run's seed.
+/// 64 hexadecimal digits from a cryptographic generator that the system seeds: secrets never follow the run's seed.
 std::string NewSecret();
-/// `digits` hexadecimal digits (an even number) from the system's generator.
+/// `digits` hexadecimal digits (an even number) from that generator.
 std::string RandomHex(size_t digits);
 /// Whether the text has the form of a secret that `NewSecret` makes.
 bool IsSecret(std::string_view text);

@@ -5,7 +5,6 @@
 #include "services/backend/crypto.h"
 #include "services/errors.h"
 
-#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,16 +17,9 @@ using namespace Engine;
 
 constexpr std::string_view Header = R"({"alg":"HS256","typ":"JWT"})";
 
-std::string ToBase64Url(std::string_view bytes) {
-    std::string text = ToBase64(bytes);
-    text.erase(text.find_last_not_of('=') + 1);
-    std::ranges::replace(text, '+', '-');
-    std::ranges::replace(text, '/', '_');
-    return text;
-}
-
-std::string WithSignature(std::string_view signedPart, std::string_view key) {
-    return std::string(signedPart) + "." + ToBase64Url(Crypto::Signature(key, signedPart));
+std::string WithSignature(std::string signedPart, std::string_view key) {
+    const std::string signature = ToBase64Url(Crypto::Signature(key, signedPart));
+    return signedPart.append(".").append(signature);
 }
 
 [[noreturn]] void Refuse(const std::string& reason) {
@@ -91,15 +83,17 @@ void CheckClaims(const TokenClaims& claims, std::string_view issuer, int64_t now
 } // namespace
 
 std::string SignToken(const TokenClaims& claims, std::string_view key) {
-    Json payload = Json::Object{{"iss", claims.issuer},
-                                {"sub", claims.subject},
-                                {"nonce", claims.nonce},
-                                {"iat", claims.issuedAt},
-                                {"exp", claims.expiresAt}};
+    Json::Object members;
+    members.reserve(6);
+    members.emplace_back("iss", claims.issuer);
+    members.emplace_back("sub", claims.subject);
+    members.emplace_back("nonce", claims.nonce);
+    members.emplace_back("iat", claims.issuedAt);
+    members.emplace_back("exp", claims.expiresAt);
     if (!claims.device.empty())
-        payload["dev"] = claims.device;
-    static const std::string header = ToBase64Url(Header);
-    return WithSignature(header + "." + ToBase64Url(payload.Dump()), key);
+        members.emplace_back("dev", claims.device);
+    static const std::string header = ToBase64Url(Header) + ".";
+    return WithSignature(header + ToBase64Url(Json(std::move(members)).Dump()), key);
 }
 
 TokenClaims VerifyToken(std::string_view token, std::string_view key, std::string_view issuer, int64_t now) {

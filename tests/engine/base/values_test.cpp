@@ -249,10 +249,30 @@ TEST(Text, ParsingAndEncodings) {
                                     "ab");
     for (const char* bad : {"ab$d", "ab\x80=", "a=bc", "abcde"})
         EXPECT_FALSE(FromBase64(bad)) << bad;
+    EXPECT_EQ(ToBase64Url("\xff\xfe"
+                          "ab"),
+              "__5hYg");
+    const struct {
+        const char *bytes, *padded, *url;
+    } lengths[] = {{"", "", ""},
+                   {"f", "Zg==", "Zg"},
+                   {"fo", "Zm8=", "Zm8"},
+                   {"foo", "Zm9v", "Zm9v"},
+                   {"foob", "Zm9vYg==", "Zm9vYg"},
+                   {"fooba", "Zm9vYmE=", "Zm9vYmE"},
+                   {"foobar", "Zm9vYmFy", "Zm9vYmFy"}};
+    for (const auto& [bytes, padded, url] : lengths) {
+        EXPECT_EQ(ToBase64(bytes), padded) << bytes;
+        EXPECT_EQ(ToBase64Url(bytes), url) << bytes;
+    }
     std::string everyByte;
-    for (int byte = 0; byte < 256; ++byte)
+    for (int byte = 0; byte < 258; ++byte) {
         everyByte += static_cast<char>(byte);
-    EXPECT_EQ(FromBase64(ToBase64(everyByte)), everyByte);
+        if (byte >= 255) {
+            EXPECT_EQ(FromBase64(ToBase64(everyByte)), everyByte);
+            EXPECT_EQ(FromBase64(ToBase64Url(everyByte)), everyByte);
+        }
+    }
     EXPECT_TRUE(ToHex(Sha256("abc")).starts_with("ba7816bf8f01cfea"));
 }
 
