@@ -78,6 +78,8 @@ TEST(LeaderboardRoundTrips, EachCallOfTheMixCostsItsRoundTrips) {
                 boards.stores.leaderboards.SetScoreIn(database, Server::Now(), store.AddNamedPlayer("Rival"), Xp,
                                                       next % 97);
         });
+    // The first submission kept the counts of the board as it was then, empty.
+    boards.copies->Forget(Xp);
     boards.Call(player, "leaderboards.addScore", Score(20));
     boards.Call(player, "leaderboards.page", PageAt(0, 100));
     boards.Call(player, "leaderboards.playerScore", Json::Object{{"leaderboardId", Xp}});
@@ -95,14 +97,14 @@ TEST(LeaderboardRoundTrips, EachCallOfTheMixCostsItsRoundTrips) {
     // A submission: the session's check, the hold of the player's row, the rate's count and the entry in one round
     // trip (a first score then reads the account's birth), and its writes and rank with the commit. A rank: the entry
     // with the session's check, then the rank. A page near the top: the reader's entry with the check, the rest from
-    // the copy. Far down, past the copy: the bucket where the page starts, the page, the commit sent without waiting.
+    // the copy. Far down, past the copy: the page with the check, its start found by the kept counts.
     const Case cases[] = {
         {"a first score", "leaderboards.addScore", [](int) { return Score(5); }, 3, true},
         {"a better score", "leaderboards.addScore", [](int round) { return Score(30 + round); }, 2},
         {"a score no better", "leaderboards.addScore", [](int) { return Score(25); }, 2},
         {"the player's rank", "leaderboards.playerScore", [&](int) { return rank; }, 2},
         {"a page near the top", "leaderboards.page", [](int) { return PageAt(0, 100); }, 1},
-        {"a page past the copy, far down", "leaderboards.page", [](int) { return PageAt(950, 100); }, 3},
+        {"a page past the copy, far down", "leaderboards.page", [](int) { return PageAt(950, 100); }, 1},
     };
     for (const int round : {0, 1})
         for (const Case& c : cases) {
@@ -114,6 +116,8 @@ TEST(LeaderboardRoundTrips, EachCallOfTheMixCostsItsRoundTrips) {
     // A copy that is due is read in one statement more.
     boards.copies->Forget(Xp);
     EXPECT_EQ(boards.TripsOf(player, "leaderboards.page", PageAt(0, 10)), 2);
+    boards.copies->Forget(Xp);
+    EXPECT_EQ(boards.TripsOf(player, "leaderboards.page", PageAt(950, 100)), 2);
     boards.copies->Forget(Xp);
     EXPECT_EQ(boards.TripsOf(player, "leaderboards.playerScore", Json::Object{{"leaderboardId", Xp}}), 3);
 }

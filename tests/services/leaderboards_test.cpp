@@ -668,6 +668,130 @@ TEST_P(LeaderboardRanks, PagesFarDownAndRangesFollowThePlainOrderAtBucketEdgesAn
     }
 }
 
+// Past the kept first entries a page starts where the kept counts of the coarser buckets put it, as a rank is counted.
+// On a board of some thousands of entries spread over buckets of every level (on both sides of every fine edge of one
+// middle bucket, below zero and about it, many tied), page by page it comes out as the plain order says, and as the
+// store without a copy reads it. Others' moves within a middle bucket show at once; moves between coarser buckets show
+// as they do in the reader's rank, exactly once the counts are read again. A reader without an entry is refused, and a
+// page past the end is empty.
+TEST_P(LeaderboardRanks, PagesPastTheKeptEntriesStartWhereTheKeptCountsPutThemAsRanksDo) {
+    constexpr int64_t now = 1'772'625'600;
+    constexpr int seeded = 4200;
+    CloudStore store(StoreOf("far"));
+    LeaderboardStore plain({{Xp}}), kept({{Xp}});
+    const auto cache = std::make_shared<LeaderboardCache>(std::chrono::hours(1));
+    kept.KeepTopsIn(cache);
+    plain.EnsureTables(store);
+    // Every fine bucket of [1024, 1040), the next middle bucket's first ones, and the last score below each of them.
+    const auto fine = [](int j) { return 1024 + (j / 6 % 70) * 0.25; };
+    const auto score = [&](int j) {
+        const double tiny = std::numeric_limits<double>::denorm_min();
+        const double zeros[] = {0.0, -0.0, tiny, -tiny};
+        const double forms[] = {double(j * 7919 % 50000), fine(j),          std::nextafter(fine(j), 0.0),
+                                -(j % 301) * 0.5,         zeros[j / 6 % 4], 2e4 + j % 100};
+        return forms[j % std::size(forms)];
+    };
+    std::vector<std::string> ids;
+    for (int from = 0; from < seeded; from += 600)
+        store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+            for (int j = from; j < from + 600; ++j) {
+                ids.push_back(store.AddNamedPlayer("Rival"));
+                plain.SetScoreIn(database, now, ids.back(), Xp, score(j));
+            }
+        });
+    const CloudStore::Caller reader{store.SignInAsGuest("reader", now).accessToken, now};
+    const CloudStore::Caller newcomer{store.SignInAsGuest("newcomer", now).accessToken, now};
+    plain.AddScore(store, reader, Xp, 1030.5, std::nullopt, "");
+    constexpr int total = seeded + 1;
+
+    const auto order = [&](int offset, int limit) {
+        return store.AsBackEnd(Database::Access::Read, [&](Database& database) {
+            std::vector<std::string> players;
+            auto rows = database.Query("SELECT player FROM leaderboard_scores WHERE board = ? AND version = ? "
+                                       "ORDER BY score DESC, entry LIMIT ? OFFSET ?",
+                                       {Xp, LeaderboardStore::NeverResetVersion, int64_t{limit}, int64_t{offset}});
+            while (rows.Next())
+                players.push_back(rows.Text(0));
+            return players;
+        });
+    };
+    const auto idsOf = [](const LeaderboardPage& page, int offset) {
+        std::vector<std::string> players;
+        for (const auto& entry : page.entries) {
+            EXPECT_EQ(entry.rank, offset + std::ssize(players));
+            players.push_back(entry.playerId);
+        }
+        return players;
+    };
+    const auto pagesFollowTheOrder = [&](const char* when) {
+        std::vector<std::pair<int, int>> pages{{901, 100}, {1000, 1}, {total - 1, 100}, {total, 10}, {total + 7, 10}};
+        for (int offset = 950; offset < total; offset += 61)
+            pages.emplace_back(offset, offset % 3 == 0 ? 100 : 7);
+        for (const auto& [offset, limit] : pages) {
+            const LeaderboardPage read = kept.Page(store, reader, Xp, offset, limit, false);
+            EXPECT_EQ(read.total, total) << when << " from " << offset;
+            const std::vector<std::string> expected = order(offset, limit);
+            EXPECT_EQ(idsOf(read, offset), expected) << when << " from " << offset;
+            EXPECT_EQ(idsOf(plain.Page(store, reader, Xp, offset, limit, false), offset), expected)
+                << when << " from " << offset;
+        }
+    };
+    pagesFollowTheOrder("as seeded");
+
+    // Within the middle bucket [1024, 1040) entries change places at once, its kept count staying what it was.
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        for (int j = 1; j < seeded; j += 6 * 5)
+            if (fine(j) < 1040)
+                plain.SetScoreIn(database, now, ids[j], Xp, 1024 + (j / 6 * 17 % 64) * 0.25);
+    });
+    pagesFollowTheOrder("moved within a middle bucket");
+
+    // Entries rise from below zero and from the reader's middle bucket past it, and others fall from above it to below
+    // zero: the page about the reader's rank, counted the same way, still holds the reader at that rank. One that the
+    // kept counts put among the entries that left starts below the bucket, as many entries down as remain.
+    const auto scores = [&](double least, double below) {
+        return store.AsBackEnd(Database::Access::Read, [&](Database& database) {
+            return int(*database.QueryInteger("SELECT count(*) FROM leaderboard_scores WHERE board = ? AND "
+                                              "version = ? AND score >= ? AND score < ?",
+                                              {Xp, LeaderboardStore::NeverResetVersion, least, below}));
+        });
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const int keptAbove = scores(1040, infinity);
+    store.AsBackEnd(Database::Access::Write, [&](Database& database) {
+        for (int j = 3; j < 1500; j += 6)
+            plain.SetScoreIn(database, now, ids[j], Xp, 3e4 + j);
+        for (int j = 0; j < 600; j += 6)
+            if (score(j) > 1040)
+                plain.SetScoreIn(database, now, ids[j], Xp, -1e6);
+        for (int j = 1, left = 0; left < 40; j += 6)
+            if (fine(j) < 1040) {
+                plain.SetScoreIn(database, now, ids[j], Xp, 5e4 + j);
+                ++left;
+            }
+    });
+    const LeaderboardEntry mine = kept.PlayerScore(store, reader, Xp);
+    ASSERT_NE(mine.rank, plain.PlayerScore(store, reader, Xp).rank);
+    ASSERT_GT(mine.rank, LeaderboardCache::KeptEntries + 20);
+    const LeaderboardPage about = kept.Page(store, reader, Xp, mine.rank - 20, 40, false);
+    ASSERT_EQ(about.entries.size(), 40u);
+    EXPECT_EQ(about.entries[20].playerId, mine.playerId);
+    EXPECT_EQ(about.entries[20].rank, mine.rank);
+    const int left = keptAbove + scores(1024, 1040) + 10;
+    EXPECT_EQ(idsOf(kept.Page(store, reader, Xp, left, 10, false), left), order(scores(1024, infinity) + 10, 10));
+    cache->Forget(Xp);
+    pagesFollowTheOrder("moved between coarse buckets");
+
+    for (const int offset : {1500, total + 7}) {
+        try {
+            kept.Page(store, newcomer, Xp, offset, 10, false);
+            ADD_FAILURE() << "A reader without an entry saw the page from " << offset;
+        } catch (const LeaderboardError& error) {
+            EXPECT_EQ(error.reason, LeaderboardReason::ScoreSubmissionRequired) << error.what();
+        }
+    }
+}
+
 // A rank from the kept counts comes out as the plain count of the order, for an entry just written, one that stands,
 // and the player's own as read, whatever its score: among ties, about zero, in the top fine bucket, whose bound leaves
 // out the greatest double, and at the greatest double itself, with deleted accounts' entries gone from the counts. A

@@ -566,8 +566,6 @@ PageStart BucketAt(Database& database, const std::string& board, const std::stri
     return start;
 }
 
-#undef HAS_ENTRY
-
 /// From `offset`, in rank order. Far down the order, the counts find the fine bucket where the page starts, so that
 /// the entries ahead of it are not read one by one. A `reader` (none: empty) must have an entry in the version to see
 /// it: the statement of the counts looks, which near the top goes with the page's own.
@@ -614,6 +612,100 @@ LeaderboardPage PageOf(Database& database, const std::string& board, const std::
                             {board, version, above, int64_t{limit}, start.bucket->second}));
     return page;
 }
+
+/// Where the kept counts put the entry at `offset`: its middle bucket and how many of that bucket's entries are ahead
+/// of it. Each level is walked down from its top bucket, within the bucket chosen at the level above, as BucketAt's
+/// statement walks them; a bucket whose count came below zero counts as none. None past the counted entries.
+struct KeptStart {
+    int64_t middle = 0;
+    int64_t ahead = 0;
+};
+
+std::optional<KeptStart> KeptStartOf(const LeaderboardCache::Counts& counts, int64_t offset) {
+    int64_t ahead = offset;
+    const auto pick = [&](int64_t level, int64_t first, int64_t last) -> std::optional<int64_t> {
+        const auto begin = counts.entries.lower_bound({level, first});
+        for (auto at = counts.entries.upper_bound({level, last}); at != begin;) {
+            --at;
+            const int64_t counted = std::max<int64_t>(at->second, 0);
+            if (counted > ahead)
+                return at->first.second;
+            ahead -= counted;
+        }
+        return std::nullopt;
+    };
+    const auto coarse = pick(0, INT64_MIN, INT64_MAX);
+    if (!coarse)
+        return std::nullopt;
+    const auto middle = pick(1, *coarse << Split, (*coarse << Split) | ((int64_t{1} << Split) - 1));
+    if (!middle)
+        return std::nullopt;
+    return KeptStart{*middle, ahead};
+}
+
+/// A page past the kept first entries, as a rank is counted: the kept counts of the two coarser levels find the middle
+/// bucket where it starts and the entries ahead of it (so that entries of other coarse and middle buckets may be
+/// counted as they stood up to about a second before), and one statement then reads that bucket's fine counts as they
+/// stand, the page's rows from the fine bucket where it starts, and with each row whether the reader has an entry. Its
+/// total is the kept count of entries. Nothing when the kept counts cannot tell the page (past their entries, or in the
+/// top middle bucket, whose bound is no double) or the page has no entries, whose reader the statement cannot tell.
+///
+/// The statement needs the first score below each fine bucket of the middle one, which it cannot make from a bucket's
+/// number: within a middle bucket, those of all but its last fine bucket lie evenly apart (one binade, whose mantissas
+/// they step through), so it is given the first bound, the step, the last one and the one of the bucket below.
+std::optional<LeaderboardPage> KeptFarPageOf(Database& database, const LeaderboardCache::Counts& counts,
+                                             const std::string& board, const std::string& version, int offset,
+                                             int limit, bool withMetadata, const std::string& reader) {
+    static_assert(Levels == 3 && Shifts[1] - Shifts[2] == Split, "A middle bucket holds 64 fine ones");
+    const auto start = KeptStartOf(counts, offset);
+    if (!start)
+        return std::nullopt;
+    const int64_t firstFine = start->middle << Split, lastFine = firstFine + (int64_t{1} << Split) - 1;
+    const double below = ScoreAt(start->middle << Shifts[1]); // The first score of the middle bucket.
+    const double last = ScoreAt((start->middle + 1) << Shifts[1]);
+    if (std::isinf(last))
+        return std::nullopt;
+    const double first = ScoreAt((firstFine + 1) << Shifts[2]);
+    const double step = ScoreAt((firstFine + 2) << Shifts[2]) - first;
+    // A fine bucket's bound is the first score of the next one; past the counted entries of the middle bucket, the
+    // page starts below it, as many entries down as remain.
+    auto rows = database.Query(
+        "WITH fine_run AS (SELECT bucket, counted, sum(counted) OVER (ORDER BY bucket DESC ROWS UNBOUNDED PRECEDING) "
+        "AS run FROM (SELECT bucket, CASE WHEN sum(entries) > 0 THEN sum(entries) ELSE 0 END AS counted "
+        "FROM leaderboard_buckets WHERE board = ? AND version = ? AND level = 2 AND bucket >= ? AND bucket <= ? "
+        "GROUP BY bucket ORDER BY bucket DESC) f), "
+        "fine_at AS (SELECT bucket, ? - (run - counted) AS skip FROM fine_run WHERE run > ? "
+        "ORDER BY bucket DESC LIMIT 1), "
+        "start AS (SELECT coalesce((SELECT CASE WHEN bucket = ? THEN ? ELSE ? + (bucket - ?) * ? END FROM fine_at), ?) "
+        "AS below, CAST(coalesce((SELECT skip FROM fine_at), ? - (SELECT coalesce(sum(entries), 0) "
+        "FROM leaderboard_buckets WHERE board = ? AND version = ? AND level = 2 AND bucket >= ? AND bucket <= ?)) "
+        "AS INTEGER) AS skip) "
+        "SELECT " HAS_ENTRY ", f.entry, f.player, coalesce(p.name, ''), f.score, f.metadata, f.updated "
+        "FROM (SELECT entry, player, score, metadata, updated FROM leaderboard_scores "
+        "WHERE board = ? AND version = ? AND score < (SELECT below FROM start) ORDER BY score DESC, entry "
+        "LIMIT ? OFFSET (SELECT skip FROM start)) f JOIN players p ON p.id = f.player ORDER BY f.score DESC, f.entry",
+        {board,     version, firstFine, lastFine,     start->ahead, start->ahead, lastFine,  last,     first,
+         firstFine, step,    below,     start->ahead, board,        version,      firstFine, lastFine, reader,
+         reader,    board,   version,   reader,       board,        version,      board,     version,  int64_t{limit}});
+    if (!rows.Next())
+        return std::nullopt;
+    if (rows.Integer(0) == 0)
+        Refuse(LeaderboardReason::ScoreSubmissionRequired, "Submit a score to see the scores of " + board);
+    LeaderboardPage page{offset, limit};
+    do {
+        Row row{rows.Integer(1), rows.Text(2), rows.Text(3), rows.Real(4), std::nullopt, rows.Integer(6)};
+        if (!rows.IsNull(5))
+            row.metadata = rows.Text(5);
+        page.entries.push_back(EntryOf(row, offset + static_cast<int>(page.entries.size()), withMetadata));
+    } while (rows.Next());
+    int64_t total = 0;
+    for (auto at = counts.entries.begin(); at != counts.entries.end() && at->first.first == 0; ++at)
+        total += at->second;
+    page.total = static_cast<int>(std::max<int64_t>(total, offset + std::ssize(page.entries)));
+    return page;
+}
+
+#undef HAS_ENTRY
 
 /// The version's first entries as they stand, for the cache: one statement, so that the count of entries and the
 /// entries agree also where the store runs each statement by itself.
@@ -1033,6 +1125,15 @@ LeaderboardPage LeaderboardStore::Page(CloudStore& store, const Caller& caller, 
         auto kept = store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
             return KeptPageOf(database, *tops, LeaderboardCache::Clock::now(), board, version, offset, limit,
                               withMetadata, player);
+        });
+        if (kept)
+            return std::move(*kept);
+    } else if (tops) {
+        // Past them, a page starts where the kept counts put it, in one statement that stands alone and checks the
+        // reader itself.
+        auto kept = store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
+            const auto counts = KeptCountsOf(database, *tops, LeaderboardCache::Clock::now(), board, version);
+            return KeptFarPageOf(database, *counts, board, version, offset, limit, withMetadata, player);
         });
         if (kept)
             return std::move(*kept);
