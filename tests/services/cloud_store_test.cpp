@@ -293,7 +293,7 @@ TEST_P(Store, ASessionThatNoLongerHoldsIsRefusedBeforeAnyOtherFaultOfItsCall) {
     }
     for (const auto& [what, call] : calls) {
         SCOPED_TRACE(what);
-        // The secret that signed a session that the keys kept verify is then another world's.
+        // The secret that signed a session that the keys kept verify is another world's, once they are a second old.
         const CloudStore::Caller signedBefore = Guest("d");
         store.AsBackEnd(Database::Access::Write, [](Database& database) {
             database.Execute("UPDATE secrets SET value = ? WHERE name = 'signing'", {Crypto::NewSecret()});
