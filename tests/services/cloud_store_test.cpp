@@ -191,7 +191,8 @@ TEST_P(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
 
     // The secret replaced: a session it signed is refused once the secret that the store read last is over a second
     // old. Within that second the check reads only the device, and the session holds while its device is bound; one
-    // whose device is not has the next check read the secret, as a world may have been lost.
+    // whose device is not has the next check read the secret, as a world may have been lost. The steady clock is held,
+    // so that a slow run does not end that second before the test looks.
     const auto refusal = [&](const CloudStore::Caller& caller) -> std::string {
         try {
             store.Load(caller, Private);
@@ -202,6 +203,7 @@ TEST_P(Store, ATokenShownAgainIsCheckedAgainstTheSecretAndClockOfThatCall) {
     };
     const CloudStore::Caller gone = Guest("gone");
     store.DeleteAccount(gone);
+    HoldSteadyClock();
     for (const bool aged : {false, true}) {
         SCOPED_TRACE(aged ? "the secret kept over a second old" : "the secret kept just read");
         const CloudStore::Caller bound = Guest("b");

@@ -82,13 +82,30 @@ protected:
 
     const StoreKind storeKind;
 
+    /// The back end's steady clock in the tests: the system's, or where it was held, and ahead by what AgeKeptSecrets
+    /// moved it on.
+    struct SteadyClock {
+        using Steady = std::chrono::steady_clock;
+        static inline std::atomic<Steady::rep> ahead = 0;
+        static inline std::atomic<Steady::rep> held = 0; ///< Where it stopped; 0 while it runs.
+        static Steady::time_point Now() {
+            const Steady::rep at = held.load();
+            return (at ? Steady::time_point(Steady::duration(at)) : Steady::now()) + Steady::duration(ahead.load());
+        }
+    };
+
     /// Moves the back end's steady clock on past the time that its stores trust the signing secret they read last, as
     /// if that long had passed.
     static void AgeKeptSecrets() {
-        using Steady = std::chrono::steady_clock;
-        static std::atomic<Steady::rep> ahead = 0;
-        ahead += (Services::CloudStore::SecretTrustedFor + std::chrono::seconds(1)).count();
-        Services::CloudStore::SetSteadyClock([] { return Steady::now() + Steady::duration(ahead.load()); });
+        SteadyClock::ahead += (Services::CloudStore::SecretTrustedFor + std::chrono::seconds(1)).count();
+        Services::CloudStore::SetSteadyClock(&SteadyClock::Now);
+    }
+    /// Stops the back end's steady clock where it stands, so that the secret its stores read last stays trusted until
+    /// AgeKeptSecrets, however slowly the test runs.
+    static void HoldSteadyClock() {
+        SteadyClock::Steady::rep running = 0;
+        SteadyClock::held.compare_exchange_strong(running, SteadyClock::Steady::now().time_since_epoch().count());
+        Services::CloudStore::SetSteadyClock(&SteadyClock::Now);
     }
 
     /// Runs frames until the task ends; gives its value or throws its error.
