@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,4 +104,41 @@ TEST(CallThreads, OneThreadRunsTheCallsExactlyInTurn) {
     ASSERT_EQ(order.size(), 50u);
     for (int call = 0; call < 50; ++call)
         EXPECT_EQ(order[call], call);
+}
+
+// A call handed in just as a thread finishes the one before it, and so while that thread goes idle and sleeps, still
+// wakes it; from several threads at once every call runs once; and a call that throws leaves its thread serving.
+TEST(CallThreads, ACallHandedInAsItsThreadGoesIdleWakesItAndEveryCallRunsOnce) {
+    for (const int count : {1, 3}) {
+        auto threads = std::make_unique<Server::CallThreads>(count);
+        // One call at a time, each handed in the moment the one before ends, by a thread that watches for it without
+        // sleeping: the thread that ran it is between saying so and sleeping, and a wake it misses leaves a call unrun.
+        std::atomic<int> ran = 0;
+        for (int call = 0; call < 20'000; ++call) {
+            threads->Post([&ran, call] {
+                ran.store(call + 1, std::memory_order_release);
+                if (call % 1000 == 0)
+                    throw std::runtime_error("a call that fails");
+            });
+            const auto most = std::chrono::steady_clock::now() + 10s;
+            while (ran.load(std::memory_order_acquire) != call + 1 && std::chrono::steady_clock::now() < most)
+                std::this_thread::yield();
+            if (ran.load() != call + 1) {
+                (void)threads.release(); // Its sleeping thread would never join.
+                FAIL() << count << " threads: a call waited with its thread asleep, after " << ran.load() << " calls";
+            }
+        }
+
+        std::vector<std::atomic<int>> runs(40'000);
+        std::vector<std::thread> posters;
+        for (int poster = 0; poster < 4; ++poster)
+            posters.emplace_back([&, poster] {
+                for (int call = poster; call < static_cast<int>(runs.size()); call += 4)
+                    threads->Post([&runs, call] { runs[call].fetch_add(1, std::memory_order_relaxed); });
+            });
+        for (auto& poster : posters)
+            poster.join();
+        threads->Join();
+        EXPECT_EQ(std::ranges::count_if(runs, [](const auto& run) { return run.load() != 1; }), 0) << count;
+    }
 }
