@@ -1,4 +1,5 @@
 #include "engine/data/json.h"
+#include "server/postgres/retries.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/cloud_store.h"
 #include "services/backend/limits.h"
@@ -856,8 +857,13 @@ TEST_P(AttackBackEnd, AThousandAttacksOnOneVictimKeepTheNewestAndCostWhatTheFirs
                 {"latestCasino", Json(std::string(250, 'c')).Dump()},
                 {"status", Json(std::string(60, 's')).Dump()}});
 
+    // So many serializable transactions beside the other tests' on one cluster meet a conflict now and then, which
+    // the server answers by running the call again: so do these.
+    const auto attackOn = [&](const std::string& target, int64_t at) {
+        return Server::RunWithRetries([&] { return Attack({ann.accessToken, at}, target, 10, "RaidMinigame"); });
+    };
     for (int attack = 0; attack < Attacks; ++attack) {
-        const Json answer = Attack({ann.accessToken, Now + attack}, victim, 10, "RaidMinigame");
+        const Json answer = attackOn(victim, Now + attack);
         EXPECT_EQ(answer["newCount"], Json(std::min(attack + 1, int(rules.inboxMost))));
     }
     const auto [records, read] = InboxOf(store, Guest("victim"));
@@ -878,8 +884,8 @@ TEST_P(AttackBackEnd, AThousandAttacksOnOneVictimKeepTheNewestAndCostWhatTheFirs
     };
     for (int attack = 0; attack < Sample; ++attack) {
         const int64_t at = Now + Attacks + attack;
-        lastTimes.push_back(timed([&] { Attack({ann.accessToken, at}, victim, 10, "RaidMinigame"); }));
-        firstTimes.push_back(timed([&] { Attack({ann.accessToken, at}, fresh, 10, "RaidMinigame"); }));
+        lastTimes.push_back(timed([&] { attackOn(victim, at); }));
+        firstTimes.push_back(timed([&] { attackOn(fresh, at); }));
     }
     const auto median = [](std::vector<std::chrono::steady_clock::duration> times) {
         std::ranges::nth_element(times, times.begin() + std::ssize(times) / 2);
