@@ -239,11 +239,29 @@ TEST_P(SocialMarksOnEitherStore, ListsHoldTheLinksEitherWayOldestFirstWithTheOth
     social.AddFriend(store, at("dee", 4), ids["ann"]);
     social.AddFriend(store, at("ann", 5), ids["dee"]); // Accepted before Cid accepts hers.
     social.AddFriend(store, at("cid", 6), ids["ann"]);
-    // Everyone was last seen long ago but Bob, who calls in.
-    store.AsBackEnd(Access::Write, [](Database& database) { database.Execute("UPDATE players SET last_seen = 0"); });
-    social.CallIn(store, at("bob", 20));
+    // Everyone was last seen long ago but Bob and Cid, who call in. Cid is a stand-in, whose seed tells when it is
+    // about, whatever its last sighting (seed 43 is away in this spell); the driver set Eve online; Dee has a name.
+    store.AsBackEnd(Access::Write, [&](Database& database) {
+        database.Execute("UPDATE players SET last_seen = 0");
+        database.Execute("UPDATE players SET name = 'Dee#1' WHERE id = ?", {ids["dee"]});
+        database.ExecuteScript("CREATE TABLE stand_ins (player TEXT PRIMARY KEY, number INTEGER, seed INTEGER)");
+        database.Execute("INSERT INTO stand_ins VALUES (?, 0, 43)", {ids["cid"]});
+        database.Execute("INSERT INTO presence_overrides VALUES (?, 1)", {ids["eve"]});
+    });
+    social.CallIn(store, at("bob", 580));
+    social.CallIn(store, at("cid", 580));
+    // A link whose other player is gone, as a store without its keys may hold, is in no list.
+    Database& connection = store.Connection();
+    if (GetParam() == StoreKind::Sqlite)
+        connection.ExecuteScript("PRAGMA foreign_keys = OFF");
+    else
+        connection.ExecuteScript("ALTER TABLE friend_links DROP CONSTRAINT friend_links_from_player_fkey");
+    connection.Execute("INSERT INTO friend_links (from_player, to_player, accepted, since) VALUES ('gone', ?, 1, ?)",
+                       {ids["ann"], Now + 1});
+    if (GetParam() == StoreKind::Sqlite)
+        connection.ExecuteScript("PRAGMA foreign_keys = ON");
 
-    const FriendLists lists = social.Lists(store, at("ann", 30));
+    const FriendLists lists = social.Lists(store, at("ann", 590));
     EXPECT_EQ(lists.playerId, ids["ann"]);
     const auto others = [](const std::vector<Relationship>& list) {
         std::vector<std::pair<std::string, Availability>> seen;
@@ -253,11 +271,14 @@ TEST_P(SocialMarksOnEitherStore, ListsHoldTheLinksEitherWayOldestFirstWithTheOth
     };
     using Seen = std::vector<std::pair<std::string, Availability>>;
     EXPECT_EQ(others(lists.friends), (Seen{{ids["dee"], Availability::Offline}, {ids["cid"], Availability::Offline}}));
-    EXPECT_EQ(others(lists.incoming), (Seen{{ids["eve"], Availability::Offline}, {ids["fay"], Availability::Offline}}));
+    EXPECT_EQ(others(lists.incoming), (Seen{{ids["eve"], Availability::Online}, {ids["fay"], Availability::Offline}}));
     EXPECT_EQ(others(lists.outgoing), (Seen{{ids["bob"], Availability::Online}}));
-    EXPECT_EQ(lists.presenceChangesAt, Now + 20 + SocialStore::OnlineSeconds + 1);
+    // Bob's presence ends at 701, the stand-in's ten-minute spell at 600.
+    EXPECT_EQ(lists.presenceChangesAt, Now + 600);
+    EXPECT_EQ(lists.friends[0].member->profile->name, "Dee#1");
+    EXPECT_EQ(lists.friends[1].member->profile->name, std::nullopt); // An unnamed account.
     // Each relationship is its link, which both sides see.
-    const FriendLists dees = social.Lists(store, at("dee", 30));
+    const FriendLists dees = social.Lists(store, at("dee", 590));
     ASSERT_EQ(dees.friends.size(), 1u);
     EXPECT_EQ(dees.friends[0].id, lists.friends[0].id);
     EXPECT_EQ(dees.friends[0].member->id, ids["ann"]);
