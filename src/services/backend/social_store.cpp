@@ -152,21 +152,6 @@ Presence PresenceOf(Database::Rows& rows, int seen, int seed, int setOnline, int
     return now < goesAt ? Presence{true, goesAt} : Presence{};
 }
 
-/// A player's links either way, oldest first, with each other player's name, last_seen, stand-in seed and presence set
-/// by the driver. Each direction is a scan of its own index, and each other player's columns are looked up by the plain
-/// id, row by row: a plan that the tables' statistics, however stale, cannot turn into a scan of every player. A link
-/// to oneself is never made, and the second direction leaves it out besides.
-#define SOCIAL_LISTS(seed)                                                                                             \
-    "SELECT l.id, l.from_player, l.accepted, l.other, (SELECT name FROM players WHERE id = l.other), "                 \
-    "(SELECT last_seen FROM players WHERE id = l.other), " seed ", "                                                   \
-    "(SELECT online FROM presence_overrides WHERE player = l.other) FROM ("                                            \
-    "SELECT id, from_player, accepted, since, to_player AS other FROM friend_links WHERE from_player = ? UNION ALL "   \
-    "SELECT id, from_player, accepted, since, from_player FROM friend_links WHERE to_player = ? AND from_player <> ?"  \
-    ") l ORDER BY l.since, l.id"
-constexpr Database::Sql ListsWithStandIns = SOCIAL_LISTS("(SELECT seed FROM stand_ins WHERE player = l.other)");
-constexpr Database::Sql ListsWithoutStandIns = SOCIAL_LISTS("NULL");
-#undef SOCIAL_LISTS
-
 /// Presence is told to a couple of minutes: a time seen a few seconds ago stands, and the most frequent calls then
 /// write nothing that another could conflict with.
 constexpr int64_t PresenceStepSeconds = 10;
@@ -379,11 +364,20 @@ FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
     return store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
         FriendLists lists{.playerId = player};
         const bool standIns = HasStandIns(database);
-        auto rows = standIns ? database.Query(ListsWithStandIns, {player, player, player})
-                             : database.Query(ListsWithoutStandIns, {player, player, player});
+        auto rows = standIns ? database.Query("SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, "
+                                              "s.seed, o.online FROM friend_links l JOIN players p ON p.id = CASE "
+                                              "WHEN l.from_player = ? THEN l.to_player ELSE l.from_player END "
+                                              "LEFT JOIN stand_ins s ON s.player = p.id "
+                                              "LEFT JOIN presence_overrides o ON o.player = p.id "
+                                              "WHERE l.from_player = ? OR l.to_player = ? ORDER BY l.since, l.id",
+                                              {player, player, player})
+                             : database.Query("SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, "
+                                              "NULL, o.online FROM friend_links l JOIN players p ON p.id = CASE "
+                                              "WHEN l.from_player = ? THEN l.to_player ELSE l.from_player END "
+                                              "LEFT JOIN presence_overrides o ON o.player = p.id "
+                                              "WHERE l.from_player = ? OR l.to_player = ? ORDER BY l.since, l.id",
+                                              {player, player, player});
         while (rows.Next()) {
-            if (rows.IsNull(5))
-                continue; // No such player (last_seen is never null): a link left behind by a store without its keys.
             auto member = std::make_shared<FriendMember>();
             member->id = rows.Text(3);
             member->profile = FriendProfile{};
