@@ -574,6 +574,11 @@ TEST_P(AttackBackEnd, TicketsComeAtMostAsFastAsPlayAndKeepForTheirTime) {
     EXPECT_EQ(CodeOf([&] { Unticketed(at(4200), bob, 10, "RaidMinigame"); }), ErrorCode::Forbidden);
     EXPECT_EQ(Unticketed(at(4199), bob, 10, "RaidMinigame")["coinsStolen"].AsInt(), 10);
     EXPECT_EQ(CodeOf([&] { Ticket(at(0), "Plinko"); }), ErrorCode::Invalid);
+
+    // No tickets at all in an hour refuses the next, whatever the hour holds.
+    rules.ticketsPerHour = 0;
+    AttackFunctions::SetTicketRules(rules);
+    EXPECT_EQ(CodeOf([&] { Ticket(at(4199), "RaidMinigame"); }), ErrorCode::TooManyRequests);
 }
 
 TEST_P(AttackBackEnd, OnlyTheBackEndAppendsAndTheOwnerRewritesOnlyWhatItRead) {

@@ -160,20 +160,31 @@ TEST_F(SocialMarksPostgres, UnrelatedPlayersGiftsAndLinesCommitSideBySide) {
                                [&](Database& database) { social.SendAs(database, Now, dee, "", cid, "gift"); }));
 }
 
-// A call-in tells the player's presence to its step: one soon after the last writes nothing, a later one moves it on.
-TEST_P(SocialMarksOnEitherStore, ACallInMovesThePlayersLastSeenOnlyPastItsStep) {
+// A call-in and a chat line tell the player's presence to its step: one soon after the last writes nothing, a later one
+// moves it on.
+TEST_P(SocialMarksOnEitherStore, ACallInOrAChatLineMovesThePlayersLastSeenOnlyPastItsStep) {
     const std::string token = Guest("ann").accessToken, ann = IdOf("ann");
-    const auto seenAfterCallIn = [&](int64_t at) {
-        social.CallIn(store, {token, at});
-        return store.AsBackEnd(Access::Read, [&](Database& database) {
-            return database.QueryInteger("SELECT last_seen FROM players WHERE id = ?", {ann}).value();
-        });
+    social.JoinChannel(store, {token, Now}, Global);
+    const std::pair<const char*, std::function<void(int64_t)>> calls[] = {
+        {"call-in", [&](int64_t at) { social.CallIn(store, {token, at}); }},
+        {"chat line", [&](int64_t at) { social.SendToChannel(store, {token, at}, Global, "hello"); }},
     };
-    EXPECT_EQ(seenAfterCallIn(Now + 100), Now + 100);
-    EXPECT_EQ(seenAfterCallIn(Now + 105), Now + 100);
-    EXPECT_EQ(seenAfterCallIn(Now + 110), Now + 100);
-    EXPECT_EQ(seenAfterCallIn(Now + 111), Now + 111);
-    EXPECT_EQ(seenAfterCallIn(Now + 50), Now + 111);
+    int64_t from = 0; // Each call's run begins a thousand seconds after the last's.
+    for (const auto& [name, call] : calls) {
+        from += 1000;
+        SCOPED_TRACE(name);
+        const auto seenAfter = [&](int64_t at) {
+            call(from + at);
+            return store.AsBackEnd(Access::Read, [&](Database& database) {
+                return database.QueryInteger("SELECT last_seen FROM players WHERE id = ?", {ann}).value() - from;
+            });
+        };
+        EXPECT_EQ(seenAfter(Now + 100), Now + 100);
+        EXPECT_EQ(seenAfter(Now + 105), Now + 100);
+        EXPECT_EQ(seenAfter(Now + 110), Now + 100);
+        EXPECT_EQ(seenAfter(Now + 111), Now + 111);
+        EXPECT_EQ(seenAfter(Now + 50), Now + 111);
+    }
     // A device no longer bound is refused all the same.
     store.AsBackEnd(Access::Write,
                     [&](Database& database) { database.Execute("DELETE FROM devices WHERE player = ?", {ann}); });
@@ -210,4 +221,65 @@ TEST_F(SocialMarksPostgres, ACallInsCheckStillRefusesBeforeItsWriteAndWritesWhen
     // A deleted account is refused as before.
     store.DeleteAccount({ann.accessToken, Now + 210});
     EXPECT_THROW(social.CallIn(store, {ann.accessToken, Now + 300}), AuthenticationError);
+}
+
+// A player's lists hold the links either way, each list oldest first (by when it was asked or accepted, then by link),
+// each with the other player and their presence.
+TEST_P(SocialMarksOnEitherStore, ListsHoldTheLinksEitherWayOldestFirstWithTheOtherPlayer) {
+    std::map<std::string, std::string> ids;
+    for (const char* name : {"ann", "bob", "cid", "dee", "eve", "fay"})
+        ids[name] = IdOf(name);
+    const auto at = [&](const char* name, int64_t seconds) {
+        return CloudStore::Caller{Guest(name).accessToken, Now + seconds};
+    };
+    social.AddFriend(store, at("eve", 1), ids["ann"]);
+    social.AddFriend(store, at("fay", 1), ids["ann"]); // Asked at the same second as Eve, after her.
+    social.AddFriend(store, at("ann", 2), ids["bob"]);
+    social.AddFriend(store, at("ann", 3), ids["cid"]);
+    social.AddFriend(store, at("dee", 4), ids["ann"]);
+    social.AddFriend(store, at("ann", 5), ids["dee"]); // Accepted before Cid accepts hers.
+    social.AddFriend(store, at("cid", 6), ids["ann"]);
+    // Everyone was last seen long ago but Bob and Cid, who call in. Cid is a stand-in, whose seed tells when it is
+    // about, whatever its last sighting (seed 43 is away in this spell); the driver set Eve online; Dee has a name.
+    store.AsBackEnd(Access::Write, [&](Database& database) {
+        database.Execute("UPDATE players SET last_seen = 0");
+        database.Execute("UPDATE players SET name = 'Dee#1' WHERE id = ?", {ids["dee"]});
+        database.ExecuteScript("CREATE TABLE stand_ins (player TEXT PRIMARY KEY, number INTEGER, seed INTEGER)");
+        database.Execute("INSERT INTO stand_ins VALUES (?, 0, 43)", {ids["cid"]});
+        database.Execute("INSERT INTO presence_overrides VALUES (?, 1)", {ids["eve"]});
+    });
+    social.CallIn(store, at("bob", 580));
+    social.CallIn(store, at("cid", 580));
+    // A link whose other player is gone, as a store without its keys may hold, is in no list.
+    Database& connection = store.Connection();
+    if (GetParam() == StoreKind::Sqlite)
+        connection.ExecuteScript("PRAGMA foreign_keys = OFF");
+    else
+        connection.ExecuteScript("ALTER TABLE friend_links DROP CONSTRAINT friend_links_from_player_fkey");
+    connection.Execute("INSERT INTO friend_links (from_player, to_player, accepted, since) VALUES ('gone', ?, 1, ?)",
+                       {ids["ann"], Now + 1});
+    if (GetParam() == StoreKind::Sqlite)
+        connection.ExecuteScript("PRAGMA foreign_keys = ON");
+
+    const FriendLists lists = social.Lists(store, at("ann", 590));
+    EXPECT_EQ(lists.playerId, ids["ann"]);
+    const auto others = [](const std::vector<Relationship>& list) {
+        std::vector<std::pair<std::string, Availability>> seen;
+        for (const Relationship& relationship : list)
+            seen.emplace_back(relationship.member->id, relationship.member->presence->availability);
+        return seen;
+    };
+    using Seen = std::vector<std::pair<std::string, Availability>>;
+    EXPECT_EQ(others(lists.friends), (Seen{{ids["dee"], Availability::Offline}, {ids["cid"], Availability::Offline}}));
+    EXPECT_EQ(others(lists.incoming), (Seen{{ids["eve"], Availability::Online}, {ids["fay"], Availability::Offline}}));
+    EXPECT_EQ(others(lists.outgoing), (Seen{{ids["bob"], Availability::Online}}));
+    // Bob's presence ends at 701, the stand-in's ten-minute spell at 600.
+    EXPECT_EQ(lists.presenceChangesAt, Now + 600);
+    EXPECT_EQ(lists.friends[0].member->profile->name, "Dee#1");
+    EXPECT_EQ(lists.friends[1].member->profile->name, std::nullopt); // An unnamed account.
+    // Each relationship is its link, which both sides see.
+    const FriendLists dees = social.Lists(store, at("dee", 590));
+    ASSERT_EQ(dees.friends.size(), 1u);
+    EXPECT_EQ(dees.friends[0].id, lists.friends[0].id);
+    EXPECT_EQ(dees.friends[0].member->id, ids["ann"]);
 }

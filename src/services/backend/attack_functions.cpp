@@ -126,11 +126,13 @@ std::shared_ptr<const Value> ReadWithNext(Database& database, Database::Sql sql,
     return value;
 }
 
-#define READ_PUBLIC_KEYS                                                                                               \
-    "key IN ('profileImageUrl', 'avatarFilename', 'playerXP', 'latestCasino', 'status', 'CloudWallet', "               \
-    "'shieldsUsedInSocialAttacks') AND OCTET_LENGTH(value) <= ?"
+/// The keys of a public record that an attack reads, each within LongestReadBytes: of its target, what tells its
+/// shields; of its attacker, what its snapshot carries.
+#define TARGET_KEYS "key IN ('CloudWallet', 'shieldsUsedInSocialAttacks') AND OCTET_LENGTH(value) <= ?"
+#define ATTACKER_KEYS                                                                                                  \
+    "key IN ('profileImageUrl', 'avatarFilename', 'playerXP', 'latestCasino', 'status') AND OCTET_LENGTH(value) <= ?"
 
-/// The values of a player's public record that the functions read (READ_PUBLIC_KEYS), by key, each within its size.
+/// The values of a player's public record that the functions read, by key, each within its size.
 using PublicRecord = std::vector<std::pair<std::string, Json>>;
 
 /// Adds a value of a player's public record, `key` and `text` of one row, where it is within its size.
@@ -151,7 +153,7 @@ std::shared_ptr<const Attacker> ReadAttacker(Database& database, const std::stri
     return ReadWithNext<Attacker>(
         database,
         "SELECT 0, COALESCE(name, ''), '' FROM players WHERE id = ? UNION ALL "
-        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
+        "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 1 AND " ATTACKER_KEYS,
         {playerId, playerId, LongestReadBytes}, [](Database::Rows& rows) {
             const auto limits = Limits::Held();
             Attacker attacker;
@@ -164,26 +166,45 @@ std::shared_ptr<const Attacker> ReadAttacker(Database& database, const std::stri
         });
 }
 
-/// What an attack reads of its two sides: the target's attack inbox as its stored text, if any, and public record, and
-/// the attacker.
+/// What a target lost to attacks in the last hour, and whether older losses wait to be let go of.
+struct HoursLosses {
+    int64_t lost = 0;
+    bool anyOlder = false;
+};
+
+/// What an attack reads of its two sides: the target's attack inbox as its stored text, if any, public record and
+/// losses of the hour, and the attacker.
 struct Sides {
     std::optional<std::string> inbox;
     PublicRecord targetRecord;
+    HoursLosses losses;
     Attacker attacker;
 };
 
-/// Both sides, in one look that goes with the next statement; refuses a target that is no player.
-std::shared_ptr<const Sides> ReadSides(Database& database, const std::string& targetId, const std::string& attackerId) {
+/// A whole number that a statement gives as text (0 for none).
+int64_t NumberOfText(const std::string& text) {
+    int64_t number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+/// Both sides, in one look that goes with the next statement; refuses a target that is no player. The losses come as
+/// texts, as every row's columns are of one type: their sum over the hour, and their oldest second.
+std::shared_ptr<const Sides> ReadSides(Database& database, const std::string& targetId, const std::string& attackerId,
+                                       int64_t now) {
+    PrepareLosses(database);
     auto sides = std::make_shared<Sides>();
     database.CheckLater(
         "SELECT 0, '', '' FROM players WHERE id = ? UNION ALL "
         "SELECT 1, key, value FROM records WHERE player = ? AND is_public = 0 AND key = ? UNION ALL "
-        "SELECT 2, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " UNION ALL "
+        "SELECT 2, key, value FROM records WHERE player = ? AND is_public = 1 AND " TARGET_KEYS " UNION ALL "
         "SELECT 3, COALESCE(name, ''), '' FROM players WHERE id = ? UNION ALL "
-        "SELECT 4, key, value FROM records WHERE player = ? AND is_public = 1 AND " READ_PUBLIC_KEYS " ORDER BY 1, 2",
+        "SELECT 4, key, value FROM records WHERE player = ? AND is_public = 1 AND " ATTACKER_KEYS " UNION ALL "
+        "SELECT 5, CAST(COALESCE(SUM(CASE WHEN taken_at > ? THEN coins ELSE 0 END), 0) AS TEXT), "
+        "CAST(COALESCE(MIN(taken_at), ?) AS TEXT) FROM attack_losses WHERE target = ?",
         {targetId, targetId, AttackFunctions::InboxKey, targetId, LongestReadBytes, attackerId, attackerId,
-         LongestReadBytes},
-        [sides, targetId](Database::Rows& rows) {
+         LongestReadBytes, now - HourSeconds, now, targetId},
+        [sides, targetId, now](Database::Rows& rows) {
             const auto limits = Limits::Held();
             bool found = false;
             while (rows.Next())
@@ -192,7 +213,10 @@ std::shared_ptr<const Sides> ReadSides(Database& database, const std::string& ta
                 case 1: sides->inbox = rows.Text(2); break;
                 case 2: AddPublicValue(*limits, sides->targetRecord, rows.Text(1), rows.Text(2)); break;
                 case 3: sides->attacker.name = rows.Text(1); break;
-                default: AddPublicValue(*limits, sides->attacker.record, rows.Text(1), rows.Text(2));
+                case 4: AddPublicValue(*limits, sides->attacker.record, rows.Text(1), rows.Text(2)); break;
+                default:
+                    sides->losses = {.lost = NumberOfText(rows.Text(1)),
+                                     .anyOlder = NumberOfText(rows.Text(2)) <= now - HourSeconds};
                 }
             if (!found)
                 throw RequestFailedError(ErrorCode::NotFound, "There is no player " + targetId);
@@ -200,7 +224,8 @@ std::shared_ptr<const Sides> ReadSides(Database& database, const std::string& ta
     return sides;
 }
 
-#undef READ_PUBLIC_KEYS
+#undef TARGET_KEYS
+#undef ATTACKER_KEYS
 
 const Json* Member(const PublicRecord& record, std::string_view key) {
     const Json* found = nullptr;
@@ -234,15 +259,9 @@ int64_t ShieldsOf(const PublicRecord& record) {
     return stored ? AmountOf(*stored, "Shields") : 0;
 }
 
-/// The Moves of the player's own saved wallet: the private record's, or the public one's where it has none. In one
-/// look, which goes with the next statement.
-std::shared_ptr<const int64_t> ReadMoves(Database& database, const std::string& playerId) {
-    return ReadWithNext<int64_t>(
-        database,
-        "SELECT value FROM records WHERE player = ? AND key = 'CloudWallet' AND is_public IN (0, 1) ORDER BY is_public",
-        {playerId}, [](Database::Rows& rows) {
-            return rows.Next() ? AmountOf(ParsedOr(rows.Text(0), Json()), "Moves") : int64_t{0};
-        });
+/// The Moves of a saved wallet's stored text.
+int64_t MovesOf(const std::string& wallet) {
+    return AmountOf(ParsedOr(wallet, Json()), "Moves");
 }
 
 int64_t NumberOf(const PublicRecord& record, std::string_view key) {
@@ -319,40 +338,47 @@ std::string SocialAttackTicket(Call& call) {
         throw ValidationError("featureType", "must be VaultHeist or RaidMinigame");
     const TicketRules rules = CurrentTicketRules();
     Database& database = call.store.Connection();
-    // The saved Moves and the tickets, in one round trip.
-    const auto moves = ReadMoves(database, call.playerId);
     PrepareTickets(database);
-    // One look at the player's tickets: those past both the hour and their spending go, but for the newest, spent or
-    // not, so that a serial is never handed out again (a report that names it is of that round alone); those of the
-    // hour count; the next serial follows the newest.
+    // One look at the attacker's own saved wallet (the private record's, or the public one's where it has none) and
+    // tickets: those past both the hour and their spending go, but for the newest, spent or not, so that a serial is
+    // never handed out again (a report that names it is of that round alone); those of the hour count; the next serial
+    // follows the newest. Only a ticket past the hour's also reads the second at which the oldest of the hour's last
+    // `ticketsPerHour` tickets leaves the hour.
     const int64_t keptAfter = call.now - std::max(HourSeconds, rules.ticketSeconds);
-    std::vector<std::pair<int64_t, int64_t>> held; // Each ticket's second and serial, by second.
-    int64_t newest = 0;
-    for (auto rows = database.Query("SELECT issued_at, serial FROM attack_tickets WHERE player = ? ORDER BY issued_at",
-                                    {call.playerId});
-         rows.Next();) {
-        held.emplace_back(rows.Integer(0), rows.Integer(1));
-        newest = std::max(newest, held.back().second);
+    const int64_t hourAfter = call.now - HourSeconds;
+    struct {
+        int64_t moves = 0, newest = 0, ofTheHour = 0;
+        bool anyGone = false;
+        std::optional<int64_t> leavesTheHour;
+    } held;
+    {
+        auto rows = database.Query(
+            "SELECT (SELECT value FROM records WHERE player = ? AND key = 'CloudWallet' AND is_public IN (0, 1) "
+            "ORDER BY is_public LIMIT 1), COALESCE(MAX(serial), 0), "
+            "COALESCE(SUM(CASE WHEN issued_at > ? THEN 1 ELSE 0 END), 0), "
+            "CASE WHEN MIN(CASE WHEN issued_at <= ? THEN serial END) < MAX(serial) THEN 1 ELSE 0 END, "
+            "CASE WHEN SUM(CASE WHEN issued_at > ? THEN 1 ELSE 0 END) >= ? THEN (SELECT issued_at FROM attack_tickets "
+            "WHERE player = ? AND issued_at > ? ORDER BY issued_at DESC LIMIT 1 OFFSET ?) END "
+            "FROM attack_tickets WHERE player = ?",
+            {call.playerId, hourAfter, keptAfter, hourAfter, rules.ticketsPerHour, call.playerId, hourAfter,
+             std::max<int64_t>(rules.ticketsPerHour, 1) - 1, call.playerId});
+        if (rows.Next())
+            held = {.moves = rows.IsNull(0) ? 0 : MovesOf(rows.Text(0)),
+                    .newest = rows.Integer(1),
+                    .ofTheHour = rows.Integer(2),
+                    .anyGone = rows.Integer(3) != 0,
+                    .leavesTheHour = rows.IsNull(4) ? std::nullopt : std::optional(rows.Integer(4))};
     }
-    std::vector<int64_t> issued;
-    bool anyGone = false;
-    for (const auto& [issuedAt, heldSerial] : held) {
-        anyGone = anyGone || (issuedAt <= keptAfter && heldSerial < newest);
-        if (issuedAt > call.now - HourSeconds)
-            issued.push_back(issuedAt);
-    }
-    const int64_t serial = newest + 1;
+    const int64_t serial = held.newest + 1;
     // The round's bet, as far as the attacker's own saved Moves allow it.
     const int64_t bet =
-        std::min(Clamped(parameters, "betMultiplier", 1, 1, rules.betMultiplierMost), BetAllowed(rules, *moves));
-    if (anyGone)
+        std::min(Clamped(parameters, "betMultiplier", 1, 1, rules.betMultiplierMost), BetAllowed(rules, held.moves));
+    if (held.anyGone)
         database.ExecuteLater("DELETE FROM attack_tickets WHERE player = ? AND issued_at <= ? AND serial < "
                               "(SELECT MAX(serial) FROM attack_tickets WHERE player = ?)",
                               {call.playerId, keptAfter, call.playerId});
-    if (std::ssize(issued) >= rules.ticketsPerHour) {
-        const int64_t freeAt = issued.empty()
-                                   ? call.now + HourSeconds
-                                   : issued[issued.size() - static_cast<size_t>(rules.ticketsPerHour)] + HourSeconds;
+    if (held.ofTheHour >= rules.ticketsPerHour) {
+        const int64_t freeAt = held.leavesTheHour.value_or(call.now) + HourSeconds;
         throw RateLimitedError(static_cast<int>(std::max<int64_t>(1, freeAt - call.now)),
                                "Too many raids and heists: at most " + std::to_string(rules.ticketsPerHour) +
                                    " an hour");
@@ -403,29 +429,6 @@ std::optional<int64_t> SpendTicket(Call& call, const std::string& minigame, cons
         throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
     const int64_t bet = spent.Integer(0);
     return MostCoinsOfRound(rules, minigame, bet);
-}
-
-/// What a target lost to attacks in the last hour, and whether older losses wait to be let go of.
-struct HoursLosses {
-    int64_t lost = 0;
-    bool anyOlder = false;
-};
-
-/// The target's losses, in one look that goes with the next statement.
-std::shared_ptr<const HoursLosses> ReadHoursLosses(Call& call, const std::string& targetId) {
-    Database& database = call.store.Connection();
-    PrepareLosses(database);
-    return ReadWithNext<HoursLosses>(database,
-                                     "SELECT COALESCE(SUM(CASE WHEN taken_at > ? THEN coins ELSE 0 END), 0), "
-                                     "COALESCE(MAX(CASE WHEN taken_at > ? THEN 0 ELSE 1 END), 0) "
-                                     "FROM attack_losses WHERE target = ?",
-                                     {call.now - HourSeconds, call.now - HourSeconds, targetId},
-                                     [](Database::Rows& rows) {
-                                         HoursLosses losses;
-                                         if (rows.Next())
-                                             losses = {.lost = rows.Integer(0), .anyOlder = rows.Integer(1) != 0};
-                                         return losses;
-                                     });
 }
 
 /// Gives back the attack that Limits::Count took of the caller's in this call, for a report that takes nothing: the
@@ -496,11 +499,10 @@ std::string SocialAttackPlayer(Call& call) {
     // What the attack reads goes with the count of the caller's attacks and the ticket's spending; what it writes goes
     // with the COMMIT.
     Database& database = call.store.Connection();
-    const auto sides = ReadSides(database, targetId, call.playerId);
+    const auto sides = ReadSides(database, targetId, call.playerId, call.now);
 
     const bool shieldUsed = shieldValue && shieldValue->AsBool();
     Limits::Count(database, call.playerId, Limits::Action::Attack, call.now);
-    const auto losses = *coins > 0 ? ReadHoursLosses(call, targetId) : std::make_shared<const HoursLosses>();
     const std::string minigame = MinigameOf(feature->AsString());
     const std::optional<int64_t> most = SpendTicket(call, minigame, targetId, ticket);
     if (!most) { // Its round was reported already: the game asks again after an answer it lost, or a kill.
@@ -515,7 +517,7 @@ std::string SocialAttackPlayer(Call& call) {
 
     // A heist's first pick on a target with a shield left breaks it, whatever the attacker claims: it takes nothing.
     const bool shielded = shieldUsed || (minigame == "VaultHeist" && shieldsLeft > 0);
-    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, *losses, std::min(*coins, *most));
+    const int64_t taken = shielded ? 0 : TakeWithinTheHour(call, targetId, sides->losses, std::min(*coins, *most));
     const int64_t count = AppendTo(call.store, std::move(inbox), sides->attacker,
                                    {.attackerId = call.playerId,
                                     .targetId = targetId,

@@ -152,6 +152,17 @@ Presence PresenceOf(Database::Rows& rows, int seen, int seed, int setOnline, int
     return now < goesAt ? Presence{true, goesAt} : Presence{};
 }
 
+/// Presence is told to a couple of minutes: a time seen a few seconds ago stands, and the most frequent calls then
+/// write nothing that another could conflict with.
+constexpr int64_t PresenceStepSeconds = 10;
+
+/// Moves the player's last_seen to `now` unless it is less than PresenceStepSeconds behind; goes with the call's next
+/// statement or its commit.
+void SeenAt(Database& database, const std::string& player, int64_t now) {
+    database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
+                          {now, player, now - PresenceStepSeconds});
+}
+
 bool IsPlayer(Database& database, const std::string& player) {
     return database.QueryInteger("SELECT 1 FROM players WHERE id = ?", {player}).has_value();
 }
@@ -437,14 +448,10 @@ void SocialStore::DeleteOutgoing(CloudStore& store, const Caller& caller, const 
 }
 
 void SocialStore::CallIn(CloudStore& store, const Caller& caller) {
-    // Presence is told to a couple of minutes: a time seen a few seconds ago stands, and the most frequent call then
-    // writes nothing that another could conflict with.
-    constexpr int64_t PresenceStepSeconds = 10;
     // The session's check reads the time seen, so that such a call sends nothing but its check, without a transaction.
     store.AsPlayerSeen(caller, [&](Database& database, const std::string& player, const auto& lastSeen) {
         if (const std::optional<int64_t> seen = lastSeen(); !seen || *seen < caller.now - PresenceStepSeconds)
-            database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ? AND last_seen < ?",
-                                  {caller.now, player, caller.now - PresenceStepSeconds});
+            SeenAt(database, player, caller.now);
     });
 }
 
@@ -495,7 +502,7 @@ ChatServiceMessage SocialStore::SendToChannel(CloudStore& store, const Caller& c
         Limits::Count(database, player, Limits::Action::ChatLine, caller.now);
         message.senderPlayerId = player;
         WriteLine(database, "", message);
-        database.ExecuteLater("UPDATE players SET last_seen = ? WHERE id = ?", {caller.now, player});
+        SeenAt(database, player, caller.now);
         MarkChannelLine(database);
     });
     return message;
