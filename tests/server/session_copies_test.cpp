@@ -56,9 +56,13 @@ int64_t TripsOf(Services::BackEndStores& stores, const CloudStore::Session& sess
 
 bool Within(const std::function<bool()>& holds, std::chrono::milliseconds time) {
     const auto until = std::chrono::steady_clock::now() + time;
-    while (!holds() && std::chrono::steady_clock::now() < until)
+    for (;;) {
+        if (holds())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return holds();
+    }
 }
 
 } // namespace
@@ -160,5 +164,14 @@ TEST(SessionCopies, AMovedDeviceOrARemovedPlayerIsRefusedOnEveryServerOnceItsNot
         EXPECT_EQ(TripsOf(*stores[0], players["eve"]), aged.heard);
         EXPECT_EQ(TripsOf(*stores[2], players["eve"]), aged.unheard);
     }
+
+    // Another server's outbox that overflowed sends that all may have changed in place of what it lost: every binding
+    // goes.
+    ASSERT_GT(TripsOf(*stores[0], players["dee"]), 0); // The secret, read again after Eve's refusal.
+    ASSERT_EQ(TripsOf(*stores[0], players["dee"]), 0);
+    administrator = PQconnectdb(database.c_str());
+    PQclear(PQexec(administrator, R"(SELECT pg_notify('brisquay_changes', '{"changed":"all"}'))"));
+    PQfinish(administrator);
+    EXPECT_TRUE(Within([&] { return TripsOf(*stores[0], players["dee"]) > 0; }, std::chrono::seconds(1)));
     CloudStore::SetSteadyClock(nullptr);
 }
