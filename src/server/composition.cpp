@@ -6,6 +6,7 @@
 #include "server/transactions.h"
 #include "services/backend/attack_functions.h"
 #include "services/backend/schema_parts.h"
+#include "services/backend/session_cache.h"
 #include "services/errors.h"
 
 #include <chrono>
@@ -31,25 +32,35 @@ std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& conte
                                            std::chrono::milliseconds wait,
                                            const std::shared_ptr<NoticeOutbox>& outbox) {
     // The leaderboards' first entries and coarser counts, which every player may read at any time, are kept: read
-    // about once a second, or with the change notices only once a notice said that they changed.
+    // about once a second, or with the change notices only once a notice said that they changed. So are the devices'
+    // bindings that the session checks found: for a second, or with the notices until a notice dropped them (up to
+    // half a minute).
     auto tops = std::make_shared<Services::LeaderboardCache>();
+    auto sessions = std::make_shared<Services::SessionCache>();
     if (outbox) {
-        tops->HearNotices([heard = std::weak_ptr(outbox)] {
+        const auto hearing = [heard = std::weak_ptr(outbox)] {
             const auto held = heard.lock();
             return held && held->IsListening();
-        });
-        outbox->OnStoreNotices([tops](std::string_view notice) {
-            if (notice.empty())
+        };
+        tops->HearNotices(hearing);
+        sessions->HearNotices(hearing);
+        outbox->OnStoreNotices([tops, sessions](std::string_view notice) {
+            if (notice.empty()) {
                 tops->TouchAll();
-            else
-                tops->Hear(notice);
+                sessions->DropAll();
+                return;
+            }
+            // Each takes the notices of its own kind.
+            tops->Hear(notice);
+            sessions->Hear(notice);
         });
     }
     return std::make_unique<StoresPool>(
-        [content, connect = std::move(connect), tops = std::move(tops)] {
+        [content, connect = std::move(connect), tops = std::move(tops), sessions = std::move(sessions)] {
             auto stores = std::make_unique<Services::BackEndStores>(content, connect);
             stores->offersStandIns = false; // Players reach this back end over a network.
             stores->leaderboards.KeepTopsIn(tops);
+            stores->cloud.KeepSessionsIn(sessions);
             return stores;
         },
         // A store opens its connection again by itself after a failure.

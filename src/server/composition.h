@@ -21,7 +21,8 @@ Services::CloudStore::Connector DatabaseConnector(const std::string& connection,
                                                   std::shared_ptr<NoticeOutbox> outbox = nullptr);
 
 /// At most `size` sets of stores, each with a connection of its own that `connect` opens. With `outbox`, whose
-/// listener hears the change notices, the copies of the leaderboards that the stores share are renewed by them.
+/// listener hears the change notices, the copies of the leaderboards and the devices' bindings that the stores share
+/// are renewed by them.
 std::unique_ptr<StoresPool> MakeStoresPool(const Services::BackEndContent& content,
                                            Services::CloudStore::Connector connect, int size,
                                            std::chrono::milliseconds wait = std::chrono::seconds(10),

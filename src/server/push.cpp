@@ -5,6 +5,7 @@
 #include "server/libpq_connection.h"
 #include "server/postgres/notice_outbox.h"
 #include "services/backend/leaderboard_cache.h"
+#include "services/backend/session_cache.h"
 
 #include <algorithm>
 #include <libpq-fe.h>
@@ -243,10 +244,15 @@ void NoticeListener::Run() {
                     } else if (const auto notice = ParseNotice(payload); notice && notice->changed == "schema") {
                         if (outbox) // For the stores, not the players.
                             outbox->HearSchemaChange();
-                    } else if (notice && Services::LeaderboardCache::IsNoticeKind(notice->changed)) {
-                        if (outbox) // For the stores' copies of the leaderboards, not the players.
+                    } else if (notice && (Services::LeaderboardCache::IsNoticeKind(notice->changed) ||
+                                          Services::SessionCache::IsNoticeKind(notice->changed))) {
+                        if (outbox) // For the stores' copies of the leaderboards and bindings, not the players.
                             outbox->HearStoreNotice(payload);
                     } else if (notice) {
+                        // A server whose outbox overflowed sends this in place of what it lost, the servers' own
+                        // notices among them.
+                        if (notice->changed == "all" && outbox)
+                            outbox->HearLoss();
                         if (!notice->everyone || everyone.Take(*notice, Clock::now()))
                             hub.Deliver(*notice);
                     } else {

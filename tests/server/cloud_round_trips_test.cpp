@@ -1,4 +1,5 @@
 #include "one_connection_server.h"
+#include "server/postgres/notice_outbox.h"
 #include "server/postgres/postgres_database.h"
 #include "server_fixture.h"
 #include "services/backend/api.h"
@@ -52,10 +53,13 @@ TEST(CloudRoundTrips, EachFrequentCallCostsTheRoundTripsItNeeds) {
 // BEGIN and its COMMIT.
 TEST(CloudRoundTrips, ALoginIsOneRoundTripAndASignUpThree) {
     Services::Limits::Load();
-    Services::BackEndStores stores(Services::BackEndContent::Load(),
-                                   [schema = "sign_in_trips_" + std::to_string(getpid())] {
-                                       return std::make_unique<Server::PostgresDatabase>(TestDatabase(), schema);
-                                   });
+    // Its notices wait in its outbox, as the server's do.
+    const auto outbox = std::make_shared<Server::NoticeOutbox>();
+    outbox->SetListening(true);
+    Services::BackEndStores stores(
+        Services::BackEndContent::Load(), [schema = "sign_in_trips_" + std::to_string(getpid()), outbox] {
+            return std::make_unique<Server::PostgresDatabase>(TestDatabase(), schema, outbox);
+        });
     const auto tripsOf = [&](std::string_view operation, const Engine::Json& body, int most) {
         const Services::CloudStore::Caller caller{
             .now = Server::Now(), .guestOrigin = Services::CloudStore::GuestOrigin{"198.51.100.7", most}};

@@ -3,6 +3,7 @@
 #include "services/backend/crypto.h"
 #include "services/backend/limits.h"
 #include "services/backend/schema_parts.h"
+#include "services/backend/session_cache.h"
 
 #include <map>
 
@@ -323,6 +324,8 @@ void CloudStore::RemovePlayer(const std::string& playerId) {
     for (const Removal& removal : Removals())
         removal(*database, playerId);
     database->Execute("DELETE FROM players WHERE id = ?", {playerId});
+    // Its devices went with it: their sessions are refused on every server once they heard.
+    database->NotifyServersAtCommit(SessionCache::NoticeOfPlayer(playerId));
 }
 
 Database& CloudStore::Connection() {

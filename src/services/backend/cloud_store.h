@@ -19,6 +19,8 @@
 
 namespace Services {
 
+class SessionCache;
+
 /// The back end itself: accounts, records and balances in one store (an SQLite file, which several processes of the
 /// game may share, or the server's PostgreSQL database). Each call blocks, and is one transaction. It learns who is
 /// calling from the access token and from nothing else.
@@ -52,12 +54,14 @@ public:
 
     using SteadyClock = std::chrono::steady_clock;
     /// How long a session's check trusts the signing secret that the store last read from the database, by the
-    /// process's steady clock: within it the check reads only whether the device is still bound, so a secret replaced
-    /// (by an operator, or in another world) ends the sessions it signed within about that long on every server.
+    /// process's steady clock: within it the check reads at most whether the device is still bound, so a secret
+    /// replaced (by an operator, or in another world) ends the sessions it signed within about that long on every
+    /// server.
     static constexpr SteadyClock::duration SecretTrustedFor = std::chrono::seconds(1);
-    /// The steady clock that times that trust, for tests that move it on in place of waiting; null for the system's.
-    /// Any thread.
+    /// The steady clock that times that trust and the bindings' (see SessionCache), for tests that move it on in place
+    /// of waiting; null for the system's. Any thread.
     static void SetSteadyClock(SteadyClock::time_point (*now)());
+    static SteadyClock::time_point SteadyNow();
 
     /// Opens a connection to the store.
     using Connector = std::function<std::unique_ptr<Database>()>;
@@ -67,6 +71,11 @@ public:
     /// The embedded back end's SQLite file (made by services/local/storage).
     explicit CloudStore(const std::filesystem::path& file);
     void Open();
+    /// Has the session checks keep what they find in `cache`, which the other stores of the process share, and take it
+    /// while it serves (the server's stores): then a device bound anew, or a player removed, is refused on this process
+    /// at once and on the others once their notice came, and at most half a minute after a check where no notice
+    /// comes (a second while the process hears none). Without one, as in the game, each call reads its binding.
+    void KeepSessionsIn(std::shared_ptr<SessionCache> cache) { sessions = std::move(cache); }
 
     // A device proves itself by a secret, which stays bound to the account it signed in to last.
     /// Given an origin, a sign-in that would make an account counts it against the origin's address, in its own
@@ -231,7 +240,21 @@ private:
     /// Keeps `secret`, which the database held when the steady clock read `read` or later: the keys come from it, and
     /// the session checks trust it for SecretTrustedFor from then.
     void KeepSecret(const std::string& secret, SteadyClock::time_point read);
-    static SteadyClock::time_point SteadyNow();
+    /// Commits a transaction that binds a device anew or removes a player, then has `drop` let go of what this
+    /// process kept of it, at once, where the other servers wait for its notice: also when the COMMIT failed, as one
+    /// whose answer was lost may have committed.
+    template <class Drop>
+    void CommitUnbinding(Database::Transaction& transaction, Drop drop) {
+        try {
+            transaction.Commit();
+        } catch (...) {
+            if (sessions)
+                drop(*sessions);
+            throw;
+        }
+        if (sessions)
+            drop(*sessions);
+    }
     /// Counts a new guest account of `origin`, whose address had made `counted` in the hour as the sign-in's look saw
     /// it, or refuses it past its most.
     void CountGuestSignUp(const GuestOrigin& origin, int64_t now, int64_t counted);
@@ -256,6 +279,7 @@ private:
     /// its device unbound, which may be because the database is another world's.
     SteadyClock::time_point secretTrustedUntil = SteadyClock::time_point::min();
     std::map<std::string, std::string, std::less<>> keptKeys;
+    std::shared_ptr<SessionCache> sessions; ///< None in the game.
     TokenChecker accessTokens;
     static constexpr int64_t SignUpShards = 16;
     static int64_t NextSignUpShard();

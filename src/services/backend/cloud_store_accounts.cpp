@@ -2,6 +2,7 @@
 #include "services/backend/cloud_store.h"
 #include "services/backend/crypto.h"
 #include "services/backend/limits.h"
+#include "services/backend/session_cache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -241,7 +242,8 @@ CloudStore::Session CloudStore::SignInWith(Provider provider, const std::string&
         }
         BindDevice(deviceSecret, *player);
         Session session = SessionOf(*player, name, deviceSecret, now, key);
-        transaction.Commit();
+        CommitUnbinding(transaction,
+                        [device = Crypto::Digest(deviceSecret)](SessionCache& kept) { kept.DropDevice(device); });
         return session;
     }
 }
@@ -286,8 +288,9 @@ void CloudStore::Unlink(const Caller& caller, Provider provider) {
 
 void CloudStore::DeleteAccount(const Caller& caller) {
     auto transaction = Begin(Access::Write);
-    RemovePlayer(Authenticate(caller));
-    transaction.Commit();
+    const std::string player = Authenticate(caller);
+    RemovePlayer(player);
+    CommitUnbinding(transaction, [&](SessionCache& kept) { kept.DropPlayer(player); });
 }
 
 std::string CloudStore::PlayerName(const Caller& caller, IfUnnamed ifUnnamed) {
@@ -357,8 +360,11 @@ std::atomic<CloudStore::SteadyClock::time_point (*)()> steadyClock = nullptr;
 /// The statement of a session's check whose token the kept key verified. Beside the signing secret, one row: the
 /// secret, whether the device is still bound to the player (for a token that names no device, whether the player is
 /// there) and, where asked, the player's last_seen. Without it, a row only if the device is bound (or the player
-/// there), and in it the last_seen where asked.
-Database::Sql SessionCheck(bool readsSecret, bool namesDevice, bool readsSeen) {
+/// there), and in it the last_seen where asked; of a binding kept, only the last_seen, a row only if the player is
+/// there.
+Database::Sql SessionCheck(bool readsSecret, bool namesDevice, bool readsSeen, bool bindingKept) {
+    if (bindingKept)
+        return "SELECT last_seen FROM players WHERE id = ?";
     if (!namesDevice && readsSecret)
         return "SELECT (SELECT value FROM secrets WHERE name = 'signing'), (SELECT 1 FROM players WHERE id = ?)";
     if (!namesDevice)
@@ -402,7 +408,9 @@ std::string CloudStore::Authenticate(const Caller& caller, bool readsLastSeen) {
     // A token that the key kept from an earlier call verifies names its player before the secret is read: then one
     // statement reads whether the device is bound and, once the secret kept is no longer trusted, the secret, which
     // must still be the one the key came from. It goes with the call's first statement, in one round trip, and is
-    // answered before anything that statement read is.
+    // answered before anything that statement read is. Where the secret is trusted and the process keeps the binding
+    // (see SessionCache), no statement goes, or for a call-in only the player's last_seen, which also tells that the
+    // account is there.
     checkedLastSeen.reset();
     if (const auto kept = keptKeys.find(BackEndIssuer); kept != keptKeys.end()) {
         std::optional<TokenClaims> claimed;
@@ -415,12 +423,18 @@ std::string CloudStore::Authenticate(const Caller& caller, bool readsLastSeen) {
             // A secret that is not the key's is another world's: the token, which the key verified, cannot hold there.
             // The keys are made anew from it, and the token is checked with them, to refuse it as a new call would.
             // A device found unbound may be because the database is another world's: the next check reads the secret.
-            // A token of a device has its player's last_seen read beside the device.
-            const bool readsSeen = readsLastSeen && !claimed->device.empty();
+            // A token of a device has its player's last_seen read beside the device. A check that finds the binding
+            // keeps it; one that finds it gone lets go of what was kept of it.
+            const bool namesDevice = !claimed->device.empty();
+            const bool readsSeen = readsLastSeen && namesDevice;
             const SteadyClock::time_point sent = SteadyNow();
             const bool readsSecret = sent >= secretTrustedUntil;
-            auto check = [this, token = caller.accessToken, now = caller.now, readsSeen, readsSecret,
-                          sent](Database::Rows& rows) {
+            const bool bindingKept =
+                !readsSecret && sessions && sessions->Holds(claimed->device, claimed->subject, sent);
+            if (bindingKept && !readsSeen)
+                return claimed->subject;
+            auto check = [this, token = caller.accessToken, now = caller.now, device = claimed->device,
+                          player = claimed->subject, readsSeen, readsSecret, bindingKept, sent](Database::Rows& rows) {
                 const bool row = rows.Next();
                 if (readsSecret) {
                     if (!row || rows.IsNull(0))
@@ -434,14 +448,20 @@ std::string CloudStore::Authenticate(const Caller& caller, bool readsLastSeen) {
                 }
                 if (!row || (readsSecret && rows.IsNull(1))) {
                     secretTrustedUntil = SteadyClock::time_point::min();
+                    if (sessions && (bindingKept || device.empty()))
+                        sessions->DropPlayer(player);
+                    else if (sessions)
+                        sessions->DropDevice(device);
                     RefuseUnbound();
                 }
                 const int seen = readsSecret ? 2 : 0;
                 if (readsSeen && !rows.IsNull(seen))
                     checkedLastSeen = rows.Integer(seen);
+                if (sessions && !bindingKept)
+                    sessions->Keep(device, player, sent);
             };
-            const Database::Sql sql = SessionCheck(readsSecret, !claimed->device.empty(), readsSeen);
-            if (claimed->device.empty())
+            const Database::Sql sql = SessionCheck(readsSecret, namesDevice, readsSeen, bindingKept);
+            if (!namesDevice || bindingKept)
                 database->CheckLater(sql, {claimed->subject}, std::move(check));
             else if (readsSeen && readsSecret)
                 database->CheckLater(sql, {claimed->device, claimed->subject, claimed->subject}, std::move(check));
@@ -450,6 +470,7 @@ std::string CloudStore::Authenticate(const Caller& caller, bool readsLastSeen) {
             return claimed->subject;
         }
     }
+    const SteadyClock::time_point sent = SteadyNow();
     const TokenClaims claims =
         accessTokens.Verify(caller.accessToken, SigningKey(BackEndIssuer), BackEndIssuer, caller.now);
     const bool holds = claims.device.empty()
@@ -458,8 +479,15 @@ std::string CloudStore::Authenticate(const Caller& caller, bool readsLastSeen) {
                                  ->QueryInteger("SELECT 1 FROM devices WHERE secret_digest = ? AND player = ?",
                                                 {claims.device, claims.subject})
                                  .has_value();
-    if (!holds)
+    if (!holds) {
+        if (sessions && claims.device.empty())
+            sessions->DropPlayer(claims.subject);
+        else if (sessions)
+            sessions->DropDevice(claims.device);
         RefuseUnbound();
+    }
+    if (sessions)
+        sessions->Keep(claims.device, claims.subject, sent);
     return claims.subject;
 }
 
@@ -507,9 +535,12 @@ bool CloudStore::BindNewDevice(const std::string& deviceSecret, const std::strin
 }
 
 void CloudStore::BindDevice(const std::string& deviceSecret, const std::string& playerId) {
+    const std::string device = Crypto::Digest(deviceSecret);
     database->ExecuteLater("INSERT INTO devices VALUES (?, ?) "
                            "ON CONFLICT (secret_digest) DO UPDATE SET player = excluded.player",
-                           {Crypto::Digest(deviceSecret), playerId});
+                           {device, playerId});
+    // The player it was bound to, if any, is refused on every server once they heard.
+    database->NotifyServersAtCommit(SessionCache::NoticeOfDevice(device));
 }
 
 CloudStore::Session CloudStore::SessionOf(const std::string& playerId, const std::string& playerName,
