@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <unistd.h>
 
 using Services::SessionCache;
 using namespace std::chrono_literals;
@@ -117,4 +119,33 @@ TEST_F(SessionCacheTest, NoticesDropWhatTheyNameAndNoCheckSentBeforeADropPutsItB
         cache.Keep("phone", "ann", Now());
         EXPECT_TRUE(cache.Holds("phone", "ann", Now()));
     }
+}
+
+// A call let in on a kept binding reads no row of its player. Where the account was removed by a process whose drop
+// did not reach this one's copies (here one that keeps none, as a notice that has not come yet), a call that needs the
+// player's row is refused as a session that no longer holds, not failed as a fault, and the next check reads again.
+TEST_F(SessionCacheTest, ACallOnAKeptBindingOfARemovedAccountIsRefusedAsNoLongerSignedIn) {
+    const auto folder = std::filesystem::temp_directory_path() / ("session_cache_test_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        Services::CloudStore keeping(folder / "cloud.sqlite");
+        Services::CloudStore other(folder / "cloud.sqlite");
+        keeping.KeepSessionsIn(std::make_shared<SessionCache>());
+        const Services::CloudStore::Caller caller{keeping.SignInAsGuest("device", 0).accessToken};
+        keeping.Load(caller, Services::Visibility::Private); // Its check keeps the binding.
+        other.DeleteAccount(caller);
+        for (const auto& call :
+             std::vector<std::function<void()>>{[&] { keeping.Rename(caller, "Ann"); },
+                                                [&] { keeping.PlayerName(caller, Services::IfUnnamed::Generate); },
+                                                [&] { keeping.Load(caller, Services::Visibility::Private); }}) {
+            try {
+                call();
+                ADD_FAILURE() << "let in";
+            } catch (const Services::AuthenticationError& refusal) {
+                EXPECT_EQ(refusal.code, Services::ErrorCode::Unauthorized);
+            }
+        }
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -57,9 +57,14 @@ public:
     bool IsListening() const { return listening; }
     void HearSchemaChange() { ++schemaNews; }
     void SetListening(bool now) {
+        // What the stores kept goes before they trust the notices again, and after they stopped trusting them: a
+        // binding kept while notices were lost must never serve as one that they would have dropped.
+        if (now)
+            HearLoss();
         listening = now;
         ++schemaNews;
-        HearLoss();
+        if (!now)
+            HearLoss();
     }
 
     /// Has `heard` given each notice that the listener hears for this process's stores rather than its players (such

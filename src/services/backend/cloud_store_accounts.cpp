@@ -573,8 +573,15 @@ std::string CloudStore::NameOfPlayer(const std::string& playerId) {
 }
 
 std::string CloudStore::AssignName(const std::string& playerId, const std::string& name) {
-    const int64_t number = database->QueryInteger("SELECT number FROM players WHERE id = ?", {playerId}).value();
-    const std::string fullName = name + "#" + std::to_string(FirstNameSuffix + number);
+    const std::optional<int64_t> number = database->QueryInteger("SELECT number FROM players WHERE id = ?", {playerId});
+    // A call let in on a kept binding reads no row of its player: the account may have been removed meanwhile, on a
+    // server whose notice has not come yet. Its session no longer holds, and the next check reads it again.
+    if (!number) {
+        if (sessions)
+            sessions->DropPlayer(playerId);
+        RefuseUnbound();
+    }
+    const std::string fullName = name + "#" + std::to_string(FirstNameSuffix + *number);
     database->Execute("UPDATE players SET name = ? WHERE id = ?", {fullName, playerId});
     TellNaming(playerId);
     return fullName;
