@@ -1,6 +1,5 @@
 #include "kept_socket.h"
-#include "server/composition.h"
-#include "server/postgres/notice_outbox.h"
+#include "served_stores.h"
 #include "server/postgres/postgres_database.h"
 #include "server/push.h"
 #include "server_fixture.h"
@@ -13,29 +12,6 @@ using Engine::Json;
 namespace {
 
 constexpr const char* Xp = "PlayerXP_Global";
-
-/// A server's stores and listener, as brisquay-server has them.
-struct Served {
-    Served(const std::string& database, const std::string& schema)
-        : outbox(std::make_shared<Server::NoticeOutbox>()),
-          stores(Server::MakeStoresPool(
-              Services::BackEndContent::Load(),
-              [database, schema, outbox = outbox] {
-                  return std::make_unique<Server::PostgresDatabase>(database, schema, outbox);
-              },
-              2, std::chrono::seconds(10), outbox)),
-          listener(std::make_unique<Server::NoticeListener>(database, hub, outbox)) {}
-
-    Json Call(const Json& session, std::string_view operation, const Json& body) {
-        auto lease = stores->Acquire();
-        return Services::Api::Run(*lease, operation, {session["accessToken"].AsString(), Server::Now()}, body);
-    }
-
-    std::shared_ptr<Server::NoticeOutbox> outbox;
-    std::unique_ptr<Server::StoresPool> stores;
-    Server::PushHub hub;
-    std::unique_ptr<Server::NoticeListener> listener;
-};
 
 /// A page's entry at its place.
 const Json& At(const Json& page, size_t place) {
@@ -50,7 +26,7 @@ const Json& At(const Json& page, size_t place) {
 TEST(LeaderboardCopies, ASubmissionOnOneServerShowsOnTheOthersKeptPageAndRankWellWithinASecond) {
     const auto database = DatabaseOfItsOwn("leaderboard_copies_test");
     const std::string schema = "leaderboard_copies_" + std::to_string(getpid());
-    Served first(database, schema), second(database, schema);
+    ServedStores first(database, schema), second(database, schema);
     for (int tries = 0; tries < 300 && !(first.listener->IsListening() && second.listener->IsListening()); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(first.listener->IsListening() && second.listener->IsListening());
@@ -65,7 +41,7 @@ TEST(LeaderboardCopies, ASubmissionOnOneServerShowsOnTheOthersKeptPageAndRankWel
         sockets.push_back(std::make_shared<KeptSocket>());
         second.hub.Add(players.back()["playerId"].AsString(), sockets.back());
     }
-    const auto submit = [&](Served& server, int player, double score) {
+    const auto submit = [&](ServedStores& server, int player, double score) {
         server.Call(players[player], "leaderboards.addScore", Json::Object{{"leaderboardId", Xp}, {"score", score}});
     };
     submit(first, 0, 10);

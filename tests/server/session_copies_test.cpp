@@ -1,6 +1,5 @@
 #include "kept_socket.h"
-#include "server/composition.h"
-#include "server/postgres/notice_outbox.h"
+#include "served_stores.h"
 #include "server/postgres/postgres_database.h"
 #include "server/push.h"
 #include "server_fixture.h"
@@ -22,24 +21,6 @@ CloudStore::SteadyClock::time_point Ticking() {
 void Age(CloudStore::SteadyClock::duration time) {
     ticks += time.count();
 }
-
-/// A server's stores and listener, as brisquay-server has them.
-struct Served {
-    Served(const std::string& database, const std::string& schema)
-        : outbox(std::make_shared<Server::NoticeOutbox>()),
-          stores(Server::MakeStoresPool(
-              Services::BackEndContent::Load(),
-              [database, schema, outbox = outbox] {
-                  return std::make_unique<Server::PostgresDatabase>(database, schema, outbox);
-              },
-              2, std::chrono::seconds(10), outbox)),
-          listener(std::make_unique<Server::NoticeListener>(database, hub, outbox)) {}
-
-    std::shared_ptr<Server::NoticeOutbox> outbox;
-    std::unique_ptr<Server::StoresPool> stores;
-    Server::PushHub hub;
-    std::unique_ptr<Server::NoticeListener> listener;
-};
 
 /// The round trips of a call that reads nothing but its session (as the push channel's sign-in does) on that store;
 /// -1 if it is refused as no longer signed in.
@@ -75,12 +56,12 @@ TEST(SessionCopies, AMovedDeviceOrARemovedPlayerIsRefusedOnEveryServerOnceItsNot
     CloudStore::SetSteadyClock(&Ticking);
     const auto database = DatabaseOfItsOwn("session_copies_test");
     const std::string schema = "session_copies_" + std::to_string(getpid());
-    Served servers[2] = {Served(database, schema), Served(database, schema)};
+    ServedStores servers[2] = {ServedStores(database, schema), ServedStores(database, schema)};
     ASSERT_TRUE(Within([&] { return servers[0].listener->IsListening() && servers[1].listener->IsListening(); },
                        std::chrono::seconds(3)));
     // The first two of the first server, the last two of the second.
     std::vector<Server::StoresPool::Lease> stores;
-    for (Served& server : servers)
+    for (ServedStores& server : servers)
         for (int store = 0; store < 2; ++store)
             stores.push_back(server.stores->Acquire());
     const auto secretOf = [](std::string_view name) {
@@ -94,7 +75,7 @@ TEST(SessionCopies, AMovedDeviceOrARemovedPlayerIsRefusedOnEveryServerOnceItsNot
     stores[0]->cloud.Link({players["bob"].accessToken, Server::Now()}, Services::Provider::Google, bobs,
                           Services::LinkMode::OnlyIfFree);
     auto socket = std::make_shared<KeptSocket>();
-    for (Served& server : servers)
+    for (ServedStores& server : servers)
         for (const char* name : {"ann", "cid"})
             server.hub.Add(players[name].playerId, socket);
 
