@@ -357,6 +357,27 @@ SocialStore::Look SocialStore::LookAtChanges(CloudStore& store, const Caller& ca
     });
 }
 
+/// The player's links one way: asked by the player, and asked of the player. The player's id is bounded from both
+/// sides as well, which changes nothing that is read but keeps the plan's estimate at a row or so whatever the planner
+/// knows of the table: without statistics (a world's first minute) it would expect a share of the whole table, and for
+/// that many rows read the whole players' table besides. Their parameters are the player's id three times.
+#define ASKED_BY "from_player = ? AND from_player >= ? AND from_player <= ?"
+#define ASKED_OF "to_player = ? AND to_player >= ? AND to_player <= ?"
+
+/// The rows of a table that most often has none, beside each member of a list: looked for only when the table holds
+/// any, which the statement finds out once.
+#define IF_ANY(columns, table) "(SELECT " columns " FROM " table " WHERE EXISTS (SELECT 1 FROM " table "))"
+
+/// The player's links with the other player's row beside each, in the order they were made. Each direction is read
+/// through its own index (a link to oneself, were there one, is read once). Its parameters are the player's id seven
+/// times.
+#define FRIENDS_LIST(seed, standInsJoin)                                                                               \
+    "SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, " seed ", o.online FROM "                      \
+    "(SELECT id, from_player, accepted, since, to_player AS other FROM friend_links WHERE " ASKED_BY " UNION ALL "     \
+    "SELECT id, from_player, accepted, since, from_player FROM friend_links WHERE " ASKED_OF " AND from_player <> ?) " \
+    "l JOIN players p ON p.id = l.other " standInsJoin                                                                 \
+    "LEFT JOIN " IF_ANY("player, online", "presence_overrides") " o ON o.player = p.id ORDER BY l.since, l.id"
+
 FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
     Open(store);
     // The lists are read in one statement, which stands by itself: it goes with the session's check, without a
@@ -364,19 +385,12 @@ FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
     return store.AsPlayer(caller, Access::ReadApart, [&](Database& database, const std::string& player) {
         FriendLists lists{.playerId = player};
         const bool standIns = HasStandIns(database);
-        auto rows = standIns ? database.Query("SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, "
-                                              "s.seed, o.online FROM friend_links l JOIN players p ON p.id = CASE "
-                                              "WHEN l.from_player = ? THEN l.to_player ELSE l.from_player END "
-                                              "LEFT JOIN stand_ins s ON s.player = p.id "
-                                              "LEFT JOIN presence_overrides o ON o.player = p.id "
-                                              "WHERE l.from_player = ? OR l.to_player = ? ORDER BY l.since, l.id",
-                                              {player, player, player})
-                             : database.Query("SELECT l.id, l.from_player, l.accepted, p.id, p.name, p.last_seen, "
-                                              "NULL, o.online FROM friend_links l JOIN players p ON p.id = CASE "
-                                              "WHEN l.from_player = ? THEN l.to_player ELSE l.from_player END "
-                                              "LEFT JOIN presence_overrides o ON o.player = p.id "
-                                              "WHERE l.from_player = ? OR l.to_player = ? ORDER BY l.since, l.id",
-                                              {player, player, player});
+        auto rows =
+            standIns
+                ? database.Query(
+                      FRIENDS_LIST("s.seed", "LEFT JOIN " IF_ANY("player, seed", "stand_ins") " s ON s.player = p.id "),
+                      {player, player, player, player, player, player, player})
+                : database.Query(FRIENDS_LIST("NULL", ""), {player, player, player, player, player, player, player});
         while (rows.Next()) {
             auto member = std::make_shared<FriendMember>();
             member->id = rows.Text(3);
@@ -398,6 +412,11 @@ FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
         return lists;
     });
 }
+
+#undef FRIENDS_LIST
+#undef IF_ANY
+#undef ASKED_OF
+#undef ASKED_BY
 
 void SocialStore::AddFriendAs(Database& database, int64_t now, const std::string& player, const std::string& other) {
     const std::shared_ptr<const FriendLook> look = LookForFriend(database, player, other);
