@@ -188,6 +188,14 @@ int64_t NumberOfText(const std::string& text) {
     return number;
 }
 
+/// The rows of one player, as the attacker of the tickets and the target of the losses, whose tables' indexes start
+/// with the player: the id bounded from both sides as well, which changes nothing that is read but keeps the plan's
+/// estimate at a row or so whatever the planner knows of the table, so that the index is read straight to the player's
+/// rows (for a few rows a plan would otherwise gather the index's matches before it reads the table). Their parameters
+/// are the player's id three times.
+#define TICKETS_OF "player = ? AND player >= ? AND player <= ?"
+#define LOSSES_OF "target = ? AND target >= ? AND target <= ?"
+
 /// Both sides, in one look that goes with the next statement; refuses a target that is no player. The losses come as
 /// texts, as every row's columns are of one type: their sum over the hour, and their oldest second.
 std::shared_ptr<const Sides> ReadSides(Database& database, const std::string& targetId, const std::string& attackerId,
@@ -201,9 +209,9 @@ std::shared_ptr<const Sides> ReadSides(Database& database, const std::string& ta
         "SELECT 3, COALESCE(name, ''), '' FROM players WHERE id = ? UNION ALL "
         "SELECT 4, key, value FROM records WHERE player = ? AND is_public = 1 AND " ATTACKER_KEYS " UNION ALL "
         "SELECT 5, CAST(COALESCE(SUM(CASE WHEN taken_at > ? THEN coins ELSE 0 END), 0) AS TEXT), "
-        "CAST(COALESCE(MIN(taken_at), ?) AS TEXT) FROM attack_losses WHERE target = ?",
+        "CAST(COALESCE(MIN(taken_at), ?) AS TEXT) FROM attack_losses WHERE " LOSSES_OF,
         {targetId, targetId, AttackFunctions::InboxKey, targetId, LongestReadBytes, attackerId, attackerId,
-         LongestReadBytes, now - HourSeconds, now, targetId},
+         LongestReadBytes, now - HourSeconds, now, targetId, targetId, targetId},
         [sides, targetId, now](Database::Rows& rows) {
             const auto limits = Limits::Held();
             bool found = false;
@@ -358,10 +366,11 @@ std::string SocialAttackTicket(Call& call) {
             "COALESCE(SUM(CASE WHEN issued_at > ? THEN 1 ELSE 0 END), 0), "
             "CASE WHEN MIN(CASE WHEN issued_at <= ? THEN serial END) < MAX(serial) THEN 1 ELSE 0 END, "
             "CASE WHEN SUM(CASE WHEN issued_at > ? THEN 1 ELSE 0 END) >= ? THEN (SELECT issued_at FROM attack_tickets "
-            "WHERE player = ? AND issued_at > ? ORDER BY issued_at DESC LIMIT 1 OFFSET ?) END "
-            "FROM attack_tickets WHERE player = ?",
-            {call.playerId, hourAfter, keptAfter, hourAfter, rules.ticketsPerHour, call.playerId, hourAfter,
-             std::max<int64_t>(rules.ticketsPerHour, 1) - 1, call.playerId});
+            "WHERE " TICKETS_OF " AND issued_at > ? ORDER BY issued_at DESC LIMIT 1 OFFSET ?) END "
+            "FROM attack_tickets WHERE " TICKETS_OF,
+            {call.playerId, hourAfter, keptAfter, hourAfter, rules.ticketsPerHour, call.playerId, call.playerId,
+             call.playerId, hourAfter, std::max<int64_t>(rules.ticketsPerHour, 1) - 1, call.playerId, call.playerId,
+             call.playerId});
         if (rows.Next())
             held = {.moves = rows.IsNull(0) ? 0 : MovesOf(rows.Text(0)),
                     .newest = rows.Integer(1),
@@ -419,17 +428,20 @@ std::optional<int64_t> SpendTicket(Call& call, const std::string& minigame, cons
             return std::nullopt;
         throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
     }
-    auto spent = database.Query(
-        "UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = "
-        "(SELECT serial FROM attack_tickets WHERE player = ? AND feature = ? AND "
-        "spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
-        "ORDER BY issued_at DESC, serial DESC LIMIT 1) RETURNING bet",
-        {call.now, targetId, call.playerId, call.playerId, minigame, call.now - rules.ticketSeconds, call.now});
+    auto spent = database.Query("UPDATE attack_tickets SET spent_at = ?, target = ? WHERE player = ? AND serial = "
+                                "(SELECT serial FROM attack_tickets WHERE " TICKETS_OF " AND feature = ? AND "
+                                "spent_at IS NULL AND issued_at > ? AND issued_at <= ? "
+                                "ORDER BY issued_at DESC, serial DESC LIMIT 1) RETURNING bet",
+                                {call.now, targetId, call.playerId, call.playerId, call.playerId, call.playerId,
+                                 minigame, call.now - rules.ticketSeconds, call.now});
     if (!spent.Next())
         throw RequestFailedError(ErrorCode::Forbidden, NoTicket);
     const int64_t bet = spent.Integer(0);
     return MostCoinsOfRound(rules, minigame, bet);
 }
+
+#undef LOSSES_OF
+#undef TICKETS_OF
 
 /// Gives back the attack that Limits::Count took of the caller's in this call, for a report that takes nothing: the
 /// count set the row of the caller's attacks one below what it held at this second, and this write, which goes with the
