@@ -30,6 +30,11 @@ TEST(CloudRoundTrips, EachFrequentCallCostsTheRoundTripsItNeeds) {
     // the check and the statement, without a transaction. A call-in that need not move the time seen: its check alone.
     const Case cases[] = {
         {"records.save", R"({"visibility": "private", "items": {"save": {"coins": 12}}})", 2},
+        // The keys it stands on are looked at with its other checks.
+        {"records.save",
+         R"({"visibility": "private", "items": {"save": {"coins": 12}, "extra": 1},
+             "unchanged": [{"key": "save", "lastRead": {"coins": 12}}, {"key": "wallet"}]})",
+         2},
         {"records.load", R"({"visibility": "private"})", 1},
         {"economy.balances", R"({"itemsPerPage": 20})", 2},
         {"social.callIn", "{}", 1},

@@ -509,3 +509,47 @@ TEST_P(BackEndLimits, APublicValueKeepsToItsKeysSizeAndAnAccountsRecordsToTheirB
     EXPECT_EQ(RefusalOf([&] { store.Save(bob, Visibility::Private, {{"a", "12"}}); }),
               "items: an account keeps at most 100 bytes of records");
 }
+
+// A save is held to the bounds to the byte: a key of the same name on the other side is another key, a key already
+// there counts only by what it grows, and the back end's inbox counts not at all. A key's own fault is refused after
+// the account's bounds.
+TEST_P(BackEndLimits, ASaveIsHeldToTheAccountsBoundsToTheByte) {
+    Limits::Settings limits = Limits::Current();
+    limits.accountKeys = 3;
+    limits.publicBytes = 100;
+    const auto text = [](size_t bytes) { return Json(std::string(bytes - 2, 'x')).Dump(); };
+    const auto carl = Guest("carl");
+    const std::string carlId = IdOf("carl");
+    const std::string inbox = text(500);
+    store.AsBackEnd(Database::Access::Write,
+                    [&](Database&) { store.WriteRecord(carlId, Visibility::Private, "incomingAttacks", inbox); });
+    const struct {
+        int64_t accountBytes;
+        Visibility visibility;
+        std::string key, value, refusal;
+    } saves[] = {
+        {200, Visibility::Private, "a", text(99), ""},
+        {200, Visibility::Public, "a", text(59), ""},
+        {200, Visibility::Public, "a", text(99), ""}, // 100 public bytes of 200: both bounds reached.
+        {200, Visibility::Public, "a", text(100), "items: an account keeps at most 200 bytes of records"},
+        {300, Visibility::Public, "a", text(100), "items: a public record keeps at most 100 bytes"},
+        {200, Visibility::Private, "b", "1", "items: an account keeps at most 200 bytes of records"},
+        {202, Visibility::Private, "b", "1", ""},
+        {1000, Visibility::Private, "c", "1", "items: an account keeps at most 3 keys"},
+        {1000, Visibility::Private, "", "1", "items: an account keeps at most 3 keys"},
+        {1000, Visibility::Private, "Mailbox", "1", "Only the back end writes the key Mailbox"},
+        {1000, Visibility::Private, "b", text(10), ""},
+        {100, Visibility::Private, "b", text(9), ""}, // Past the bound already, it may shrink.
+        {100, Visibility::Private, "b", text(10), "items: an account keeps at most 100 bytes of records"},
+        {100, Visibility::Private, "b", text(9), ""},
+    };
+    for (const auto& [accountBytes, visibility, key, value, refusal] : saves) {
+        limits.accountBytes = accountBytes;
+        Limits::Set(limits);
+        EXPECT_EQ(RefusalOf([&] { store.Save(carl, visibility, {{key, value}}); }), refusal)
+            << key << " of " << value.size() << " bytes within " << accountBytes;
+    }
+    EXPECT_EQ(store.Load(carl, Visibility::Private),
+              (CloudStore::Items{{"a", text(99)}, {"b", text(9)}, {"incomingAttacks", inbox}}));
+    EXPECT_EQ(store.Load(carl, Visibility::Public), (CloudStore::Items{{"a", text(99)}}));
+}

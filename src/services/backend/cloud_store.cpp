@@ -206,24 +206,31 @@ void CloudStore::SaveIfUnchanged(const Caller& caller, const std::string& key,
 void CloudStore::RequireUnchanged(const std::string& playerId, Visibility visibility, const Unchanged& unchanged) {
     if (unchanged.key.empty())
         throw ValidationError("key", "must not be empty");
-    const std::optional<std::string> held = RecordOf(playerId, visibility, unchanged.key);
-    const auto same = [](const std::string& stored, const std::string& read) {
-        if (stored == read)
-            return true;
-        // A value held damaged went out as its text (the records' load), and so was read.
-        Engine::Json held(stored);
-        try {
-            held = Engine::Json::Parse(stored);
-        } catch (const std::exception&) {
-        }
-        try {
-            return held == Engine::Json::Parse(read);
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    if (held.has_value() != unchanged.lastRead.has_value() || (held && !same(*held, *unchanged.lastRead)))
-        throw RequestFailedError(ErrorCode::Conflict, "The key " + unchanged.key + " changed since it was read");
+    // A check, so that the look goes with the save's other statements, in its first round trip, however many keys it
+    // stands on: the save commits only once it passed.
+    database->CheckLater(
+        "SELECT value FROM records WHERE player = ? AND is_public = ? AND key = ?",
+        {playerId, IsPublic(visibility), unchanged.key}, [unchanged](Database::Rows& rows) {
+            const std::optional<std::string> held = rows.Next() ? std::optional(rows.Text(0)) : std::nullopt;
+            const auto same = [](const std::string& stored, const std::string& read) {
+                if (stored == read)
+                    return true;
+                // A value held damaged went out as its text (the records' load), and so was read.
+                Engine::Json held(stored);
+                try {
+                    held = Engine::Json::Parse(stored);
+                } catch (const std::exception&) {
+                }
+                try {
+                    return held == Engine::Json::Parse(read);
+                } catch (const std::exception&) {
+                    return false;
+                }
+            };
+            if (held.has_value() != unchanged.lastRead.has_value() || (held && !same(*held, *unchanged.lastRead)))
+                throw RequestFailedError(ErrorCode::Conflict,
+                                         "The key " + unchanged.key + " changed since it was read");
+        });
 }
 
 CloudStore::Items CloudStore::ItemsOf(const std::string& playerId, Visibility visibility) {

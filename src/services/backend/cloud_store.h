@@ -265,7 +265,7 @@ private:
     std::string AssignName(const std::string& playerId, const std::string& name);
     /// Runs the work of OnNamingPlayer for the player just named.
     void TellNaming(const std::string& playerId);
-    /// Throws the conflict unless the player's key holds what the caller read.
+    /// Throws the conflict unless the player's key holds what the caller read: a check (Database::CheckLater).
     void RequireUnchanged(const std::string& playerId, Visibility visibility, const Unchanged& unchanged);
     Items ItemsOf(const std::string& playerId, Visibility visibility);
     void CountEconomyCall(const std::string& playerId, int64_t now);

@@ -243,12 +243,19 @@ void CheckAccount(Database& database, const std::string& player, Visibility visi
     for (const auto& [key, value] : items)
         if (isPublic || (key != "Mailbox" && key != "incomingAttacks"))
             saved.emplace_back(key, std::ssize(key) + std::ssize(value));
+    // A save of nothing that counts grows nothing: it has nothing to look at.
+    if (saved.empty())
+        return;
     // The sizes alone, which PostgreSQL keeps beside each value: no value is read. A check, so that the statement goes
-    // with the save's first, in its first round trip.
+    // with the save's first, in its first round trip. Its order, which the primary key gives, and its LIMIT, which no
+    // account reaches, have PostgreSQL's plan walk the key's index for the player's few rows, where it would gather
+    // them in a bitmap first.
     database.CheckLater(
         "SELECT is_public, key, OCTET_LENGTH(key) + OCTET_LENGTH(value) FROM records "
-        "WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks'))",
-        {player}, [limits = Held(), isPublic, saved = std::move(saved)](Database::Rows& rows) {
+        "WHERE player = ? AND (is_public = 1 OR key NOT IN ('Mailbox', 'incomingAttacks')) ORDER BY is_public, key "
+        "LIMIT ?",
+        {player, std::numeric_limits<int64_t>::max()},
+        [limits = Held(), isPublic, saved = std::move(saved)](Database::Rows& rows) {
             struct Totals {
                 int64_t keys = 0, bytes = 0, publicBytes = 0;
                 void Add(bool ofPublic, int64_t size, int sign) {
