@@ -553,3 +553,41 @@ TEST_P(BackEndLimits, ASaveIsHeldToTheAccountsBoundsToTheByte) {
               (CloudStore::Items{{"a", text(99)}, {"b", text(9)}, {"incomingAttacks", inbox}}));
     EXPECT_EQ(store.Load(carl, Visibility::Public), (CloudStore::Items{{"a", text(99)}}));
 }
+
+// A save's refusals come in one order, on both stores, however its checks travel: the account's bounds, then the first
+// condition that no longer holds, then a fault of a key's own. A condition is of the save's side, it looks at what was
+// held before the save, also of a key that the save writes, and nothing of a refused save is written.
+TEST_P(BackEndLimits, ASavesBoundsGoBeforeItsConditionsAndTheyBeforeItsKeysFaults) {
+    Limits::Settings limits = Limits::Current();
+    limits.accountKeys = 2;
+    Limits::Set(limits);
+    const auto dan = Guest("dan");
+    store.Save(dan, Visibility::Private, {{"w", "1"}});
+    using Unchanged = CloudStore::Unchanged;
+    const std::string keys = "items: an account keeps at most 2 keys";
+    const std::string changed = "The key w changed since it was read";
+    const std::string empty = "key: must not be empty";
+    const struct {
+        Visibility visibility;
+        CloudStore::Items items;
+        std::vector<Unchanged> unchanged;
+        std::string refusal;
+    } saves[] = {
+        {Visibility::Private, {{"x", "1"}, {"y", "1"}}, {{"w", "2"}}, keys},
+        {Visibility::Private, {{"", "1"}}, {{"w", "2"}}, changed},
+        {Visibility::Private, {{"", "1"}}, {{"w", "1"}}, empty},
+        {Visibility::Private, {}, {{"w", "2"}, {""}}, changed},
+        {Visibility::Private, {}, {{"w", "1"}, {""}}, empty},
+        {Visibility::Private, {{"x", "1"}}, {{"w", "1"}, {"x", "1"}}, "The key x changed since it was read"},
+        {Visibility::Public, {{"x", "1"}}, {{"w", "1"}}, changed},
+        {Visibility::Private, {{"w", "3"}}, {{"w", "1"}}, ""},
+        {Visibility::Private, {{"w", "4"}}, {{"w", "1"}}, changed},
+        {Visibility::Public, {{"w", "5"}}, {{"w"}}, ""},
+        {Visibility::Private, {}, {{"w", "3"}}, ""},
+    };
+    for (const auto& [visibility, items, unchanged, refusal] : saves)
+        EXPECT_EQ(RefusalOf([&] { store.Save(dan, visibility, items, unchanged); }), refusal)
+            << std::size(unchanged) << " conditions, " << std::size(items) << " items";
+    EXPECT_EQ(store.Load(dan, Visibility::Private), (CloudStore::Items{{"w", "3"}}));
+    EXPECT_EQ(store.Load(dan, Visibility::Public), (CloudStore::Items{{"w", "5"}}));
+}
