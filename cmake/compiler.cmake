@@ -98,6 +98,11 @@ endif()
 # and folds functions that compile alike where nothing compares their addresses.
 add_compile_options($<$<CONFIG:Release>:-ffunction-sections>)
 add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections,--icf=safe>)
+# The debug builds (the sanitizers' among them) link the whole game into each test, fuzzer and tool: without the
+# position-independent executables' relocations, and with the debug lines compressed, each takes about a third less
+# disk, and a clean checkout's builds fit on a smaller one.
+add_compile_options($<$<CONFIG:Debug>:-gz>)
+add_link_options($<$<CONFIG:Debug>:-gz> $<$<CONFIG:Debug>:-no-pie>)
 
 if(BRISQUAY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
