@@ -200,6 +200,7 @@ TEST_P(BackEndLimits, TheShippedLimitsAreTheContentsAndOutOfRangeOnesAreRefused)
     EXPECT_EQ(Limits::PublicValueBytes(shipped, "a key of nobody's"), 1024);
     EXPECT_EQ(shipped.accountBytes, 4 << 20);
     EXPECT_EQ(AttackFunctions::CurrentTicketRules().inboxMost, 50);
+    EXPECT_EQ(shipped.requestsListed, 500);
     Limits::Settings wrong = shipped;
     wrong.attack.seconds = 0;
     EXPECT_THROW(Limits::Set(wrong), std::invalid_argument);
@@ -385,6 +386,45 @@ TEST_P(BackEndLimits, ABurstOfFriendRequestsBetweenPlayersIsTakenWhole) {
     EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << (failures.empty() ? "" : failures[0]);
     for (const auto& caller : callers)
         EXPECT_EQ(social.Lists(store, caller).friends.size(), size_t{players - 1});
+}
+
+// However many other players send a player friend requests, the player's friends list holds the newest of them,
+// beside every friend and every request of the player's own; an older request is still there to accept.
+TEST_P(BackEndLimits, AFriendsListHoldsTheNewestRequestsHoweverManyOthersSend) {
+    Limits::Settings limits = Limits::Current();
+    limits.requestsListed = 3;
+    Limits::Set(limits);
+    const auto victim = Guest("victim");
+    const std::string victimId = IdOf("victim");
+    std::vector<std::string> senders;
+    for (int sender = 0; sender < 6; ++sender) {
+        const std::string device = "sender " + std::to_string(sender);
+        CloudStore::Caller caller = Guest(device, Now + sender);
+        social.AddFriend(store, caller, victimId);
+        senders.push_back(IdOf(device));
+    }
+    social.AddFriend(store, Guest("friend"), victimId);
+    social.AddFriend(store, victim, IdOf("friend"));
+    social.AddFriend(store, victim, IdOf("asked"));
+
+    const auto idsOf = [](const std::vector<Relationship>& relationships) {
+        std::vector<std::string> ids;
+        for (const Relationship& relationship : relationships)
+            ids.push_back(relationship.member->id);
+        return ids;
+    };
+    FriendLists lists = social.Lists(store, victim);
+    EXPECT_EQ(idsOf(lists.incoming), (std::vector<std::string>{senders[3], senders[4], senders[5]}));
+    EXPECT_EQ(idsOf(lists.friends), std::vector<std::string>{IdOf("friend")});
+    EXPECT_EQ(idsOf(lists.outgoing), std::vector<std::string>{IdOf("asked")});
+
+    social.AddFriend(store, victim, senders[0]);
+    lists = social.Lists(store, victim);
+    std::vector<std::string> friends = idsOf(lists.friends), expected{IdOf("friend"), senders[0]};
+    std::ranges::sort(friends);
+    std::ranges::sort(expected);
+    EXPECT_EQ(friends, expected);
+    EXPECT_EQ(idsOf(lists.incoming), (std::vector<std::string>{senders[3], senders[4], senders[5]}));
 }
 
 // One account submits every 10 s for an hour of the back end's clock on each bounded board, each time the most its

@@ -111,7 +111,8 @@ void Load() {
          .otherPublicValueBytes = sizes["otherPublicValueBytes"].AsInt(),
          .accountKeys = sizes["accountKeys"].AsInt(),
          .accountBytes = sizes["accountBytes"].AsInt(),
-         .publicBytes = sizes["publicBytes"].AsInt()});
+         .publicBytes = sizes["publicBytes"].AsInt(),
+         .requestsListed = sizes["requestsListed"].AsInt()});
 }
 
 void Set(const Settings& chosen) {
@@ -123,7 +124,7 @@ void Set(const Settings& chosen) {
             throw std::invalid_argument("The limit of " + std::string(Described(action)) + " is out of range");
     if (chosen.recordKeyBytes < 1 || chosen.recordValueBytes < 1 || chosen.nameBytes < 1 ||
         chosen.otherPublicValueBytes < 1 || chosen.accountKeys < 1 || chosen.accountBytes < 1 ||
-        chosen.publicBytes < 1 ||
+        chosen.publicBytes < 1 || chosen.requestsListed < 1 ||
         std::ranges::any_of(chosen.publicValueBytes, [](const auto& size) { return size.second < 1; }))
         throw std::invalid_argument("The back end's size limits must be at least 1");
     auto replacing = std::make_shared<const Settings>(chosen);

@@ -82,6 +82,9 @@ struct Settings {
     int64_t accountKeys = 1000;
     int64_t accountBytes = 4 << 20;
     int64_t publicBytes = 64 << 10; ///< Of those, the public record's, which any other player may load whole.
+    /// The friend requests waiting for a player that their friends list holds, the newest: other players send them,
+    /// and however many do, the list keeps to what the game loads. Older ones stay, and may still be accepted.
+    int64_t requestsListed = 500;
 };
 
 /// Reads content/cloud/limits.json. On the main thread, before the back end's first call.

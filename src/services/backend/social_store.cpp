@@ -409,6 +409,9 @@ FriendLists SocialStore::Lists(CloudStore& store, const Caller& caller) {
             else
                 lists.incoming.push_back(std::move(relationship));
         }
+        // Others' requests come however many others send: the list holds the newest of them, which come last.
+        if (const int64_t listed = Limits::Held()->requestsListed; std::ssize(lists.incoming) > listed)
+            lists.incoming.erase(lists.incoming.begin(), lists.incoming.end() - listed);
         return lists;
     });
 }
