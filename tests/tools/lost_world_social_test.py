@@ -1,6 +1,6 @@
 """Two games on brisquay-server when it comes back with a new, empty world: each signs in again by itself, and with the
-new session its chat comes back without a relaunch, lines cross both ways, and each player's public record holds
-their name again, so that the other sees it.
+new session its chat comes back without a relaunch, lines cross both ways (the new world's, though it numbers them
+from the start again), and each player's public record holds their name again, so that the other sees it.
 
 Usage: lost_world_social_test.py PLAYTEST BRISQUAY_SERVER CLUSTER_FOLDER
 """
@@ -79,6 +79,14 @@ until social.chat.channels contains GlobalChat within 20
 """)
             games[name] = game
 
+        # Each says a line in the world that goes, its window left open: the new world numbers its lines from the
+        # start again.
+        for name, game in games.items():
+            game.run("""tap ChatButton
+until shown Input within 5
+""")
+            say(game, f"Before the break from {name}")
+
         # The server goes, and comes back on the same address with an empty world.
         server.stop()
         world = self.stack.enter_context(Database(CLUSTER))
@@ -114,6 +122,11 @@ until shown Input within 5
             say(games[speaker], text)
             games[listener].run(f'await chatLastRow.text == "{text}" within 10')
             self.assertEqual(games[listener].state("chatLastRow.name").split("#")[0], speaker)
+
+        # The login that ran again for the new account set up as at launch, and the game logged no error of it.
+        for game in games.values():
+            with open(game.log_file, errors="replace") as log:
+                self.assertNotIn("already registered", log.read())
 
 
 if __name__ == "__main__":

@@ -129,6 +129,9 @@ Task<> MurmexLogin::ForgetFormerPlayer() {
         names.push_back(name);
     for (const std::string& name : names)
         OnChannelLeft(name);
+    // The lines shown so far were the former world's, which the back end no longer has: the new one numbers its
+    // lines from the start again, and the window would take them for lines it already holds.
+    ChatManager::Instance().ChatHistory.clear();
     isInitialized = false;
     rejoinMainChannel = false;
 }

@@ -12,6 +12,7 @@
 #include "game/startup/login_controller.h"
 #include "game/startup/scene_loader.h"
 #include "game/startup/settings.h"
+#include "game/tutorials/unlockables_database.h"
 #include "services/device/storage.h"
 
 namespace Tarv {
@@ -102,6 +103,8 @@ Task<> SessionRestartManager::LoadSwitchedAccount() {
     LoadingScreen::Instance()->Show();
     CleanupServices();
     co_await UnloadGameScenes();
+    // The login registers the account's unlock checker as it sets up, as at launch.
+    UnlockablesDatabase::UnregisterUnlockChecker(&PlayerAccountData::Instance());
     co_await _sceneLoader.LoadSceneAsync(LoginController::SceneName);
 }
 
